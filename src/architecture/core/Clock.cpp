@@ -1,0 +1,147 @@
+#include "architecture/core/Clock.h"
+
+#include "architecture/core/ManualClock.h"
+#include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Sleep.h"
+
+#include <cmath>
+
+namespace Architecture {
+
+double coreTimeInterval(Duration duration) noexcept
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    const auto remainder = duration - seconds;
+    return static_cast<double>(seconds.count()) + static_cast<double>(remainder.count()) / 1e9;
+}
+
+Duration durationFromSeconds(double seconds) noexcept
+{
+    return Duration(static_cast<Duration::rep>(std::llround(seconds * 1e9)));
+}
+
+Task<void> Clock::sleep(double seconds)
+{
+    co_await sleep(durationFromSeconds(seconds));
+}
+
+// MARK: - SystemClock
+
+Task<Date> SystemClock::now()
+{
+    co_return std::chrono::system_clock::now();
+}
+
+Task<void> SystemClock::sleep(Duration duration)
+{
+    co_await sleepUntil(ContinuousClock::now() + duration);
+}
+
+// MARK: - TestClock
+
+TestClock::TestClock(Date now, std::function<void(Duration)> onSleep)
+    : currentDate_(now), onSleep_(std::move(onSleep))
+{
+}
+
+Task<Date> TestClock::now()
+{
+    co_await hopTo(executor_);
+    co_return currentDate_;
+}
+
+Task<void> TestClock::sleep(Duration duration)
+{
+    co_await hopTo(executor_);
+    if (onSleep_) {
+        onSleep_(duration);
+    }
+    currentDate_ += std::chrono::duration_cast<Date::duration>(duration);
+}
+
+Task<void> TestClock::advance(Duration duration)
+{
+    co_await hopTo(executor_);
+    currentDate_ += std::chrono::duration_cast<Date::duration>(duration);
+}
+
+// MARK: - ManualClock
+
+ManualClock::ManualClock(Date start) : now_(start) {}
+
+Task<Date> ManualClock::now()
+{
+    co_return currentDate();
+}
+
+Date ManualClock::currentDate() const
+{
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+std::size_t ManualClock::sleeperCount() const
+{
+    std::lock_guard lock(mutex_);
+    return sleepers_.size();
+}
+
+Task<void> ManualClock::sleep(Duration duration)
+{
+    checkCancellation();
+    if (duration <= Duration::zero()) {
+        co_return;
+    }
+    detail::TaskState* task = detail::currentTask();
+    std::uint64_t handler = 0;
+    co_await withContinuation<void>([&](Continuation<void> continuation) {
+        std::pair<Date, std::uint64_t> key;
+        {
+            std::lock_guard lock(mutex_);
+            key = {now_ + std::chrono::duration_cast<Date::duration>(duration), ++lastSequence_};
+            sleepers_.emplace(key, [continuation](bool cancelled) {
+                if (cancelled) {
+                    continuation.resumeThrowing(CancellationError());
+                } else {
+                    continuation.resume();
+                }
+            });
+        }
+        if (task) {
+            handler = task->addHandler([this, key] {
+                std::function<void(bool)> wake;
+                {
+                    std::lock_guard lock(mutex_);
+                    auto found = sleepers_.find(key);
+                    if (found == sleepers_.end()) {
+                        return;
+                    }
+                    wake = std::move(found->second);
+                    sleepers_.erase(found);
+                }
+                wake(true);
+            });
+        }
+    });
+    if (task) {
+        task->removeHandler(handler);
+    }
+}
+
+void ManualClock::advance(Duration duration)
+{
+    std::vector<std::function<void(bool)>> due;
+    {
+        std::lock_guard lock(mutex_);
+        now_ += std::chrono::duration_cast<Date::duration>(duration);
+        while (!sleepers_.empty() && sleepers_.begin()->first.first <= now_) {
+            due.push_back(std::move(sleepers_.begin()->second));
+            sleepers_.erase(sleepers_.begin());
+        }
+    }
+    for (auto& wake : due) {
+        wake(false);
+    }
+}
+
+} // namespace Architecture

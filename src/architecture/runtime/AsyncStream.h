@@ -1,0 +1,232 @@
+#pragma once
+
+#include "architecture/runtime/Task.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace Architecture {
+
+/// How an `AsyncStream` buffers elements that no consumer has taken yet.
+struct BufferingPolicy {
+    enum class Kind { unbounded, bufferingOldest, bufferingNewest };
+    Kind kind = Kind::unbounded;
+    std::size_t limit = 0;
+
+    static BufferingPolicy unbounded() { return {}; }
+    /// Keeps the oldest `limit` elements; a new element is refused when the buffer is full.
+    static BufferingPolicy bufferingOldest(std::size_t limit) { return {Kind::bufferingOldest, limit}; }
+    /// Keeps the newest `limit` elements; the oldest is dropped to make room.
+    static BufferingPolicy bufferingNewest(std::size_t limit) { return {Kind::bufferingNewest, limit}; }
+};
+
+template <class T>
+struct YieldResult {
+    enum class Kind { enqueued, dropped, terminated };
+    Kind kind;
+    /// For `enqueued`: how many more elements the buffer takes.
+    std::size_t remaining = 0;
+    /// For `dropped`: the element that was dropped (the new one or the oldest).
+    std::optional<T> droppedElement;
+
+    bool isEnqueued() const noexcept { return kind == Kind::enqueued; }
+    bool isDropped() const noexcept { return kind == Kind::dropped; }
+    bool isTerminated() const noexcept { return kind == Kind::terminated; }
+};
+
+/// A first-in-first-out asynchronous sequence: many producers yield without blocking, one
+/// consumer awaits `next()`. After `finish()` the consumer drains the buffer and then gets
+/// `std::nullopt`. Cancelling the consumer while it waits ends the stream.
+template <class T>
+class AsyncStream {
+    struct State {
+        std::mutex mutex;
+        BufferingPolicy policy;
+        std::deque<T> buffer;
+        bool finished = false;
+        std::coroutine_handle<> waiter;
+        detail::TaskState* waiterTask = nullptr;
+        Executor* waiterExecutor = nullptr;
+        std::optional<T> handed;
+        std::function<void()> onTermination;
+
+        // Ends the stream and wakes a waiting consumer; returns the termination callback to
+        // run outside the lock.
+        std::function<void()> terminateLocked(bool dropBuffer)
+        {
+            finished = true;
+            if (dropBuffer) {
+                buffer.clear();
+            }
+            if (waiter) {
+                auto handle = std::exchange(waiter, {});
+                detail::enqueueResume(waiterExecutor, handle, waiterTask);
+            }
+            return std::exchange(onTermination, {});
+        }
+    };
+
+public:
+    class Continuation {
+    public:
+        Continuation() = default;
+        explicit Continuation(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+        YieldResult<T> yield(T value) const
+        {
+            using Kind = typename YieldResult<T>::Kind;
+            State& s = *state_;
+            std::unique_lock lock(s.mutex);
+            if (s.finished) {
+                return {Kind::terminated, 0, std::nullopt};
+            }
+            const auto unlimited = std::numeric_limits<std::size_t>::max();
+            const std::size_t limit = s.policy.kind == BufferingPolicy::Kind::unbounded ? unlimited : s.policy.limit;
+            if (s.waiter) {
+                // The consumer waits, so the buffer is empty: hand the element over directly.
+                s.handed.emplace(std::move(value));
+                auto handle = std::exchange(s.waiter, {});
+                detail::TaskState* task = s.waiterTask;
+                Executor* executor = s.waiterExecutor;
+                lock.unlock();
+                detail::enqueueResume(executor, handle, task);
+                return {Kind::enqueued, limit, std::nullopt};
+            }
+            if (s.buffer.size() < limit) {
+                s.buffer.push_back(std::move(value));
+                return {Kind::enqueued, limit == unlimited ? unlimited : limit - s.buffer.size(), std::nullopt};
+            }
+            if (s.policy.kind == BufferingPolicy::Kind::bufferingNewest && limit > 0) {
+                T oldest = std::move(s.buffer.front());
+                s.buffer.pop_front();
+                s.buffer.push_back(std::move(value));
+                return {Kind::dropped, 0, std::move(oldest)};
+            }
+            return {Kind::dropped, 0, std::move(value)};
+        }
+
+        /// Ends the stream; the consumer still receives what is buffered.
+        void finish() const
+        {
+            std::function<void()> callback;
+            {
+                std::lock_guard lock(state_->mutex);
+                if (state_->finished) {
+                    return;
+                }
+                callback = state_->terminateLocked(false);
+            }
+            if (callback) {
+                callback();
+            }
+        }
+
+        /// Called once when the stream ends (finished, or its consumer cancelled).
+        void setOnTermination(std::function<void()> callback) const
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->onTermination = std::move(callback);
+        }
+
+    private:
+        std::shared_ptr<State> state_;
+    };
+
+    static std::pair<AsyncStream, Continuation> make(BufferingPolicy policy = BufferingPolicy::unbounded())
+    {
+        auto state = std::make_shared<State>();
+        state->policy = policy;
+        return {AsyncStream(state), Continuation(state)};
+    }
+
+    AsyncStream() = default;
+
+    /// The next element, or `std::nullopt` once the stream has ended and is drained.
+    Task<std::optional<T>> next() const
+    {
+        std::shared_ptr<State> state = state_;
+        detail::TaskState* task = detail::currentTask();
+        std::uint64_t handler = 0;
+        if (task) {
+            handler = task->addHandler([state] {
+                std::function<void()> callback;
+                {
+                    std::lock_guard lock(state->mutex);
+                    if (state->finished && !state->waiter) {
+                        return;
+                    }
+                    callback = state->terminateLocked(true);
+                }
+                if (callback) {
+                    callback();
+                }
+            });
+        }
+        std::optional<T> element = co_await WaitAwaiter{state.get(), std::nullopt};
+        if (task && handler != 0) {
+            task->removeHandler(handler);
+        }
+        co_return element;
+    }
+
+private:
+    explicit AsyncStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+    struct WaitAwaiter {
+        State* s;
+        std::optional<T> ready;
+
+        bool await_ready()
+        {
+            std::lock_guard lock(s->mutex);
+            return takeLocked();
+        }
+        bool await_suspend(std::coroutine_handle<> handle)
+        {
+            std::lock_guard lock(s->mutex);
+            if (takeLocked()) {
+                return false;
+            }
+            s->waiter = handle;
+            s->waiterTask = detail::currentTask();
+            s->waiterExecutor = s->waiterTask ? s->waiterTask->executor : detail::defaultSpawnExecutor();
+            return true;
+        }
+        std::optional<T> await_resume()
+        {
+            if (ready) {
+                return std::move(ready);
+            }
+            std::lock_guard lock(s->mutex);
+            if (s->handed) {
+                return std::exchange(s->handed, std::nullopt);
+            }
+            if (!s->buffer.empty()) {
+                T value = std::move(s->buffer.front());
+                s->buffer.pop_front();
+                return value;
+            }
+            return std::nullopt;
+        }
+        // Takes an element (or the end) if one is there without waiting.
+        bool takeLocked()
+        {
+            if (!s->buffer.empty()) {
+                ready.emplace(std::move(s->buffer.front()));
+                s->buffer.pop_front();
+                return true;
+            }
+            return s->finished;
+        }
+    };
+
+    std::shared_ptr<State> state_;
+};
+
+} // namespace Architecture

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace Architecture {
+
+using Job = std::function<void()>;
+
+/// Something that runs jobs. Every suspension of a task resumes through the executor the
+/// task was on when it suspended.
+class Executor {
+public:
+    virtual ~Executor() = default;
+    virtual void enqueue(Job job) = 0;
+    /// True while the calling thread is running a job of this executor.
+    virtual bool isCurrent() const { return false; }
+};
+
+/// The process-wide thread pool behind unstructured tasks, child tasks and actors.
+/// Created on first use and never destroyed.
+Executor& globalExecutor();
+
+/// The executor of the main actor. The application installs the Qt event loop's executor;
+/// tests install a `RunLoop`. Until one is installed, a process-wide `RunLoop` serves.
+Executor& mainExecutor();
+void setMainExecutor(Executor* executor);
+
+/// Installs an executor as the main executor for a scope and restores the previous one.
+class ScopedMainExecutor {
+public:
+    explicit ScopedMainExecutor(Executor& executor);
+    ~ScopedMainExecutor();
+    ScopedMainExecutor(const ScopedMainExecutor&) = delete;
+    ScopedMainExecutor& operator=(const ScopedMainExecutor&) = delete;
+
+private:
+    Executor* previous_;
+};
+
+/// Runs its jobs one at a time, in order, on a target executor (the global pool by default).
+/// Each actor owns one.
+class SerialExecutor final : public Executor {
+public:
+    explicit SerialExecutor(Executor* target = nullptr);
+    ~SerialExecutor() override;
+    SerialExecutor(const SerialExecutor&) = delete;
+    SerialExecutor& operator=(const SerialExecutor&) = delete;
+
+    void enqueue(Job job) override;
+    bool isCurrent() const override;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+/// A main executor that a thread drives by hand: tests, the self-test mode and headless tools.
+class RunLoop final : public Executor {
+public:
+    RunLoop() = default;
+    void enqueue(Job job) override;
+    bool isCurrent() const override;
+
+    /// Runs queued jobs, including those they enqueue, until none is left. Returns how many ran.
+    std::size_t runUntilIdle();
+    /// Runs jobs as they arrive until `done()` holds or the timeout passes. Returns `done()`.
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    /// Runs jobs until `stop()` is called.
+    void run();
+    void stop();
+    std::size_t pendingCount() const;
+
+private:
+    bool runOne(std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopRequested_ = false;
+};
+
+} // namespace Architecture

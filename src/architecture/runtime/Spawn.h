@@ -1,0 +1,199 @@
+#pragma once
+
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Task.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace Architecture {
+
+namespace detail {
+
+template <class T>
+using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+struct Waiter {
+    std::coroutine_handle<> handle;
+    TaskState* task;
+    Executor* executor;
+};
+
+/// Shared completion record of one spawned task.
+template <class T>
+struct SpawnState {
+    std::mutex mutex;
+    bool done = false;
+    std::optional<Stored<T>> value;
+    std::exception_ptr error;
+    std::vector<Waiter> waiters;
+    TaskState* task = nullptr;
+
+    ~SpawnState()
+    {
+        if (task) {
+            task->release();
+        }
+    }
+
+    void complete(std::optional<Stored<T>> v, std::exception_ptr e)
+    {
+        std::vector<Waiter> wake;
+        {
+            std::lock_guard lock(mutex);
+            value = std::move(v);
+            error = e;
+            done = true;
+            wake.swap(waiters);
+        }
+        for (const Waiter& w : wake) {
+            enqueueResume(w.executor, w.handle, w.task);
+        }
+    }
+};
+
+/// The top frame of a task: owns the task's state, runs the operation, hands its outcome on.
+struct Runner {
+    struct promise_type {
+        TaskState* task = nullptr;
+        Runner get_return_object() noexcept { return Runner{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() const noexcept { return {}; }
+        std::suspend_never final_suspend() const noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { std::terminate(); }
+        ~promise_type()
+        {
+            if (task) {
+                task->release();
+            }
+        }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+template <class T, class Done>
+Runner runTask(Task<T> operation, Done done)
+{
+    std::optional<Stored<T>> value;
+    std::exception_ptr error;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(operation);
+            value.emplace();
+        } else {
+            value.emplace(co_await std::move(operation));
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done(std::move(value), error);
+}
+
+/// Starts `operation` as the task `task` (which the runner adopts) on its executor.
+template <class T, class Done>
+void start(TaskState* task, Task<T> operation, Done done)
+{
+    Runner runner = runTask<T>(std::move(operation), std::move(done));
+    runner.handle.promise().task = task;
+    enqueueResume(task->executor, runner.handle, task);
+}
+
+LocalChain inheritedLocals();
+TaskPriority inheritedPriority();
+
+template <class T>
+struct SpawnAwaiter {
+    std::shared_ptr<SpawnState<T>> state;
+    bool await_ready() const
+    {
+        std::lock_guard lock(state->mutex);
+        return state->done;
+    }
+    bool await_suspend(std::coroutine_handle<> handle)
+    {
+        TaskState* task = currentTask();
+        std::lock_guard lock(state->mutex);
+        if (state->done) {
+            return false;
+        }
+        state->waiters.push_back(Waiter{handle, task, task ? task->executor : defaultSpawnExecutor()});
+        return true;
+    }
+    T await_resume()
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->error) {
+            std::rethrow_exception(state->error);
+        }
+        if constexpr (!std::is_void_v<T>) {
+            return *state->value;
+        }
+    }
+};
+
+} // namespace detail
+
+/// A running unstructured task. Awaiting its value does not cancel it; dropping the handle
+/// neither cancels nor stops it.
+template <class T = void>
+class TaskHandle {
+public:
+    TaskHandle() = default;
+    explicit TaskHandle(std::shared_ptr<detail::SpawnState<T>> state) : state_(std::move(state)) {}
+
+    bool valid() const noexcept { return static_cast<bool>(state_); }
+    std::uint64_t id() const noexcept { return state_->task->id(); }
+    void cancel() const
+    {
+        if (state_) {
+            state_->task->cancel();
+        }
+    }
+    bool isCancelled() const noexcept { return state_ && state_->task->isCancelled(); }
+    bool isFinished() const
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->done;
+    }
+    /// The task's result (a copy for each awaiter), or its error.
+    Task<T> value() const
+    {
+        co_return co_await detail::SpawnAwaiter<T>{state_};
+    }
+
+private:
+    std::shared_ptr<detail::SpawnState<T>> state_;
+};
+
+namespace detail {
+template <class T>
+TaskHandle<T> spawnWith(Task<T> operation, Executor* executor, LocalChain locals, TaskPriority priority)
+{
+    auto state = std::make_shared<SpawnState<T>>();
+    TaskState* task = TaskState::create(executor ? executor : defaultSpawnExecutor(), std::move(locals), nullptr, priority);
+    task->retain(); // one for the handle's state, one adopted by the runner
+    state->task = task;
+    start(task, std::move(operation), [state](std::optional<Stored<T>> v, std::exception_ptr e) { state->complete(std::move(v), e); });
+    return TaskHandle<T>(std::move(state));
+}
+} // namespace detail
+
+/// Starts an unstructured task: it inherits the caller's task-local values and priority, not
+/// its cancellation. It runs on `executor`, else on the caller's executor, else on the main
+/// executor when called from the main thread, else on the global pool.
+template <class T>
+TaskHandle<T> spawn(Task<T> operation, Executor* executor = nullptr)
+{
+    return detail::spawnWith(std::move(operation), executor, detail::inheritedLocals(), detail::inheritedPriority());
+}
+
+/// Starts a task that inherits nothing; it runs on `executor` or the global pool.
+template <class T>
+TaskHandle<T> spawnDetached(Task<T> operation, Executor* executor = nullptr, TaskPriority priority = TaskPriority::medium)
+{
+    return detail::spawnWith(std::move(operation), executor ? executor : &globalExecutor(), nullptr, priority);
+}
+
+} // namespace Architecture

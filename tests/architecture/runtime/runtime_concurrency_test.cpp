@@ -1,0 +1,286 @@
+#include "architecture/runtime/AsyncStream.h"
+#include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Sleep.h"
+#include "architecture/runtime/TaskGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+using namespace Architecture;
+using namespace std::chrono_literals;
+
+namespace {
+
+Task<void> waitUntilCancelled()
+{
+    while (!isCurrentTaskCancelled()) {
+        co_await yieldNow();
+    }
+    checkCancellation();
+}
+
+Task<int> value(int v) { co_return v; }
+
+} // namespace
+
+TEST(CancellationTest, HandlersRunOnceAndSpawnedTasksKeepTheirOwnFlag)
+{
+    std::atomic<int> handlerRuns{0};
+    std::atomic<bool> childCancelled{true};
+    auto body = [&]() -> Task<void> {
+        auto unrelated = spawn([]() -> Task<bool> { co_await sleepFor(20ms); co_return isCurrentTaskCancelled(); }());
+        detail::currentTask()->addHandler([&] { ++handlerRuns; });
+        co_await waitUntilCancelled();
+        childCancelled = co_await unrelated.value();
+    };
+    auto handle = spawnDetached(body());
+    std::this_thread::sleep_for(5ms);
+    handle.cancel();
+    handle.cancel();
+    EXPECT_THROW(blockingWait(handle.value()), CancellationError);
+    EXPECT_EQ(handlerRuns.load(), 1);
+
+    // Installed after cancellation: runs at once.
+    int late = 0;
+    auto afterCancel = [&]() -> Task<void> {
+        detail::currentTask()->cancel();
+        detail::currentTask()->addHandler([&] { ++late; });
+        co_return;
+    };
+    blockingWait(afterCancel());
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(CancellationError().description(), "CancellationError()");
+}
+
+TEST(ExecutorTest, AwaitedWorkReturnsTheCallerToItsOwnExecutor)
+{
+    RunLoop loop;
+    ScopedMainExecutor main(loop);
+    SerialExecutor actor;
+    auto onActor = [&]() -> Task<bool> {
+        co_await hopTo(actor);
+        co_return actor.isCurrent();
+    };
+    auto scenario = [&]() -> Task<std::vector<bool>> {
+        std::vector<bool> seen{loop.isCurrent()};
+        seen.push_back(co_await onActor());
+        seen.push_back(loop.isCurrent());
+        co_await sleepFor(1ms);
+        seen.push_back(loop.isCurrent());
+        seen.push_back(co_await runOn(globalExecutor(), value(1)) == 1 && loop.isCurrent());
+        co_return seen;
+    };
+    EXPECT_EQ(runUntilComplete(loop, scenario()), (std::vector<bool>{true, true, true, true, true}));
+}
+
+TEST(ExecutorTest, SerialExecutorRunsOneJobAtATimeInOrder)
+{
+    SerialExecutor serial;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> order;
+    std::atomic<int> done{0};
+    constexpr int count = 2000;
+    for (int i = 0; i < count; ++i) {
+        serial.enqueue([&, i] {
+            if (inside.fetch_add(1) != 0) {
+                overlapped = true;
+            }
+            order.push_back(i);
+            inside.fetch_sub(1);
+            done.fetch_add(1);
+        });
+    }
+    while (done.load() < count) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(overlapped);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(order[i], i);
+    }
+}
+
+TEST(ContinuationTest, ResumesExactlyOnceOnTheWaitersExecutor)
+{
+    RunLoop loop;
+    ScopedMainExecutor main(loop);
+    auto scenario = [&]() -> Task<std::vector<int>> {
+        std::vector<int> seen;
+        // Resumed inside the body, before the suspension completes.
+        seen.push_back(co_await withContinuation<int>([](Continuation<int> c) { c.resume(1); }));
+        // Resumed from another thread: the task continues on its own executor.
+        seen.push_back(co_await withContinuation<int>([](Continuation<int> c) {
+            std::thread([c] { c.resume(2); }).detach();
+        }));
+        seen.push_back(loop.isCurrent() ? 3 : -3);
+        try {
+            co_await withContinuation<void>([](Continuation<void> c) { c.resumeThrowing(std::runtime_error("x")); });
+        } catch (const std::runtime_error&) {
+            seen.push_back(4);
+        }
+        co_return seen;
+    };
+    EXPECT_EQ(runUntilComplete(loop, scenario()), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(ContinuationDeathTest, SecondResumeAbortsNamingTheFunction)
+{
+    auto twice = []() -> Task<void> {
+        co_await withContinuation<void>([](Continuation<void> c) {
+            c.resume();
+            c.resume();
+        });
+    };
+    EXPECT_DEATH(blockingWait(twice()), "resumed more than once");
+}
+
+TEST(AsyncStreamTest, BufferingPoliciesReportWhatHappened)
+{
+    using Kind = YieldResult<int>::Kind;
+    struct Case {
+        BufferingPolicy policy;
+        std::vector<Kind> results;
+        std::vector<std::optional<int>> dropped;
+        std::vector<int> drained;
+    };
+    const std::vector<Case> cases{
+        {BufferingPolicy::unbounded(), {Kind::enqueued, Kind::enqueued, Kind::enqueued}, {{}, {}, {}}, {1, 2, 3}},
+        {BufferingPolicy::bufferingOldest(2), {Kind::enqueued, Kind::enqueued, Kind::dropped}, {{}, {}, 3}, {1, 2}},
+        {BufferingPolicy::bufferingNewest(2), {Kind::enqueued, Kind::enqueued, Kind::dropped}, {{}, {}, 1}, {2, 3}},
+        {BufferingPolicy::bufferingOldest(0), {Kind::dropped, Kind::dropped, Kind::dropped}, {1, 2, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        auto [stream, continuation] = AsyncStream<int>::make(c.policy);
+        for (int i = 0; i < 3; ++i) {
+            const auto result = continuation.yield(i + 1);
+            EXPECT_EQ(result.kind, c.results[i]);
+            EXPECT_EQ(result.droppedElement, c.dropped[i]);
+        }
+        bool terminated = false;
+        continuation.setOnTermination([&] { terminated = true; });
+        continuation.finish();
+        EXPECT_TRUE(terminated);
+        EXPECT_TRUE(continuation.yield(9).isTerminated());
+        auto drain = [](AsyncStream<int> s) -> Task<std::vector<int>> {
+            std::vector<int> out;
+            while (auto v = co_await s.next()) {
+                out.push_back(*v);
+            }
+            co_return out;
+        };
+        EXPECT_EQ(blockingWait(drain(stream)), c.drained);
+    }
+}
+
+TEST(AsyncStreamTest, ManyProducersKeepTheirOwnOrderAndCancellationEndsTheWait)
+{
+    auto [stream, continuation] = AsyncStream<std::pair<int, int>>::make();
+    constexpr int producers = 8, perProducer = 2000;
+    auto consume = [](AsyncStream<std::pair<int, int>> s) -> Task<bool> {
+        std::map<int, int> last;
+        int total = 0;
+        while (auto v = co_await s.next()) {
+            auto [who, n] = *v;
+            if (last.contains(who) && last[who] + 1 != n) {
+                co_return false;
+            }
+            last[who] = n;
+            ++total;
+        }
+        co_return total == producers * perProducer;
+    };
+    auto consumer = spawnDetached(consume(stream));
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([&, p] {
+            for (int i = 0; i < perProducer; ++i) {
+                continuation.yield({p, i});
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    continuation.finish();
+    EXPECT_TRUE(blockingWait(consumer.value()));
+
+    auto [idle, idleContinuation] = AsyncStream<int>::make();
+    auto waiting = spawnDetached([](AsyncStream<int> s) -> Task<std::optional<int>> { co_return co_await s.next(); }(idle));
+    std::this_thread::sleep_for(5ms);
+    waiting.cancel();
+    EXPECT_EQ(blockingWait(waiting.value()), std::nullopt);
+    EXPECT_TRUE(idleContinuation.yield(1).isTerminated());
+}
+
+TEST(TaskGroupTest, CollectsChildrenAndCancelsThemWhenTheBodyThrows)
+{
+    auto sum = []() -> Task<int> {
+        co_return co_await withTaskGroup<int>([](TaskGroup<int>& group) -> Task<int> {
+            for (int i = 1; i <= 10; ++i) {
+                group.addTask(value(i));
+            }
+            int total = 0;
+            while (auto v = co_await group.next()) {
+                total += *v;
+            }
+            co_return total;
+        });
+    };
+    EXPECT_EQ(blockingWait(sum()), 55);
+
+    std::atomic<int> cancelledChildren{0};
+    auto failing = [&]() -> Task<void> {
+        co_await withTaskGroup<void>([&](TaskGroup<void>& group) -> Task<void> {
+            for (int i = 0; i < 3; ++i) {
+                // Coroutine lambdas take what they use as parameters: the closure dies first.
+                group.addTask([](std::atomic<int>* cancelled) -> Task<void> {
+                    try {
+                        co_await sleepFor(10s);
+                    } catch (const CancellationError&) {
+                        ++*cancelled;
+                    }
+                }(&cancelledChildren));
+            }
+            throw std::runtime_error("body failed");
+            co_return;
+        });
+    };
+    EXPECT_THROW(blockingWait(failing()), std::runtime_error);
+    EXPECT_EQ(cancelledChildren.load(), 3);
+
+    // Children see their parent's cancellation.
+    auto parent = spawnDetached([]() -> Task<bool> {
+        co_return co_await withTaskGroup<bool>([](TaskGroup<bool>& group) -> Task<bool> {
+            group.addTask([]() -> Task<bool> {
+                try {
+                    co_await sleepFor(10s);
+                } catch (const CancellationError&) {
+                    co_return true;
+                }
+                co_return false;
+            }());
+            co_return (co_await group.next()).value_or(false);
+        });
+    }());
+    std::this_thread::sleep_for(5ms);
+    parent.cancel();
+    EXPECT_TRUE(blockingWait(parent.value()));
+}
+
+TEST(SleepTest, WaitsForTheDurationAndEndsEarlyWhenCancelled)
+{
+    const auto start = ContinuousClock::now();
+    blockingWait(sleepFor(20ms));
+    EXPECT_GE(ContinuousClock::now() - start, 20ms);
+
+    auto sleeper = spawnDetached(sleepFor(10s));
+    std::this_thread::sleep_for(5ms);
+    const auto cancelAt = ContinuousClock::now();
+    sleeper.cancel();
+    EXPECT_THROW(blockingWait(sleeper.value()), CancellationError);
+    EXPECT_LT(ContinuousClock::now() - cancelAt, 1s);
+}

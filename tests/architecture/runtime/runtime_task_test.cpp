@@ -1,0 +1,99 @@
+#include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Spawn.h"
+#include "architecture/runtime/TaskLocal.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+using namespace Architecture;
+
+namespace {
+
+Task<int> answer() { co_return 42; }
+Task<void> fail() { throw std::runtime_error("boom"); co_return; }
+Task<int> addOne(int value) { co_return value + 1; }
+
+Task<std::uint64_t> idOfAwaited() { co_return currentTaskID(); }
+
+TaskLocal<std::string> requestName{"none"};
+
+} // namespace
+
+TEST(TaskTest, ReturnsValuesAndPropagatesErrors)
+{
+    EXPECT_EQ(blockingWait(answer()), 42);
+    EXPECT_THROW(blockingWait(fail()), std::runtime_error);
+    auto chained = []() -> Task<int> { co_return co_await addOne(co_await answer()); };
+    EXPECT_EQ(blockingWait(chained()), 43);
+}
+
+TEST(TaskTest, LongChainOfImmediateAwaitsDoesNotGrowTheStack)
+{
+    auto loop = []() -> Task<long> {
+        long sum = 0;
+        for (int i = 0; i < 1'000'000; ++i) {
+            sum += co_await addOne(0);
+        }
+        co_return sum;
+    };
+    EXPECT_EQ(blockingWait(loop()), 1'000'000);
+}
+
+TEST(TaskTest, IdentityIsSharedByAwaitedWorkAndNewForSpawnedTasks)
+{
+    EXPECT_EQ(currentTaskID(), rootTaskID);
+    auto probe = []() -> Task<std::vector<std::uint64_t>> {
+        const auto self = currentTaskID();
+        const auto awaited = co_await idOfAwaited();
+        const auto spawned = co_await spawn(idOfAwaited()).value();
+        const auto detached = co_await spawnDetached(idOfAwaited()).value();
+        co_return std::vector<std::uint64_t>{self, awaited, spawned, detached};
+    };
+    const auto ids = blockingWait(probe());
+    EXPECT_NE(ids[0], rootTaskID);
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_NE(ids[2], ids[0]);
+    EXPECT_NE(ids[3], ids[0]);
+    EXPECT_NE(ids[3], ids[2]);
+}
+
+TEST(TaskLocalTest, BindingsNestTravelAndEndWithTheirScope)
+{
+    auto read = []() -> Task<std::string> { co_return requestName.get(); };
+    auto scenario = [&]() -> Task<std::vector<std::string>> {
+        std::vector<std::string> seen;
+        seen.push_back(requestName.get());
+        auto inner = [&]() -> Task<void> {
+            seen.push_back(co_await read());                                  // awaited work
+            seen.push_back(requestName.withValueSync("sync", [] { return requestName.get(); }));
+            seen.push_back(co_await spawn(read()).value());                   // inherited
+            seen.push_back(co_await spawnDetached(read()).value());           // not inherited
+            co_await hopTo(globalExecutor());
+            seen.push_back(requestName.get());                                // travels with the task
+        };
+        co_await requestName.withValue("outer", inner());
+        seen.push_back(requestName.get());
+        try {
+            co_await requestName.withValue("thrown", fail());
+        } catch (const std::runtime_error&) {
+        }
+        seen.push_back(requestName.get());
+        co_return seen;
+    };
+    const std::vector<std::string> expected{"none", "outer", "sync", "outer", "none", "outer", "none", "none"};
+    EXPECT_EQ(blockingWait(scenario()), expected);
+    EXPECT_EQ(requestName.withValueSync("root", [] { return requestName.get(); }), "root");
+    EXPECT_EQ(requestName.get(), "none");
+}
+
+TEST(TaskHandleTest, SeveralAwaitersGetTheValueAndErrorsPropagate)
+{
+    auto handle = spawnDetached(answer());
+    auto both = [handle]() -> Task<int> { co_return co_await handle.value() + co_await handle.value(); };
+    EXPECT_EQ(blockingWait(both()), 84);
+    auto failing = spawnDetached(fail());
+    EXPECT_THROW(blockingWait(failing.value()), std::runtime_error);
+    EXPECT_TRUE(failing.isFinished());
+}
