@@ -1,0 +1,84 @@
+#pragma once
+
+// A scripted HTTP server on the loopback interface for tests. Replies are scripted per
+// method and path; every request is recorded. The server's own headers stay out of the
+// public interface so test files need not include the HTTP server library.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::Testing {
+
+/// Header names compare without regard to case.
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+using HeaderMap = std::map<std::string, std::string, CaseInsensitiveLess>;
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    /// The raw query as sent (percent-encoded, without '?'), and its decoded items in order.
+    std::string rawQuery;
+    std::vector<std::pair<std::string, std::string>> query;
+    HeaderMap headers;
+    std::string body;
+
+    bool hasHeader(const std::string& name) const { return headers.contains(name); }
+    std::string header(const std::string& name) const;
+};
+
+struct ScriptedReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    /// Waits this long before answering.
+    std::chrono::milliseconds delay{0};
+    /// Sends the status line and headers, then closes the connection without the body.
+    bool dropConnection = false;
+
+    static ScriptedReply json(std::string body, int status = 200);
+    static ScriptedReply withStatus(int code, std::string body = {});
+};
+
+class FakeServer {
+public:
+    using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
+
+    /// Binds 127.0.0.1 on a free port and starts serving.
+    FakeServer();
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    int port() const;
+    /// "http://127.0.0.1:<port>"
+    std::string baseURL() const;
+
+    /// The same reply to every matching request.
+    void on(const std::string& method, const std::string& path, ScriptedReply reply);
+    /// Successive replies; the last one repeats.
+    void onSequence(const std::string& method, const std::string& path, std::vector<ScriptedReply> replies);
+    /// A computed reply.
+    void onHandler(const std::string& method, const std::string& path, Handler handler);
+
+    /// Everything received so far, in arrival order.
+    std::vector<RecordedRequest> requests() const;
+    std::size_t count(const std::string& method, const std::string& path) const;
+    /// Blocks until `n` requests arrived (or the timeout passes); returns whether they did.
+    bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Vantrel::Testing
