@@ -186,6 +186,27 @@ Task<T> runOn(Executor& executor, Task<T> operation)
 template <class T>
 Task<T> onMain(Task<T> operation);
 
+/// Runs `operation` with `onCancel` installed as a cancellation handler of the calling task.
+/// The handler runs at most once, synchronously on the cancelling thread (at once when the task
+/// is already cancelled); it must only start work, never wait for it.
+template <class T>
+Task<T> withTaskCancellationHandler(Task<T> operation, std::function<void()> onCancel)
+{
+    struct Installed {
+        detail::TaskState* task;
+        std::uint64_t id;
+        ~Installed()
+        {
+            if (task) {
+                task->removeHandler(id);
+            }
+        }
+    };
+    detail::TaskState* task = detail::currentTask();
+    Installed installed{task, task ? task->addHandler(std::move(onCancel)) : 0};
+    co_return co_await std::move(operation);
+}
+
 /// Gives other jobs of the current executor a turn.
 struct YieldAwaiter {
     bool await_ready() const noexcept { return false; }

@@ -284,3 +284,16 @@ TEST(SleepTest, WaitsForTheDurationAndEndsEarlyWhenCancelled)
     EXPECT_THROW(blockingWait(sleeper.value()), CancellationError);
     EXPECT_LT(ContinuousClock::now() - cancelAt, 1s);
 }
+
+TEST(CancellationTest, ScopedHandlerRunsOnlyWhileItsOperationRuns)
+{
+    std::atomic<int> runs{0};
+    auto scenario = [](std::atomic<int>* runs) -> Task<void> {
+        co_await withTaskCancellationHandler(sleepFor(1ms), [runs] { ++*runs; });
+        // Removed once the operation returned: a later cancellation does not reach it.
+        detail::currentTask()->cancel();
+        co_await withTaskCancellationHandler([]() -> Task<void> { co_return; }(), [runs] { *runs += 10; });
+    };
+    blockingWait(scenario(&runs));
+    EXPECT_EQ(runs.load(), 10);
+}
