@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -10,14 +11,21 @@ namespace Architecture {
 /// human-readable description. `what()` returns the description.
 class Error : public std::exception {
 public:
+    Error() = default;
+    Error(const Error&) noexcept : std::exception() {}
+    Error& operator=(const Error&) noexcept { return *this; }
+    ~Error() override;
+
     virtual std::string domain() const = 0;
     virtual std::int64_t code() const = 0;
     virtual std::string description() const = 0;
 
+    /// The description, made on first use. One thrown error is often shared by several
+    /// waiters on several threads, so the text is published once and never replaced.
     const char* what() const noexcept override;
 
 private:
-    mutable std::string whatCache_;
+    mutable std::atomic<std::string*> what_{nullptr};
 };
 
 /// The domain, code and description of any exception: an `Error` reports its own; other

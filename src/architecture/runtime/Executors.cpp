@@ -160,10 +160,10 @@ struct DrivingScope {
 
 void RunLoop::enqueue(Job job)
 {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
+    // Notify under the lock: the thread that drives the loop may destroy it as soon as it
+    // has run this job.
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
     wake_.notify_all();
 }
 
@@ -240,10 +240,8 @@ void RunLoop::run()
 
 void RunLoop::stop()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopRequested_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    stopRequested_ = true;
     wake_.notify_all();
 }
 

@@ -7,14 +7,25 @@
 
 namespace Architecture {
 
+Error::~Error() { delete what_.load(std::memory_order_acquire); }
+
 const char* Error::what() const noexcept
 {
+    if (const std::string* text = what_.load(std::memory_order_acquire)) {
+        return text->c_str();
+    }
+    std::string* made = nullptr;
     try {
-        whatCache_ = description();
+        made = new std::string(description());
     } catch (...) {
         return "error";
     }
-    return whatCache_.c_str();
+    std::string* expected = nullptr;
+    if (!what_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        delete made;
+        return expected->c_str();
+    }
+    return made->c_str();
 }
 
 ErrorInfo errorInfo(const std::exception_ptr& error)

@@ -97,3 +97,26 @@ TEST(TaskHandleTest, SeveralAwaitersGetTheValueAndErrorsPropagate)
     EXPECT_THROW(blockingWait(failing.value()), std::runtime_error);
     EXPECT_TRUE(failing.isFinished());
 }
+
+TEST(ErrorTest, SharedErrorDescribesItselfSafelyFromManyThreads)
+{
+    const auto shared = std::make_exception_ptr(CancellationError());
+    std::vector<std::thread> readers;
+    std::vector<std::string> seen(8);
+    for (int i = 0; i < 8; ++i) {
+        readers.emplace_back([&, i] {
+            try {
+                std::rethrow_exception(shared);
+            } catch (const std::exception& e) {
+                seen[i] = e.what();
+            }
+        });
+    }
+    for (auto& t : readers) {
+        t.join();
+    }
+    for (const auto& text : seen) {
+        EXPECT_EQ(text, "CancellationError()");
+    }
+    EXPECT_EQ(errorInfo(shared).description, "CancellationError()");
+}
