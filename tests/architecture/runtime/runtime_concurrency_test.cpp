@@ -297,3 +297,36 @@ TEST(CancellationTest, ScopedHandlerRunsOnlyWhileItsOperationRuns)
     blockingWait(scenario(&runs));
     EXPECT_EQ(runs.load(), 10);
 }
+
+TEST(ExecutorTest, ActorMethodResumesOnTheActorAfterAwaitingElsewhere)
+{
+    // A counter actor whose method awaits work on other executors mid-way.
+    struct Counter {
+        SerialExecutor executor;
+        int value = 0;
+        bool alwaysOnActor = true;
+        Task<void> increment()
+        {
+            co_await hopTo(executor);
+            const int before = value;
+            co_await runOn(globalExecutor(), []() -> Task<void> { co_return; }());
+            alwaysOnActor = alwaysOnActor && executor.isCurrent();
+            co_await sleepFor(std::chrono::microseconds(50));
+            alwaysOnActor = alwaysOnActor && executor.isCurrent();
+            value = before + 1; // reentrant at suspensions: increments may interleave, never race
+        }
+    };
+    Counter counter;
+    auto many = [](Counter* counter) -> Task<void> {
+        co_await withTaskGroup<void>([counter](TaskGroup<void>& group) -> Task<void> {
+            for (int i = 0; i < 200; ++i) {
+                group.addTask(counter->increment());
+            }
+            co_return;
+        });
+    };
+    blockingWait(many(&counter));
+    EXPECT_TRUE(counter.alwaysOnActor);
+    EXPECT_GE(counter.value, 1);
+    EXPECT_LE(counter.value, 200);
+}
