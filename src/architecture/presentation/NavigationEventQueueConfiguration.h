@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+
+namespace Architecture {
+
+/// Which queued navigation event gives way when the queue is at its limit.
+enum class NavigationEventQueueOverflowPolicy { dropOldest, dropNewest };
+
+/// Bounds the navigation events a screen model holds for delivery.
+struct NavigationEventQueueConfiguration {
+    /// The most events held for delivery; absent means no limit.
+    std::optional<int> maxPendingEvents;
+    NavigationEventQueueOverflowPolicy overflowPolicy = NavigationEventQueueOverflowPolicy::dropOldest;
+
+    bool operator==(const NavigationEventQueueConfiguration&) const = default;
+};
+
+} // namespace Architecture
