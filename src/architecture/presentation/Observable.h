@@ -1,0 +1,207 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Architecture {
+
+namespace detail {
+class ObserverListBase {
+public:
+    virtual ~ObserverListBase() = default;
+    virtual void remove(std::uint64_t id) noexcept = 0;
+};
+} // namespace detail
+
+/// Keeps one observation alive. Destroying or cancelling it ends the observation; it may
+/// outlive the observed value (it then does nothing). Move-only.
+class Subscription {
+public:
+    Subscription() noexcept = default;
+    Subscription(std::weak_ptr<detail::ObserverListBase> list, std::uint64_t id) noexcept
+        : list_(std::move(list)), id_(id)
+    {
+    }
+    Subscription(Subscription&& other) noexcept : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+    Subscription& operator=(Subscription&& other) noexcept
+    {
+        if (this != &other) {
+            cancel();
+            list_ = std::move(other.list_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { cancel(); }
+
+    void cancel() noexcept
+    {
+        if (id_ == 0) {
+            return;
+        }
+        if (auto list = list_.lock()) {
+            list->remove(id_);
+        }
+        list_.reset();
+        id_ = 0;
+    }
+
+private:
+    std::weak_ptr<detail::ObserverListBase> list_;
+    std::uint64_t id_ = 0;
+};
+
+/// One observable field of a screen model or coordinator. `set` stores the value and tells
+/// the observers only when it differs from the stored one, so assigning an equal value wakes
+/// nobody. Confined to one thread (the main executor), like its owner.
+///
+/// Observers run synchronously inside `set`, in subscription order, and receive the value
+/// stored at the time they run. An observer may subscribe or cancel (itself or others)
+/// while being notified: new observers hear only later changes, cancelled ones nothing more.
+template <class T>
+    requires std::equality_comparable<T>
+class Observable {
+public:
+    using Observer = std::function<void(const T&)>;
+
+    Observable() = default;
+    explicit Observable(T initial) : value_(std::move(initial)) {}
+    Observable(const Observable&) = delete;
+    Observable& operator=(const Observable&) = delete;
+
+    const T& get() const noexcept { return value_; }
+    const T& operator*() const noexcept { return value_; }
+    const T* operator->() const noexcept { return &value_; }
+
+    /// Stores `value`; returns true (after notifying) when it differed from the stored one.
+    bool set(T value)
+    {
+        if (value == value_) {
+            return false;
+        }
+        value_ = std::move(value);
+        notify();
+        return true;
+    }
+
+    /// Applies `change` to a copy of the value and stores the result with `set`.
+    template <class F>
+    bool modify(F&& change)
+    {
+        T copy = value_;
+        std::forward<F>(change)(copy);
+        return set(std::move(copy));
+    }
+
+    /// Calls `observer` after every change from now on, until the subscription ends.
+    [[nodiscard]] Subscription observe(Observer observer) const
+    {
+        if (!list_) {
+            list_ = std::make_shared<List>();
+        }
+        const std::uint64_t id = list_->add(std::move(observer));
+        return Subscription(list_, id);
+    }
+
+    std::size_t observerCount() const noexcept { return list_ ? list_->count() : 0; }
+
+private:
+    class List final : public detail::ObserverListBase {
+    public:
+        std::uint64_t add(Observer observer)
+        {
+            const std::uint64_t id = ++lastID_;
+            (depth_ > 0 ? added_ : entries_).push_back(Entry{id, std::move(observer)});
+            return id;
+        }
+
+        void remove(std::uint64_t id) noexcept override
+        {
+            for (auto* entries : {&entries_, &added_}) {
+                for (Entry& entry : *entries) {
+                    if (entry.id == id) {
+                        // The function may be running right now: destroy it only once no
+                        // notification is in progress.
+                        entry.id = 0;
+                        hasRemoved_ = true;
+                        compactIfIdle();
+                        return;
+                    }
+                }
+            }
+        }
+
+        void notify(const T& value)
+        {
+            ++depth_;
+            const std::size_t count = entries_.size();
+            for (std::size_t index = 0; index < count; ++index) {
+                if (entries_[index].id != 0) {
+                    entries_[index].function(value);
+                }
+            }
+            --depth_;
+            compactIfIdle();
+        }
+
+        std::size_t count() const noexcept
+        {
+            std::size_t total = 0;
+            for (const auto* entries : {&entries_, &added_}) {
+                for (const Entry& entry : *entries) {
+                    total += entry.id != 0 ? 1 : 0;
+                }
+            }
+            return total;
+        }
+
+    private:
+        struct Entry {
+            std::uint64_t id;
+            Observer function;
+        };
+
+        void compactIfIdle() noexcept
+        {
+            if (depth_ > 0) {
+                return;
+            }
+            if (!added_.empty()) {
+                for (Entry& entry : added_) {
+                    entries_.push_back(std::move(entry));
+                }
+                added_.clear();
+            }
+            if (hasRemoved_) {
+                std::erase_if(entries_, [](const Entry& entry) { return entry.id == 0; });
+                hasRemoved_ = false;
+            }
+        }
+
+        std::vector<Entry> entries_;
+        std::vector<Entry> added_;
+        std::uint64_t lastID_ = 0;
+        int depth_ = 0;
+        bool hasRemoved_ = false;
+    };
+
+    void notify()
+    {
+        if (!list_) {
+            return;
+        }
+        std::shared_ptr<List> keepAlive = list_;
+        keepAlive->notify(value_);
+    }
+
+    T value_{};
+    mutable std::shared_ptr<List> list_;
+};
+
+} // namespace Architecture

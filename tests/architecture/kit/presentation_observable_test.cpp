@@ -1,0 +1,73 @@
+#include "architecture/presentation/Observable.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Architecture;
+
+TEST(ObservableTest, onlyAChangeNotifiesAndEndedSubscriptionsHearNothing)
+{
+    Observable<std::string> title{"Home"};
+    std::vector<std::string> heard;
+    Subscription subscription = title.observe([&](const std::string& value) { heard.push_back(value); });
+
+    EXPECT_FALSE(title.set("Home"));
+    EXPECT_TRUE(title.set("Movies"));
+    EXPECT_TRUE(title.modify([](std::string& value) { value += "!"; }));
+    EXPECT_FALSE(title.modify([](std::string&) {}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Movies", "Movies!"}));
+
+    Subscription moved = std::move(subscription);
+    subscription.cancel(); // the moved-from token owns nothing
+    title.set("Shows");
+    EXPECT_EQ(heard.size(), 3u);
+    moved.cancel();
+    title.set("Search");
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(title.observerCount(), 0u);
+}
+
+TEST(ObservableTest, observersMayCancelAndSubscribeWhileBeingNotified)
+{
+    Observable<int> count{0};
+    std::vector<std::string> heard;
+    std::optional<Subscription> second;
+    std::optional<Subscription> late;
+    Subscription first = count.observe([&](int value) {
+        heard.push_back("first " + std::to_string(value));
+        second.reset(); // cancels an observer that has not run yet
+        if (!late) {
+            late = count.observe([&](int value) { heard.push_back("late " + std::to_string(value)); });
+        }
+    });
+    second = count.observe([&](int value) { heard.push_back("second " + std::to_string(value)); });
+    Subscription self;
+    self = count.observe([&](int value) {
+        heard.push_back("self " + std::to_string(value));
+        self.cancel(); // cancels itself while running
+    });
+
+    count.set(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "self 1"}));
+    heard.clear();
+    count.set(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 2", "late 2"}));
+    EXPECT_EQ(count.observerCount(), 2u);
+}
+
+TEST(ObservableTest, aSubscriptionMayOutliveTheObservedValue)
+{
+    Subscription subscription;
+    {
+        Observable<int> value{1};
+        subscription = value.observe([](int) {});
+    }
+    subscription.cancel();
+}
+
+} // namespace
