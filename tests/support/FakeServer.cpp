@@ -97,7 +97,9 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
 {
     Impl* impl = impl_.get();
     impl->server.set_keep_alive_max_count(1000);
-    impl->server.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
+    // Ordinary handlers, not a pre-routing one: the server reads the request body only before
+    // ordinary handlers, and a body left unread would corrupt the next request on the connection.
+    const auto handle = [impl](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest request;
         request.method = req.method;
         request.path = req.path;
@@ -111,6 +113,7 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
             request.headers[name] = value;
         }
         request.body = req.body;
+        request.receivedAt = std::chrono::steady_clock::now();
 
         ScriptedReply reply = impl->answer(request);
         if (reply.delay.count() > 0) {
@@ -128,8 +131,14 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
         } else {
             res.set_content(reply.body, reply.contentType);
         }
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    };
+    // HEAD requests reach the GET handler (and are recorded as HEAD).
+    impl->server.Get(".*", handle);
+    impl->server.Post(".*", handle);
+    impl->server.Put(".*", handle);
+    impl->server.Patch(".*", handle);
+    impl->server.Delete(".*", handle);
+    impl->server.Options(".*", handle);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // bind_to_any_port already listens, so clients may connect before the loop starts.

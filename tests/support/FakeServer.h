@@ -30,6 +30,8 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> query;
     HeaderMap headers;
     std::string body;
+    /// When the request arrived (its body read), on the steady clock.
+    std::chrono::steady_clock::time_point receivedAt;
 
     bool hasHeader(const std::string& name) const { return headers.contains(name); }
     std::string header(const std::string& name) const;

@@ -1,0 +1,353 @@
+#include "network/client/InFlightRequestCoalescer.h"
+
+#include "architecture/runtime/Cancellation.h"
+#include "network/client/ConditionalResponsePolicy.h"
+#include "network/support/Text.h"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace VantrelNetwork {
+
+namespace {
+
+// SipHash-2-4, keyed once per process: fingerprints cannot be predicted (or made to collide)
+// from outside the process.
+std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+std::uint64_t sipHash24(std::string_view text, std::uint64_t k0, std::uint64_t k1)
+{
+    std::uint64_t v0 = 0x736f6d6570736575ULL ^ k0;
+    std::uint64_t v1 = 0x646f72616e646f6dULL ^ k1;
+    std::uint64_t v2 = 0x6c7967656e657261ULL ^ k0;
+    std::uint64_t v3 = 0x7465646279746573ULL ^ k1;
+    const auto round = [&] {
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
+    };
+    const std::size_t length = text.size();
+    const std::size_t whole = length - length % 8;
+    for (std::size_t i = 0; i < whole; i += 8) {
+        std::uint64_t m = 0;
+        for (int k = 7; k >= 0; --k) {
+            m = (m << 8) | static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+        }
+        v3 ^= m;
+        round();
+        round();
+        v0 ^= m;
+    }
+    std::uint64_t last = static_cast<std::uint64_t>(length & 0xFF) << 56;
+    for (std::size_t k = 0; k < length % 8; ++k) {
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[whole + k])) << (8 * k);
+    }
+    v3 ^= last;
+    round();
+    round();
+    v0 ^= last;
+    v2 ^= 0xFF;
+    round();
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+struct ProcessKey {
+    std::uint64_t k0;
+    std::uint64_t k1;
+};
+
+const ProcessKey& processKey()
+{
+    static const ProcessKey key = [] {
+        std::random_device device;
+        const auto draw = [&] { return (static_cast<std::uint64_t>(device()) << 32) | device(); };
+        return ProcessKey{draw(), draw()};
+    }();
+    return key;
+}
+
+void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+
+} // namespace
+
+std::string InFlightRequestCoalescer::fingerprint(std::string_view text)
+{
+    const ProcessKey& key = processKey();
+    static constexpr char hex[] = "0123456789abcdef";
+    std::uint64_t value = sipHash24(text, key.k0, key.k1);
+    if (value == 0) {
+        return "0";
+    }
+    std::string out;
+    while (value != 0) {
+        out += hex[value & 0xF];
+        value >>= 4;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::optional<std::string> InFlightRequestCoalescer::normalizedURL(const std::optional<URL>& url)
+{
+    if (!url) {
+        return std::nullopt;
+    }
+    const auto parsed = boost::urls::parse_uri_reference(url->absoluteString());
+    if (!parsed) {
+        return std::nullopt;
+    }
+    const boost::urls::url_view& v = *parsed;
+    std::string text;
+    std::string scheme;
+    if (v.has_scheme()) {
+        scheme = Text::asciiLowercased(v.scheme());
+        text += scheme;
+        text += ':';
+    }
+    if (v.has_authority()) {
+        text += "//";
+        if (v.has_userinfo()) {
+            text += v.encoded_userinfo();
+            text += '@';
+        }
+        text += Text::asciiLowercased(v.encoded_host());
+        if (v.has_port()) {
+            const std::string_view port = v.port();
+            const bool isDefault = (scheme == "https" && port == "443") || (scheme == "http" && port == "80");
+            if (!isDefault) {
+                text += ':';
+                text += port;
+            }
+        }
+    }
+    text += v.encoded_path();
+    if (v.has_query()) {
+        text += '?';
+        text += v.encoded_query();
+    }
+    return text;
+}
+
+std::optional<InFlightRequestCoalescer::RequestKey>
+InFlightRequestCoalescer::requestKey(const URLRequest& request, std::string_view contractVersion, const URLSession* session)
+{
+    std::string method = Text::asciiUppercased(request.httpMethod().value_or("GET"));
+    if (method != "GET" && method != "HEAD") {
+        return std::nullopt;
+    }
+    if (request.httpBody()) {
+        return std::nullopt; // any body, an empty one included
+    }
+    const double timeout = request.timeoutInterval();
+    if (!std::isfinite(timeout) || timeout < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> url = normalizedURL(request.url());
+    if (!url) {
+        return std::nullopt;
+    }
+
+    RequestKey key;
+    key.method = std::move(method);
+    key.normalizedURL = fingerprint(*url);
+    if (const auto& fields = request.allHTTPHeaderFields()) {
+        key.headers.reserve(fields->size());
+        for (const auto& [name, value] : *fields) {
+            key.headers.push_back(Header{Text::asciiLowercased(name), fingerprint(value)});
+        }
+        std::sort(key.headers.begin(), key.headers.end(), [](const Header& a, const Header& b) {
+            return a.name != b.name ? a.name < b.name : a.valueFingerprint < b.valueFingerprint;
+        });
+    }
+    key.contractVersion = std::string(contractVersion);
+    key.handlesNotModifiedResponse = ConditionalResponsePolicy::handlesNotModifiedResponse(request);
+    key.sessionID = session;
+    key.cachePolicy = request.cachePolicy();
+    key.timeoutInterval = timeout;
+    return key;
+}
+
+std::size_t InFlightRequestCoalescer::RequestKeyHash::operator()(const RequestKey& key) const noexcept
+{
+    const std::hash<std::string> text;
+    std::size_t seed = text(key.method);
+    combine(seed, text(key.normalizedURL));
+    for (const Header& header : key.headers) {
+        combine(seed, text(header.name));
+        combine(seed, text(header.valueFingerprint));
+    }
+    combine(seed, text(key.contractVersion));
+    combine(seed, std::hash<bool>()(key.handlesNotModifiedResponse));
+    combine(seed, std::hash<const void*>()(key.sessionID));
+    combine(seed, std::hash<int>()(static_cast<int>(key.cachePolicy)));
+    combine(seed, std::hash<double>()(key.timeoutInterval));
+    return seed;
+}
+
+std::shared_ptr<InFlightRequestCoalescer> InFlightRequestCoalescer::make(Architecture::Executor* executor)
+{
+    return std::make_shared<InFlightRequestCoalescer>(Passkey{}, executor);
+}
+
+InFlightRequestCoalescer::InFlightRequestCoalescer(Passkey, Architecture::Executor* executor)
+    : transferExecutor_(executor ? executor : &Architecture::globalExecutor()), executor_(executor)
+{
+}
+
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::response(URLRequest request,
+                                                                         std::string contractVersion,
+                                                                         std::shared_ptr<URLSession> session,
+                                                                         Operation operation)
+{
+    // The session is used only for its identity.
+    return coalesced(std::move(request), std::move(contractVersion), session.get(), std::move(operation));
+}
+
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::response(URLRequest request,
+                                                                         std::string contractVersion,
+                                                                         Operation operation)
+{
+    return coalesced(std::move(request), std::move(contractVersion), nullptr, std::move(operation));
+}
+
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::coalesced(URLRequest request,
+                                                                          std::string contractVersion,
+                                                                          const URLSession* session,
+                                                                          Operation operation)
+{
+    Architecture::checkCancellation();
+    std::optional<RequestKey> key = requestKey(request, contractVersion, session);
+    if (!key) {
+        TransportResponse result = co_await operation();
+        Architecture::checkCancellation(); // a cancelled caller drops the result
+        co_return result;
+    }
+
+    auto self = shared_from_this();
+    co_await Architecture::hopTo(executor_);
+    const std::uint64_t waiterID = ++nextWaiterID_;
+    TransportResponse result = co_await Architecture::withTaskCancellationHandler(
+        awaitOutcome(waiterID, *key, std::move(operation)), [self, waiterID, key = *key] {
+            // Runs on the cancelling thread: only hand the work to the actor.
+            self->executor_.enqueue([self, waiterID, key] { self->cancelWaiter(waiterID, key); });
+        });
+    // The answer may have arrived just as the caller was cancelled.
+    Architecture::checkCancellation();
+    co_return result;
+}
+
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std::uint64_t waiterID, RequestKey key,
+                                                                             Operation operation)
+{
+    co_return co_await Architecture::withContinuation<TransportResponse>(
+        [&](Architecture::Continuation<TransportResponse> continuation) {
+            registerWaiter(waiterID, std::move(continuation), key, std::move(operation));
+        });
+}
+
+// On the actor, before the caller suspends.
+void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
+                                              Architecture::Continuation<TransportResponse> continuation,
+                                              const RequestKey& key, Operation operation)
+{
+    if (Architecture::isCurrentTaskCancelled()) {
+        continuation.resumeThrowing(Architecture::CancellationError());
+        return;
+    }
+    if (auto found = entries_.find(key); found != entries_.end()) {
+        found->second.waiters.emplace(waiterID, std::move(continuation)); // joins; its operation never runs
+        return;
+    }
+    // All of this happens in one turn of the actor: nobody sees the key without its entry.
+    const std::uint64_t entryID = ++nextEntryID_;
+    // An unstructured task: it inherits the caller's task-locals and priority, not its
+    // cancellation, so one caller leaving does not stop the others' transfer.
+    Architecture::TaskHandle<TransportResponse> task =
+        Architecture::spawn(runOperation(std::move(operation)), transferExecutor_);
+    Entry entry{entryID, task, {}};
+    entry.waiters.emplace(waiterID, std::move(continuation));
+    entries_.emplace(key, std::move(entry));
+    Architecture::spawn(completeWhenDone(shared_from_this(), std::move(task), key, entryID), &executor_);
+}
+
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::runOperation(Operation operation)
+{
+    co_return co_await operation();
+}
+
+Architecture::Task<void> InFlightRequestCoalescer::completeWhenDone(std::shared_ptr<InFlightRequestCoalescer> self,
+                                                                    Architecture::TaskHandle<TransportResponse> task,
+                                                                    RequestKey key, std::uint64_t entryID)
+{
+    std::optional<Outcome> outcome;
+    try {
+        outcome.emplace(std::in_place_index<0>, co_await task.value());
+    } catch (...) {
+        outcome.emplace(std::in_place_index<1>, std::current_exception());
+    }
+    // Back on the actor's executor here.
+    self->complete(key, entryID, std::move(*outcome));
+}
+
+void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const RequestKey& key)
+{
+    auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        return;
+    }
+    auto waiter = found->second.waiters.find(waiterID);
+    if (waiter == found->second.waiters.end()) {
+        return; // already answered
+    }
+    Architecture::Continuation<TransportResponse> continuation = std::move(waiter->second);
+    found->second.waiters.erase(waiter);
+    continuation.resumeThrowing(Architecture::CancellationError());
+    if (found->second.waiters.empty()) {
+        // Nobody waits any more: stop the transfer; its late completion finds no entry.
+        Architecture::TaskHandle<TransportResponse> task = std::move(found->second.task);
+        entries_.erase(found);
+        task.cancel();
+    }
+}
+
+void InFlightRequestCoalescer::complete(const RequestKey& key, std::uint64_t entryID, Outcome outcome)
+{
+    auto found = entries_.find(key);
+    if (found == entries_.end() || found->second.id != entryID) {
+        return; // abandoned, and perhaps replaced by a newer transfer
+    }
+    Entry entry = std::move(found->second);
+    entries_.erase(found);
+    if (outcome.index() == 1) {
+        for (auto& [id, continuation] : entry.waiters) {
+            continuation.resumeThrowing(std::get<1>(outcome));
+        }
+        return;
+    }
+    const TransportResponse& response = std::get<0>(outcome);
+    for (auto& [id, continuation] : entry.waiters) {
+        continuation.resume(response); // the same answer object, a copy of the body each
+    }
+}
+
+} // namespace VantrelNetwork

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
+#include "architecture/runtime/Task.h"
+#include "network/client/URLSession.h"
+#include "network/core/URLRequest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace VantrelNetwork {
+
+/// Lets identical reads that are in flight at the same moment share one transfer: the first
+/// caller starts it, callers that arrive with an equal key while it runs wait for the same
+/// outcome, and each receives the same answer object (with its own copy of the body) or the
+/// same error. Only GET and HEAD requests without a body are shared; there is no caching.
+///
+/// An actor: its table lives on its own serial executor. Each waiter is a one-shot
+/// continuation that is removed from the table before it is resumed, so it is resumed exactly
+/// once; a completion is accepted only by the entry whose identity it carries. A cancelled
+/// waiter is answered at once; the transfer is cancelled only when no waiter is left.
+/// Create it with `make`: running transfers keep it alive until they end.
+class InFlightRequestCoalescer : public std::enable_shared_from_this<InFlightRequestCoalescer> {
+    struct Passkey {};
+
+public:
+    using Operation = std::function<Architecture::Task<TransportResponse>()>;
+
+    /// A header as it enters the key: the name in lower case and a fingerprint of the value.
+    struct Header {
+        std::string name;
+        std::string valueFingerprint;
+        friend bool operator==(const Header&, const Header&) = default;
+    };
+
+    /// What makes two requests the same transfer. URLs and header values enter it only as
+    /// fingerprints (stable within one run of the process).
+    struct RequestKey {
+        std::string method;
+        std::string normalizedURL;
+        std::vector<Header> headers;
+        std::string contractVersion;
+        bool handlesNotModifiedResponse = false;
+        /// The session object's identity, or null when none was given.
+        const void* sessionID = nullptr;
+        URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy;
+        double timeoutInterval = 0;
+        friend bool operator==(const RequestKey&, const RequestKey&) = default;
+    };
+    struct RequestKeyHash {
+        std::size_t operator()(const RequestKey& key) const noexcept;
+    };
+
+    /// `executor` runs the coalescer's serial executor and the shared transfers: the global
+    /// pool by default; tests pass a run loop they drive.
+    static std::shared_ptr<InFlightRequestCoalescer> make(Architecture::Executor* executor = nullptr);
+    InFlightRequestCoalescer(Passkey, Architecture::Executor* executor);
+    InFlightRequestCoalescer(const InFlightRequestCoalescer&) = delete;
+    InFlightRequestCoalescer& operator=(const InFlightRequestCoalescer&) = delete;
+
+    /// Runs `operation` for the request, or joins an identical transfer in flight. An
+    /// ineligible request runs its operation directly in the caller's task. Fails with the
+    /// transfer's error, or `CancellationError` when the caller is cancelled.
+    Architecture::Task<TransportResponse> response(URLRequest request, std::string contractVersion,
+                                                   std::shared_ptr<URLSession> session, Operation operation);
+    /// The same without a session: requests of different sessions may then share a transfer.
+    Architecture::Task<TransportResponse> response(URLRequest request, std::string contractVersion,
+                                                   Operation operation);
+
+    /// The sharing key, or absent when the request may not be shared (not GET or HEAD, a body
+    /// of any size, a negative or non-finite time-out, no URL).
+    static std::optional<RequestKey> requestKey(const URLRequest& request, std::string_view contractVersion,
+                                                const URLSession* session);
+    /// Lower-cased scheme and host, no default port (443 for https, 80 for http), no fragment;
+    /// user, path and query unchanged.
+    static std::optional<std::string> normalizedURL(const std::optional<URL>& url);
+    /// A keyed 64-bit hash of the text in lower-case hexadecimal; the key is chosen once per process.
+    static std::string fingerprint(std::string_view text);
+
+private:
+    using Outcome = std::variant<TransportResponse, std::exception_ptr>;
+
+    struct Entry {
+        std::uint64_t id;
+        Architecture::TaskHandle<TransportResponse> task;
+        std::map<std::uint64_t, Architecture::Continuation<TransportResponse>> waiters;
+    };
+
+    Architecture::Task<TransportResponse> coalesced(URLRequest request, std::string contractVersion,
+                                                    const URLSession* session, Operation operation);
+    Architecture::Task<TransportResponse> awaitOutcome(std::uint64_t waiterID, RequestKey key, Operation operation);
+    void registerWaiter(std::uint64_t waiterID, Architecture::Continuation<TransportResponse> continuation,
+                        const RequestKey& key, Operation operation);
+    void cancelWaiter(std::uint64_t waiterID, const RequestKey& key);
+    void complete(const RequestKey& key, std::uint64_t entryID, Outcome outcome);
+    static Architecture::Task<TransportResponse> runOperation(Operation operation);
+    static Architecture::Task<void> completeWhenDone(std::shared_ptr<InFlightRequestCoalescer> self,
+                                                     Architecture::TaskHandle<TransportResponse> task, RequestKey key,
+                                                     std::uint64_t entryID);
+
+    Architecture::Executor* transferExecutor_;
+    Architecture::SerialExecutor executor_;
+    std::unordered_map<RequestKey, Entry, RequestKeyHash> entries_;
+    std::uint64_t nextWaiterID_ = 0;
+    std::uint64_t nextEntryID_ = 0;
+};
+
+} // namespace VantrelNetwork

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "architecture/runtime/Task.h"
+#include "network/core/Data.h"
+#include "network/core/URLRequest.h"
+#include "network/core/URLResponse.h"
+
+#include <memory>
+
+namespace VantrelNetwork {
+
+/// The outcome of one transfer: the body and the answer (shared, never changed).
+struct TransportResponse {
+    Data data;
+    std::shared_ptr<const URLResponse> response;
+};
+
+/// Performs transfers. The platform layer implements it over libcurl; tests over fakes.
+/// Clients, the coalescer and the token refresh hold it by `std::shared_ptr`; its object
+/// identity tells sessions apart.
+class URLSession {
+public:
+    virtual ~URLSession() = default;
+
+    /// Sends one request and returns its body and answer. Fails with `URLError` (the code
+    /// `cancelled` when the calling task is cancelled during the transfer). The request is
+    /// read only until the transfer has started; callers await the task at once.
+    virtual Architecture::Task<TransportResponse> data(const URLRequest& request) = 0;
+};
+
+} // namespace VantrelNetwork

@@ -1,0 +1,239 @@
+#include "network/coding/JSONCoder.h"
+
+#include "network/coding/CodingError.h"
+#include "network/coding/DateFormats.h"
+#include "network/coding/JsonContext.h"
+#include "network/coding/JsonNode.h"
+#include "network/support/Text.h"
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace VantrelNetwork {
+
+namespace {
+
+Date dateOrUnsupported(const JsonReader& reader, std::optional<Date> date)
+{
+    if (!date) {
+        reader.failDataCorrupted("Unsupported date format");
+    }
+    return *date;
+}
+
+Date decodeStandardDate(const JsonReader& reader)
+{
+    switch (reader.kind()) {
+    case JsonReader::Kind::number:
+        return dateOrUnsupported(reader, detail::dateFromSeconds(reader.readDouble()));
+    case JsonReader::Kind::string: {
+        const std::string text = reader.readString();
+        if (const std::optional<double> seconds = Text::parseDouble(text)) {
+            return dateOrUnsupported(reader, detail::dateFromSeconds(*seconds));
+        }
+        if (auto date = detail::parseInternetDateTime(text, true)) {
+            return *date;
+        }
+        return dateOrUnsupported(reader, detail::parseInternetDateTime(text, false));
+    }
+    default:
+        reader.failDataCorrupted("Unsupported date format");
+    }
+}
+
+void appendEscaped(std::string& out, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+template <class Number>
+void appendNumber(std::string& out, Number value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+namespace detail {
+
+void serialize(const JsonNode& node, std::string& out)
+{
+    switch (node.kind) {
+    case JsonNode::Kind::null:
+        out += "null";
+        break;
+    case JsonNode::Kind::boolean:
+        out += node.boolean ? "true" : "false";
+        break;
+    case JsonNode::Kind::integer:
+        appendNumber(out, node.integer);
+        break;
+    case JsonNode::Kind::unsignedInteger:
+        appendNumber(out, node.unsignedInteger);
+        break;
+    case JsonNode::Kind::number:
+        // Shortest text that reads back as the same double; whole numbers have no fraction.
+        appendNumber(out, node.number);
+        break;
+    case JsonNode::Kind::string:
+        appendEscaped(out, node.string);
+        break;
+    case JsonNode::Kind::array: {
+        out += '[';
+        bool first = true;
+        for (const auto& element : node.elements) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            serialize(*element, out);
+        }
+        out += ']';
+        break;
+    }
+    case JsonNode::Kind::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : node.members) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            appendEscaped(out, key);
+            out += ':';
+            serialize(*member, out);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+
+} // namespace detail
+
+Date DateDecodingStrategy::decode(const JsonReader& reader) const
+{
+    switch (kind_) {
+    case Kind::standard:
+        return decodeStandardDate(reader);
+    case Kind::secondsSince1970:
+        return dateOrUnsupported(reader, detail::dateFromSeconds(reader.readDouble()));
+    case Kind::iso8601:
+        if (auto date = detail::parseInternetDateTime(reader.readString(), false)) {
+            return *date;
+        }
+        reader.failDataCorrupted("Expected date string to be ISO8601-formatted.");
+    case Kind::custom:
+        return custom_(reader);
+    }
+    reader.failDataCorrupted("Unsupported date format");
+}
+
+void DateEncodingStrategy::encode(Date date, JsonWriter& writer) const
+{
+    switch (kind_) {
+    case Kind::secondsSince1970:
+        writer.writeDouble(detail::secondsSince1970(date));
+        return;
+    case Kind::iso8601:
+        writer.writeString(detail::formatInternetDateTime(date));
+        return;
+    case Kind::custom:
+        custom_(date, writer);
+        return;
+    }
+}
+
+JSONDecoder::JSONDecoder()
+    : dateDecodingStrategy_(DateDecodingStrategy::standard()), keyDecodingStrategy_(KeyDecodingStrategy::useDefaultKeys)
+{
+}
+
+JSONDecoder::JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyDecodingStrategy keyDecodingStrategy)
+    : dateDecodingStrategy_(std::move(dateDecodingStrategy)), keyDecodingStrategy_(keyDecodingStrategy)
+{
+}
+
+void JSONDecoder::withRootReader(std::string_view json, const std::function<void(const JsonReader&)>& body) const
+{
+    boost::json::monotonic_resource resource;
+    boost::json::parse_options options;
+    options.max_depth = 256;
+    boost::system::error_code error;
+    const boost::json::value document = boost::json::parse(json, error, &resource, options);
+    if (error) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
+    }
+    detail::JsonDecodingContext context{keyDecodingStrategy_, &dateDecodingStrategy_, {}};
+    body(JsonReader(&document, &context, nullptr));
+}
+
+JSONEncoder::JSONEncoder(DateEncodingStrategy dateEncodingStrategy, KeyEncodingStrategy keyEncodingStrategy)
+    : dateEncodingStrategy_(std::move(dateEncodingStrategy)), keyEncodingStrategy_(keyEncodingStrategy)
+{
+}
+
+Data JSONEncoder::encodeWith(const std::function<void(JsonWriter&)>& body) const
+{
+    detail::JsonNode root;
+    const detail::JsonEncodingContext context{keyEncodingStrategy_, &dateEncodingStrategy_};
+    JsonWriter writer(&root, &context);
+    body(writer);
+    std::string out;
+    detail::serialize(root, out);
+    return Data(std::move(out));
+}
+
+JSONEncoder JSONCoder::encoder(DateEncodingStrategy dateEncodingStrategy, KeyEncodingStrategy keyEncodingStrategy)
+{
+    return JSONEncoder(std::move(dateEncodingStrategy), keyEncodingStrategy);
+}
+
+JSONDecoder JSONCoder::decoder(std::optional<DateDecodingStrategy> dateDecodingStrategy,
+                               KeyDecodingStrategy keyDecodingStrategy)
+{
+    return JSONDecoder(dateDecodingStrategy ? std::move(*dateDecodingStrategy) : DateDecodingStrategy::standard(),
+                       keyDecodingStrategy);
+}
+
+} // namespace VantrelNetwork

@@ -1,0 +1,293 @@
+#include "network/coding/JsonReader.h"
+
+#include "network/coding/CodingError.h"
+#include "network/coding/JSONCoder.h"
+#include "network/coding/JsonContext.h"
+#include "network/coding/KeyConversion.h"
+
+#include <boost/json/value.hpp>
+
+#include <cmath>
+
+namespace VantrelNetwork {
+
+namespace {
+
+const char* kindName(const boost::json::value& value) noexcept
+{
+    switch (value.kind()) {
+    case boost::json::kind::null:
+        return "null";
+    case boost::json::kind::bool_:
+        return "a boolean";
+    case boost::json::kind::int64:
+    case boost::json::kind::uint64:
+    case boost::json::kind::double_:
+        return "a number";
+    case boost::json::kind::string:
+        return "a string";
+    case boost::json::kind::array:
+        return "an array";
+    case boost::json::kind::object:
+        return "an object";
+    }
+    return "a value";
+}
+
+constexpr double twoTo63 = 9223372036854775808.0;
+constexpr double twoTo64 = 18446744073709551616.0;
+
+} // namespace
+
+JsonReader::Kind JsonReader::kind() const noexcept
+{
+    switch (value_->kind()) {
+    case boost::json::kind::null:
+        return Kind::null;
+    case boost::json::kind::bool_:
+        return Kind::boolean;
+    case boost::json::kind::int64:
+    case boost::json::kind::uint64:
+    case boost::json::kind::double_:
+        return Kind::number;
+    case boost::json::kind::string:
+        return Kind::string;
+    case boost::json::kind::array:
+        return Kind::array;
+    case boost::json::kind::object:
+        return Kind::object;
+    }
+    return Kind::null;
+}
+
+bool JsonReader::isNull() const noexcept { return value_->is_null(); }
+
+std::string JsonReader::codingPath() const
+{
+    std::vector<const detail::JsonPathNode*> nodes;
+    for (const detail::JsonPathNode* node = path_; node; node = node->parent) {
+        nodes.push_back(node);
+    }
+    std::string path;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if ((*it)->isIndex) {
+            path += "[" + std::to_string((*it)->index) + "]";
+        } else {
+            if (!path.empty()) {
+                path += '.';
+            }
+            path += (*it)->key;
+        }
+    }
+    return path;
+}
+
+void JsonReader::failDataCorrupted(std::string description) const
+{
+    throw DecodingError(DecodingError::Kind::dataCorrupted, codingPath(), std::move(description));
+}
+
+void JsonReader::failTypeMismatch(std::string_view expected) const
+{
+    throw DecodingError(DecodingError::Kind::typeMismatch, codingPath(),
+                        "Expected to decode " + std::string(expected) + " but found " + kindName(*value_) +
+                            " instead.");
+}
+
+void JsonReader::failValue(std::string_view expected) const
+{
+    if (value_->is_null()) {
+        throw DecodingError(DecodingError::Kind::valueNotFound, codingPath(),
+                            "Expected " + std::string(expected) + " value but found null instead.");
+    }
+    failTypeMismatch(expected);
+}
+
+JsonReader JsonReader::child(const boost::json::value* value, std::string_view key) const
+{
+    context_->nodes.push_back(detail::JsonPathNode{path_, key, 0, false});
+    return JsonReader(value, context_, &context_->nodes.back());
+}
+
+std::optional<JsonReader> JsonReader::findMember(std::string_view key) const
+{
+    const boost::json::object* object = value_->if_object();
+    if (!object) {
+        failValue("an object");
+    }
+    if (context_->keyDecodingStrategy == KeyDecodingStrategy::useDefaultKeys) {
+        const auto found = object->find(key);
+        if (found == object->end()) {
+            return std::nullopt;
+        }
+        return child(&found->value(), found->key());
+    }
+    // The first member in document order wins when two keys convert alike.
+    for (const auto& member : *object) {
+        if (convertedFromSnakeCaseEquals(member.key(), key)) {
+            return child(&member.value(), member.key());
+        }
+    }
+    return std::nullopt;
+}
+
+bool JsonReader::contains(std::string_view key) const { return findMember(key).has_value(); }
+
+JsonReader JsonReader::nested(std::string_view key) const
+{
+    std::optional<JsonReader> member = findMember(key);
+    if (!member) {
+        std::string path = codingPath();
+        path += path.empty() ? "" : ".";
+        path += key;
+        throw DecodingError(DecodingError::Kind::keyNotFound, std::move(path),
+                            "No value associated with key \"" + std::string(key) + "\".");
+    }
+    return std::move(*member);
+}
+
+bool JsonReader::decodeNil(std::string_view key) const { return nested(key).isNull(); }
+
+std::vector<std::string> JsonReader::allKeys() const
+{
+    const boost::json::object* object = value_->if_object();
+    if (!object) {
+        failValue("an object");
+    }
+    std::vector<std::string> keys;
+    keys.reserve(object->size());
+    for (const auto& member : *object) {
+        keys.push_back(context_->keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase
+                           ? convertFromSnakeCase(member.key())
+                           : std::string(member.key()));
+    }
+    return keys;
+}
+
+void JsonReader::forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const
+{
+    const boost::json::object* object = value_->if_object();
+    if (!object) {
+        failValue("an object");
+    }
+    for (const auto& member : *object) {
+        call(context, member.key(), child(&member.value(), member.key()));
+    }
+}
+
+std::size_t JsonReader::count() const
+{
+    const boost::json::array* array = value_->if_array();
+    if (!array) {
+        failValue("an array");
+    }
+    return array->size();
+}
+
+JsonReader JsonReader::element(std::size_t index) const
+{
+    const boost::json::array* array = value_->if_array();
+    if (!array) {
+        failValue("an array");
+    }
+    if (index >= array->size()) {
+        throw DecodingError(DecodingError::Kind::valueNotFound, codingPath(), "The array has no element at this index.");
+    }
+    context_->nodes.push_back(detail::JsonPathNode{path_, {}, index, true});
+    return JsonReader(&(*array)[index], context_, &context_->nodes.back());
+}
+
+bool JsonReader::readBool() const
+{
+    if (const bool* value = value_->if_bool()) {
+        return *value;
+    }
+    failValue("a boolean");
+}
+
+std::int64_t JsonReader::readInteger(std::int64_t minimum, std::int64_t maximum, std::string_view typeName) const
+{
+    std::int64_t result = 0;
+    switch (value_->kind()) {
+    case boost::json::kind::int64:
+        result = value_->get_int64();
+        break;
+    case boost::json::kind::uint64:
+        if (value_->get_uint64() > static_cast<std::uint64_t>(maximum)) {
+            failDataCorrupted("Parsed JSON number does not fit in a " + std::string(typeName) + " of this size.");
+        }
+        result = static_cast<std::int64_t>(value_->get_uint64());
+        break;
+    case boost::json::kind::double_: {
+        const double value = value_->get_double();
+        if (!(value >= -twoTo63 && value < twoTo63) || std::trunc(value) != value) {
+            failDataCorrupted("Parsed JSON number is not a whole number that fits in a " + std::string(typeName) + ".");
+        }
+        result = static_cast<std::int64_t>(value);
+        break;
+    }
+    default:
+        failValue("a number");
+    }
+    if (result < minimum || result > maximum) {
+        failDataCorrupted("Parsed JSON number does not fit in a " + std::string(typeName) + " of this size.");
+    }
+    return result;
+}
+
+std::uint64_t JsonReader::readUnsigned(std::uint64_t maximum, std::string_view typeName) const
+{
+    std::uint64_t result = 0;
+    switch (value_->kind()) {
+    case boost::json::kind::int64:
+        if (value_->get_int64() < 0) {
+            failDataCorrupted("Parsed JSON number does not fit in an " + std::string(typeName) + ".");
+        }
+        result = static_cast<std::uint64_t>(value_->get_int64());
+        break;
+    case boost::json::kind::uint64:
+        result = value_->get_uint64();
+        break;
+    case boost::json::kind::double_: {
+        const double value = value_->get_double();
+        if (!(value >= 0 && value < twoTo64) || std::trunc(value) != value) {
+            failDataCorrupted("Parsed JSON number is not a whole number that fits in an " + std::string(typeName) +
+                              ".");
+        }
+        result = static_cast<std::uint64_t>(value);
+        break;
+    }
+    default:
+        failValue("a number");
+    }
+    if (result > maximum) {
+        failDataCorrupted("Parsed JSON number does not fit in an " + std::string(typeName) + " of this size.");
+    }
+    return result;
+}
+
+double JsonReader::readDouble() const
+{
+    switch (value_->kind()) {
+    case boost::json::kind::int64:
+        return static_cast<double>(value_->get_int64());
+    case boost::json::kind::uint64:
+        return static_cast<double>(value_->get_uint64());
+    case boost::json::kind::double_:
+        return value_->get_double();
+    default:
+        failValue("a number");
+    }
+}
+
+std::string JsonReader::readString() const
+{
+    if (const boost::json::string* value = value_->if_string()) {
+        return std::string(value->data(), value->size());
+    }
+    failValue("a string");
+}
+
+Date JsonReader::readDate() const { return context_->dateDecodingStrategy->decode(*this); }
+
+} // namespace VantrelNetwork

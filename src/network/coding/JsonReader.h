@@ -1,0 +1,145 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace boost::json {
+class value;
+}
+
+namespace VantrelNetwork {
+
+/// A wall-clock instant, as every JSON date is read and written.
+using Date = std::chrono::system_clock::time_point;
+
+/// How a type is read from and written to JSON. A type usually provides
+/// `static T decode(const JsonReader&)` and `void encode(JsonWriter&) const`; specialise this
+/// template for a type you cannot change (an enumeration, say).
+template <class T>
+struct JsonCoding;
+
+namespace detail {
+struct JsonDecodingContext;
+struct JsonPathNode;
+} // namespace detail
+
+/// A read position in a JSON document: one value, with the decoder's key and date rules and
+/// the coding path that led to it.
+///
+/// ```
+/// static Movie decode(const JsonReader& r) {
+///     return Movie{r.decode<std::string>("id"), r.decode<std::string>("title"),
+///                  r.decodeIfPresent<Date>("releaseDate"), r.decode<std::vector<Genre>>("genres")};
+/// }
+/// ```
+///
+/// Keys are the type's own field names; with the convert-from-snake-case key rule the reader
+/// matches them against the document's keys converted from snake case ("release_date" answers
+/// "releaseDate"). Failures throw `DecodingError` naming the path of the failing value.
+///
+/// A reader refers into the document being decoded: it is valid only during the decode call
+/// that handed it out.
+class JsonReader {
+public:
+    enum class Kind { null, boolean, number, string, array, object };
+
+    // The value itself.
+
+    Kind kind() const noexcept;
+    bool isNull() const noexcept;
+    /// This value as a `T`.
+    template <class T>
+    T decode() const
+    {
+        return JsonCoding<T>::decode(*this);
+    }
+
+    // Members of an object.
+
+    /// The member's value as a `T`; fails when the key is missing (also for an optional `T`,
+    /// whose null gives absent).
+    template <class T>
+    T decode(std::string_view key) const
+    {
+        const JsonReader member = nested(key);
+        return JsonCoding<T>::decode(member);
+    }
+    /// Absent when the key is missing or its value is null; otherwise the value as a `T`.
+    template <class T>
+    std::optional<T> decodeIfPresent(std::string_view key) const
+    {
+        std::optional<JsonReader> member = findMember(key);
+        if (!member || member->isNull()) {
+            return std::nullopt;
+        }
+        return JsonCoding<T>::decode(*member);
+    }
+    bool contains(std::string_view key) const;
+    /// True when the member is null; fails when the key is missing.
+    bool decodeNil(std::string_view key) const;
+    /// The member's value; fails when the key is missing.
+    JsonReader nested(std::string_view key) const;
+    /// The keys of the object, converted by the key rule, in document order.
+    std::vector<std::string> allKeys() const;
+    /// Calls `body(key, value)` for every member in document order. Keys of maps are data,
+    /// not field names: they are passed as written, never converted.
+    template <class Body>
+    void forEachMember(Body&& body) const
+    {
+        forEachMemberImpl(
+            [](void* context, std::string_view key, const JsonReader& value) {
+                (*static_cast<std::remove_reference_t<Body>*>(context))(key, value);
+            },
+            &body);
+    }
+
+    // Elements of an array.
+
+    std::size_t count() const;
+    JsonReader element(std::size_t index) const;
+
+    // Scalars (used by the `JsonCoding` specialisations; each fails with a typed error).
+
+    bool readBool() const;
+    /// A number that is a whole value in [minimum, maximum]; `typeName` is used in errors.
+    std::int64_t readInteger(std::int64_t minimum, std::int64_t maximum, std::string_view typeName) const;
+    std::uint64_t readUnsigned(std::uint64_t maximum, std::string_view typeName) const;
+    double readDouble() const;
+    std::string readString() const;
+    /// A date by the decoder's date rule.
+    Date readDate() const;
+
+    /// Failures at this value's path, for decoders of custom forms.
+    [[noreturn]] void failDataCorrupted(std::string description) const;
+    [[noreturn]] void failTypeMismatch(std::string_view expected) const;
+
+    /// Keys and indexes from the top of the document, "" at the top level.
+    std::string codingPath() const;
+
+private:
+    friend class JSONDecoder;
+
+    JsonReader(const boost::json::value* value, detail::JsonDecodingContext* context,
+               const detail::JsonPathNode* path) noexcept
+        : value_(value), context_(context), path_(path)
+    {
+    }
+
+    std::optional<JsonReader> findMember(std::string_view key) const;
+    JsonReader child(const boost::json::value* value, std::string_view key) const;
+    void forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
+    [[noreturn]] void failValue(std::string_view expected) const;
+
+    const boost::json::value* value_;
+    detail::JsonDecodingContext* context_;
+    const detail::JsonPathNode* path_;
+};
+
+} // namespace VantrelNetwork

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "network/core/Data.h"
+#include "network/core/HTTPHeaders.h"
+#include "network/core/URL.h"
+
+#include <any>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace VantrelNetwork {
+
+enum class URLRequestCachePolicy {
+    /// Defer to the protocol's own caching rules.
+    useProtocolCachePolicy,
+    reloadIgnoringLocalCacheData,
+    returnCacheDataElseLoad,
+    returnCacheDataDontLoad,
+};
+
+/// One HTTP request as the transport sends it: URL, method, header fields, body, cache
+/// policy and time-out, plus a store of in-process properties that travel with every copy of
+/// the request and are never sent.
+///
+/// Header names are compared without regard to letter case and hold one value each. Every
+/// header goes in through this type, which refuses names and values that could break the
+/// message framing (CR, LF and NUL anywhere; an empty name or a colon in a name) with
+/// `NetworkError::invalidURL()`.
+class URLRequest {
+public:
+    static constexpr double defaultTimeoutInterval = 60.0;
+
+    URLRequest() = default;
+    explicit URLRequest(URL url, URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy,
+                        double timeoutInterval = defaultTimeoutInterval);
+
+    const std::optional<URL>& url() const noexcept { return url_; }
+    void setURL(std::optional<URL> url) { url_ = std::move(url); }
+
+    /// Absent until set; the transport sends a request without a method as "GET".
+    const std::optional<std::string>& httpMethod() const noexcept { return httpMethod_; }
+    void setHTTPMethod(std::optional<std::string> method);
+
+    /// Absent until a header is set (an empty map is not the same as none).
+    const std::optional<HTTPHeaders>& allHTTPHeaderFields() const noexcept { return headers_; }
+    /// Replaces every header field. Of names that differ only in letter case one survives.
+    void setAllHTTPHeaderFields(std::optional<HTTPHeaders> fields);
+    /// The value of the header whose name equals `name` ignoring case.
+    std::optional<std::string> headerValue(std::string_view name) const;
+    /// Sets the header, replacing one whose name differs only in case (the new spelling wins).
+    void setHeaderValue(std::string_view name, std::string value);
+    void removeHeaderValue(std::string_view name);
+
+    /// Absent: no body. Present and empty: a body of zero bytes.
+    const std::optional<Data>& httpBody() const noexcept { return body_; }
+    void setHTTPBody(std::optional<Data> body) { body_ = std::move(body); }
+
+    URLRequestCachePolicy cachePolicy() const noexcept { return cachePolicy_; }
+    void setCachePolicy(URLRequestCachePolicy policy) noexcept { cachePolicy_ = policy; }
+
+    /// Seconds.
+    double timeoutInterval() const noexcept { return timeoutInterval_; }
+    void setTimeoutInterval(double seconds) noexcept { timeoutInterval_ = seconds; }
+
+    /// In-process properties (for instance "VantrelNetwork.HandlesNotModifiedResponse").
+    void setProperty(std::string key, std::any value);
+    void removeProperty(std::string_view key);
+    /// The stored property, or null.
+    const std::any* property(std::string_view key) const;
+    /// The stored property when it holds a `T`, or null (a value of another type counts as none).
+    template <class T>
+    const T* property(std::string_view key) const
+    {
+        const std::any* value = property(key);
+        return value ? std::any_cast<T>(value) : nullptr;
+    }
+
+    /// True when the name and value can be sent as a header field.
+    static bool isValidHeaderField(std::string_view name, std::string_view value) noexcept;
+
+private:
+    std::optional<URL> url_;
+    std::optional<std::string> httpMethod_;
+    std::optional<HTTPHeaders> headers_;
+    std::optional<Data> body_;
+    URLRequestCachePolicy cachePolicy_ = URLRequestCachePolicy::useProtocolCachePolicy;
+    double timeoutInterval_ = defaultTimeoutInterval;
+    std::map<std::string, std::any, std::less<>> properties_;
+};
+
+} // namespace VantrelNetwork

@@ -1,0 +1,197 @@
+#include "network/request/RequestFactory.h"
+
+#include "network/core/NetworkError.h"
+#include "network/support/URLAssembly.h"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+namespace VantrelNetwork {
+
+namespace {
+
+bool isUnreserved(unsigned char c) noexcept
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+bool isHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+/// Characters a path segment may hold as they are (RFC 3986 pchar, "/" and "%" of an escape).
+bool staysInPath(unsigned char c) noexcept
+{
+    switch (c) {
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case ':':
+    case '@':
+    case '/':
+    case '%':
+        return true;
+    default:
+        return isUnreserved(c);
+    }
+}
+
+/// Characters a query name or value may hold as they are. "&", "=", "+", ";" and "#" are
+/// always escaped so that a value such as "+02:00" reaches the server unchanged.
+bool staysInQuery(unsigned char c) noexcept
+{
+    switch (c) {
+    case '!':
+    case '$':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case ',':
+    case ':':
+    case '@':
+    case '/':
+    case '?':
+        return true;
+    default:
+        return isUnreserved(c);
+    }
+}
+
+void appendEscaped(std::string& out, std::string_view text, bool (*stays)(unsigned char) noexcept)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (stays(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+}
+
+void appendQueryItem(std::string& query, std::string_view name, const std::optional<std::string>& value)
+{
+    if (!query.empty()) {
+        query += '&';
+    }
+    appendEscaped(query, name, staysInQuery);
+    if (value) {
+        query += '=';
+        appendEscaped(query, *value, staysInQuery);
+    }
+}
+
+} // namespace
+
+bool RequestFactory::hasValidPercentEscapes(std::string_view text) noexcept
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 2 >= text.size()) {
+                return false;
+            }
+            if (!isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+                return false;
+            }
+            i += 2;
+        }
+    }
+    return true;
+}
+
+std::string RequestFactory::normalizedPercentEncodedPath(std::string_view path)
+{
+    if (!hasValidPercentEscapes(path)) {
+        throw NetworkError::invalidURL();
+    }
+    std::string encoded;
+    encoded.reserve(path.size());
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '?' || c == '#') {
+            throw NetworkError::invalidURL(); // would start a query or a fragment
+        }
+        appendEscaped(encoded, std::string_view(&ch, 1), staysInPath);
+    }
+    const auto reference = boost::urls::parse_relative_ref(encoded);
+    if (!reference || reference->has_authority() || reference->has_query() || reference->has_fragment()) {
+        throw NetworkError::invalidURL();
+    }
+    return std::string(reference->encoded_path());
+}
+
+URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path, HTTPMethod method,
+                                       const std::optional<HTTPHeaders>& headers,
+                                       const std::optional<QueryParameters>& queryParameters,
+                                       const std::optional<std::vector<URLQueryItem>>& queryItems,
+                                       const std::optional<AnyEncodable>& body, const JSONEncoder& encoder)
+{
+    const auto parsedBase = boost::urls::parse_uri_reference(baseURL.absoluteString());
+    if (!parsedBase) {
+        throw NetworkError::invalidURL();
+    }
+    boost::urls::url components(*parsedBase);
+
+    const std::string basePath(components.encoded_path());
+    std::string joined;
+    if (!path.empty() && path.front() == '/') {
+        joined = path;
+    } else if (basePath.empty() || basePath == "/") {
+        joined = "/" + std::string(path);
+    } else if (basePath.back() == '/') {
+        joined = basePath + std::string(path);
+    } else {
+        joined = basePath + "/" + std::string(path);
+    }
+    const std::string normalizedPath = normalizedPercentEncodedPath(joined);
+
+    // The base URL's own query is kept exactly as written; the request's items follow it.
+    const bool addsItems = queryItems && !queryItems->empty();
+    const bool addsParameters = queryParameters && !queryParameters->empty();
+    if (addsItems || addsParameters) {
+        std::string query = components.has_query() ? std::string(components.encoded_query()) : std::string();
+        if (addsItems) {
+            for (const URLQueryItem& item : *queryItems) {
+                appendQueryItem(query, item.name, item.value);
+            }
+        }
+        if (addsParameters) {
+            // A std::map iterates in ascending name order.
+            for (const auto& [name, value] : *queryParameters) {
+                appendQueryItem(query, name, value);
+            }
+        }
+        components.set_encoded_query(query);
+    }
+
+    std::optional<URL> url = URL::make(detail::assembleURL(components, normalizedPath));
+    if (!url) {
+        throw NetworkError::invalidURL();
+    }
+
+    URLRequest request(std::move(*url), URLRequestCachePolicy::useProtocolCachePolicy, URLRequest::defaultTimeoutInterval);
+    request.setHTTPMethod(std::string(rawValue(method)));
+    if (headers) {
+        request.setAllHTTPHeaderFields(HTTPHeaders().mergingCaseInsensitive(*headers));
+    }
+    if (body) {
+        request.setHTTPBody(encoder.encode(*body)); // the encoder's error passes through unchanged
+        if (!request.headerValue("Content-Type")) {
+            request.setHeaderValue("Content-Type", "application/json");
+        }
+    }
+    return request;
+}
+
+} // namespace VantrelNetwork

@@ -1,0 +1,37 @@
+#pragma once
+
+// For .cpp files only: brings in Boost.URL.
+
+#include <boost/url/url_view_base.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace VantrelNetwork::detail {
+
+/// The URL text of `components` with `encodedPath` as its path. (Boost.URL 1.81 writes a
+/// bare "/" path as "/./", so the text is put together here.)
+inline std::string assembleURL(const boost::urls::url_view_base& components, std::string_view encodedPath)
+{
+    std::string text;
+    if (components.has_scheme()) {
+        text += components.scheme();
+        text += ':';
+    }
+    if (components.has_authority()) {
+        text += "//";
+        text += components.encoded_authority();
+    }
+    text += encodedPath;
+    if (components.has_query()) {
+        text += '?';
+        text += components.encoded_query();
+    }
+    if (components.has_fragment()) {
+        text += '#';
+        text += components.encoded_fragment();
+    }
+    return text;
+}
+
+} // namespace VantrelNetwork::detail

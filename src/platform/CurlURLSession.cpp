@@ -1,0 +1,618 @@
+#include "platform/CurlURLSession.h"
+
+#include "architecture/runtime/Continuation.h"
+#include "network/core/URLError.h"
+#include "network/support/Text.h"
+#include "platform/CurlErrorMapping.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace Vantrel {
+
+using Architecture::Continuation;
+using VantrelNetwork::Data;
+using VantrelNetwork::HTTPHeaders;
+using VantrelNetwork::HTTPURLResponse;
+using VantrelNetwork::URL;
+using VantrelNetwork::URLError;
+using VantrelNetwork::URLRequest;
+using VantrelNetwork::TransportResponse;
+using VantrelNetwork::URLSessionTaskMetrics;
+namespace Text = VantrelNetwork::Text;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr long maximumRedirects = 16;
+/// As the platform's default: further transfers to a busy host wait for a free connection.
+constexpr long maximumConnectionsPerHost = 6;
+constexpr std::chrono::milliseconds longestIdleWait{10'000};
+
+void initializeCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+/// The idle time-out of a request: its `timeoutInterval` (held below about 31 years, which is
+/// as good as none), or the platform's 60 seconds when that is not a positive number.
+std::chrono::nanoseconds idleTimeoutOf(const URLRequest& request)
+{
+    const double seconds = request.timeoutInterval();
+    if (std::isnan(seconds) || seconds <= 0) {
+        return std::chrono::seconds(60);
+    }
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(std::min(seconds, 1e9) * 1e9));
+}
+
+struct CurlSList {
+    curl_slist* list = nullptr;
+    CurlSList() = default;
+    CurlSList(const CurlSList&) = delete;
+    CurlSList& operator=(const CurlSList&) = delete;
+    ~CurlSList() { curl_slist_free_all(list); }
+    bool append(const std::string& line)
+    {
+        curl_slist* next = curl_slist_append(list, line.c_str());
+        if (!next) {
+            return false;
+        }
+        list = next;
+        return true;
+    }
+};
+
+} // namespace
+
+/// One transfer in flight. Created by the caller, owned by the worker thread from then on.
+struct CurlTransfer {
+    CurlTransfer(std::uint64_t id, URLRequest request, Continuation<TransportResponse> continuation)
+        : id(id), request(std::move(request)), continuation(std::move(continuation))
+    {
+    }
+    ~CurlTransfer()
+    {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+    }
+
+    std::uint64_t id;
+    URLRequest request;
+    Continuation<TransportResponse> continuation;
+
+    CURL* easy = nullptr;
+    CurlSList headers;
+    std::string responseBody;
+    /// Header fields of the latest response head (a redirect or an interim answer starts over).
+    std::vector<std::pair<std::string, std::string>> responseHeaders;
+
+    std::chrono::system_clock::time_point startDate;
+    SteadyClock::time_point lastActivity;
+    std::chrono::nanoseconds idleTimeout{0};
+    curl_off_t lastDownloaded = 0;
+    curl_off_t lastUploaded = 0;
+    std::int64_t decodedBodyBytes = 0;
+
+    void touch() { lastActivity = SteadyClock::now(); }
+};
+
+struct CurlURLSession::Engine {
+    struct Add {
+        std::unique_ptr<CurlTransfer> transfer;
+    };
+    struct Cancel {
+        std::uint64_t id;
+    };
+    using Command = std::variant<Add, Cancel>;
+
+    explicit Engine(Configuration configuration) : configuration(std::move(configuration))
+    {
+        initializeCurlOnce();
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, maximumConnectionsPerHost);
+        share = curl_share_init();
+        // Every handle of this share is used from the worker thread only, so it needs no locks.
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        worker = std::thread([this] { run(); });
+    }
+
+    ~Engine()
+    {
+        shutdown();
+        curl_share_cleanup(share);
+        curl_multi_cleanup(multi);
+    }
+
+    /// Hands a command to the worker; false once the session has shut down.
+    bool post(Command& command)
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            return false;
+        }
+        commands.push_back(std::move(command));
+        // Under the lock: the multi handle outlives every successful post.
+        curl_multi_wakeup(multi);
+        return true;
+    }
+
+    void shutdown()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) {
+                return;
+            }
+            stopping = true;
+            curl_multi_wakeup(multi);
+        }
+        if (worker.joinable()) {
+            if (worker.get_id() == std::this_thread::get_id()) {
+                worker.detach();
+            } else {
+                worker.join();
+            }
+        }
+    }
+
+    // --- worker thread only below ---
+
+    void run()
+    {
+        while (true) {
+            std::vector<Command> batch;
+            bool stop = false;
+            {
+                std::lock_guard lock(mutex);
+                batch.swap(commands);
+                stop = stopping;
+            }
+            for (Command& command : batch) {
+                if (auto* add = std::get_if<Add>(&command)) {
+                    start(std::move(add->transfer));
+                } else {
+                    cancel(std::get<Cancel>(command).id);
+                }
+            }
+            if (stop) {
+                while (!active.empty()) {
+                    finishWithError(active.begin()->first,
+                                    std::make_exception_ptr(URLError(URLError::Code::cancelled, "the session was invalidated")));
+                }
+                return;
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                CurlTransfer* transfer = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+                const CURLcode result = message->data.result;
+                if (transfer) {
+                    complete(transfer->id, result);
+                }
+            }
+            enforceIdleTimeouts();
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextWait().count()), nullptr);
+        }
+    }
+
+    std::chrono::milliseconds nextWait() const
+    {
+        std::chrono::milliseconds wait = longestIdleWait;
+        const auto now = SteadyClock::now();
+        for (const auto& [id, transfer] : active) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer->lastActivity + transfer->idleTimeout - now);
+            wait = std::clamp(left, std::chrono::milliseconds(0), wait);
+        }
+        return wait;
+    }
+
+    void enforceIdleTimeouts()
+    {
+        const auto now = SteadyClock::now();
+        std::vector<std::uint64_t> expired;
+        for (const auto& [id, transfer] : active) {
+            if (now - transfer->lastActivity >= transfer->idleTimeout) {
+                expired.push_back(id);
+            }
+        }
+        for (std::uint64_t id : expired) {
+            finishWithError(id, std::make_exception_ptr(URLError(URLError::Code::timedOut, "The request timed out.")));
+        }
+    }
+
+    void start(std::unique_ptr<CurlTransfer> transfer)
+    {
+        transfer->startDate = std::chrono::system_clock::now();
+        transfer->idleTimeout = idleTimeoutOf(transfer->request);
+        transfer->touch();
+        if (auto failure = configure(*transfer)) {
+            transfer->continuation.resumeThrowing(std::make_exception_ptr(*failure));
+            return;
+        }
+        if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            transfer->continuation.resumeThrowing(URLError(URLError::Code::unknown, "the transfer could not be started"));
+            return;
+        }
+        const std::uint64_t id = transfer->id;
+        active.emplace(id, std::move(transfer));
+    }
+
+    /// Sets up the easy handle of a transfer; an error when the request cannot be sent.
+    std::optional<URLError> configure(CurlTransfer& transfer)
+    {
+        const URLRequest& request = transfer.request;
+        if (!request.url()) {
+            return URLError(URLError::Code::badURL, "the request has no URL");
+        }
+        const std::string scheme = Text::asciiLowercased(request.url()->scheme());
+        if (scheme != "http" && scheme != "https") {
+            return URLError(URLError::Code::unsupportedURL, "only http and https are supported");
+        }
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            return URLError(URLError::Code::unknown, "the transfer could not be created");
+        }
+        transfer.easy = easy;
+
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_URL, request.url()->absoluteString().c_str());
+        curl_easy_setopt(easy, CURLOPT_SHARE, share);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maximumRedirects);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Every encoding libcurl can decode; the caller receives the decoded body.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(configuration.timeoutIntervalForResource.count()));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(transfer.idleTimeout).count()));
+
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+
+        const std::string method = request.httpMethod().value_or("GET");
+        const std::string upper = Text::asciiUppercased(method);
+        const auto& body = request.httpBody();
+        if (upper == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (upper == "GET" && !body) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            const bool sendsBody = body || upper == "POST" || upper == "PUT" || upper == "PATCH";
+            if (sendsBody) {
+                const std::string& bytes = body ? body->bytes() : std::string();
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, bytes.c_str());
+            }
+            // A plain POST stays libcurl's own, so that a 301, 302 or 303 turns it into a GET
+            // without a body, as browsers do; a custom method would be kept on the redirect.
+            if (upper != "POST") {
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            }
+        }
+
+        bool hasContentType = false;
+        if (const auto& fields = request.allHTTPHeaderFields()) {
+            for (const auto& [name, value] : *fields) {
+                // The request refuses such fields already; a second look costs nothing and keeps
+                // a malformed field from ever reaching the wire.
+                if (!URLRequest::isValidHeaderField(name, value)) {
+                    return URLError(URLError::Code::badURL, "a header field cannot be sent");
+                }
+                if (Text::equalsIgnoringASCIICase(name, "Content-Type")) {
+                    hasContentType = true;
+                }
+                // "Name;" is libcurl's form for a header with an empty value.
+                if (!transfer.headers.append(value.empty() ? name + ";" : name + ": " + value)) {
+                    return URLError(URLError::Code::unknown, "out of memory");
+                }
+            }
+        }
+        // libcurl would otherwise add "Expect: 100-continue" to larger bodies and a form
+        // Content-Type to bodies without one; an empty field removes its own.
+        if (!transfer.headers.append("Expect:") || (!hasContentType && !transfer.headers.append("Content-Type:"))) {
+            return URLError(URLError::Code::unknown, "out of memory");
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers.list);
+        return std::nullopt;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<CurlTransfer*>(user);
+        const size_t length = size * count;
+        transfer->responseBody.append(data, length);
+        transfer->decodedBodyBytes += static_cast<std::int64_t>(length);
+        transfer->touch();
+        return length;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<CurlTransfer*>(user);
+        const size_t length = size * count;
+        transfer->touch();
+        std::string_view line(data, length);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.starts_with("HTTP/")) {
+            transfer->responseHeaders.clear(); // a new response head: an earlier one was interim or a redirect
+            return length;
+        }
+        if (line.empty()) {
+            return length;
+        }
+        if ((line.front() == ' ' || line.front() == '\t') && !transfer->responseHeaders.empty()) {
+            // An obsolete folded continuation line.
+            auto& previous = transfer->responseHeaders.back().second;
+            previous += ' ';
+            previous += Text::trimmingWhitespaceAndNewlines(line);
+            return length;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) {
+            return length;
+        }
+        transfer->responseHeaders.emplace_back(std::string(line.substr(0, colon)),
+                                               std::string(Text::trimmingWhitespaceAndNewlines(line.substr(colon + 1))));
+        return length;
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+    {
+        auto* transfer = static_cast<CurlTransfer*>(user);
+        if (downloaded != transfer->lastDownloaded || uploaded != transfer->lastUploaded) {
+            transfer->lastDownloaded = downloaded;
+            transfer->lastUploaded = uploaded;
+            transfer->touch();
+        }
+        return 0;
+    }
+
+    /// Takes a transfer out of the multi handle and the table; null when it is not there.
+    std::unique_ptr<CurlTransfer> detach(std::uint64_t id)
+    {
+        auto found = active.find(id);
+        if (found == active.end()) {
+            return nullptr;
+        }
+        std::unique_ptr<CurlTransfer> transfer = std::move(found->second);
+        active.erase(found);
+        curl_multi_remove_handle(multi, transfer->easy);
+        return transfer;
+    }
+
+    void cancel(std::uint64_t id)
+    {
+        if (std::unique_ptr<CurlTransfer> transfer = detach(id)) {
+            report(*transfer);
+            transfer->continuation.resumeThrowing(URLError(URLError::Code::cancelled, "cancelled"));
+        }
+    }
+
+    void finishWithError(std::uint64_t id, std::exception_ptr error)
+    {
+        if (std::unique_ptr<CurlTransfer> transfer = detach(id)) {
+            report(*transfer);
+            transfer->continuation.resumeThrowing(std::move(error));
+        }
+    }
+
+    void complete(std::uint64_t id, CURLcode result)
+    {
+        std::unique_ptr<CurlTransfer> transfer = detach(id);
+        if (!transfer) {
+            return;
+        }
+        report(*transfer);
+        if (result != CURLE_OK) {
+            long osErrno = 0;
+            curl_easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &osErrno);
+            // strerror's text names no URL, header or token.
+            transfer->continuation.resumeThrowing(
+                URLError(urlErrorCodeForCurlResult(result, osErrno), curl_easy_strerror(result)));
+            return;
+        }
+        long status = 0;
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        std::optional<URL> finalURL = transfer->request.url();
+        const char* effective = nullptr;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
+            if (auto parsed = URL::make(effective)) {
+                finalURL = std::move(parsed);
+            }
+        }
+        auto response = std::make_shared<const HTTPURLResponse>(std::move(finalURL), static_cast<int>(status),
+                                                                 joinedHeaderFields(transfer->responseHeaders));
+        transfer->continuation.resume(TransportResponse{Data(std::move(transfer->responseBody)), std::move(response)});
+    }
+
+    /// Repeated fields (names equal ignoring case) become one, their values joined with ", ".
+    static HTTPHeaders joinedHeaderFields(const std::vector<std::pair<std::string, std::string>>& fields)
+    {
+        HTTPHeaders joined;
+        for (const auto& [name, value] : fields) {
+            auto existing = std::find_if(joined.begin(), joined.end(),
+                                         [&](const auto& entry) { return Text::equalsIgnoringASCIICase(entry.first, name); });
+            if (existing == joined.end()) {
+                joined.emplace(name, value);
+            } else {
+                existing->second += ", ";
+                existing->second += value;
+            }
+        }
+        return joined;
+    }
+
+    void report(CurlTransfer& transfer)
+    {
+        if (!configuration.taskMetricsObserver) {
+            return;
+        }
+        URLSessionTaskMetrics metrics = metricsOf(transfer);
+        try {
+            configuration.taskMetricsObserver(transfer.request, metrics);
+        } catch (...) {
+            // An observer's failure must not take the transfer's caller down with it.
+        }
+    }
+
+    static URLSessionTaskMetrics metricsOf(const CurlTransfer& transfer)
+    {
+        CURL* easy = transfer.easy;
+        URLSessionTaskMetrics metrics;
+        metrics.fetchStartDate = transfer.startDate;
+        auto micros = [easy](CURLINFO info) {
+            curl_off_t value = 0;
+            curl_easy_getinfo(easy, info, &value);
+            return std::chrono::microseconds(value);
+        };
+        auto number = [easy](CURLINFO info) {
+            long value = 0;
+            curl_easy_getinfo(easy, info, &value);
+            return value;
+        };
+        auto offset = [easy](CURLINFO info) {
+            curl_off_t value = 0;
+            curl_easy_getinfo(easy, info, &value);
+            return static_cast<std::int64_t>(value);
+        };
+        const auto lookup = micros(CURLINFO_NAMELOOKUP_TIME_T);
+        const auto connect = micros(CURLINFO_CONNECT_TIME_T);
+        const auto secure = micros(CURLINFO_APPCONNECT_TIME_T);
+        metrics.domainLookupDuration = lookup;
+        if (connect > lookup) {
+            metrics.connectDuration = connect - lookup;
+        }
+        if (secure > connect) {
+            metrics.secureConnectionDuration = secure - connect;
+        }
+        metrics.timeToFirstByte = micros(CURLINFO_STARTTRANSFER_TIME_T);
+        metrics.totalDuration = micros(CURLINFO_TOTAL_TIME_T);
+        metrics.redirectCount = number(CURLINFO_REDIRECT_COUNT);
+        const long status = number(CURLINFO_RESPONSE_CODE);
+        if (status > 0) {
+            metrics.statusCode = static_cast<int>(status);
+            metrics.isReusedConnection = number(CURLINFO_NUM_CONNECTS) == 0;
+            switch (number(CURLINFO_HTTP_VERSION)) {
+            case CURL_HTTP_VERSION_1_0:
+                metrics.networkProtocolName = "http/1.0";
+                break;
+            case CURL_HTTP_VERSION_1_1:
+                metrics.networkProtocolName = "http/1.1";
+                break;
+            case CURL_HTTP_VERSION_2_0:
+                metrics.networkProtocolName = "h2";
+                break;
+            case CURL_HTTP_VERSION_3:
+                metrics.networkProtocolName = "h3";
+                break;
+            default:
+                break;
+            }
+        }
+        const char* ip = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) {
+            metrics.remoteAddress = ip;
+        }
+        if (const long port = number(CURLINFO_PRIMARY_PORT); port > 0 && port <= 65535) {
+            metrics.remotePort = static_cast<std::uint16_t>(port);
+        }
+        metrics.countOfRequestHeaderBytesSent = number(CURLINFO_REQUEST_SIZE);
+        metrics.countOfRequestBodyBytesSent = offset(CURLINFO_SIZE_UPLOAD_T);
+        metrics.countOfResponseHeaderBytesReceived = number(CURLINFO_HEADER_SIZE);
+        metrics.countOfResponseBodyBytesReceived = offset(CURLINFO_SIZE_DOWNLOAD_T);
+        metrics.countOfResponseBodyBytesAfterDecoding = transfer.decodedBodyBytes;
+        return metrics;
+    }
+
+    Configuration configuration;
+    CURLM* multi = nullptr;
+    CURLSH* share = nullptr;
+    std::thread worker;
+
+    std::mutex mutex;
+    std::vector<Command> commands;
+    bool stopping = false;
+
+    std::atomic<std::uint64_t> lastTransferID{0};
+    /// Worker thread only.
+    std::unordered_map<std::uint64_t, std::unique_ptr<CurlTransfer>> active;
+};
+
+CurlURLSession::CurlURLSession() : CurlURLSession(Configuration{}) {}
+
+CurlURLSession::CurlURLSession(Configuration configuration)
+    : engine_(std::make_shared<Engine>(std::move(configuration)))
+{
+}
+
+CurlURLSession::~CurlURLSession() { engine_->shutdown(); }
+
+Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& originalRequest)
+{
+    if (Architecture::isCurrentTaskCancelled()) {
+        throw URLError(URLError::Code::cancelled, "cancelled");
+    }
+    URLRequest request = originalRequest;
+    std::shared_ptr<Engine> engine = engine_;
+    const std::uint64_t id = ++engine->lastTransferID;
+
+    struct HandlerGuard {
+        Architecture::detail::TaskState* task = Architecture::detail::currentTask();
+        std::uint64_t id = 0;
+        ~HandlerGuard()
+        {
+            if (task && id != 0) {
+                task->removeHandler(id);
+            }
+        }
+    } guard;
+
+    co_return co_await Architecture::withContinuation<TransportResponse>(
+        [&](Continuation<TransportResponse> continuation) {
+            Engine::Command command = Engine::Add{std::make_unique<CurlTransfer>(id, std::move(request), continuation)};
+            if (!engine->post(command)) {
+                continuation.resumeThrowing(URLError(URLError::Code::cancelled, "the session was invalidated"));
+                return;
+            }
+            if (guard.task) {
+                // Runs at once when the task is already cancelled; the cancel then follows the add.
+                guard.id = guard.task->addHandler([engine, id] {
+                    Engine::Command cancel = Engine::Cancel{id};
+                    engine->post(cancel);
+                });
+            }
+        });
+}
+
+} // namespace Vantrel

@@ -1,0 +1,341 @@
+#include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Sleep.h"
+#include "architecture/runtime/Spawn.h"
+#include "network/client/ConditionalResponsePolicy.h"
+#include "network/client/InFlightRequestCoalescer.h"
+#include "network/core/URLError.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <set>
+
+using namespace VantrelNetwork;
+using namespace Architecture;
+
+namespace {
+
+class NoSession final : public URLSession {
+public:
+    Task<TransportResponse> data(const URLRequest&) override { throw std::logic_error("not used"); }
+};
+
+/// Transfers that the test finishes by hand. A cancelled transfer only records the fact: like
+/// a real transport, it may still finish later.
+class FakeTransfers {
+public:
+    struct Pending {
+        std::optional<Continuation<TransportResponse>> continuation;
+        std::atomic<bool> cancelled{false};
+    };
+
+    InFlightRequestCoalescer::Operation operation()
+    {
+        return [this] { return run(this); };
+    }
+
+    std::size_t started() const
+    {
+        std::lock_guard lock(mutex_);
+        return pending_.size();
+    }
+    bool cancelled(std::size_t index) const
+    {
+        std::lock_guard lock(mutex_);
+        return pending_.at(index)->cancelled;
+    }
+    void finish(std::size_t index, TransportResponse response)
+    {
+        std::lock_guard lock(mutex_);
+        pending_.at(index)->continuation->resume(std::move(response));
+    }
+    void fail(std::size_t index, std::exception_ptr error)
+    {
+        std::lock_guard lock(mutex_);
+        pending_.at(index)->continuation->resumeThrowing(std::move(error));
+    }
+
+private:
+    static Task<TransportResponse> wait(std::shared_ptr<Pending> pending, FakeTransfers* self)
+    {
+        co_return co_await withContinuation<TransportResponse>([&](Continuation<TransportResponse> continuation) {
+            std::lock_guard lock(self->mutex_);
+            pending->continuation.emplace(std::move(continuation));
+            self->pending_.push_back(pending);
+        });
+    }
+    static Task<TransportResponse> run(FakeTransfers* self)
+    {
+        auto pending = std::make_shared<Pending>();
+        co_return co_await withTaskCancellationHandler(wait(pending, self), [pending] { pending->cancelled = true; });
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Pending>> pending_;
+};
+
+URLRequest request(std::string url, std::string method = "GET", HTTPHeaders headers = {})
+{
+    URLRequest request{URL(url)};
+    request.setHTTPMethod(std::move(method));
+    if (!headers.empty()) {
+        request.setAllHTTPHeaderFields(std::move(headers));
+    }
+    return request;
+}
+
+TransportResponse answer(std::string body, int status = 200)
+{
+    return TransportResponse{Data(std::move(body)), std::make_shared<HTTPURLResponse>(std::nullopt, status)};
+}
+
+template <class T>
+T resultOf(const TaskHandle<T>& handle)
+{
+    EXPECT_TRUE(handle.isFinished());
+    return blockingWait(handle.value());
+}
+
+class InFlightRequestCoalescerTest : public testing::Test {
+protected:
+    TaskHandle<TransportResponse> call(URLRequest request, std::string contractVersion = "v1")
+    {
+        return spawnDetached(coalescer->response(std::move(request), std::move(contractVersion), session,
+                                                 transfers.operation()),
+                             &loop);
+    }
+
+    RunLoop loop;
+    std::shared_ptr<InFlightRequestCoalescer> coalescer = InFlightRequestCoalescer::make(&loop);
+    std::shared_ptr<URLSession> session = std::make_shared<NoSession>();
+    FakeTransfers transfers;
+};
+
+} // namespace
+
+TEST(InFlightRequestCoalescerKey, SharesOnlyWhatCouldNotDiffer)
+{
+    const auto session = std::make_shared<NoSession>();
+    const auto other = std::make_shared<NoSession>();
+    const auto key = [&](const URLRequest& r, const char* contract = "v1", const URLSession* s = nullptr) {
+        return InFlightRequestCoalescer::requestKey(r, contract, s ? s : session.get());
+    };
+    const URLRequest base = request("https://host/api/items?a=1&b=2", "GET", {{"Accept", "application/json"}, {"X-A", "1"}});
+
+    URLRequest marked = base;
+    marked.setHeaderValue("If-None-Match", "\"r1\"");
+    URLRequest markedAndHandled = marked;
+    ConditionalResponsePolicy::configure(markedAndHandled, true);
+    URLRequest longer = base;
+    longer.setTimeoutInterval(30);
+    URLRequest reloading = base;
+    reloading.setCachePolicy(URLRequestCachePolicy::reloadIgnoringLocalCacheData);
+    URLRequest noMethod = base;
+    noMethod.setHTTPMethod(std::nullopt);
+
+    struct Case {
+        const char* label;
+        std::optional<InFlightRequestCoalescer::RequestKey> other;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"same request", key(request("https://host/api/items?a=1&b=2", "get", {{"x-a", "1"}, {"ACCEPT", "application/json"}})), true},
+        {"scheme and host case, default port, fragment",
+         key(request("HTTPS://HOST:443/api/items?a=1&b=2#top", "GET", {{"Accept", "application/json"}, {"X-A", "1"}})), true},
+        {"no method means GET", key(noMethod), true},
+        {"query order", key(request("https://host/api/items?b=2&a=1", "GET", {{"Accept", "application/json"}, {"X-A", "1"}})), false},
+        {"path case", key(request("https://host/API/items?a=1&b=2", "GET", {{"Accept", "application/json"}, {"X-A", "1"}})), false},
+        {"other port", key(request("https://host:8443/api/items?a=1&b=2", "GET", {{"Accept", "application/json"}, {"X-A", "1"}})), false},
+        {"header value", key(request("https://host/api/items?a=1&b=2", "GET", {{"Accept", "application/json"}, {"X-A", "2"}})), false},
+        {"HEAD", key(request("https://host/api/items?a=1&b=2", "HEAD", {{"Accept", "application/json"}, {"X-A", "1"}})), false},
+        {"contract version", key(base, "v2"), false},
+        {"session", key(base, "v1", other.get()), false},
+        {"time-out", key(longer), false},
+        {"cache policy", key(reloading), false},
+    };
+    const auto reference = key(base);
+    ASSERT_TRUE(reference.has_value());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.other.has_value()) << c.label;
+        EXPECT_EQ(*c.other == *reference, c.shared) << c.label;
+        if (c.shared) {
+            EXPECT_EQ(InFlightRequestCoalescer::RequestKeyHash()(*c.other), InFlightRequestCoalescer::RequestKeyHash()(*reference));
+        }
+    }
+    EXPECT_FALSE(*key(marked) == *key(markedAndHandled)); // handles 304 or not
+    EXPECT_EQ(InFlightRequestCoalescer::requestKey(base, "v1", nullptr)->sessionID, nullptr);
+
+    // Ineligible requests.
+    URLRequest withEmptyBody = base;
+    withEmptyBody.setHTTPBody(Data());
+    URLRequest noURL;
+    for (const URLRequest& r : {request("https://host/x", "POST"), request("https://host/x", "DELETE"), withEmptyBody, noURL}) {
+        EXPECT_FALSE(key(r).has_value());
+    }
+    for (double timeout : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0}) {
+        URLRequest r = base;
+        r.setTimeoutInterval(timeout);
+        EXPECT_FALSE(key(r).has_value()) << timeout;
+    }
+    URLRequest zero = base;
+    zero.setTimeoutInterval(0);
+    EXPECT_TRUE(key(zero).has_value());
+}
+
+TEST(InFlightRequestCoalescerKey, NormalizationAndFingerprints)
+{
+    EXPECT_EQ(InFlightRequestCoalescer::normalizedURL(URL("HTTP://Host.Example:80/P?q=1#f")), "http://host.example/P?q=1");
+    EXPECT_EQ(InFlightRequestCoalescer::normalizedURL(URL("https://u@host:80/p")), "https://u@host:80/p");
+    EXPECT_FALSE(InFlightRequestCoalescer::normalizedURL(std::nullopt).has_value());
+
+    const std::string fingerprint = InFlightRequestCoalescer::fingerprint("Bearer abc");
+    EXPECT_EQ(fingerprint, InFlightRequestCoalescer::fingerprint("Bearer abc"));
+    EXPECT_NE(fingerprint, InFlightRequestCoalescer::fingerprint("Bearer abd"));
+    EXPECT_EQ(fingerprint.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(fingerprint.front(), '0');
+}
+
+TEST_F(InFlightRequestCoalescerTest, IdenticalReadsShareOneTransfer)
+{
+    auto first = call(request("https://host/a"));
+    auto second = call(request("HTTPS://HOST/a"));
+    loop.runUntilIdle();
+    ASSERT_EQ(transfers.started(), 1u);
+
+    const TransportResponse sent = answer("body");
+    transfers.finish(0, sent);
+    loop.runUntilIdle();
+
+    const TransportResponse a = resultOf(first);
+    const TransportResponse b = resultOf(second);
+    EXPECT_EQ(a.response, sent.response); // the same answer object for everyone
+    EXPECT_EQ(b.response, sent.response);
+    EXPECT_EQ(a.data.bytes(), "body");
+    EXPECT_EQ(b.data.bytes(), "body");
+
+    // No caching: the next identical read makes a new transfer.
+    auto third = call(request("https://host/a"));
+    loop.runUntilIdle();
+    EXPECT_EQ(transfers.started(), 2u);
+    transfers.finish(1, answer("again"));
+    loop.runUntilIdle();
+    EXPECT_EQ(resultOf(third).data.bytes(), "again");
+}
+
+TEST_F(InFlightRequestCoalescerTest, DifferentKeysAndIneligibleRequestsTransferAlone)
+{
+    auto get = call(request("https://host/a"));
+    auto otherContract = call(request("https://host/a"), "v2");
+    auto head = call(request("https://host/a", "HEAD"));
+    auto post1 = call(request("https://host/a", "POST"));
+    auto post2 = call(request("https://host/a", "POST"));
+    loop.runUntilIdle();
+    ASSERT_EQ(transfers.started(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        transfers.finish(i, answer(std::to_string(i)));
+    }
+    loop.runUntilIdle();
+    std::set<std::string> bodies;
+    for (const auto* handle : {&get, &otherContract, &head, &post1, &post2}) {
+        bodies.insert(resultOf(*handle).data.bytes());
+    }
+    EXPECT_EQ(bodies.size(), 5u);
+}
+
+TEST_F(InFlightRequestCoalescerTest, AFailedTransferFailsEveryWaiterWithTheSameError)
+{
+    auto first = call(request("https://host/a"));
+    auto second = call(request("https://host/a"));
+    loop.runUntilIdle();
+    const auto error = std::make_exception_ptr(URLError(URLError::Code::timedOut));
+    transfers.fail(0, error);
+    loop.runUntilIdle();
+    for (const auto* handle : {&first, &second}) {
+        try {
+            (void)resultOf(*handle);
+            ADD_FAILURE() << "no error";
+        } catch (const URLError& e) {
+            EXPECT_EQ(e.errorCode(), URLError::Code::timedOut);
+        }
+    }
+}
+
+TEST_F(InFlightRequestCoalescerTest, ACancelledWaiterLeavesAloneAndTheTransferGoesOn)
+{
+    auto starter = call(request("https://host/a"));
+    auto second = call(request("https://host/a"));
+    auto third = call(request("https://host/a"));
+    loop.runUntilIdle();
+    ASSERT_EQ(transfers.started(), 1u);
+
+    starter.cancel();
+    loop.runUntilIdle();
+    EXPECT_THROW((void)resultOf(starter), CancellationError); // answered at once
+    EXPECT_FALSE(second.isFinished());
+    EXPECT_FALSE(transfers.cancelled(0));
+
+    const TransportResponse sent = answer("shared");
+    transfers.finish(0, sent);
+    loop.runUntilIdle();
+    EXPECT_EQ(resultOf(second).response, sent.response);
+    EXPECT_EQ(resultOf(third).response, sent.response);
+}
+
+TEST_F(InFlightRequestCoalescerTest, WhenEveryWaiterLeavesTheTransferIsCancelledAndItsLateOutcomeDropped)
+{
+    auto first = call(request("https://host/a"));
+    auto second = call(request("https://host/a"));
+    loop.runUntilIdle();
+    first.cancel();
+    second.cancel();
+    loop.runUntilIdle();
+    EXPECT_THROW((void)resultOf(first), CancellationError);
+    EXPECT_THROW((void)resultOf(second), CancellationError);
+    EXPECT_TRUE(transfers.cancelled(0));
+
+    // A new identical read starts a new transfer; the old one's late answer reaches nobody.
+    auto later = call(request("https://host/a"));
+    loop.runUntilIdle();
+    ASSERT_EQ(transfers.started(), 2u);
+    transfers.finish(0, answer("stale"));
+    loop.runUntilIdle();
+    EXPECT_FALSE(later.isFinished());
+    transfers.finish(1, answer("fresh"));
+    loop.runUntilIdle();
+    EXPECT_EQ(resultOf(later).data.bytes(), "fresh");
+}
+
+TEST_F(InFlightRequestCoalescerTest, ACallerCancelledBeforehandNeverStartsATransfer)
+{
+    auto handle = call(request("https://host/a"));
+    handle.cancel(); // before it ever runs
+    loop.runUntilIdle();
+    EXPECT_THROW((void)resultOf(handle), CancellationError);
+    EXPECT_EQ(transfers.started(), 0u);
+}
+
+TEST(InFlightRequestCoalescerThreads, ManyConcurrentReadersOnThePool)
+{
+    auto coalescer = InFlightRequestCoalescer::make();
+    std::atomic<int> transfers = 0;
+    const auto operation = [&transfers]() -> Task<TransportResponse> {
+        ++transfers;
+        return [](std::atomic<int>*) -> Task<TransportResponse> {
+            co_await sleepFor(std::chrono::milliseconds(20));
+            co_return answer("pooled");
+        }(&transfers);
+    };
+    std::vector<TaskHandle<TransportResponse>> handles;
+    for (int i = 0; i < 32; ++i) {
+        handles.push_back(spawnDetached(coalescer->response(request("https://host/a"), "v1", operation)));
+    }
+    for (auto& handle : handles) {
+        EXPECT_EQ(blockingWait(handle.value()).data.bytes(), "pooled");
+    }
+    EXPECT_GE(transfers.load(), 1);
+}

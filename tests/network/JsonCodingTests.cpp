@@ -1,0 +1,298 @@
+#include "network/coding/CodingError.h"
+#include "network/coding/JSONCoder.h"
+#include "network/coding/KeyConversion.h"
+#include "network/coding/ResponseDecoding.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace VantrelNetwork;
+using namespace std::chrono;
+
+namespace {
+
+Date at(double secondsSince1970)
+{
+    return Date(duration_cast<Date::duration>(duration<double>(secondsSince1970)));
+}
+
+struct Stamped {
+    Date date;
+    static Stamped decode(const JsonReader& r) { return Stamped{r.decode<Date>("date")}; }
+};
+
+Date decodeDate(const std::string& literal, const JSONDecoder& decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::useDefaultKeys))
+{
+    return decoder.decode<Stamped>(R"({"date":)" + literal + "}").date;
+}
+
+enum class Kind { movie, show };
+
+struct Person {
+    std::string name;
+    static Person decode(const JsonReader& r) { return Person{r.decode<std::string>("name")}; }
+    friend bool operator==(const Person&, const Person&) = default;
+};
+
+struct Title {
+    std::string userID;
+    std::string mediaType;
+    Kind kind;
+    std::optional<int> year;
+    std::vector<Person> cast;
+    std::map<std::string, int> counts;
+    std::optional<Date> releasedAt;
+
+    static Title decode(const JsonReader& r)
+    {
+        return Title{r.decode<std::string>("userId"),
+                     r.decode<std::string>("mediaType"),
+                     r.decode<Kind>("kind"),
+                     r.decodeIfPresent<int>("year"),
+                     r.decode<std::vector<Person>>("cast"),
+                     r.decodeIfPresent<std::map<std::string, int>>("counts").value_or(std::map<std::string, int>{}),
+                     r.decodeIfPresent<Date>("releasedAt")};
+    }
+};
+
+} // namespace
+
+template <>
+struct VantrelNetwork::JsonCoding<Kind> {
+    static Kind decode(const JsonReader& r)
+    {
+        const std::string text = r.readString();
+        if (text == "movie") {
+            return Kind::movie;
+        }
+        if (text == "show") {
+            return Kind::show;
+        }
+        r.failDataCorrupted("Unknown kind");
+    }
+    static void encode(JsonWriter& w, Kind kind) { w.writeString(kind == Kind::movie ? "movie" : "show"); }
+};
+
+TEST(JSONCoderDates, TheLibraryRuleAcceptsTheServersForms)
+{
+    struct Case {
+        const char* json;
+        double seconds;
+    };
+    const Case accepted[] = {
+        {"0", 0},
+        {"90.5", 90.5},
+        {"-60", -60},
+        {"\"90.5\"", 90.5},
+        {"\"1e3\"", 1000},
+        {"\"2024-05-01T12:30:45.123Z\"", 1714566645.123},
+        {"\"2024-05-01T12:30:45Z\"", 1714566645},
+        {"\"2024-05-01T14:30:45+02:00\"", 1714566645},
+        {"\"2024-05-01T10:00:45.5-02:30\"", 1714566645.5},
+    };
+    for (const Case& c : accepted) {
+        EXPECT_EQ(duration_cast<milliseconds>(decodeDate(c.json).time_since_epoch()).count(),
+                  std::llround(c.seconds * 1000))
+            << c.json;
+    }
+
+    for (const char* rejected : {"\" 90.5\"", "\"90.5 \"", "\"\"", "\"2024-05-01\"", "\"2024-05-01 12:30:45\"",
+                                 "\"2024-02-30T00:00:00Z\"", "\"2024-05-01T12:30:45.Z\"", "\"nan\"", "true", "{}"}) {
+        try {
+            (void)decodeDate(rejected);
+            ADD_FAILURE() << rejected << " was accepted";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted) << rejected;
+            EXPECT_EQ(error.debugDescription(), "Unsupported date format") << rejected;
+            EXPECT_EQ(error.codingPath(), "date");
+        }
+    }
+}
+
+TEST(JSONCoderDates, FarDatesAreHeldAtTheLimitsInsteadOfOverflowing)
+{
+    EXPECT_EQ(decodeDate("\"9999-12-31T23:59:59Z\""), Date::max());
+    EXPECT_EQ(decodeDate("1e300"), Date::max());
+    EXPECT_EQ(decodeDate("\"-inf\""), Date::min());
+}
+
+TEST(JSONCoderDates, AnExplicitStrategyReplacesTheRule)
+{
+    const JSONDecoder iso = JSONCoder::decoder(DateDecodingStrategy::iso8601(), KeyDecodingStrategy::useDefaultKeys);
+    EXPECT_EQ(decodeDate("\"1970-01-01T00:01:00Z\"", iso), at(60));
+    EXPECT_THROW((void)decodeDate("60", iso), DecodingError);
+    EXPECT_THROW((void)decodeDate("\"1970-01-01T00:01:00.5Z\"", iso), DecodingError);
+
+    const JSONDecoder seconds =
+        JSONCoder::decoder(DateDecodingStrategy::secondsSince1970(), KeyDecodingStrategy::useDefaultKeys);
+    EXPECT_THROW((void)decodeDate("\"60\"", seconds), DecodingError);
+}
+
+TEST(JSONDecoder, ReadsTypesWithSnakeCaseKeys)
+{
+    const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    const Title title = decoder.decode<Title>(
+        R"({"user_id":"u1","media_type":"movie","kind":"show","year":null,"cast":[{"name":"A"},{"name":"B"}],
+            "counts":{"season_one":3},"released_at":"2024-05-01T12:30:45Z","ignored_key":[1,2]})");
+    EXPECT_EQ(title.userID, "u1");
+    EXPECT_EQ(title.mediaType, "movie");
+    EXPECT_EQ(title.kind, Kind::show);
+    EXPECT_FALSE(title.year.has_value());
+    EXPECT_EQ(title.cast, (std::vector<Person>{{"A"}, {"B"}}));
+    EXPECT_EQ(title.counts, (std::map<std::string, int>{{"season_one", 3}})); // map keys are data
+    EXPECT_EQ(title.releasedAt, at(1714566645));
+
+    // Without the conversion the snake-case keys are not found.
+    EXPECT_THROW((void)JSONDecoder().decode<Title>(R"({"user_id":"u1"})"), DecodingError);
+}
+
+TEST(JSONDecoder, ErrorsNameThePathOfTheFailingValue)
+{
+    const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    struct Case {
+        const char* json;
+        DecodingError::Kind kind;
+        const char* path;
+    };
+    const Case cases[] = {
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[{"name":"A"},{"nom":"B"}]})",
+         DecodingError::Kind::keyNotFound, "cast[1].name"},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[{"name":7}]})", DecodingError::Kind::typeMismatch,
+         "cast[0].name"},
+        {R"({"user_id":null,"media_type":"m","kind":"movie","cast":[]})", DecodingError::Kind::valueNotFound,
+         "user_id"},
+        {R"({"user_id":"u","media_type":"m","kind":"film","cast":[]})", DecodingError::Kind::dataCorrupted, "kind"},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[],"year":1.5})", DecodingError::Kind::dataCorrupted,
+         "year"},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":{}})", DecodingError::Kind::typeMismatch, "cast"},
+        {R"([1,2])", DecodingError::Kind::typeMismatch, ""},
+        {R"({"user_id":)", DecodingError::Kind::dataCorrupted, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)decoder.decode<Title>(c.json);
+            ADD_FAILURE() << c.json << " decoded";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.json;
+            EXPECT_EQ(error.codingPath(), c.path) << c.json;
+        }
+    }
+}
+
+TEST(JSONDecoder, NumbersMustFitTheirType)
+{
+    const JSONDecoder decoder;
+    EXPECT_EQ(decoder.decode<std::int64_t>("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(decoder.decode<int>("3.0"), 3);
+    EXPECT_EQ(decoder.decode<double>("7"), 7.0);
+    EXPECT_EQ(decoder.decode<std::uint64_t>("18446744073709551615"), UINT64_MAX);
+    EXPECT_THROW((void)decoder.decode<std::int8_t>("128"), DecodingError);
+    EXPECT_THROW((void)decoder.decode<unsigned>("-1"), DecodingError);
+    EXPECT_THROW((void)decoder.decode<std::int64_t>("9223372036854775808"), DecodingError);
+    EXPECT_THROW((void)decoder.decode<int>("1e300"), DecodingError);
+    EXPECT_THROW((void)decoder.decode<bool>("1"), DecodingError);
+}
+
+TEST(KeyConversion, SnakeCaseBothWays)
+{
+    const std::pair<const char*, const char*> fromSnake[] = {
+        {"media_type", "mediaType"}, {"USER_ID", "userId"},         {"userID", "userID"},
+        {"a__b", "aB"},              {"_private_key_", "_privateKey_"}, {"___", "___"},
+        {"", ""},                    {"url", "url"},
+    };
+    for (const auto& [input, expected] : fromSnake) {
+        EXPECT_EQ(convertFromSnakeCase(input), expected) << input;
+        // The reader matches keys without building the converted text; it must agree.
+        EXPECT_TRUE(convertedFromSnakeCaseEquals(input, expected)) << input;
+        EXPECT_FALSE(convertedFromSnakeCaseEquals(input, std::string(expected) + "x")) << input;
+    }
+    for (const auto& [document, key] : {std::pair{"media_type", "media_type"}, std::pair{"media_type", "mediatype"},
+                                        std::pair{"_a_b", "aB"}, std::pair{"a_b_", "aB"}, std::pair{"USER_ID", "userID"}}) {
+        EXPECT_FALSE(convertedFromSnakeCaseEquals(document, key)) << document << " / " << key;
+    }
+    const std::pair<const char*, const char*> toSnake[] = {
+        {"mediaType", "media_type"}, {"userID", "user_id"}, {"myURLValue", "my_url_value"},
+        {"userIdValue", "user_id_value"}, {"url", "url"}, {"", ""},
+    };
+    for (const auto& [input, expected] : toSnake) {
+        EXPECT_EQ(convertToSnakeCase(input), expected) << input;
+    }
+    // Not an inverse: userID goes out as user_id and comes back as userId.
+    EXPECT_EQ(convertFromSnakeCase(convertToSnakeCase("userID")), "userId");
+}
+
+namespace {
+struct Outgoing {
+    std::string zeta;
+    std::string userID;
+    Date createdAt;
+    std::optional<int> skipped;
+    std::optional<int> explicitNull;
+    std::vector<Kind> kinds;
+    std::map<std::string, std::string> labels;
+
+    void encode(JsonWriter& w) const
+    {
+        w.encode("zeta", zeta);
+        w.encode("userID", userID);
+        w.encode("createdAt", createdAt);
+        w.encodeIfPresent("skipped", skipped);
+        w.encode("explicitNull", explicitNull);
+        w.encode("kinds", kinds);
+        w.encode("labels", labels);
+    }
+};
+struct Nothing {
+    std::optional<int> value;
+    void encode(JsonWriter& w) const { w.encodeIfPresent("value", value); }
+};
+} // namespace
+
+TEST(JSONEncoder, WritesSortedCompactDocuments)
+{
+    const Outgoing value{"z\"\n", "u1", at(90.5), std::nullopt, std::nullopt, {Kind::movie, Kind::show}, {{"b_key", "2"}, {"a", "1"}}};
+    const JSONEncoder snake = JSONCoder::encoder(DateEncodingStrategy::secondsSince1970(), KeyEncodingStrategy::convertToSnakeCase);
+    const std::string expected =
+        R"({"created_at":90.5,"explicit_null":null,"kinds":["movie","show"],"labels":{"a":"1","b_key":"2"},"user_id":"u1","zeta":"z\"\n"})";
+    EXPECT_EQ(snake.encode(value).bytes(), expected);
+    EXPECT_EQ(snake.encode(value), snake.encode(value));
+
+    const JSONEncoder iso = JSONCoder::encoder(DateEncodingStrategy::iso8601(), KeyEncodingStrategy::useDefaultKeys);
+    EXPECT_EQ(iso.encode(value).bytes(),
+              R"({"createdAt":"1970-01-01T00:01:30Z","explicitNull":null,"kinds":["movie","show"],"labels":{"a":"1","b_key":"2"},"userID":"u1","zeta":"z\"\n"})");
+
+    // A value whose members are all absent is still an object.
+    EXPECT_EQ(iso.encode(Nothing{}).bytes(), "{}");
+    EXPECT_THROW((void)iso.encode(std::nan("")), EncodingError);
+}
+
+TEST(ResponseDecoding, HandlesRawEmptyAndOptionalAnswers)
+{
+    const JSONDecoder decoder;
+    EXPECT_EQ(ResponseDecoding::decode<Data>(Data(), decoder), Data());
+    EXPECT_EQ(ResponseDecoding::decode<Data>(Data::fromString("not json"), decoder).bytes(), "not json");
+
+    EXPECT_FALSE(ResponseDecoding::decode<std::optional<Person>>(Data(), decoder).has_value());
+    EXPECT_FALSE(ResponseDecoding::decode<std::optional<Person>>(Data::fromString(" \r\n\t\xC2\xA0"), decoder).has_value());
+    EXPECT_FALSE(ResponseDecoding::decode<std::optional<Person>>(Data::fromString("null"), decoder).has_value());
+    EXPECT_EQ(ResponseDecoding::decode<std::optional<Person>>(Data::fromString(R"({"name":"A"})"), decoder), Person{"A"});
+
+    for (const char* body : {"", "  ", "{}", "[]", "1", "null", "\"x\"", R"({"a":{"b":[1]}})"}) {
+        EXPECT_EQ(ResponseDecoding::decode<EmptyResponse>(Data::fromString(body), decoder), EmptyResponse()) << body;
+    }
+
+    for (const char* body : {"OK", "", "\xFF\xFE"}) {
+        try {
+            (void)ResponseDecoding::decode<Person>(Data::fromString(body), decoder);
+            ADD_FAILURE() << body;
+        } catch (const NetworkError& error) {
+            ASSERT_TRUE(error.isDecoding());
+            EXPECT_THROW(std::rethrow_exception(error.asDecoding()->error), DecodingError);
+        }
+    }
+    EXPECT_THROW((void)ResponseDecoding::decode<EmptyResponse>(Data::fromString("OK"), decoder), NetworkError);
+    // Bytes that are not UTF-8 are not "empty": they reach the decoder and fail there.
+    EXPECT_FALSE(ResponseDecoding::isSemanticallyEmptyPayload(Data::fromString("\xFF")));
+}

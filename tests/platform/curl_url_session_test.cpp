@@ -1,0 +1,330 @@
+#include "platform/CurlURLSession.h"
+
+#include "architecture/runtime/BlockingWait.h"
+#include "network/core/URLError.h"
+#include "../support/FakeServer.h"
+#include "raw_listener.h"
+
+#include <gtest/gtest.h>
+
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Architecture::blockingWait;
+using Architecture::Task;
+using Vantrel::CurlURLSession;
+using Vantrel::Testing::FakeServer;
+using Vantrel::Testing::ScriptedReply;
+using VantrelNetwork::Data;
+using VantrelNetwork::HTTPURLResponse;
+using VantrelNetwork::TransportResponse;
+using VantrelNetwork::URL;
+using VantrelNetwork::URLError;
+using VantrelNetwork::URLRequest;
+using VantrelNetwork::URLSessionTaskMetrics;
+using Vantrel::Testing::eventually;
+using Vantrel::Testing::RawListener;
+
+Task<TransportResponse> transfer(std::shared_ptr<CurlURLSession> session, URLRequest request)
+{
+    co_return co_await session->data(request);
+}
+
+URLRequest makeRequest(const std::string& url, const std::string& method = "GET")
+{
+    URLRequest request{URL(url)};
+    request.setHTTPMethod(method);
+    return request;
+}
+
+const HTTPURLResponse& http(const TransportResponse& response)
+{
+    return dynamic_cast<const HTTPURLResponse&>(*response.response);
+}
+
+URLError::Code failureCode(std::shared_ptr<CurlURLSession> session, URLRequest request)
+{
+    try {
+        blockingWait(transfer(std::move(session), std::move(request)));
+    } catch (const URLError& error) {
+        return error.errorCode();
+    }
+    ADD_FAILURE() << "the transfer succeeded";
+    return URLError::Code::unknown;
+}
+
+class CurlURLSessionTest : public ::testing::Test {
+protected:
+    FakeServer server;
+    std::shared_ptr<CurlURLSession> session = std::make_shared<CurlURLSession>();
+
+    TransportResponse send(URLRequest request) { return blockingWait(transfer(session, std::move(request))); }
+};
+
+TEST_F(CurlURLSessionTest, SendsExactlyTheRequestsMethodHeadersAndBody)
+{
+    server.on("POST", "/items", ScriptedReply::json(R"({"ok":true})", 201));
+    server.on("DELETE", "/items/1", ScriptedReply::withStatus(204));
+    server.on("PUT", "/items/2", ScriptedReply::withStatus(204));
+
+    URLRequest post = makeRequest(server.baseURL() + "/items?b=2&a=x%20y%2B1", "POST");
+    post.setHeaderValue("Content-Type", "application/json; charset=utf-8");
+    // A body above libcurl's threshold for "Expect: 100-continue".
+    const std::string body = R"({"name":")" + std::string(2'000'000, 'a') + R"("})";
+    post.setHTTPBody(Data(body));
+    EXPECT_EQ(http(send(post)).statusCode(), 201);
+
+    URLRequest remove = makeRequest(server.baseURL() + "/items/1", "DELETE");
+    EXPECT_EQ(http(send(remove)).statusCode(), 204);
+
+    URLRequest put = makeRequest(server.baseURL() + "/items/2", "PUT");
+    put.setHTTPBody(Data(std::string("plain")));
+    EXPECT_EQ(http(send(put)).statusCode(), 204);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].rawQuery, "b=2&a=x%20y%2B1");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_FALSE(requests[0].hasHeader("Expect"));
+    EXPECT_FALSE(requests[0].hasHeader("Cookie"));
+    EXPECT_EQ(requests[0].body, body);
+
+    EXPECT_EQ(requests[1].method, "DELETE");
+    EXPECT_TRUE(requests[1].body.empty());
+    EXPECT_FALSE(requests[1].hasHeader("Content-Type"));
+
+    EXPECT_EQ(requests[2].method, "PUT");
+    EXPECT_EQ(requests[2].body, "plain");
+    // No Content-Type of libcurl's own choosing.
+    EXPECT_FALSE(requests[2].hasHeader("Content-Type"));
+}
+
+TEST_F(CurlURLSessionTest, WritesOnlyTheRequestsOwnHeaderFields)
+{
+    RawListener listener(/*answer*/ true);
+    URLRequest request = makeRequest(listener.url("/raw"), "PATCH");
+    request.setHeaderValue("X-Empty", "");
+    request.setHeaderValue("Authorization", "Bearer abc");
+    request.setHTTPBody(Data(std::string("{}")));
+    EXPECT_EQ(http(send(request)).statusCode(), 204);
+
+    const std::string raw = listener.raw();
+    EXPECT_TRUE(raw.starts_with("PATCH /raw HTTP/1.1\r\n")) << raw;
+    EXPECT_NE(raw.find("\r\nX-Empty:\r\n"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("\r\nAuthorization: Bearer abc\r\n"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("\r\nContent-Length: 2\r\n"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("Content-Type"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("Expect"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("Cookie"), std::string::npos) << raw;
+    EXPECT_TRUE(raw.ends_with("\r\n\r\n{}")) << raw;
+}
+
+TEST_F(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
+{
+    const std::string big = "[" + std::string(50'000, ' ') + "]";
+    server.on("GET", "/big", ScriptedReply::json(big));
+    ScriptedReply missing = ScriptedReply::withStatus(404, R"({"error":true,"reason":"gone"})");
+    missing.headers = {{"X-Trace", "one"}, {"x-trace", "two"}};
+    server.on("GET", "/missing", missing);
+
+    std::vector<URLSessionTaskMetrics> metrics;
+    std::mutex mutex;
+    CurlURLSession::Configuration configuration;
+    configuration.taskMetricsObserver = [&](const URLRequest&, const URLSessionTaskMetrics& m) {
+        std::lock_guard lock(mutex);
+        metrics.push_back(m);
+    };
+    session = std::make_shared<CurlURLSession>(configuration);
+
+    const TransportResponse ok = send(makeRequest(server.baseURL() + "/big"));
+    EXPECT_EQ(http(ok).statusCode(), 200);
+    EXPECT_EQ(ok.data.bytes(), big);
+
+    const TransportResponse notFound = send(makeRequest(server.baseURL() + "/missing"));
+    EXPECT_EQ(http(notFound).statusCode(), 404);
+    EXPECT_EQ(notFound.data.bytes(), R"({"error":true,"reason":"gone"})");
+    EXPECT_EQ(http(notFound).headerValue("X-TRACE"), "one, two");
+    EXPECT_EQ(http(notFound).headerValue("content-type"), "application/json");
+    EXPECT_EQ(notFound.response->url()->absoluteString(), server.baseURL() + "/missing");
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(metrics.size(), 2u);
+    // The server compresses the large answer: the caller gets, and the figures count, the decoded bytes.
+    EXPECT_EQ(metrics[0].countOfResponseBodyBytesAfterDecoding, static_cast<std::int64_t>(big.size()));
+    EXPECT_LT(metrics[0].countOfResponseBodyBytesReceived, metrics[0].countOfResponseBodyBytesAfterDecoding);
+    EXPECT_EQ(metrics[0].statusCode, 200);
+    EXPECT_EQ(metrics[0].networkProtocolName, "http/1.1");
+    EXPECT_EQ(metrics[0].remoteAddress, "127.0.0.1");
+    EXPECT_EQ(metrics[0].remotePort, server.port());
+    EXPECT_FALSE(metrics[0].isReusedConnection);
+    EXPECT_TRUE(metrics[1].isReusedConnection);
+    EXPECT_EQ(metrics[1].statusCode, 404);
+}
+
+TEST_F(CurlURLSessionTest, HeadHasNoBodyAndRedirectsAreFollowedWithinHttp)
+{
+    server.on("HEAD", "/file", ScriptedReply::json("{}"));
+    ScriptedReply moved = ScriptedReply::withStatus(302);
+    moved.headers = {{"Location", "/target"}};
+    server.on("GET", "/moved", moved);
+    server.on("GET", "/target", ScriptedReply::json(R"("here")"));
+    ScriptedReply away = ScriptedReply::withStatus(302);
+    away.headers = {{"Location", "file:///etc/passwd"}};
+    server.on("GET", "/away", away);
+
+    const TransportResponse head = send(makeRequest(server.baseURL() + "/file", "HEAD"));
+    EXPECT_EQ(http(head).statusCode(), 200);
+    EXPECT_TRUE(head.data.empty());
+
+    const TransportResponse followed = send(makeRequest(server.baseURL() + "/moved"));
+    EXPECT_EQ(http(followed).statusCode(), 200);
+    EXPECT_EQ(followed.data.bytes(), R"("here")");
+    EXPECT_EQ(followed.response->url()->absoluteString(), server.baseURL() + "/target");
+
+    ScriptedReply seeOther = ScriptedReply::withStatus(303);
+    seeOther.headers = {{"Location", "/target"}};
+    server.on("POST", "/form", seeOther);
+    URLRequest post = makeRequest(server.baseURL() + "/form", "POST");
+    post.setHTTPBody(Data(std::string("{}")));
+    EXPECT_EQ(http(send(post)).statusCode(), 200);
+    const auto requests = server.requests();
+    EXPECT_EQ(requests.back().method, "GET");
+    EXPECT_EQ(requests.back().path, "/target");
+    EXPECT_TRUE(requests.back().body.empty());
+
+    EXPECT_EQ(failureCode(session, makeRequest(server.baseURL() + "/away")), URLError::Code::unsupportedURL);
+    EXPECT_EQ(failureCode(session, makeRequest("file:///etc/passwd")), URLError::Code::unsupportedURL);
+    EXPECT_EQ(failureCode(session, URLRequest()), URLError::Code::badURL);
+}
+
+TEST_F(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
+{
+    FakeServer elsewhere;
+    elsewhere.on("GET", "/landing", ScriptedReply::json("{}"));
+    server.on("GET", "/landing", ScriptedReply::json("{}"));
+    ScriptedReply sameOrigin = ScriptedReply::withStatus(307);
+    sameOrigin.headers = {{"Location", "/landing"}};
+    server.on("GET", "/here", sameOrigin);
+    ScriptedReply otherOrigin = ScriptedReply::withStatus(307);
+    otherOrigin.headers = {{"Location", elsewhere.baseURL() + "/landing"}};
+    server.on("GET", "/there", otherOrigin);
+
+    for (const char* path : {"/here", "/there"}) {
+        URLRequest request = makeRequest(server.baseURL() + path);
+        request.setHeaderValue("Authorization", "Bearer secret");
+        EXPECT_EQ(http(send(request)).statusCode(), 200);
+    }
+    ASSERT_EQ(server.count("GET", "/landing"), 1u);
+    EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer secret");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("Authorization"));
+    session.reset(); // closes the kept-alive connection before the second server stops
+}
+
+TEST_F(CurlURLSessionTest, FailuresMapToURLErrorCodes)
+{
+    ScriptedReply slow = ScriptedReply::json("{}");
+    slow.delay = 800ms;
+    server.on("GET", "/slow", slow);
+    ScriptedReply dropped = ScriptedReply::json(std::string(64, 'x'));
+    dropped.dropConnection = true;
+    server.on("GET", "/dropped", dropped);
+
+    // The request's time-out is an idle time-out.
+    URLRequest impatient = makeRequest(server.baseURL() + "/slow");
+    impatient.setTimeoutInterval(0.2);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureCode(session, impatient), URLError::Code::timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 700ms);
+
+    // The resource time-out bounds the whole transfer, however patient the request is.
+    CurlURLSession::Configuration configuration;
+    configuration.timeoutIntervalForResource = 200ms;
+    EXPECT_EQ(failureCode(std::make_shared<CurlURLSession>(configuration), makeRequest(server.baseURL() + "/slow")),
+              URLError::Code::timedOut);
+
+    EXPECT_EQ(failureCode(session, makeRequest(server.baseURL() + "/dropped")), URLError::Code::networkConnectionLost);
+
+    int closedPort = 0;
+    {
+        FakeServer gone;
+        closedPort = gone.port();
+    }
+    EXPECT_EQ(failureCode(session, makeRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/")),
+              URLError::Code::cannotConnectToHost);
+    // TLS against a server that does not speak it.
+    EXPECT_EQ(failureCode(session, makeRequest("https://127.0.0.1:" + std::to_string(server.port()) + "/")),
+              URLError::Code::secureConnectionFailed);
+}
+
+TEST_F(CurlURLSessionTest, CancellingTheTaskClosesTheTransferAndFailsWithCancelled)
+{
+    RawListener listener;
+    Architecture::TaskHandle<TransportResponse> handle =
+        Architecture::spawnDetached(transfer(session, makeRequest(listener.url("/hang"))));
+    ASSERT_TRUE(eventually([&] { return listener.received(); }));
+
+    handle.cancel();
+    try {
+        blockingWait(handle.value());
+        FAIL() << "the transfer succeeded";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.errorCode(), URLError::Code::cancelled);
+    }
+    EXPECT_TRUE(eventually([&] { return listener.closed(); }, 2s));
+}
+
+TEST_F(CurlURLSessionTest, AnAlreadyCancelledTaskSendsNothing)
+{
+    server.on("GET", "/never", ScriptedReply::json("{}"));
+    auto cancelledFirst = [](std::shared_ptr<CurlURLSession> session, URLRequest request) -> Task<TransportResponse> {
+        // Cancel ourselves before the transfer starts.
+        Architecture::detail::currentTask()->cancel();
+        co_return co_await session->data(request);
+    };
+    EXPECT_THROW(blockingWait(cancelledFirst(session, makeRequest(server.baseURL() + "/never"))), URLError);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(server.count("GET", "/never"), 0u);
+}
+
+TEST_F(CurlURLSessionTest, ManyConcurrentTransfersEachGetTheirOwnAnswer)
+{
+    server.onHandler("GET", "/echo", [](const Vantrel::Testing::RecordedRequest& request) {
+        return ScriptedReply::json("\"" + request.query.at(0).second + "\"");
+    });
+    constexpr int count = 24;
+    std::vector<Architecture::TaskHandle<TransportResponse>> handles;
+    for (int i = 0; i < count; ++i) {
+        handles.push_back(Architecture::spawnDetached(
+            transfer(session, makeRequest(server.baseURL() + "/echo?n=" + std::to_string(i)))));
+    }
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(blockingWait(handles[i].value()).data.bytes(), "\"" + std::to_string(i) + "\"");
+    }
+}
+
+TEST_F(CurlURLSessionTest, DestroyingTheSessionFailsTransfersInFlight)
+{
+    RawListener listener;
+    auto owned = std::make_unique<CurlURLSession>();
+    auto send = [](CurlURLSession* session, URLRequest request) -> Task<TransportResponse> {
+        co_return co_await session->data(request);
+    };
+    auto handle = Architecture::spawnDetached(send(owned.get(), makeRequest(listener.url("/hang"))));
+    ASSERT_TRUE(eventually([&] { return listener.received(); }));
+    owned.reset();
+    try {
+        blockingWait(handle.value());
+        FAIL() << "the transfer succeeded";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.errorCode(), URLError::Code::cancelled);
+    }
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#pragma once
+
+// A bare TCP peer on the loopback interface, for tests that must see the bytes on the wire
+// or notice when the client closes its connection.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Vantrel::Testing {
+
+/// A listening socket that accepts one connection, keeps what it receives and tells when the
+/// peer closes it. With `answer`, it replies 204 once the request head has arrived.
+class RawListener {
+public:
+    explicit RawListener(bool answer = false)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, answer] {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            char buffer[4096];
+            bool answered = false;
+            while (true) {
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    break; // the peer closed the connection (or it failed)
+                }
+                std::lock_guard lock(mutex_);
+                raw_.append(buffer, static_cast<size_t>(n));
+                received_ = true;
+                if (answer && !answered && isComplete(raw_)) {
+                    answered = true;
+                    const std::string reply = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+                    ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+                    break;
+                }
+            }
+            closed_ = true;
+            ::close(client);
+        });
+    }
+    ~RawListener()
+    {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    bool received() const { return received_; }
+    bool closed() const { return closed_; }
+    std::string raw() const
+    {
+        std::lock_guard lock(mutex_);
+        return raw_;
+    }
+
+private:
+    /// The head has arrived, and as many body bytes as it announces.
+    static bool isComplete(const std::string& raw)
+    {
+        const size_t end = raw.find("\r\n\r\n");
+        if (end == std::string::npos) {
+            return false;
+        }
+        size_t length = 0;
+        if (const size_t field = raw.find("Content-Length: "); field != std::string::npos && field < end) {
+            length = std::stoul(raw.substr(field + 16));
+        }
+        return raw.size() >= end + 4 + length;
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::string raw_;
+    std::atomic<bool> received_{false};
+    std::atomic<bool> closed_{false};
+};
+
+template <class Predicate>
+inline bool eventually(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace Vantrel::Testing
