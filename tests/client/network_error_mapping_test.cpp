@@ -111,6 +111,10 @@ TEST(NetworkErrorMappingTest, ConvertsAnyFailureWithTheNetworkMapping)
     EXPECT_EQ(convertToAppError(std::make_exception_ptr(Architecture::CancellationError())),
               AppError::unknown("Operation cancelled: CancellationError()"));
     EXPECT_EQ(convertToAppError(std::make_exception_ptr(std::runtime_error("plain"))), AppError::unknown("plain"));
+
+    // Once declared, the application error's own conversion applies the mapping too.
+    declareNetworkErrorConversion();
+    EXPECT_EQ(AppError(std::make_exception_ptr(NetworkError::invalidURL())), AppError::network("Invalid request URL"));
 }
 
 TEST(NetworkErrorMappingTest, RecognisesAuthenticationFailuresOnlyInNetworkErrors)

@@ -5,6 +5,7 @@
 #include "network/support/Text.h"
 
 #include <algorithm>
+#include <mutex>
 #include <array>
 #include <string>
 #include <string_view>
@@ -193,16 +194,17 @@ AppError appError(const NetworkError& error)
     return std::visit(Map{}, error.value());
 }
 
+void declareNetworkErrorConversion()
+{
+    static std::once_flag declared;
+    std::call_once(declared, [] {
+        Architecture::declareAppErrorConversion<NetworkError>([](const NetworkError& error) { return appError(error); });
+    });
+}
+
 AppError convertToAppError(const std::exception_ptr& error)
 {
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const NetworkError& networkError) {
-            return appError(networkError);
-        } catch (...) {
-        }
-    }
+    declareNetworkErrorConversion();
     return AppError(error);
 }
 

@@ -21,8 +21,14 @@ namespace Vantrel {
 /// - `invalidURL`, `retryLimitReached`: `network` with a fixed text; `unknown`: `unknown`.
 Architecture::AppError appError(const VantrelNetwork::NetworkError& error);
 
+/// Declares the mapping above as the `AppError` conversion of `NetworkError`, so that
+/// `AppError(error)` applies it anywhere in the application. The HTTP library knows nothing
+/// of the application's error; the application declares this once at start-up (repeated
+/// calls do nothing).
+void declareNetworkErrorConversion();
+
 /// Any failure as an application error: a `NetworkError` by the mapping above, everything
-/// else by `AppError`'s own conversion.
+/// else by `AppError`'s own conversion. Declares the conversion if nobody has yet.
 Architecture::AppError convertToAppError(const std::exception_ptr& error);
 
 /// Whether an application error stands for a missing or rejected sign-in: only a `network`
