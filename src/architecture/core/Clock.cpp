@@ -92,8 +92,7 @@ Task<void> ManualClock::sleep(Duration duration)
     if (duration <= Duration::zero()) {
         co_return;
     }
-    detail::TaskState* task = detail::currentTask();
-    std::uint64_t handler = 0;
+    CancellationHandlerScope onCancel;
     co_await withContinuation<void>([&](Continuation<void> continuation) {
         std::pair<Date, std::uint64_t> key;
         {
@@ -107,25 +106,20 @@ Task<void> ManualClock::sleep(Duration duration)
                 }
             });
         }
-        if (task) {
-            handler = task->addHandler([this, key] {
-                std::function<void(bool)> wake;
-                {
-                    std::lock_guard lock(mutex_);
-                    auto found = sleepers_.find(key);
-                    if (found == sleepers_.end()) {
-                        return;
-                    }
-                    wake = std::move(found->second);
-                    sleepers_.erase(found);
+        onCancel.install([this, key] {
+            std::function<void(bool)> wake;
+            {
+                std::lock_guard lock(mutex_);
+                auto found = sleepers_.find(key);
+                if (found == sleepers_.end()) {
+                    return;
                 }
-                wake(true);
-            });
-        }
+                wake = std::move(found->second);
+                sleepers_.erase(found);
+            }
+            wake(true);
+        });
     });
-    if (task) {
-        task->removeHandler(handler);
-    }
 }
 
 void ManualClock::advance(Duration duration)

@@ -151,28 +151,20 @@ public:
     Task<std::optional<T>> next() const
     {
         std::shared_ptr<State> state = state_;
-        detail::TaskState* task = detail::currentTask();
-        std::uint64_t handler = 0;
-        if (task) {
-            handler = task->addHandler([state] {
-                std::function<void()> callback;
-                {
-                    std::lock_guard lock(state->mutex);
-                    if (state->finished && !state->waiter) {
-                        return;
-                    }
-                    callback = state->terminateLocked(true);
+        CancellationHandlerScope onCancel([state] {
+            std::function<void()> callback;
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->finished && !state->waiter) {
+                    return;
                 }
-                if (callback) {
-                    callback();
-                }
-            });
-        }
-        std::optional<T> element = co_await WaitAwaiter{state.get(), std::nullopt};
-        if (task && handler != 0) {
-            task->removeHandler(handler);
-        }
-        co_return element;
+                callback = state->terminateLocked(true);
+            }
+            if (callback) {
+                callback();
+            }
+        });
+        co_return co_await WaitAwaiter{state.get(), std::nullopt};
     }
 
 private:

@@ -139,21 +139,15 @@ bool cancelTimer(std::uint64_t id) { return timers().cancel(id); }
 Task<void> sleepUntil(ContinuousClock::time_point deadline)
 {
     checkCancellation();
-    detail::TaskState* task = detail::currentTask();
-    std::uint64_t handler = 0;
+    CancellationHandlerScope onCancel;
     co_await withContinuation<void>([&](Continuation<void> continuation) {
         const std::uint64_t timer = detail::scheduleTimer(deadline, [continuation] { continuation.resume(); });
-        if (task) {
-            handler = task->addHandler([timer, continuation] {
-                if (detail::cancelTimer(timer)) {
-                    continuation.resumeThrowing(CancellationError());
-                }
-            });
-        }
+        onCancel.install([timer, continuation] {
+            if (detail::cancelTimer(timer)) {
+                continuation.resumeThrowing(CancellationError());
+            }
+        });
     });
-    if (task) {
-        task->removeHandler(handler);
-    }
 }
 
 Task<void> sleepFor(std::chrono::nanoseconds duration)

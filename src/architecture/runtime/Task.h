@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -186,24 +187,44 @@ Task<T> runOn(Executor& executor, Task<T> operation)
 template <class T>
 Task<T> onMain(Task<T> operation);
 
+/// A cancellation handler of the calling task for the extent of a scope. The handler runs at
+/// most once, synchronously on the cancelling thread (at once, inside `install`, when the task
+/// is already cancelled); it must only start work, never wait for it. Outside any task nothing
+/// is installed.
+class CancellationHandlerScope {
+public:
+    CancellationHandlerScope() noexcept : task_(detail::currentTask()) {}
+    explicit CancellationHandlerScope(std::function<void()> handler) : CancellationHandlerScope()
+    {
+        install(std::move(handler));
+    }
+    ~CancellationHandlerScope()
+    {
+        if (task_ && id_ != 0) {
+            task_->removeHandler(id_);
+        }
+    }
+    CancellationHandlerScope(const CancellationHandlerScope&) = delete;
+    CancellationHandlerScope& operator=(const CancellationHandlerScope&) = delete;
+
+    /// Installs the scope's one handler.
+    void install(std::function<void()> handler)
+    {
+        if (task_) {
+            id_ = task_->addHandler(std::move(handler));
+        }
+    }
+
+private:
+    detail::TaskState* task_;
+    std::uint64_t id_ = 0;
+};
+
 /// Runs `operation` with `onCancel` installed as a cancellation handler of the calling task.
-/// The handler runs at most once, synchronously on the cancelling thread (at once when the task
-/// is already cancelled); it must only start work, never wait for it.
 template <class T>
 Task<T> withTaskCancellationHandler(Task<T> operation, std::function<void()> onCancel)
 {
-    struct Installed {
-        detail::TaskState* task;
-        std::uint64_t id;
-        ~Installed()
-        {
-            if (task) {
-                task->removeHandler(id);
-            }
-        }
-    };
-    detail::TaskState* task = detail::currentTask();
-    Installed installed{task, task ? task->addHandler(std::move(onCancel)) : 0};
+    CancellationHandlerScope handler(std::move(onCancel));
     co_return co_await std::move(operation);
 }
 
