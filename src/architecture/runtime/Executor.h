@@ -20,6 +20,13 @@ public:
     virtual void enqueue(Job job) = 0;
     /// True while the calling thread is running a job of this executor.
     virtual bool isCurrent() const { return false; }
+    /// Lets a task that hops here go on running on the calling thread, as this executor, when
+    /// that is as good as a hand-off (an idle actor entered from a pool thread). The executor
+    /// stays occupied until the thread's current job ends or the task leaves it.
+    virtual bool tryEnterInline() { return false; }
+    /// Releases an inline entry made by this thread's innermost `tryEnterInline`, if it was this
+    /// executor's; returns whether it was.
+    virtual bool tryLeaveInline() { return false; }
 };
 
 /// The process-wide thread pool behind unstructured tasks, child tasks and actors.
@@ -54,6 +61,8 @@ public:
 
     void enqueue(Job job) override;
     bool isCurrent() const override;
+    bool tryEnterInline() override;
+    bool tryLeaveInline() override;
 
     struct State;
 

@@ -7,6 +7,11 @@
 
 namespace Architecture {
 
+namespace detail {
+/// Leaves the actors this thread entered inline since `depth` entries were open.
+void releaseInlineEntries(std::size_t depth) noexcept;
+} // namespace detail
+
 namespace {
 
 /// A fixed set of worker threads taking jobs from one queue.
@@ -42,6 +47,7 @@ private:
             lock.unlock();
             job();
             job = nullptr;
+            detail::releaseInlineEntries(0);
             lock.lock();
         }
     }
@@ -56,6 +62,7 @@ thread_local const ThreadPool* ThreadPool::currentPool = nullptr;
 std::atomic<Executor*> installedMain{nullptr};
 
 } // namespace
+
 
 Executor& globalExecutor()
 {
@@ -87,7 +94,31 @@ struct SerialExecutor::State : std::enable_shared_from_this<SerialExecutor::Stat
     Executor* target;
     std::mutex mutex;
     std::deque<Job> jobs;
+    // Occupied: a drain is scheduled or running, or a thread entered it inline.
     bool scheduled = false;
+
+    bool tryOccupy()
+    {
+        std::lock_guard lock(mutex);
+        if (scheduled || !jobs.empty()) {
+            return false;
+        }
+        scheduled = true;
+        return true;
+    }
+
+    // Ends an inline occupation: what arrived meanwhile is drained as usual.
+    void vacate()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (jobs.empty()) {
+                scheduled = false;
+                return;
+            }
+        }
+        schedule();
+    }
 
     void schedule()
     {
@@ -111,15 +142,52 @@ struct SerialExecutor::State : std::enable_shared_from_this<SerialExecutor::Stat
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
+            const std::size_t depth = inlineDepth();
             job();
+            job = nullptr;
+            detail::releaseInlineEntries(depth);
         }
         current = outer;
         schedule();
     }
 
+    static std::size_t inlineDepth() noexcept;
     static thread_local const State* current;
 };
 thread_local const SerialExecutor::State* SerialExecutor::State::current = nullptr;
+
+namespace {
+/// Actors this thread entered inline, innermost last, with the actor that was current before.
+struct InlineEntry {
+    std::shared_ptr<SerialExecutor::State> state;
+    const SerialExecutor::State* outer;
+};
+thread_local std::vector<InlineEntry> inlineEntries;
+
+void leaveInnermost() noexcept
+{
+    InlineEntry entry = std::move(inlineEntries.back());
+    inlineEntries.pop_back();
+    SerialExecutor::State::current = entry.outer;
+    entry.state->vacate();
+}
+} // namespace
+
+std::size_t SerialExecutor::State::inlineDepth() noexcept { return inlineEntries.size(); }
+
+namespace detail {
+void releaseInlineEntries(std::size_t depth) noexcept
+{
+    while (inlineEntries.size() > depth) {
+        leaveInnermost();
+    }
+}
+
+bool leaveInlineExecutor(Executor* from, Executor* back) noexcept
+{
+    return from && back && from->tryLeaveInline() && back->isCurrent();
+}
+} // namespace detail
 
 SerialExecutor::SerialExecutor(Executor* target) : state_(std::make_shared<State>())
 {
@@ -145,6 +213,28 @@ void SerialExecutor::enqueue(Job job)
 }
 
 bool SerialExecutor::isCurrent() const { return State::current == state_.get(); }
+
+bool SerialExecutor::tryEnterInline()
+{
+    // Only a thread of the global pool the actor drains on may take its place (those threads
+    // release what they entered after every job), and only while the actor has nothing else
+    // to do. Actors on other executors, such as a test's run loop, always take a hand-off.
+    if (state_->target != &globalExecutor() || !state_->target->isCurrent() || !state_->tryOccupy()) {
+        return false;
+    }
+    inlineEntries.push_back(InlineEntry{state_, State::current});
+    State::current = state_.get();
+    return true;
+}
+
+bool SerialExecutor::tryLeaveInline()
+{
+    if (inlineEntries.empty() || inlineEntries.back().state != state_) {
+        return false;
+    }
+    leaveInnermost();
+    return true;
+}
 
 // MARK: - RunLoop
 

@@ -39,7 +39,13 @@ struct PromiseBase {
             Executor* back = p.callerExecutor;
             if (task && task->executor != back) {
                 // The awaited work moved to another executor: the caller resumes on its own.
+                // When that work ran on an actor entered inline on this thread and the caller's
+                // executor is current here once the actor is left, the caller goes on at once.
+                const bool continueHere = leaveInlineExecutor(task->executor, back);
                 task->executor = back;
+                if (continueHere) {
+                    return next;
+                }
                 enqueueResume(back, next, task);
                 return std::noop_coroutine();
             }

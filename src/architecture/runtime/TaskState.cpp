@@ -193,7 +193,14 @@ Executor* currentExecutor() noexcept
 bool HopAwaiter::await_ready() const noexcept
 {
     detail::TaskState* task = detail::currentTask();
-    if (task && task->executor == executor_ && executor_->isCurrent()) {
+    if (!task) {
+        return false;
+    }
+    if (task->executor == executor_ && executor_->isCurrent()) {
+        return true;
+    }
+    if (executor_->tryEnterInline()) {
+        task->executor = executor_;
         return true;
     }
     return false;

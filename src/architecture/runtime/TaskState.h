@@ -95,5 +95,10 @@ void enqueueResume(Executor* executor, std::coroutine_handle<> handle, TaskState
 /// The executor a new unstructured task starts on when none is given.
 Executor* defaultSpawnExecutor();
 
+/// A task leaves `from` for `back`: when `from` is an actor this thread entered inline, the
+/// actor is released, and the answer is whether `back` is current on this thread (so the
+/// task may go on without a hand-off).
+bool leaveInlineExecutor(Executor* from, Executor* back) noexcept;
+
 } // namespace detail
 } // namespace Architecture

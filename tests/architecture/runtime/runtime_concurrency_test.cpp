@@ -330,3 +330,46 @@ TEST(ExecutorTest, ActorMethodResumesOnTheActorAfterAwaitingElsewhere)
     EXPECT_GE(counter.value, 1);
     EXPECT_LE(counter.value, 200);
 }
+
+TEST(ExecutorTest, ActorEnteredFromManyPoolTasksNeverRunsTwoAtOnce)
+{
+    // Hops into an idle actor may run on the arriving thread; contended hops must still queue.
+    struct Guarded {
+        SerialExecutor executor;
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+        long total = 0; // only touched on the actor
+        Task<void> add()
+        {
+            co_await hopTo(executor);
+            if (inside.fetch_add(1) != 0) {
+                overlapped = true;
+            }
+            ++total;
+            if (!executor.isCurrent()) {
+                overlapped = true;
+            }
+            inside.fetch_sub(1);
+        }
+    };
+    Guarded guarded;
+    auto caller = [](Guarded* g) -> Task<void> {
+        for (int i = 0; i < 500; ++i) {
+            co_await g->add();
+            if (g->executor.isCurrent()) {
+                g->overlapped = true; // back on the caller's executor after the call
+            }
+        }
+    };
+    auto all = [&]() -> Task<void> {
+        co_await withTaskGroup<void>([&](TaskGroup<void>& group) -> Task<void> {
+            for (int i = 0; i < 16; ++i) {
+                group.addTask(caller(&guarded));
+            }
+            co_return;
+        });
+    };
+    blockingWait(all());
+    EXPECT_FALSE(guarded.overlapped.load());
+    EXPECT_EQ(guarded.total, 16 * 500);
+}
