@@ -1,7 +1,11 @@
-// Decoding a large server answer with the snake-case key rule: the cost every repository pays.
+// Decoding a large server answer with the snake-case key rule: the cost every repository pays,
+// beside Boost.JSON parsing the same document alone. Goal: at most 2x the bare parse.
 #include "network/coding/JSONCoder.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
 
 #include <string>
 #include <vector>
@@ -67,6 +71,32 @@ void decodeTitles(benchmark::State& state)
 }
 BENCHMARK(decodeTitles)->Arg(12000)->Unit(benchmark::kMillisecond);
 
+// References: the document parsed into a DOM and nothing more.
+void parseOnly(benchmark::State& state)
+{
+    const std::string document = makeDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(boost::json::parse(document));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+BENCHMARK(parseOnly)->Arg(12000)->Unit(benchmark::kMillisecond);
+
+void parseOnlyMonotonic(benchmark::State& state)
+{
+    const std::string document = makeDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        boost::json::monotonic_resource resource;
+        benchmark::DoNotOptimize(boost::json::parse(document, &resource));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+BENCHMARK(parseOnlyMonotonic)->Arg(12000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"decodeTitles", "parseOnly", 2.0}, {"decodeTitles", "parseOnlyMonotonic", 2.0}});
+}

@@ -73,6 +73,58 @@ struct CurlSList {
     }
 };
 
+/// True when the URL text starts with the scheme `prefix` ("http:"), ignoring case. The text of
+/// a URL is valid, so its scheme is everything before its first ":".
+bool hasSchemePrefix(std::string_view text, std::string_view prefix) noexcept
+{
+    return text.size() >= prefix.size() && Text::equalsIgnoringASCIICase(text.substr(0, prefix.size()), prefix);
+}
+
+/// Easy handles of finished transfers, reset and kept for the next ones: resetting a handle
+/// costs a fraction of making one. Worker thread only.
+class IdleEasyHandles {
+public:
+    IdleEasyHandles() = default;
+    IdleEasyHandles(const IdleEasyHandles&) = delete;
+    IdleEasyHandles& operator=(const IdleEasyHandles&) = delete;
+    ~IdleEasyHandles() { clear(); }
+
+    /// A handle with every option at its default; null when none can be made.
+    CURL* take()
+    {
+        if (handles_.empty()) {
+            return curl_easy_init();
+        }
+        CURL* easy = handles_.back();
+        handles_.pop_back();
+        return easy;
+    }
+    /// Takes back a handle that is in no multi handle.
+    void give(CURL* easy)
+    {
+        if (handles_.size() >= maximumIdle) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        // Clears every option (the request's headers and body included) and the transfer's
+        // state; what the share holds (connections, names, TLS sessions) stays there.
+        curl_easy_reset(easy);
+        handles_.push_back(easy);
+    }
+    /// Must run before the share the handles used is cleaned up.
+    void clear()
+    {
+        for (CURL* easy : handles_) {
+            curl_easy_cleanup(easy);
+        }
+        handles_.clear();
+    }
+
+private:
+    static constexpr std::size_t maximumIdle = 16;
+    std::vector<CURL*> handles_;
+};
+
 } // namespace
 
 /// One transfer in flight. Created by the caller, owned by the worker thread from then on.
@@ -84,7 +136,7 @@ struct CurlTransfer {
     ~CurlTransfer()
     {
         if (easy) {
-            curl_easy_cleanup(easy);
+            idleHandles->give(easy);
         }
     }
 
@@ -92,7 +144,9 @@ struct CurlTransfer {
     URLRequest request;
     Continuation<TransportResponse> continuation;
 
+    /// Set together on the worker thread; the handle goes back to `idleHandles` at the end.
     CURL* easy = nullptr;
+    IdleEasyHandles* idleHandles = nullptr;
     CurlSList headers;
     std::string responseBody;
     /// Header fields of the latest response head (a redirect or an interim answer starts over).
@@ -133,6 +187,7 @@ struct CurlURLSession::Engine {
     ~Engine()
     {
         shutdown();
+        idleHandles.clear();
         curl_share_cleanup(share);
         curl_multi_cleanup(multi);
     }
@@ -263,18 +318,19 @@ struct CurlURLSession::Engine {
         if (!request.url()) {
             return URLError(URLError::Code::badURL, "the request has no URL");
         }
-        const std::string scheme = Text::asciiLowercased(request.url()->scheme());
-        if (scheme != "http" && scheme != "https") {
+        const std::string& url = request.url()->absoluteString();
+        if (!hasSchemePrefix(url, "http:") && !hasSchemePrefix(url, "https:")) {
             return URLError(URLError::Code::unsupportedURL, "only http and https are supported");
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = idleHandles.take();
         if (!easy) {
             return URLError(URLError::Code::unknown, "the transfer could not be created");
         }
         transfer.easy = easy;
+        transfer.idleHandles = &idleHandles;
 
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-        curl_easy_setopt(easy, CURLOPT_URL, request.url()->absoluteString().c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
@@ -446,7 +502,9 @@ struct CurlURLSession::Engine {
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         std::optional<URL> finalURL = transfer->request.url();
         const char* effective = nullptr;
-        if (curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
+        // Read again only when it differs from the request's (after a redirect).
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
+            (!finalURL || finalURL->absoluteString() != effective)) {
             if (auto parsed = URL::make(effective)) {
                 finalURL = std::move(parsed);
             }
@@ -558,6 +616,9 @@ struct CurlURLSession::Engine {
     Configuration configuration;
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
+    /// Worker thread only (and the destructor, once the worker has stopped). Declared before
+    /// the transfers, which give their handles back to it.
+    IdleEasyHandles idleHandles;
     std::thread worker;
 
     std::mutex mutex;
@@ -587,17 +648,7 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
     std::shared_ptr<Engine> engine = engine_;
     const std::uint64_t id = ++engine->lastTransferID;
 
-    struct HandlerGuard {
-        Architecture::detail::TaskState* task = Architecture::detail::currentTask();
-        std::uint64_t id = 0;
-        ~HandlerGuard()
-        {
-            if (task && id != 0) {
-                task->removeHandler(id);
-            }
-        }
-    } guard;
-
+    Architecture::CancellationHandlerScope cancellation;
     co_return co_await Architecture::withContinuation<TransportResponse>(
         [&](Continuation<TransportResponse> continuation) {
             Engine::Command command = Engine::Add{std::make_unique<CurlTransfer>(id, std::move(request), continuation)};
@@ -605,13 +656,11 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
                 continuation.resumeThrowing(URLError(URLError::Code::cancelled, "the session was invalidated"));
                 return;
             }
-            if (guard.task) {
-                // Runs at once when the task is already cancelled; the cancel then follows the add.
-                guard.id = guard.task->addHandler([engine, id] {
-                    Engine::Command cancel = Engine::Cancel{id};
-                    engine->post(cancel);
-                });
-            }
+            // Runs at once when the task is already cancelled; the cancel then follows the add.
+            cancellation.install([engine, id] {
+                Engine::Command cancel = Engine::Cancel{id};
+                engine->post(cancel);
+            });
         });
 }
 

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <set>
+#include <thread>
 
 using namespace VantrelNetwork;
 using namespace Architecture;
@@ -319,23 +321,56 @@ TEST_F(InFlightRequestCoalescerTest, ACallerCancelledBeforehandNeverStartsATrans
     EXPECT_EQ(transfers.started(), 0u);
 }
 
+namespace {
+Task<TransportResponse> pooledAnswer(std::chrono::microseconds delay)
+{
+    co_await sleepFor(delay);
+    co_return answer("pooled");
+}
+} // namespace
+
 TEST(InFlightRequestCoalescerThreads, ManyConcurrentReadersOnThePool)
 {
+    // Readers of a few keys arrive together on the pool and some leave at random moments while
+    // the shared transfers complete. Every reader must be answered exactly once (a second
+    // resume of a waiter aborts the process; a missing one hangs the wait below), with the
+    // shared answer or, only if it was cancelled, with CancellationError.
     auto coalescer = InFlightRequestCoalescer::make();
     std::atomic<int> transfers = 0;
-    const auto operation = [&transfers]() -> Task<TransportResponse> {
-        ++transfers;
-        return [](std::atomic<int>*) -> Task<TransportResponse> {
-            co_await sleepFor(std::chrono::milliseconds(20));
-            co_return answer("pooled");
-        }(&transfers);
+    const InFlightRequestCoalescer::Operation operation = [&transfers] {
+        const int n = ++transfers;
+        return pooledAnswer(std::chrono::microseconds(150 * (n % 12)));
     };
-    std::vector<TaskHandle<TransportResponse>> handles;
-    for (int i = 0; i < 32; ++i) {
-        handles.push_back(spawnDetached(coalescer->response(request("https://host/a"), "v1", operation)));
+    std::mt19937 random(20240501);
+    constexpr int rounds = 25;
+    constexpr int readers = 32;
+    int answered = 0;
+    int cancelled = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<TaskHandle<TransportResponse>> handles;
+        std::vector<bool> leaves(readers);
+        for (int i = 0; i < readers; ++i) {
+            leaves[i] = random() % 3 == 0;
+            handles.push_back(spawnDetached(
+                coalescer->response(request("https://host/" + std::to_string(i % 4)), "v1", operation)));
+        }
+        for (int i = 0; i < readers; ++i) {
+            if (leaves[i]) {
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
+                handles[i].cancel();
+            }
+        }
+        for (int i = 0; i < readers; ++i) {
+            try {
+                EXPECT_EQ(blockingWait(handles[i].value()).data.bytes(), "pooled");
+                ++answered;
+            } catch (const CancellationError&) {
+                EXPECT_TRUE(leaves[i]) << "round " << round << ", reader " << i;
+                ++cancelled;
+            }
+        }
     }
-    for (auto& handle : handles) {
-        EXPECT_EQ(blockingWait(handle.value()).data.bytes(), "pooled");
-    }
-    EXPECT_GE(transfers.load(), 1);
+    EXPECT_EQ(answered + cancelled, rounds * readers);
+    EXPECT_GT(cancelled, 0);
+    EXPECT_GE(transfers.load(), rounds); // no answer outlives its transfer
 }

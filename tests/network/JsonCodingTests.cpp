@@ -248,6 +248,10 @@ struct Nothing {
     std::optional<int> value;
     void encode(JsonWriter& w) const { w.encodeIfPresent("value", value); }
 };
+struct Scores {
+    std::vector<std::map<std::string, double>> rounds;
+    void encode(JsonWriter& w) const { w.encode("rounds", rounds); }
+};
 } // namespace
 
 TEST(JSONEncoder, WritesSortedCompactDocuments)
@@ -266,6 +270,13 @@ TEST(JSONEncoder, WritesSortedCompactDocuments)
     // A value whose members are all absent is still an object.
     EXPECT_EQ(iso.encode(Nothing{}).bytes(), "{}");
     EXPECT_THROW((void)iso.encode(std::nan("")), EncodingError);
+    // A value that cannot be written is named by where it sits.
+    try {
+        (void)iso.encode(Scores{{{{"a", 1.0}}, {{"b", 2.0}, {"c", INFINITY}}}});
+        ADD_FAILURE() << "encoded";
+    } catch (const EncodingError& error) {
+        EXPECT_EQ(error.codingPath(), "rounds[1].c");
+    }
 }
 
 TEST(ResponseDecoding, HandlesRawEmptyAndOptionalAnswers)

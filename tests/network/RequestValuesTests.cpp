@@ -2,6 +2,7 @@
 #include "network/core/NetworkError.h"
 #include "network/request/BodyRequest.h"
 #include "network/request/GetRequest.h"
+#include "network/request/PercentEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,30 @@ TEST(RequestFactory, BuildsTheQueryInItsFixedOrder)
     EXPECT_EQ(urlOf("https://host", "/p", std::nullopt,
                     std::vector<URLQueryItem>{{"tz", "+02:00"}, {"q", "a b&c=d"}, {"flag", std::nullopt}}),
               "https://host/p?tz=%2B02:00&q=a%20b%26c%3Dd&flag");
+}
+
+TEST(PercentEncoding, EachPartKeepsOnlyItsOwnCharacters)
+{
+    // Every printable ASCII character that is not a letter or digit, and a non-ASCII letter.
+    const std::string text = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\u00e9";
+    struct Case {
+        URLCharacterSet set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {URLCharacterSet::path, "%20!%22%23$%&'()*+,-./:;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~%C3%A9"},
+        {URLCharacterSet::pathSegment,
+         "%20!%22%23$%25%26'()*+,-.%2F:%3B%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~%C3%A9"},
+        {URLCharacterSet::queryComponent,
+         "%20!%22%23$%25%26'()*%2B,-./:%3B%3C%3D%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~%C3%A9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(percentEncoded(text, c.set), c.expected) << static_cast<int>(c.set);
+    }
+    EXPECT_EQ(percentEncoded("Az09", URLCharacterSet::pathSegment), "Az09");
+    std::string out = "a/";
+    appendPercentEncoded(out, "b c", URLCharacterSet::path);
+    EXPECT_EQ(out, "a/b%20c");
 }
 
 TEST(RequestFactory, SetsMethodTimeOutAndHeaders)

@@ -8,10 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "raw_listener.h"
 
 #include <atomic>
 #include <thread>
@@ -46,15 +43,7 @@ public:
         SSL_CTX_use_certificate(context_, certificate_);
         SSL_CTX_use_PrivateKey(context_, key_);
 
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = Vantrel::Testing::listenOnLoopback(1, port_);
         thread_ = std::thread([this] {
             const int client = ::accept(fd_, nullptr, nullptr);
             if (client < 0) {

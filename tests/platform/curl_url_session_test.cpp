@@ -47,15 +47,21 @@ const HTTPURLResponse& http(const TransportResponse& response)
     return dynamic_cast<const HTTPURLResponse&>(*response.response);
 }
 
-URLError::Code failureCode(std::shared_ptr<CurlURLSession> session, URLRequest request)
+/// The code of the URL error the transfer fails with.
+URLError::Code failureCode(Task<TransportResponse> transferring)
 {
     try {
-        blockingWait(transfer(std::move(session), std::move(request)));
+        blockingWait(std::move(transferring));
     } catch (const URLError& error) {
         return error.errorCode();
     }
     ADD_FAILURE() << "the transfer succeeded";
     return URLError::Code::unknown;
+}
+
+URLError::Code failureCode(std::shared_ptr<CurlURLSession> session, URLRequest request)
+{
+    return failureCode(transfer(std::move(session), std::move(request)));
 }
 
 class CurlURLSessionTest : public ::testing::Test {
@@ -271,12 +277,7 @@ TEST_F(CurlURLSessionTest, CancellingTheTaskClosesTheTransferAndFailsWithCancell
     ASSERT_TRUE(eventually([&] { return listener.received(); }));
 
     handle.cancel();
-    try {
-        blockingWait(handle.value());
-        FAIL() << "the transfer succeeded";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.errorCode(), URLError::Code::cancelled);
-    }
+    EXPECT_EQ(failureCode(handle.value()), URLError::Code::cancelled);
     EXPECT_TRUE(eventually([&] { return listener.closed(); }, 2s));
 }
 
@@ -319,12 +320,7 @@ TEST_F(CurlURLSessionTest, DestroyingTheSessionFailsTransfersInFlight)
     auto handle = Architecture::spawnDetached(send(owned.get(), makeRequest(listener.url("/hang"))));
     ASSERT_TRUE(eventually([&] { return listener.received(); }));
     owned.reset();
-    try {
-        blockingWait(handle.value());
-        FAIL() << "the transfer succeeded";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.errorCode(), URLError::Code::cancelled);
-    }
+    EXPECT_EQ(failureCode(handle.value()), URLError::Code::cancelled);
 }
 
 } // namespace

@@ -16,21 +16,28 @@
 
 namespace Vantrel::Testing {
 
+/// A TCP socket listening on 127.0.0.1 at a free port; the port is written to `port`.
+inline int listenOnLoopback(int backlog, int& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd, backlog);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 /// A listening socket that accepts one connection, keeps what it receives and tells when the
 /// peer closes it. With `answer`, it replies 204 once the request head has arrived.
 class RawListener {
 public:
     explicit RawListener(bool answer = false)
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = listenOnLoopback(4, port_);
         thread_ = std::thread([this, answer] {
             const int client = ::accept(fd_, nullptr, nullptr);
             if (client < 0) {

@@ -152,7 +152,12 @@ Task<void> AuthTokenInterceptor::intercept(URLRequest& request) const
 
     // Present when the request already went out once (a later attempt or a replay).
     const std::optional<RefreshCredential> carried = requestCredential(request);
-    co_await validateReplay(carried);
+    // Only a request that went out before can be refused a replay (asked before and after the
+    // provider, which may wait).
+    const bool validatesReplay = carried && refreshCoordinator_;
+    if (validatesReplay) {
+        co_await validateReplay(carried);
+    }
 
     std::optional<std::string> identity;
     bool isExplicitlyIdentityBound = false;
@@ -177,7 +182,9 @@ Task<void> AuthTokenInterceptor::intercept(URLRequest& request) const
         // A request never goes out under another user's credential.
         throw CancellationError();
     }
-    co_await validateReplay(carried);
+    if (validatesReplay) {
+        co_await validateReplay(carried);
+    }
 
     request.setHeaderValue(headerName_, provided.authorizationValue);
     setRequestCredential(RefreshCredential{provided.refreshCredential.accessToken, provided.refreshCredential.refreshToken,

@@ -91,30 +91,17 @@ Task<bool> AuthTokenRefreshCoordinator::refresh(RefreshCredential credential, UR
     };
     const std::uint64_t waiterID = ++lastWaiterID_;
 
-    struct HandlerGuard {
-        Architecture::detail::TaskState* task = Architecture::detail::currentTask();
-        std::uint64_t id = 0;
-        ~HandlerGuard()
-        {
-            if (task && id != 0) {
-                task->removeHandler(id);
-            }
-        }
-    } guard;
-
+    Architecture::CancellationHandlerScope cancellation;
     // The body runs on this executor before the suspension completes, so the waiter is
     // registered before any other operation of the coordinator can run.
     const bool answer = co_await Architecture::withContinuation<bool>([&](Continuation<bool> continuation) {
         registerWaiter(waiterID, std::move(continuation), scope, credential, baseURL, session);
-        if (guard.task) {
-            std::weak_ptr<AuthTokenRefreshCoordinator> weak = weak_from_this();
-            // The handler only starts work: it reaches the coordinator through its executor.
-            guard.id = guard.task->addHandler([weak, waiterID, scope] {
-                if (auto self = weak.lock()) {
-                    self->executor_.enqueue([self, waiterID, scope] { self->cancelWaiter(waiterID, scope); });
-                }
-            });
-        }
+        // The handler only starts work: it reaches the coordinator through its executor.
+        cancellation.install([weak = weak_from_this(), waiterID, scope] {
+            if (auto self = weak.lock()) {
+                self->executor_.enqueue([self, waiterID, scope] { self->cancelWaiter(waiterID, scope); });
+            }
+        });
     });
     Architecture::checkCancellation();
     co_return answer;

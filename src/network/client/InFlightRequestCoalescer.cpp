@@ -244,19 +244,22 @@ Architecture::Task<TransportResponse> InFlightRequestCoalescer::coalesced(URLReq
     }
 
     auto self = shared_from_this();
+    // Shared by the steps below rather than copied into each.
+    const std::shared_ptr<const RequestKey> sharedKey = std::make_shared<const RequestKey>(std::move(*key));
     co_await Architecture::hopTo(executor_);
     const std::uint64_t waiterID = ++nextWaiterID_;
     TransportResponse result = co_await Architecture::withTaskCancellationHandler(
-        awaitOutcome(waiterID, *key, std::move(operation)), [self, waiterID, key = *key] {
+        awaitOutcome(waiterID, sharedKey, std::move(operation)), [self, waiterID, sharedKey] {
             // Runs on the cancelling thread: only hand the work to the actor.
-            self->executor_.enqueue([self, waiterID, key] { self->cancelWaiter(waiterID, key); });
+            self->executor_.enqueue([self, waiterID, sharedKey] { self->cancelWaiter(waiterID, *sharedKey); });
         });
     // The answer may have arrived just as the caller was cancelled.
     Architecture::checkCancellation();
     co_return result;
 }
 
-Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std::uint64_t waiterID, RequestKey key,
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std::uint64_t waiterID,
+                                                                             std::shared_ptr<const RequestKey> key,
                                                                              Operation operation)
 {
     co_return co_await Architecture::withContinuation<TransportResponse>(
@@ -265,16 +268,16 @@ Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std
         });
 }
 
-// On the actor, before the caller suspends.
+// On the actor, in the caller's task, before the caller suspends.
 void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
                                               Architecture::Continuation<TransportResponse> continuation,
-                                              const RequestKey& key, Operation operation)
+                                              const std::shared_ptr<const RequestKey>& key, Operation operation)
 {
     if (Architecture::isCurrentTaskCancelled()) {
         continuation.resumeThrowing(Architecture::CancellationError());
         return;
     }
-    if (auto found = entries_.find(key); found != entries_.end()) {
+    if (auto found = entries_.find(*key); found != entries_.end()) {
         found->second.waiters.emplace(waiterID, std::move(continuation)); // joins; its operation never runs
         return;
     }
@@ -282,31 +285,27 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
     const std::uint64_t entryID = ++nextEntryID_;
     // An unstructured task: it inherits the caller's task-locals and priority, not its
     // cancellation, so one caller leaving does not stop the others' transfer.
-    Architecture::TaskHandle<TransportResponse> task =
-        Architecture::spawn(runOperation(std::move(operation)), transferExecutor_);
-    Entry entry{entryID, task, {}};
+    Architecture::TaskHandle<void> task =
+        Architecture::spawn(runTransfer(shared_from_this(), std::move(operation), key, entryID), transferExecutor_);
+    Entry entry{entryID, std::move(task), {}};
     entry.waiters.emplace(waiterID, std::move(continuation));
-    entries_.emplace(key, std::move(entry));
-    Architecture::spawn(completeWhenDone(shared_from_this(), std::move(task), key, entryID), &executor_);
+    entries_.emplace(*key, std::move(entry));
 }
 
-Architecture::Task<TransportResponse> InFlightRequestCoalescer::runOperation(Operation operation)
-{
-    co_return co_await operation();
-}
-
-Architecture::Task<void> InFlightRequestCoalescer::completeWhenDone(std::shared_ptr<InFlightRequestCoalescer> self,
-                                                                    Architecture::TaskHandle<TransportResponse> task,
-                                                                    RequestKey key, std::uint64_t entryID)
+Architecture::Task<void> InFlightRequestCoalescer::runTransfer(std::shared_ptr<InFlightRequestCoalescer> self,
+                                                               Operation operation,
+                                                               std::shared_ptr<const RequestKey> key,
+                                                               std::uint64_t entryID)
 {
     std::optional<Outcome> outcome;
     try {
-        outcome.emplace(std::in_place_index<0>, co_await task.value());
+        outcome.emplace(std::in_place_index<0>, co_await operation());
     } catch (...) {
         outcome.emplace(std::in_place_index<1>, std::current_exception());
     }
-    // Back on the actor's executor here.
-    self->complete(key, entryID, std::move(*outcome));
+    // The transfer's own task hands the outcome to the actor: no further task waits for it.
+    co_await Architecture::hopTo(self->executor_);
+    self->complete(*key, entryID, std::move(*outcome));
 }
 
 void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const RequestKey& key)
@@ -324,7 +323,7 @@ void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const Reques
     continuation.resumeThrowing(Architecture::CancellationError());
     if (found->second.waiters.empty()) {
         // Nobody waits any more: stop the transfer; its late completion finds no entry.
-        Architecture::TaskHandle<TransportResponse> task = std::move(found->second.task);
+        Architecture::TaskHandle<void> task = std::move(found->second.task);
         entries_.erase(found);
         task.cancel();
     }

@@ -94,24 +94,25 @@ private:
 
     struct Entry {
         std::uint64_t id;
-        Architecture::TaskHandle<TransportResponse> task;
+        /// The transfer: it runs the operation, then completes the entry on the actor.
+        Architecture::TaskHandle<void> task;
         std::map<std::uint64_t, Architecture::Continuation<TransportResponse>> waiters;
     };
 
     Architecture::Task<TransportResponse> coalesced(URLRequest request, std::string contractVersion,
                                                     const URLSession* session, Operation operation);
-    Architecture::Task<TransportResponse> awaitOutcome(std::uint64_t waiterID, RequestKey key, Operation operation);
+    Architecture::Task<TransportResponse> awaitOutcome(std::uint64_t waiterID, std::shared_ptr<const RequestKey> key,
+                                                       Operation operation);
     void registerWaiter(std::uint64_t waiterID, Architecture::Continuation<TransportResponse> continuation,
-                        const RequestKey& key, Operation operation);
+                        const std::shared_ptr<const RequestKey>& key, Operation operation);
     void cancelWaiter(std::uint64_t waiterID, const RequestKey& key);
     void complete(const RequestKey& key, std::uint64_t entryID, Outcome outcome);
-    static Architecture::Task<TransportResponse> runOperation(Operation operation);
-    static Architecture::Task<void> completeWhenDone(std::shared_ptr<InFlightRequestCoalescer> self,
-                                                     Architecture::TaskHandle<TransportResponse> task, RequestKey key,
-                                                     std::uint64_t entryID);
+    static Architecture::Task<void> runTransfer(std::shared_ptr<InFlightRequestCoalescer> self, Operation operation,
+                                                std::shared_ptr<const RequestKey> key, std::uint64_t entryID);
 
     Architecture::Executor* transferExecutor_;
     Architecture::SerialExecutor executor_;
+    // On the actor only.
     std::unordered_map<RequestKey, Entry, RequestKeyHash> entries_;
     std::uint64_t nextWaiterID_ = 0;
     std::uint64_t nextEntryID_ = 0;

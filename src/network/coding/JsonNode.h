@@ -28,7 +28,7 @@ struct JsonNode {
     const JsonNode* parent = nullptr;
     std::string key;
     std::size_t index = 0;
-    bool isElement = false;
+    bool isIndex = false;
 
     void reset(Kind newKind)
     {

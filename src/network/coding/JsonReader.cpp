@@ -64,22 +64,7 @@ bool JsonReader::isNull() const noexcept { return value_->is_null(); }
 
 std::string JsonReader::codingPath() const
 {
-    std::vector<const detail::JsonPathNode*> nodes;
-    for (const detail::JsonPathNode* node = path_; node; node = node->parent) {
-        nodes.push_back(node);
-    }
-    std::string path;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if ((*it)->isIndex) {
-            path += "[" + std::to_string((*it)->index) + "]";
-        } else {
-            if (!path.empty()) {
-                path += '.';
-            }
-            path += (*it)->key;
-        }
-    }
-    return path;
+    return detail::codingPathText(path_, [](const detail::JsonPathNode* step) { return step->parent; });
 }
 
 void JsonReader::failDataCorrupted(std::string description) const

@@ -92,28 +92,17 @@ JsonWriter JsonWriter::appendElement()
     detail::JsonNode* element = node_->elements.back().get();
     element->parent = node_;
     element->index = node_->elements.size() - 1;
-    element->isElement = true;
+    element->isIndex = true;
     return JsonWriter(element, context_);
 }
 
 std::string JsonWriter::codingPath() const
 {
-    std::vector<const detail::JsonNode*> nodes;
-    for (const detail::JsonNode* node = node_; node && node->parent; node = node->parent) {
-        nodes.push_back(node);
-    }
-    std::string path;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if ((*it)->isElement) {
-            path += "[" + std::to_string((*it)->index) + "]";
-        } else {
-            if (!path.empty()) {
-                path += '.';
-            }
-            path += (*it)->key;
-        }
-    }
-    return path;
+    // The root of the document is no step of the path.
+    const auto stepBefore = [](const detail::JsonNode* step) {
+        return step->parent && step->parent->parent ? step->parent : nullptr;
+    };
+    return detail::codingPathText(node_ && node_->parent ? node_ : nullptr, stepBefore);
 }
 
 } // namespace VantrelNetwork

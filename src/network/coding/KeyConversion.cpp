@@ -1,5 +1,6 @@
 #include "network/coding/KeyConversion.h"
 
+#include <optional>
 #include <vector>
 
 namespace VantrelNetwork {
@@ -11,38 +12,72 @@ char toLower(char c) noexcept { return isUpper(c) ? static_cast<char>(c - 'A' + 
 char toUpper(char c) noexcept { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 } // namespace
 
-std::string convertFromSnakeCase(std::string_view key)
+namespace {
+
+/// A snake-case key around its words: the underscores it starts and ends with, and the words
+/// between them.
+struct SnakeCaseParts {
+    std::string_view leading;
+    std::string_view inner;
+    std::string_view trailing;
+};
+
+/// The parts of a key that the conversion changes; absent when it leaves the key as it is
+/// (empty, only underscores, or one word: maybe already camel case).
+std::optional<SnakeCaseParts> snakeCaseParts(std::string_view key) noexcept
 {
     const std::size_t first = key.find_first_not_of('_');
     if (first == std::string_view::npos) {
-        return std::string(key); // empty, or only underscores
+        return std::nullopt;
     }
-    std::size_t last = key.size() - 1;
-    while (last > first && key[last] == '_') {
-        --last;
-    }
+    const std::size_t last = key.find_last_not_of('_');
     const std::string_view inner = key.substr(first, last - first + 1);
-    std::string result(key.substr(0, first));
     if (inner.find('_') == std::string_view::npos) {
-        result += inner; // one word: maybe already camel case, so left alone
-    } else {
-        // The first word in lower case, every later word capitalised; runs of "_" split once.
-        result.reserve(key.size());
-        bool firstWord = true;
-        bool wordStart = true;
-        for (const char c : inner) {
-            if (c == '_') {
-                if (!wordStart) {
-                    firstWord = false;
-                }
-                wordStart = true;
-                continue;
-            }
-            result += (wordStart && !firstWord) ? toUpper(c) : toLower(c);
-            wordStart = false;
-        }
+        return std::nullopt;
     }
-    result += key.substr(last + 1);
+    return SnakeCaseParts{key.substr(0, first), inner, key.substr(last + 1)};
+}
+
+/// Hands each character of the converted words to `emit` in order: the first word in lower
+/// case, every later word capitalised, runs of "_" splitting once. Stops as soon as `emit`
+/// returns false, and then returns false.
+template <class Emit>
+bool forEachConvertedCharacter(std::string_view inner, Emit emit)
+{
+    bool firstWord = true;
+    bool wordStart = true;
+    for (const char c : inner) {
+        if (c == '_') {
+            if (!wordStart) {
+                firstWord = false;
+            }
+            wordStart = true;
+            continue;
+        }
+        if (!emit((wordStart && !firstWord) ? toUpper(c) : toLower(c))) {
+            return false;
+        }
+        wordStart = false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string convertFromSnakeCase(std::string_view key)
+{
+    const std::optional<SnakeCaseParts> parts = snakeCaseParts(key);
+    if (!parts) {
+        return std::string(key);
+    }
+    std::string result;
+    result.reserve(key.size());
+    result += parts->leading;
+    forEachConvertedCharacter(parts->inner, [&result](char c) {
+        result += c;
+        return true;
+    });
+    result += parts->trailing;
     return result;
 }
 
@@ -56,42 +91,25 @@ bool convertedFromSnakeCaseEquals(std::string_view documentKey, std::string_view
     if (!key.empty() && key[0] != documentKey[0] && key[0] != toLower(documentKey[0])) {
         return false;
     }
-    const std::size_t first = documentKey.find_first_not_of('_');
-    if (first == std::string_view::npos || documentKey.find('_', first) == std::string_view::npos) {
+    const std::optional<SnakeCaseParts> parts = snakeCaseParts(documentKey);
+    if (!parts) {
         return documentKey == key; // unchanged by the conversion
     }
-    std::size_t last = documentKey.size() - 1;
-    while (last > first && documentKey[last] == '_') {
-        --last;
-    }
-    const std::string_view inner = documentKey.substr(first, last - first + 1);
-    const std::string_view suffix = documentKey.substr(last + 1);
-    if (key.size() < first + suffix.size() || key.substr(0, first) != documentKey.substr(0, first) ||
-        key.substr(key.size() - suffix.size()) != suffix) {
+    if (key.size() < parts->leading.size() + parts->trailing.size() || !key.starts_with(parts->leading) ||
+        !key.ends_with(parts->trailing)) {
         return false;
     }
-    const std::string_view middle = key.substr(first, key.size() - first - suffix.size());
-    if (inner.find('_') == std::string_view::npos) {
-        return middle == inner;
-    }
+    const std::string_view middle =
+        key.substr(parts->leading.size(), key.size() - parts->leading.size() - parts->trailing.size());
     std::size_t at = 0;
-    bool firstWord = true;
-    bool wordStart = true;
-    for (const char c : inner) {
-        if (c == '_') {
-            if (!wordStart) {
-                firstWord = false;
-            }
-            wordStart = true;
-            continue;
-        }
-        if (at >= middle.size() || middle[at] != ((wordStart && !firstWord) ? toUpper(c) : toLower(c))) {
+    const bool same = forEachConvertedCharacter(parts->inner, [&](char c) {
+        if (at >= middle.size() || middle[at] != c) {
             return false;
         }
         ++at;
-        wordStart = false;
-    }
-    return at == middle.size();
+        return true;
+    });
+    return same && at == middle.size();
 }
 
 std::string convertToSnakeCase(std::string_view key)

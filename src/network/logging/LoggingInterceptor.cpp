@@ -6,11 +6,11 @@ namespace VantrelNetwork {
 
 Architecture::Task<void> LoggingInterceptor::intercept(URLRequest& request) const
 {
-    // The parts are worked out now; only the joining waits for the logger.
-    std::string method = request.httpMethod().value_or("<nil>");
-    std::string url = request.url() ? redactedForLogging(*request.url()) : "<unknown>";
-    logger_->log([method = std::move(method), url = std::move(url)] {
-        return "interceptor_request method=" + method + " url=\"" + url + "\"";
+    // The request may change once this returns: the line keeps copies of its method and URL,
+    // and the URL is redacted only if the line is written.
+    logger_->log([method = request.httpMethod(), url = request.url()] {
+        return "interceptor_request method=" + method.value_or("<nil>") + " url=\"" +
+               (url ? redactedForLogging(*url) : std::string("<unknown>")) + "\"";
     });
     co_return;
 }

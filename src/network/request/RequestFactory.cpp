@@ -1,6 +1,7 @@
 #include "network/request/RequestFactory.h"
 
 #include "network/core/NetworkError.h"
+#include "network/request/PercentEncoding.h"
 #include "network/support/URLAssembly.h"
 
 #include <boost/url/parse.hpp>
@@ -10,85 +11,17 @@ namespace VantrelNetwork {
 
 namespace {
 
-bool isUnreserved(unsigned char c) noexcept
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
 bool isHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-/// Characters a path segment may hold as they are (RFC 3986 pchar, "/" and "%" of an escape).
-bool staysInPath(unsigned char c) noexcept
-{
-    switch (c) {
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case ':':
-    case '@':
-    case '/':
-    case '%':
-        return true;
-    default:
-        return isUnreserved(c);
-    }
-}
-
-/// Characters a query name or value may hold as they are. "&", "=", "+", ";" and "#" are
-/// always escaped so that a value such as "+02:00" reaches the server unchanged.
-bool staysInQuery(unsigned char c) noexcept
-{
-    switch (c) {
-    case '!':
-    case '$':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case ',':
-    case ':':
-    case '@':
-    case '/':
-    case '?':
-        return true;
-    default:
-        return isUnreserved(c);
-    }
-}
-
-void appendEscaped(std::string& out, std::string_view text, bool (*stays)(unsigned char) noexcept)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (stays(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-}
 
 void appendQueryItem(std::string& query, std::string_view name, const std::optional<std::string>& value)
 {
     if (!query.empty()) {
         query += '&';
     }
-    appendEscaped(query, name, staysInQuery);
+    appendPercentEncoded(query, name, URLCharacterSet::queryComponent);
     if (value) {
         query += '=';
-        appendEscaped(query, *value, staysInQuery);
+        appendPercentEncoded(query, *value, URLCharacterSet::queryComponent);
     }
 }
 
@@ -115,15 +48,10 @@ std::string RequestFactory::normalizedPercentEncodedPath(std::string_view path)
     if (!hasValidPercentEscapes(path)) {
         throw NetworkError::invalidURL();
     }
-    std::string encoded;
-    encoded.reserve(path.size());
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '?' || c == '#') {
-            throw NetworkError::invalidURL(); // would start a query or a fragment
-        }
-        appendEscaped(encoded, std::string_view(&ch, 1), staysInPath);
+    if (path.find_first_of("?#") != std::string_view::npos) {
+        throw NetworkError::invalidURL(); // would start a query or a fragment
     }
+    const std::string encoded = percentEncoded(path, URLCharacterSet::path);
     const auto reference = boost::urls::parse_relative_ref(encoded);
     if (!reference || reference->has_authority() || reference->has_query() || reference->has_fragment()) {
         throw NetworkError::invalidURL();

@@ -23,9 +23,9 @@ Task<void> sleepOnContinuousClock(Duration delay) { co_await Architecture::sleep
 
 /// A transfer as the coalescer runs it: a coroutine with parameters, so that what it needs
 /// lives in its own frame for as long as it runs.
-Task<TransportResponse> transferOn(std::shared_ptr<URLSession> session, URLRequest request)
+Task<TransportResponse> transferOn(std::shared_ptr<URLSession> session, std::shared_ptr<const URLRequest> request)
 {
-    co_return co_await session->data(request);
+    co_return co_await session->data(*request);
 }
 
 /// The failure of an attempt seen as a cancellation (the rule applied before any retry or log).
@@ -185,8 +185,9 @@ Task<TransportResponse> URLSessionNetworkClient::transfer(const URLRequest& requ
         throw NetworkError::unknown();
     }
     if (inFlightRequestCoalescer_) {
-        InFlightRequestCoalescer::Operation operation = [session = session_, request] {
-            return transferOn(session, request);
+        InFlightRequestCoalescer::Operation operation = [session = session_,
+                                                         shared = std::make_shared<const URLRequest>(request)] {
+            return transferOn(session, shared);
         };
         co_return co_await inFlightRequestCoalescer_->response(request, coalescingContractVersion_, session_,
                                                                 std::move(operation));
@@ -240,9 +241,10 @@ Task<NetworkResponse> URLSessionNetworkClient::sendRequest(const URLRequestConve
             ConditionalResponsePolicy::configure(working, handlesNotModifiedResponse);
 
             ++transferCount;
-            logger_->log([transferCount, method = working.httpMethod().value_or(""),
-                          url = working.url() ? redactedForLogging(*working.url()) : std::string("<nil>")] {
-                return attemptLogMessage(transferCount, method, url);
+            // Redacted only if the line is written.
+            logger_->log([transferCount, method = working.httpMethod(), url = working.url()] {
+                return attemptLogMessage(transferCount, method.value_or(""),
+                                         url ? redactedForLogging(*url) : std::string("<nil>"));
             });
             TransportResponse transport = co_await transfer(working);
             Architecture::checkCancellation();
