@@ -17,6 +17,18 @@ namespace Architecture {
 /// The events of a view's life that a screen model hears of as actions.
 enum class LifecycleEvent { load, appear, disappear };
 
+/// Payload-free lifecycle cases that screen models' action variants share, e.g.
+/// `struct Action { using Load = LifecycleLoad; …; std::variant<Load, Appear, Disappear, …> value; }`.
+struct LifecycleLoad {
+    bool operator==(const LifecycleLoad&) const = default;
+};
+struct LifecycleAppear {
+    bool operator==(const LifecycleAppear&) const = default;
+};
+struct LifecycleDisappear {
+    bool operator==(const LifecycleDisappear&) const = default;
+};
+
 /// An action type that names its lifecycle actions: static `load()`, `appear()` and
 /// `disappear()`. It may also declare `static A lifecycleAction(LifecycleEvent)` to map the
 /// events its own way.

@@ -3,6 +3,7 @@
 // A screen model whose handler each test scripts, over an action type with payload-free
 // lifecycle cases and a labelled step case.
 
+#include "architecture/presentation/ViewLifecycle.h"
 #include "architecture/presentation/ViewModel.h"
 
 #include <array>
@@ -17,15 +18,9 @@ namespace vmtest {
 using namespace Architecture;
 
 struct TestAction {
-    struct Load {
-        bool operator==(const Load&) const = default;
-    };
-    struct Appear {
-        bool operator==(const Appear&) const = default;
-    };
-    struct Disappear {
-        bool operator==(const Disappear&) const = default;
-    };
+    using Load = LifecycleLoad;
+    using Appear = LifecycleAppear;
+    using Disappear = LifecycleDisappear;
     struct Step {
         std::string label;
         bool operator==(const Step&) const = default;

@@ -17,15 +17,9 @@ namespace vmtest {
 namespace {
 
 struct SearchAction {
-    struct Load {
-        bool operator==(const Load&) const = default;
-    };
-    struct Appear {
-        bool operator==(const Appear&) const = default;
-    };
-    struct Disappear {
-        bool operator==(const Disappear&) const = default;
-    };
+    using Load = LifecycleLoad;
+    using Appear = LifecycleAppear;
+    using Disappear = LifecycleDisappear;
     struct QueryChanged {
         std::string text;
         bool operator==(const QueryChanged&) const = default;
