@@ -14,49 +14,157 @@ void releaseInlineEntries(std::size_t depth) noexcept;
 
 namespace {
 
-/// A fixed set of worker threads taking jobs from one queue.
+/// A fixed set of worker threads. Jobs from outside the pool go to one shared queue. A job
+/// enqueued by a worker goes to that worker's "next" slot and runs as soon as the worker's
+/// current job ends (a task that spawns work and then waits for it, or that resumes its caller
+/// as it finishes, is followed on the same warm thread instead of waking another); a job it
+/// displaces moves to the shared queue. Idle workers spin briefly and steal slots, and a
+/// sleeping worker is woken when nobody is awake to steal, so a slotted job never waits on a
+/// worker that stays busy.
 class ThreadPool final : public Executor {
 public:
-    explicit ThreadPool(unsigned count)
+    explicit ThreadPool(unsigned count) : count_(count), slots_(new Slot[count])
     {
         for (unsigned i = 0; i < count; ++i) {
-            std::thread([this] { work(); }).detach();
+            std::thread([this, i] { work(i); }).detach();
         }
     }
 
     void enqueue(Job job) override
     {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
+        if (currentPool != this) {
+            pushShared(std::move(job));
+            return;
         }
-        wake_.notify_one();
+        Job* displaced = slots_[workerIndex].job.exchange(new Job(std::move(job)), std::memory_order_seq_cst);
+        if (displaced) {
+            pushShared(std::move(*displaced));
+            delete displaced;
+            return;
+        }
+        if (spinning_.load(std::memory_order_seq_cst) == 0) {
+            wakeOne();
+        }
     }
 
     bool isCurrent() const override { return currentPool == this; }
 
 private:
-    void work()
+    struct alignas(64) Slot {
+        std::atomic<Job*> job{nullptr};
+    };
+
+    void pushShared(Job job)
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        shared_.fetch_add(1, std::memory_order_seq_cst);
+        ++epoch_;
+        if (sleepers_ > 0) {
+            wake_.notify_one();
+        }
+    }
+
+    void wakeOne()
+    {
+        std::lock_guard lock(mutex_);
+        ++epoch_;
+        if (sleepers_ > 0) {
+            wake_.notify_one();
+        }
+    }
+
+    // Own slot first, then the shared queue, then another worker's slot.
+    bool tryTake(unsigned self, Job& out)
+    {
+        if (Job* mine = slots_[self].job.exchange(nullptr, std::memory_order_seq_cst)) {
+            out = std::move(*mine);
+            delete mine;
+            return true;
+        }
+        if (shared_.load(std::memory_order_seq_cst) > 0) {
+            std::lock_guard lock(mutex_);
+            if (!jobs_.empty()) {
+                out = std::move(jobs_.front());
+                jobs_.pop_front();
+                shared_.fetch_sub(1, std::memory_order_seq_cst);
+                return true;
+            }
+        }
+        for (unsigned k = 1; k < count_; ++k) {
+            Slot& other = slots_[(self + k) % count_];
+            if (other.job.load(std::memory_order_relaxed) == nullptr) {
+                continue;
+            }
+            if (Job* stolen = other.job.exchange(nullptr, std::memory_order_seq_cst)) {
+                out = std::move(*stolen);
+                delete stolen;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Job next(unsigned self)
+    {
+        Job job;
+        while (true) {
+            if (tryTake(self, job)) {
+                return job;
+            }
+            spinning_.fetch_add(1, std::memory_order_seq_cst);
+            for (int spin = 0; spin < 2000; ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+                if (tryTake(self, job)) {
+                    spinning_.fetch_sub(1, std::memory_order_seq_cst);
+                    return job;
+                }
+            }
+            spinning_.fetch_sub(1, std::memory_order_seq_cst);
+            std::unique_lock lock(mutex_);
+            ++sleepers_;
+            const std::uint64_t seen = epoch_;
+            lock.unlock();
+            // Checked after registering as a sleeper: an enqueuer that saw no spinner and no
+            // sleeper published its job before this look.
+            if (tryTake(self, job)) {
+                lock.lock();
+                --sleepers_;
+                return job;
+            }
+            lock.lock();
+            wake_.wait(lock, [&] { return epoch_ != seen || !jobs_.empty(); });
+            --sleepers_;
+        }
+    }
+
+    void work(unsigned index)
     {
         currentPool = this;
-        std::unique_lock lock(mutex_);
+        workerIndex = index;
         while (true) {
-            wake_.wait(lock, [this] { return !jobs_.empty(); });
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
+            Job job = next(index);
             job();
             job = nullptr;
             detail::releaseInlineEntries(0);
-            lock.lock();
         }
     }
 
     static thread_local const ThreadPool* currentPool;
+    static thread_local unsigned workerIndex;
+    const unsigned count_;
+    std::unique_ptr<Slot[]> slots_;
+    std::atomic<int> spinning_{0};
+    std::atomic<std::size_t> shared_{0}; // jobs_.size(), readable without the lock
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    std::uint64_t epoch_ = 0;
+    int sleepers_ = 0;
 };
+thread_local unsigned ThreadPool::workerIndex = 0;
 thread_local const ThreadPool* ThreadPool::currentPool = nullptr;
 
 std::atomic<Executor*> installedMain{nullptr};
