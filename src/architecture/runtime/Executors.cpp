@@ -113,7 +113,7 @@ private:
                 return job;
             }
             spinning_.fetch_add(1, std::memory_order_seq_cst);
-            for (int spin = 0; spin < 2000; ++spin) {
+            for (int spin = 0; spin < 64; ++spin) {
 #if defined(__x86_64__) || defined(__i386__)
                 __builtin_ia32_pause();
 #endif
