@@ -118,22 +118,10 @@ public:
     {
         auto self = strongSelf();
         co_await hopTo(mainExecutor());
-        std::shared_ptr<Runtime> runtime = this->runtime();
-        if (runtime->isShutdown()) {
-            co_return;
+        std::optional<SideEffect> effect = co_await handleAndForward(action, origin, true);
+        if (effect) {
+            co_await handleSideEffect(std::move(*effect));
         }
-        observeAction(action, origin);
-        std::optional<SideEffect> effect = co_await callHandleAction(action);
-        if (!effect || runtime->isShutdown()) {
-            co_return;
-        }
-        if (ParentActionHandler parent = runtime->parentActionHandler()) {
-            co_await parent(action);
-            if (runtime->isShutdown()) {
-                co_return;
-            }
-        }
-        co_await handleSideEffect(std::move(*effect));
     }
 
     /// Forwards each handled action, mapped by `map` (none: not forwarded), to `parent`, after
@@ -483,21 +471,37 @@ private:
 
     /// Processes an action produced by an awaited background task inside the current effect
     /// chain (same budget), its effects awaited.
-    Task<void> processActionInCurrentEffectGraph(Action action, TelemetryActionOrigin origin,
-                                                 std::shared_ptr<SideEffectHopBudget> budget)
+    /// Observes and handles `action` and forwards it to the parent. Gives the side effect to
+    /// interpret, or none when the model is retired (checked again after the parent when
+    /// `stopIfRetiredByParent`) or the handler produced none.
+    Task<std::optional<SideEffect>> handleAndForward(const Action& action, TelemetryActionOrigin origin,
+                                                     bool stopIfRetiredByParent)
     {
-        auto self = strongSelf();
         std::shared_ptr<Runtime> runtime = this->runtime();
         if (runtime->isShutdown()) {
-            co_return;
+            co_return std::nullopt;
         }
         observeAction(action, origin);
         std::optional<SideEffect> effect = co_await callHandleAction(action);
         if (!effect || runtime->isShutdown()) {
-            co_return;
+            co_return std::nullopt;
         }
         if (ParentActionHandler parent = runtime->parentActionHandler()) {
             co_await parent(action);
+            if (stopIfRetiredByParent && runtime->isShutdown()) {
+                co_return std::nullopt;
+            }
+        }
+        co_return effect;
+    }
+
+    Task<void> processActionInCurrentEffectGraph(Action action, TelemetryActionOrigin origin,
+                                                 std::shared_ptr<SideEffectHopBudget> budget)
+    {
+        auto self = strongSelf();
+        std::optional<SideEffect> effect = co_await handleAndForward(action, origin, false);
+        if (!effect) {
+            co_return;
         }
         co_await processSideEffect(std::move(*effect), true, false, std::move(budget), false);
     }

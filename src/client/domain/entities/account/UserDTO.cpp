@@ -59,25 +59,15 @@ UserDTO::UserDTO(boost::uuids::uuid id, std::string email, std::optional<std::st
 {
 }
 
+// The wire record reads and writes exactly as `User` does.
 UserDTO UserDTO::decode(const VantrelNetwork::JsonReader& reader)
 {
-    const boost::uuids::uuid id = AccountCoding::decodeUUID(reader.nested("id"));
-    CommonFields f = CommonFields::decode(reader);
-    return UserDTO(id, std::move(f.email), std::move(f.displayName), f.isAdmin, std::move(f.profileImageURL),
-                   f.createdAt, f.updatedAt);
+    const User user = User::decode(reader);
+    return UserDTO(user.id(), user.email(), user.displayName(), user.isAdmin(), user.profileImageURL(),
+                   user.createdAt(), user.updatedAt());
 }
 
-void UserDTO::encode(VantrelNetwork::JsonWriter& writer) const
-{
-    VantrelNetwork::JsonWriter idSlot = writer.nested("id");
-    AccountCoding::encodeUUID(idSlot, id_);
-    writer.encode("email", email_);
-    writer.encodeIfPresent("display_name", displayName_);
-    writer.encode("is_admin", isAdmin_);
-    writer.encodeIfPresent("profile_image_url", profileImageURL_);
-    writer.encodeIfPresent("created_at", createdAt_);
-    writer.encodeIfPresent("updated_at", updatedAt_);
-}
+void UserDTO::encode(VantrelNetwork::JsonWriter& writer) const { UserDTOMapper().domain(*this).encode(writer); }
 
 UserPublicDTO::UserPublicDTO(std::optional<boost::uuids::uuid> id, std::string email,
                              std::optional<std::string> displayName, bool isAdmin,
