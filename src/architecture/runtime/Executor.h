@@ -33,6 +33,12 @@ public:
 /// Created on first use and never destroyed.
 Executor& globalExecutor();
 
+/// True when the calling code belongs to a task that runs on the global pool, on one of its
+/// threads, and the thread holds no actor (not even further down its stack). Such code may keep
+/// its thread busy for a short while, for instance to drive I/O it waits for itself: the pool's
+/// other workers take over what this thread would have run next, and no actor waits on it.
+bool currentTaskRunsOnGlobalPool() noexcept;
+
 /// The executor of the main actor. The application installs the Qt event loop's executor;
 /// tests install a `RunLoop`. Until one is installed, a process-wide `RunLoop` serves.
 Executor& mainExecutor();

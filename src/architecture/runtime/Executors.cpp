@@ -1,5 +1,7 @@
 #include "architecture/runtime/Executor.h"
 
+#include "architecture/runtime/TaskState.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -265,6 +267,9 @@ struct SerialExecutor::State : std::enable_shared_from_this<SerialExecutor::Stat
 thread_local const SerialExecutor::State* SerialExecutor::State::current = nullptr;
 
 namespace {
+/// True while a task started at once by `startHere` runs above code that holds an actor.
+thread_local bool actorHeldBelow = false;
+
 /// Actors this thread entered inline, innermost last, with the actor that was current before.
 struct InlineEntry {
     std::shared_ptr<SerialExecutor::State> state;
@@ -291,11 +296,40 @@ void releaseInlineEntries(std::size_t depth) noexcept
     }
 }
 
+void startHere(TaskState* task, std::coroutine_handle<> handle) noexcept
+{
+    // The new task is on no actor, whatever the thread was doing: actors it enters inline are
+    // left when it first suspends, as at the end of a job of its own. That an actor is held
+    // further down this thread's stack is remembered, so the new task does not block it.
+    const std::size_t depth = inlineEntries.size();
+    const SerialExecutor::State* actor = SerialExecutor::State::current;
+    const bool heldBefore = actorHeldBelow;
+    actorHeldBelow = heldBefore || actor != nullptr;
+    SerialExecutor::State::current = nullptr;
+    {
+        CurrentTaskScope scope(task);
+        handle.resume();
+    }
+    releaseInlineEntries(depth);
+    SerialExecutor::State::current = actor;
+    actorHeldBelow = heldBefore;
+}
+
 bool leaveInlineExecutor(Executor* from, Executor* back) noexcept
 {
     return from && back && from->tryLeaveInline() && back->isCurrent();
 }
 } // namespace detail
+
+bool currentTaskRunsOnGlobalPool() noexcept
+{
+    // A thread that holds an actor (a drain, an inline entry, or one held further down the
+    // stack) would keep every task waiting for that actor waiting too.
+    const detail::TaskState* task = detail::currentTask();
+    Executor& pool = globalExecutor();
+    return task && task->executor == &pool && pool.isCurrent() && SerialExecutor::State::current == nullptr &&
+           !actorHeldBelow;
+}
 
 SerialExecutor::SerialExecutor(Executor* target) : state_(std::make_shared<State>())
 {

@@ -91,12 +91,21 @@ Runner runTask(Task<T> operation, Done done)
     done(std::move(value), error);
 }
 
-/// Starts `operation` as the task `task` (which the runner adopts) on its executor.
+/// Runs a new task's first steps on the calling thread, as that task, until it first
+/// suspends (or ends). Its executor must be current here.
+void startHere(TaskState* task, std::coroutine_handle<> handle) noexcept;
+
+/// Starts `operation` as the task `task` (which the runner adopts) on its executor; with
+/// `immediately`, on this thread at once when that executor is current here.
 template <class T, class Done>
-void start(TaskState* task, Task<T> operation, Done done)
+void start(TaskState* task, Task<T> operation, Done done, bool immediately = false)
 {
     Runner runner = runTask<T>(std::move(operation), std::move(done));
     runner.handle.promise().task = task;
+    if (immediately && task->executor->isCurrent()) {
+        startHere(task, runner.handle);
+        return;
+    }
     enqueueResume(task->executor, runner.handle, task);
 }
 
@@ -169,13 +178,16 @@ private:
 
 namespace detail {
 template <class T>
-TaskHandle<T> spawnWith(Task<T> operation, Executor* executor, LocalChain locals, TaskPriority priority)
+TaskHandle<T> spawnWith(Task<T> operation, Executor* executor, LocalChain locals, TaskPriority priority,
+                        bool immediately = false)
 {
     auto state = std::make_shared<SpawnState<T>>();
     TaskState* task = TaskState::create(executor ? executor : defaultSpawnExecutor(), std::move(locals), nullptr, priority);
     task->retain(); // one for the handle's state, one adopted by the runner
     state->task = task;
-    start(task, std::move(operation), [state](std::optional<Stored<T>> v, std::exception_ptr e) { state->complete(std::move(v), e); });
+    start(
+        task, std::move(operation),
+        [state](std::optional<Stored<T>> v, std::exception_ptr e) { state->complete(std::move(v), e); }, immediately);
     return TaskHandle<T>(std::move(state));
 }
 } // namespace detail
@@ -187,6 +199,17 @@ template <class T>
 TaskHandle<T> spawn(Task<T> operation, Executor* executor = nullptr)
 {
     return detail::spawnWith(std::move(operation), executor, detail::inheritedLocals(), detail::inheritedPriority());
+}
+
+/// Starts an unstructured task as `spawn` does; when its executor is current on the calling
+/// thread, the task runs there at once, until it first suspends or ends, before this returns
+/// (it may have finished by then). What the caller does next is not delayed by a hand-off, and
+/// a task that ends without suspending costs no thread switch at all.
+template <class T>
+TaskHandle<T> spawnImmediately(Task<T> operation, Executor* executor = nullptr)
+{
+    return detail::spawnWith(std::move(operation), executor, detail::inheritedLocals(), detail::inheritedPriority(),
+                             true);
 }
 
 /// Starts a task that inherits nothing; it runs on `executor` or the global pool.

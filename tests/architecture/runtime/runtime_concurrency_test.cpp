@@ -373,3 +373,68 @@ TEST(ExecutorTest, ActorEnteredFromManyPoolTasksNeverRunsTwoAtOnce)
     EXPECT_FALSE(guarded.overlapped.load());
     EXPECT_EQ(guarded.total, 16 * 500);
 }
+
+TEST(SpawnTest, ImmediateTaskRunsItsFirstStepsOnTheCallersThreadWhenItsExecutorIsThere)
+{
+    struct Seen {
+        std::thread::id thread;
+        std::uint64_t id = 0;
+        bool onActor = false;
+        bool mayBlock = true;
+        bool finishedOnReturn = false;
+        bool stepsBeforeReturn = false;
+    };
+    SerialExecutor actor;
+    auto scenario = [&]() -> Task<std::pair<std::thread::id, Seen>> {
+        co_await hopTo(actor); // the caller may sit on an actor: the new task is not on it
+        Seen seen;
+        bool started = false;
+        auto firstStep = [](Seen* seen, bool* started, SerialExecutor* actor) -> Task<void> {
+            *started = true;
+            seen->thread = std::this_thread::get_id();
+            seen->id = currentTaskID();
+            seen->onActor = actor->isCurrent();
+            seen->mayBlock = currentTaskRunsOnGlobalPool(); // the caller's actor is held below
+            co_return;
+        };
+        const std::thread::id here = std::this_thread::get_id();
+        TaskHandle<void> handle = spawnImmediately(firstStep(&seen, &started, &actor), &globalExecutor());
+        seen.stepsBeforeReturn = started;
+        seen.finishedOnReturn = handle.isFinished();
+        co_await handle.value();
+        co_return std::pair{here, seen};
+    };
+    auto outer = [&]() -> Task<std::pair<std::thread::id, Seen>> {
+        const std::uint64_t callerID = currentTaskID();
+        auto result = co_await scenario();
+        EXPECT_NE(result.second.id, callerID);
+        co_return result;
+    };
+    const auto [callerThread, seen] = blockingWait(outer());
+    EXPECT_TRUE(seen.stepsBeforeReturn);
+    EXPECT_EQ(seen.thread, callerThread);
+    EXPECT_TRUE(seen.finishedOnReturn);
+    EXPECT_FALSE(seen.onActor);
+    EXPECT_FALSE(seen.mayBlock);
+    EXPECT_NE(seen.id, rootTaskID);
+    auto onPool = []() -> Task<bool> { co_return currentTaskRunsOnGlobalPool(); };
+    auto onActor = [&]() -> Task<bool> {
+        co_await hopTo(actor);
+        co_return currentTaskRunsOnGlobalPool();
+    };
+    EXPECT_TRUE(blockingWait(onPool()));
+    EXPECT_FALSE(blockingWait(onActor()));
+
+    // Where its executor is not current, it starts like any spawned task: when that executor runs it.
+    RunLoop loop;
+    bool ran = false;
+    auto mark = [](bool* ran) -> Task<void> {
+        *ran = true;
+        co_return;
+    };
+    TaskHandle<void> later = spawnImmediately(mark(&ran), &loop);
+    EXPECT_FALSE(ran);
+    loop.runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(later.isFinished());
+}
