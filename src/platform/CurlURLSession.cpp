@@ -1,6 +1,7 @@
 #include "platform/CurlURLSession.h"
 
 #include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Executor.h"
 #include "network/core/URLError.h"
 #include "network/support/Text.h"
 #include "platform/CurlErrorMapping.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -38,6 +40,8 @@ constexpr long maximumRedirects = 16;
 /// As the platform's default: further transfers to a busy host wait for a free connection.
 constexpr long maximumConnectionsPerHost = 6;
 constexpr std::chrono::milliseconds longestIdleWait{10'000};
+/// How long a calling pool thread drives its own transfer before leaving it to the worker.
+constexpr std::chrono::microseconds longestDriveByCaller{2'000};
 
 void initializeCurlOnce()
 {
@@ -81,7 +85,7 @@ bool hasSchemePrefix(std::string_view text, std::string_view prefix) noexcept
 }
 
 /// Easy handles of finished transfers, reset and kept for the next ones: resetting a handle
-/// costs a fraction of making one. Worker thread only.
+/// costs a fraction of making one. The driving thread only.
 class IdleEasyHandles {
 public:
     IdleEasyHandles() = default;
@@ -127,7 +131,7 @@ private:
 
 } // namespace
 
-/// One transfer in flight. Created by the caller, owned by the worker thread from then on.
+/// One transfer in flight. Created by the caller, owned by the driving thread from then on.
 struct CurlTransfer {
     CurlTransfer(std::uint64_t id, URLRequest request, Continuation<TransportResponse> continuation)
         : id(id), request(std::move(request)), continuation(std::move(continuation))
@@ -144,7 +148,7 @@ struct CurlTransfer {
     URLRequest request;
     Continuation<TransportResponse> continuation;
 
-    /// Set together on the worker thread; the handle goes back to `idleHandles` at the end.
+    /// Set together on the driving thread; the handle goes back to `idleHandles` at the end.
     CURL* easy = nullptr;
     IdleEasyHandles* idleHandles = nullptr;
     CurlSList headers;
@@ -171,13 +175,24 @@ struct CurlURLSession::Engine {
     };
     using Command = std::variant<Add, Cancel>;
 
+    /// How a submitted transfer goes on.
+    enum class Submission {
+        /// The session has shut down; nothing was queued.
+        refused,
+        /// The thread driving the multi handle takes it up.
+        queued,
+        /// Nobody was driving: the caller now holds the multi handle and drives it itself.
+        drivenByCaller,
+    };
+
     explicit Engine(Configuration configuration) : configuration(std::move(configuration))
     {
         initializeCurlOnce();
         multi = curl_multi_init();
         curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, maximumConnectionsPerHost);
         share = curl_share_init();
-        // Every handle of this share is used from the worker thread only, so it needs no locks.
+        // Only the thread driving the multi handle uses the handles of this share, one thread at
+        // a time, so it needs no locks.
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -192,7 +207,8 @@ struct CurlURLSession::Engine {
         curl_multi_cleanup(multi);
     }
 
-    /// Hands a command to the worker; false once the session has shut down.
+    /// Hands a command to whoever drives the multi handle, waking it; false once the session
+    /// has shut down.
     bool post(Command& command)
     {
         std::lock_guard lock(mutex);
@@ -200,9 +216,25 @@ struct CurlURLSession::Engine {
             return false;
         }
         commands.push_back(std::move(command));
-        // Under the lock: the multi handle outlives every successful post.
-        curl_multi_wakeup(multi);
+        wakeDriverLocked();
         return true;
+    }
+
+    /// Queues a new transfer. When `mayDrive` and nobody drives the multi handle, the caller
+    /// takes it and must call `driveFor` next.
+    Submission submit(std::unique_ptr<CurlTransfer> transfer, bool mayDrive)
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            return Submission::refused;
+        }
+        commands.push_back(Add{std::move(transfer)});
+        if (mayDrive && !driving) {
+            driving = true;
+            return Submission::drivenByCaller;
+        }
+        wakeDriverLocked();
+        return Submission::queued;
     }
 
     void shutdown()
@@ -213,7 +245,8 @@ struct CurlURLSession::Engine {
                 return;
             }
             stopping = true;
-            curl_multi_wakeup(multi);
+            wakeDriverLocked();
+            workerWake.notify_one(); // the worker ends even while a caller drives
         }
         if (worker.joinable()) {
             if (worker.get_id() == std::this_thread::get_id()) {
@@ -224,49 +257,114 @@ struct CurlURLSession::Engine {
         }
     }
 
-    // --- worker thread only below ---
+    /// Under the lock: a thread that polls the multi handle returns from its poll; without one,
+    /// the worker takes the multi handle up.
+    void wakeDriverLocked()
+    {
+        if (driving) {
+            curl_multi_wakeup(multi);
+        } else {
+            workerWake.notify_one();
+        }
+    }
 
+    // --- the driving thread only below (the worker, or a caller that took the multi handle) ---
+
+    /// The worker drives the multi handle whenever there is work and no caller drives it.
     void run()
     {
+        std::unique_lock lock(mutex);
         while (true) {
-            std::vector<Command> batch;
-            bool stop = false;
-            {
-                std::lock_guard lock(mutex);
-                batch.swap(commands);
-                stop = stopping;
-            }
-            for (Command& command : batch) {
-                if (auto* add = std::get_if<Add>(&command)) {
-                    start(std::move(add->transfer));
-                } else {
-                    cancel(std::get<Cancel>(command).id);
+            workerWake.wait(lock, [this] { return !driving && (stopping || !commands.empty() || !active.empty()); });
+            driving = true;
+            lock.unlock();
+            bool stopped = false;
+            while (true) {
+                if (!turn()) {
+                    stopped = true;
+                    break;
                 }
-            }
-            if (stop) {
-                while (!active.empty()) {
-                    finishWithError(active.begin()->first,
-                                    std::make_exception_ptr(URLError(URLError::Code::cancelled, "the session was invalidated")));
+                {
+                    std::lock_guard check(mutex);
+                    if (commands.empty() && active.empty()) {
+                        driving = false;
+                        break;
+                    }
                 }
+                curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextWait().count()), nullptr);
+            }
+            lock.lock();
+            if (stopped) {
+                // Nothing can be queued any more: every later submission is refused.
+                driving = false;
                 return;
             }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg != CURLMSG_DONE) {
-                    continue;
-                }
-                CurlTransfer* transfer = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-                const CURLcode result = message->data.result;
-                if (transfer) {
-                    complete(transfer->id, result);
-                }
-            }
-            enforceIdleTimeouts();
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextWait().count()), nullptr);
         }
+    }
+
+    /// Drives the multi handle on the calling thread, which took it in `submit`, until the
+    /// transfer `id` has finished or `budget` has passed; then hands the multi handle to the
+    /// worker if anything is left to do.
+    void driveFor(std::uint64_t id, std::chrono::microseconds budget)
+    {
+        const auto deadline = SteadyClock::now() + budget;
+        // The first turn starts the transfer (or fails it).
+        while (turn() && active.contains(id)) {
+            const auto left = deadline - SteadyClock::now();
+            if (left <= SteadyClock::duration::zero()) {
+                break;
+            }
+            const auto wait = std::min(nextWait(), std::chrono::ceil<std::chrono::milliseconds>(left));
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        }
+        std::lock_guard lock(mutex);
+        driving = false;
+        if (stopping || !commands.empty() || !active.empty()) {
+            workerWake.notify_one();
+        }
+    }
+
+    /// One round of driving: queued commands, progress of every transfer, finished transfers
+    /// and idle time-outs. False when the session stops; every transfer has then failed.
+    bool turn()
+    {
+        std::vector<Command> batch;
+        bool stop = false;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(commands);
+            stop = stopping;
+        }
+        for (Command& command : batch) {
+            if (auto* add = std::get_if<Add>(&command)) {
+                start(std::move(add->transfer));
+            } else {
+                cancel(std::get<Cancel>(command).id);
+            }
+        }
+        if (stop) {
+            while (!active.empty()) {
+                finishWithError(active.begin()->first,
+                                std::make_exception_ptr(URLError(URLError::Code::cancelled, "the session was invalidated")));
+            }
+            return false;
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CurlTransfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            const CURLcode result = message->data.result;
+            if (transfer) {
+                complete(transfer->id, result);
+            }
+        }
+        enforceIdleTimeouts();
+        return true;
     }
 
     std::chrono::milliseconds nextWait() const
@@ -616,18 +714,22 @@ struct CurlURLSession::Engine {
     Configuration configuration;
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
-    /// Worker thread only (and the destructor, once the worker has stopped). Declared before
-    /// the transfers, which give their handles back to it.
+    /// The driving thread only (and the destructor, once the worker has stopped). Declared
+    /// before the transfers, which give their handles back to it.
     IdleEasyHandles idleHandles;
-    std::thread worker;
 
     std::mutex mutex;
+    std::condition_variable workerWake;
     std::vector<Command> commands;
     bool stopping = false;
+    /// A thread holds the multi handle: the worker, or a caller driving its own transfer.
+    bool driving = false;
 
     std::atomic<std::uint64_t> lastTransferID{0};
-    /// Worker thread only.
+    /// The driving thread only; read under `mutex` when deciding to stop driving.
     std::unordered_map<std::uint64_t, std::unique_ptr<CurlTransfer>> active;
+    /// Started last: everything above exists when it runs.
+    std::thread worker;
 };
 
 CurlURLSession::CurlURLSession() : CurlURLSession(Configuration{}) {}
@@ -651,8 +753,12 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
     Architecture::CancellationHandlerScope cancellation;
     co_return co_await Architecture::withContinuation<TransportResponse>(
         [&](Continuation<TransportResponse> continuation) {
-            Engine::Command command = Engine::Add{std::make_unique<CurlTransfer>(id, std::move(request), continuation)};
-            if (!engine->post(command)) {
+            // A task on the pool drives its own transfer when nobody else is driving: sequential
+            // requests then cost no thread hand-offs, as with a blocking client.
+            const bool mayDrive = Architecture::currentTaskRunsOnGlobalPool();
+            const Engine::Submission submission =
+                engine->submit(std::make_unique<CurlTransfer>(id, std::move(request), continuation), mayDrive);
+            if (submission == Engine::Submission::refused) {
                 continuation.resumeThrowing(URLError(URLError::Code::cancelled, "the session was invalidated"));
                 return;
             }
@@ -661,6 +767,11 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
                 Engine::Command cancel = Engine::Cancel{id};
                 engine->post(cancel);
             });
+            if (submission == Engine::Submission::drivenByCaller) {
+                // A short transfer finishes here and the task goes on without suspending; a
+                // longer one is left to the worker, so the pool thread is not held for long.
+                engine->driveFor(id, longestDriveByCaller);
+            }
         });
 }
 

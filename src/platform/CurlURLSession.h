@@ -9,9 +9,14 @@
 
 namespace Vantrel {
 
-/// The URL-loading transport over libcurl: one multi handle driven by one worker thread, with a
-/// share handle so that every transfer of the session reuses connections, name lookups and TLS
-/// sessions. At most six connections per host are open at once.
+/// The URL-loading transport over libcurl: one multi handle, with a share handle so that every
+/// transfer of the session reuses connections, name lookups and TLS sessions. At most six
+/// connections per host are open at once.
+///
+/// One thread at a time drives the multi handle. A task on the global pool that starts a
+/// transfer while nobody drives drives it itself, for up to two milliseconds: a quick answer
+/// then reaches it without any thread hand-off. Otherwise, and for whatever is left after that,
+/// the session's worker thread drives.
 ///
 /// Fixed behaviour: http and https only (redirects included, at most 16 of them); TLS peer and
 /// host verification always on; no cookie engine, no disk cache, no verbose output; no
@@ -28,8 +33,8 @@ public:
         /// The longest one transfer may take in all, however active it is (seven days, as the
         /// platform's default).
         std::chrono::milliseconds timeoutIntervalForResource = std::chrono::hours(24 * 7);
-        /// Told of every finished transfer (succeeded, failed or cancelled) on the session's
-        /// worker thread, before the caller is resumed. Must return quickly, must not call back
+        /// Told of every finished transfer (succeeded, failed or cancelled) on the thread
+        /// driving the multi handle, before the caller is resumed. Must return quickly, must not call back
         /// into the session synchronously and must not release the last reference to it.
         TaskMetricsObserver taskMetricsObserver;
     };

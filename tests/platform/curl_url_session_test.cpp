@@ -64,6 +64,18 @@ URLError::Code failureCode(std::shared_ptr<CurlURLSession> session, URLRequest r
     return failureCode(transfer(std::move(session), std::move(request)));
 }
 
+/// Whether a loopback exchange takes well under the two milliseconds a calling pool task drives
+/// its own transfer. Not under the sanitizers, which slow it down many times over.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr bool loopbackIsQuick = false;
+#else
+constexpr bool loopbackIsQuick = true;
+#endif
+#else
+constexpr bool loopbackIsQuick = true;
+#endif
+
 class CurlURLSessionTest : public ::testing::Test {
 protected:
     FakeServer server;
@@ -307,6 +319,91 @@ TEST_F(CurlURLSessionTest, ManyConcurrentTransfersEachGetTheirOwnAnswer)
     }
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(blockingWait(handles[i].value()).data.bytes(), "\"" + std::to_string(i) + "\"");
+    }
+}
+
+TEST_F(CurlURLSessionTest, APoolTaskDrivesAQuickTransferItselfAndLeavesASlowOneToTheWorker)
+{
+    server.on("GET", "/quick", ScriptedReply::json("\"quick\""));
+    ScriptedReply slow = ScriptedReply::json("\"slow\"");
+    slow.delay = 100ms;
+    server.on("GET", "/slow", slow);
+    std::mutex mutex;
+    std::vector<std::thread::id> finishedOn;
+    CurlURLSession::Configuration configuration;
+    configuration.taskMetricsObserver = [&](const URLRequest&, const URLSessionTaskMetrics&) {
+        std::lock_guard lock(mutex);
+        finishedOn.push_back(std::this_thread::get_id());
+    };
+    session = std::make_shared<CurlURLSession>(configuration);
+
+    struct Outcome {
+        std::vector<std::thread::id> callers;
+        std::string slowBody;
+    };
+    auto scenario = [](CurlURLSession* session, std::string base) -> Task<Outcome> {
+        Outcome outcome;
+        // A loopback answer takes far less than the caller's share of the work; a few tries
+        // leave room for a busy machine.
+        for (int i = 0; i < 20; ++i) {
+            outcome.callers.push_back(std::this_thread::get_id());
+            TransportResponse quick = co_await session->data(makeRequest(base + "/quick"));
+            EXPECT_EQ(quick.data.bytes(), "\"quick\"");
+        }
+        outcome.callers.push_back(std::this_thread::get_id());
+        outcome.slowBody = (co_await session->data(makeRequest(base + "/slow"))).data.bytes();
+        co_return outcome;
+    };
+    const Outcome outcome = blockingWait(scenario(session.get(), server.baseURL()));
+    EXPECT_EQ(outcome.slowBody, "\"slow\"");
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(finishedOn.size(), outcome.callers.size());
+    int drivenByCaller = 0;
+    for (std::size_t i = 0; i + 1 < finishedOn.size(); ++i) {
+        drivenByCaller += finishedOn[i] == outcome.callers[i] ? 1 : 0;
+    }
+    if (loopbackIsQuick) {
+        EXPECT_GT(drivenByCaller, 0);
+    }
+    EXPECT_NE(finishedOn.back(), outcome.callers.back()); // the worker finished the slow one
+}
+
+TEST_F(CurlURLSessionTest, CallersAndTheWorkerTakeTurnsDrivingWithoutLosingATransfer)
+{
+    // Pool tasks send quick and slow requests in a row while others are cancelled at random:
+    // the multi handle passes between callers and the worker again and again. Every transfer
+    // ends, with its own answer or, for a cancelled task, with the cancellation.
+    server.onHandler("GET", "/mixed", [](const Vantrel::Testing::RecordedRequest& request) {
+        const std::string n = request.query.at(0).second;
+        ScriptedReply reply = ScriptedReply::json("\"" + n + "\"");
+        reply.delay = std::chrono::milliseconds(std::stoi(n) % 3 == 0 ? 4 : 0);
+        return reply;
+    });
+    auto sequence = [](std::shared_ptr<CurlURLSession> session, std::string base, int first) -> Task<int> {
+        int answered = 0;
+        for (int n = first; n < first + 8; ++n) {
+            TransportResponse response = co_await session->data(makeRequest(base + "/mixed?n=" + std::to_string(n)));
+            EXPECT_EQ(response.data.bytes(), "\"" + std::to_string(n) + "\"");
+            ++answered;
+        }
+        co_return answered;
+    };
+    std::vector<Architecture::TaskHandle<int>> handles;
+    for (int i = 0; i < 8; ++i) {
+        handles.push_back(Architecture::spawnDetached(sequence(session, server.baseURL(), i * 8)));
+    }
+    std::this_thread::sleep_for(3ms);
+    for (int i = 0; i < 8; i += 3) {
+        handles[i].cancel();
+    }
+    for (int i = 0; i < 8; ++i) {
+        try {
+            EXPECT_EQ(blockingWait(handles[i].value()), 8); // a cancelled task may have been done already
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.errorCode(), URLError::Code::cancelled);
+            EXPECT_EQ(i % 3, 0);
+        }
     }
 }
 

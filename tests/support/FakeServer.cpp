@@ -97,6 +97,9 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
 {
     Impl* impl = impl_.get();
     impl->server.set_keep_alive_max_count(1000);
+    // Head and body go out in separate writes: without this, Nagle and delayed ACKs hold each
+    // answer back by tens of milliseconds.
+    impl->server.set_tcp_nodelay(true);
     // Ordinary handlers, not a pre-routing one: the server reads the request body only before
     // ordinary handlers, and a body left unread would corrupt the next request on the connection.
     const auto handle = [impl](const httplib::Request& req, httplib::Response& res) {
