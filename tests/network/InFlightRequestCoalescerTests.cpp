@@ -312,6 +312,25 @@ TEST_F(InFlightRequestCoalescerTest, WhenEveryWaiterLeavesTheTransferIsCancelled
     EXPECT_EQ(resultOf(later).data.bytes(), "fresh");
 }
 
+TEST_F(InFlightRequestCoalescerTest, ACallerLeavingWhileItsTransferStartsStopsIt)
+{
+    // The shared transfer starts at once on the caller's thread; here the sole caller is
+    // cancelled during that first step, before the transfer's task is on record. Nobody is left
+    // to wait, so the transfer must not run on.
+    TaskHandle<TransportResponse> caller;
+    const InFlightRequestCoalescer::Operation operation = [&] {
+        caller.cancel();
+        return transfers.operation()();
+    };
+    caller = spawnDetached(coalescer->response(request("https://host/a"), "v1", session, operation), &loop);
+    loop.runUntilIdle();
+    EXPECT_THROW((void)resultOf(caller), CancellationError);
+    ASSERT_EQ(transfers.started(), 1u);
+    EXPECT_TRUE(transfers.cancelled(0));
+    transfers.finish(0, answer("late")); // reaches nobody
+    loop.runUntilIdle();
+}
+
 TEST_F(InFlightRequestCoalescerTest, ACallerCancelledBeforehandNeverStartsATransfer)
 {
     auto handle = call(request("https://host/a"));

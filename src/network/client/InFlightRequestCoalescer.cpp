@@ -210,7 +210,7 @@ std::shared_ptr<InFlightRequestCoalescer> InFlightRequestCoalescer::make(Archite
 }
 
 InFlightRequestCoalescer::InFlightRequestCoalescer(Passkey, Architecture::Executor* executor)
-    : transferExecutor_(executor ? executor : &Architecture::globalExecutor()), executor_(executor)
+    : transferExecutor_(executor ? executor : &Architecture::globalExecutor())
 {
 }
 
@@ -246,13 +246,11 @@ Architecture::Task<TransportResponse> InFlightRequestCoalescer::coalesced(URLReq
     auto self = shared_from_this();
     // Shared by the steps below rather than copied into each.
     const std::shared_ptr<const RequestKey> sharedKey = std::make_shared<const RequestKey>(std::move(*key));
-    co_await Architecture::hopTo(executor_);
     const std::uint64_t waiterID = ++nextWaiterID_;
     TransportResponse result = co_await Architecture::withTaskCancellationHandler(
-        awaitOutcome(waiterID, sharedKey, std::move(operation)), [self, waiterID, sharedKey] {
-            // Runs on the cancelling thread: only hand the work to the actor.
-            self->executor_.enqueue([self, waiterID, sharedKey] { self->cancelWaiter(waiterID, *sharedKey); });
-        });
+        awaitOutcome(waiterID, sharedKey, std::move(operation)),
+        // Runs on the cancelling thread; leaving the table only starts work.
+        [self, waiterID, sharedKey] { self->cancelWaiter(waiterID, *sharedKey); });
     // The answer may have arrived just as the caller was cancelled.
     Architecture::checkCancellation();
     co_return result;
@@ -268,7 +266,7 @@ Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std
         });
 }
 
-// On the actor, in the caller's task, before the caller suspends.
+// In the caller's task, before the caller suspends.
 void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
                                               Architecture::Continuation<TransportResponse> continuation,
                                               const std::shared_ptr<const RequestKey>& key, Operation operation)
@@ -277,19 +275,34 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
         continuation.resumeThrowing(Architecture::CancellationError());
         return;
     }
-    if (auto found = entries_.find(*key); found != entries_.end()) {
-        found->second.waiters.emplace(waiterID, std::move(continuation)); // joins; its operation never runs
-        return;
+    std::uint64_t entryID = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = entries_.find(*key); found != entries_.end()) {
+            found->second.waiters.emplace(waiterID, std::move(continuation)); // joins; its operation never runs
+            return;
+        }
+        // Key and entry appear together: nobody sees the key without its entry.
+        entryID = ++nextEntryID_;
+        Entry entry{entryID, {}, {}};
+        entry.waiters.emplace(waiterID, std::move(continuation));
+        entries_.emplace(*key, std::move(entry));
     }
-    // All of this happens in one turn of the actor: nobody sees the key without its entry.
-    const std::uint64_t entryID = ++nextEntryID_;
     // An unstructured task: it inherits the caller's task-locals and priority, not its
-    // cancellation, so one caller leaving does not stop the others' transfer.
+    // cancellation, so one caller leaving does not stop the others' transfer. It may finish
+    // before `spawnImmediately` returns.
     Architecture::TaskHandle<void> task =
-        Architecture::spawn(runTransfer(shared_from_this(), std::move(operation), key, entryID), transferExecutor_);
-    Entry entry{entryID, std::move(task), {}};
-    entry.waiters.emplace(waiterID, std::move(continuation));
-    entries_.emplace(*key, std::move(entry));
+        Architecture::spawnImmediately(runTransfer(shared_from_this(), std::move(operation), key, entryID), transferExecutor_);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = entries_.find(*key); found != entries_.end() && found->second.id == entryID) {
+            found->second.task = std::move(task);
+            return;
+        }
+    }
+    // The entry is gone: the transfer has finished (cancelling it changes nothing), or every
+    // waiter left before its task could be recorded, and nobody else will stop it.
+    task.cancel();
 }
 
 Architecture::Task<void> InFlightRequestCoalescer::runTransfer(std::shared_ptr<InFlightRequestCoalescer> self,
@@ -303,40 +316,48 @@ Architecture::Task<void> InFlightRequestCoalescer::runTransfer(std::shared_ptr<I
     } catch (...) {
         outcome.emplace(std::in_place_index<1>, std::current_exception());
     }
-    // The transfer's own task hands the outcome to the actor: no further task waits for it.
-    co_await Architecture::hopTo(self->executor_);
+    // The transfer's own task answers the waiters: no further task waits for it.
     self->complete(*key, entryID, std::move(*outcome));
 }
 
 void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const RequestKey& key)
 {
-    auto found = entries_.find(key);
-    if (found == entries_.end()) {
-        return;
+    std::optional<Architecture::Continuation<TransportResponse>> continuation;
+    Architecture::TaskHandle<void> abandoned;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(key);
+        if (found == entries_.end()) {
+            return;
+        }
+        auto waiter = found->second.waiters.find(waiterID);
+        if (waiter == found->second.waiters.end()) {
+            return; // already answered
+        }
+        continuation.emplace(std::move(waiter->second));
+        found->second.waiters.erase(waiter);
+        if (found->second.waiters.empty()) {
+            // Nobody waits any more: stop the transfer; its late completion finds no entry.
+            abandoned = std::move(found->second.task);
+            entries_.erase(found);
+        }
     }
-    auto waiter = found->second.waiters.find(waiterID);
-    if (waiter == found->second.waiters.end()) {
-        return; // already answered
-    }
-    Architecture::Continuation<TransportResponse> continuation = std::move(waiter->second);
-    found->second.waiters.erase(waiter);
-    continuation.resumeThrowing(Architecture::CancellationError());
-    if (found->second.waiters.empty()) {
-        // Nobody waits any more: stop the transfer; its late completion finds no entry.
-        Architecture::TaskHandle<void> task = std::move(found->second.task);
-        entries_.erase(found);
-        task.cancel();
-    }
+    continuation->resumeThrowing(Architecture::CancellationError());
+    abandoned.cancel();
 }
 
 void InFlightRequestCoalescer::complete(const RequestKey& key, std::uint64_t entryID, Outcome outcome)
 {
-    auto found = entries_.find(key);
-    if (found == entries_.end() || found->second.id != entryID) {
-        return; // abandoned, and perhaps replaced by a newer transfer
+    Entry entry;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(key);
+        if (found == entries_.end() || found->second.id != entryID) {
+            return; // abandoned, and perhaps replaced by a newer transfer
+        }
+        entry = std::move(found->second);
+        entries_.erase(found);
     }
-    Entry entry = std::move(found->second);
-    entries_.erase(found);
     if (outcome.index() == 1) {
         for (auto& [id, continuation] : entry.waiters) {
             continuation.resumeThrowing(std::get<1>(outcome));

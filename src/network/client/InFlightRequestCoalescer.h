@@ -7,11 +7,13 @@
 #include "network/client/URLSession.h"
 #include "network/core/URLRequest.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,11 +29,14 @@ namespace VantrelNetwork {
 /// outcome, and each receives the same answer object (with its own copy of the body) or the
 /// same error. Only GET and HEAD requests without a body are shared; there is no caching.
 ///
-/// An actor: its table lives on its own serial executor. Each waiter is a one-shot
-/// continuation that is removed from the table before it is resumed, so it is resumed exactly
-/// once; a completion is accepted only by the entry whose identity it carries. A cancelled
-/// waiter is answered at once; the transfer is cancelled only when no waiter is left.
-/// Create it with `make`: running transfers keep it alive until they end.
+/// Its table is guarded by a short lock: every step on it (joining, completing, leaving) is
+/// synchronous, so none of them costs a hop. Each waiter is a one-shot continuation that is
+/// removed from the table before it is resumed, so it is resumed exactly once; a completion is
+/// accepted only by the entry whose identity it carries. A cancelled waiter is answered at once;
+/// the transfer is cancelled only when no waiter is left. The shared transfer is a task of its
+/// own, started at once on the first caller's thread when its executor allows (a quick
+/// transfer then answers that caller without any hand-off). Create it with `make`: running
+/// transfers keep it alive until they end.
 class InFlightRequestCoalescer : public std::enable_shared_from_this<InFlightRequestCoalescer> {
     struct Passkey {};
 
@@ -63,8 +68,8 @@ public:
         std::size_t operator()(const RequestKey& key) const noexcept;
     };
 
-    /// `executor` runs the coalescer's serial executor and the shared transfers: the global
-    /// pool by default; tests pass a run loop they drive.
+    /// `executor` runs the shared transfers: the global pool by default; tests pass a run loop
+    /// they drive.
     static std::shared_ptr<InFlightRequestCoalescer> make(Architecture::Executor* executor = nullptr);
     InFlightRequestCoalescer(Passkey, Architecture::Executor* executor);
     InFlightRequestCoalescer(const InFlightRequestCoalescer&) = delete;
@@ -93,8 +98,8 @@ private:
     using Outcome = std::variant<TransportResponse, std::exception_ptr>;
 
     struct Entry {
-        std::uint64_t id;
-        /// The transfer: it runs the operation, then completes the entry on the actor.
+        std::uint64_t id = 0;
+        /// The transfer: it runs the operation, then completes the entry.
         Architecture::TaskHandle<void> task;
         std::map<std::uint64_t, Architecture::Continuation<TransportResponse>> waiters;
     };
@@ -111,11 +116,11 @@ private:
                                                 std::shared_ptr<const RequestKey> key, std::uint64_t entryID);
 
     Architecture::Executor* transferExecutor_;
-    Architecture::SerialExecutor executor_;
-    // On the actor only.
+    std::mutex mutex_;
+    // Under `mutex_`; never held while a continuation is resumed or a task is started or cancelled.
     std::unordered_map<RequestKey, Entry, RequestKeyHash> entries_;
-    std::uint64_t nextWaiterID_ = 0;
     std::uint64_t nextEntryID_ = 0;
+    std::atomic<std::uint64_t> nextWaiterID_{0};
 };
 
 } // namespace VantrelNetwork
