@@ -175,6 +175,12 @@ struct CurlURLSession::Engine {
     };
     using Command = std::variant<Add, Cancel>;
 
+    /// A transfer that has ended, its caller not told yet.
+    struct Finished {
+        Continuation<TransportResponse> continuation;
+        std::variant<TransportResponse, std::exception_ptr> outcome;
+    };
+
     /// How a submitted transfer goes on.
     enum class Submission {
         /// The session has shut down; nothing was queued.
@@ -284,21 +290,31 @@ struct CurlURLSession::Engine {
                     stopped = true;
                     break;
                 }
+                std::vector<Finished> answered = std::exchange(finished, {});
+                bool idle = false;
                 {
                     std::lock_guard check(mutex);
-                    if (commands.empty() && active.empty()) {
-                        driving = false;
-                        break;
-                    }
+                    idle = commands.empty() && active.empty();
+                    driving = !idle;
+                }
+                // Answered only now: a caller that sends its next request at once finds the
+                // multi handle free and drives it itself.
+                resume(answered);
+                if (idle) {
+                    break;
                 }
                 curl_multi_poll(multi, nullptr, 0, static_cast<int>(nextWait().count()), nullptr);
             }
-            lock.lock();
             if (stopped) {
                 // Nothing can be queued any more: every later submission is refused.
+                std::vector<Finished> answered = std::exchange(finished, {});
+                lock.lock();
                 driving = false;
+                lock.unlock();
+                resume(answered);
                 return;
             }
+            lock.lock();
         }
     }
 
@@ -310,6 +326,8 @@ struct CurlURLSession::Engine {
         const auto deadline = SteadyClock::now() + budget;
         // The first turn starts the transfer (or fails it).
         while (turn() && active.contains(id)) {
+            std::vector<Finished> answered = std::exchange(finished, {});
+            resume(answered);
             const auto left = deadline - SteadyClock::now();
             if (left <= SteadyClock::duration::zero()) {
                 break;
@@ -317,10 +335,34 @@ struct CurlURLSession::Engine {
             const auto wait = std::min(nextWait(), std::chrono::ceil<std::chrono::milliseconds>(left));
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
         }
-        std::lock_guard lock(mutex);
-        driving = false;
-        if (stopping || !commands.empty() || !active.empty()) {
-            workerWake.notify_one();
+        std::vector<Finished> answered = std::exchange(finished, {});
+        {
+            std::lock_guard lock(mutex);
+            driving = false;
+            if (stopping || !commands.empty() || !active.empty()) {
+                workerWake.notify_one();
+            }
+        }
+        // The caller's own answer among them: it goes on without suspending.
+        resume(answered);
+    }
+
+    /// Records the outcome of a transfer that has left the multi handle. The driving thread
+    /// takes these out of `finished` and tells their callers once it has let the multi handle
+    /// go, or before it waits again.
+    void finish(CurlTransfer& transfer, std::variant<TransportResponse, std::exception_ptr> outcome)
+    {
+        finished.push_back(Finished{std::move(transfer.continuation), std::move(outcome)});
+    }
+
+    static void resume(std::vector<Finished>& batch)
+    {
+        for (Finished& done : batch) {
+            if (auto* response = std::get_if<TransportResponse>(&done.outcome)) {
+                done.continuation.resume(std::move(*response));
+            } else {
+                done.continuation.resumeThrowing(std::get<std::exception_ptr>(std::move(done.outcome)));
+            }
         }
     }
 
@@ -398,11 +440,11 @@ struct CurlURLSession::Engine {
         transfer->idleTimeout = idleTimeoutOf(transfer->request);
         transfer->touch();
         if (auto failure = configure(*transfer)) {
-            transfer->continuation.resumeThrowing(std::make_exception_ptr(*failure));
+            finish(*transfer, std::make_exception_ptr(*failure));
             return;
         }
         if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-            transfer->continuation.resumeThrowing(URLError(URLError::Code::unknown, "the transfer could not be started"));
+            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::unknown, "the transfer could not be started")));
             return;
         }
         const std::uint64_t id = transfer->id;
@@ -569,7 +611,7 @@ struct CurlURLSession::Engine {
     {
         if (std::unique_ptr<CurlTransfer> transfer = detach(id)) {
             report(*transfer);
-            transfer->continuation.resumeThrowing(URLError(URLError::Code::cancelled, "cancelled"));
+            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::cancelled, "cancelled")));
         }
     }
 
@@ -577,7 +619,7 @@ struct CurlURLSession::Engine {
     {
         if (std::unique_ptr<CurlTransfer> transfer = detach(id)) {
             report(*transfer);
-            transfer->continuation.resumeThrowing(std::move(error));
+            finish(*transfer, std::move(error));
         }
     }
 
@@ -592,8 +634,8 @@ struct CurlURLSession::Engine {
             long osErrno = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &osErrno);
             // strerror's text names no URL, header or token.
-            transfer->continuation.resumeThrowing(
-                URLError(urlErrorCodeForCurlResult(result, osErrno), curl_easy_strerror(result)));
+            finish(*transfer, std::make_exception_ptr(
+                                  URLError(urlErrorCodeForCurlResult(result, osErrno), curl_easy_strerror(result))));
             return;
         }
         long status = 0;
@@ -609,7 +651,7 @@ struct CurlURLSession::Engine {
         }
         auto response = std::make_shared<const HTTPURLResponse>(std::move(finalURL), static_cast<int>(status),
                                                                  joinedHeaderFields(transfer->responseHeaders));
-        transfer->continuation.resume(TransportResponse{Data(std::move(transfer->responseBody)), std::move(response)});
+        finish(*transfer, TransportResponse{Data(std::move(transfer->responseBody)), std::move(response)});
     }
 
     /// Repeated fields (names equal ignoring case) become one, their values joined with ", ".
@@ -728,6 +770,9 @@ struct CurlURLSession::Engine {
     std::atomic<std::uint64_t> lastTransferID{0};
     /// The driving thread only; read under `mutex` when deciding to stop driving.
     std::unordered_map<std::uint64_t, std::unique_ptr<CurlTransfer>> active;
+    /// Outcomes not yet handed to their callers; the driving thread only, until it has handed
+    /// them over right after letting the multi handle go.
+    std::vector<Finished> finished;
     /// Started last: everything above exists when it runs.
     std::thread worker;
 };

@@ -90,11 +90,16 @@ void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97
 
 } // namespace
 
-std::string InFlightRequestCoalescer::fingerprint(std::string_view text)
+std::uint64_t InFlightRequestCoalescer::fingerprintValue(std::string_view text)
 {
     const ProcessKey& key = processKey();
+    return sipHash24(text, key.k0, key.k1);
+}
+
+std::string InFlightRequestCoalescer::fingerprint(std::string_view text)
+{
     static constexpr char hex[] = "0123456789abcdef";
-    std::uint64_t value = sipHash24(text, key.k0, key.k1);
+    std::uint64_t value = fingerprintValue(text);
     if (value == 0) {
         return "0";
     }
@@ -169,11 +174,11 @@ InFlightRequestCoalescer::requestKey(const URLRequest& request, std::string_view
 
     RequestKey key;
     key.method = std::move(method);
-    key.normalizedURL = fingerprint(*url);
+    key.normalizedURL = fingerprintValue(*url);
     if (const auto& fields = request.allHTTPHeaderFields()) {
         key.headers.reserve(fields->size());
         for (const auto& [name, value] : *fields) {
-            key.headers.push_back(Header{Text::asciiLowercased(name), fingerprint(value)});
+            key.headers.push_back(Header{Text::asciiLowercased(name), fingerprintValue(value)});
         }
         std::sort(key.headers.begin(), key.headers.end(), [](const Header& a, const Header& b) {
             return a.name != b.name ? a.name < b.name : a.valueFingerprint < b.valueFingerprint;
@@ -191,10 +196,11 @@ std::size_t InFlightRequestCoalescer::RequestKeyHash::operator()(const RequestKe
 {
     const std::hash<std::string> text;
     std::size_t seed = text(key.method);
-    combine(seed, text(key.normalizedURL));
+    // The fingerprints are keyed hashes already.
+    combine(seed, static_cast<std::size_t>(key.normalizedURL));
     for (const Header& header : key.headers) {
         combine(seed, text(header.name));
-        combine(seed, text(header.valueFingerprint));
+        combine(seed, static_cast<std::size_t>(header.valueFingerprint));
     }
     combine(seed, text(key.contractVersion));
     combine(seed, std::hash<bool>()(key.handlesNotModifiedResponse));
@@ -214,29 +220,26 @@ InFlightRequestCoalescer::InFlightRequestCoalescer(Passkey, Architecture::Execut
 {
 }
 
-Architecture::Task<TransportResponse> InFlightRequestCoalescer::response(URLRequest request,
-                                                                         std::string contractVersion,
-                                                                         std::shared_ptr<URLSession> session,
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::response(const URLRequest& request,
+                                                                         std::string_view contractVersion,
+                                                                         const std::shared_ptr<URLSession>& session,
                                                                          Operation operation)
 {
     // The session is used only for its identity.
-    return coalesced(std::move(request), std::move(contractVersion), session.get(), std::move(operation));
+    return coalesced(requestKey(request, contractVersion, session.get()), std::move(operation));
 }
 
-Architecture::Task<TransportResponse> InFlightRequestCoalescer::response(URLRequest request,
-                                                                         std::string contractVersion,
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::response(const URLRequest& request,
+                                                                         std::string_view contractVersion,
                                                                          Operation operation)
 {
-    return coalesced(std::move(request), std::move(contractVersion), nullptr, std::move(operation));
+    return coalesced(requestKey(request, contractVersion, nullptr), std::move(operation));
 }
 
-Architecture::Task<TransportResponse> InFlightRequestCoalescer::coalesced(URLRequest request,
-                                                                          std::string contractVersion,
-                                                                          const URLSession* session,
+Architecture::Task<TransportResponse> InFlightRequestCoalescer::coalesced(std::optional<RequestKey> key,
                                                                           Operation operation)
 {
     Architecture::checkCancellation();
-    std::optional<RequestKey> key = requestKey(request, contractVersion, session);
     if (!key) {
         TransportResponse result = co_await operation();
         Architecture::checkCancellation(); // a cancelled caller drops the result
@@ -279,13 +282,13 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
     {
         std::lock_guard lock(mutex_);
         if (auto found = entries_.find(*key); found != entries_.end()) {
-            found->second.waiters.emplace(waiterID, std::move(continuation)); // joins; its operation never runs
+            found->second.waiters.emplace_back(waiterID, std::move(continuation)); // joins; its operation never runs
             return;
         }
         // Key and entry appear together: nobody sees the key without its entry.
         entryID = ++nextEntryID_;
         Entry entry{entryID, {}, {}};
-        entry.waiters.emplace(waiterID, std::move(continuation));
+        entry.waiters.emplace_back(waiterID, std::move(continuation));
         entries_.emplace(*key, std::move(entry));
     }
     // An unstructured task: it inherits the caller's task-locals and priority, not its
@@ -330,13 +333,14 @@ void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const Reques
         if (found == entries_.end()) {
             return;
         }
-        auto waiter = found->second.waiters.find(waiterID);
-        if (waiter == found->second.waiters.end()) {
+        auto& waiters = found->second.waiters;
+        auto waiter = std::find_if(waiters.begin(), waiters.end(), [&](const auto& w) { return w.first == waiterID; });
+        if (waiter == waiters.end()) {
             return; // already answered
         }
         continuation.emplace(std::move(waiter->second));
-        found->second.waiters.erase(waiter);
-        if (found->second.waiters.empty()) {
+        waiters.erase(waiter);
+        if (waiters.empty()) {
             // Nobody waits any more: stop the transfer; its late completion finds no entry.
             abandoned = std::move(found->second.task);
             entries_.erase(found);

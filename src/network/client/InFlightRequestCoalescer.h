@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <memory>
 #include <optional>
@@ -46,7 +45,7 @@ public:
     /// A header as it enters the key: the name in lower case and a fingerprint of the value.
     struct Header {
         std::string name;
-        std::string valueFingerprint;
+        std::uint64_t valueFingerprint = 0;
         friend bool operator==(const Header&, const Header&) = default;
     };
 
@@ -54,7 +53,8 @@ public:
     /// fingerprints (stable within one run of the process).
     struct RequestKey {
         std::string method;
-        std::string normalizedURL;
+        /// The fingerprint of the normalized URL.
+        std::uint64_t normalizedURL = 0;
         std::vector<Header> headers;
         std::string contractVersion;
         bool handlesNotModifiedResponse = false;
@@ -77,11 +77,12 @@ public:
 
     /// Runs `operation` for the request, or joins an identical transfer in flight. An
     /// ineligible request runs its operation directly in the caller's task. Fails with the
-    /// transfer's error, or `CancellationError` when the caller is cancelled.
-    Architecture::Task<TransportResponse> response(URLRequest request, std::string contractVersion,
-                                                   std::shared_ptr<URLSession> session, Operation operation);
+    /// transfer's error, or `CancellationError` when the caller is cancelled. The request is
+    /// read at once, for its sharing key, and not kept.
+    Architecture::Task<TransportResponse> response(const URLRequest& request, std::string_view contractVersion,
+                                                   const std::shared_ptr<URLSession>& session, Operation operation);
     /// The same without a session: requests of different sessions may then share a transfer.
-    Architecture::Task<TransportResponse> response(URLRequest request, std::string contractVersion,
+    Architecture::Task<TransportResponse> response(const URLRequest& request, std::string_view contractVersion,
                                                    Operation operation);
 
     /// The sharing key, or absent when the request may not be shared (not GET or HEAD, a body
@@ -93,6 +94,8 @@ public:
     static std::optional<std::string> normalizedURL(const std::optional<URL>& url);
     /// A keyed 64-bit hash of the text in lower-case hexadecimal; the key is chosen once per process.
     static std::string fingerprint(std::string_view text);
+    /// The same hash as a number: what the sharing key holds.
+    static std::uint64_t fingerprintValue(std::string_view text);
 
 private:
     using Outcome = std::variant<TransportResponse, std::exception_ptr>;
@@ -101,11 +104,11 @@ private:
         std::uint64_t id = 0;
         /// The transfer: it runs the operation, then completes the entry.
         Architecture::TaskHandle<void> task;
-        std::map<std::uint64_t, Architecture::Continuation<TransportResponse>> waiters;
+        /// By waiter id, in arrival order (usually a few, so a list beats a tree).
+        std::vector<std::pair<std::uint64_t, Architecture::Continuation<TransportResponse>>> waiters;
     };
 
-    Architecture::Task<TransportResponse> coalesced(URLRequest request, std::string contractVersion,
-                                                    const URLSession* session, Operation operation);
+    Architecture::Task<TransportResponse> coalesced(std::optional<RequestKey> key, Operation operation);
     Architecture::Task<TransportResponse> awaitOutcome(std::uint64_t waiterID, std::shared_ptr<const RequestKey> key,
                                                        Operation operation);
     void registerWaiter(std::uint64_t waiterID, Architecture::Continuation<TransportResponse> continuation,
