@@ -133,8 +133,8 @@ private:
 
 /// One transfer in flight. Created by the caller, owned by the driving thread from then on.
 struct CurlTransfer {
-    CurlTransfer(std::uint64_t id, URLRequest request, Continuation<TransportResponse> continuation)
-        : id(id), request(std::move(request)), continuation(std::move(continuation))
+    CurlTransfer(std::uint64_t id, const URLRequest& request, Continuation<TransportResponse> continuation)
+        : id(id), request(request), continuation(std::move(continuation))
     {
     }
     ~CurlTransfer()
@@ -145,7 +145,9 @@ struct CurlTransfer {
     }
 
     std::uint64_t id;
-    URLRequest request;
+    /// The caller's: it awaits the transfer and keeps the request alive until the transfer has
+    /// ended (every transfer is destroyed before its caller is resumed).
+    const URLRequest& request;
     Continuation<TransportResponse> continuation;
 
     /// Set together on the driving thread; the handle goes back to `idleHandles` at the end.
@@ -791,7 +793,6 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
     if (Architecture::isCurrentTaskCancelled()) {
         throw URLError(URLError::Code::cancelled, "cancelled");
     }
-    URLRequest request = originalRequest;
     std::shared_ptr<Engine> engine = engine_;
     const std::uint64_t id = ++engine->lastTransferID;
 
@@ -802,7 +803,7 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
             // requests then cost no thread hand-offs, as with a blocking client.
             const bool mayDrive = Architecture::currentTaskRunsOnGlobalPool();
             const Engine::Submission submission =
-                engine->submit(std::make_unique<CurlTransfer>(id, std::move(request), continuation), mayDrive);
+                engine->submit(std::make_unique<CurlTransfer>(id, originalRequest, continuation), mayDrive);
             if (submission == Engine::Submission::refused) {
                 continuation.resumeThrowing(URLError(URLError::Code::cancelled, "the session was invalidated"));
                 return;

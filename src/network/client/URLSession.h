@@ -23,8 +23,8 @@ public:
     virtual ~URLSession() = default;
 
     /// Sends one request and returns its body and answer. Fails with `URLError` (the code
-    /// `cancelled` when the calling task is cancelled during the transfer). The request is
-    /// read only until the transfer has started; callers await the task at once.
+    /// `cancelled` when the calling task is cancelled during the transfer). Callers await the
+    /// task at once and keep the request alive until it ends.
     virtual Architecture::Task<TransportResponse> data(const URLRequest& request) = 0;
 };
 
