@@ -215,17 +215,16 @@ struct CurlURLSession::Engine {
         curl_multi_cleanup(multi);
     }
 
-    /// Hands a command to whoever drives the multi handle, waking it; false once the session
-    /// has shut down.
-    bool post(Command& command)
+    /// Asks whoever drives the multi handle to cancel a transfer, waking it. Nothing happens
+    /// once the session has shut down (its transfers have failed already).
+    void requestCancel(std::uint64_t id)
     {
         std::lock_guard lock(mutex);
         if (stopping) {
-            return false;
+            return;
         }
-        commands.push_back(std::move(command));
+        commands.push_back(Cancel{id});
         wakeDriverLocked();
-        return true;
     }
 
     /// Queues a new transfer. When `mayDrive` and nobody drives the multi handle, the caller
@@ -809,10 +808,7 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
                 return;
             }
             // Runs at once when the task is already cancelled; the cancel then follows the add.
-            cancellation.install([engine, id] {
-                Engine::Command cancel = Engine::Cancel{id};
-                engine->post(cancel);
-            });
+            cancellation.install([engine, id] { engine->requestCancel(id); });
             if (submission == Engine::Submission::drivenByCaller) {
                 // A short transfer finishes here and the task goes on without suspending; a
                 // longer one is left to the worker, so the pool thread is not held for long.
