@@ -218,6 +218,35 @@ BENCHMARK(Pipeline)->UseRealTime()->Unit(benchmark::kMillisecond);
 void PipelineWithoutCoalescer(benchmark::State& state) { runPipeline(state, nullptr); }
 BENCHMARK(PipelineWithoutCoalescer)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// --- The pipeline's own cost: the same requests over a session that answers at once from
+// memory, so that only the client's work is measured (no socket, no server).
+
+class MemorySession final : public URLSession {
+public:
+    Task<TransportResponse> data(const URLRequest& request) override
+    {
+        co_return TransportResponse{Data(std::string(titleJSON)),
+                                    std::make_shared<const HTTPURLResponse>(request.url(), 200, HTTPHeaders{
+                                        {"Content-Type", "application/json; charset=utf-8"}})};
+    }
+};
+
+void runPipelineInMemory(benchmark::State& state, std::shared_ptr<InFlightRequestCoalescer> coalescer)
+{
+    auto logging = std::make_shared<LoggingInterceptor>(std::make_shared<NullLogger>());
+    URLSessionNetworkClient client(URL("http://127.0.0.1:1"), std::make_shared<MemorySession>(),
+                                   {bearerTokenInterceptor(), logging}, {logging}, RetryPolicy(2, 200ms, 30s, 0.2),
+                                   std::make_shared<NullLogger>(), HTTPHeaders(), std::move(coalescer), "vantrel-api-v1");
+    Architecture::blockingWait(sendSequentially(&state, &client));
+    reportTimePerRequest(state);
+}
+
+void PipelineInMemory(benchmark::State& state) { runPipelineInMemory(state, InFlightRequestCoalescer::make()); }
+BENCHMARK(PipelineInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void PipelineInMemoryWithoutCoalescer(benchmark::State& state) { runPipelineInMemory(state, nullptr); }
+BENCHMARK(PipelineInMemoryWithoutCoalescer)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -242,6 +242,37 @@ TEST(URLRequest, PropertiesTravelWithCopiesAndAreTyped)
     EXPECT_EQ(copy.property<std::string>("other"), nullptr);
 }
 
+TEST(URLRequest, ACopyChangedLaterLeavesTheOriginalAsItWas)
+{
+    // Copies share their fields and properties until one of them changes its own.
+    URLRequest original(URL("https://host/p"));
+    original.setAllHTTPHeaderFields(HTTPHeaders{{"Accept", "application/json"}, {"X-Kept", "1"}});
+    original.setProperty("key", std::string("original"));
+    original.setProperty("other", 1);
+
+    URLRequest copy = original;
+    copy.setHeaderValue("accept", "text/plain");
+    copy.removeHeaderValue("X-KEPT");
+    copy.setProperty("key", std::string("changed"));
+    copy.removeProperty("other");
+
+    EXPECT_EQ(original.allHTTPHeaderFields(), (HTTPHeaders{{"Accept", "application/json"}, {"X-Kept", "1"}}));
+    EXPECT_EQ(*original.property<std::string>("key"), "original");
+    EXPECT_EQ(*original.property<int>("other"), 1);
+    EXPECT_EQ(copy.allHTTPHeaderFields(), (HTTPHeaders{{"accept", "text/plain"}}));
+    EXPECT_EQ(*copy.property<std::string>("key"), "changed");
+    EXPECT_EQ(copy.property<int>("other"), nullptr);
+
+    // One property taken over from another request: the same value, or none when it has none.
+    URLRequest third(URL("https://host/q"));
+    third.setProperty("key", copy);
+    third.setProperty("other", copy);
+    EXPECT_EQ(third.property<std::string>("key"), copy.property<std::string>("key"));
+    EXPECT_EQ(third.property<int>("other"), nullptr);
+    third.setProperty("other", original);
+    EXPECT_EQ(*third.property<int>("other"), 1);
+}
+
 TEST(URL, AcceptsOnlyValidReferences)
 {
     EXPECT_FALSE(URL::make("").has_value());

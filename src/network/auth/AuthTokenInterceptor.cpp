@@ -233,8 +233,8 @@ Task<std::optional<URLRequest>> AuthTokenInterceptor::retryRequest(const HTTPURL
 
 void AuthTokenInterceptor::preserveCredential(const URLRequest& from, URLRequest& on)
 {
-    if (std::optional<RefreshCredential> credential = requestCredential(from)) {
-        setRequestCredential(*credential, on);
+    if (from.property<RefreshCredential>(requestCredentialPropertyKey)) {
+        on.setProperty(requestCredentialPropertyKey, from); // shares the stored credential
     }
 }
 
@@ -246,9 +246,9 @@ std::optional<RefreshCredential> AuthTokenInterceptor::requestCredential(const U
     return std::nullopt;
 }
 
-void AuthTokenInterceptor::setRequestCredential(const RefreshCredential& credential, URLRequest& request)
+void AuthTokenInterceptor::setRequestCredential(RefreshCredential credential, URLRequest& request)
 {
-    request.setProperty(std::string(requestCredentialPropertyKey), credential);
+    request.setProperty(std::string(requestCredentialPropertyKey), std::move(credential));
 }
 
 } // namespace VantrelNetwork

@@ -155,7 +155,7 @@ public:
     static std::optional<RefreshCredential> requestCredential(const URLRequest& request);
 
 private:
-    static void setRequestCredential(const RefreshCredential& credential, URLRequest& request);
+    static void setRequestCredential(RefreshCredential credential, URLRequest& request);
     Architecture::Task<void> validateReplay(std::optional<RefreshCredential> carried) const;
 
     TokenProvider tokenProvider_;

@@ -3,6 +3,8 @@
 #include "network/core/NetworkError.h"
 #include "network/support/Text.h"
 
+#include <algorithm>
+
 namespace VantrelNetwork {
 
 namespace {
@@ -10,11 +12,39 @@ bool breaksFraming(std::string_view text) noexcept
 {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
+
+/// The header fields of every request without any: shared, never changed, never destroyed.
+const std::shared_ptr<const std::optional<HTTPHeaders>>& noHeaders()
+{
+    static const auto* none = new std::shared_ptr<const std::optional<HTTPHeaders>>(
+        std::make_shared<const std::optional<HTTPHeaders>>());
+    return *none;
+}
 } // namespace
 
+URLRequest::URLRequest() : headers_(noHeaders()) {}
+
 URLRequest::URLRequest(URL url, URLRequestCachePolicy cachePolicy, double timeoutInterval)
-    : url_(std::move(url)), cachePolicy_(cachePolicy), timeoutInterval_(timeoutInterval)
+    : url_(std::move(url)), headers_(noHeaders()), cachePolicy_(cachePolicy), timeoutInterval_(timeoutInterval)
 {
+}
+
+// Shared state is never changed: a change goes to a fresh copy that this request alone holds
+// (whether another request still shares the old one cannot be told without a race).
+std::optional<HTTPHeaders>& URLRequest::ownHeaders()
+{
+    auto own = std::make_shared<std::optional<HTTPHeaders>>(*headers_);
+    std::optional<HTTPHeaders>& fields = *own;
+    headers_ = std::move(own);
+    return fields;
+}
+
+URLRequest::Properties& URLRequest::ownProperties()
+{
+    auto own = properties_ ? std::make_shared<Properties>(*properties_) : std::make_shared<Properties>();
+    Properties& properties = *own;
+    properties_ = std::move(own);
+    return properties;
 }
 
 void URLRequest::setHTTPMethod(std::optional<std::string> method)
@@ -35,7 +65,7 @@ bool URLRequest::isValidHeaderField(std::string_view name, std::string_view valu
 void URLRequest::setAllHTTPHeaderFields(std::optional<HTTPHeaders> fields)
 {
     if (!fields) {
-        headers_.reset();
+        headers_ = noHeaders();
         return;
     }
     for (const auto& [name, value] : *fields) {
@@ -44,15 +74,16 @@ void URLRequest::setAllHTTPHeaderFields(std::optional<HTTPHeaders> fields)
         }
     }
     // Merging into an empty map drops names that differ only in case.
-    headers_ = HTTPHeaders().mergingCaseInsensitive(*fields);
+    headers_ = std::make_shared<const std::optional<HTTPHeaders>>(HTTPHeaders().mergingCaseInsensitive(*fields));
 }
 
 std::optional<std::string> URLRequest::headerValue(std::string_view name) const
 {
-    if (!headers_) {
+    const std::optional<HTTPHeaders>& fields = *headers_;
+    if (!fields) {
         return std::nullopt;
     }
-    for (const auto& [key, value] : *headers_) {
+    for (const auto& [key, value] : *fields) {
         if (Text::equalsIgnoringASCIICase(key, name)) {
             return value;
         }
@@ -65,39 +96,75 @@ void URLRequest::setHeaderValue(std::string_view name, std::string value)
     if (!isValidHeaderField(name, value)) {
         throw NetworkError::invalidURL();
     }
-    removeHeaderValue(name);
-    if (!headers_) {
-        headers_.emplace();
+    std::optional<HTTPHeaders>& fields = ownHeaders();
+    if (!fields) {
+        fields.emplace();
     }
-    headers_->insert_or_assign(std::string(name), std::move(value));
+    for (auto it = fields->begin(); it != fields->end(); ++it) {
+        if (Text::equalsIgnoringASCIICase(it->first, name)) {
+            fields->erase(it);
+            break;
+        }
+    }
+    fields->insert_or_assign(std::string(name), std::move(value));
 }
 
 void URLRequest::removeHeaderValue(std::string_view name)
 {
-    if (!headers_) {
+    const std::optional<HTTPHeaders>& shared = *headers_;
+    if (!shared) {
         return;
     }
-    for (auto it = headers_->begin(); it != headers_->end(); ++it) {
-        if (Text::equalsIgnoringASCIICase(it->first, name)) {
-            headers_->erase(it);
-            return;
-        }
+    const auto found = std::find_if(shared->begin(), shared->end(), [&](const auto& field) {
+        return Text::equalsIgnoringASCIICase(field.first, name);
+    });
+    if (found == shared->end()) {
+        return;
     }
+    const std::string key = found->first;
+    ownHeaders()->erase(key);
 }
 
-void URLRequest::setProperty(std::string key, std::any value) { properties_.insert_or_assign(std::move(key), std::move(value)); }
+void URLRequest::setProperty(std::string key, std::any value)
+{
+    auto stored = std::make_shared<const std::any>(std::move(value));
+    ownProperties().insert_or_assign(std::move(key), std::move(stored));
+}
+
+void URLRequest::setProperty(std::string_view key, const URLRequest& other)
+{
+    const auto theirs = other.properties_ ? other.properties_->find(key) : Properties::const_iterator();
+    const bool theyHaveIt = other.properties_ && theirs != other.properties_->end();
+    const auto mine = properties_ ? properties_->find(key) : Properties::const_iterator();
+    const bool iHaveIt = properties_ && mine != properties_->end();
+    if (!theyHaveIt) {
+        if (iHaveIt) {
+            removeProperty(key);
+        }
+        return;
+    }
+    if (iHaveIt && mine->second == theirs->second) {
+        return; // the same value already
+    }
+    ownProperties().insert_or_assign(std::string(key), theirs->second);
+}
 
 void URLRequest::removeProperty(std::string_view key)
 {
-    if (auto it = properties_.find(key); it != properties_.end()) {
-        properties_.erase(it);
+    if (!properties_ || properties_->find(key) == properties_->end()) {
+        return;
     }
+    Properties& properties = ownProperties();
+    properties.erase(properties.find(key));
 }
 
 const std::any* URLRequest::property(std::string_view key) const
 {
-    auto it = properties_.find(key);
-    return it == properties_.end() ? nullptr : &it->second;
+    if (!properties_) {
+        return nullptr;
+    }
+    auto it = properties_->find(key);
+    return it == properties_->end() ? nullptr : it->second.get();
 }
 
 } // namespace VantrelNetwork

@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ enum class URLRequestCachePolicy {
 /// policy and time-out, plus a store of in-process properties that travel with every copy of
 /// the request and are never sent.
 ///
+/// Copies share their header fields and properties until one of them changes its own (a
+/// request is copied at every step of the send pipeline, and changed at few).
+///
 /// Header names are compared without regard to letter case and hold one value each. Every
 /// header goes in through this type, which refuses names and values that could break the
 /// message framing (CR, LF and NUL anywhere; an empty name or a colon in a name) with
@@ -33,7 +37,7 @@ class URLRequest {
 public:
     static constexpr double defaultTimeoutInterval = 60.0;
 
-    URLRequest() = default;
+    URLRequest();
     explicit URLRequest(URL url, URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy,
                         double timeoutInterval = defaultTimeoutInterval);
 
@@ -45,7 +49,7 @@ public:
     void setHTTPMethod(std::optional<std::string> method);
 
     /// Absent until a header is set (an empty map is not the same as none).
-    const std::optional<HTTPHeaders>& allHTTPHeaderFields() const noexcept { return headers_; }
+    const std::optional<HTTPHeaders>& allHTTPHeaderFields() const noexcept { return *headers_; }
     /// Replaces every header field. Of names that differ only in letter case one survives.
     void setAllHTTPHeaderFields(std::optional<HTTPHeaders> fields);
     /// The value of the header whose name equals `name` ignoring case.
@@ -77,18 +81,30 @@ public:
         const std::any* value = property(key);
         return value ? std::any_cast<T>(value) : nullptr;
     }
+    /// Gives this request the property `key` of `other` (the same stored value, not a copy of
+    /// it); removes it here when `other` has none.
+    void setProperty(std::string_view key, const URLRequest& other);
 
     /// True when the name and value can be sent as a header field.
     static bool isValidHeaderField(std::string_view name, std::string_view value) noexcept;
 
 private:
+    using Properties = std::map<std::string, std::shared_ptr<const std::any>, std::less<>>;
+
+    /// A copy of the header fields that this request alone holds, to be changed.
+    std::optional<HTTPHeaders>& ownHeaders();
+    /// The same for the properties.
+    Properties& ownProperties();
+
     std::optional<URL> url_;
     std::optional<std::string> httpMethod_;
-    std::optional<HTTPHeaders> headers_;
+    /// Never null; shared with copies, never changed once shared.
+    std::shared_ptr<const std::optional<HTTPHeaders>> headers_;
     std::optional<Data> body_;
     URLRequestCachePolicy cachePolicy_ = URLRequestCachePolicy::useProtocolCachePolicy;
     double timeoutInterval_ = defaultTimeoutInterval;
-    std::map<std::string, std::any, std::less<>> properties_;
+    /// Null when there are none; shared with copies, never changed once shared.
+    std::shared_ptr<const Properties> properties_;
 };
 
 } // namespace VantrelNetwork
