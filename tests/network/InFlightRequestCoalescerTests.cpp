@@ -194,6 +194,19 @@ TEST(InFlightRequestCoalescerKey, NormalizationAndFingerprints)
     EXPECT_EQ(InFlightRequestCoalescer::normalizedURL(URL("HTTP://Host.Example:80/P?q=1#f")), "http://host.example/P?q=1");
     EXPECT_EQ(InFlightRequestCoalescer::normalizedURL(URL("https://u@host:80/p")), "https://u@host:80/p");
     EXPECT_FALSE(InFlightRequestCoalescer::normalizedURL(std::nullopt).has_value());
+    const std::pair<const char*, const char*> forms[] = {
+        {"http://127.0.0.1:8080/api/Titles/42?Q=A", "http://127.0.0.1:8080/api/Titles/42?Q=A"}, // normal already
+        {"https://host", "https://host"},
+        {"http://host:443/p", "http://host:443/p"}, // not http's default port
+        {"https://host:443/p", "https://host/p"},
+        {"http://[::1]:80/p", "http://[::1]/p"},
+        {"http://host/p#f", "http://host/p"},
+        {"http://User@host/p", "http://User@host/p"},
+        {"http://host:8080/p?q=A#F", "http://host:8080/p?q=A"},
+    };
+    for (const auto& [text, normal] : forms) {
+        EXPECT_EQ(InFlightRequestCoalescer::normalizedURL(URL(text)), normal) << text;
+    }
 
     const std::string fingerprint = InFlightRequestCoalescer::fingerprint("Bearer abc");
     EXPECT_EQ(fingerprint, InFlightRequestCoalescer::fingerprint("Bearer abc"));

@@ -112,10 +112,41 @@ std::string InFlightRequestCoalescer::fingerprint(std::string_view text)
     return out;
 }
 
+namespace {
+
+/// True when the text of a valid URL is its own normal form, told without parsing it: an
+/// absolute URL with an authority, scheme and authority in lower case, no fragment and no
+/// port that is the scheme's default. Anything else takes the full path (a "no" is always safe).
+bool isAlreadyNormal(std::string_view text) noexcept
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || text.substr(colon + 1, 2) != "//") {
+        return false;
+    }
+    const std::string_view scheme = text.substr(0, colon);
+    const std::size_t authorityStart = colon + 3;
+    const std::size_t authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
+    const std::string_view authority = text.substr(authorityStart, authorityEnd - authorityStart);
+    const auto hasUpperCase = [](std::string_view part) {
+        return std::any_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    };
+    if (hasUpperCase(scheme) || hasUpperCase(authority) || text.find('#') != std::string_view::npos) {
+        return false;
+    }
+    const bool defaultPort = (scheme == "https" && authority.ends_with(":443")) ||
+                             (scheme == "http" && authority.ends_with(":80"));
+    return !defaultPort;
+}
+
+} // namespace
+
 std::optional<std::string> InFlightRequestCoalescer::normalizedURL(const std::optional<URL>& url)
 {
     if (!url) {
         return std::nullopt;
+    }
+    if (isAlreadyNormal(url->absoluteString())) {
+        return url->absoluteString();
     }
     const auto parsed = boost::urls::parse_uri_reference(url->absoluteString());
     if (!parsed) {

@@ -5,7 +5,7 @@
 #include "network/support/URLAssembly.h"
 
 #include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
+#include <boost/url/url_view.hpp>
 
 namespace VantrelNetwork {
 
@@ -69,7 +69,7 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
     if (!parsedBase) {
         throw NetworkError::invalidURL();
     }
-    boost::urls::url components(*parsedBase);
+    const boost::urls::url_view& components = *parsedBase;
 
     const std::string basePath(components.encoded_path());
     std::string joined;
@@ -87,23 +87,23 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
     // The base URL's own query is kept exactly as written; the request's items follow it.
     const bool addsItems = queryItems && !queryItems->empty();
     const bool addsParameters = queryParameters && !queryParameters->empty();
+    std::optional<std::string> query;
     if (addsItems || addsParameters) {
-        std::string query = components.has_query() ? std::string(components.encoded_query()) : std::string();
+        query = components.has_query() ? std::string(components.encoded_query()) : std::string();
         if (addsItems) {
             for (const URLQueryItem& item : *queryItems) {
-                appendQueryItem(query, item.name, item.value);
+                appendQueryItem(*query, item.name, item.value);
             }
         }
         if (addsParameters) {
             // A std::map iterates in ascending name order.
             for (const auto& [name, value] : *queryParameters) {
-                appendQueryItem(query, name, value);
+                appendQueryItem(*query, name, value);
             }
         }
-        components.set_encoded_query(query);
     }
 
-    std::optional<URL> url = URL::make(detail::assembleURL(components, normalizedPath));
+    std::optional<URL> url = URL::make(detail::assembleURL(components, normalizedPath, query ? &*query : nullptr));
     if (!url) {
         throw NetworkError::invalidURL();
     }

@@ -9,9 +9,11 @@
 
 namespace VantrelNetwork::detail {
 
-/// The URL text of `components` with `encodedPath` as its path. (Boost.URL 1.81 writes a
-/// bare "/" path as "/./", so the text is put together here.)
-inline std::string assembleURL(const boost::urls::url_view_base& components, std::string_view encodedPath)
+/// The URL text of `components` with `encodedPath` as its path, and `encodedQuery` as its
+/// query when one is given. (Boost.URL 1.81 writes a bare "/" path as "/./", so the text is put
+/// together here.)
+inline std::string assembleURL(const boost::urls::url_view_base& components, std::string_view encodedPath,
+                               const std::string* encodedQuery = nullptr)
 {
     std::string text;
     if (components.has_scheme()) {
@@ -23,7 +25,10 @@ inline std::string assembleURL(const boost::urls::url_view_base& components, std
         text += components.encoded_authority();
     }
     text += encodedPath;
-    if (components.has_query()) {
+    if (encodedQuery) {
+        text += '?';
+        text += *encodedQuery;
+    } else if (components.has_query()) {
         text += '?';
         text += components.encoded_query();
     }
