@@ -103,7 +103,17 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
         }
     }
 
-    std::optional<URL> url = URL::make(detail::assembleURL(components, normalizedPath, query ? &*query : nullptr));
+    std::string text = detail::assembleURL(components, normalizedPath, query ? &*query : nullptr);
+    // With an authority and a path from "/", the text is valid as put together: the valid base
+    // URL's scheme, authority and fragment, a path checked above (no authority, query or
+    // fragment of its own), the base's own query and items percent-encoded for a query. Any
+    // other shape is looked at once more.
+    std::optional<URL> url;
+    if (components.has_authority() && normalizedPath.starts_with('/')) {
+        url = URL(URL::Trusted{}, std::move(text));
+    } else {
+        url = URL::make(text);
+    }
     if (!url) {
         throw NetworkError::invalidURL();
     }
