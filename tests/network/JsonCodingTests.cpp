@@ -306,4 +306,14 @@ TEST(ResponseDecoding, HandlesRawEmptyAndOptionalAnswers)
     EXPECT_THROW((void)ResponseDecoding::decode<EmptyResponse>(Data::fromString("OK"), decoder), NetworkError);
     // Bytes that are not UTF-8 are not "empty": they reach the decoder and fail there.
     EXPECT_FALSE(ResponseDecoding::isSemanticallyEmptyPayload(Data::fromString("\xFF")));
+    const std::pair<const char*, bool> bodies[] = {
+        {" \t\r\n", true},
+        {" \xC2\xA0\xE2\x80\xA8\n", true},  // no-break space and line separator are white space too
+        {" \xC2\xA0{}", false},
+        {"\n{\"a\":1}", false},
+        {" \xC2", false}, // cut short: not UTF-8
+    };
+    for (const auto& [body, empty] : bodies) {
+        EXPECT_EQ(ResponseDecoding::isSemanticallyEmptyPayload(Data::fromString(body)), empty) << body;
+    }
 }

@@ -196,7 +196,9 @@ JSONDecoder::JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyDecodingS
 
 void JSONDecoder::withRootReader(std::string_view json, const std::function<void(const JsonReader&)>& body) const
 {
-    boost::json::monotonic_resource resource;
+    // A small document is parsed, and its coding path kept, without going to the heap.
+    alignas(std::max_align_t) unsigned char documentBuffer[4096];
+    boost::json::monotonic_resource resource(documentBuffer, sizeof documentBuffer);
     boost::json::parse_options options;
     options.max_depth = 256;
     boost::system::error_code error;
@@ -204,7 +206,10 @@ void JSONDecoder::withRootReader(std::string_view json, const std::function<void
     if (error) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
     }
-    detail::JsonDecodingContext context{keyDecodingStrategy_, &dateDecodingStrategy_, {}};
+    alignas(std::max_align_t) std::byte pathBuffer[1024];
+    std::pmr::monotonic_buffer_resource pathArena(pathBuffer, sizeof pathBuffer);
+    detail::JsonDecodingContext context{keyDecodingStrategy_, &dateDecodingStrategy_,
+                                        std::pmr::deque<detail::JsonPathNode>(&pathArena)};
     body(JsonReader(&document, &context, nullptr));
 }
 

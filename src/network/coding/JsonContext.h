@@ -5,6 +5,7 @@
 #include "network/coding/JSONCoder.h"
 
 #include <deque>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,9 @@ struct JsonPathNode {
 struct JsonDecodingContext {
     KeyDecodingStrategy keyDecodingStrategy;
     const DateDecodingStrategy* dateDecodingStrategy;
-    // Path nodes live as long as the decode, so a reader never outlives its path.
-    std::deque<JsonPathNode> nodes;
+    // Path nodes live as long as the decode, so a reader never outlives its path. Their
+    // memory comes from the decode's own arena.
+    std::pmr::deque<JsonPathNode> nodes;
 };
 
 struct JsonEncodingContext {
