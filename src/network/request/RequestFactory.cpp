@@ -25,6 +25,27 @@ void appendQueryItem(std::string& query, std::string_view name, const std::optio
     }
 }
 
+/// The parts of a base URL. A client builds every request on the same base URL, so each
+/// thread keeps the last one it parsed.
+const boost::urls::url_view& parsedBaseURL(const URL& baseURL)
+{
+    struct LastBase {
+        std::string text;
+        boost::urls::url_view view; // into `text`
+    };
+    thread_local LastBase last;
+    if (last.text.empty() || last.text != baseURL.absoluteString()) {
+        last.text = baseURL.absoluteString();
+        const auto parsed = boost::urls::parse_uri_reference(last.text);
+        if (!parsed) {
+            last.text.clear();
+            throw NetworkError::invalidURL(); // a URL's text is valid: not reached
+        }
+        last.view = *parsed;
+    }
+    return last.view;
+}
+
 } // namespace
 
 bool RequestFactory::hasValidPercentEscapes(std::string_view text) noexcept
@@ -65,11 +86,7 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
                                        const std::optional<std::vector<URLQueryItem>>& queryItems,
                                        const std::optional<AnyEncodable>& body, const JSONEncoder& encoder)
 {
-    const auto parsedBase = boost::urls::parse_uri_reference(baseURL.absoluteString());
-    if (!parsedBase) {
-        throw NetworkError::invalidURL();
-    }
-    const boost::urls::url_view& components = *parsedBase;
+    const boost::urls::url_view& components = parsedBaseURL(baseURL);
 
     const std::string basePath(components.encoded_path());
     std::string joined;
