@@ -279,19 +279,20 @@ Architecture::Task<TransportResponse> InFlightRequestCoalescer::coalesced(std::o
 
     auto self = shared_from_this();
     // Shared by the steps below rather than copied into each.
-    const std::shared_ptr<const RequestKey> sharedKey = std::make_shared<const RequestKey>(std::move(*key));
+    const std::size_t hash = RequestKeyHash()(*key);
+    const SharedKey sharedKey = std::make_shared<const HashedKey>(HashedKey{std::move(*key), hash});
     const std::uint64_t waiterID = ++nextWaiterID_;
     TransportResponse result = co_await Architecture::withTaskCancellationHandler(
         awaitOutcome(waiterID, sharedKey, std::move(operation)),
         // Runs on the cancelling thread; leaving the table only starts work.
-        [self, waiterID, sharedKey] { self->cancelWaiter(waiterID, *sharedKey); });
+        [self, waiterID, sharedKey] { self->cancelWaiter(waiterID, sharedKey); });
     // The answer may have arrived just as the caller was cancelled.
     Architecture::checkCancellation();
     co_return result;
 }
 
 Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std::uint64_t waiterID,
-                                                                             std::shared_ptr<const RequestKey> key,
+                                                                             SharedKey key,
                                                                              Operation operation)
 {
     co_return co_await Architecture::withContinuation<TransportResponse>(
@@ -303,7 +304,7 @@ Architecture::Task<TransportResponse> InFlightRequestCoalescer::awaitOutcome(std
 // In the caller's task, before the caller suspends.
 void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
                                               Architecture::Continuation<TransportResponse> continuation,
-                                              const std::shared_ptr<const RequestKey>& key, Operation operation)
+                                              const SharedKey& key, Operation operation)
 {
     if (Architecture::isCurrentTaskCancelled()) {
         continuation.resumeThrowing(Architecture::CancellationError());
@@ -312,7 +313,7 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
     std::uint64_t entryID = 0;
     {
         std::lock_guard lock(mutex_);
-        if (auto found = entries_.find(*key); found != entries_.end()) {
+        if (auto found = entries_.find(key); found != entries_.end()) {
             found->second.waiters.emplace_back(waiterID, std::move(continuation)); // joins; its operation never runs
             return;
         }
@@ -320,7 +321,7 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
         entryID = ++nextEntryID_;
         Entry entry{entryID, {}, {}};
         entry.waiters.emplace_back(waiterID, std::move(continuation));
-        entries_.emplace(*key, std::move(entry));
+        entries_.emplace(key, std::move(entry));
     }
     // An unstructured task: it inherits the caller's task-locals and priority, not its
     // cancellation, so one caller leaving does not stop the others' transfer. It may finish
@@ -329,7 +330,7 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
         Architecture::spawnImmediately(runTransfer(shared_from_this(), std::move(operation), key, entryID), transferExecutor_);
     {
         std::lock_guard lock(mutex_);
-        if (auto found = entries_.find(*key); found != entries_.end() && found->second.id == entryID) {
+        if (auto found = entries_.find(key); found != entries_.end() && found->second.id == entryID) {
             found->second.task = std::move(task);
             return;
         }
@@ -341,7 +342,7 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
 
 Architecture::Task<void> InFlightRequestCoalescer::runTransfer(std::shared_ptr<InFlightRequestCoalescer> self,
                                                                Operation operation,
-                                                               std::shared_ptr<const RequestKey> key,
+                                                               SharedKey key,
                                                                std::uint64_t entryID)
 {
     std::optional<Outcome> outcome;
@@ -351,10 +352,10 @@ Architecture::Task<void> InFlightRequestCoalescer::runTransfer(std::shared_ptr<I
         outcome.emplace(std::in_place_index<1>, std::current_exception());
     }
     // The transfer's own task answers the waiters: no further task waits for it.
-    self->complete(*key, entryID, std::move(*outcome));
+    self->complete(key, entryID, std::move(*outcome));
 }
 
-void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const RequestKey& key)
+void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const SharedKey& key)
 {
     std::optional<Architecture::Continuation<TransportResponse>> continuation;
     Architecture::TaskHandle<void> abandoned;
@@ -381,7 +382,7 @@ void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const Reques
     abandoned.cancel();
 }
 
-void InFlightRequestCoalescer::complete(const RequestKey& key, std::uint64_t entryID, Outcome outcome)
+void InFlightRequestCoalescer::complete(const SharedKey& key, std::uint64_t entryID, Outcome outcome)
 {
     Entry entry;
     {

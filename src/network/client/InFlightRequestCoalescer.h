@@ -109,19 +109,35 @@ private:
     };
 
     Architecture::Task<TransportResponse> coalesced(std::optional<RequestKey> key, Operation operation);
-    Architecture::Task<TransportResponse> awaitOutcome(std::uint64_t waiterID, std::shared_ptr<const RequestKey> key,
+    /// A sharing key with its hash worked out once; the table holds it by pointer.
+    struct HashedKey {
+        RequestKey key;
+        std::size_t hash;
+    };
+    using SharedKey = std::shared_ptr<const HashedKey>;
+    struct SharedKeyHash {
+        std::size_t operator()(const SharedKey& key) const noexcept { return key->hash; }
+    };
+    struct SharedKeyEqual {
+        bool operator()(const SharedKey& a, const SharedKey& b) const
+        {
+            return a == b || (a->hash == b->hash && a->key == b->key);
+        }
+    };
+
+    Architecture::Task<TransportResponse> awaitOutcome(std::uint64_t waiterID, SharedKey key,
                                                        Operation operation);
     void registerWaiter(std::uint64_t waiterID, Architecture::Continuation<TransportResponse> continuation,
-                        const std::shared_ptr<const RequestKey>& key, Operation operation);
-    void cancelWaiter(std::uint64_t waiterID, const RequestKey& key);
-    void complete(const RequestKey& key, std::uint64_t entryID, Outcome outcome);
+                        const SharedKey& key, Operation operation);
+    void cancelWaiter(std::uint64_t waiterID, const SharedKey& key);
+    void complete(const SharedKey& key, std::uint64_t entryID, Outcome outcome);
     static Architecture::Task<void> runTransfer(std::shared_ptr<InFlightRequestCoalescer> self, Operation operation,
-                                                std::shared_ptr<const RequestKey> key, std::uint64_t entryID);
+                                                SharedKey key, std::uint64_t entryID);
 
     Architecture::Executor* transferExecutor_;
     std::mutex mutex_;
     // Under `mutex_`; never held while a continuation is resumed or a task is started or cancelled.
-    std::unordered_map<RequestKey, Entry, RequestKeyHash> entries_;
+    std::unordered_map<SharedKey, Entry, SharedKeyHash, SharedKeyEqual> entries_;
     std::uint64_t nextEntryID_ = 0;
     std::atomic<std::uint64_t> nextWaiterID_{0};
 };
