@@ -16,6 +16,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,6 +105,13 @@ size_t appendBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+/// Runs `work` as a task on the pool.
+Task<void> onPool(std::function<void()> work)
+{
+    work();
+    co_return;
+}
+
 void BareLibcurl(benchmark::State& state)
 {
     const std::string url = server().baseURL() + "/api/titles/42";
@@ -119,16 +127,20 @@ void BareLibcurl(benchmark::State& state)
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
-        for (int i = 0; i < requestsPerIteration; ++i) {
-            body.clear();
-            if (curl_easy_perform(easy) != CURLE_OK) {
-                state.SkipWithError("transfer failed");
-                break;
+    // On a thread of the pool, as the client's requests are: the same kind of thread, placed
+    // among the same others.
+    Architecture::blockingWait(onPool([&] {
+        for (auto _ : state) {
+            for (int i = 0; i < requestsPerIteration; ++i) {
+                body.clear();
+                if (curl_easy_perform(easy) != CURLE_OK) {
+                    state.SkipWithError("transfer failed");
+                    break;
+                }
+                benchmark::DoNotOptimize(body.data());
             }
-            benchmark::DoNotOptimize(body.data());
         }
-    }
+    }));
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
     reportTimePerRequest(state);
