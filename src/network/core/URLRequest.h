@@ -48,7 +48,8 @@ public:
     const std::optional<std::string>& httpMethod() const noexcept { return httpMethod_; }
     void setHTTPMethod(std::optional<std::string> method);
 
-    /// Absent until a header is set (an empty map is not the same as none).
+    /// Absent until a header is set (an empty map is not the same as none). The reference holds
+    /// until this request's header fields next change.
     const std::optional<HTTPHeaders>& allHTTPHeaderFields() const noexcept { return *headers_; }
     /// Replaces every header field. Of names that differ only in letter case one survives.
     void setAllHTTPHeaderFields(std::optional<HTTPHeaders> fields);
@@ -72,7 +73,7 @@ public:
     /// In-process properties (for instance "VantrelNetwork.HandlesNotModifiedResponse").
     void setProperty(std::string key, std::any value);
     void removeProperty(std::string_view key);
-    /// The stored property, or null.
+    /// The stored property, or null; it holds until this request's properties next change.
     const std::any* property(std::string_view key) const;
     /// The stored property when it holds a `T`, or null (a value of another type counts as none).
     template <class T>
