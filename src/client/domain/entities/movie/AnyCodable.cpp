@@ -1,0 +1,105 @@
+#include "client/domain/entities/movie/AnyCodable.h"
+
+#include "network/coding/CodingError.h"
+#include "network/coding/JSONCoder.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace Vantrel {
+
+using VantrelNetwork::JsonReader;
+using VantrelNetwork::JsonWriter;
+
+AnyCodable AnyCodable::decode(const JsonReader& reader)
+{
+    switch (reader.kind()) {
+    case JsonReader::Kind::null:
+        return AnyCodable();
+    case JsonReader::Kind::boolean:
+        return AnyCodable(reader.readBool());
+    case JsonReader::Kind::number:
+        try {
+            return AnyCodable(reader.readInteger(std::numeric_limits<std::int64_t>::min(),
+                                                 std::numeric_limits<std::int64_t>::max(), "signed integer"));
+        } catch (const VantrelNetwork::DecodingError&) {
+            // A number too large for a double reads as infinite, which JSON cannot hold: refuse
+            // it here so that every decoded value can be written again.
+            const double value = reader.readDouble();
+            if (!std::isfinite(value)) {
+                reader.failDataCorrupted("Unsupported value");
+            }
+            return AnyCodable(value);
+        }
+    case JsonReader::Kind::string:
+        return AnyCodable(reader.readString());
+    case JsonReader::Kind::array: {
+        Array elements;
+        const std::size_t count = reader.count();
+        elements.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            elements.push_back(decode(reader.element(i)));
+        }
+        return AnyCodable(std::move(elements));
+    }
+    case JsonReader::Kind::object: {
+        Object members;
+        reader.forEachMember([&members](std::string_view key, const JsonReader& member) {
+            members.insert_or_assign(std::string(key), decode(member));
+        });
+        return AnyCodable(std::move(members));
+    }
+    }
+    reader.failDataCorrupted("Unsupported value");
+}
+
+void AnyCodable::encode(JsonWriter& writer) const
+{
+    struct Visitor {
+        JsonWriter& writer;
+        void operator()(Null) const { writer.writeNull(); }
+        void operator()(bool value) const { writer.writeBool(value); }
+        void operator()(std::int64_t value) const { writer.writeInteger(value); }
+        void operator()(double value) const { writer.writeDouble(value); }
+        void operator()(const std::string& value) const { writer.writeString(value); }
+        void operator()(const Array& elements) const
+        {
+            writer.beginArray();
+            for (const AnyCodable& element : elements) {
+                JsonWriter slot = writer.appendElement();
+                element.encode(slot);
+            }
+        }
+        void operator()(const Object& members) const
+        {
+            writer.beginObject();
+            for (const auto& [key, member] : members) {
+                JsonWriter slot = writer.nestedVerbatim(key);
+                member.encode(slot);
+            }
+        }
+    };
+    std::visit(Visitor{writer}, value_);
+}
+
+namespace {
+
+std::optional<std::string> canonicalJSON(const AnyCodable& value)
+{
+    // The encoder always writes object keys in sorted order. Made once and never destroyed.
+    static const VantrelNetwork::JSONEncoder* const encoder =
+        new VantrelNetwork::JSONEncoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
+                                        VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
+    try {
+        return std::string(encoder->encode(value).view());
+    } catch (const VantrelNetwork::EncodingError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool operator==(const AnyCodable& lhs, const AnyCodable& rhs) { return canonicalJSON(lhs) == canonicalJSON(rhs); }
+
+} // namespace Vantrel

@@ -1,0 +1,70 @@
+#pragma once
+
+// Helpers shared by the movie catalog value tests.
+
+#include "client/account_test_support.h"
+#include "network/coding/CodingError.h"
+#include "network/coding/JSONCoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::MovieTesting {
+
+using AccountTesting::encoded;
+using AccountTesting::plainDecoder;
+using AccountTesting::snakeCaseDecoder;
+using AccountTesting::uuidOf;
+using VantrelNetwork::Date;
+using VantrelNetwork::DecodingError;
+using VantrelNetwork::JSONDecoder;
+
+/// The decoder that keeps keys as written and the one that converts snake_case keys, named for
+/// failure messages.
+inline std::vector<std::pair<const char*, JSONDecoder>> bothDecoders()
+{
+    return {{"plain", plainDecoder()}, {"snake-case", snakeCaseDecoder()}};
+}
+
+inline Date secondsAfter1970(std::int64_t seconds, std::int64_t milliseconds = 0)
+{
+    return Date(std::chrono::seconds(seconds) + std::chrono::milliseconds(milliseconds));
+}
+
+/// The error a decode fails with; a test failure when it succeeds.
+template <class T>
+DecodingError decodingFailure(const JSONDecoder& decoder, const std::string& json)
+{
+    try {
+        decoder.decode<T>(json);
+    } catch (const DecodingError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "decoding succeeded: " << json;
+    return DecodingError(DecodingError::Kind::dataCorrupted, "", "");
+}
+
+template <class T>
+bool decodes(const JSONDecoder& decoder, const std::string& json)
+{
+    try {
+        decoder.decode<T>(json);
+        return true;
+    } catch (const DecodingError&) {
+        return false;
+    }
+}
+
+/// The value decoded, encoded with keys as written, and decoded again.
+template <class T>
+T roundTripped(const T& value)
+{
+    return plainDecoder().decode<T>(encoded(value));
+}
+
+} // namespace Vantrel::MovieTesting
