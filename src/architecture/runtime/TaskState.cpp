@@ -38,6 +38,17 @@ TaskState::~TaskState()
     }
 }
 
+bool TaskState::tryRetain() noexcept
+{
+    std::uint32_t count = refs_.load(std::memory_order_relaxed);
+    while (count != 0) {
+        if (refs_.compare_exchange_weak(count, count + 1, std::memory_order_relaxed)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TaskState::release() noexcept
 {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -55,9 +66,13 @@ void TaskState::cancel()
     {
         std::lock_guard lock(mutex_);
         handlers.swap(handlers_);
-        children = children_;
-        for (TaskState* child : children) {
-            child->retain();
+        children.reserve(children_.size());
+        // A child whose last reference is gone is being destroyed and waits for this lock to
+        // leave the list: it is passed over, never revived (it would be freed a second time).
+        for (TaskState* child : children_) {
+            if (child->tryRetain()) {
+                children.push_back(child);
+            }
         }
     }
     for (auto& [id, handler] : handlers) {

@@ -35,6 +35,8 @@ public:
 
     void retain() noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept;
+    /// Takes a reference unless the last one is already gone (the task is being destroyed).
+    bool tryRetain() noexcept;
 
     std::uint64_t id() const noexcept { return id_; }
     TaskPriority priority() const noexcept { return priority_; }

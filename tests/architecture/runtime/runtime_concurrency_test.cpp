@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <random>
 #include <thread>
 
 using namespace Architecture;
@@ -269,6 +270,36 @@ TEST(TaskGroupTest, CollectsChildrenAndCancelsThemWhenTheBodyThrows)
     std::this_thread::sleep_for(5ms);
     parent.cancel();
     EXPECT_TRUE(blockingWait(parent.value()));
+}
+
+TEST(TaskGroupTest, CancellingTheParentWhileChildrenFinishNeverTouchesAFreedTask)
+{
+    // Children end (and drop their last reference) while the parent's cancellation walks its
+    // child list: a child on its way out must be passed over, not revived and freed twice.
+    std::mt19937 random(12);
+    auto parent = [](int yields) -> Task<void> {
+        co_await withTaskGroup<void>([yields](TaskGroup<void>& group) -> Task<void> {
+            for (int i = 0; i < 16; ++i) {
+                group.addTask([](int yields) -> Task<void> {
+                    for (int k = 0; k < yields; ++k) {
+                        co_await yieldNow();
+                    }
+                }(i % (yields + 1)));
+            }
+            co_return;
+        });
+    };
+    for (int round = 0; round < 1000; ++round) {
+        auto handle = spawnDetached(parent(static_cast<int>(random() % 3)));
+        for (int spin = static_cast<int>(random() % 2000); spin > 0; --spin) {
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        }
+        handle.cancel();
+        try {
+            blockingWait(handle.value());
+        } catch (const CancellationError&) {
+        }
+    }
 }
 
 TEST(SleepTest, WaitsForTheDurationAndEndsEarlyWhenCancelled)
