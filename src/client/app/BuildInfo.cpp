@@ -1,0 +1,63 @@
+#include "client/app/BuildInfo.h"
+
+#include "client/app/BuildConfiguration.h"
+
+namespace Vantrel::BuildInfo {
+
+namespace {
+// Process-wide texts, made once and never destroyed.
+const std::string& constant(const char* text)
+{
+    return *new std::string(text);
+}
+} // namespace
+
+const std::string& productionServerHost()
+{
+    static const std::string& host = constant(BuildConfiguration::productionHost);
+    return host;
+}
+
+const std::string& developmentServerHost()
+{
+    static const std::string& host = constant(BuildConfiguration::developmentHost);
+    return host;
+}
+
+const std::string& localNetworkServerHost()
+{
+    static const std::string& host = constant(BuildConfiguration::localNetworkHost);
+    return host;
+}
+
+const std::string& loopbackServerHost()
+{
+    static const std::string& host = constant(BuildConfiguration::loopbackHost);
+    return host;
+}
+
+const std::string& movieDatabaseAPIHost()
+{
+    static const std::string& host = constant(BuildConfiguration::movieDatabaseAPIHost);
+    return host;
+}
+
+InfoDictionary versionKeys()
+{
+    InfoDictionary keys;
+    const std::string version = BuildConfiguration::version;
+    const std::string buildNumber = BuildConfiguration::buildNumber;
+    const std::string revision = BuildConfiguration::sourceRevision;
+    if (!version.empty()) {
+        keys.setText("CFBundleShortVersionString", version);
+    }
+    if (!buildNumber.empty()) {
+        keys.setText("CFBundleVersion", buildNumber);
+    }
+    if (!revision.empty()) {
+        keys.setText("VantrelSourceRevision", revision);
+    }
+    return keys;
+}
+
+} // namespace Vantrel::BuildInfo

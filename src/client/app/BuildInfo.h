@@ -1,0 +1,26 @@
+#pragma once
+
+// What this build was configured with: the servers' host names (deployment settings) and the
+// version keys of the application's bundle information.
+
+#include "client/app/Bundle.h"
+
+#include <string>
+
+namespace Vantrel::BuildInfo {
+
+/// Host names of the servers; only schemes, ports and paths are fixed in the code.
+const std::string& productionServerHost();
+const std::string& developmentServerHost();
+/// The one host of both local-network options.
+const std::string& localNetworkServerHost();
+/// The loopback host of the local development preset.
+const std::string& loopbackServerHost();
+const std::string& movieDatabaseAPIHost();
+
+/// The version keys of this build: "CFBundleShortVersionString" (the project version),
+/// "CFBundleVersion" (the build number, when one was given) and "VantrelSourceRevision" (the
+/// source revision, when known).
+InfoDictionary versionKeys();
+
+} // namespace Vantrel::BuildInfo

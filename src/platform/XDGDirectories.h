@@ -1,0 +1,41 @@
+#pragma once
+
+// The user folders of the XDG base-directory rules. Only absolute paths from the environment
+// count: a relative $XDG_DATA_HOME (or $HOME) is ignored, as the rules require.
+
+#include "client/app/ProcessEnvironment.h"
+#include "client/app/ServerStorageNames.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace Vantrel {
+
+struct XDGBaseDirectories {
+    /// $XDG_DATA_HOME, else $HOME/.local/share.
+    static std::optional<std::filesystem::path> dataHome(const EnvironmentLookup& environment);
+    /// $XDG_CACHE_HOME, else $HOME/.cache.
+    static std::optional<std::filesystem::path> cacheHome(const EnvironmentLookup& environment);
+    /// $XDG_CONFIG_HOME, else $HOME/.config.
+    static std::optional<std::filesystem::path> configHome(const EnvironmentLookup& environment);
+    /// $TMPDIR, else /tmp.
+    static std::filesystem::path temporaryDirectory(const EnvironmentLookup& environment);
+};
+
+/// Application Support is the data home, Caches the cache home. Computed from the environment
+/// at each call; never touches the disk.
+class XDGUserDirectories final : public UserDirectoryProviding {
+public:
+    explicit XDGUserDirectories(EnvironmentLookup environment = processEnvironment())
+        : environment_(std::move(environment))
+    {
+    }
+    std::optional<std::filesystem::path> applicationSupportDirectory() const override;
+    std::optional<std::filesystem::path> cachesDirectory() const override;
+    std::filesystem::path temporaryDirectory() const override;
+
+private:
+    EnvironmentLookup environment_;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,111 @@
+#include "client/app/AppVersion.h"
+#include "client/app/BuildInfo.h"
+#include "client/app/TMDBConfiguration.h"
+#include "platform/DeploymentSettings.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vantrel;
+namespace fs = std::filesystem;
+using Vantrel::Testing::ScratchFolder;
+
+namespace {
+
+/// Writes the settings file of a config home inside the folder and returns that config home.
+fs::path configHomeWith(const ScratchFolder& folder, const std::string& contents)
+{
+    folder.write("config/Vantrel/deployment.json", contents);
+    return folder.path() / "config";
+}
+
+struct Warnings {
+    std::vector<std::string> lines;
+    WarningSink sink()
+    {
+        return [this](std::string_view line) { lines.emplace_back(line); };
+    }
+};
+
+} // namespace
+
+TEST(DeploymentSettingsTest, FileFollowsTheConfigHome)
+{
+    using Variables = std::map<std::string, std::string, std::less<>>;
+    struct Case {
+        Variables environment;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        {{{"XDG_CONFIG_HOME", "/etc/xdg-user"}, {"HOME", "/home/ada"}}, fs::path("/etc/xdg-user/Vantrel/deployment.json")},
+        {{{"XDG_CONFIG_HOME", "relative/config"}, {"HOME", "/home/ada"}}, fs::path("/home/ada/.config/Vantrel/deployment.json")},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/ada"}}, fs::path("/home/ada/.config/Vantrel/deployment.json")},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(deploymentSettingsFile(environmentLookup(c.environment)), c.expected);
+    }
+}
+
+TEST(DeploymentSettingsTest, MembersBecomeBundleInformationUnderTheBuildsVersionKeys)
+{
+    ScratchFolder folder;
+    const fs::path configHome = configHomeWith(folder, R"({
+        "TMDBDefaultAPIKey": "0123456789abcdef0123456789abcdef",
+        "TMDBBearerToken": 42,
+        "CFBundleShortVersionString": "99.9"
+    })");
+    Warnings warnings;
+    const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
+
+    EXPECT_TRUE(warnings.lines.empty());
+    EXPECT_EQ(bundle.textValue("TMDBDefaultAPIKey"), "0123456789abcdef0123456789abcdef");
+    EXPECT_TRUE(bundle.infoDictionary().contains("TMDBBearerToken"));
+    EXPECT_EQ(bundle.textValue("TMDBBearerToken"), std::nullopt);
+    // The settings file cannot change the version the client reports.
+    EXPECT_EQ(AppVersion::resolve(bundle), AppVersion::resolve(BuildInfo::versionKeys()));
+
+    const auto tmdb = TMDBConfiguration::resolve(environmentLookup({}), bundle);
+    ASSERT_TRUE(tmdb.has_value());
+    EXPECT_EQ(tmdb->apiKey(), "0123456789abcdef0123456789abcdef");
+}
+
+TEST(DeploymentSettingsTest, WithoutAnyCredentialThereIsNoMovieDatabaseConfiguration)
+{
+    ScratchFolder folder;
+    Warnings warnings;
+    // A config home without a settings file.
+    const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", folder.path().string()}}), warnings.sink());
+    EXPECT_TRUE(warnings.lines.empty());
+    EXPECT_EQ(TMDBConfiguration::resolve(environmentLookup({}), bundle), std::nullopt);
+    // No config home at all.
+    EXPECT_EQ(TMDBConfiguration::resolve(environmentLookup({}), loadMainBundle(environmentLookup({}), warnings.sink())),
+              std::nullopt);
+    EXPECT_TRUE(warnings.lines.empty());
+}
+
+TEST(DeploymentSettingsTest, AFaultyFileIsIgnoredWithOneWarning)
+{
+    const char* secret = "fedcba9876543210fedcba9876543210";
+    const std::string contents[] = {
+        std::string(R"({"TMDBDefaultAPIKey": ")") + secret + "\"",  // cut short
+        std::string(R"([")") + secret + "\"]",                      // not an object
+        "",
+    };
+    for (const std::string& text : contents) {
+        ScratchFolder folder;
+        const fs::path file = configHomeWith(folder, text) / "Vantrel" / "deployment.json";
+        Warnings warnings;
+        EXPECT_TRUE(readDeploymentSettings(file, warnings.sink()).empty()) << text;
+        ASSERT_EQ(warnings.lines.size(), 1u) << text;
+        EXPECT_NE(warnings.lines[0].find(file.string()), std::string::npos) << warnings.lines[0];
+        EXPECT_EQ(warnings.lines[0].find(secret), std::string::npos) << warnings.lines[0];
+    }
+
+    ScratchFolder folder;
+    Warnings warnings;
+    fs::create_directories(folder.path() / "deployment.json");
+    EXPECT_TRUE(readDeploymentSettings(folder.path() / "deployment.json", warnings.sink()).empty());
+    EXPECT_EQ(warnings.lines.size(), 1u);
+}
