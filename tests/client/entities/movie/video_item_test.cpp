@@ -94,6 +94,25 @@ TEST(VideoItemTest, PublicationDateIsLenient)
     }
 }
 
+// Whatever the decoder's own date rule, the number and text forms still give a date.
+TEST(VideoItemTest, PublicationDateFormsOutlastTheDecodersDateRule)
+{
+    using VantrelNetwork::DateDecodingStrategy;
+    using VantrelNetwork::KeyDecodingStrategy;
+    const auto iso = VantrelNetwork::JSONCoder::decoder(DateDecodingStrategy::iso8601(), KeyDecodingStrategy::useDefaultKeys);
+    const auto seconds =
+        VantrelNetwork::JSONCoder::decoder(DateDecodingStrategy::secondsSince1970(), KeyDecodingStrategy::useDefaultKeys);
+    for (const auto* decoder : {&iso, &seconds}) {
+        for (const char* value : {"1700000000", R"("1700000000")", R"("2023-11-14T22:13:20Z")"}) {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(decoder->decode<VideoItem>(std::string(R"({"publishedAt":)") + value + "}").publishedAt,
+                      secondsAfter1970(1'700'000'000));
+        }
+    }
+    EXPECT_EQ(iso.decode<VideoItem>(R"({"publishedAt":"2023-11-14T22:13:20.125Z"})").publishedAt,
+              secondsAfter1970(1'700'000'000, 125));
+}
+
 TEST(VideoItemTest, OtherFieldsAreStrict)
 {
     const std::vector<std::string> failing = {
