@@ -1,0 +1,247 @@
+#include "platform/FileUserDefaults.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+
+namespace Vantrel {
+
+namespace {
+
+// Stored form: one tag byte, then the value.
+constexpr char dataTag = 'D';
+constexpr char booleanTag = 'B';
+constexpr char integerTag = 'I';
+constexpr char stringTag = 'S';
+
+// Longest escaped name we store; leaves room for the temporary file's prefix and suffix
+// within the usual 255-byte file-name limit.
+constexpr std::size_t maximumNameLength = 200;
+
+std::string encodeValue(const DefaultsValue& value)
+{
+    struct Encoder {
+        std::string operator()(const VantrelNetwork::Data& data) const { return dataTag + data.bytes(); }
+        std::string operator()(bool flag) const { return std::string{booleanTag, flag ? '1' : '0'}; }
+        std::string operator()(std::int64_t number) const { return integerTag + std::to_string(number); }
+        std::string operator()(const std::string& text) const { return stringTag + text; }
+    };
+    return std::visit(Encoder{}, value);
+}
+
+std::optional<DefaultsValue> decodeValue(std::string stored)
+{
+    if (stored.empty()) {
+        return std::nullopt;
+    }
+    const char tag = stored.front();
+    std::string body = stored.substr(1);
+    switch (tag) {
+    case dataTag:
+        return DefaultsValue(VantrelNetwork::Data(std::move(body)));
+    case stringTag:
+        return DefaultsValue(std::move(body));
+    case booleanTag:
+        if (body == "0" || body == "1") {
+            return DefaultsValue(body == "1");
+        }
+        return std::nullopt;
+    case integerTag: {
+        std::int64_t number = 0;
+        const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), number);
+        if (error != std::errc() || end != body.data() + body.size() || body.empty()) {
+            return std::nullopt;
+        }
+        return DefaultsValue(number);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool fsyncPath(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+/// Makes the folder (and its missing parents) with mode 0700; a newly made folder is flushed
+/// into its parent so that it survives a crash together with the first file in it.
+bool ensureDirectory(const std::filesystem::path& directory)
+{
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode);
+    }
+    const std::filesystem::path parent = directory.parent_path();
+    if (!parent.empty() && parent != directory && !ensureDirectory(parent)) {
+        return false;
+    }
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return parent.empty() || fsyncPath(parent);
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+std::optional<std::string> readAll(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string temporarySuffix()
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdef";
+    std::uint64_t bits = generator();
+    std::string suffix;
+    for (int i = 0; i < 16; ++i) {
+        suffix.push_back(digits[bits & 0xF]);
+        bits >>= 4;
+    }
+    return suffix;
+}
+
+} // namespace
+
+FileUserDefaults::FileUserDefaults(std::filesystem::path root, std::string suite)
+    : directory_(std::move(root) / escapedName(suite))
+{
+}
+
+std::filesystem::path FileUserDefaults::defaultRoot()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    if (config && *config == '/') {
+        base = config;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".config";
+    } else {
+        base = std::filesystem::temp_directory_path();
+    }
+    return base / "Vantrel" / "defaults";
+}
+
+FileUserDefaults& FileUserDefaults::standard()
+{
+    static FileUserDefaults* const instance = new FileUserDefaults(defaultRoot(), "standard");
+    return *instance;
+}
+
+std::string FileUserDefaults::escapedName(std::string_view name)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || (byte == '.' && i > 0);
+        if (plain) {
+            escaped.push_back(static_cast<char>(byte));
+        } else {
+            escaped.push_back('%');
+            escaped.push_back(digits[byte >> 4]);
+            escaped.push_back(digits[byte & 0xF]);
+        }
+    }
+    // An empty name still needs a file of its own.
+    return escaped.empty() ? std::string("%") : escaped;
+}
+
+std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
+{
+    const std::string name = escapedName(key);
+    if (name.size() > maximumNameLength) {
+        return std::nullopt;
+    }
+    std::optional<std::string> stored = readAll(directory_ / name);
+    if (!stored) {
+        return std::nullopt;
+    }
+    return decodeValue(std::move(*stored));
+}
+
+bool FileUserDefaults::setValue(std::string_view key, std::optional<DefaultsValue> value)
+{
+    const std::string name = escapedName(key);
+    if (name.size() > maximumNameLength) {
+        return false;
+    }
+    const std::filesystem::path target = directory_ / name;
+    if (!value) {
+        if (::unlink(target.c_str()) != 0) {
+            if (errno != ENOENT) {
+                return false;
+            }
+            // Nothing stored (or no folder at all): nothing to make durable.
+            return true;
+        }
+        return fsyncPath(directory_);
+    }
+    if (!ensureDirectory(directory_)) {
+        return false;
+    }
+    // Temporary names start with '.', which no escaped key does.
+    const std::filesystem::path temporary = directory_ / ("." + name + ".tmp-" + temporarySuffix());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = writeAll(fd, encodeValue(*value)) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!flushed || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return fsyncPath(directory_);
+}
+
+} // namespace Vantrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "client/defaults/UserDefaults.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Vantrel {
+
+/// Defaults kept as files: one folder per suite under a root folder, one file per key, so a
+/// write touches only its own key. Every write goes to a new temporary file in the suite's
+/// folder, is flushed to disk, renamed over the key's file and followed by a flush of the
+/// folder; it returns true only after all of that succeeded. A reader therefore always sees a
+/// whole value, the previous or the new one, also after a crash at any moment. A write that
+/// returns false (full disk, read-only or missing folder) left the previous value in place,
+/// except in the rare case where only the final folder flush failed.
+///
+/// Folders are created with mode 0700, files with 0600. Key and suite names are stored
+/// escaped (anything but letters, digits, '.', '-' and '_' as "%XX", and a leading '.'), so no
+/// name can leave the root or clash with a temporary file. Keys whose escaped name would be
+/// longer than a file name may be read as absent and fail to store.
+class FileUserDefaults final : public UserDefaults {
+public:
+    FileUserDefaults(std::filesystem::path root, std::string suite);
+
+    /// `$XDG_CONFIG_HOME/Vantrel/defaults`, else `$HOME/.config/Vantrel/defaults`.
+    static std::filesystem::path defaultRoot();
+    /// The application's own suite ("standard") under `defaultRoot()`; created once, never
+    /// destroyed.
+    static FileUserDefaults& standard();
+
+    std::optional<DefaultsValue> value(std::string_view key) const override;
+    bool setValue(std::string_view key, std::optional<DefaultsValue> value) override;
+
+    const std::filesystem::path& directory() const noexcept { return directory_; }
+
+    /// The file name a key or suite name is stored under.
+    static std::string escapedName(std::string_view name);
+
+private:
+    std::filesystem::path directory_;
+};
+
+} // namespace Vantrel
