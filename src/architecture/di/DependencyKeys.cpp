@@ -21,13 +21,12 @@ SettingsNavigatorKey::Value SettingsNavigatorKey::defaultValue()
 
 NavigationEventQueueConfigurationKey::Value NavigationEventQueueConfigurationKey::defaultValue()
 {
-    return NavigationEventQueueConfiguration{.maxPendingEvents = std::nullopt,
-                                             .overflowPolicy = NavigationEventQueueOverflowPolicy::dropOldest};
+    return NavigationEventQueueConfiguration(std::nullopt, NavigationEventQueueOverflowPolicy::dropOldest);
 }
 
 ActionPipelineConfigurationKey::Value ActionPipelineConfigurationKey::defaultValue()
 {
-    return ActionPipelineConfiguration{.maxPendingActions = std::nullopt};
+    return ActionPipelineConfiguration(std::nullopt);
 }
 
 ViewModelActionObserverKey::Value ViewModelActionObserverKey::defaultValue()

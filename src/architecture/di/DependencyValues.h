@@ -12,8 +12,8 @@ class Clock;
 class Logger;
 class SettingsNavigator;
 class ViewModelActionObserving;
-struct NavigationEventQueueConfiguration;
-struct ActionPipelineConfiguration;
+class NavigationEventQueueConfiguration;
+class ActionPipelineConfiguration;
 
 /// The set of dependency values: a value with copy-on-write storage keyed by key type. A key
 /// that holds nothing reads as its default. Copying is cheap (one reference), and a copy is

@@ -16,6 +16,7 @@ void logNavigationError(const std::string& message)
 
 std::size_t Coordinator::registeredHandlerCount()
 {
+    presentation::requireMainThread("Coordinator", "registeredHandlerCount");
     pruneInactiveHandlers();
     return handlers_.size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecture/presentation/Identifiers.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Task.h"
 
@@ -180,7 +181,8 @@ private:
 };
 
 /// Hands every destination to the first registered handler that accepts it (the most recently
-/// registered first). Confined to the main executor; keep it alive while awaiting it.
+/// registered first). Confined to the main thread (registering, counting and asking for a
+/// route stop the program when done from another thread); keep it alive while awaiting it.
 class Coordinator {
 public:
     Coordinator() = default;
@@ -196,19 +198,25 @@ public:
         requires std::derived_from<Handler, AnyDestinationHandler>
     void registerWeakly(const std::shared_ptr<Handler>& handler)
     {
+        presentation::requireMainThread("Coordinator", "registerWeakly");
         if (handler) {
             handlers_.insert(handlers_.begin(), std::make_shared<DestinationHandlerRef<Handler>>(handler));
         }
     }
 
     /// Registers a handler and keeps it alive.
-    void register_(std::shared_ptr<AnyDestinationHandler> handler) { handlers_.insert(handlers_.begin(), std::move(handler)); }
+    void register_(std::shared_ptr<AnyDestinationHandler> handler)
+    {
+        presentation::requireMainThread("Coordinator", "register");
+        handlers_.insert(handlers_.begin(), std::move(handler));
+    }
 
     /// A typed route with its typed context.
     template <class R>
         requires std::derived_from<R, NavigationRoute<typename R::ContextType>>
     Task<bool> navigateTo(const R& route, bool animated, const typename R::ContextType& context)
     {
+        presentation::requireMainThread("Coordinator", "navigateTo");
         recordRoute(route);
         return navigateTo(route.destination(context), animated);
     }
@@ -219,6 +227,7 @@ public:
         requires std::derived_from<R, NavigationRoute<std::any>>
     Task<bool> navigateTo(const R& route, bool animated)
     {
+        presentation::requireMainThread("Coordinator", "navigateTo");
         recordRoute(route);
         return navigateWithHandlers(route.destination(std::any()), animated);
     }
@@ -226,6 +235,7 @@ public:
     /// A route held polymorphically with an untyped context.
     Task<bool> navigateTo(const AnyNavigationRoute& route, bool animated, const std::any& context)
     {
+        presentation::requireMainThread("Coordinator", "navigateTo");
         recordRoute(route);
         return navigateTo(route.destinationWith(context), animated);
     }

@@ -2,6 +2,7 @@
 
 #include "architecture/navigation/Route.h"
 #include "architecture/presentation/Binding.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/Observable.h"
 
 #include <functional>
@@ -12,7 +13,8 @@
 namespace Architecture {
 
 /// Holds the one route presented modally over a window's content (none: nothing presented).
-/// Confined to the main executor; an equal assignment notifies nobody.
+/// Confined to the main thread (its operations and bindings stop the program when used from
+/// another thread); an equal assignment notifies nobody.
 template <Route R>
 class ModalCoordinator : public std::enable_shared_from_this<ModalCoordinator<R>> {
 public:
@@ -21,27 +23,45 @@ public:
     const Observable<std::optional<R>>& presentedRoute() const noexcept { return presentedRoute_; }
     bool isPresented() const noexcept { return presentedRoute_.get().has_value(); }
 
-    void present(R route) { presentedRoute_.set(std::move(route)); }
-    void dismiss() { presentedRoute_.set(std::nullopt); }
+    void present(R route)
+    {
+        presentation::requireMainThread("ModalCoordinator", "present");
+        presentedRoute_.set(std::move(route));
+    }
+    void dismiss()
+    {
+        presentation::requireMainThread("ModalCoordinator", "dismiss");
+        presentedRoute_.set(std::nullopt);
+    }
 
     /// The sheet's presentation flag: writing false dismisses; writing true does nothing (only
     /// `present` and the route binding present a route).
     Binding<bool> isPresentedBinding()
     {
-        return Binding<bool>([self = this->shared_from_this()] { return self->isPresented(); },
-                             [self = this->shared_from_this()](bool presented) {
-                                 if (!presented) {
-                                     self->dismiss();
-                                 }
-                             });
+        return Binding<bool>(
+            [self = this->shared_from_this()] {
+                presentation::requireMainThread("ModalCoordinator", "isPresentedBinding.get");
+                return self->isPresented();
+            },
+            [self = this->shared_from_this()](bool presented) {
+                presentation::requireMainThread("ModalCoordinator", "isPresentedBinding.set");
+                if (!presented) {
+                    self->dismiss();
+                }
+            });
     }
 
     Binding<std::optional<R>> routeBinding()
     {
-        return Binding<std::optional<R>>([self = this->shared_from_this()] { return self->presentedRoute_.get(); },
-                                         [self = this->shared_from_this()](std::optional<R> route) {
-                                             self->presentedRoute_.set(std::move(route));
-                                         });
+        return Binding<std::optional<R>>(
+            [self = this->shared_from_this()] {
+                presentation::requireMainThread("ModalCoordinator", "routeBinding.get");
+                return self->presentedRoute_.get();
+            },
+            [self = this->shared_from_this()](std::optional<R> route) {
+                presentation::requireMainThread("ModalCoordinator", "routeBinding.set");
+                self->presentedRoute_.set(std::move(route));
+            });
     }
 
 private:
@@ -66,6 +86,7 @@ public:
     /// The view layer's report that a presentation has gone.
     void handleDismiss() const
     {
+        presentation::requireMainThread("ModalContainer", "handleDismiss");
         if (onDismiss_) {
             onDismiss_();
         }
@@ -83,12 +104,20 @@ public:
     explicit RootSelectionCoordinator(R initial) : selectedRoute_(std::move(initial)) {}
 
     const Observable<R>& selectedRoute() const noexcept { return selectedRoute_; }
-    void select(R route) { selectedRoute_.set(std::move(route)); }
+    void select(R route)
+    {
+        presentation::requireMainThread("RootSelectionCoordinator", "select");
+        selectedRoute_.set(std::move(route));
+    }
 
     Binding<R> selectionBinding()
     {
-        return Binding<R>([self = this->shared_from_this()] { return self->selectedRoute_.get(); },
-                          [self = this->shared_from_this()](R route) { self->select(std::move(route)); });
+        return Binding<R>(
+            [self = this->shared_from_this()] {
+                presentation::requireMainThread("RootSelectionCoordinator", "selectionBinding.get");
+                return self->selectedRoute_.get();
+            },
+            [self = this->shared_from_this()](R route) { self->select(std::move(route)); });
     }
 
 private:

@@ -2,7 +2,9 @@
 
 #include "architecture/core/Clock.h"
 #include "architecture/navigation/NavigationGraph.h"
+#include "architecture/navigation/NavigationPath.h"
 #include "architecture/presentation/Binding.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/Observable.h"
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
@@ -26,7 +28,9 @@ namespace Architecture {
 /// Two rules keep the view from undoing programmatic navigation: a view write made before a
 /// programmatic change is void (a generation counter), and for a short window after a
 /// programmatic change a view write that would restore the path from before it is ignored
-/// (a stale-reversion guard). Confined to the main executor; create it with `create`.
+/// (a stale-reversion guard). Confined to the main thread (the binding stops the program when
+/// used from another thread; the asynchronous operations move there first); create it with
+/// `create`.
 template <Route R>
 class NavigationCoordinator : public std::enable_shared_from_this<NavigationCoordinator<R>> {
 public:
@@ -66,10 +70,12 @@ public:
         std::weak_ptr<NavigationCoordinator> weak = this->weak_from_this();
         return Binding<Path>(
             [weak] {
+                presentation::requireMainThread("NavigationCoordinator", "navigationBinding.get");
                 auto self = weak.lock();
                 return self ? self->path_.get() : Path{};
             },
             [weak](Path path) {
+                presentation::requireMainThread("NavigationCoordinator", "navigationBinding.set");
                 if (auto self = weak.lock()) {
                     self->scheduleBindingWrite(std::move(path));
                 }
@@ -125,6 +131,14 @@ public:
         co_await graph_->replaceStack(std::move(path));
         co_await refreshFromGraph();
         co_await recordProgrammaticTransition(std::move(from));
+    }
+
+    /// The path the view shows as a type-erased navigation path, root first: what the stack
+    /// view of the navigation container is bound to.
+    NavigationPath currentNavigationPath() const
+    {
+        presentation::requireMainThread("NavigationCoordinator", "currentNavigationPath");
+        return NavigationPath(path_.get());
     }
 
     /// Adopts the graph's current path.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecture/navigation/NavigationEventRuntime.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Task.h"
 
@@ -20,7 +21,8 @@ namespace Architecture {
 ///                                 public NavigationEventHandling<HomeViewModel, HomeRoute> { … };
 ///
 /// The runtime is made on first use and named after `Derived::typeName`, unless the screen
-/// model hands in its own. Everything runs on the main executor.
+/// model hands in its own. Everything runs on the main thread: the synchronous operations stop
+/// the program when called from another thread, the asynchronous ones move there first.
 template <class Derived, Route R>
 class NavigationEventHandling {
 public:
@@ -30,19 +32,30 @@ public:
     /// Emits a navigation request for `route` with a fresh id.
     void emitNavigationEvent(R route, NavigationEventQueuePolicy policy)
     {
+        presentation::requireMainThread(Derived::typeName, "emitNavigationEvent");
         navigationEventRuntime().append(NavigationEventType(std::move(route)), policy);
     }
     /// The same as `emitNavigationEvent`.
     void navigate(R route, NavigationEventQueuePolicy policy) { emitNavigationEvent(std::move(route), policy); }
 
-    std::vector<NavigationEventType> pendingNavigationEvents() { return navigationEventRuntime().pendingEvents(); }
+    std::vector<NavigationEventType> pendingNavigationEvents()
+    {
+        presentation::requireMainThread(Derived::typeName, "pendingNavigationEvents");
+        return navigationEventRuntime().pendingEvents();
+    }
     void setPendingNavigationEvents(std::vector<NavigationEventType> events)
     {
+        presentation::requireMainThread(Derived::typeName, "setPendingNavigationEvents");
         navigationEventRuntime().setPendingEvents(std::move(events));
     }
-    std::optional<NavigationEventType> pendingNavigationEvent() { return navigationEventRuntime().pendingEvent(); }
+    std::optional<NavigationEventType> pendingNavigationEvent()
+    {
+        presentation::requireMainThread(Derived::typeName, "pendingNavigationEvent");
+        return navigationEventRuntime().pendingEvent();
+    }
     void setPendingNavigationEvent(std::optional<NavigationEventType> event)
     {
+        presentation::requireMainThread(Derived::typeName, "setPendingNavigationEvent");
         std::vector<NavigationEventType> events;
         if (event) {
             events.push_back(std::move(*event));
@@ -51,7 +64,11 @@ public:
     }
 
     /// Registers a new consumer (ending the previous one) and returns its stream.
-    NavigationEventStream<R> navigationEvents() { return navigationEventRuntime().stream(); }
+    NavigationEventStream<R> navigationEvents()
+    {
+        presentation::requireMainThread(Derived::typeName, "navigationEvents");
+        return navigationEventRuntime().stream();
+    }
 
     /// Confirms the event with `id` without a receipt check.
     Task<void> consumeNavigationEvent(boost::uuids::uuid id)

@@ -5,6 +5,7 @@
 #include <boost/uuid/uuid_hash.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,11 @@ namespace Architecture {
 /// answer whether a route is pending. The dead prefix is cut and the tombstones squeezed
 /// out once they make up at least half of the order and number at least 64, so memory stays
 /// proportional to the live events. Confined to the main executor with its runtime.
+///
+/// Invariant: every live event has exactly one live slot in the order. A slot records the
+/// sequence number its event was stored under, so when an id is appended again while still
+/// pending (its earlier slot becomes a tombstone and a new slot goes to the tail), the earlier
+/// slot no longer counts as live although its id does.
 template <Route R>
 class NavigationEventQueue {
 public:
@@ -32,7 +38,7 @@ public:
         if (headIndex_ >= orderedIDs_.size()) {
             return std::nullopt;
         }
-        return eventsByID_.at(orderedIDs_[headIndex_]);
+        return eventsByID_.at(orderedIDs_[headIndex_].id).event;
     }
 
     /// The live events, oldest first.
@@ -42,8 +48,8 @@ public:
         std::vector<Event> events;
         events.reserve(eventsByID_.size());
         for (std::size_t index = headIndex_; index < orderedIDs_.size(); ++index) {
-            if (auto found = eventsByID_.find(orderedIDs_[index]); found != eventsByID_.end()) {
-                events.push_back(found->second);
+            if (const Entry* entry = liveEntry(orderedIDs_[index])) {
+                events.push_back(entry->event);
             }
         }
         return events;
@@ -53,8 +59,8 @@ public:
     std::optional<R> lastRoute() const
     {
         for (std::size_t index = orderedIDs_.size(); index > headIndex_; --index) {
-            if (auto found = eventsByID_.find(orderedIDs_[index - 1]); found != eventsByID_.end()) {
-                return found->second.route();
+            if (const Entry* entry = liveEntry(orderedIDs_[index - 1])) {
+                return entry->event.route();
             }
         }
         return std::nullopt;
@@ -75,8 +81,9 @@ public:
         if (eventsByID_.contains(event.id())) {
             remove(event.id());
         }
-        orderedIDs_.push_back(event.id());
-        eventsByID_.insert_or_assign(event.id(), event);
+        const std::uint64_t sequence = ++lastSequence_;
+        orderedIDs_.push_back(Slot{event.id(), sequence});
+        eventsByID_.insert_or_assign(event.id(), Entry{event, sequence});
         ++routeCounts_[event.route()];
     }
 
@@ -86,7 +93,7 @@ public:
         if (found == eventsByID_.end()) {
             return std::nullopt;
         }
-        Event removed = std::move(found->second);
+        Event removed = std::move(found->second.event);
         eventsByID_.erase(found);
         decrementRouteCount(removed.route());
         advanceHeadToLiveEvent();
@@ -103,15 +110,15 @@ public:
         }
         const std::size_t start = headIndex_;
         for (std::size_t index = start; index < orderedIDs_.size(); ++index) {
-            const boost::uuids::uuid& id = orderedIDs_[index];
-            if (excluded && id == *excluded) {
+            const Slot& slot = orderedIDs_[index];
+            if (excluded && slot.id == *excluded) {
                 continue;
             }
-            auto found = eventsByID_.find(id);
-            if (found == eventsByID_.end()) {
+            auto found = eventsByID_.find(slot.id);
+            if (found == eventsByID_.end() || found->second.sequence != slot.sequence) {
                 continue;
             }
-            Event removed = std::move(found->second);
+            Event removed = std::move(found->second.event);
             eventsByID_.erase(found);
             if (index == start) {
                 headIndex_ = index + 1;
@@ -145,9 +152,26 @@ public:
     std::size_t orderedIDCount() const noexcept { return orderedIDs_.size(); }
 
 private:
+    /// One position in the arrival order: the id and the sequence number it was stored under.
+    struct Slot {
+        boost::uuids::uuid id;
+        std::uint64_t sequence;
+    };
+    struct Entry {
+        Event event;
+        std::uint64_t sequence;
+    };
+
+    /// The event a slot holds, or none when the slot is a tombstone.
+    const Entry* liveEntry(const Slot& slot) const
+    {
+        auto found = eventsByID_.find(slot.id);
+        return found != eventsByID_.end() && found->second.sequence == slot.sequence ? &found->second : nullptr;
+    }
+
     void advanceHeadToLiveEvent()
     {
-        while (headIndex_ < orderedIDs_.size() && !eventsByID_.contains(orderedIDs_[headIndex_])) {
+        while (headIndex_ < orderedIDs_.size() && !liveEntry(orderedIDs_[headIndex_])) {
             ++headIndex_;
         }
         if (headIndex_ >= trimThreshold && orderedIDs_.size() <= 2 * headIndex_) {
@@ -176,10 +200,10 @@ private:
         if (tombstones < trimThreshold || retained > 2 * tombstones) {
             return;
         }
-        std::vector<boost::uuids::uuid> live;
+        std::vector<Slot> live;
         live.reserve(eventsByID_.size());
         for (std::size_t index = headIndex_; index < orderedIDs_.size(); ++index) {
-            if (eventsByID_.contains(orderedIDs_[index])) {
+            if (liveEntry(orderedIDs_[index])) {
                 live.push_back(orderedIDs_[index]);
             }
         }
@@ -187,10 +211,11 @@ private:
         headIndex_ = 0;
     }
 
-    std::vector<boost::uuids::uuid> orderedIDs_;
-    std::unordered_map<boost::uuids::uuid, Event> eventsByID_;
+    std::vector<Slot> orderedIDs_;
+    std::unordered_map<boost::uuids::uuid, Entry> eventsByID_;
     std::unordered_map<R, std::size_t> routeCounts_;
     std::size_t headIndex_ = 0;
+    std::uint64_t lastSequence_ = 0;
 };
 
 } // namespace Architecture

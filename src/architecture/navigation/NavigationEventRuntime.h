@@ -3,6 +3,7 @@
 #include "architecture/navigation/NavigationEvent.h"
 #include "architecture/navigation/NavigationEventQueue.h"
 #include "architecture/presentation/Identifiers.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/NavigationEventQueueConfiguration.h"
 #include "architecture/presentation/PresentationDependencies.h"
 #include "architecture/presentation/ProgrammingError.h"
@@ -34,7 +35,8 @@ class NavigationEventStream;
 /// the next consumer. So an event is never lost when a view disappears and reappears, never
 /// handed to two consumers at once, and never removed by a stale confirmation.
 ///
-/// Confined to the main executor and owned by a `std::shared_ptr` (streams hold it weakly).
+/// Confined to the main thread (its operations stop the program when called from another
+/// thread) and owned by a `std::shared_ptr` (streams hold it weakly).
 template <Route R>
 class NavigationEventRuntime : public std::enable_shared_from_this<NavigationEventRuntime<R>> {
 public:
@@ -57,8 +59,16 @@ public:
     bool isShutdown() const noexcept { return isShutdown_; }
 
     /// The pending events, oldest first, the handed-out one included.
-    std::vector<Event> pendingEvents() { return queue_.allEvents(); }
-    std::optional<Event> pendingEvent() { return queue_.first(); }
+    std::vector<Event> pendingEvents()
+    {
+        presentation::requireMainThread(ownerDescription_, "pendingEvents");
+        return queue_.allEvents();
+    }
+    std::optional<Event> pendingEvent()
+    {
+        presentation::requireMainThread(ownerDescription_, "pendingEvent");
+        return queue_.first();
+    }
 
     /// Registers a new consumer (ending the previous consumer's wait) and returns its stream.
     NavigationEventStream<R> stream();
@@ -66,6 +76,7 @@ public:
     /// Queues `event` under `policy` and the queue bound, then delivers if possible.
     void append(const Event& event, NavigationEventQueuePolicy policy)
     {
+        presentation::requireMainThread(ownerDescription_, "append");
         if (isShutdown_) {
             return;
         }
@@ -96,6 +107,7 @@ public:
     /// Replaces every pending event (no policy; the bound keeps the first or the last events).
     void setPendingEvents(std::vector<Event> events)
     {
+        presentation::requireMainThread(ownerDescription_, "setPendingEvents");
         if (isShutdown_) {
             return;
         }
@@ -107,6 +119,7 @@ public:
     /// Confirms the event with `id`, whoever holds it, without a receipt check.
     void consumeMatching(const boost::uuids::uuid& id)
     {
+        presentation::requireMainThread(ownerDescription_, "consumeMatching");
         queue_.remove(id);
         if (deliveryClaim_ && deliveryClaim_->eventID == id) {
             deliveryClaim_.reset();
@@ -119,6 +132,7 @@ public:
     /// is confirmed by id.
     void consume(const Event& event)
     {
+        presentation::requireMainThread(ownerDescription_, "consume");
         if (!event.deliveryReceiptID()) {
             consumeMatching(event.id());
             return;
@@ -132,6 +146,7 @@ public:
 
     NavigationEventRuntimeSnapshot snapshot() const
     {
+        presentation::requireMainThread(ownerDescription_, "snapshot");
         return NavigationEventRuntimeSnapshot{
             .pendingEventCount = static_cast<std::ptrdiff_t>(queue_.count()),
             .droppedEventCount = droppedEventCount_,
@@ -143,6 +158,7 @@ public:
     /// later events are ignored.
     void shutdown()
     {
+        presentation::requireMainThread(ownerDescription_, "shutdown");
         if (isShutdown_) {
             return;
         }
@@ -257,12 +273,12 @@ private:
     bool retainIfWithinQueueLimit()
     {
         const NavigationEventQueueConfiguration configuration = presentation::currentNavigationEventQueueConfiguration();
-        if (!configuration.maxPendingEvents || *configuration.maxPendingEvents < 1
-            || queue_.count() < static_cast<std::size_t>(*configuration.maxPendingEvents)) {
+        const std::optional<int> bound = configuration.maxPendingEvents();
+        if (!bound || queue_.count() < static_cast<std::size_t>(*bound)) {
             return true;
         }
         ++droppedEventCount_;
-        if (configuration.overflowPolicy == NavigationEventQueueOverflowPolicy::dropNewest) {
+        if (configuration.overflowPolicy() == NavigationEventQueueOverflowPolicy::dropNewest) {
             logOverflow("drop_newest");
             return false;
         }
@@ -281,15 +297,15 @@ private:
     std::vector<Event> boundedReplacement(std::vector<Event> events)
     {
         const NavigationEventQueueConfiguration configuration = presentation::currentNavigationEventQueueConfiguration();
-        if (!configuration.maxPendingEvents || *configuration.maxPendingEvents < 1) {
+        if (!configuration.maxPendingEvents()) {
             return events;
         }
-        const auto bound = static_cast<std::size_t>(*configuration.maxPendingEvents);
+        const auto bound = static_cast<std::size_t>(*configuration.maxPendingEvents());
         if (events.size() <= bound) {
             return events;
         }
         droppedEventCount_ += events.size() - bound;
-        if (configuration.overflowPolicy == NavigationEventQueueOverflowPolicy::dropNewest) {
+        if (configuration.overflowPolicy() == NavigationEventQueueOverflowPolicy::dropNewest) {
             logOverflow("drop_newest");
             events.erase(events.begin() + static_cast<std::ptrdiff_t>(bound), events.end());
             return events;
@@ -393,6 +409,7 @@ private:
 template <Route R>
 NavigationEventStream<R> NavigationEventRuntime<R>::stream()
 {
+    presentation::requireMainThread(ownerDescription_, "stream");
     if (isShutdown_) {
         return NavigationEventStream<R>(this->weak_from_this(), boost::uuids::uuid{}, true);
     }

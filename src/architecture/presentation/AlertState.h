@@ -2,6 +2,7 @@
 
 #include "architecture/presentation/Binding.h"
 #include "architecture/presentation/LocalizedStringResource.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/ProgrammingError.h"
 #include "architecture/runtime/Executor.h"
 
@@ -88,13 +89,15 @@ private:
 
 /// What an alert presentation does when the user answers: built over the place the alert
 /// lives in (as a rule a screen model field) and the function that hands actions to the
-/// screen model. The view layer calls `select` for a chosen button and `setPresented(false)`
-/// when the alert closes.
+/// screen model. The view layer reports the end of a presentation once, with `close`: the
+/// alert it showed and the button that closed it, or none.
 ///
-/// The alert is always emptied before an action is sent, so the handler sees no alert. A
-/// chosen button sends its own action and never the dismissal action, whichever order the
-/// view layer reports "button chosen" and "closed" in: the close report is acted on one turn
-/// of the main executor later, and only when the same alert is still shown by then.
+/// Exactly one answer is sent per shown alert: the first report for it empties it and sends
+/// the chosen button's action (if it has one) or else the dismissal action; any later report
+/// for that alert finds it gone and sends nothing, however many turns of the main executor
+/// apart the toolkit delivers the click and the close. The alert is always emptied before an
+/// action is sent, so the handler sees no alert. Everything here runs on the main thread and
+/// stops the program when called from another.
 template <class Action>
 class AlertPresentationCoordinator {
 public:
@@ -106,13 +109,39 @@ public:
     }
 
     /// Whether an alert is to be shown.
-    bool isPresented() const { return state_.get().has_value(); }
+    bool isPresented() const
+    {
+        presentation::requireMainThread("AlertPresentationCoordinator", "isPresented");
+        return state_.get().has_value();
+    }
+
+    /// The view's one report that the alert it showed (`shown`) has closed, through the button
+    /// `buttonID` or without a button (none, or an identifier the alert does not have). Acts
+    /// only while `shown` is still the alert held: the first report answers it.
+    void close(const AlertState<Action>& shown, const std::optional<std::string>& buttonID) const
+    {
+        presentation::requireMainThread("AlertPresentationCoordinator", "close");
+        State current = state_.get();
+        if (!isSameAlert(current, shown)) {
+            return;
+        }
+        if (buttonID) {
+            for (const AlertButtonState<Action>& button : current->buttons()) {
+                if (button.id() == *buttonID) {
+                    answer(button.action());
+                    return;
+                }
+            }
+        }
+        answer(current->dismissalAction());
+    }
 
     /// The presentation flag's write. False closes the alert as a dismissal, on the next turn
     /// of the main executor and only if the alert shown now is still shown then (a button
     /// chosen in the same turn has emptied it). True does nothing: only the owner shows alerts.
     void setPresented(bool presented) const
     {
+        presentation::requireMainThread("AlertPresentationCoordinator", "setPresented");
         if (presented) {
             return;
         }
@@ -128,38 +157,71 @@ public:
     }
 
     /// A button was chosen: empties the alert, then sends the button's action (if it has one).
+    /// Only while the alert held has this button: a click reported after the alert was
+    /// answered (closed without a button, say) sends nothing.
     void select(AlertButtonState<Action> button) const
     {
         // Taken by value: the caller's button may live in the alert that is emptied here.
-        state_.set(std::nullopt);
-        if (button.action()) {
-            submitAction_(*button.action());
+        presentation::requireMainThread("AlertPresentationCoordinator", "select");
+        State current = state_.get();
+        if (!current || !holdsButton(*current, button)) {
+            return;
         }
+        answer(button.action());
     }
 
     /// The alert closed without a button: empties it, then sends its dismissal action.
     void dismiss() const
     {
+        presentation::requireMainThread("AlertPresentationCoordinator", "dismiss");
         std::optional<Action> dismissalAction;
         if (State current = state_.get()) {
             dismissalAction = current->dismissalAction();
         }
-        state_.set(std::nullopt);
-        if (dismissalAction) {
-            submitAction_(std::move(*dismissalAction));
-        }
+        answer(std::move(dismissalAction));
     }
 
 private:
+    /// Empties the alert, then sends `action` when there is one.
+    void answer(std::optional<Action> action) const
+    {
+        state_.set(std::nullopt);
+        if (action) {
+            submitAction_(std::move(*action));
+        }
+    }
+
+    static bool holdsButton(const AlertState<Action>& alert, const AlertButtonState<Action>& button)
+    {
+        for (const AlertButtonState<Action>& held : alert.buttons()) {
+            if (held.id() != button.id()) {
+                continue;
+            }
+            if constexpr (std::equality_comparable<AlertButtonState<Action>>) {
+                return held == button;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static bool isSameAlert(const State& current, const State& shown)
     {
         if (!current || !shown) {
             return false;
         }
+        return isSameAlert(current, *shown);
+    }
+    static bool isSameAlert(const State& current, const AlertState<Action>& shown)
+    {
+        if (!current) {
+            return false;
+        }
         if constexpr (std::equality_comparable<AlertState<Action>>) {
-            return *current == *shown;
+            return *current == shown;
         } else {
-            return current->id() == shown->id();
+            return current->id() == shown.id();
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "architecture/presentation/MainThread.h"
+
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -59,7 +61,8 @@ private:
 
 /// One observable field of a screen model or coordinator. `set` stores the value and tells
 /// the observers only when it differs from the stored one, so assigning an equal value wakes
-/// nobody. Confined to one thread (the main executor), like its owner.
+/// nobody. Confined to the main thread, like its owner: `set` and `observe` stop the program
+/// when called from another thread.
 ///
 /// Observers run synchronously inside `set`, in subscription order, and receive the value
 /// stored at the time they run. An observer may subscribe or cancel (itself or others)
@@ -82,6 +85,7 @@ public:
     /// Stores `value`; returns true (after notifying) when it differed from the stored one.
     bool set(T value)
     {
+        presentation::requireMainThread("Observable", "set");
         if (value == value_) {
             return false;
         }
@@ -102,6 +106,7 @@ public:
     /// Calls `observer` after every change from now on, until the subscription ends.
     [[nodiscard]] Subscription observe(Observer observer) const
     {
+        presentation::requireMainThread("Observable", "observe");
         if (!list_) {
             list_ = std::make_shared<List>();
         }

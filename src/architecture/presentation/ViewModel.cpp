@@ -11,13 +11,16 @@
 
 namespace Architecture::presentation {
 
-void handlerFailed(std::string_view viewModelType, std::exception_ptr error) noexcept
+void logStepFailed(std::string_view viewModelType, std::string_view actionName, const std::exception_ptr& error)
 {
     const ErrorInfo info = errorInfo(error);
-    std::fprintf(stderr, "Fatal error: %.*s: an action handler or task effect threw %s (%s)\n",
-                 static_cast<int>(viewModelType.size()), viewModelType.data(), info.domain.c_str(), info.description.c_str());
-    std::fflush(stderr);
-    std::abort();
+    currentLogger()->fault("view_model_step_failed",
+                           {.category = "view_model",
+                            .metadata = {{"owner", LogMetadataValue::public_(std::string(viewModelType))},
+                                         {"action", LogMetadataValue::public_(std::string(actionName))},
+                                         {"error_domain", LogMetadataValue::public_(info.domain)},
+                                         {"error_code", LogMetadataValue::public_(std::to_string(info.code))},
+                                         {"error", LogMetadataValue::private_(info.description)}}});
 }
 
 void notSharedOwned(std::string_view viewModelType) noexcept

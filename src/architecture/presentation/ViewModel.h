@@ -3,6 +3,7 @@
 #include "architecture/presentation/ActionObservation.h"
 #include "architecture/presentation/ActionPipelineStore.h"
 #include "architecture/presentation/Binding.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/Observable.h"
 #include "architecture/presentation/PresentationDependencies.h"
 #include "architecture/presentation/SideEffectHopBudget.h"
@@ -42,7 +43,9 @@ protected:
 };
 
 namespace presentation {
-[[noreturn]] void handlerFailed(std::string_view viewModelType, std::exception_ptr error) noexcept;
+/// Logs, at fault level, an error other than cancellation that escaped the handling of
+/// `actionName` (or one of its task effects) in a screen model of `viewModelType`.
+void logStepFailed(std::string_view viewModelType, std::string_view actionName, const std::exception_ptr& error);
 [[noreturn]] void notSharedOwned(std::string_view viewModelType) noexcept;
 void logSideEffectHopLimitExceeded(std::size_t limit);
 void logManagedEffectFailed(const ViewModelEffectID& id);
@@ -72,9 +75,11 @@ std::string newAnonymousEffectID(std::string_view prefix);
 /// handled, forwarded to the parent (when one is attached) and its side effect interpreted
 /// before the next one starts.
 ///
-/// `handleAction` must not throw: failures of work it starts belong in a `run` effect's
-/// `mapError`. A `CancellationError` escaping it ends that action quietly; any other escaping
-/// exception stops the program.
+/// `handleAction` should not throw: failures of work it starts belong in a `run` effect's
+/// `mapError`. A `CancellationError` escaping it (or a `task` effect) ends that step quietly;
+/// any other escaping error is logged at fault level ("view_model_step_failed", with the
+/// screen model's and the action's names), ends that step, and the screen model goes on
+/// with its next action.
 template <class Derived, class ActionType>
 class ViewModel : public ViewModelObject {
 public:
@@ -93,13 +98,19 @@ public:
     /// Queues `action` behind the actions already accepted and returns at once.
     void submitAction(Action action, TelemetryActionOrigin origin = TelemetryActionOrigin::submitted)
     {
+        presentation::requireMainThread(Derived::typeName, "submitAction");
         std::weak_ptr<ViewModelObject> weak = checkedWeakSelf();
         runtime()->enqueue(queuedOperation(std::move(weak), std::move(action), origin));
     }
 
-    /// Completes when `action` has been processed (or refused). Runs it inline when the calling
-    /// task is inside one of this screen model's steps (or was created by one that is still
-    /// running); otherwise queues it and waits for its turn.
+    /// Completes when `action` has been processed (or refused, or submitted after shutdown).
+    /// Moves to the main executor first. Runs the action inline when the calling task is inside
+    /// one of this screen model's steps (or was created by one that is still running);
+    /// otherwise queues it and waits for its turn. Throws `CancellationError` when the screen
+    /// model is retired while the caller waits.
+    ///
+    /// A parent never awaits its child's queue inside its own step: when the child is busy
+    /// forwarding an action to that parent, each waits for the other until one is retired.
     Task<void> submitActionAndWait(Action action, TelemetryActionOrigin origin = TelemetryActionOrigin::submitted)
     {
         auto self = strongSelf();
@@ -108,8 +119,12 @@ public:
             co_await processActionInCurrentPipeline(std::move(action), origin);
             co_return;
         }
-        TaskHandle<void> task = runtime()->enqueue(queuedOperation(weak_from_this(), std::move(action), origin));
-        co_await task.value();
+        std::shared_ptr<Runtime> runtime = this->runtime();
+        Task<void> waiting = runtime->enqueueAndWait(queuedOperation(weak_from_this(), std::move(action), origin));
+        // Only the runtime is held while waiting, not the screen model: a model released
+        // meanwhile leaves its queued action with nothing to do, and its turn answers the wait.
+        self.reset();
+        co_await std::move(waiting);
     }
 
     /// Processes `action` at once, outside the queue: observe, handle, forward to the parent,
@@ -120,7 +135,9 @@ public:
         co_await hopTo(mainExecutor());
         std::optional<SideEffect> effect = co_await handleAndForward(action, origin, true);
         if (effect) {
-            co_await handleSideEffect(std::move(*effect));
+            co_await processSideEffect(std::move(*effect), false, false,
+                                       std::make_shared<SideEffectHopBudget>(privacySafeCompatibilityActionName(action)),
+                                       false);
         }
     }
 
@@ -131,6 +148,7 @@ public:
     Derived& withParent(const std::shared_ptr<Parent>& parent,
                         std::function<std::optional<typename Parent::Action>(const Action&)> map)
     {
+        presentation::requireMainThread(Derived::typeName, "withParent");
         std::weak_ptr<Parent> weakParent = parent;
         runtime()->setParentActionHandler([weakParent, map = std::move(map)](Action action) {
             return forwardToParent(weakParent, map, std::move(action));
@@ -138,15 +156,31 @@ public:
         return static_cast<Derived&>(*this);
     }
 
-    ParentActionHandler parentActionHandler() { return runtime()->parentActionHandler(); }
-    void setParentActionHandler(ParentActionHandler handler) { runtime()->setParentActionHandler(std::move(handler)); }
+    ParentActionHandler parentActionHandler()
+    {
+        presentation::requireMainThread(Derived::typeName, "parentActionHandler");
+        return runtime()->parentActionHandler();
+    }
+    void setParentActionHandler(ParentActionHandler handler)
+    {
+        presentation::requireMainThread(Derived::typeName, "setParentActionHandler");
+        runtime()->setParentActionHandler(std::move(handler));
+    }
 
     /// Retires the screen model: waiting actions and running effects are cancelled and later
     /// submissions are ignored.
-    void shutdownActionRuntime() { runtime()->shutdown(); }
+    void shutdownActionRuntime()
+    {
+        presentation::requireMainThread(Derived::typeName, "shutdownActionRuntime");
+        runtime()->shutdown();
+    }
 
     /// This screen model's runtime: the one it was given, or its own, made on first use.
-    Runtime& resolvedViewModelRuntime() { return *runtime(); }
+    Runtime& resolvedViewModelRuntime()
+    {
+        presentation::requireMainThread(Derived::typeName, "resolvedViewModelRuntime");
+        return *runtime();
+    }
 
     // Observation
 
@@ -154,6 +188,7 @@ public:
     /// dependency values. The last bind wins.
     void bindActionObserver(std::shared_ptr<ViewModelActionObserving> observer)
     {
+        presentation::requireMainThread(Derived::typeName, "bindActionObserver");
         runtime()->setActionObserver(std::move(observer));
     }
 
@@ -174,7 +209,11 @@ public:
     {
         std::shared_ptr<Derived> self = strongSelf();
         std::weak_ptr<ViewModelObject> weak = weak_from_this();
-        return Binding<T>([self, get = std::move(get)] { return get(*self); },
+        return Binding<T>(
+            [self, get = std::move(get)] {
+                presentation::requireMainThread(Derived::typeName, "binding");
+                return get(*self);
+            },
                           [weak, map = std::move(map)](T value) {
                               if (auto strong = weak.lock()) {
                                   static_cast<Derived&>(*strong).submitAction(map(std::move(value)));
@@ -263,8 +302,11 @@ private:
         co_await parent->submitActionAndWait(std::move(*mapped), TelemetryActionOrigin::submitted);
     }
 
+    /// The handler's effect; none when it threw (the step ends: a cancellation quietly, any
+    /// other error logged).
     Task<std::optional<SideEffect>> callHandleAction(Action action)
     {
+        const std::string actionName = privacySafeCompatibilityActionName(action);
         std::exception_ptr failure;
         try {
             co_return co_await handleAction(std::move(action));
@@ -273,10 +315,12 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
-        presentation::handlerFailed(Derived::typeName, failure);
+        presentation::logStepFailed(Derived::typeName, actionName, failure);
+        co_return std::nullopt;
     }
 
-    static Task<std::optional<SideEffect>> callWork(typename SideEffect::Work work)
+    /// The same for a task effect of the action `actionName`.
+    static Task<std::optional<SideEffect>> callWork(typename SideEffect::Work work, std::string actionName)
     {
         std::exception_ptr failure;
         try {
@@ -286,7 +330,8 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
-        presentation::handlerFailed(Derived::typeName, failure);
+        presentation::logStepFailed(Derived::typeName, actionName, failure);
+        co_return std::nullopt;
     }
 
     void reportSideEffectHopLimitExceeded(SideEffectHopBudget& budget)
@@ -328,7 +373,7 @@ private:
             }
             co_await processSideEffect(std::move(*next), awaitManagedCompletion, false, budget, false);
         } else if (const auto* task = std::get_if<typename SideEffect::TaskWork>(&operation)) {
-            std::optional<SideEffect> next = co_await callWork(task->work);
+            std::optional<SideEffect> next = co_await callWork(task->work, budget->actionName());
             if (next) {
                 co_await processSideEffect(std::move(*next), awaitManagedCompletion, reenterSendsThroughQueue, budget, false);
             }
@@ -427,12 +472,16 @@ private:
             }
             if (deliver) {
                 if (std::shared_ptr<ViewModelObject> model = weakModel.lock()) {
-                    if (reenterResultThroughQueue) {
-                        co_await ActionPipelineStore::withInactiveOwner(
-                            derived(*model).submitActionAndWait(std::move(*action), TelemetryActionOrigin::sideEffect));
-                    } else {
-                        co_await derived(*model).processActionInCurrentEffectGraph(std::move(*action),
-                                                                                   TelemetryActionOrigin::sideEffect, budget);
+                    try {
+                        if (reenterResultThroughQueue) {
+                            co_await ActionPipelineStore::withInactiveOwner(
+                                derived(*model).submitActionAndWait(std::move(*action), TelemetryActionOrigin::sideEffect));
+                        } else {
+                            co_await derived(*model).processActionInCurrentEffectGraph(
+                                std::move(*action), TelemetryActionOrigin::sideEffect, budget);
+                        }
+                    } catch (const CancellationError&) {
+                        // The screen model was retired while its result waited in the queue.
                     }
                 }
             }
@@ -460,9 +509,13 @@ private:
                                    bool awaitManagedCompletion, std::shared_ptr<SideEffectHopBudget> budget)
     {
         if (std::shared_ptr<ViewModelObject> model = weakModel.lock()) {
-            // The merge reserved this child's hop.
-            co_await derived(*model).processSideEffect(std::move(element), awaitManagedCompletion, !awaitManagedCompletion,
-                                                       std::move(budget), true);
+            try {
+                // The merge reserved this child's hop.
+                co_await derived(*model).processSideEffect(std::move(element), awaitManagedCompletion,
+                                                           !awaitManagedCompletion, std::move(budget), true);
+            } catch (const CancellationError&) {
+                // The screen model was retired while a send of this child waited in the queue.
+            }
         }
         if (std::shared_ptr<Runtime> runtime = weakRuntime.lock()) {
             runtime->effectDidFinish(id, token);

@@ -1,6 +1,7 @@
 #include "architecture/presentation/ViewModelRuntime.h"
 
 #include "architecture/logging/Logger.h"
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/PresentationDependencies.h"
 #include "architecture/presentation/ViewModelActionObserving.h"
 #include "architecture/runtime/Cancellation.h"
@@ -28,6 +29,7 @@ ViewModelRuntimeBase::ViewModelRuntimeBase(std::string ownerDescription) : owner
 
 ViewModelRuntimeBase::~ViewModelRuntimeBase()
 {
+    cancelWaiters();
     tailTask_.cancel();
     for (auto& [token, task] : actionTasks_) {
         task.cancel();
@@ -41,8 +43,31 @@ ViewModelRuntimeBase::~ViewModelRuntimeBase()
 
 TaskHandle<void> ViewModelRuntimeBase::enqueue(Operation operation)
 {
+    presentation::requireMainThread(ownerDescription_, "enqueue");
+    if (const std::optional<std::uint64_t> token = accept(std::move(operation))) {
+        return actionTasks_.at(*token);
+    }
+    return completedTask();
+}
+
+Task<void> ViewModelRuntimeBase::enqueueAndWait(Operation operation)
+{
+    presentation::requireMainThread(ownerDescription_, "enqueueAndWait");
+    const std::optional<std::uint64_t> token = accept(std::move(operation));
+    if (!token) {
+        co_return;
+    }
+    // The action task runs on the main executor after this returns, so the waiter is in place
+    // before it can be answered. The runtime answers it (normally, or with a cancellation at
+    // shutdown and release); nothing here is touched after the wait.
+    co_await withContinuation<void>(
+        [this, token = *token](Continuation<void> continuation) { waiters_.emplace(token, std::move(continuation)); });
+}
+
+std::optional<std::uint64_t> ViewModelRuntimeBase::accept(Operation operation)
+{
     if (isShutdown_) {
-        return completedTask();
+        return std::nullopt;
     }
     TaskHandle<void> previous = tailTask_;
     const std::uint64_t token = ++lastToken_;
@@ -50,8 +75,7 @@ TaskHandle<void> ViewModelRuntimeBase::enqueue(Operation operation)
 
     if (willQueue) {
         const ActionPipelineConfiguration configuration = presentation::currentActionPipelineConfiguration();
-        if (configuration.maxPendingActions && *configuration.maxPendingActions >= 1
-            && queuedActionCount_ >= *configuration.maxPendingActions) {
+        if (const std::optional<int> limit = configuration.maxPendingActions(); limit && queuedActionCount_ >= *limit) {
             ++droppedActionCount_;
             presentation::currentLogger()->error(
                 "action_pipeline_overflow",
@@ -59,7 +83,7 @@ TaskHandle<void> ViewModelRuntimeBase::enqueue(Operation operation)
                  .metadata = {{"owner", LogMetadataValue::public_(ownerDescription_)},
                               {"policy", LogMetadataValue::public_("drop_newest")},
                               {"dropped_count", LogMetadataValue::public_(std::to_string(droppedActionCount_))}}});
-            return completedTask();
+            return std::nullopt;
         }
     }
 
@@ -69,8 +93,8 @@ TaskHandle<void> ViewModelRuntimeBase::enqueue(Operation operation)
     TaskHandle<void> task =
         spawn(runAction(weak_from_this(), std::move(previous), token, willQueue, std::move(operation)), &mainExecutor());
     actionTasks_.emplace(token, task);
-    tailTask_ = task;
-    return task;
+    tailTask_ = std::move(task);
+    return token;
 }
 
 Task<void> ViewModelRuntimeBase::runAction(std::weak_ptr<ViewModelRuntimeBase> runtime, TaskHandle<void> previous,
@@ -116,6 +140,7 @@ void ViewModelRuntimeBase::actionDidFinish(std::uint64_t token)
     decrementFloored(runningActionCount_);
     decrementFloored(inflightActionCount_);
     actionTasks_.erase(token);
+    answerWaiter(token);
 }
 
 void ViewModelRuntimeBase::actionDidCancelBeforeStarting(bool wasQueued, std::uint64_t token)
@@ -123,11 +148,31 @@ void ViewModelRuntimeBase::actionDidCancelBeforeStarting(bool wasQueued, std::ui
     decrementFloored(wasQueued ? queuedActionCount_ : runningActionCount_);
     decrementFloored(inflightActionCount_);
     actionTasks_.erase(token);
+    answerWaiter(token);
+}
+
+void ViewModelRuntimeBase::answerWaiter(std::uint64_t token)
+{
+    if (auto found = waiters_.find(token); found != waiters_.end()) {
+        Continuation<void> continuation = std::move(found->second);
+        waiters_.erase(found);
+        continuation.resume();
+    }
+}
+
+void ViewModelRuntimeBase::cancelWaiters()
+{
+    auto waiters = std::move(waiters_);
+    waiters_.clear();
+    for (auto& [token, continuation] : waiters) {
+        continuation.resumeThrowing(CancellationError());
+    }
 }
 
 void ViewModelRuntimeBase::installEffect(const TaskHandle<void>& task, const ViewModelEffectID& id, std::uint64_t token,
                                          bool cancelInFlight)
 {
+    presentation::requireMainThread(ownerDescription_, "installEffect");
     if (isShutdown_) {
         ++cancelledEffectCount_;
         task.cancel();
@@ -142,6 +187,7 @@ void ViewModelRuntimeBase::installEffect(const TaskHandle<void>& task, const Vie
 
 void ViewModelRuntimeBase::cancelEffect(const ViewModelEffectID& id)
 {
+    presentation::requireMainThread(ownerDescription_, "cancelEffect");
     auto found = effects_.find(id);
     if (found == effects_.end()) {
         return;
@@ -168,6 +214,7 @@ void ViewModelRuntimeBase::effectDidFinish(const ViewModelEffectID& id, std::uin
 
 void ViewModelRuntimeBase::cancelAllEffects()
 {
+    presentation::requireMainThread(ownerDescription_, "cancelAllEffects");
     auto effects = std::move(effects_);
     effects_.clear();
     std::vector<TaskHandle<void>> tasks;
@@ -198,6 +245,7 @@ Task<bool> ViewModelRuntimeBase::claimThrottleWindow(ViewModelEffectID id, Durat
 
 void ViewModelRuntimeBase::shutdown()
 {
+    presentation::requireMainThread(ownerDescription_, "shutdown");
     if (isShutdown_) {
         return;
     }
@@ -212,6 +260,10 @@ void ViewModelRuntimeBase::shutdown()
     }
     cancelAllEffects();
     throttleStarts_.clear();
+    // Whoever waits for an action of this pipeline is answered now: a waiter may be the very
+    // step that the action waits behind (a parent awaiting its child's queue while the child
+    // forwards to the parent), and would otherwise wait for good.
+    cancelWaiters();
 }
 
 std::int64_t ViewModelRuntimeBase::registeredEffectCount() const
@@ -225,6 +277,7 @@ std::int64_t ViewModelRuntimeBase::registeredEffectCount() const
 
 ViewModelRuntimeSnapshot ViewModelRuntimeBase::snapshot() const
 {
+    presentation::requireMainThread(ownerDescription_, "snapshot");
     return ViewModelRuntimeSnapshot{
         .inflightActionCount = inflightActionCount_,
         .queuedActionCount = queuedActionCount_,

@@ -2,12 +2,14 @@
 
 #include "architecture/core/Clock.h"
 #include "architecture/presentation/ViewModelEffectID.h"
+#include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Spawn.h"
 #include "architecture/runtime/Task.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -40,8 +42,9 @@ struct ViewModelRuntimeSnapshot {
 /// optional limit on waiting actions, keeps the registry of running effect tasks and the
 /// throttle windows, and shuts all of it down when the screen model is retired.
 ///
-/// Confined to the main executor: every member is called there, and the tasks it creates run
-/// there. Owned by a `std::shared_ptr` (the tasks hold it weakly).
+/// Confined to the main thread: every member is called there (the mutating ones and `snapshot`
+/// stop the program when called from another thread), and the tasks it creates run on the main
+/// executor. Owned by a `std::shared_ptr` (the tasks hold it weakly).
 class ViewModelRuntimeBase : public std::enable_shared_from_this<ViewModelRuntimeBase> {
 public:
     /// One queued action: an operation run once, in its turn.
@@ -60,6 +63,12 @@ public:
     /// run it. After shutdown, or when the limit on waiting actions refuses it, the returned
     /// task does nothing (a refusal is logged as "action_pipeline_overflow").
     TaskHandle<void> enqueue(Operation operation);
+
+    /// Accepts an operation as `enqueue` does and completes when it has run (or was cancelled
+    /// before its turn). Completes at once when refused or after shutdown. When the runtime is
+    /// shut down (or released) while the caller waits, the caller is answered at once with
+    /// `CancellationError`, so no waiter outlives the pipeline it waits on.
+    Task<void> enqueueAndWait(Operation operation);
 
     /// A fresh token for an effect task.
     std::uint64_t makeEffectToken() noexcept { return ++lastToken_; }
@@ -91,7 +100,13 @@ protected:
 private:
     static Task<void> runAction(std::weak_ptr<ViewModelRuntimeBase> runtime, TaskHandle<void> previous,
                                 std::uint64_t token, bool wasQueued, Operation operation);
+    /// Accepts an operation; none when shut down or refused by the limit.
+    std::optional<std::uint64_t> accept(Operation operation);
     void actionDidStart(bool wasQueued);
+    /// Answers the submitter waiting for the action `token`, if any.
+    void answerWaiter(std::uint64_t token);
+    /// Answers every waiting submitter with `CancellationError`.
+    void cancelWaiters();
     void actionDidFinish(std::uint64_t token);
     void actionDidCancelBeforeStarting(bool wasQueued, std::uint64_t token);
     std::int64_t registeredEffectCount() const;
@@ -100,6 +115,7 @@ private:
     std::shared_ptr<ViewModelActionObserving> actionObserver_;
     TaskHandle<void> tailTask_;
     std::unordered_map<std::uint64_t, TaskHandle<void>> actionTasks_;
+    std::unordered_map<std::uint64_t, Continuation<void>> waiters_;
     bool isShutdown_ = false;
     std::int64_t inflightActionCount_ = 0;
     std::int64_t queuedActionCount_ = 0;

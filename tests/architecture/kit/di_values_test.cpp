@@ -102,12 +102,12 @@ TEST(DependencyValuesTest, MergeLetsTheArgumentWin)
     receiver.set<NameKey>("receiver");
     DependencyValues argument;
     argument.set<NameKey>("argument");
-    argument.setActionPipelineConfiguration({.maxPendingActions = 3});
+    argument.setActionPipelineConfiguration(ActionPipelineConfiguration(3));
 
     receiver.merge(argument);
     EXPECT_EQ(receiver.get<XKey>(), 1);
     EXPECT_EQ(receiver.get<NameKey>(), "argument");
-    EXPECT_EQ(receiver.actionPipelineConfiguration().maxPendingActions, 3);
+    EXPECT_EQ(receiver.actionPipelineConfiguration().maxPendingActions(), 3);
     EXPECT_EQ(receiver.count(), 3u);
     EXPECT_EQ(argument.count(), 2u);
 

@@ -5,6 +5,8 @@
 #include "architecture/presentation/SnapshotCaptureBottomMarker.h"
 
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <limits>
 
 namespace vmtest {
@@ -272,6 +274,36 @@ TEST_F(NavigationCoordinatorTest, modalAndRootSelectionCoordinatorsAnnounceOnlyC
     root->selectionBinding().set("search");
     EXPECT_EQ(rootChanges, 1);
     EXPECT_EQ(root->selectionBinding().get(), "search");
+}
+
+TEST_F(NavigationCoordinatorTest, theCurrentNavigationPathFollowsThePathInOrder)
+{
+    auto coordinator = makeCoordinator({"a"});
+    run(coordinator->push("b"));
+    const NavigationPath path = coordinator->currentNavigationPath();
+    ASSERT_EQ(path.count(), 2u);
+    EXPECT_EQ(*path.element<std::string>(0), "a");
+    EXPECT_EQ(*path.element<std::string>(1), "b");
+    EXPECT_EQ(path.element<int>(0), nullptr); // read back only as its own type
+    EXPECT_EQ(path.element<std::string>(2), nullptr);
+    EXPECT_EQ(path, NavigationPath(Path{"a", "b"}));
+    EXPECT_NE(path, NavigationPath(Path{"b", "a"}));
+    EXPECT_NE(path, NavigationPath(std::vector<int>{1, 2}));
+
+    run(coordinator->popToRoot());
+    EXPECT_EQ(coordinator->currentNavigationPath(), NavigationPath(Path{"a"}));
+}
+
+TEST(NavigationCoordinatorDeathTest, bindingsUsedOffTheMainThreadStopTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto offMainThread = [](const std::function<void()>& body) { std::thread(body).join(); };
+    auto modal = std::make_shared<ModalCoordinator<std::string>>();
+    EXPECT_DEATH(offMainThread([&] { modal->isPresentedBinding().set(false); }),
+                 "ModalCoordinator.isPresentedBinding.set must be called on the main thread");
+    EXPECT_DEATH(offMainThread([&] { modal->present("movie"); }), "ModalCoordinator.present");
+    auto root = std::make_shared<RootSelectionCoordinator<std::string>>("home");
+    EXPECT_DEATH(offMainThread([&] { root->selectionBinding().get(); }), "RootSelectionCoordinator.selectionBinding.get");
 }
 
 TEST(SnapshotCaptureBottomMarkerTest, heightIsAtLeastOneAndWidthFollowsTheProposal)

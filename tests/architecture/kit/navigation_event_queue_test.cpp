@@ -52,19 +52,34 @@ TEST(NavigationEventTest, eventsAreTheSameExactlyWhenTheirIdsAre)
 
 TEST(NavigationEventQueueTest, appendingAPendingIdMovesItToTheTailWithTheLaterContents)
 {
-    Queue queue;
-    Event first("a");
-    queue.append(first);
-    queue.append(Event("b"));
-    queue.append(Event("c", first.id()));
-    EXPECT_EQ(routes(queue.allEvents()), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(queue.count(), 2u);
-    EXPECT_FALSE(queue.containsRoute("a"));
-    EXPECT_TRUE(queue.containsRoute("c"));
+    struct Case {
+        std::size_t reappended; // position among the pending events a, b, c
+        std::vector<std::string> expected;
+    };
+    for (const Case& testCase : {Case{0, {"b", "c", "d"}}, Case{1, {"a", "c", "d"}}, Case{2, {"a", "b", "d"}}}) {
+        SCOPED_TRACE(testCase.reappended);
+        Queue queue;
+        const std::vector<Event> pending{Event("a"), Event("b"), Event("c")};
+        for (const Event& event : pending) {
+            queue.append(event);
+        }
+        const Event reappended = pending[testCase.reappended];
+        queue.append(Event("d", reappended.id()));
+        EXPECT_EQ(routes(queue.allEvents()), testCase.expected);
+        EXPECT_EQ(queue.count(), 3u);
+        EXPECT_FALSE(queue.containsRoute(reappended.route()));
+        EXPECT_TRUE(queue.containsRoute("d"));
+        EXPECT_EQ(queue.lastRoute(), "d");
 
-    queue.remove(first.id());
-    EXPECT_FALSE(queue.containsRoute("c")); // the last event of a route takes the route with it
-    EXPECT_EQ(queue.lastRoute(), "b");
+        // The event left its old place for good: removing it leaves the others in order.
+        queue.remove(reappended.id());
+        EXPECT_FALSE(queue.containsRoute("d")); // the last event of a route takes the route with it
+        std::vector<std::string> others = testCase.expected;
+        others.pop_back();
+        EXPECT_EQ(routes(queue.allEvents()), others);
+        EXPECT_EQ(queue.first()->route(), others.front());
+        EXPECT_EQ(queue.lastRoute(), others.back());
+    }
 }
 
 TEST(NavigationEventQueueTest, dropOldestSkipsTheExcludedEvent)
@@ -137,6 +152,10 @@ TEST(NavigationEventQueueTest, replaceCollapsesDuplicateIdsAndAnEmptyArrayEmptie
     Event event("a");
     queue.replace({event, Event("b"), Event("c", event.id())});
     EXPECT_EQ(routes(queue.allEvents()), (std::vector<std::string>{"b", "c"}));
+    Event middle("y");
+    queue.replace({Event("x"), middle, Event("z", middle.id())});
+    EXPECT_EQ(routes(queue.allEvents()), (std::vector<std::string>{"x", "z"}));
+    EXPECT_EQ(queue.count(), 2u);
     queue.replace({});
     EXPECT_EQ(queue.count(), 0u);
     EXPECT_FALSE(queue.containsRoute("b"));

@@ -2,6 +2,8 @@
 
 #include "architecture/navigation/NavigationEventHandling.h"
 
+#include <thread>
+
 namespace vmtest {
 namespace {
 
@@ -326,6 +328,24 @@ TEST_F(NavigationEventRuntimeTest, aScreenModelEmitsThroughItsOwnRuntime)
     EXPECT_EQ(model.pendingNavigationEvent()->route(), "person");
     model.setPendingNavigationEvent(std::nullopt);
     EXPECT_TRUE(model.pendingNavigationEvents().empty());
+
+    // A repeated id keeps its last place only, and the count agrees with the list.
+    Event repeated("b");
+    model.setPendingNavigationEvents({Event("a"), repeated, Event("c"), Event("d", repeated.id())});
+    std::vector<std::string> pending;
+    for (const Event& event : model.pendingNavigationEvents()) {
+        pending.push_back(event.route());
+    }
+    EXPECT_EQ(pending, labels({"a", "c", "d"}));
+    EXPECT_EQ(model.navigationEventRuntime().snapshot().pendingEventCount, 3);
+}
+
+TEST(NavigationEventRuntimeDeathTest, emittingOffTheMainThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HomeModel model;
+    EXPECT_DEATH(std::thread([&] { model.emitNavigationEvent("movie", NavigationEventQueuePolicy::enqueue); }).join(),
+                 "HomeModel.emitNavigationEvent must be called on the main thread");
 }
 
 } // namespace

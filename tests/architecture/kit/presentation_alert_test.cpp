@@ -4,6 +4,8 @@
 #include "architecture/presentation/AlertState.h"
 #include "architecture/presentation/ReducerBuilder.h"
 
+#include <thread>
+
 namespace vmtest {
 namespace {
 
@@ -49,6 +51,8 @@ TEST_F(AlertTest, aChosenButtonSendsOnlyItsOwnActionWhicheverOrderTheViewReports
         {"button without action, then closed", labels({"close", "closed"}), labels({})},
         {"closed, then button without action", labels({"closed", "close"}), labels({})},
         {"closed alone", labels({"closed"}), labels({"dismissed"})},
+        {"closed, a turn, then button", labels({"closed", "turn", "retry"}), labels({"dismissed"})},
+        {"button, a turn, then closed", labels({"retry", "turn", "closed"}), labels({"retry"})},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -59,6 +63,8 @@ TEST_F(AlertTest, aChosenButtonSendsOnlyItsOwnActionWhicheverOrderTheViewReports
         for (const std::string& report : testCase.reports) {
             if (report == "closed") {
                 coordinator().setPresented(false);
+            } else if (report == "turn") {
+                drain();
             } else {
                 for (const Button& button : shown.buttons()) {
                     if (button.id() == report) {
@@ -74,6 +80,47 @@ TEST_F(AlertTest, aChosenButtonSendsOnlyItsOwnActionWhicheverOrderTheViewReports
             EXPECT_EQ(state, "empty"); // the handler never sees the alert it answers
         }
     }
+}
+
+TEST_F(AlertTest, theOneCloseReportSendsExactlyOneAnswerHoweverLateTheOtherReportComes)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::optional<std::string>> closes; // the button of each report, none: closed without one
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"button first, close without a button turns later", {"retry", std::nullopt}, labels({"retry"})},
+        {"close without a button first, button turns later", {std::nullopt, "retry"}, labels({"dismissed"})},
+        {"the same button twice", {"retry", "retry"}, labels({"retry"})},
+        {"button without action", {"close", std::nullopt}, labels({})},
+        {"a button the alert does not have", {"missing"}, labels({"dismissed"})},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        alert.set(trailerFailure());
+        submitted.clear();
+        alertAtSubmission.clear();
+        const Alert shown = *alert.get();
+        for (const std::optional<std::string>& button : testCase.closes) {
+            coordinator().close(shown, button);
+            drain();
+            drain();
+        }
+        EXPECT_EQ(submitted, testCase.sent);
+        EXPECT_FALSE(alert.get().has_value());
+        for (const std::string& state : alertAtSubmission) {
+            EXPECT_EQ(state, "empty");
+        }
+    }
+
+    // A report about an alert that the owner has replaced leaves the new one alone.
+    const Alert stale = trailerFailure();
+    alert.set(Alert("other", "Other", std::nullopt, {}, TestAction::step("other-dismissed")));
+    submitted.clear();
+    coordinator().close(stale, "retry");
+    EXPECT_EQ(alert.get()->id(), "other");
+    EXPECT_TRUE(submitted.empty());
 }
 
 TEST_F(AlertTest, dismissingSendsTheDismissalActionOnceAndOnlyWhenAnAlertIsShown)
@@ -117,6 +164,19 @@ TEST_F(AlertTest, alertsCompareByEveryFieldWithButtonsInOrder)
     EXPECT_EQ(changes, 0);
     field.set(withoutMessage);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(AlertDeathTest, theCoordinatorUsedOffTheMainThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Observable<std::optional<Alert>> alert{trailerFailure()};
+    AlertPresentationCoordinator<TestAction> coordinator(
+        Binding<std::optional<Alert>>([&] { return alert.get(); }, [&](std::optional<Alert> value) { alert.set(std::move(value)); }),
+        [](TestAction) {});
+    EXPECT_DEATH(std::thread([&] { coordinator.setPresented(false); }).join(),
+                 "AlertPresentationCoordinator.setPresented must be called on the main thread");
+    EXPECT_DEATH(std::thread([&] { coordinator.close(trailerFailure(), std::nullopt); }).join(),
+                 "AlertPresentationCoordinator.close");
 }
 
 TEST(AlertDeathTest, invalidIdentifiersStopTheProgram)

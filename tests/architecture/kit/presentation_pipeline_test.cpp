@@ -1,6 +1,10 @@
 #include "presentation_models.h"
 #include "presentation_support.h"
 
+#include "architecture/core/AppError.h"
+
+#include <thread>
+
 namespace vmtest {
 namespace {
 
@@ -56,7 +60,7 @@ TEST_F(PipelineTest, actionsRunOneAtATimeInSubmissionOrderWithTheirCounters)
 TEST_F(PipelineTest, theNewestActionBeyondTheLimitIsDroppedAndLogged)
 {
     extraDependencies = [](DependencyValues& values) {
-        values.setActionPipelineConfiguration(ActionPipelineConfiguration{.maxPendingActions = 1});
+        values.setActionPipelineConfiguration(ActionPipelineConfiguration(1));
     };
     withDependencies([&] {
         Tracing tracing;
@@ -261,6 +265,142 @@ TEST_F(PipelineTest, aReleasedModelLeavesItsQueuedActionsWithNothingToDo)
         drain();
         EXPECT_EQ(*handled, 0);
     });
+}
+
+/// Runs `operation` and records how it ended: "done", "cancelled" or "failed".
+Task<void> recordOutcome(Task<void> operation, std::shared_ptr<std::string> outcome)
+{
+    try {
+        co_await std::move(operation);
+        *outcome = "done";
+    } catch (const CancellationError&) {
+        *outcome = "cancelled";
+    } catch (...) {
+        *outcome = "failed";
+    }
+}
+
+TEST_F(PipelineTest, retiringEitherOfAParentAndChildWaitingOnEachOtherAnswersItsWaitersAndFreesBoth)
+{
+    for (const bool retireParent : {true, false}) {
+        SCOPED_TRACE(retireParent ? "parent retired" : "child retired");
+        withDependencies([&] {
+            auto parent = std::make_shared<ScriptedViewModel>();
+            auto child = std::make_shared<ScriptedViewModel>();
+            std::weak_ptr<ScriptedViewModel> weakChild = child;
+            // Breaks the rule: the parent's step awaits its child's queue.
+            parent->handler = [weakChild](ScriptedViewModel&, TestAction action) -> Task<Effect> {
+                if (action.label() == "ask-child") {
+                    if (auto child = weakChild.lock()) {
+                        co_await child->submitActionAndWait(TestAction::step("answer"));
+                    }
+                }
+                co_return Effect::none();
+            };
+            child->withParent(parent, [](const TestAction& action) { return std::optional(action); });
+
+            // The child's step forwards "news" to the parent, which is busy awaiting the child.
+            child->submitAction(TestAction::step("news"));
+            parent->submitAction(TestAction::step("ask-child"));
+            auto outcome = std::make_shared<std::string>("waiting");
+            ScriptedViewModel& waitedOn = retireParent ? *parent : *child;
+            start(recordOutcome(waitedOn.submitActionAndWait(TestAction::step("late")), outcome));
+            drain();
+            ASSERT_EQ(parent->handled, labels({"ask-child"}));
+            ASSERT_EQ(child->handled, labels({"news"}));
+            ASSERT_EQ(*outcome, "waiting");
+
+            waitedOn.shutdownActionRuntime();
+            drain();
+            EXPECT_EQ(*outcome, "cancelled");
+            // The model left running finishes what it had.
+            if (retireParent) {
+                EXPECT_EQ(child->handled, labels({"news", "answer"}));
+            } else {
+                EXPECT_EQ(parent->handled, labels({"ask-child", "news"}));
+            }
+
+            std::weak_ptr<ScriptedViewModel> weakParent = parent;
+            parent.reset();
+            child.reset();
+            drain();
+            EXPECT_TRUE(weakParent.expired());
+            EXPECT_TRUE(weakChild.expired());
+        });
+    }
+}
+
+TEST_F(PipelineTest, anErrorEscapingAStepIsLoggedAndTheModelGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<Task<Effect>()> step;
+    };
+    const std::vector<Case> cases = {
+        {"from the handler", []() -> Task<Effect> { throw AppError::validation("no title"); }},
+        {"from a task effect", []() -> Task<Effect> {
+             co_return Effect::task([]() -> Task<Effect> { throw AppError::validation("no title"); });
+         }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        logger = std::make_shared<RecordingLogger>();
+        withDependencies([&] {
+            auto model = std::make_shared<ScriptedViewModel>([&](ScriptedViewModel&, TestAction action) -> Task<Effect> {
+                if (action.label() == "fail") {
+                    co_return co_await testCase.step();
+                }
+                co_return Effect::none();
+            });
+            model->submitAction(TestAction::step("fail"));
+            model->submitAction(TestAction::step("next"));
+            drain();
+            EXPECT_EQ(model->handled, labels({"fail", "next"}));
+            EXPECT_EQ(model->resolvedViewModelRuntime().snapshot().inflightActionCount, 0);
+            const std::vector<LogRecord> records = logger->withMessage("view_model_step_failed");
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].level, LogLevel::fault);
+            EXPECT_EQ(records[0].metadata.at("owner").rawValue(), "ScriptedViewModel");
+            EXPECT_EQ(records[0].metadata.at("action").rawValue(), "step");
+            EXPECT_EQ(records[0].metadata.at("error_domain").rawValue(), AppError::validation("").domain());
+        });
+    }
+}
+
+TEST_F(PipelineTest, anAwaitedSubmissionFromAnotherThreadMovesToTheMainExecutor)
+{
+    withDependencies([&] {
+        auto model = std::make_shared<ScriptedViewModel>();
+        auto submitted = spawn(model->submitActionAndWait(TestAction::step("from-pool")), &globalExecutor());
+        ASSERT_TRUE(loop.runUntil([&] { return submitted.isFinished(); }, 10s));
+        EXPECT_EQ(model->handled, labels({"from-pool"}));
+    });
+}
+
+TEST(PipelineDeathTest, touchingAScreenModelOffTheMainThreadStopsTheProgramNamingTheOperation)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto offMainThread = [](const std::function<void()>& body) {
+        std::thread thread(body);
+        thread.join();
+    };
+    auto model = std::make_shared<ScriptedViewModel>();
+    EXPECT_DEATH(offMainThread([&] { model->submitAction(TestAction::step("x")); }),
+                 "ScriptedViewModel.submitAction must be called on the main thread");
+    EXPECT_DEATH(offMainThread([&] { model->shutdownActionRuntime(); }), "ScriptedViewModel.shutdownActionRuntime");
+    Observable<int> field{0};
+    EXPECT_DEATH(offMainThread([&] { field.set(1); }), "Observable.set must be called on the main thread");
+}
+
+TEST(PipelineDeathTest, queueLimitsOfZeroOrLessStopTheProgram)
+{
+    for (const int limit : {0, -1}) {
+        EXPECT_DEATH(ActionPipelineConfiguration{limit}, "maxPendingActions must be absent or at least 1");
+        EXPECT_DEATH(NavigationEventQueueConfiguration{limit}, "maxPendingEvents must be absent or at least 1");
+        NavigationEventQueueConfiguration configuration;
+        EXPECT_DEATH(configuration.setMaxPendingEvents(limit), "maxPendingEvents");
+    }
+    EXPECT_EQ(ActionPipelineConfiguration{1}.maxPendingActions(), 1);
 }
 
 } // namespace
