@@ -12,8 +12,10 @@
 
 namespace Vantrel {
 
-/// One credit of a movie: a cast role or a crew job. Strict: "isCast" and "creditID" are
-/// required.
+/// One credit of a movie: a cast role or a crew job. Identified by its optional `id`; compares
+/// every field, `id` and `createdAt` included. Strict: "isCast" and "creditID" are required,
+/// and "creditID" is reached only under that exact key (the snake-case "credit_id" becomes
+/// "creditId").
 struct MovieCredit {
     using Date = VantrelNetwork::Date;
 
