@@ -1,0 +1,314 @@
+#include "client/telemetry/SessionTelemetryDiagnostics.h"
+
+#include "client/domain/entities/account/AccountCoding.h"
+
+#include <boost/uuid/uuid_io.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <span>
+
+namespace Vantrel {
+
+namespace {
+
+using Field = SessionTelemetryDiagnostics::Field;
+using Value = SessionTelemetryDiagnostics::Value;
+using Values = SessionTelemetryDiagnostics::Values;
+
+struct Rule {
+    enum class Kind : std::uint8_t { number, category, uuid, boolean, language };
+
+    Kind kind;
+    double minimum = 0;
+    double maximum = 0;
+    bool integer = false;
+    std::span<const std::string_view> allowed = {};
+};
+
+// The allowed texts of each category field, named after the field.
+#define VANTREL_RULE_NONE(name, ...)
+#define VANTREL_CATEGORY_TEXTS(name, ...) constexpr std::string_view name##Texts[] = {__VA_ARGS__};
+VANTREL_SESSION_TELEMETRY_DIAGNOSTICS_FIELDS(VANTREL_RULE_NONE, VANTREL_RULE_NONE, VANTREL_RULE_NONE, VANTREL_RULE_NONE,
+                                             VANTREL_CATEGORY_TEXTS)
+#undef VANTREL_CATEGORY_TEXTS
+#undef VANTREL_RULE_NONE
+
+// One rule per field, indexed by the field. Constant-initialised, so every thread sees the whole
+// table from the start.
+#define VANTREL_BOOLEAN_RULE(name) Rule{Rule::Kind::boolean},
+#define VANTREL_UUID_RULE(name) Rule{Rule::Kind::uuid},
+#define VANTREL_LANGUAGE_RULE(name) Rule{Rule::Kind::language},
+#define VANTREL_NUMBER_RULE(name, minimum, maximum, integer) \
+    Rule{Rule::Kind::number, static_cast<double>(minimum), static_cast<double>(maximum), integer},
+#define VANTREL_CATEGORY_RULE(name, ...) Rule{Rule::Kind::category, 0, 0, false, name##Texts},
+constexpr Rule rules[] = {VANTREL_SESSION_TELEMETRY_DIAGNOSTICS_FIELDS(
+    VANTREL_BOOLEAN_RULE, VANTREL_UUID_RULE, VANTREL_LANGUAGE_RULE, VANTREL_NUMBER_RULE, VANTREL_CATEGORY_RULE)};
+#undef VANTREL_CATEGORY_RULE
+#undef VANTREL_NUMBER_RULE
+#undef VANTREL_LANGUAGE_RULE
+#undef VANTREL_UUID_RULE
+#undef VANTREL_BOOLEAN_RULE
+
+static_assert(std::size(rules) == caseCount<Field>());
+
+// The byte count below writes a text as its length plus two quotes. That holds for every text
+// a map can hold: field names, allowed texts and language tags (letters, digits, "-") contain
+// nothing JSON escapes.
+constexpr bool writtenUnescaped(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool tableWrittenUnescaped()
+{
+    for (const std::string_view name : TelemetryRawValues<Field>::texts) {
+        if (!writtenUnescaped(name)) {
+            return false;
+        }
+    }
+    for (const Rule& rule : rules) {
+        for (const std::string_view text : rule.allowed) {
+            if (!writtenUnescaped(text)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(tableWrittenUnescaped());
+
+const Rule& ruleOf(Field field) noexcept { return rules[static_cast<std::size_t>(field)]; }
+
+bool isLowerLetter(char c) noexcept { return c >= 'a' && c <= 'z'; }
+bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+/// A lower-case language tag: a 2-3 letter code, then at most three subtags of 2-8 letters or
+/// digits, joined by single hyphens, 35 bytes at most.
+bool isLanguageTag(std::string_view text) noexcept
+{
+    if (text.size() > 35) {
+        return false;
+    }
+    std::size_t subtags = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('-', start);
+        const std::string_view subtag = text.substr(start, end == std::string_view::npos ? end : end - start);
+        ++subtags;
+        if (subtags > 4) {
+            return false;
+        }
+        if (subtags == 1) {
+            if (subtag.size() < 2 || subtag.size() > 3 ||
+                !std::all_of(subtag.begin(), subtag.end(), isLowerLetter)) {
+                return false;
+            }
+        } else if (subtag.size() < 2 || subtag.size() > 8 || !std::all_of(subtag.begin(), subtag.end(), [](char c) {
+                       return isLowerLetter(c) || isDigit(c);
+                   })) {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+bool accepts(const Rule& rule, const Value& value) noexcept
+{
+    switch (rule.kind) {
+    case Rule::Kind::number: {
+        const Value::Number* number = value.asNumber();
+        if (!number || !std::isfinite(number->value)) {
+            return false;
+        }
+        const double v = number->value;
+        return v >= rule.minimum && v <= rule.maximum && (!rule.integer || v == std::trunc(v));
+    }
+    case Rule::Kind::category: {
+        const Value::Category* category = value.asCategory();
+        return category && std::find(rule.allowed.begin(), rule.allowed.end(), category->value) != rule.allowed.end();
+    }
+    case Rule::Kind::uuid:
+        return value.asUUID() != nullptr;
+    case Rule::Kind::boolean:
+        return value.asBool() != nullptr;
+    case Rule::Kind::language: {
+        const Value::Category* category = value.asCategory();
+        return category && isLanguageTag(category->value);
+    }
+    }
+    return false;
+}
+
+/// The bytes the JSON encoder writes for a value that keeps its rule: numbers in the encoder's
+/// own shortest form (`std::to_chars`), texts unescaped (see `tableWrittenUnescaped`).
+std::size_t encodedValueBytes(const Value& value) noexcept
+{
+    struct Bytes {
+        std::size_t operator()(const Value::UUID&) const noexcept { return 36 + 2; }
+        std::size_t operator()(const Value::Number& number) const noexcept
+        {
+            char buffer[32];
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, number.value);
+            return static_cast<std::size_t>(result.ptr - buffer);
+        }
+        std::size_t operator()(const Value::Bool& flag) const noexcept { return flag.value ? 4 : 5; }
+        std::size_t operator()(const Value::Category& category) const noexcept { return category.value.size() + 2; }
+    };
+    return std::visit(Bytes{}, value.value());
+}
+
+/// `"name":value`
+std::size_t encodedMemberBytes(Field field, const Value& value) noexcept
+{
+    return rawValue(field).size() + 3 + encodedValueBytes(value);
+}
+
+} // namespace
+
+namespace detail {
+
+bool diagnosticsRuleAccepts(Field field, const Value& value) { return accepts(ruleOf(field), value); }
+
+Values sanitizedDiagnostics(const Values& values, std::size_t maximumFieldCount, std::size_t maximumEncodedBytes)
+{
+    // The compact object's size is "{}" plus each member plus a comma between members,
+    // whatever the members' order, so a candidate's size is the result's size plus what the
+    // new member adds. This is the size the encoder gives the candidate, without encoding it.
+    Values result;
+    std::size_t encodedBytes = 2;
+    for (const auto& [field, value] : values) { // ascending raw-name order
+        if (result.size() >= maximumFieldCount) {
+            break; // the result never shrinks, so no later field fits either
+        }
+        if (!accepts(ruleOf(field), value)) {
+            continue;
+        }
+        const std::size_t candidateBytes = encodedBytes + (result.empty() ? 0 : 1) + encodedMemberBytes(field, value);
+        if (candidateBytes > maximumEncodedBytes) {
+            continue; // a later, smaller field may still fit
+        }
+        result.emplace_hint(result.end(), field, value);
+        encodedBytes = candidateBytes;
+    }
+    return result;
+}
+
+} // namespace detail
+
+SessionTelemetryDiagnostics::SessionTelemetryDiagnostics(const Values& values) : values_(sanitized(values)) {}
+
+std::optional<SessionTelemetryDiagnostics::Value> SessionTelemetryDiagnostics::operator[](Field field) const
+{
+    const auto found = values_.find(field);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void SessionTelemetryDiagnostics::set(Field field, std::optional<Value> value)
+{
+    Values changed = values_;
+    if (value) {
+        changed.insert_or_assign(field, std::move(*value));
+    } else {
+        changed.erase(field);
+    }
+    values_ = sanitized(changed);
+}
+
+SessionTelemetryDiagnostics SessionTelemetryDiagnostics::merging(const SessionTelemetryDiagnostics& other) const
+{
+    Values merged = other.values_;
+    merged.insert(values_.begin(), values_.end()); // keeps the argument's value where both hold one
+    return SessionTelemetryDiagnostics(merged);
+}
+
+SessionTelemetryDiagnostics::Values SessionTelemetryDiagnostics::sanitized(const Values& values)
+{
+    return detail::sanitizedDiagnostics(values, maximumFieldCount, maximumEncodedBytes);
+}
+
+void SessionTelemetryDiagnostics::encode(VantrelNetwork::JsonWriter& writer) const
+{
+    writer.beginObject();
+    for (const auto& [field, value] : values_) {
+        VantrelNetwork::JsonWriter member = writer.nestedVerbatim(rawValue(field));
+        VantrelNetwork::JsonCoding<Value>::encode(member, value);
+    }
+}
+
+SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNetwork::JsonReader& reader)
+{
+    using Kind = VantrelNetwork::JsonReader::Kind;
+    if (reader.kind() != Kind::object) {
+        return {};
+    }
+    Values read;
+    reader.forEachMember([&read](std::string_view key, const VantrelNetwork::JsonReader& member) {
+        const std::optional<Field> field = fromRawValue<Field>(key);
+        if (!field) {
+            return;
+        }
+        std::optional<Value> value;
+        switch (ruleOf(*field).kind) {
+        case Rule::Kind::number:
+            if (member.kind() == Kind::number) {
+                value = Value::number(member.readDouble());
+            }
+            break;
+        case Rule::Kind::uuid:
+            if (member.kind() == Kind::string) {
+                if (const auto id = AccountCoding::parseUUID(member.readString())) {
+                    value = Value::uuid(*id);
+                }
+            }
+            break;
+        case Rule::Kind::boolean:
+            if (member.kind() == Kind::boolean) {
+                value = Value::bool_(member.readBool());
+            }
+            break;
+        case Rule::Kind::category:
+        case Rule::Kind::language:
+            if (member.kind() == Kind::string) {
+                value = Value::category(member.readString());
+            }
+            break;
+        }
+        if (value) {
+            read.insert_or_assign(*field, std::move(*value));
+        }
+    });
+    return SessionTelemetryDiagnostics(read);
+}
+
+} // namespace Vantrel
+
+namespace VantrelNetwork {
+
+void JsonCoding<Vantrel::SessionTelemetryDiagnostics::Value>::encode(
+    JsonWriter& writer, const Vantrel::SessionTelemetryDiagnostics::Value& value)
+{
+    using Value = Vantrel::SessionTelemetryDiagnostics::Value;
+    struct Write {
+        JsonWriter& writer;
+        void operator()(const Value::UUID& id) const { writer.writeString(boost::uuids::to_string(id.value)); }
+        void operator()(const Value::Number& number) const { writer.writeDouble(number.value); }
+        void operator()(const Value::Bool& flag) const { writer.writeBool(flag.value); }
+        void operator()(const Value::Category& category) const { writer.writeString(category.value); }
+    };
+    std::visit(Write{writer}, value.value());
+}
+
+} // namespace VantrelNetwork
