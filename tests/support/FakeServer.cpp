@@ -126,7 +126,30 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
         for (const auto& [name, value] : reply.headers) {
             res.set_header(name, value);
         }
-        if (reply.dropConnection) {
+        if (reply.stream) {
+            auto stream = reply.stream;
+            auto called = std::make_shared<bool>(false);
+            const auto provide = [stream, called](httplib::DataSink& sink) {
+                if (*called) {
+                    return false; // the body was shorter than announced
+                }
+                *called = true;
+                stream([&sink](std::string_view piece) { return sink.write(piece.data(), piece.size()); });
+                return true;
+            };
+            if (reply.streamLength) {
+                res.set_content_provider(*reply.streamLength, reply.contentType,
+                                         [provide](std::size_t, std::size_t, httplib::DataSink& sink) { return provide(sink); });
+            } else {
+                res.set_chunked_content_provider(reply.contentType, [provide](std::size_t, httplib::DataSink& sink) {
+                    const bool ok = provide(sink);
+                    if (ok) {
+                        sink.done();
+                    }
+                    return ok;
+                });
+            }
+        } else if (reply.dropConnection) {
             // Promise a body, then fail to provide it: the connection closes mid-response.
             res.set_content_provider(
                 std::max<std::size_t>(reply.body.size(), 16), reply.contentType,

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +48,11 @@ struct ScriptedReply {
     std::chrono::milliseconds delay{0};
     /// Sends the status line and headers, then closes the connection without the body.
     bool dropConnection = false;
+    /// Sends the body through this function instead of `body`: it gets a writer that sends the
+    /// next piece at once (false when the client is gone). With `streamLength` the length is
+    /// announced; without it the body goes out chunked.
+    std::function<void(const std::function<bool(std::string_view)>& write)> stream;
+    std::optional<std::size_t> streamLength;
 
     static ScriptedReply json(std::string body, int status = 200);
     static ScriptedReply withStatus(int code, std::string body = {});

@@ -1,5 +1,7 @@
 #include "client/networking/HostConfigurationStore.h"
 
+#include "network/support/Text.h"
+
 #include <boost/container_hash/hash.hpp>
 #include <boost/uuid/uuid_hash.hpp>
 
@@ -17,13 +19,7 @@ bool hasHost(const VantrelNetwork::URL& url)
 
 std::string HostConfigurationStore::normalizedHost(std::string_view host)
 {
-    std::string result(host);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
+    return VantrelNetwork::Text::asciiLowercased(host);
 }
 
 std::optional<std::string> HostConfigurationStore::normalizedScheme(const VantrelNetwork::URL& url)
@@ -297,6 +293,24 @@ std::optional<StreamCapability> capabilityFromText(std::string_view text)
         capability[i] = static_cast<unsigned char>(high << 4 | low);
     }
     return capability;
+}
+
+std::optional<VantrelNetwork::URL> loopbackURLFor(std::uint16_t port, const VantrelNetwork::URL& url,
+                                                  const HostConfigurationStore::HostConfiguration& configuration)
+{
+    // An empty token authorizes nothing; the proxy speaks http and https upstream only.
+    const auto scheme = HostConfigurationStore::normalizedScheme(url);
+    if (configuration.token.empty() || (scheme != "http" && scheme != "https")) {
+        return std::nullopt;
+    }
+    std::string text = "http://127.0.0.1:" + std::to_string(port) + "/secure/" + capabilityText(configuration.capability) + "/";
+    const auto path = url.percentEncodedPath();
+    text += path.starts_with('/') ? path.substr(1) : path;
+    if (const auto query = url.percentEncodedQuery()) {
+        text += '?';
+        text += *query;
+    }
+    return VantrelNetwork::URL::make(text);
 }
 
 } // namespace Vantrel

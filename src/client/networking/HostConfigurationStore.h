@@ -101,4 +101,9 @@ bool capabilitiesEqual(const StreamCapability& a, const StreamCapability& b) noe
 std::string capabilityText(const StreamCapability& capability);
 std::optional<StreamCapability> capabilityFromText(std::string_view text);
 
+/// "http://127.0.0.1:<port>/secure/<capability>/<path and query of url>" for a registration
+/// that covers `url`; absent when its token is empty or the URL is neither http nor https.
+std::optional<VantrelNetwork::URL> loopbackURLFor(std::uint16_t port, const VantrelNetwork::URL& url,
+                                                  const HostConfigurationStore::HostConfiguration& configuration);
+
 } // namespace Vantrel

@@ -58,24 +58,12 @@ std::string normalizedPrefix(const std::string& prefix)
 std::optional<VantrelNetwork::URL> loopbackURL(const VantrelNetwork::URL& url,
                                                const HostConfigurationStore::HostConfiguration& configuration)
 {
-    // An empty token authorizes nothing; the proxy speaks http and https upstream only.
-    const auto scheme = HostConfigurationStore::normalizedScheme(url);
-    if (configuration.token.empty() || (scheme != "http" && scheme != "https")) {
-        return std::nullopt;
-    }
     const auto service = proxyService();
     const auto port = service ? service->port() : std::nullopt;
     if (!port) {
         return std::nullopt;
     }
-    std::string text = "http://127.0.0.1:" + std::to_string(*port) + "/secure/" + capabilityText(configuration.capability) + "/";
-    const auto path = url.percentEncodedPath();
-    text += path.starts_with('/') ? path.substr(1) : path;
-    if (const auto query = url.percentEncodedQuery()) {
-        text += '?';
-        text += *query;
-    }
-    return VantrelNetwork::URL::make(text);
+    return loopbackURLFor(*port, url, configuration);
 }
 
 } // namespace

@@ -1,0 +1,1026 @@
+#include "platform/streaming/LoopbackStreamProxy.h"
+
+#include "client/networking/HostConfigurationStore.h"
+#include "network/core/URLRequest.h"
+#include "platform/CurlErrorMapping.h"
+#include "platform/streaming/PlaylistRewriter.h"
+
+#include "network/support/Text.h"
+
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace Vantrel {
+
+namespace http = boost::beast::http;
+using Clock = std::chrono::steady_clock;
+using VantrelNetwork::URL;
+using VantrelNetwork::URLError;
+
+namespace {
+
+constexpr int maximumRedirects = 16;
+
+using VantrelNetwork::Text::asciiLowercased;
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+/// One upstream connection slot: a multi handle (which keeps the connections it opened) and
+/// the easy handle used on it. A slot is used by one thread at a time.
+struct Slot {
+    Slot() : multi(curl_multi_init()), easy(curl_easy_init()) {}
+    ~Slot()
+    {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+        if (multi) {
+            curl_multi_cleanup(multi); // closes the slot's connections
+        }
+    }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+    CURLM* multi;
+    CURL* easy;
+};
+
+/// The upstream connection pool of one registration: idle slots whose connections the next
+/// requests reuse, and a libcurl share of name lookups and TLS sessions. libcurl cannot share
+/// one connection cache between threads safely, so connections stay in their slot and a slot
+/// travels whole from one request to the next.
+struct Pool {
+    static constexpr std::size_t idleLimit = 6;
+
+    Pool()
+    {
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Pool::lock);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Pool::unlock);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~Pool()
+    {
+        idle.clear(); // the slots' handles use the share: they go first
+        curl_share_cleanup(share);
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
+        static_cast<Pool*>(user)->locks[static_cast<std::size_t>(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user)
+    {
+        static_cast<Pool*>(user)->locks[static_cast<std::size_t>(data)].unlock();
+    }
+
+    std::unique_ptr<Slot> checkOut()
+    {
+        {
+            std::lock_guard guard(slotsLock);
+            if (!idle.empty()) {
+                auto slot = std::move(idle.back());
+                idle.pop_back();
+                return slot;
+            }
+        }
+        auto slot = std::make_unique<Slot>();
+        return slot->multi && slot->easy ? std::move(slot) : nullptr;
+    }
+
+    /// Keeps the slot for the next request unless the pool was retired or holds enough.
+    void checkIn(std::unique_ptr<Slot> slot)
+    {
+        std::unique_ptr<Slot> dropped;
+        std::lock_guard guard(slotsLock);
+        if (retired || idle.size() >= idleLimit) {
+            dropped = std::move(slot); // closed after the lock is released
+        } else {
+            idle.push_back(std::move(slot));
+        }
+    }
+
+    /// No slot is kept from now on; the idle ones close.
+    void retire()
+    {
+        std::vector<std::unique_ptr<Slot>> closing;
+        std::lock_guard guard(slotsLock);
+        retired = true;
+        closing.swap(idle);
+    }
+
+    CURLSH* share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+    /// Set (under the proxy's lock) when the pool was retired with cancelling: nothing more
+    /// starts on it.
+    bool cancelled = false;
+
+    std::mutex slotsLock;
+    std::vector<std::unique_ptr<Slot>> idle;
+    bool retired = false;
+};
+
+/// One player request being served: what a retirement needs to cut it.
+struct ActiveRequest {
+    boost::uuids::uuid registrationID;
+    Pool* pool = nullptr;
+    Slot* slot = nullptr;
+    CURLM* multi = nullptr;
+    int clientFd = -1;
+    std::atomic<bool> cancelled{false};
+
+    /// Under the proxy's lock: wakes the transfer loop and ends the player connection.
+    void cancel()
+    {
+        cancelled = true;
+        curl_multi_wakeup(multi);
+        ::shutdown(clientFd, SHUT_RDWR);
+    }
+};
+
+bool waitFor(int fd, short events, std::chrono::milliseconds timeout)
+{
+    pollfd entry{fd, events, 0};
+    while (true) {
+        const int ready = ::poll(&entry, 1, static_cast<int>(timeout.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready > 0;
+    }
+}
+
+bool sendAll(int fd, std::string_view data, std::chrono::milliseconds idleTimeout)
+{
+    while (!data.empty()) {
+        const auto sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            data.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, idleTimeout)) {
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+/// Whether the platform's cache rule would keep this response (in memory): a 2xx media
+/// segment or subtitle file whose "Cache-Control" does not say "no-store".
+bool cacheable(int status, const std::string& cacheControl, std::string_view path)
+{
+    if (status < 200 || status > 299 || asciiLowercased(cacheControl).find("no-store") != std::string::npos) {
+        return false;
+    }
+    const auto slash = path.rfind('/');
+    const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    const auto extension = asciiLowercased(name.substr(dot + 1));
+    for (const char* allowed : {"aac", "ac3", "ec3", "m4a", "m4s", "mp4", "ts", "vtt"}) {
+        if (extension == allowed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasDotSegment(std::string_view path)
+{
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const auto segment = path.substr(start, end - start);
+        if (segment == "." || segment == "..") {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+bool bodyAllowed(int status, bool head) { return !head && status >= 200 && status != 204 && status != 304; }
+
+} // namespace
+
+struct LoopbackStreamProxy::State {
+    State(HostConfigurationStore& table, Configuration configuration)
+        : table(table), configuration(std::move(configuration))
+    {
+    }
+
+    HostConfigurationStore& table;
+    const Configuration configuration;
+
+    mutable std::mutex lock;
+    // Guarded by `lock`:
+    int listenFd = -1;
+    std::optional<std::uint16_t> port;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::thread acceptThread;
+    bool stopping = false;
+    std::map<boost::uuids::uuid, std::shared_ptr<Pool>> pools;
+    std::set<ActiveRequest*> active;
+    std::set<int> connections;
+    std::condition_variable connectionsEnded;
+
+    std::shared_ptr<Pool> poolFor(const boost::uuids::uuid& id)
+    {
+        std::lock_guard guard(lock);
+        auto& pool = pools[id];
+        if (!pool) {
+            pool = std::make_shared<Pool>();
+        }
+        return pool;
+    }
+
+    /// False when the request's pool was retired with cancelling or the proxy stops.
+    bool enroll(ActiveRequest& request)
+    {
+        std::lock_guard guard(lock);
+        if (stopping || request.pool->cancelled) {
+            return false;
+        }
+        active.insert(&request);
+        return true;
+    }
+
+    void leave(ActiveRequest& request)
+    {
+        std::lock_guard guard(lock);
+        active.erase(&request);
+    }
+
+    void retirePools(const std::function<bool(const boost::uuids::uuid&)>& matches, bool cancel)
+    {
+        std::vector<std::shared_ptr<Pool>> retired;
+        {
+            std::lock_guard guard(lock);
+            for (auto it = pools.begin(); it != pools.end();) {
+                if (matches(it->first)) {
+                    it->second->cancelled = cancel;
+                    retired.push_back(std::move(it->second));
+                    it = pools.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (cancel) {
+                for (ActiveRequest* request : active) {
+                    for (const auto& pool : retired) {
+                        if (request->pool == pool.get()) {
+                            request->cancel();
+                        }
+                    }
+                }
+            }
+        }
+        // Idle connections close outside the lock.
+        for (const auto& pool : retired) {
+            pool->retire();
+        }
+    }
+
+    void acceptLoop();
+    void serve(int fd);
+    bool handle(int fd, const http::request<http::empty_body>& request);
+};
+
+namespace {
+
+/// One player request: the upstream transfers (one per redirect hop) and the answer.
+class Exchange {
+public:
+    Exchange(LoopbackStreamProxy::State& state, int fd, bool head, bool clientKeepsAlive, bool http11,
+             const boost::uuids::uuid& registrationID, std::uint16_t proxyPort)
+        : state_(state), fd_(fd), head_(head), keepAlive_(clientKeepsAlive), http11_(http11),
+          registrationID_(registrationID), proxyPort_(proxyPort)
+    {
+    }
+
+    /// Performs the request from `url` on, following redirects; returns whether the player
+    /// connection may serve another request.
+    bool run(URL url, const std::vector<std::string>& forwardedFields, ActiveRequest& request,
+             StreamRequestOutcome& outcome, Clock::time_point arrival)
+    {
+        arrival_ = arrival;
+        bool authorized = true;
+        for (int hop = 0;; ++hop) {
+            std::optional<std::string> token;
+            if (authorized) {
+                if (const auto configuration = state_.table.configuration(registrationID_, url)) {
+                    token = configuration->token;
+                } else if (hop == 0) {
+                    return answerSimple(403, outcome);
+                }
+            }
+            currentURL_ = url;
+            const auto result = transfer(url, token, forwardedFields, request);
+            if (request.cancelled) {
+                outcome.error = URLError::Code::cancelled;
+                return finishFailed(outcome);
+            }
+            if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && sinkFailed_)) {
+                outcome.error = urlErrorCodeForCurlResult(result, osErrno_);
+                return finishFailed(outcome);
+            }
+            if (sinkFailed_) {
+                outcome.error = mode_ == Mode::buffer ? URLError::Code::badServerResponse
+                                                      : URLError::Code::networkConnectionLost;
+                return finishFailed(outcome);
+            }
+            if (mode_ == Mode::undecided) {
+                decide(); // no body at all
+            }
+            if (mode_ == Mode::discard) {
+                if (hop == maximumRedirects) {
+                    outcome.error = URLError::Code::httpTooManyRedirects;
+                    return finishFailed(outcome);
+                }
+                const auto next = redirectTarget();
+                if (!next) {
+                    outcome.error = URLError::Code::badServerResponse;
+                    return finishFailed(outcome);
+                }
+                // The token follows only while the target stays inside the registration.
+                authorized = state_.table.configuration(registrationID_, *next).has_value();
+                url = *next;
+                continue;
+            }
+            if (mode_ == Mode::buffer) {
+                return sendPlaylist(outcome);
+            }
+            if (!headSent_ && !sendHead()) {
+                return finish(outcome, false);
+            }
+            bool reusable = keepAlive_ && !closeAfter_;
+            if (chunked_) {
+                reusable = sendAll(fd_, "0\r\n\r\n", idle()) && reusable;
+            } else if (contentLength_ && bodyAllowed(status_, head_) && sent_ != *contentLength_) {
+                reusable = false; // the body ended early: only closing tells the player
+            }
+            return finish(outcome, reusable);
+        }
+    }
+
+private:
+    enum class Mode { undecided, discard, buffer, stream };
+
+    std::chrono::milliseconds idle() const { return state_.configuration.idleTimeout; }
+
+    CURLcode transfer(const URL& url, const std::optional<std::string>& token,
+                      const std::vector<std::string>& forwardedFields, ActiveRequest& request)
+    {
+        resetHop();
+        CURL* easy = request.slot->easy;
+        curl_easy_reset(easy);
+        curl_slist* fields = nullptr;
+        const auto add = [&fields](const std::string& line) {
+            if (auto* grown = curl_slist_append(fields, line.c_str())) {
+                fields = grown;
+            }
+        };
+        if (token && !token->empty() && VantrelNetwork::URLRequest::isValidHeaderField("Authorization", "Bearer " + *token)) {
+            add("Authorization: Bearer " + *token);
+        }
+        for (const auto& field : forwardedFields) {
+            add(field);
+        }
+        const long idleSeconds = std::max<long>(1, static_cast<long>(std::chrono::ceil<std::chrono::seconds>(idle()).count()));
+        curl_easy_setopt(easy, CURLOPT_URL, url.absoluteString().c_str());
+        curl_easy_setopt(easy, CURLOPT_SHARE, request.pool->share);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idle().count()));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        if (head_) {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
+
+        CURLcode result = CURLE_OK;
+        curl_multi_add_handle(request.multi, easy);
+        int running = 1;
+        while (running > 0 && !request.cancelled) {
+            if (curl_multi_perform(request.multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running > 0 && !request.cancelled) {
+                // Woken by the transfer's sockets or by a retirement (curl_multi_wakeup).
+                curl_multi_poll(request.multi, nullptr, 0, 1000, nullptr);
+            }
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(request.multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+            }
+        }
+        long osErrno = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+        osErrno_ = osErrno;
+        curl_multi_remove_handle(request.multi, easy);
+        curl_slist_free_all(fields);
+        return result;
+    }
+
+    void resetHop()
+    {
+        status_ = 0;
+        contentType_.reset();
+        contentLength_.reset();
+        contentRange_.reset();
+        acceptRanges_.reset();
+        location_.reset();
+        cacheControl_.clear();
+        mode_ = Mode::undecided;
+        sinkFailed_ = false;
+        osErrno_ = 0;
+        playlist_.clear();
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto& self = *static_cast<Exchange*>(user);
+        const std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            // A new answer (an interim one may come first): its head replaces what came before.
+            const auto space = line.find(' ');
+            self.resetHop();
+            self.status_ = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+            return line.size();
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return line.size();
+        }
+        const auto name = asciiLowercased(trimmed(line.substr(0, colon)));
+        const std::string value(trimmed(line.substr(colon + 1)));
+        if (name == "content-type") {
+            self.contentType_ = value;
+        } else if (name == "content-length") {
+            char* end = nullptr;
+            const auto length = std::strtoull(value.c_str(), &end, 10);
+            if (!value.empty() && end && *end == '\0') {
+                self.contentLength_ = length;
+            }
+        } else if (name == "content-range") {
+            self.contentRange_ = value;
+        } else if (name == "accept-ranges") {
+            self.acceptRanges_ = value;
+        } else if (name == "location") {
+            self.location_ = value;
+        } else if (name == "cache-control") {
+            self.cacheControl_ += value;
+        }
+        return line.size();
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto& self = *static_cast<Exchange*>(user);
+        const std::string_view bytes(data, size * count);
+        if (self.mode_ == Mode::undecided) {
+            self.decide();
+            if (self.mode_ == Mode::stream && !self.sendHead()) {
+                self.sinkFailed_ = true;
+                return 0;
+            }
+        }
+        switch (self.mode_) {
+        case Mode::discard:
+            return bytes.size();
+        case Mode::buffer:
+            if (self.playlist_.size() + bytes.size() > self.state_.configuration.playlistLimit) {
+                self.sinkFailed_ = true;
+                return 0;
+            }
+            self.playlist_.append(bytes);
+            return bytes.size();
+        case Mode::stream:
+        case Mode::undecided:
+            break;
+        }
+        if (!self.sendBody(bytes)) {
+            self.sinkFailed_ = true;
+            return 0;
+        }
+        return bytes.size();
+    }
+
+    void decide()
+    {
+        if (isRedirect(status_) && location_) {
+            mode_ = Mode::discard;
+            return;
+        }
+        firstByte_ = Clock::now() - arrival_;
+        if (!head_ && status_ == 200 && isPlaylistResponse(contentType_.value_or(""), currentURL_.path())) {
+            mode_ = Mode::buffer;
+        } else {
+            mode_ = Mode::stream;
+        }
+    }
+
+    std::optional<URL> redirectTarget() const
+    {
+        const auto base = boost::urls::parse_uri(currentURL_.absoluteString());
+        const auto reference = boost::urls::parse_uri_reference(*location_);
+        if (!base || !reference) {
+            return std::nullopt;
+        }
+        boost::urls::url resolved;
+        if (!boost::urls::resolve(*base, *reference, resolved)) {
+            return std::nullopt;
+        }
+        resolved.remove_fragment();
+        const auto scheme = asciiLowercased(resolved.scheme());
+        if (scheme != "http" && scheme != "https") {
+            return std::nullopt;
+        }
+        return URL::make(resolved.buffer());
+    }
+
+    std::string headLine(int status) const
+    {
+        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+        return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
+    }
+
+    static void addField(std::string& head, const char* name, const std::optional<std::string>& value)
+    {
+        if (value && VantrelNetwork::URLRequest::isValidHeaderField(name, *value)) {
+            head += name;
+            head += ": ";
+            head += *value;
+            head += "\r\n";
+        }
+    }
+
+    bool sendHead()
+    {
+        headSent_ = true;
+        sentStatus_ = status_;
+        std::string head = headLine(status_);
+        addField(head, "Content-Type", contentType_);
+        const bool body = bodyAllowed(status_, head_);
+        if (contentLength_ && (body || head_)) {
+            head += "Content-Length: " + std::to_string(*contentLength_) + "\r\n";
+        } else if (body && http11_) {
+            chunked_ = true;
+            head += "Transfer-Encoding: chunked\r\n";
+        } else if (body) {
+            closeAfter_ = true; // the end of the body is the end of the connection
+        } else if (!head_) {
+            head += "Content-Length: 0\r\n";
+        }
+        addField(head, "Content-Range", contentRange_);
+        addField(head, "Accept-Ranges", acceptRanges_);
+        if (!cacheable(status_, cacheControl_, currentURL_.path())) {
+            head += "Cache-Control: no-store\r\n";
+        }
+        if (!keepAlive_ || closeAfter_) {
+            head += "Connection: close\r\n";
+        }
+        head += "\r\n";
+        return sendAll(fd_, head, idle());
+    }
+
+    bool sendBody(std::string_view bytes)
+    {
+        if (bytes.empty()) {
+            return true;
+        }
+        if (chunked_) {
+            char size[32];
+            const int length = std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+            if (!sendAll(fd_, std::string_view(size, static_cast<std::size_t>(length)), idle())) {
+                return false;
+            }
+        }
+        if (!sendAll(fd_, bytes, idle())) {
+            return false;
+        }
+        sent_ += bytes.size();
+        return !chunked_ || sendAll(fd_, "\r\n", idle());
+    }
+
+    bool sendPlaylist(StreamRequestOutcome& outcome)
+    {
+        const auto port = proxyPort_;
+        const auto id = registrationID_;
+        auto& table = state_.table;
+        const std::function<std::optional<std::string>(const URL&)> proxyForm =
+            [&table, port, id](const URL& target) -> std::optional<std::string> {
+            const auto configuration = table.configuration(id, target);
+            if (!configuration) {
+                return std::nullopt;
+            }
+            const auto loopback = loopbackURLFor(port, target, *configuration);
+            return loopback ? std::optional(loopback->absoluteString()) : std::nullopt;
+        };
+        const auto rewritten = rewritePlaylist(playlist_, currentURL_, proxyForm);
+        contentLength_ = rewritten.size();
+        contentRange_.reset();
+        acceptRanges_.reset();
+        if (!sendHead()) {
+            return finish(outcome, false);
+        }
+        const bool sent = sendBody(rewritten);
+        return finish(outcome, sent && keepAlive_);
+    }
+
+    bool answerSimple(int status, StreamRequestOutcome& outcome)
+    {
+        sentStatus_ = status;
+        std::string head = headLine(status) + "Content-Length: 0\r\nCache-Control: no-store\r\n";
+        if (!keepAlive_) {
+            head += "Connection: close\r\n";
+        }
+        head += "\r\n";
+        const bool sent = sendAll(fd_, head, idle());
+        return finish(outcome, sent && keepAlive_);
+    }
+
+    bool finishFailed(StreamRequestOutcome& outcome)
+    {
+        if (headSent_) {
+            return finish(outcome, false); // mid-body: closing is the only way to say so
+        }
+        const int status = outcome.error == URLError::Code::timedOut ? 504 : 502;
+        keepAlive_ = false;
+        return answerSimple(status, outcome);
+    }
+
+    bool finish(StreamRequestOutcome& outcome, bool reusable)
+    {
+        outcome.status = sentStatus_;
+        outcome.bytes = sent_;
+        outcome.firstByte = firstByte_;
+        return reusable;
+    }
+
+    LoopbackStreamProxy::State& state_;
+    const int fd_;
+    const bool head_;
+    bool keepAlive_;
+    const bool http11_;
+    const boost::uuids::uuid registrationID_;
+    const std::uint16_t proxyPort_;
+    Clock::time_point arrival_;
+
+    URL currentURL_{"http://127.0.0.1/"};
+    int status_ = 0;
+    std::optional<std::string> contentType_;
+    std::optional<std::uint64_t> contentLength_;
+    std::optional<std::string> contentRange_;
+    std::optional<std::string> acceptRanges_;
+    std::optional<std::string> location_;
+    std::string cacheControl_;
+    Mode mode_ = Mode::undecided;
+    bool sinkFailed_ = false;
+    long osErrno_ = 0;
+    std::string playlist_;
+
+    bool headSent_ = false;
+    bool chunked_ = false;
+    bool closeAfter_ = false;
+    int sentStatus_ = 0;
+    std::uint64_t sent_ = 0;
+    std::chrono::nanoseconds firstByte_{0};
+};
+
+} // namespace
+
+void LoopbackStreamProxy::State::acceptLoop()
+{
+    while (true) {
+        std::array<pollfd, 2> entries{pollfd{listenFd, POLLIN, 0}, pollfd{wakeRead, POLLIN, 0}};
+        if (::poll(entries.data(), entries.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (entries[1].revents != 0) {
+            return;
+        }
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        {
+            std::lock_guard guard(lock);
+            if (stopping || connections.size() >= configuration.maximumConnections) {
+                ::close(fd);
+                continue;
+            }
+            connections.insert(fd);
+        }
+        std::thread([this, fd] {
+            serve(fd);
+            std::lock_guard guard(lock);
+            connections.erase(fd);
+            // Closed under the lock, so a shutdown by the destructor never meets a reused number.
+            ::close(fd);
+            connectionsEnded.notify_all();
+        }).detach();
+    }
+}
+
+void LoopbackStreamProxy::State::serve(int fd)
+{
+    std::string buffer;
+    char chunk[8192];
+    while (true) {
+        http::request_parser<http::empty_body> parser;
+        parser.header_limit(16 * 1024);
+        boost::beast::error_code error;
+        while (!parser.is_header_done()) {
+            if (!buffer.empty()) {
+                const auto used = parser.put(boost::asio::buffer(buffer), error);
+                buffer.erase(0, used);
+                if (error && error != http::error::need_more) {
+                    const std::string_view answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    sendAll(fd, answer, configuration.idleTimeout);
+                    return;
+                }
+                if (parser.is_header_done()) {
+                    break;
+                }
+            }
+            if (!waitFor(fd, POLLIN, configuration.idleTimeout)) {
+                return;
+            }
+            const auto received = ::recv(fd, chunk, sizeof chunk, 0);
+            if (received <= 0) {
+                return;
+            }
+            buffer.append(chunk, static_cast<std::size_t>(received));
+        }
+        // A request with a body is not one the player sends; its body would have to be read.
+        if (parser.chunked() || (parser.content_length() && *parser.content_length() > 0)) {
+            const std::string_view answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            sendAll(fd, answer, configuration.idleTimeout);
+            return;
+        }
+        if (!handle(fd, parser.get())) {
+            return;
+        }
+    }
+}
+
+bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_body>& request)
+{
+    const auto arrival = Clock::now();
+    std::uint16_t proxyPort = 0;
+    {
+        std::lock_guard guard(lock);
+        proxyPort = port.value_or(0);
+    }
+    const bool head = request.method() == http::verb::head;
+    const bool keepAlive = request.keep_alive();
+    StreamRequestOutcome outcome;
+    const auto refuse = [&](int status, const char* extra = "") {
+        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+        std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) +
+                             "\r\nContent-Length: 0\r\nCache-Control: no-store\r\n" + extra;
+        if (!keepAlive) {
+            answer += "Connection: close\r\n";
+        }
+        answer += "\r\n";
+        return sendAll(fd, answer, configuration.idleTimeout) && keepAlive;
+    };
+
+    // Other programs on this machine can reach the port: only requests addressed to it by
+    // the player's own URL form pass.
+    const auto host = request[http::field::host];
+    if (host != "127.0.0.1:" + std::to_string(proxyPort)) {
+        return refuse(403);
+    }
+    if (request.method() != http::verb::get && !head) {
+        return refuse(405, "Allow: GET, HEAD\r\n");
+    }
+    constexpr std::string_view prefix = "/secure/";
+    const std::string_view target(request.target().data(), request.target().size());
+    const std::size_t capabilityLength = sizeof(StreamCapability) * 2;
+    if (!target.starts_with(prefix) || target.size() < prefix.size() + capabilityLength + 1 ||
+        target[prefix.size() + capabilityLength] != '/') {
+        return refuse(403);
+    }
+    const auto capability = capabilityFromText(target.substr(prefix.size(), capabilityLength));
+    const auto registration = capability ? table.registration(*capability) : std::nullopt;
+    if (!registration || !registration->scheme || !registration->port ||
+        (*registration->scheme != "http" && *registration->scheme != "https")) {
+        return refuse(403);
+    }
+    // The origin comes from the registration, never from the request.
+    const auto rest = target.substr(prefix.size() + capabilityLength + 1);
+    const auto upstream = URL::make(*registration->scheme + "://" + registration->host + ":" +
+                                    std::to_string(*registration->port) + "/" + std::string(rest));
+    if (!upstream || upstream->percentEncodedFragment()) {
+        return refuse(400);
+    }
+    const auto path = upstream->path();
+    if (hasDotSegment(path) || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos ||
+        !table.configuration(registration->registrationID, *upstream)) {
+        return refuse(403);
+    }
+
+    std::vector<std::string> forwarded;
+    for (const auto field : {http::field::range, http::field::if_range, http::field::accept}) {
+        const auto value = request[field];
+        const auto name = http::to_string(field);
+        if (!value.empty() && VantrelNetwork::URLRequest::isValidHeaderField(name, value)) {
+            forwarded.push_back(std::string(name) + ": " + std::string(value));
+        }
+    }
+
+    outcome.registrationID = registration->registrationID;
+    ActiveRequest active;
+    active.registrationID = registration->registrationID;
+    const auto pool = poolFor(registration->registrationID);
+    active.pool = pool.get();
+    auto slot = pool->checkOut();
+    active.slot = slot.get();
+    active.multi = slot ? slot->multi : nullptr;
+    active.clientFd = fd;
+    bool reusable = false;
+    if (!slot) {
+        reusable = refuse(502);
+    } else if (!enroll(active)) {
+        // Its pool was retired with cancelling: the registration is gone.
+        outcome.status = 403;
+        reusable = refuse(403);
+    } else if (!table.configuration(registration->registrationID, *upstream)) {
+        // Withdrawn while its pool was being made: that pool must not outlive it.
+        leave(active);
+        retirePools([&](const boost::uuids::uuid& id) { return id == registration->registrationID; }, true);
+        reusable = refuse(403);
+        outcome.status = 403;
+    } else {
+        Exchange exchange(*this, fd, head, keepAlive, request.version() >= 11, registration->registrationID, proxyPort);
+        reusable = exchange.run(*upstream, forwarded, active, outcome, arrival);
+        leave(active);
+    }
+    if (slot && !active.cancelled) {
+        pool->checkIn(std::move(slot));
+    }
+    outcome.total = Clock::now() - arrival;
+    if (configuration.observer) {
+        configuration.observer(outcome);
+    }
+    return reusable;
+}
+
+LoopbackStreamProxy::LoopbackStreamProxy(HostConfigurationStore& table) : LoopbackStreamProxy(table, Configuration{}) {}
+
+LoopbackStreamProxy::LoopbackStreamProxy(HostConfigurationStore& table, Configuration configuration)
+    : state_(std::make_shared<State>(table, std::move(configuration)))
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+LoopbackStreamProxy::~LoopbackStreamProxy()
+{
+    auto& state = *state_;
+    std::thread acceptThread;
+    {
+        std::lock_guard guard(state.lock);
+        state.stopping = true;
+        if (state.wakeWrite >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(state.wakeWrite, &byte, 1);
+        }
+        acceptThread = std::move(state.acceptThread);
+    }
+    if (acceptThread.joinable()) {
+        acceptThread.join();
+    }
+    std::unique_lock guard(state.lock);
+    for (ActiveRequest* request : state.active) {
+        request->cancel();
+    }
+    for (const int fd : state.connections) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    state.connectionsEnded.wait(guard, [&] { return state.connections.empty(); });
+    state.pools.clear();
+    for (const int fd : {state.listenFd, state.wakeRead, state.wakeWrite}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+std::optional<std::uint16_t> LoopbackStreamProxy::start()
+{
+    auto& state = *state_;
+    std::lock_guard guard(state.lock);
+    if (state.port || state.stopping) {
+        return state.port;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never any other interface
+    socklen_t length = sizeof address;
+    int pipeFds[2];
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    state.listenFd = fd;
+    state.wakeRead = pipeFds[0];
+    state.wakeWrite = pipeFds[1];
+    state.port = ntohs(address.sin_port);
+    state.acceptThread = std::thread([&state] { state.acceptLoop(); });
+    return state.port;
+}
+
+std::optional<std::uint16_t> LoopbackStreamProxy::port() const
+{
+    std::lock_guard guard(state_->lock);
+    return state_->port;
+}
+
+void LoopbackStreamProxy::retire(const std::vector<boost::uuids::uuid>& registrationIDs, bool cancelActiveTransfers)
+{
+    if (registrationIDs.empty()) {
+        return;
+    }
+    const std::set<boost::uuids::uuid> ids(registrationIDs.begin(), registrationIDs.end());
+    state_->retirePools([&ids](const boost::uuids::uuid& id) { return ids.contains(id); }, cancelActiveTransfers);
+}
+
+void LoopbackStreamProxy::retireAll(bool cancelActiveTransfers)
+{
+    state_->retirePools([](const boost::uuids::uuid&) { return true; }, cancelActiveTransfers);
+}
+
+} // namespace Vantrel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "client/networking/StreamingProxyService.h"
+#include "network/core/URLError.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Vantrel {
+
+class HostConfigurationStore;
+
+/// What became of one request the player sent to the proxy, for playback statistics. Holds no
+/// URL, token or capability.
+struct StreamRequestOutcome {
+    boost::uuids::uuid registrationID{};
+    /// The status the player received.
+    int status = 0;
+    /// Body bytes the player received.
+    std::uint64_t bytes = 0;
+    /// From the request's arrival to the final upstream answer's head, and to the end.
+    std::chrono::nanoseconds firstByte{0};
+    std::chrono::nanoseconds total{0};
+    /// Why the upstream transfer failed, when it did (cancelled when retired with cancelling).
+    std::optional<VantrelNetwork::URLError::Code> error;
+};
+
+/// The loopback HTTP proxy through which the media player loads authorized streams. It binds
+/// 127.0.0.1 only and answers "/secure/<capability>/<path and query>" for the registration that
+/// holds that capability in the stream authorization table; see docs/architecture.md for its
+/// rules. One upstream connection pool (a libcurl share) per registration; one thread per
+/// player connection. It writes no log.
+class LoopbackStreamProxy final : public StreamingProxyService {
+public:
+    struct Configuration {
+        /// Nothing sent or received for this long ends a player connection or an upstream
+        /// transfer.
+        std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
+        /// Playlists longer than this are refused (502).
+        std::size_t playlistLimit = 8 * 1024 * 1024;
+        /// Player connections beyond this are closed at once.
+        std::size_t maximumConnections = 64;
+        /// Told of each finished request, on the connection's thread; must return quickly.
+        std::function<void(const StreamRequestOutcome&)> observer;
+    };
+
+    explicit LoopbackStreamProxy(HostConfigurationStore& table);
+    LoopbackStreamProxy(HostConfigurationStore& table, Configuration configuration);
+    /// Stops listening, cuts every transfer and waits for the connection threads to end.
+    ~LoopbackStreamProxy() override;
+    LoopbackStreamProxy(const LoopbackStreamProxy&) = delete;
+    LoopbackStreamProxy& operator=(const LoopbackStreamProxy&) = delete;
+
+    std::optional<std::uint16_t> start() override;
+    std::optional<std::uint16_t> port() const override;
+    void retire(const std::vector<boost::uuids::uuid>& registrationIDs, bool cancelActiveTransfers) override;
+    void retireAll(bool cancelActiveTransfers) override;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,446 @@
+#include "platform/streaming/LoopbackStreamProxy.h"
+
+#include "client/networking/HostConfigurationStore.h"
+#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "support/FakeServer.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace Vantrel;
+using Vantrel::Testing::FakeServer;
+using Vantrel::Testing::RecordedRequest;
+using Vantrel::Testing::ScriptedReply;
+using VantrelNetwork::URL;
+
+namespace {
+
+struct Fetched {
+    CURLcode result = CURLE_OK;
+    long status = 0;
+    std::string body;
+    std::map<std::string, std::string> headers; // lower-case names
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<Fetched*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+size_t collectHeader(char* data, size_t size, size_t count, void* user)
+{
+    std::string line(data, size * count);
+    const auto colon = line.find(':');
+    if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        for (char& c : name) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        auto value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of("\r\n") + 1);
+        static_cast<Fetched*>(user)->headers[name] = value;
+    }
+    return size * count;
+}
+
+/// What the player does: one plain request to the proxy.
+Fetched fetch(const std::string& url, const std::vector<std::string>& fields = {}, const char* method = "GET",
+              curl_write_callback onBody = &collectBody, void* bodyUser = nullptr)
+{
+    Fetched fetched;
+    CURL* easy = curl_easy_init();
+    curl_slist* list = nullptr;
+    for (const auto& field : fields) {
+        list = curl_slist_append(list, field.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, bodyUser ? bodyUser : &fetched);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &collectHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &fetched);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 20000L);
+    if (std::string(method) == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (std::string(method) != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method);
+    }
+    fetched.result = curl_easy_perform(easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &fetched.status);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(list);
+    return fetched;
+}
+
+/// A gate a scripted body waits at, opened by the test (bounded, so a fault cannot hang).
+class Gate {
+public:
+    void open()
+    {
+        std::lock_guard guard(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool wait()
+    {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(10), [this] { return open_; });
+    }
+    bool isOpen() const
+    {
+        std::lock_guard guard(lock_);
+        return open_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+class LoopbackStreamProxyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoopbackStreamProxy::Configuration configuration;
+        configuration.observer = [this](const StreamRequestOutcome& outcome) {
+            std::lock_guard guard(outcomesLock);
+            outcomes.push_back(outcome);
+            outcomesChanged.notify_all();
+        };
+        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
+        StreamingAuthorizationURLProtocol::clearAll();
+        StreamingAuthorizationURLProtocol::installProxyService(proxy);
+    }
+    void TearDown() override
+    {
+        // Before the servers go: their keep-alive connections close with the pools.
+        StreamingAuthorizationURLProtocol::clearAll();
+        StreamingAuthorizationURLProtocol::installProxyService(nullptr);
+        proxy.reset(); // its connection threads may still report outcomes until it is gone
+    }
+
+    std::vector<StreamingAuthorizationContext> registerServer(const FakeServer& server, const std::string& token,
+                                                              std::vector<std::string> prefixes)
+    {
+        return StreamingAuthorizationURLProtocol::configure(token, URL(server.baseURL()), prefixes);
+    }
+
+    std::string playerURL(const std::string& url)
+    {
+        const auto player = StreamingAuthorizationURLProtocol::playerURL(URL(url));
+        return player ? player->absoluteString() : std::string();
+    }
+
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(*proxy->port()); }
+
+    StreamRequestOutcome waitForOutcome(std::size_t index)
+    {
+        std::unique_lock guard(outcomesLock);
+        outcomesChanged.wait_for(guard, std::chrono::seconds(10), [&] { return outcomes.size() > index; });
+        return outcomes.size() > index ? outcomes[index] : StreamRequestOutcome{};
+    }
+
+    FakeServer server;
+    FakeServer elsewhere;
+    std::shared_ptr<LoopbackStreamProxy> proxy;
+    std::mutex outcomesLock;
+    std::condition_variable outcomesChanged;
+    std::vector<StreamRequestOutcome> outcomes;
+};
+
+TEST_F(LoopbackStreamProxyTest, ForwardsOnlyRangeIfRangeAndAcceptAndReturnsOnlyTheMediaHeaders)
+{
+    ScriptedReply reply;
+    reply.body = "0123456789";
+    reply.contentType = "video/mp2t";
+    reply.headers = {{"Set-Cookie", "s=1"}, {"X-Internal", "secret"}, {"Accept-Ranges", "bytes"}};
+    server.onHandler("GET", "/api/movies/M/stream/seg0.ts", [reply](const RecordedRequest& request) {
+        auto answer = reply;
+        if (request.header("Range") == "bytes=2-5") {
+            answer.status = 206; // the server library cuts the range and adds Content-Range
+        }
+        return answer;
+    });
+    server.on("HEAD", "/api/movies/M/stream/seg0.ts", reply);
+    registerServer(server, "tok-1", {"/api/movies/M/stream"});
+
+    const auto url = playerURL(server.baseURL() + "/api/movies/M/stream/seg0.ts?q=a%20b");
+    ASSERT_TRUE(url.starts_with(origin() + "/secure/")) << url;
+    auto ranged = fetch(url, {"Range: bytes=2-5", "Accept: video/*", "Cookie: c=1",
+                                    "User-Agent: player", "X-Other: 1", "Authorization: Bearer forged"});
+    ASSERT_EQ(ranged.result, CURLE_OK);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const RecordedRequest& seen = requests[0];
+    EXPECT_EQ(seen.path, "/api/movies/M/stream/seg0.ts");
+    EXPECT_EQ(seen.rawQuery, "q=a%20b");
+    EXPECT_EQ(seen.header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(seen.header("Range"), "bytes=2-5");
+    EXPECT_EQ(seen.header("Accept"), "video/*");
+    for (const char* dropped : {"Cookie", "User-Agent", "X-Other"}) {
+        EXPECT_FALSE(seen.hasHeader(dropped)) << dropped;
+    }
+
+    EXPECT_EQ(ranged.status, 206);
+    EXPECT_EQ(ranged.body, "2345");
+    EXPECT_EQ(ranged.headers["content-range"], "bytes 2-5/10");
+    EXPECT_EQ(ranged.headers["content-length"], "4");
+    EXPECT_EQ(ranged.headers["content-type"], "video/mp2t");
+    EXPECT_EQ(ranged.headers["accept-ranges"], "bytes");
+    EXPECT_FALSE(ranged.headers.contains("set-cookie"));
+    EXPECT_FALSE(ranged.headers.contains("x-internal"));
+    EXPECT_FALSE(ranged.headers.contains("cache-control")); // a segment may be cached in memory
+
+    auto head = fetch(url, {"If-Range: \"e1\""}, "HEAD");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.headers["content-length"], "10");
+    EXPECT_EQ(server.requests().back().method, "HEAD");
+    EXPECT_EQ(server.requests().back().header("If-Range"), "\"e1\"");
+
+    const auto outcome = waitForOutcome(0);
+    EXPECT_EQ(outcome.registrationID, StreamingAuthorizationURLProtocol::store().configuration(URL(server.baseURL() + "/api/movies/M/stream"))->registrationID);
+    EXPECT_EQ(outcome.status, 206);
+    EXPECT_EQ(outcome.bytes, 4u);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_GT(outcome.total.count(), 0);
+    EXPECT_LE(outcome.firstByte, outcome.total);
+}
+
+TEST_F(LoopbackStreamProxyTest, RefusesWhatIsNotAnAuthorizedGetOrHeadOfARegisteredPath)
+{
+    server.on("GET", "/api/x/a.ts", ScriptedReply::withStatus(200, "a"));
+    server.on("GET", "/admin", ScriptedReply::withStatus(200, "admin"));
+    const auto contexts = registerServer(server, "tok", {"/api/x"});
+    const auto withdrawn = registerServer(server, "tok", {"/api/x/old"});
+    const auto withdrawnURL = playerURL(server.baseURL() + "/api/x/old/a.ts");
+    StreamingAuthorizationURLProtocol::clear(withdrawn);
+
+    const auto good = playerURL(server.baseURL() + "/api/x/a.ts");
+    const auto secure = good.substr(0, good.find("/api/x/"));
+    std::string otherCapability = secure;
+    otherCapability.back() = otherCapability.back() == '0' ? '1' : '0';
+    struct Case {
+        std::string url;
+        std::vector<std::string> fields;
+        const char* method;
+        long status;
+    } const cases[] = {
+        {good, {}, "GET", 200},
+        {good, {"Host: localhost:" + std::to_string(*proxy->port())}, "GET", 403},
+        {good, {"Host: evil.example"}, "GET", 403},
+        {good, {}, "POST", 405},
+        {good, {}, "DELETE", 405},
+        {otherCapability + "/api/x/a.ts", {}, "GET", 403},
+        {withdrawnURL, {}, "GET", 403},
+        {secure + "/admin", {}, "GET", 403},
+        {secure + "/api/x/../../admin", {}, "GET", 403},
+        {secure + "/api/x/%2e%2e/%2E%2E/admin", {}, "GET", 403},
+        {secure + "/api/xy/a.ts", {}, "GET", 403},
+        {origin() + "/secure/short/api/x/a.ts", {}, "GET", 403},
+        {origin() + "/api/x/a.ts", {}, "GET", 403},
+    };
+    for (const auto& c : cases) {
+        auto fetched = fetch(c.url, c.fields, c.method);
+        EXPECT_EQ(fetched.status, c.status) << c.method << " " << c.url;
+        if (c.status != 200) {
+            EXPECT_EQ(fetched.headers["cache-control"], "no-store") << c.url;
+        }
+    }
+    ASSERT_EQ(server.requests().size(), 1u); // only the good one reached the server
+    EXPECT_EQ(server.requests()[0].path, "/api/x/a.ts");
+}
+
+TEST_F(LoopbackStreamProxyTest, RedirectedMasterPlaylistIsRewrittenAgainstItsFinalURL)
+{
+    FakeServer& cdn = elsewhere;
+    ScriptedReply redirect = ScriptedReply::withStatus(302);
+    redirect.headers = {{"Location", "/api/x/v2/master.m3u8"}};
+    server.on("GET", "/api/x/master.m3u8", redirect);
+    ScriptedReply playlist;
+    playlist.contentType = "application/vnd.apple.mpegurl";
+    playlist.body = "#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\"\n#EXTINF:1,\nseg0.ts\n#EXTINF:1,\n" + cdn.baseURL() +
+                    "/seg1.ts\n#EXT-X-ENDLIST\n";
+    server.on("GET", "/api/x/v2/master.m3u8", playlist);
+    server.on("GET", "/api/x/v2/seg0.ts", ScriptedReply::withStatus(200, "segment-0"));
+    registerServer(server, "tok", {"/api/x"});
+
+    auto fetched = fetch(playerURL(server.baseURL() + "/api/x/master.m3u8"));
+    ASSERT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.headers["cache-control"], "no-store");
+    EXPECT_EQ(fetched.headers["content-length"], std::to_string(fetched.body.size()));
+    const auto segment = playerURL(server.baseURL() + "/api/x/v2/seg0.ts");
+    EXPECT_EQ(fetched.body, "#EXTM3U\n#EXT-X-MAP:URI=\"" + playerURL(server.baseURL() + "/api/x/v2/init.mp4") +
+                                "\"\n#EXTINF:1,\n" + segment + "\n#EXTINF:1,\n" + cdn.baseURL() +
+                                "/seg1.ts\n#EXT-X-ENDLIST\n");
+
+    const auto played = fetch(segment);
+    EXPECT_EQ(played.body, "segment-0");
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer tok") << request.path;
+    }
+}
+
+TEST_F(LoopbackStreamProxyTest, RedirectsKeepTheTokenOnlyInsideTheRegistration)
+{
+    const auto redirectTo = [](const std::string& location) {
+        ScriptedReply reply = ScriptedReply::withStatus(307);
+        reply.headers = {{"Location", location}};
+        return reply;
+    };
+    server.on("GET", "/api/x/to-other-server", redirectTo(elsewhere.baseURL() + "/api/x/seg.ts"));
+    server.on("GET", "/api/x/to-other-prefix", redirectTo("/api/y/seg.ts"));
+    server.on("GET", "/api/x/to-unregistered", redirectTo("/api/z/seg.ts"));
+    server.on("GET", "/api/x/loop", redirectTo("/api/x/loop"));
+    server.on("GET", "/api/y/seg.ts", ScriptedReply::withStatus(200, "y"));
+    server.on("GET", "/api/z/seg.ts", ScriptedReply::withStatus(200, "z"));
+    elsewhere.on("GET", "/api/x/seg.ts", ScriptedReply::withStatus(200, "elsewhere"));
+    registerServer(server, "tok", {"/api/x", "/api/y"});
+
+    EXPECT_EQ(fetch(playerURL(server.baseURL() + "/api/x/to-other-server")).body, "elsewhere");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("Authorization"));
+
+    EXPECT_EQ(fetch(playerURL(server.baseURL() + "/api/x/to-other-prefix")).body, "y");
+    EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer tok");
+    EXPECT_EQ(fetch(playerURL(server.baseURL() + "/api/x/to-unregistered")).body, "z");
+    EXPECT_FALSE(server.requests().back().hasHeader("Authorization"));
+
+    EXPECT_EQ(fetch(playerURL(server.baseURL() + "/api/x/loop")).status, 502);
+    EXPECT_EQ(server.count("GET", "/api/x/loop"), 17u); // the first request and 16 redirects
+}
+
+/// A segment whose first half comes at once and whose second half waits at a gate.
+ScriptedReply slowSegment(Gate& gate, std::size_t half)
+{
+    ScriptedReply reply;
+    reply.contentType = "video/mp2t";
+    reply.streamLength = 2 * half;
+    reply.stream = [&gate, half](const std::function<bool(std::string_view)>& write) {
+        if (!write(std::string(half, 'a'))) {
+            return;
+        }
+        gate.wait();
+        write(std::string(half, 'b'));
+    };
+    return reply;
+}
+
+struct StreamingRead {
+    Fetched fetched;
+    std::promise<void> firstBytes;
+    bool signalled = false;
+};
+
+size_t readAndSignal(char* data, size_t size, size_t count, void* user)
+{
+    auto* read = static_cast<StreamingRead*>(user);
+    read->fetched.body.append(data, size * count);
+    if (!read->signalled) {
+        read->signalled = true;
+        read->firstBytes.set_value();
+    }
+    return size * count;
+}
+
+TEST_F(LoopbackStreamProxyTest, BodiesStreamThroughAndClearLetsARunningSegmentFinishWhileClearAllCutsIt)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "clearAll" : "clear");
+        FakeServer server;
+        Gate gate;
+        constexpr std::size_t half = 256 * 1024;
+        server.on("GET", "/api/x/slow.ts", slowSegment(gate, half));
+        const auto contexts = registerServer(server, "tok", {"/api/x"});
+        const auto url = playerURL(server.baseURL() + "/api/x/slow.ts");
+        const std::size_t before = outcomes.size();
+
+        StreamingRead read;
+        auto firstBytes = read.firstBytes.get_future();
+        std::thread player([&] {
+            auto fetched = fetch(url, {}, "GET", &readAndSignal, &read);
+            read.fetched.result = fetched.result;
+            read.fetched.status = fetched.status;
+        });
+        // The first half reaches the player while the server still holds the second back.
+        ASSERT_EQ(firstBytes.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_FALSE(gate.isOpen());
+
+        if (all) {
+            StreamingAuthorizationURLProtocol::clearAll();
+        } else {
+            StreamingAuthorizationURLProtocol::clear(contexts);
+        }
+        const auto cut = all ? waitForOutcome(before) : StreamRequestOutcome{};
+        gate.open();
+        player.join();
+        const auto outcome = all ? cut : waitForOutcome(before);
+
+        if (all) {
+            EXPECT_NE(read.fetched.result, CURLE_OK);
+            EXPECT_LT(read.fetched.body.size(), 2 * half);
+            EXPECT_EQ(outcome.error, VantrelNetwork::URLError::Code::cancelled);
+        } else {
+            EXPECT_EQ(read.fetched.result, CURLE_OK);
+            EXPECT_EQ(read.fetched.body, std::string(half, 'a') + std::string(half, 'b'));
+            EXPECT_FALSE(outcome.error);
+            EXPECT_EQ(outcome.bytes, 2 * half);
+        }
+        // Withdrawn: the same URL is refused now.
+        EXPECT_EQ(fetch(url).status, 403);
+    }
+}
+
+TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapability)
+{
+    const std::string token = "canary-token-5f0e2d";
+    std::string unreachable;
+    {
+        FakeServer gone;
+        unreachable = gone.baseURL();
+    }
+    server.on("GET", "/api/x/a.ts", ScriptedReply::withStatus(200, "a"));
+    server.on("GET", "/api/x/missing.ts", ScriptedReply::withStatus(404));
+    registerServer(server, token, {"/api/x"});
+    StreamingAuthorizationURLProtocol::configure(token, URL(unreachable), {"/api/x"});
+
+    const auto good = playerURL(server.baseURL() + "/api/x/a.ts");
+    const auto capability = good.substr(good.find("/secure/") + 8, 64);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fetch(good).status, 200);
+    EXPECT_EQ(fetch(playerURL(server.baseURL() + "/api/x/missing.ts")).status, 404);
+    EXPECT_EQ(fetch(good, {}, "POST").status, 405);
+    EXPECT_EQ(fetch(playerURL(unreachable + "/api/x/a.ts")).status, 502);
+    const auto failed = waitForOutcome(2); // the 405 names no registration: it is not observed
+    std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(failed.status, 502);
+    EXPECT_EQ(failed.error, VantrelNetwork::URLError::Code::cannotConnectToHost);
+    {
+        std::lock_guard guard(outcomesLock);
+        for (const auto& outcome : outcomes) {
+            output += std::to_string(outcome.status) + " " + std::to_string(outcome.bytes) + " " +
+                      (outcome.error ? VantrelNetwork::URLError(*outcome.error).description() : std::string()) + "\n";
+        }
+    }
+    EXPECT_EQ(output.find(token), std::string::npos) << output;
+    EXPECT_EQ(output.find(capability), std::string::npos) << output;
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.path.find(capability), std::string::npos);
+        for (const auto& [name, value] : request.headers) {
+            EXPECT_EQ(value.find(capability), std::string::npos) << name;
+        }
+    }
+}
+
+} // namespace
