@@ -23,6 +23,13 @@ namespace {
 /// displaces moves to the shared queue. Idle workers spin briefly and steal slots, and a
 /// sleeping worker is woken when nobody is awake to steal, so a slotted job never waits on a
 /// worker that stays busy.
+///
+/// Fairness: a worker runs its slot at most `slotStreakLimit` times in a row while the shared
+/// queue holds work; the next time it takes the shared queue's oldest job first. So a job
+/// posted from outside (a timer, the main thread, the transport's thread) or displaced by
+/// another worker waits for at most that many slot jobs per worker, even when every worker
+/// keeps re-queuing its own work. Work that gives way on purpose (`yieldNow()`, an actor that
+/// used up its batch) goes to the back of the shared queue instead of the slot.
 class ThreadPool final : public Executor {
 public:
     explicit ThreadPool(unsigned count) : count_(count), slots_(new Slot[count])
@@ -51,11 +58,7 @@ public:
 
     bool isCurrent() const override { return currentPool == this; }
 
-private:
-    struct alignas(64) Slot {
-        std::atomic<Job*> job{nullptr};
-    };
-
+    /// Queues `job` behind everything already waiting in the shared queue.
     void pushShared(Job job)
     {
         std::lock_guard lock(mutex_);
@@ -67,6 +70,16 @@ private:
         }
     }
 
+private:
+    struct alignas(64) Slot {
+        std::atomic<Job*> job{nullptr};
+    };
+
+    // Consecutive slot jobs after which a worker looks at the shared queue first. Small, so a
+    // posted job is not kept waiting; more than one, so a spawn-then-await pair and the resume
+    // that follows stay on the warm thread.
+    static constexpr unsigned slotStreakLimit = 3;
+
     void wakeOne()
     {
         std::lock_guard lock(mutex_);
@@ -76,22 +89,39 @@ private:
         }
     }
 
-    // Own slot first, then the shared queue, then another worker's slot.
+    bool takeShared(Job& out)
+    {
+        if (shared_.load(std::memory_order_seq_cst) == 0) {
+            return false;
+        }
+        std::lock_guard lock(mutex_);
+        if (jobs_.empty()) {
+            return false;
+        }
+        out = std::move(jobs_.front());
+        jobs_.pop_front();
+        shared_.fetch_sub(1, std::memory_order_seq_cst);
+        return true;
+    }
+
+    // Own slot first (unless it has had its streak), then the shared queue, then another
+    // worker's slot.
     bool tryTake(unsigned self, Job& out)
     {
+        const bool sharedFirst = slotStreak >= slotStreakLimit;
+        if (sharedFirst && takeShared(out)) {
+            slotStreak = 0;
+            return true;
+        }
         if (Job* mine = slots_[self].job.exchange(nullptr, std::memory_order_seq_cst)) {
             out = std::move(*mine);
             delete mine;
+            ++slotStreak;
             return true;
         }
-        if (shared_.load(std::memory_order_seq_cst) > 0) {
-            std::lock_guard lock(mutex_);
-            if (!jobs_.empty()) {
-                out = std::move(jobs_.front());
-                jobs_.pop_front();
-                shared_.fetch_sub(1, std::memory_order_seq_cst);
-                return true;
-            }
+        slotStreak = 0;
+        if (!sharedFirst && takeShared(out)) {
+            return true;
         }
         for (unsigned k = 1; k < count_; ++k) {
             Slot& other = slots_[(self + k) % count_];
@@ -156,6 +186,7 @@ private:
 
     static thread_local const ThreadPool* currentPool;
     static thread_local unsigned workerIndex;
+    static thread_local unsigned slotStreak;
     const unsigned count_;
     std::unique_ptr<Slot[]> slots_;
     std::atomic<int> spinning_{0};
@@ -167,6 +198,7 @@ private:
     int sleepers_ = 0;
 };
 thread_local unsigned ThreadPool::workerIndex = 0;
+thread_local unsigned ThreadPool::slotStreak = 0;
 thread_local const ThreadPool* ThreadPool::currentPool = nullptr;
 
 std::atomic<Executor*> installedMain{nullptr};
@@ -174,12 +206,28 @@ std::atomic<Executor*> installedMain{nullptr};
 } // namespace
 
 
-Executor& globalExecutor()
+namespace {
+ThreadPool& globalPool()
 {
     // Never destroyed: worker threads may still run while the process exits.
     static ThreadPool* pool = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()));
     return *pool;
 }
+} // namespace
+
+Executor& globalExecutor() { return globalPool(); }
+
+namespace detail {
+void enqueueBehindOthers(Executor* executor, Job job)
+{
+    ThreadPool& pool = globalPool();
+    if (executor == nullptr || executor == &pool) {
+        pool.pushShared(std::move(job));
+    } else {
+        executor->enqueue(std::move(job));
+    }
+}
+} // namespace detail
 
 Executor& mainExecutor()
 {
@@ -202,6 +250,7 @@ ScopedMainExecutor::~ScopedMainExecutor() { installedMain.store(previous_, std::
 
 struct SerialExecutor::State : std::enable_shared_from_this<SerialExecutor::State> {
     Executor* target;
+    const Executor* owner; // compared, never followed: the state may outlive its executor
     std::mutex mutex;
     std::deque<Job> jobs;
     // Occupied: a drain is scheduled or running, or a thread entered it inline.
@@ -235,6 +284,12 @@ struct SerialExecutor::State : std::enable_shared_from_this<SerialExecutor::Stat
         target->enqueue([self = shared_from_this()] { self->drain(); });
     }
 
+    // After a full batch the actor gives way: its next drain queues behind the pool's waiting work.
+    void scheduleBehindOthers()
+    {
+        detail::enqueueBehindOthers(target, [self = shared_from_this()] { self->drain(); });
+    }
+
     void drain()
     {
         const State* outer = current;
@@ -258,7 +313,7 @@ struct SerialExecutor::State : std::enable_shared_from_this<SerialExecutor::Stat
             detail::releaseInlineEntries(depth);
         }
         current = outer;
-        schedule();
+        scheduleBehindOthers();
     }
 
     static std::size_t inlineDepth() noexcept;
@@ -315,9 +370,22 @@ void startHere(TaskState* task, std::coroutine_handle<> handle) noexcept
     actorHeldBelow = heldBefore;
 }
 
+bool runsHereAs(const Executor* executor) noexcept
+{
+    // A pool thread inside an actor's drain is not free to act as the pool (or as any other
+    // actor): only the actor that is current here counts.
+    const SerialExecutor::State* actor = SerialExecutor::State::current;
+    return executor->isCurrent() && (actor == nullptr || actor->owner == executor);
+}
+
 bool leaveInlineExecutor(Executor* from, Executor* back) noexcept
 {
-    return from && back && from->tryLeaveInline() && back->isCurrent();
+    // Only an actor that the running code holds through an inline entry is left here; an actor
+    // whose drain runs this code keeps its thread, and the task moves on by a hand-off.
+    if (!from || !back || !from->isCurrent() || !from->tryLeaveInline()) {
+        return false;
+    }
+    return runsHereAs(back) || back->tryEnterInline();
 }
 } // namespace detail
 
@@ -334,6 +402,7 @@ bool currentTaskRunsOnGlobalPool() noexcept
 SerialExecutor::SerialExecutor(Executor* target) : state_(std::make_shared<State>())
 {
     state_->target = target ? target : &globalExecutor();
+    state_->owner = this;
 }
 
 SerialExecutor::~SerialExecutor() = default;

@@ -214,6 +214,12 @@ bool HopAwaiter::await_ready() const noexcept
     if (task->executor == executor_ && executor_->isCurrent()) {
         return true;
     }
+    // Leaving an actor this code holds through an inline entry releases it at once: a task
+    // holds at most the one actor it is on, so what waits for that actor is not kept waiting
+    // until the thread's job ends.
+    if (Executor* from = task->executor; from && from->isCurrent()) {
+        from->tryLeaveInline();
+    }
     if (executor_->tryEnterInline()) {
         task->executor = executor_;
         return true;
@@ -233,8 +239,12 @@ void HopAwaiter::await_suspend(std::coroutine_handle<> handle) const noexcept
 
 void YieldAwaiter::await_suspend(std::coroutine_handle<> handle) const noexcept
 {
+    // Behind whatever already waits for the executor, never in the worker's "next" slot.
     detail::TaskState* task = detail::currentTask();
-    detail::enqueueResume(task ? task->executor : nullptr, handle, task);
+    detail::enqueueBehindOthers(task ? task->executor : nullptr, [handle, task] {
+        detail::CurrentTaskScope scope(task);
+        handle.resume();
+    });
 }
 
 } // namespace Architecture

@@ -97,10 +97,18 @@ void enqueueResume(Executor* executor, std::coroutine_handle<> handle, TaskState
 /// The executor a new unstructured task starts on when none is given.
 Executor* defaultSpawnExecutor();
 
-/// A task leaves `from` for `back`: when `from` is an actor this thread entered inline, the
-/// actor is released, and the answer is whether `back` is current on this thread (so the
-/// task may go on without a hand-off).
+/// A task leaves `from` for `back`: when `from` is an actor the running code holds through an
+/// inline entry, the actor is released, and the answer is whether the task may go on here as
+/// `back` without a hand-off (`back` is current here, with no other actor held, or `back` is an
+/// idle actor it could enter inline).
 bool leaveInlineExecutor(Executor* from, Executor* back) noexcept;
+
+/// True when code on this thread runs as `executor`: it is current here and no other actor is.
+bool runsHereAs(const Executor* executor) noexcept;
+
+/// Queues `job` on `executor` behind work that is already waiting: on the global pool, at the
+/// back of the shared queue instead of the calling worker's "next" slot.
+void enqueueBehindOthers(Executor* executor, std::function<void()> job);
 
 } // namespace detail
 } // namespace Architecture

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <random>
 #include <thread>
@@ -299,6 +300,136 @@ TEST(TaskGroupTest, CancellingTheParentWhileChildrenFinishNeverTouchesAFreedTask
             blockingWait(handle.value());
         } catch (const CancellationError&) {
         }
+    }
+}
+
+TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
+{
+    // More busy loops than the pool has workers, so every worker always has its own work to
+    // go back to. A job posted from outside the pool must still get its turn, after a bounded
+    // amount of that work (the bound depends on scheduling, not on how loaded the machine is).
+    const int loops = 2 * static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    struct Busy {
+        std::atomic<bool> stop{false};
+        std::atomic<long> steps{0};
+    };
+    using Start = std::function<TaskHandle<void>(Busy*, std::vector<std::unique_ptr<SerialExecutor>>&)>;
+    const std::vector<std::pair<const char*, Start>> cases{
+        {"tasks polling with yieldNow()",
+         [](Busy* busy, auto&) {
+             return spawnDetached([](Busy* busy) -> Task<void> {
+                 while (!busy->stop.load()) {
+                     ++busy->steps;
+                     co_await yieldNow();
+                 }
+             }(busy));
+         }},
+        {"actors whose jobs re-queue themselves",
+         [](Busy* busy, std::vector<std::unique_ptr<SerialExecutor>>& actors) {
+             SerialExecutor* actor = actors.emplace_back(std::make_unique<SerialExecutor>()).get();
+             return spawnDetached([](Busy* busy, SerialExecutor* actor) -> Task<void> {
+                 co_await hopTo(*actor);
+                 while (!busy->stop.load()) {
+                     ++busy->steps;
+                     co_await yieldNow(); // gives way to the actor's other jobs only
+                 }
+             }(busy, actor));
+         }},
+    };
+    for (const auto& [name, start] : cases) {
+        SCOPED_TRACE(name);
+        // Shared with the posted job, which may outlive a failed run.
+        struct Probe {
+            Busy busy;
+            std::mutex mutex;
+            std::condition_variable ran;
+            std::optional<long> stepsWhenRun;
+        };
+        auto probe = std::make_shared<Probe>();
+        std::vector<std::unique_ptr<SerialExecutor>> actors;
+        std::vector<TaskHandle<void>> handles;
+        for (int i = 0; i < loops; ++i) {
+            handles.push_back(start(&probe->busy, actors));
+        }
+        while (probe->busy.steps.load() < 100L * loops) {
+            std::this_thread::yield();
+        }
+        const long stepsWhenPosted = probe->busy.steps.load();
+        globalExecutor().enqueue([probe] {
+            std::lock_guard lock(probe->mutex);
+            probe->stepsWhenRun = probe->busy.steps.load();
+            probe->ran.notify_all();
+        });
+        std::optional<long> stepsWhenRun;
+        {
+            std::unique_lock lock(probe->mutex);
+            probe->ran.wait_for(lock, 10s, [&] { return probe->stepsWhenRun.has_value(); });
+            stepsWhenRun = probe->stepsWhenRun;
+        }
+        probe->busy.stop = true;
+        for (const auto& handle : handles) {
+            blockingWait(handle.value());
+        }
+        ASSERT_TRUE(stepsWhenRun.has_value()) << "the posted job did not run while the pool was busy";
+        EXPECT_LT(*stepsWhenRun - stepsWhenPosted, 64L * loops);
+    }
+}
+
+TEST(ExecutorTest, CalleeThatEntersTwoActorsLeavesBothWhenItReturns)
+{
+    // The callee hops to X and then to Z; back in its pool caller, neither actor is held, and
+    // a job for X runs while the caller's pool job goes on. X is idle in one case (entered on
+    // the caller's thread) and busy in the other (the callee reaches it through X's queue).
+    struct Seen {
+        bool sameThread = false;
+        bool xCurrent = true;
+        bool zCurrent = true;
+        bool xJobRan = false;
+    };
+    auto callee = [](SerialExecutor* x, SerialExecutor* z) -> Task<void> {
+        co_await hopTo(*x);
+        co_await hopTo(*z);
+    };
+    auto caller = [&](SerialExecutor* x, SerialExecutor* z) -> Task<Seen> {
+        Seen seen;
+        const auto thread = std::this_thread::get_id();
+        co_await callee(x, z);
+        seen.sameThread = std::this_thread::get_id() == thread;
+        seen.xCurrent = x->isCurrent();
+        seen.zCurrent = z->isCurrent();
+        std::atomic<bool> ran{false};
+        x->enqueue([&ran] { ran = true; });
+        // Keeps this pool job going (a bounded wait): the job for X must not need it to end.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!ran.load() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        seen.xJobRan = ran.load();
+        co_return seen;
+    };
+    {
+        SerialExecutor x, z;
+        const Seen seen = blockingWait(caller(&x, &z));
+        EXPECT_TRUE(seen.sameThread); // both actors were entered inline
+        EXPECT_FALSE(seen.xCurrent);
+        EXPECT_FALSE(seen.zCurrent);
+        EXPECT_TRUE(seen.xJobRan);
+    }
+    {
+        SerialExecutor x, z;
+        std::atomic<bool> release{false};
+        x.enqueue([&release] {
+            while (!release.load()) {
+                std::this_thread::yield();
+            }
+        });
+        auto running = spawnDetached(caller(&x, &z));
+        std::this_thread::sleep_for(5ms); // lets the callee queue up behind the busy job (either order is fine)
+        release = true;
+        const Seen seen = blockingWait(running.value());
+        EXPECT_FALSE(seen.xCurrent);
+        EXPECT_FALSE(seen.zCurrent);
+        EXPECT_TRUE(seen.xJobRan);
     }
 }
 
