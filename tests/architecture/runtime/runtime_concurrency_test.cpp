@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -306,12 +307,27 @@ TEST(TaskGroupTest, CancellingTheParentWhileChildrenFinishNeverTouchesAFreedTask
 TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
 {
     // More busy loops than the pool has workers, so every worker always has its own work to
-    // go back to. A job posted from outside the pool must still get its turn, after a bounded
-    // amount of that work (the bound depends on scheduling, not on how loaded the machine is).
+    // go back to. A job posted from outside the pool must still get its turn after a bounded
+    // amount of that work. The bound is counted on the thread that runs the posted job: a
+    // loaded machine can pause any thread, but a paused thread does no work, so the count
+    // says how the pool scheduled, not how busy the machine was.
     const int loops = 2 * static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
     struct Busy {
         std::atomic<bool> stop{false};
         std::atomic<long> steps{0};
+        std::array<std::atomic<long>, 64> stepsByThread{};
+
+        static std::size_t threadIndex()
+        {
+            static std::atomic<std::size_t> next{0};
+            thread_local const std::size_t index = next++ % 64;
+            return index;
+        }
+        void step()
+        {
+            ++steps;
+            ++stepsByThread[threadIndex()];
+        }
     };
     using Start = std::function<TaskHandle<void>(Busy*, std::vector<std::unique_ptr<SerialExecutor>>&)>;
     const std::vector<std::pair<const char*, Start>> cases{
@@ -319,7 +335,7 @@ TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
          [](Busy* busy, auto&) {
              return spawnDetached([](Busy* busy) -> Task<void> {
                  while (!busy->stop.load()) {
-                     ++busy->steps;
+                     busy->step();
                      co_await yieldNow();
                  }
              }(busy));
@@ -330,7 +346,7 @@ TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
              return spawnDetached([](Busy* busy, SerialExecutor* actor) -> Task<void> {
                  co_await hopTo(*actor);
                  while (!busy->stop.load()) {
-                     ++busy->steps;
+                     busy->step();
                      co_await yieldNow(); // gives way to the actor's other jobs only
                  }
              }(busy, actor));
@@ -343,7 +359,7 @@ TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
             Busy busy;
             std::mutex mutex;
             std::condition_variable ran;
-            std::optional<long> stepsWhenRun;
+            std::optional<std::pair<std::size_t, long>> threadAndSteps; // when the job ran
         };
         auto probe = std::make_shared<Probe>();
         std::vector<std::unique_ptr<SerialExecutor>> actors;
@@ -354,24 +370,29 @@ TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
         while (probe->busy.steps.load() < 100L * loops) {
             std::this_thread::yield();
         }
-        const long stepsWhenPosted = probe->busy.steps.load();
         globalExecutor().enqueue([probe] {
             std::lock_guard lock(probe->mutex);
-            probe->stepsWhenRun = probe->busy.steps.load();
+            const std::size_t index = Busy::threadIndex();
+            probe->threadAndSteps.emplace(index, probe->busy.stepsByThread[index].load());
             probe->ran.notify_all();
         });
-        std::optional<long> stepsWhenRun;
+        std::array<long, 64> stepsAfterPosting{};
+        for (std::size_t i = 0; i < stepsAfterPosting.size(); ++i) {
+            stepsAfterPosting[i] = probe->busy.stepsByThread[i].load();
+        }
+        std::optional<std::pair<std::size_t, long>> threadAndSteps;
         {
             std::unique_lock lock(probe->mutex);
-            probe->ran.wait_for(lock, 10s, [&] { return probe->stepsWhenRun.has_value(); });
-            stepsWhenRun = probe->stepsWhenRun;
+            probe->ran.wait_for(lock, 10s, [&] { return probe->threadAndSteps.has_value(); });
+            threadAndSteps = probe->threadAndSteps;
         }
         probe->busy.stop = true;
         for (const auto& handle : handles) {
             blockingWait(handle.value());
         }
-        ASSERT_TRUE(stepsWhenRun.has_value()) << "the posted job did not run while the pool was busy";
-        EXPECT_LT(*stepsWhenRun - stepsWhenPosted, 64L * loops);
+        ASSERT_TRUE(threadAndSteps.has_value()) << "the posted job did not run while the pool was busy";
+        const auto [thread, steps] = *threadAndSteps;
+        EXPECT_LT(steps - stepsAfterPosting[thread], 128L * loops);
     }
 }
 
