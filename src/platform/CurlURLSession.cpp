@@ -2,7 +2,9 @@
 
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/TaskState.h"
 #include "network/core/URLError.h"
+#include "network/retry/RetryDecisions.h"
 #include "network/support/Text.h"
 #include "platform/CurlErrorMapping.h"
 
@@ -40,8 +42,6 @@ constexpr long maximumRedirects = 16;
 /// As the platform's default: further transfers to a busy host wait for a free connection.
 constexpr long maximumConnectionsPerHost = 6;
 constexpr std::chrono::milliseconds longestIdleWait{10'000};
-/// How long a calling pool thread drives its own transfer before leaving it to the worker.
-constexpr std::chrono::microseconds longestDriveByCaller{2'000};
 
 void initializeCurlOnce()
 {
@@ -76,6 +76,14 @@ struct CurlSList {
         return true;
     }
 };
+
+/// True when libcurl may send the request a second time on a fresh connection after a
+/// kept-alive one closed before any answer: only for requests the retry policy may repeat. A
+/// request without a method goes out as GET.
+bool mayBeSentTwice(const URLRequest& request)
+{
+    return !request.httpMethod() || VantrelNetwork::RetryDecisions::requestSupportsRetry(request);
+}
 
 /// True when the URL text starts with the scheme `prefix` ("http:"), ignoring case. The text of
 /// a URL is valid, so its scheme is everything before its first ":".
@@ -133,8 +141,8 @@ private:
 
 /// One transfer in flight. Created by the caller, owned by the driving thread from then on.
 struct CurlTransfer {
-    CurlTransfer(std::uint64_t id, const URLRequest& request, Continuation<TransportResponse> continuation)
-        : id(id), request(request), continuation(std::move(continuation))
+    CurlTransfer(std::uint64_t id, URLRequest request, Continuation<TransportResponse> continuation)
+        : id(id), request(std::move(request)), continuation(std::move(continuation))
     {
     }
     ~CurlTransfer()
@@ -145,9 +153,8 @@ struct CurlTransfer {
     }
 
     std::uint64_t id;
-    /// The caller's: it awaits the transfer and keeps the request alive until the transfer has
-    /// ended (every transfer is destroyed before its caller is resumed).
-    const URLRequest& request;
+    /// The session's own copy (header fields, properties and body are shared, not copied).
+    const URLRequest request;
     Continuation<TransportResponse> continuation;
 
     /// Set together on the driving thread; the handle goes back to `idleHandles` at the end.
@@ -159,6 +166,11 @@ struct CurlTransfer {
     std::vector<std::pair<std::string, std::string>> responseHeaders;
 
     std::chrono::system_clock::time_point startDate;
+    /// The end of the resource time-out, counted from the submission.
+    SteadyClock::time_point resourceDeadline;
+    /// Set once the request is about to go out on a connection: only then does the idle
+    /// time-out run (libcurl bounds the connecting by the same time-out on its own).
+    bool sent = false;
     SteadyClock::time_point lastActivity;
     std::chrono::nanoseconds idleTimeout{0};
     curl_off_t lastDownloaded = 0;
@@ -166,6 +178,12 @@ struct CurlTransfer {
     std::int64_t decodedBodyBytes = 0;
 
     void touch() { lastActivity = SteadyClock::now(); }
+
+    /// When the transfer fails for lack of activity or of time in all, whichever comes first.
+    SteadyClock::time_point deadline() const
+    {
+        return sent ? std::min(resourceDeadline, lastActivity + idleTimeout) : resourceDeadline;
+    }
 };
 
 struct CurlURLSession::Engine {
@@ -406,7 +424,7 @@ struct CurlURLSession::Engine {
                 complete(transfer->id, result);
             }
         }
-        enforceIdleTimeouts();
+        enforceTimeouts();
         return true;
     }
 
@@ -415,18 +433,18 @@ struct CurlURLSession::Engine {
         std::chrono::milliseconds wait = longestIdleWait;
         const auto now = SteadyClock::now();
         for (const auto& [id, transfer] : active) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer->lastActivity + transfer->idleTimeout - now);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer->deadline() - now);
             wait = std::clamp(left, std::chrono::milliseconds(0), wait);
         }
         return wait;
     }
 
-    void enforceIdleTimeouts()
+    void enforceTimeouts()
     {
         const auto now = SteadyClock::now();
         std::vector<std::uint64_t> expired;
         for (const auto& [id, transfer] : active) {
-            if (now - transfer->lastActivity >= transfer->idleTimeout) {
+            if (now >= transfer->deadline()) {
                 expired.push_back(id);
             }
         }
@@ -440,6 +458,7 @@ struct CurlURLSession::Engine {
         transfer->startDate = std::chrono::system_clock::now();
         transfer->idleTimeout = idleTimeoutOf(transfer->request);
         transfer->touch();
+        transfer->resourceDeadline = transfer->lastActivity + configuration.timeoutIntervalForResource;
         if (auto failure = configure(*transfer)) {
             finish(*transfer, std::make_exception_ptr(*failure));
             return;
@@ -483,9 +502,20 @@ struct CurlURLSession::Engine {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         // Every encoding libcurl can decode; the caller receives the decoded body.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // The resource time-out is enforced here too (`enforceTimeouts`), also while the
+        // transfer waits for a connection. libcurl's connect time-out counts from the moment
+        // the transfer starts connecting, not from when it began to wait for a connection.
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(configuration.timeoutIntervalForResource.count()));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(transfer.idleTimeout).count()));
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Engine::onSending);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+        // libcurl sends a request again, on a new connection, when a kept-alive connection
+        // closes before any answer to it: the server may have run it already. A request that
+        // may not be repeated takes a connection of its own, which libcurl never retries on.
+        if (!mayBeSentTwice(request)) {
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        }
 
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -540,6 +570,15 @@ struct CurlURLSession::Engine {
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers.list);
         return std::nullopt;
+    }
+
+    /// The connection is ready and the request goes out now (again after each redirect).
+    static int onSending(void* user, char*, char*, int, int)
+    {
+        auto* transfer = static_cast<CurlTransfer*>(user);
+        transfer->sent = true;
+        transfer->touch();
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -678,6 +717,9 @@ struct CurlURLSession::Engine {
             return;
         }
         URLSessionTaskMetrics metrics = metricsOf(transfer);
+        // A caller driving the multi handle finishes other callers' transfers too: the
+        // observer runs as no task, whichever thread drives.
+        Architecture::detail::CurrentTaskScope outsideAnyTask(nullptr);
         try {
             configuration.taskMetricsObserver(transfer.request, metrics);
         } catch (...) {
@@ -800,7 +842,8 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
         [&](Continuation<TransportResponse> continuation) {
             // A task on the pool drives its own transfer when nobody else is driving: sequential
             // requests then cost no thread hand-offs, as with a blocking client.
-            const bool mayDrive = Architecture::currentTaskRunsOnGlobalPool();
+            const std::chrono::microseconds share = engine->configuration.callerDriveShare;
+            const bool mayDrive = share.count() > 0 && Architecture::currentTaskRunsOnGlobalPool();
             const Engine::Submission submission =
                 engine->submit(std::make_unique<CurlTransfer>(id, originalRequest, continuation), mayDrive);
             if (submission == Engine::Submission::refused) {
@@ -812,7 +855,7 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
             if (submission == Engine::Submission::drivenByCaller) {
                 // A short transfer finishes here and the task goes on without suspending; a
                 // longer one is left to the worker, so the pool thread is not held for long.
-                engine->driveFor(id, longestDriveByCaller);
+                engine->driveFor(id, share);
             }
         });
 }

@@ -11,19 +11,25 @@ namespace Vantrel {
 
 /// The URL-loading transport over libcurl: one multi handle, with a share handle so that every
 /// transfer of the session reuses connections, name lookups and TLS sessions. At most six
-/// connections per host are open at once.
+/// connections per host are open at once; further transfers to that host wait for one.
 ///
 /// One thread at a time drives the multi handle. A task on the global pool that starts a
-/// transfer while nobody drives drives it itself, for up to two milliseconds: a quick answer
+/// transfer while nobody drives drives it itself, for up to `callerDriveShare`: a quick answer
 /// then reaches it without any thread hand-off. Otherwise, and for whatever is left after that,
 /// the session's worker thread drives.
 ///
 /// Fixed behaviour: http and https only (redirects included, at most 16 of them); TLS peer and
 /// host verification always on; no cookie engine, no disk cache, no verbose output; no
 /// "Expect: 100-continue" and no Content-Type that the request did not set; compressed answers
-/// are decoded. A request's `timeoutInterval` is an idle time-out: the transfer fails with
-/// `URLError::Code::timedOut` when nothing was sent or received for that long (connecting
-/// included).
+/// are decoded. A request that may not be repeated (see `RetryDecisions::requestSupportsRetry`)
+/// always goes out on a new connection, so that libcurl never sends it a second time after a
+/// kept-alive connection closed under it.
+///
+/// Time-outs: a request's `timeoutInterval` is an idle time-out that starts when the request
+/// goes out on a connection (connecting counts, waiting for one of the host's connections does
+/// not): the transfer fails with `URLError::Code::timedOut` when nothing was sent or received
+/// for that long. `timeoutIntervalForResource` bounds the whole transfer from the moment it is
+/// submitted, the wait for a connection included.
 class CurlURLSession final : public VantrelNetwork::URLSession {
 public:
     using TaskMetricsObserver =
@@ -33,8 +39,12 @@ public:
         /// The longest one transfer may take in all, however active it is (seven days, as the
         /// platform's default).
         std::chrono::milliseconds timeoutIntervalForResource = std::chrono::hours(24 * 7);
-        /// Told of every finished transfer (succeeded, failed or cancelled) on the thread
-        /// driving the multi handle, before the caller is resumed. Must return quickly, must not call back
+        /// How long a calling pool task drives the multi handle for its own transfer before it
+        /// leaves the rest to the worker; zero: the worker drives every transfer.
+        std::chrono::microseconds callerDriveShare{2'000};
+        /// Told of every finished transfer (succeeded, failed or cancelled) before its caller is
+        /// resumed, on the thread driving the multi handle and outside any task (it sees no
+        /// task's identity, cancellation or task-locals). Must return quickly, must not call back
         /// into the session synchronously and must not release the last reference to it.
         TaskMetricsObserver taskMetricsObserver;
     };
@@ -48,7 +58,8 @@ public:
     CurlURLSession& operator=(const CurlURLSession&) = delete;
 
     /// Fails with `URLError`; with the code `cancelled` when the calling task is cancelled (the
-    /// transfer is then removed and its connection closed).
+    /// transfer is then removed and its connection closed). The session keeps its own copy of
+    /// the request: the caller's may go away at any time.
     Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override;
 
     struct Engine;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -64,27 +65,30 @@ URLError::Code failureCode(std::shared_ptr<CurlURLSession> session, URLRequest r
     return failureCode(transfer(std::move(session), std::move(request)));
 }
 
-/// Whether a loopback exchange takes well under the two milliseconds a calling pool task drives
-/// its own transfer. Not under the sanitizers, which slow it down many times over.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-constexpr bool loopbackIsQuick = false;
-#else
-constexpr bool loopbackIsQuick = true;
-#endif
-#else
-constexpr bool loopbackIsQuick = true;
-#endif
-
-class CurlURLSessionTest : public ::testing::Test {
+/// Every test runs twice: with calling pool tasks driving their own transfers for the default
+/// share, and with the worker driving every transfer.
+class CurlURLSessionTest : public ::testing::TestWithParam<std::chrono::microseconds> {
 protected:
     FakeServer server;
-    std::shared_ptr<CurlURLSession> session = std::make_shared<CurlURLSession>();
+    std::shared_ptr<CurlURLSession> session = makeSession();
 
+    bool callersDrive() const { return GetParam().count() > 0; }
+    /// A session with this run's caller share, unless the configuration sets one of its own.
+    std::shared_ptr<CurlURLSession> makeSession(CurlURLSession::Configuration configuration = {}) const
+    {
+        if (configuration.callerDriveShare == CurlURLSession::Configuration().callerDriveShare) {
+            configuration.callerDriveShare = GetParam();
+        }
+        return std::make_shared<CurlURLSession>(std::move(configuration));
+    }
     TransportResponse send(URLRequest request) { return blockingWait(transfer(session, std::move(request))); }
 };
 
-TEST_F(CurlURLSessionTest, SendsExactlyTheRequestsMethodHeadersAndBody)
+INSTANTIATE_TEST_SUITE_P(Driving, CurlURLSessionTest,
+                         ::testing::Values(CurlURLSession::Configuration().callerDriveShare, std::chrono::microseconds(0)),
+                         [](const auto& info) { return info.param.count() > 0 ? "CallerDrives" : "WorkerOnly"; });
+
+TEST_P(CurlURLSessionTest, SendsExactlyTheRequestsMethodHeadersAndBody)
 {
     server.on("POST", "/items", ScriptedReply::json(R"({"ok":true})", 201));
     server.on("DELETE", "/items/1", ScriptedReply::withStatus(204));
@@ -123,7 +127,7 @@ TEST_F(CurlURLSessionTest, SendsExactlyTheRequestsMethodHeadersAndBody)
     EXPECT_FALSE(requests[2].hasHeader("Content-Type"));
 }
 
-TEST_F(CurlURLSessionTest, WritesOnlyTheRequestsOwnHeaderFields)
+TEST_P(CurlURLSessionTest, WritesOnlyTheRequestsOwnHeaderFields)
 {
     RawListener listener(/*answer*/ true);
     URLRequest request = makeRequest(listener.url("/raw"), "PATCH");
@@ -143,7 +147,7 @@ TEST_F(CurlURLSessionTest, WritesOnlyTheRequestsOwnHeaderFields)
     EXPECT_TRUE(raw.ends_with("\r\n\r\n{}")) << raw;
 }
 
-TEST_F(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
+TEST_P(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
 {
     const std::string big = "[" + std::string(50'000, ' ') + "]";
     server.on("GET", "/big", ScriptedReply::json(big));
@@ -158,7 +162,7 @@ TEST_F(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
         std::lock_guard lock(mutex);
         metrics.push_back(m);
     };
-    session = std::make_shared<CurlURLSession>(configuration);
+    session = makeSession(configuration);
 
     const TransportResponse ok = send(makeRequest(server.baseURL() + "/big"));
     EXPECT_EQ(http(ok).statusCode(), 200);
@@ -185,7 +189,7 @@ TEST_F(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
     EXPECT_EQ(metrics[1].statusCode, 404);
 }
 
-TEST_F(CurlURLSessionTest, HeadHasNoBodyAndRedirectsAreFollowedWithinHttp)
+TEST_P(CurlURLSessionTest, HeadHasNoBodyAndRedirectsAreFollowedWithinHttp)
 {
     server.on("HEAD", "/file", ScriptedReply::json("{}"));
     ScriptedReply moved = ScriptedReply::withStatus(302);
@@ -221,7 +225,7 @@ TEST_F(CurlURLSessionTest, HeadHasNoBodyAndRedirectsAreFollowedWithinHttp)
     EXPECT_EQ(failureCode(session, URLRequest()), URLError::Code::badURL);
 }
 
-TEST_F(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
+TEST_P(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
 {
     FakeServer elsewhere;
     elsewhere.on("GET", "/landing", ScriptedReply::json("{}"));
@@ -245,7 +249,7 @@ TEST_F(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
     session.reset(); // closes the kept-alive connection before the second server stops
 }
 
-TEST_F(CurlURLSessionTest, FailuresMapToURLErrorCodes)
+TEST_P(CurlURLSessionTest, FailuresMapToURLErrorCodes)
 {
     ScriptedReply slow = ScriptedReply::json("{}");
     slow.delay = 800ms;
@@ -264,7 +268,7 @@ TEST_F(CurlURLSessionTest, FailuresMapToURLErrorCodes)
     // The resource time-out bounds the whole transfer, however patient the request is.
     CurlURLSession::Configuration configuration;
     configuration.timeoutIntervalForResource = 200ms;
-    EXPECT_EQ(failureCode(std::make_shared<CurlURLSession>(configuration), makeRequest(server.baseURL() + "/slow")),
+    EXPECT_EQ(failureCode(makeSession(configuration), makeRequest(server.baseURL() + "/slow")),
               URLError::Code::timedOut);
 
     EXPECT_EQ(failureCode(session, makeRequest(server.baseURL() + "/dropped")), URLError::Code::networkConnectionLost);
@@ -281,7 +285,100 @@ TEST_F(CurlURLSessionTest, FailuresMapToURLErrorCodes)
               URLError::Code::secureConnectionFailed);
 }
 
-TEST_F(CurlURLSessionTest, CancellingTheTaskClosesTheTransferAndFailsWithCancelled)
+TEST_P(CurlURLSessionTest, ARequestThatMayNotBeRepeatedReachesTheServerAtMostOnce)
+{
+    // The server answers reads and keeps the connection open; it reads anything else and
+    // closes the connection without answering, as a server that ran the request and died would.
+    struct Case {
+        std::string method;
+        std::optional<std::string> idempotencyKey;
+        /// Whether it may go out on the kept-alive connection (and so be sent again after it closed).
+        bool mayReuse;
+    };
+    const Case cases[] = {
+        {"POST", std::nullopt, false},
+        {"PATCH", std::nullopt, false},
+        {"LOCK", std::nullopt, false},
+        {"POST", "order-17", true},
+        {"PUT", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + (c.idempotencyKey ? " with a key" : ""));
+        Vantrel::Testing::RawServer peer([](const std::string& requestLine) -> std::optional<std::string> {
+            if (requestLine.starts_with("GET ")) {
+                return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: application/json\r\n\r\n{}");
+            }
+            return std::nullopt;
+        });
+        auto fresh = makeSession();
+        EXPECT_EQ(http(blockingWait(transfer(fresh, makeRequest(peer.url("/warm-up"))))).statusCode(), 200);
+
+        URLRequest request = makeRequest(peer.url("/orders"), c.method);
+        request.setHTTPBody(Data(std::string(R"({"item":1})")));
+        if (c.idempotencyKey) {
+            request.setHeaderValue("Idempotency-Key", *c.idempotencyKey);
+        }
+        EXPECT_EQ(failureCode(fresh, request), URLError::Code::networkConnectionLost);
+
+        const auto received = peer.received();
+        ASSERT_GE(received.size(), 2u);
+        const int warmUpConnection = received[0].connection;
+        const auto sends = std::count_if(received.begin(), received.end(), [&](const auto& r) {
+            return r.requestLine.starts_with(c.method + " /orders");
+        });
+        if (c.mayReuse) {
+            EXPECT_EQ(received[1].connection, warmUpConnection);
+        } else {
+            EXPECT_EQ(sends, 1);
+            EXPECT_NE(received[1].connection, warmUpConnection);
+        }
+        // Reads still share the kept-alive connection.
+        fresh.reset();
+    }
+}
+
+TEST_P(CurlURLSessionTest, TheIdleTimeOutStartsWhenTheRequestGoesOutAndTheResourceTimeOutBoundsTheWait)
+{
+    // Twelve requests to one host: six go out at once, six wait for a connection.
+    const auto sendTwelve = [this](const std::string& url, double timeout, CurlURLSession::Configuration configuration) {
+        auto twelve = makeSession(std::move(configuration));
+        std::vector<Architecture::TaskHandle<TransportResponse>> handles;
+        for (int i = 0; i < 12; ++i) {
+            URLRequest request = makeRequest(url + "?n=" + std::to_string(i));
+            request.setTimeoutInterval(timeout);
+            handles.push_back(Architecture::spawnDetached(transfer(twelve, std::move(request))));
+        }
+        int succeeded = 0;
+        int timedOut = 0;
+        for (auto& handle : handles) {
+            try {
+                succeeded += http(blockingWait(handle.value())).statusCode() == 200 ? 1 : 0;
+            } catch (const URLError& error) {
+                timedOut += error.errorCode() == URLError::Code::timedOut ? 1 : 0;
+            }
+        }
+        return std::pair{succeeded, timedOut};
+    };
+
+    // Each answer takes two thirds of the idle time-out: the waiting six would run out of time
+    // if waiting counted.
+    ScriptedReply slow = ScriptedReply::json("{}");
+    slow.delay = 400ms;
+    server.on("GET", "/slow", slow);
+    EXPECT_EQ(sendTwelve(server.baseURL() + "/slow", 0.6, {}), std::pair(12, 0));
+    EXPECT_EQ(server.requests().size(), 12u);
+
+    // A server that never answers, requests with a long idle time-out: the resource time-out
+    // ends every one of them, those that waited for a connection included.
+    Vantrel::Testing::RawServer silent([](const std::string&) { return std::optional<std::string>(std::string()); });
+    CurlURLSession::Configuration bounded;
+    bounded.timeoutIntervalForResource = 300ms;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(sendTwelve(silent.url("/never"), 60, bounded), std::pair(0, 12));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+TEST_P(CurlURLSessionTest, CancellingTheTaskClosesTheTransferAndFailsWithCancelled)
 {
     RawListener listener;
     Architecture::TaskHandle<TransportResponse> handle =
@@ -293,7 +390,7 @@ TEST_F(CurlURLSessionTest, CancellingTheTaskClosesTheTransferAndFailsWithCancell
     EXPECT_TRUE(eventually([&] { return listener.closed(); }, 2s));
 }
 
-TEST_F(CurlURLSessionTest, AnAlreadyCancelledTaskSendsNothing)
+TEST_P(CurlURLSessionTest, AnAlreadyCancelledTaskSendsNothing)
 {
     server.on("GET", "/never", ScriptedReply::json("{}"));
     auto cancelledFirst = [](std::shared_ptr<CurlURLSession> session, URLRequest request) -> Task<TransportResponse> {
@@ -306,7 +403,7 @@ TEST_F(CurlURLSessionTest, AnAlreadyCancelledTaskSendsNothing)
     EXPECT_EQ(server.count("GET", "/never"), 0u);
 }
 
-TEST_F(CurlURLSessionTest, ManyConcurrentTransfersEachGetTheirOwnAnswer)
+TEST_P(CurlURLSessionTest, ManyConcurrentTransfersEachGetTheirOwnAnswer)
 {
     server.onHandler("GET", "/echo", [](const Vantrel::Testing::RecordedRequest& request) {
         return ScriptedReply::json("\"" + request.query.at(0).second + "\"");
@@ -322,11 +419,11 @@ TEST_F(CurlURLSessionTest, ManyConcurrentTransfersEachGetTheirOwnAnswer)
     }
 }
 
-TEST_F(CurlURLSessionTest, APoolTaskDrivesAQuickTransferItselfAndLeavesASlowOneToTheWorker)
+TEST_P(CurlURLSessionTest, APoolTaskDrivesAQuickTransferItselfAndLeavesASlowOneToTheWorker)
 {
     server.on("GET", "/quick", ScriptedReply::json("\"quick\""));
     ScriptedReply slow = ScriptedReply::json("\"slow\"");
-    slow.delay = 100ms;
+    slow.delay = 250ms;
     server.on("GET", "/slow", slow);
     std::mutex mutex;
     std::vector<std::thread::id> finishedOn;
@@ -335,6 +432,8 @@ TEST_F(CurlURLSessionTest, APoolTaskDrivesAQuickTransferItselfAndLeavesASlowOneT
         std::lock_guard lock(mutex);
         finishedOn.push_back(std::this_thread::get_id());
     };
+    // A share that a loopback answer fits in many times over, also under the sanitizers.
+    configuration.callerDriveShare = callersDrive() ? std::chrono::microseconds(50ms) : std::chrono::microseconds(0);
     session = std::make_shared<CurlURLSession>(configuration);
 
     struct Outcome {
@@ -363,13 +462,15 @@ TEST_F(CurlURLSessionTest, APoolTaskDrivesAQuickTransferItselfAndLeavesASlowOneT
     for (std::size_t i = 0; i + 1 < finishedOn.size(); ++i) {
         drivenByCaller += finishedOn[i] == outcome.callers[i] ? 1 : 0;
     }
-    if (loopbackIsQuick) {
+    if (callersDrive()) {
         EXPECT_GT(drivenByCaller, 0);
+    } else {
+        EXPECT_EQ(drivenByCaller, 0);
     }
     EXPECT_NE(finishedOn.back(), outcome.callers.back()); // the worker finished the slow one
 }
 
-TEST_F(CurlURLSessionTest, CallersAndTheWorkerTakeTurnsDrivingWithoutLosingATransfer)
+TEST_P(CurlURLSessionTest, CallersAndTheWorkerTakeTurnsDrivingWithoutLosingATransfer)
 {
     // Pool tasks send quick and slow requests in a row while others are cancelled at random:
     // the multi handle passes between callers and the worker again and again. Every transfer
@@ -407,10 +508,12 @@ TEST_F(CurlURLSessionTest, CallersAndTheWorkerTakeTurnsDrivingWithoutLosingATran
     }
 }
 
-TEST_F(CurlURLSessionTest, DestroyingTheSessionFailsTransfersInFlight)
+TEST_P(CurlURLSessionTest, DestroyingTheSessionFailsTransfersInFlight)
 {
     RawListener listener;
-    auto owned = std::make_unique<CurlURLSession>();
+    CurlURLSession::Configuration configuration;
+    configuration.callerDriveShare = GetParam();
+    auto owned = std::make_unique<CurlURLSession>(configuration);
     auto send = [](CurlURLSession* session, URLRequest request) -> Task<TransportResponse> {
         co_return co_await session->data(request);
     };
