@@ -2,6 +2,10 @@
 // connection, through the whole client (bearer token and logging interceptors, the in-flight
 // coalescer, a retry policy, JSON decoding into a struct) beside bare libcurl requests on one
 // reused easy handle, against the same server in the same run. Goal: at most 1.15x bare libcurl.
+//
+// Large reads: a 50 MB GET read as raw bytes through the coalescer and without it (goal: within
+// 5 %), and five coalesced readers of that body at once, with the peak of heap memory they add
+// reported in bodies (goal: about one).
 #include "architecture/runtime/BlockingWait.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/auth/AuthTokenRefreshCoordinator.h"
@@ -14,8 +18,12 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +66,17 @@ void reportTimePerRequest(benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/// The loopback server both clients talk to: one small JSON object for every GET.
+constexpr std::size_t largeBodySize = 50'000'000;
+
+/// The server's large answer: made once, before anything is measured.
+const std::string& largeBody()
+{
+    static const std::string* body = new std::string(largeBodySize, 'v');
+    return *body;
+}
+
+/// The loopback server both clients talk to: one small JSON object for every GET, and a large
+/// body of raw bytes.
 class Server {
 public:
     Server()
@@ -71,6 +89,15 @@ public:
             // The server library compresses a bare "application/json" at brotli's slowest
             // setting (about 0.6 ms per answer), which would swamp what is measured here.
             res.set_content(titleJSON, "application/json; charset=utf-8");
+        });
+        // Streamed from the one copy (the server runs in this process: a copy per answer would
+        // count in the readers' heap figure), in a type the server library does not compress.
+        server_.Get("/api/blob", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(largeBodySize, "application/octet-stream",
+                                     [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         const std::size_t chunk = std::min<std::size_t>(length, 1 << 20);
+                                         return sink.write(largeBody().data() + offset, chunk);
+                                     });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -259,14 +286,117 @@ BENCHMARK(PipelineInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 void PipelineInMemoryWithoutCoalescer(benchmark::State& state) { runPipelineInMemory(state, nullptr); }
 BENCHMARK(PipelineInMemoryWithoutCoalescer)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// --- Large reads.
+
+struct FetchBlobRequest final : GetRequest {
+    std::string path() const override { return "/api/blob"; }
+};
+
+URLSessionNetworkClient largeReadClient(std::shared_ptr<InFlightRequestCoalescer> coalescer)
+{
+    return URLSessionNetworkClient(URL(server().baseURL()), std::make_shared<Vantrel::CurlURLSession>(), {}, {},
+                                   RetryPolicy(2, 200ms, 30s, 0.2), std::make_shared<NullLogger>(), HTTPHeaders(),
+                                   std::move(coalescer), "vantrel-api-v1");
+}
+
+Task<void> readLargeSequentially(benchmark::State* state, URLSessionNetworkClient* client)
+{
+    for (auto _ : *state) {
+        Data body = co_await client->send<Data>(FetchBlobRequest{}, JSONDecoder());
+        if (body.size() != largeBodySize) {
+            state->SkipWithError("short body");
+        }
+    }
+}
+
+void LargeRead(benchmark::State& state)
+{
+    URLSessionNetworkClient client = largeReadClient(nullptr);
+    Architecture::blockingWait(readLargeSequentially(&state, &client));
+}
+BENCHMARK(LargeRead)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void LargeReadCoalesced(benchmark::State& state)
+{
+    URLSessionNetworkClient client = largeReadClient(InFlightRequestCoalescer::make());
+    Architecture::blockingWait(readLargeSequentially(&state, &client));
+}
+BENCHMARK(LargeReadCoalesced)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Heap accounting for the readers' peak: every allocation of the program passes here.
+namespace HeapFigures {
+std::atomic<std::int64_t> live{0};
+std::atomic<std::int64_t> peak{0};
+
+void* allocate(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    const std::int64_t now = live.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
+                             static_cast<std::int64_t>(malloc_usable_size(p));
+    std::int64_t high = peak.load(std::memory_order_relaxed);
+    while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
+    }
+    return p;
+}
+void release(void* p) noexcept
+{
+    if (p) {
+        live.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
+        std::free(p);
+    }
+}
+} // namespace HeapFigures
+
+void* operator new(std::size_t size) { return HeapFigures::allocate(size); }
+void* operator new[](std::size_t size) { return HeapFigures::allocate(size); }
+void operator delete(void* p) noexcept { HeapFigures::release(p); }
+void operator delete[](void* p) noexcept { HeapFigures::release(p); }
+void operator delete(void* p, std::size_t) noexcept { HeapFigures::release(p); }
+void operator delete[](void* p, std::size_t) noexcept { HeapFigures::release(p); }
+
+namespace {
+
+Task<Data> readLarge(URLSessionNetworkClient* client) { co_return co_await client->send<Data>(FetchBlobRequest{}, JSONDecoder()); }
+
+/// Five readers of the same large body at once, through one coalescer; each keeps its body until
+/// all have theirs. "peak_bodies": the most heap the readers added at any moment, in bodies.
+void FiveCoalescedLargeReaders(benchmark::State& state)
+{
+    URLSessionNetworkClient client = largeReadClient(InFlightRequestCoalescer::make());
+    double worst = 0;
+    for (auto _ : state) {
+        const std::int64_t before = HeapFigures::live.load();
+        HeapFigures::peak.store(before);
+        std::vector<Architecture::TaskHandle<Data>> readers;
+        for (int i = 0; i < 5; ++i) {
+            readers.push_back(Architecture::spawnDetached(readLarge(&client)));
+        }
+        std::vector<Data> bodies;
+        for (auto& reader : readers) {
+            bodies.push_back(Architecture::blockingWait(reader.value()));
+        }
+        worst = std::max(worst, static_cast<double>(HeapFigures::peak.load() - before) / largeBodySize);
+        benchmark::DoNotOptimize(bodies.data());
+    }
+    state.counters["peak_bodies"] = worst;
+}
+BENCHMARK(FiveCoalescedLargeReaders)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    largeBody();
     server();
     return BenchSupport::runWithRatios(argc, argv,
                                        {{"Pipeline", "BareLibcurl", 1.15},
                                         {"PipelineWithoutCoalescer", "BareLibcurl", 1.15},
-                                        {"Transport", "BareLibcurl", 1.15}});
+                                        {"Transport", "BareLibcurl", 1.15},
+                                        {"LargeReadCoalesced", "LargeRead", 1.05}});
 }

@@ -42,6 +42,8 @@ constexpr long maximumRedirects = 16;
 /// As the platform's default: further transfers to a busy host wait for a free connection.
 constexpr long maximumConnectionsPerHost = 6;
 constexpr std::chrono::milliseconds longestIdleWait{10'000};
+/// The most memory a body's announced length reserves before its bytes arrive.
+constexpr curl_off_t longestBodyReservedAhead = 256 << 20;
 
 void initializeCurlOnce()
 {
@@ -585,6 +587,17 @@ struct CurlURLSession::Engine {
     {
         auto* transfer = static_cast<CurlTransfer*>(user);
         const size_t length = size * count;
+        if (transfer->responseBody.empty()) {
+            // One allocation for a body of announced length, rather than doubling up to it
+            // (which holds the old and the new buffer at once). A length beyond the cap is
+            // not trusted that far in advance.
+            curl_off_t announced = -1;
+            curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            if (announced > 0) {
+                transfer->responseBody.reserve(
+                    static_cast<size_t>(std::min<curl_off_t>(announced, longestBodyReservedAhead)));
+            }
+        }
         transfer->responseBody.append(data, length);
         transfer->decodedBodyBytes += static_cast<std::int64_t>(length);
         transfer->touch();

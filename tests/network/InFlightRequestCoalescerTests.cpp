@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <algorithm>
 #include <mutex>
 #include <random>
 #include <set>
@@ -231,7 +233,9 @@ TEST_F(InFlightRequestCoalescerTest, IdenticalReadsShareOneTransfer)
     EXPECT_EQ(a.response, sent.response); // the same answer object for everyone
     EXPECT_EQ(b.response, sent.response);
     EXPECT_EQ(a.data.bytes(), "body");
-    EXPECT_EQ(b.data.bytes(), "body");
+    // One body for all: the same bytes in memory, not a copy each.
+    EXPECT_EQ(a.data.bytes().data(), sent.data.bytes().data());
+    EXPECT_EQ(b.data.bytes().data(), sent.data.bytes().data());
 
     // No caching: the next identical read makes a new transfer.
     auto third = call(request("https://host/a"));
@@ -354,10 +358,10 @@ TEST_F(InFlightRequestCoalescerTest, ACallerCancelledBeforehandNeverStartsATrans
 }
 
 namespace {
-Task<TransportResponse> pooledAnswer(std::chrono::microseconds delay)
+Task<TransportResponse> pooledAnswer(std::chrono::microseconds delay, std::string body)
 {
     co_await sleepFor(delay);
-    co_return answer("pooled");
+    co_return answer(std::move(body));
 }
 } // namespace
 
@@ -366,25 +370,31 @@ TEST(InFlightRequestCoalescerThreads, ManyConcurrentReadersOnThePool)
     // Readers of a few keys arrive together on the pool and some leave at random moments while
     // the shared transfers complete. Every reader must be answered exactly once (a second
     // resume of a waiter aborts the process; a missing one hangs the wait below), with the
-    // shared answer or, only if it was cancelled, with CancellationError.
+    // answer of a transfer of its own key, shared with the other readers of that transfer, or,
+    // only if it was cancelled, with CancellationError.
     auto coalescer = InFlightRequestCoalescer::make();
     std::atomic<int> transfers = 0;
-    const InFlightRequestCoalescer::Operation operation = [&transfers] {
-        const int n = ++transfers;
-        return pooledAnswer(std::chrono::microseconds(150 * (n % 12)));
+    // Each transfer answers "<key>#<transfer number>".
+    const auto operationFor = [&transfers](const std::string& key) -> InFlightRequestCoalescer::Operation {
+        return [&transfers, key] {
+            const int n = ++transfers;
+            return pooledAnswer(std::chrono::microseconds(150 * (n % 12)), key + "#" + std::to_string(n));
+        };
     };
     std::mt19937 random(20240501);
     constexpr int rounds = 25;
     constexpr int readers = 32;
     int answered = 0;
     int cancelled = 0;
+    // The transfers that answered someone, and how many readers each answered.
+    std::map<std::string, int> readersOfTransfer;
     for (int round = 0; round < rounds; ++round) {
         std::vector<TaskHandle<TransportResponse>> handles;
         std::vector<bool> leaves(readers);
         for (int i = 0; i < readers; ++i) {
             leaves[i] = random() % 3 == 0;
-            handles.push_back(spawnDetached(
-                coalescer->response(request("https://host/" + std::to_string(i % 4)), "v1", operation)));
+            const std::string key = "/" + std::to_string(i % 4);
+            handles.push_back(spawnDetached(coalescer->response(request("https://host" + key), "v1", operationFor(key))));
         }
         for (int i = 0; i < readers; ++i) {
             if (leaves[i]) {
@@ -394,7 +404,9 @@ TEST(InFlightRequestCoalescerThreads, ManyConcurrentReadersOnThePool)
         }
         for (int i = 0; i < readers; ++i) {
             try {
-                EXPECT_EQ(blockingWait(handles[i].value()).data.bytes(), "pooled");
+                const std::string body = blockingWait(handles[i].value()).data.bytes();
+                EXPECT_TRUE(body.starts_with("/" + std::to_string(i % 4) + "#")) << body << ", reader " << i;
+                ++readersOfTransfer[body];
                 ++answered;
             } catch (const CancellationError&) {
                 EXPECT_TRUE(leaves[i]) << "round " << round << ", reader " << i;
@@ -404,5 +416,10 @@ TEST(InFlightRequestCoalescerThreads, ManyConcurrentReadersOnThePool)
     }
     EXPECT_EQ(answered + cancelled, rounds * readers);
     EXPECT_GT(cancelled, 0);
-    EXPECT_GE(transfers.load(), rounds); // no answer outlives its transfer
+    // Readers that arrive together share: far fewer transfers than readers, and some transfer
+    // answered several of them.
+    EXPECT_LT(transfers.load(), rounds * readers / 2);
+    EXPECT_GT(std::max_element(readersOfTransfer.begin(), readersOfTransfer.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; })->second,
+              1);
 }

@@ -400,9 +400,14 @@ void InFlightRequestCoalescer::complete(const SharedKey& key, std::uint64_t entr
         }
         return;
     }
-    const TransportResponse& response = std::get<0>(outcome);
-    for (auto& [id, continuation] : entry.waiters) {
-        continuation.resume(response); // the same answer object, a copy of the body each
+    // Every waiter gets the same answer object and the same bytes; the last one takes the
+    // transfer's own reference to them.
+    TransportResponse& response = std::get<0>(outcome);
+    for (std::size_t i = 0; i + 1 < entry.waiters.size(); ++i) {
+        entry.waiters[i].second.resume(response);
+    }
+    if (!entry.waiters.empty()) {
+        entry.waiters.back().second.resume(std::move(response));
     }
 }
 

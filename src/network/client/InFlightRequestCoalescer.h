@@ -25,8 +25,8 @@ namespace VantrelNetwork {
 
 /// Lets identical reads that are in flight at the same moment share one transfer: the first
 /// caller starts it, callers that arrive with an equal key while it runs wait for the same
-/// outcome, and each receives the same answer object (with its own copy of the body) or the
-/// same error. Only GET and HEAD requests without a body are shared; there is no caching.
+/// outcome, and each receives the same answer object and the same body (shared bytes, never
+/// copied) or the same error. Only GET and HEAD requests without a body are shared; there is no caching.
 ///
 /// Its table is guarded by a short lock: every step on it (joining, completing, leaving) is
 /// synchronous, so none of them costs a hop. Each waiter is a one-shot continuation that is

@@ -24,7 +24,7 @@ namespace ResponseDecoding {
 /// True for a body of no bytes, or of valid UTF-8 that is only white space and line breaks.
 bool isSemanticallyEmptyPayload(const Data& body) noexcept;
 
-/// `Data` gets the body as it is. A semantically empty body gives absent for an optional type
+/// `Data` gets the body as it is (the same bytes, not a copy). A semantically empty body gives absent for an optional type
 /// and `EmptyResponse()` for `EmptyResponse`. Anything else is decoded with `decoder`; its
 /// failure is thrown as `NetworkError::decoding` wrapping the decoder's error.
 template <class T>
