@@ -218,12 +218,41 @@ TEST(HTTPHeaders, MergingRules)
 
 TEST(URLRequest, RefusesHeadersThatWouldBreakTheMessage)
 {
+    struct Case {
+        std::string name;
+        std::string value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"X-Token", "a\r\nInjected: 1", false},
+        {"X-Token", std::string("a\0b", 3), false},
+        {"X-Token", "a\vb", false},
+        {"X-Token", "a\x7f" "b", false},
+        {"X-Token", "a\x1b[31m", false},
+        {"Bad:Name", "v", false},
+        {"Bad Name", "v", false},
+        {"Bad\tName", "v", false},
+        {"", "v", false},
+        {"X-\xC3\xA9", "v", false},
+        {"X-Token", "tab\tseparated", true},
+        {"X-Title", "caf\xC3\xA9 au lait", true},
+        {"X-Empty", "", true},
+        {"!#$%&'*+-.^_`|~09azAZ", "v", true},
+    };
+    for (const Case& c : cases) {
+        URLRequest request(URL("https://host/p"));
+        if (c.accepted) {
+            EXPECT_NO_THROW(request.setHeaderValue(c.name, c.value)) << c.name << ": " << c.value;
+        } else {
+            EXPECT_THROW(request.setHeaderValue(c.name, c.value), NetworkError) << c.name << ": " << c.value;
+            EXPECT_THROW(request.setAllHTTPHeaderFields(HTTPHeaders{{c.name, c.value}}), NetworkError);
+            EXPECT_FALSE(request.allHTTPHeaderFields().has_value());
+        }
+    }
     URLRequest request(URL("https://host/p"));
-    EXPECT_THROW(request.setHeaderValue("X-Token", "a\r\nInjected: 1"), NetworkError);
-    EXPECT_THROW(request.setHeaderValue("X-Token", std::string("a\0b", 3)), NetworkError);
-    EXPECT_THROW(request.setHeaderValue("Bad:Name", "v"), NetworkError);
-    EXPECT_THROW(request.setAllHTTPHeaderFields(HTTPHeaders{{"X", "line\nbreak"}}), NetworkError);
-    EXPECT_FALSE(request.allHTTPHeaderFields().has_value());
+    EXPECT_THROW(request.setHTTPMethod("GET /admin"), NetworkError);
+    EXPECT_THROW(request.setHTTPMethod(""), NetworkError);
+    EXPECT_NO_THROW(request.setHTTPMethod("PROPFIND"));
 
     TestGet get;
     get.requestPath = "/p";

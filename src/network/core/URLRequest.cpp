@@ -8,9 +8,28 @@
 namespace VantrelNetwork {
 
 namespace {
-bool breaksFraming(std::string_view text) noexcept
+/// RFC 9110 token characters: the only ones a field name or a method may hold.
+bool isTokenCharacter(char c) noexcept
 {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        return true;
+    }
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isToken(std::string_view text) noexcept
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
+}
+
+/// A field value holds no control character but horizontal tab (so no CR, LF, NUL, VT or
+/// DEL); bytes from 0x80 up pass as they are.
+bool isFieldValue(std::string_view value) noexcept
+{
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
 }
 
 /// The header fields of every request without any: shared, never changed, never destroyed.
@@ -49,8 +68,7 @@ URLRequest::Properties& URLRequest::ownProperties()
 
 void URLRequest::setHTTPMethod(std::optional<std::string> method)
 {
-    if (method && (method->empty() || breaksFraming(*method) ||
-                   method->find_first_of(" \t") != std::string::npos)) {
+    if (method && !isToken(*method)) {
         throw NetworkError::invalidURL();
     }
     httpMethod_ = std::move(method);
@@ -58,8 +76,7 @@ void URLRequest::setHTTPMethod(std::optional<std::string> method)
 
 bool URLRequest::isValidHeaderField(std::string_view name, std::string_view value) noexcept
 {
-    return !name.empty() && name.find(':') == std::string_view::npos && !breaksFraming(name) &&
-           !breaksFraming(value);
+    return isToken(name) && isFieldValue(value);
 }
 
 void URLRequest::setAllHTTPHeaderFields(std::optional<HTTPHeaders> fields)

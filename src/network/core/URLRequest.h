@@ -30,9 +30,10 @@ enum class URLRequestCachePolicy {
 /// request is copied at every step of the send pipeline, and changed at few).
 ///
 /// Header names are compared without regard to letter case and hold one value each. Every
-/// header goes in through this type, which refuses names and values that could break the
-/// message framing (CR, LF and NUL anywhere; an empty name or a colon in a name) with
-/// `NetworkError::invalidURL()`.
+/// header goes in through this type, which refuses with `NetworkError::invalidURL()` a name
+/// that is not an RFC 9110 token (empty, or with a space, a colon or any other separator or
+/// control character) and a value with any control character but horizontal tab (CR, LF, NUL,
+/// VT and DEL included). A method must be a token too.
 class URLRequest {
 public:
     static constexpr double defaultTimeoutInterval = 60.0;
@@ -86,7 +87,7 @@ public:
     /// it); removes it here when `other` has none.
     void setProperty(std::string_view key, const URLRequest& other);
 
-    /// True when the name and value can be sent as a header field.
+    /// True when the name is a token and the value holds no control character but tab.
     static bool isValidHeaderField(std::string_view name, std::string_view value) noexcept;
 
 private:
