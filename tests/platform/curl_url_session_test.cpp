@@ -273,6 +273,16 @@ TEST_P(CurlURLSessionTest, FailuresMapToURLErrorCodes)
 
     EXPECT_EQ(failureCode(session, makeRequest(server.baseURL() + "/dropped")), URLError::Code::networkConnectionLost);
 
+    ScriptedReply loop = ScriptedReply::withStatus(302);
+    loop.headers = {{"Location", "/loop"}};
+    server.on("GET", "/loop", loop);
+    EXPECT_EQ(failureCode(session, makeRequest(server.baseURL() + "/loop")), URLError::Code::httpTooManyRedirects);
+
+    Vantrel::Testing::RawServer babbling([](const std::string&) {
+        return std::optional<std::string>("HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n");
+    });
+    EXPECT_EQ(failureCode(session, makeRequest(babbling.url("/"))), URLError::Code::badServerResponse);
+
     int closedPort = 0;
     {
         FakeServer gone;

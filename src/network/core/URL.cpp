@@ -12,7 +12,7 @@ std::optional<URL> URL::make(std::string_view text)
     if (text.empty() || !boost::urls::parse_uri_reference(text)) {
         return std::nullopt;
     }
-    return URL(Trusted{}, std::string(text));
+    return URL(Checked{}, std::string(text));
 }
 
 URL::URL(std::string_view text)

@@ -36,10 +36,9 @@ public:
     friend bool operator==(const URL&, const URL&) = default;
 
 private:
-    /// Builds URLs from parts it has validated one by one, so it skips the second look.
-    friend class RequestFactory;
-    struct Trusted {};
-    URL(Trusted, std::string text) : text_(std::move(text)) {}
+    /// For `make`, which has checked the text.
+    struct Checked {};
+    URL(Checked, std::string text) : text_(std::move(text)) {}
 
     std::string text_;
 };

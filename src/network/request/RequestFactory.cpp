@@ -25,27 +25,6 @@ void appendQueryItem(std::string& query, std::string_view name, const std::optio
     }
 }
 
-/// The parts of a base URL. A client builds every request on the same base URL, so each
-/// thread keeps the last one it parsed.
-const boost::urls::url_view& parsedBaseURL(const URL& baseURL)
-{
-    struct LastBase {
-        std::string text;
-        boost::urls::url_view view; // into `text`
-    };
-    thread_local LastBase last;
-    if (last.text.empty() || last.text != baseURL.absoluteString()) {
-        last.text = baseURL.absoluteString();
-        const auto parsed = boost::urls::parse_uri_reference(last.text);
-        if (!parsed) {
-            last.text.clear();
-            throw NetworkError::invalidURL(); // a URL's text is valid: not reached
-        }
-        last.view = *parsed;
-    }
-    return last.view;
-}
-
 } // namespace
 
 bool RequestFactory::hasValidPercentEscapes(std::string_view text) noexcept
@@ -86,7 +65,11 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
                                        const std::optional<std::vector<URLQueryItem>>& queryItems,
                                        const std::optional<AnyEncodable>& body, const JSONEncoder& encoder)
 {
-    const boost::urls::url_view& components = parsedBaseURL(baseURL);
+    const auto parsed = boost::urls::parse_uri_reference(baseURL.absoluteString());
+    if (!parsed) {
+        throw NetworkError::invalidURL();
+    }
+    const boost::urls::url_view& components = *parsed;
 
     const std::string basePath(components.encoded_path());
     std::string joined;
@@ -120,17 +103,7 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
         }
     }
 
-    std::string text = detail::assembleURL(components, normalizedPath, query ? &*query : nullptr);
-    // With an authority and a path from "/", the text is valid as put together: the valid base
-    // URL's scheme, authority and fragment, a path checked above (no authority, query or
-    // fragment of its own), the base's own query and items percent-encoded for a query. Any
-    // other shape is looked at once more.
-    std::optional<URL> url;
-    if (components.has_authority() && normalizedPath.starts_with('/')) {
-        url = URL(URL::Trusted{}, std::move(text));
-    } else {
-        url = URL::make(text);
-    }
+    std::optional<URL> url = URL::make(detail::assembleURL(components, normalizedPath, query ? &*query : nullptr));
     if (!url) {
         throw NetworkError::invalidURL();
     }
