@@ -94,6 +94,13 @@ public:
         return true;
     }
 
+    /// Stores `value` and tells the observers even when it equals the stored one.
+    void assign(T value)
+    {
+        value_ = std::move(value);
+        notify();
+    }
+
     /// Applies `change` to a copy of the value and stores the result with `set`.
     template <class F>
     bool modify(F&& change)
