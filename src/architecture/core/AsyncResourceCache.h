@@ -470,9 +470,12 @@ private:
             entries_.erase(key);
             return;
         }
+        // A time-to-live that reaches past the clock's last instant never runs out.
         std::optional<Date> expiration;
         if (timeToLive_) {
-            expiration = now + std::chrono::duration_cast<Date::duration>(*timeToLive_);
+            if (const Date end = saturatingAdd(now, *timeToLive_); end != Date::max()) {
+                expiration = end;
+            }
         }
         entries_.insert_or_assign(key, CacheEntry{std::move(value), expiration, generation, makeAccessSequence()});
         evictLeastRecentlyUsedValuesIfNeeded();

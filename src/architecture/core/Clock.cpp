@@ -5,6 +5,7 @@
 #include "architecture/runtime/Sleep.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Architecture {
 
@@ -17,7 +18,19 @@ double coreTimeInterval(Duration duration) noexcept
 
 Duration durationFromSeconds(double seconds) noexcept
 {
-    return Duration(static_cast<Duration::rep>(std::llround(seconds * 1e9)));
+    if (std::isnan(seconds)) {
+        return Duration::zero();
+    }
+    const double nanoseconds = seconds * 1e9;
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    constexpr double limit = 9223372036854775808.0;
+    if (nanoseconds >= limit) {
+        return Duration::max();
+    }
+    if (nanoseconds <= -limit) {
+        return Duration::min();
+    }
+    return Duration(static_cast<Duration::rep>(std::llround(nanoseconds)));
 }
 
 Task<void> Clock::sleep(double seconds)
@@ -34,7 +47,7 @@ Task<Date> SystemClock::now()
 
 Task<void> SystemClock::sleep(Duration duration)
 {
-    co_await sleepUntil(ContinuousClock::now() + duration);
+    co_await sleepUntil(saturatingAdd(ContinuousClock::now(), duration));
 }
 
 // MARK: - TestClock
@@ -56,13 +69,13 @@ Task<void> TestClock::sleep(Duration duration)
     if (onSleep_) {
         onSleep_(duration);
     }
-    currentDate_ += std::chrono::duration_cast<Date::duration>(duration);
+    currentDate_ = saturatingAdd(currentDate_, duration);
 }
 
 Task<void> TestClock::advance(Duration duration)
 {
     co_await hopTo(executor_);
-    currentDate_ += std::chrono::duration_cast<Date::duration>(duration);
+    currentDate_ = saturatingAdd(currentDate_, duration);
 }
 
 // MARK: - ManualClock
@@ -97,7 +110,7 @@ Task<void> ManualClock::sleep(Duration duration)
         std::pair<Date, std::uint64_t> key;
         {
             std::lock_guard lock(mutex_);
-            key = {now_ + std::chrono::duration_cast<Date::duration>(duration), ++lastSequence_};
+            key = {saturatingAdd(now_, duration), ++lastSequence_};
             sleepers_.emplace(key, [continuation](bool cancelled) {
                 if (cancelled) {
                     continuation.resumeThrowing(CancellationError());
@@ -127,8 +140,10 @@ void ManualClock::advance(Duration duration)
     std::vector<std::function<void(bool)>> due;
     {
         std::lock_guard lock(mutex_);
-        now_ += std::chrono::duration_cast<Date::duration>(duration);
-        while (!sleepers_.empty() && sleepers_.begin()->first.first <= now_) {
+        now_ = saturatingAdd(now_, duration);
+        // The last instant is "never": a sleeper that far out waits until it is cancelled.
+        while (!sleepers_.empty() && sleepers_.begin()->first.first <= now_ &&
+               sleepers_.begin()->first.first != Date::max()) {
             due.push_back(std::move(sleepers_.begin()->second));
             sleepers_.erase(sleepers_.begin());
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture/runtime/Deadline.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Task.h"
 
@@ -16,7 +17,8 @@ using Duration = std::chrono::nanoseconds;
 
 /// A duration in seconds, as a double.
 double coreTimeInterval(Duration duration) noexcept;
-/// Seconds (as a double) to a duration, rounded to the nearest nanosecond.
+/// Seconds (as a double) to a duration, rounded to the nearest nanosecond and held at the
+/// shortest and longest durations; NaN is zero.
 Duration durationFromSeconds(double seconds) noexcept;
 
 /// Where code reads the time and waits, so tests can control both.
@@ -33,6 +35,7 @@ public:
 
 /// Real time: `now()` reads the wall clock; `sleep` waits on the continuous clock (which is
 /// not moved by changes of the system time) and ends early with `CancellationError`.
+/// `sleep(Duration::max())` ends only when cancelled.
 class SystemClock final : public Clock {
 public:
     SystemClock() = default;
@@ -43,7 +46,8 @@ public:
 
 /// A clock for previews and tests whose time moves only when told: `sleep` reports the
 /// duration to `onSleep`, moves the time by it and returns at once (it never waits, never
-/// looks at cancellation and never fails); `advance` moves the time without reporting.
+/// looks at cancellation and never fails); `advance` moves the time without reporting. Time
+/// stops at the clock's first and last instants instead of wrapping around.
 /// Operations are serialised on the clock's own executor.
 class TestClock final : public Clock {
 public:

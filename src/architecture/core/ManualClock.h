@@ -11,7 +11,9 @@ namespace Architecture {
 /// A clock for tests whose sleepers really wait until the test moves time past their
 /// deadline. `advance` wakes every sleeper whose deadline has come, earliest first (ties in
 /// the order they began to sleep). A sleep of zero or less returns at once; cancelling a
-/// sleeper ends its wait with `CancellationError`. Safe to use from any thread.
+/// sleeper ends its wait with `CancellationError`. Time stops at the last instant instead of
+/// wrapping around, and a sleep that would end there (`Duration::max()`) ends only when
+/// cancelled. Safe to use from any thread.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(Date start = Date{});

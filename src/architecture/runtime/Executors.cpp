@@ -1,5 +1,6 @@
 #include "architecture/runtime/Executor.h"
 
+#include "architecture/runtime/Deadline.h"
 #include "architecture/runtime/TaskState.h"
 
 #include <algorithm>
@@ -499,7 +500,7 @@ std::size_t RunLoop::runUntilIdle()
 
 bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = saturatingAdd(std::chrono::steady_clock::now(), timeout);
     std::unique_lock lock(mutex_);
     while (true) {
         while (runOne(lock)) {

@@ -141,6 +141,10 @@ Task<void> sleepUntil(ContinuousClock::time_point deadline)
     checkCancellation();
     CancellationHandlerScope onCancel;
     co_await withContinuation<void>([&](Continuation<void> continuation) {
+        if (deadline == ContinuousClock::time_point::max()) {
+            onCancel.install([continuation] { continuation.resumeThrowing(CancellationError()); });
+            return;
+        }
         const std::uint64_t timer = detail::scheduleTimer(deadline, [continuation] { continuation.resume(); });
         onCancel.install([timer, continuation] {
             if (detail::cancelTimer(timer)) {
@@ -152,7 +156,7 @@ Task<void> sleepUntil(ContinuousClock::time_point deadline)
 
 Task<void> sleepFor(std::chrono::nanoseconds duration)
 {
-    co_await sleepUntil(ContinuousClock::now() + duration);
+    co_await sleepUntil(saturatingAdd(ContinuousClock::now(), duration));
 }
 
 } // namespace Architecture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture/runtime/Deadline.h"
 #include "architecture/runtime/Task.h"
 
 #include <chrono>
@@ -18,7 +19,8 @@ struct ContinuousClock {
 };
 
 /// Suspends the calling task until the deadline. Cancelling the task ends the wait early
-/// with `CancellationError`.
+/// with `CancellationError`. The clock's last instant (where `sleepFor(Duration::max())` ends)
+/// never comes: such a wait ends only when the task is cancelled.
 Task<void> sleepUntil(ContinuousClock::time_point deadline);
 Task<void> sleepFor(std::chrono::nanoseconds duration);
 

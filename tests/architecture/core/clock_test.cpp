@@ -1,9 +1,11 @@
 #include "architecture/core/Clock.h"
 #include "architecture/core/ManualClock.h"
 #include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Sleep.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 using namespace Architecture;
@@ -87,4 +89,48 @@ TEST(SystemClockTest, SleepEndsEarlyWhenCancelled)
     const auto before = std::chrono::system_clock::now();
     EXPECT_LE(std::chrono::abs(blockingWait(clock->now()) - before), 1s);
     blockingWait(clock->sleep(0.01));
+}
+
+TEST(ClockTest, TheLongestDurationsSaturateInsteadOfOverflowing)
+{
+    // Real sleeps that would end past the clock's last instant end only when cancelled.
+    auto system = std::make_shared<SystemClock>();
+    const std::vector<std::pair<const char*, std::function<Task<void>()>>> forever{
+        {"sleepFor", [] { return sleepFor(Duration::max()); }},
+        {"SystemClock::sleep", [system] { return system->sleep(Duration::max()); }},
+        {"SystemClock::sleep(seconds)", [system] { return system->sleep(1e300); }},
+    };
+    for (const auto& [name, sleep] : forever) {
+        SCOPED_TRACE(name);
+        auto sleeper = spawnDetached(sleep());
+        std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(sleeper.isFinished());
+        sleeper.cancel();
+        EXPECT_THROW(blockingWait(sleeper.value()), CancellationError);
+    }
+
+    // A manual clock stops at its last instant, where a sleeper of Duration::max() still waits.
+    ManualClock manual(T0);
+    RunLoop loop;
+    auto sleeper = spawnDetached(manual.sleep(Duration::max()), &loop);
+    loop.runUntilIdle();
+    manual.advance(Duration::max());
+    manual.advance(Duration::max());
+    loop.runUntilIdle();
+    EXPECT_EQ(manual.currentDate(), Date::max());
+    EXPECT_EQ(manual.sleeperCount(), 1u);
+    sleeper.cancel();
+    EXPECT_THROW(runUntilComplete(loop, sleeper.value()), CancellationError);
+
+    // A test clock moves to its last instant and stays there.
+    auto test = std::make_shared<TestClock>(T0);
+    blockingWait(test->sleep(Duration::max()));
+    blockingWait(test->advance(Duration::max()));
+    EXPECT_EQ(blockingWait(test->now()), Date::max());
+
+    const std::vector<std::pair<double, Duration>> seconds{
+        {1.5, 1500ms}, {1e300, Duration::max()}, {-1e300, Duration::min()}, {std::nan(""), Duration::zero()}};
+    for (const auto& [value, expected] : seconds) {
+        EXPECT_EQ(durationFromSeconds(value), expected) << value;
+    }
 }

@@ -162,11 +162,19 @@ TEST_F(ResourceCacheTest, CapacityZeroStoresNothing)
     EXPECT_EQ(cache->maximumCapacity(), 0);
 }
 
-TEST_F(ResourceCacheTest, WithoutTimeToLiveNothingExpires)
+TEST_F(ResourceCacheTest, WithoutTimeToLiveOrWithTheLongestNothingExpires)
 {
-    auto cache = makeCache(std::nullopt, 4);
+    for (const std::optional<Duration> timeToLive : {std::optional<Duration>(), std::optional(Duration::max())}) {
+        auto cache = makeCache(timeToLive, 4);
+        read(*cache, "k", 1);
+        clock->manual.advance(std::chrono::hours(24 * 3650));
+        EXPECT_EQ(blockingWait(cache->removeExpiredValues()), 0u);
+        EXPECT_EQ(present(*cache, "k"), 1);
+    }
+    // At the clock's last instant too.
+    auto cache = makeCache(Duration::max(), 4);
     read(*cache, "k", 1);
-    clock->manual.advance(std::chrono::hours(24 * 3650));
+    clock->manual.advance(Duration::max());
     EXPECT_EQ(blockingWait(cache->removeExpiredValues()), 0u);
     EXPECT_EQ(present(*cache, "k"), 1);
 }
