@@ -1,6 +1,8 @@
 // What the loopback stream proxy costs the player: a 50 MB body and a 2 MB segment fetched
 // through the proxy beside libcurl fetching the same loopback URLs directly, in the same run,
-// each on one kept-alive connection; and the time to the first body byte of the segment.
+// each on one kept-alive connection (the "first_byte_us" column is the mean time to the first
+// byte of those fetches, and its ratio is printed at the end); and the time to the first body
+// byte of the segment on a fresh connection each time.
 // Goal: the proxy keeps at least 0.8x the direct throughput (time at most 1.25x).
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
@@ -11,6 +13,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -113,8 +117,16 @@ size_t stopAtFirstByte(char*, size_t, size_t, void* user)
     return 0; // ends the transfer
 }
 
-void fetchWhole(benchmark::State& state, const std::string& url, bool direct, std::size_t expected)
+/// Mean time to the first byte of each whole fetch, by benchmark name.
+std::map<std::string, double>& firstByteMeans()
 {
+    static std::map<std::string, double> means;
+    return means;
+}
+
+void fetchWhole(benchmark::State& state, const char* name, const std::string& url, bool direct, std::size_t expected)
+{
+    double firstByteSum = 0;
     CURL* easy = curl_easy_init();
     curl_slist* fields = direct ? curl_slist_append(nullptr, "Authorization: Bearer bench-token") : nullptr;
     std::size_t received = 0;
@@ -128,8 +140,16 @@ void fetchWhole(benchmark::State& state, const std::string& url, bool direct, st
             state.SkipWithError("transfer failed");
             break;
         }
+        curl_off_t firstByte = 0;
+        curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+        firstByteSum += static_cast<double>(firstByte);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expected));
+    if (state.iterations() > 0) {
+        const double mean = firstByteSum / static_cast<double>(state.iterations());
+        state.counters["first_byte_us"] = mean;
+        firstByteMeans()[name] = mean;
+    }
     curl_easy_cleanup(easy);
     curl_slist_free_all(fields);
 }
@@ -157,14 +177,14 @@ void fetchFirstByte(benchmark::State& state, const std::string& url, bool direct
 
 void BM_DirectLarge(benchmark::State& state)
 {
-    fetchWhole(state, setup().server.baseURL() + "/media/large.mp4", true, largeSize);
+    fetchWhole(state, "large, direct", setup().server.baseURL() + "/media/large.mp4", true, largeSize);
 }
-void BM_ProxyLarge(benchmark::State& state) { fetchWhole(state, setup().proxied("/media/large.mp4"), false, largeSize); }
+void BM_ProxyLarge(benchmark::State& state) { fetchWhole(state, "large, proxied", setup().proxied("/media/large.mp4"), false, largeSize); }
 void BM_DirectSegment(benchmark::State& state)
 {
-    fetchWhole(state, setup().server.baseURL() + "/media/seg.ts", true, segmentSize);
+    fetchWhole(state, "segment, direct", setup().server.baseURL() + "/media/seg.ts", true, segmentSize);
 }
-void BM_ProxySegment(benchmark::State& state) { fetchWhole(state, setup().proxied("/media/seg.ts"), false, segmentSize); }
+void BM_ProxySegment(benchmark::State& state) { fetchWhole(state, "segment, proxied", setup().proxied("/media/seg.ts"), false, segmentSize); }
 void BM_DirectFirstByte(benchmark::State& state) { fetchFirstByte(state, setup().server.baseURL() + "/media/seg.ts", true); }
 void BM_ProxyFirstByte(benchmark::State& state) { fetchFirstByte(state, setup().proxied("/media/seg.ts"), false); }
 
@@ -180,8 +200,16 @@ BENCHMARK(BM_ProxyFirstByte)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     payload();
-    return BenchSupport::runWithRatios(argc, argv,
-                                       {{"BM_ProxyLarge", "BM_DirectLarge", 1.25},
-                                        {"BM_ProxySegment", "BM_DirectSegment", 1.25},
-                                        {"BM_ProxyFirstByte", "BM_DirectFirstByte", 1.25}});
+    const int result = BenchSupport::runWithRatios(argc, argv,
+                                                   {{"BM_ProxyLarge", "BM_DirectLarge", 1.25},
+                                                    {"BM_ProxySegment", "BM_DirectSegment", 1.25},
+                                                    {"BM_ProxyFirstByte", "BM_DirectFirstByte", 1.25}});
+    auto& means = firstByteMeans();
+    for (const auto& [proxied, direct] : {std::pair{"large, proxied", "large, direct"},
+                                          std::pair{"segment, proxied", "segment, direct"}}) {
+        if (means.contains(proxied) && means.contains(direct) && means[direct] > 0) {
+            std::printf("first byte on a kept-alive connection, %s / %s: %.3fx\n", proxied, direct, means[proxied] / means[direct]);
+        }
+    }
+    return result;
 }

@@ -42,6 +42,7 @@ using VantrelNetwork::URLError;
 namespace {
 
 constexpr int maximumRedirects = 16;
+constexpr std::size_t bodyBufferSize = 512 * 1024;
 
 using VantrelNetwork::Text::asciiLowercased;
 
@@ -185,18 +186,17 @@ bool waitFor(int fd, short events, std::chrono::milliseconds timeout)
     }
 }
 
-bool sendAll(int fd, std::string_view data, std::chrono::milliseconds idleTimeout)
+/// Sends everything; the socket's send time-out (the idle time-out) ends a stalled player.
+/// Blocking sends: one call moves as much as the socket takes, with no poll in between.
+bool sendAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
-        const auto sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const auto sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (sent > 0) {
             data.remove_prefix(static_cast<std::size_t>(sent));
             continue;
         }
         if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, idleTimeout)) {
             continue;
         }
         return false;
@@ -402,7 +402,7 @@ public:
             }
             bool reusable = keepAlive_ && !closeAfter_;
             if (chunked_) {
-                reusable = sendAll(fd_, "0\r\n\r\n", idle()) && reusable;
+                reusable = sendAll(fd_, "0\r\n\r\n") && reusable;
             } else if (contentLength_ && bodyAllowed(status_, head_) && sent_ != *contentLength_) {
                 reusable = false; // the body ended early: only closing tells the player
             }
@@ -445,6 +445,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idle().count()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+        // Large reads: each one costs a callback and a send to the player.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bodyBufferSize));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -642,7 +644,7 @@ private:
             head += "Connection: close\r\n";
         }
         head += "\r\n";
-        return sendAll(fd_, head, idle());
+        return sendAll(fd_, head);
     }
 
     bool sendBody(std::string_view bytes)
@@ -653,15 +655,15 @@ private:
         if (chunked_) {
             char size[32];
             const int length = std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
-            if (!sendAll(fd_, std::string_view(size, static_cast<std::size_t>(length)), idle())) {
+            if (!sendAll(fd_, std::string_view(size, static_cast<std::size_t>(length)))) {
                 return false;
             }
         }
-        if (!sendAll(fd_, bytes, idle())) {
+        if (!sendAll(fd_, bytes)) {
             return false;
         }
         sent_ += bytes.size();
-        return !chunked_ || sendAll(fd_, "\r\n", idle());
+        return !chunked_ || sendAll(fd_, "\r\n");
     }
 
     bool sendPlaylist(StreamRequestOutcome& outcome)
@@ -697,12 +699,13 @@ private:
             head += "Connection: close\r\n";
         }
         head += "\r\n";
-        const bool sent = sendAll(fd_, head, idle());
+        const bool sent = sendAll(fd_, head);
         return finish(outcome, sent && keepAlive_);
     }
 
     bool finishFailed(StreamRequestOutcome& outcome)
     {
+
         if (headSent_) {
             return finish(outcome, false); // mid-body: closing is the only way to say so
         }
@@ -770,6 +773,9 @@ void LoopbackStreamProxy::State::acceptLoop()
         }
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const auto idle = std::chrono::duration_cast<std::chrono::microseconds>(configuration.idleTimeout);
+        timeval timeout{static_cast<time_t>(idle.count() / 1'000'000), static_cast<suseconds_t>(idle.count() % 1'000'000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         {
             std::lock_guard guard(lock);
             if (stopping || connections.size() >= configuration.maximumConnections) {
@@ -803,7 +809,7 @@ void LoopbackStreamProxy::State::serve(int fd)
                 buffer.erase(0, used);
                 if (error && error != http::error::need_more) {
                     const std::string_view answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                    sendAll(fd, answer, configuration.idleTimeout);
+                    sendAll(fd, answer);
                     return;
                 }
                 if (parser.is_header_done()) {
@@ -822,7 +828,7 @@ void LoopbackStreamProxy::State::serve(int fd)
         // A request with a body is not one the player sends; its body would have to be read.
         if (parser.chunked() || (parser.content_length() && *parser.content_length() > 0)) {
             const std::string_view answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            sendAll(fd, answer, configuration.idleTimeout);
+            sendAll(fd, answer);
             return;
         }
         if (!handle(fd, parser.get())) {
@@ -850,7 +856,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
             answer += "Connection: close\r\n";
         }
         answer += "\r\n";
-        return sendAll(fd, answer, configuration.idleTimeout) && keepAlive;
+        return sendAll(fd, answer) && keepAlive;
     };
 
     // Other programs on this machine can reach the port: only requests addressed to it by
