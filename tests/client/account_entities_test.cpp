@@ -1,5 +1,6 @@
 #include "account_test_support.h"
 
+#include "client/app/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AdminUserUpdateRequest.h"
 #include "client/domain/entities/account/CredentialRequests.h"
 #include "client/domain/entities/account/User.h"
@@ -8,10 +9,13 @@
 #include "client/domain/entities/account/UserSession.h"
 #include "client/domain/entities/account/UserSessionPage.h"
 #include "network/coding/CodingError.h"
+#include "network/core/NetworkError.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 using namespace Vantrel;
 using namespace Vantrel::AccountTesting;
@@ -272,6 +276,10 @@ TEST(AccountUserDTOTest, ReadsLenientlyAndMapsUnchanged)
     EXPECT_EQ(publicID("null"), std::nullopt);
     EXPECT_EQ(publicID(std::string("\" ") + idText + "\\n\""), sampleID());
     EXPECT_EQ(publicID("\"nope\""), std::nullopt);
+    for (const char* notText : {"42", R"({"uuid":"x"})", "[]", "true"}) {
+        SCOPED_TRACE(notText);
+        EXPECT_EQ(failureKind([&] { publicID(notText); }), DecodingError::Kind::typeMismatch);
+    }
     EXPECT_EQ(failureKind([&] { plainDecoder().decode<UserPublicDTO>(R"({"email":"e","is_admin":"true"})"); }),
               DecodingError::Kind::typeMismatch);
 
@@ -286,5 +294,36 @@ TEST(AccountUserDTOTest, ReadsLenientlyAndMapsUnchanged)
     for (const auto keys : {KeyEncodingStrategy::useDefaultKeys, KeyEncodingStrategy::convertToSnakeCase}) {
         EXPECT_EQ(snakeCaseDecoder().decode<UserDTO>(encoded(dto, keys)), dto);
         EXPECT_EQ(plainDecoder().decode<UserPublicDTO>(encoded(identified, keys)), identified);
+    }
+}
+
+// What the user reads when a reply about an account does not fit: the type named is the one
+// the account record expects there.
+TEST(AccountWireRecordTest, DecodingFailuresNameTheExpectedType)
+{
+    const std::string rest = R"("email":"e@x.io","is_admin":false)";
+    const auto described = [](const std::function<void()>& decode) -> std::string {
+        try {
+            decode();
+        } catch (...) {
+            return appError(VantrelNetwork::NetworkError::decoding(std::current_exception())).description();
+        }
+        return "decoded";
+    };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { plainDecoder().decode<UserPublicDTO>(R"({"id":42,)" + rest + "}"); },
+         "Network error: Decoding type mismatch for UUID at id: Expected to decode a string but found a number instead."},
+        {[&] { plainDecoder().decode<UserDTO>(R"({"id":{"value":"x"},)" + rest + "}"); },
+         "Network error: Decoding type mismatch for UUID at id: Expected to decode a string but found an object "
+         "instead."},
+        {[&] { plainDecoder().decode<UserPublicDTO>(R"({"email":null,"is_admin":false})"); },
+         "Network error: Decoding value not found for String at email: Expected a string value but found null "
+         "instead."},
+        {[&] { plainDecoder().decode<UserPublicDTO>("[1]"); },
+         "Network error: Decoding type mismatch for UserPublicDTO at <root>: Expected to decode an object but found "
+         "an array instead."},
+    };
+    for (const auto& [decode, text] : cases) {
+        EXPECT_EQ(described(decode), text);
     }
 }

@@ -191,21 +191,27 @@ TEST(AccountUserRepositoryTest, UploadEscapesQuotesAndRefusesControlCharacters)
     struct Case {
         std::string fileName;
         std::string mimeType;
+        std::string message;
     };
+    const std::string badName = "The profile image's file name contains a line break or another control character.";
+    const std::string badType = "The profile image's media type contains a line break or another control character.";
     const Case refused[] = {
-        {"a.png\r\nContent-Type: text/html", "image/png"},
-        {"a.png\"\nX: 1", "image/png"},
-        {std::string("a\0.png", 6), "image/png"},
-        {"a.png", "image/png\r\nX-Injected: 1"},
-        {"a.png", std::string("image/png\0", 10)},
+        {"a.png\r\nContent-Type: text/html", "image/png", badName},
+        {"a.png\"\nX: 1", "image/png", badName},
+        {std::string("a\0.png", 6), "image/png", badName},
+        {"a.png", "image/png\r\nX-Injected: 1", badType},
+        {"a.png", std::string("image/png\0", 10), badType},
     };
     for (const Case& c : refused) {
         try {
             blockingWait(f.repository.uploadProfileImage(Data::fromString("x"), c.fileName, c.mimeType));
             ADD_FAILURE() << "upload was not refused";
-        } catch (const NetworkError& error) {
-            EXPECT_TRUE(error.isInvalidURL()) << error.description();
+        } catch (const UserAccountError& error) {
+            EXPECT_EQ(error, UserAccountError::validation(c.message));
+            EXPECT_EQ(error.description(), c.message);
         }
+        // The request value refuses them too, whoever builds it.
+        EXPECT_THROW(Upload(c.fileName, c.mimeType, Data(), "B", "/api/me/profile-image").asURLRequest(base), NetworkError);
     }
     EXPECT_TRUE(f.api.server.requests().empty());
 }
@@ -236,6 +242,11 @@ TEST(AccountUserRepositoryTest, RefusedAccountChangesBecomeAccountErrors)
     EXPECT_EQ(accountError([&] { blockingWait(useCase.uploadProfileImage(Data::fromString("x"), "a.gif", "image/gif")); }),
               UserAccountError::unsupportedMedia());
     EXPECT_EQ(logger->lines().back(), "ERROR Failed to upload profile image: Unsupported media type");
+    EXPECT_EQ(accountError([&] {
+                  blockingWait(useCase.uploadProfileImage(Data::fromString("x"), "a.png", "image/png\r\nX: 1"));
+              }),
+              UserAccountError::validation(
+                  "The profile image's media type contains a line break or another control character."));
     EXPECT_EQ(accountError([&] { blockingWait(useCase.changePassword("old", "new")); }),
               UserAccountError::unauthorized());
     EXPECT_EQ(logger->lines().back(), "ERROR Password change failed: Unauthorized");

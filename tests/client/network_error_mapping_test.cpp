@@ -91,13 +91,21 @@ TEST(NetworkErrorMappingTest, DescribesDecodingFailuresWithTheirPath)
               AppError::network("Decoding key not found 'results' at <root>: No value associated with key \"results\"."));
     EXPECT_EQ(appError(decodingFailure(R"({"results":[{"title":"a"},{}]})")),
               AppError::network("Decoding key not found 'title' at results.[1]: No value associated with key \"title\"."));
-    const AppError mismatch = appError(decodingFailure(R"({"results":[{"title":"a"},{"title":7}]})"));
-    ASSERT_TRUE(mismatch.isNetwork());
-    EXPECT_EQ(mismatch.asNetwork()->description.rfind("Decoding type mismatch at results.[1].title: ", 0), 0u)
-        << mismatch.description();
-    const AppError missing = appError(decodingFailure(R"({"results":null})"));
-    EXPECT_EQ(missing.asNetwork()->description.rfind("Decoding value not found at results: ", 0), 0u)
-        << missing.description();
+    // A mismatch or a missing value names the type the decoding expected there.
+    const std::pair<const char*, const char*> named[] = {
+        {R"({"results":[{"title":"a"},{"title":7}]})",
+         "Decoding type mismatch for String at results.[1].title: Expected to decode a string but found a number instead."},
+        {R"({"results":[5]})",
+         "Decoding type mismatch for Title at results.[0]: Expected to decode an object but found a number instead."},
+        {R"({"results":null})",
+         "Decoding value not found for Array<Title> at results: Expected an array value but found null instead."},
+        {R"({"results":[{"title":null}]})",
+         "Decoding value not found for String at results.[0].title: Expected a string value but found null instead."},
+        {"[]", "Decoding type mismatch for Results at <root>: Expected to decode an object but found an array instead."},
+    };
+    for (const auto& [json, text] : named) {
+        EXPECT_EQ(appError(decodingFailure(json)), AppError::network(text)) << json;
+    }
     const AppError corrupt = appError(decodingFailure("not json"));
     EXPECT_EQ(corrupt.asNetwork()->description.rfind("Decoding data corrupted at <root>: ", 0), 0u)
         << corrupt.description();

@@ -151,24 +151,33 @@ TEST(JSONDecoder, ReadsTypesWithSnakeCaseKeys)
 TEST(JSONDecoder, ErrorsNameThePathOfTheFailingValue)
 {
     const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    // A mismatch or a missing value also names the type expected there (the innermost one).
     struct Case {
         const char* json;
         DecodingError::Kind kind;
         const char* path;
+        const char* expectedType;
     };
     const Case cases[] = {
         {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[{"name":"A"},{"nom":"B"}]})",
-         DecodingError::Kind::keyNotFound, "cast[1].name"},
+         DecodingError::Kind::keyNotFound, "cast[1].name", ""},
         {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[{"name":7}]})", DecodingError::Kind::typeMismatch,
-         "cast[0].name"},
+         "cast[0].name", "String"},
         {R"({"user_id":null,"media_type":"m","kind":"movie","cast":[]})", DecodingError::Kind::valueNotFound,
-         "user_id"},
-        {R"({"user_id":"u","media_type":"m","kind":"film","cast":[]})", DecodingError::Kind::dataCorrupted, "kind"},
+         "user_id", "String"},
+        {R"({"user_id":"u","media_type":"m","kind":"film","cast":[]})", DecodingError::Kind::dataCorrupted, "kind", ""},
         {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[],"year":1.5})", DecodingError::Kind::dataCorrupted,
-         "year"},
-        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":{}})", DecodingError::Kind::typeMismatch, "cast"},
-        {R"([1,2])", DecodingError::Kind::typeMismatch, ""},
-        {R"({"user_id":)", DecodingError::Kind::dataCorrupted, ""},
+         "year", ""},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[],"year":"1999"})",
+         DecodingError::Kind::typeMismatch, "year", "Int"},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":{}})", DecodingError::Kind::typeMismatch, "cast",
+         "Array<Person>"},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[3]})", DecodingError::Kind::typeMismatch, "cast[0]",
+         "Person"},
+        {R"({"user_id":"u","media_type":"m","kind":"movie","cast":[],"counts":{"a":true}})",
+         DecodingError::Kind::typeMismatch, "counts.a", "Int"},
+        {R"([1,2])", DecodingError::Kind::typeMismatch, "", "Title"},
+        {R"({"user_id":)", DecodingError::Kind::dataCorrupted, "", ""},
     };
     for (const Case& c : cases) {
         try {
@@ -177,6 +186,7 @@ TEST(JSONDecoder, ErrorsNameThePathOfTheFailingValue)
         } catch (const DecodingError& error) {
             EXPECT_EQ(error.kind(), c.kind) << c.json;
             EXPECT_EQ(error.codingPath(), c.path) << c.json;
+            EXPECT_EQ(error.expectedType(), c.expectedType) << c.json;
         }
     }
 }

@@ -70,14 +70,22 @@ std::pair<std::string_view, std::string_view> splitMissingKey(std::string_view p
     return {std::string_view(), path};
 }
 
+/// The decoding names the type it expected; "Any" for an error raised without one.
+std::string expectedTypeName(const DecodingError& error)
+{
+    return error.expectedType().empty() ? std::string("Any") : error.expectedType();
+}
+
 std::string describe(const DecodingError& error)
 {
     const std::string& detail = error.debugDescription();
     switch (error.kind()) {
     case DecodingError::Kind::typeMismatch:
-        return "Decoding type mismatch at " + codingPathDescription(error.codingPath()) + ": " + detail;
+        return "Decoding type mismatch for " + expectedTypeName(error) + " at " + codingPathDescription(error.codingPath())
+            + ": " + detail;
     case DecodingError::Kind::valueNotFound:
-        return "Decoding value not found at " + codingPathDescription(error.codingPath()) + ": " + detail;
+        return "Decoding value not found for " + expectedTypeName(error) + " at "
+            + codingPathDescription(error.codingPath()) + ": " + detail;
     case DecodingError::Kind::keyNotFound: {
         const auto [container, key] = splitMissingKey(error.codingPath());
         return "Decoding key not found '" + std::string(key) + "' at " + codingPathDescription(container) + ": " +

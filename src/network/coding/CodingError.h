@@ -3,6 +3,7 @@
 #include "architecture/runtime/Error.h"
 
 #include <string>
+#include <string_view>
 
 namespace VantrelNetwork {
 
@@ -22,6 +23,18 @@ public:
     const std::string& codingPath() const noexcept { return codingPath_; }
     const std::string& debugDescription() const noexcept { return debugDescription_; }
 
+    /// For a type mismatch or a missing value: the name of the type the decoding expected
+    /// there ("String", "UUID", "UserPublicDTO"); empty until a decode names it.
+    const std::string& expectedType() const noexcept { return expectedType_; }
+    /// Names the expected type of a type mismatch or a missing value, unless it is named
+    /// already: the innermost decode that fails names it.
+    void nameExpectedType(std::string_view typeName)
+    {
+        if (expectedType_.empty() && (kind_ == Kind::typeMismatch || kind_ == Kind::valueNotFound)) {
+            expectedType_ = typeName;
+        }
+    }
+
     /// "NSCocoaErrorDomain", with the coder error codes 4864 (corrupt or mismatched data)
     /// and 4865 (missing value or key).
     std::string domain() const override { return "NSCocoaErrorDomain"; }
@@ -32,6 +45,7 @@ private:
     Kind kind_;
     std::string codingPath_;
     std::string debugDescription_;
+    std::string expectedType_;
 };
 
 /// A value that cannot be written as JSON (a NaN or infinite number).

@@ -85,7 +85,7 @@ public:
     T decode(std::string_view json) const
     {
         std::optional<T> result;
-        withRootReader(json, [&result](const JsonReader& root) { result.emplace(JsonCoding<T>::decode(root)); });
+        withRootReader(json, [&result](const JsonReader& root) { result.emplace(decodeNamingType<T>(root)); });
         return std::move(*result);
     }
     template <class T>

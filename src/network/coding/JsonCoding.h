@@ -63,6 +63,7 @@ concept JsonEncodable = requires(JsonWriter& writer, const T& value) { JsonCodin
 
 template <>
 struct JsonCoding<bool> {
+    static std::string_view typeName() { return "Bool"; }
     static bool decode(const JsonReader& reader) { return reader.readBool(); }
     static void encode(JsonWriter& writer, bool value) { writer.writeBool(value); }
 };
@@ -70,6 +71,7 @@ struct JsonCoding<bool> {
 template <class T>
     requires std::is_integral_v<T> && std::is_signed_v<T> && (!std::is_same_v<T, bool>)
 struct JsonCoding<T> {
+    static std::string_view typeName() { return "Int"; }
     static T decode(const JsonReader& reader)
     {
         return static_cast<T>(
@@ -81,6 +83,7 @@ struct JsonCoding<T> {
 template <class T>
     requires std::is_integral_v<T> && std::is_unsigned_v<T> && (!std::is_same_v<T, bool>)
 struct JsonCoding<T> {
+    static std::string_view typeName() { return "UInt"; }
     static T decode(const JsonReader& reader)
     {
         return static_cast<T>(reader.readUnsigned(std::numeric_limits<T>::max(), "unsigned integer"));
@@ -91,6 +94,7 @@ struct JsonCoding<T> {
 template <class T>
     requires std::is_floating_point_v<T>
 struct JsonCoding<T> {
+    static std::string_view typeName() { return std::is_same_v<T, float> ? "Float" : "Double"; }
     static T decode(const JsonReader& reader)
     {
         const double value = reader.readDouble();
@@ -107,6 +111,7 @@ struct JsonCoding<T> {
 
 template <>
 struct JsonCoding<std::string> {
+    static std::string_view typeName() { return "String"; }
     static std::string decode(const JsonReader& reader) { return reader.readString(); }
     static void encode(JsonWriter& writer, const std::string& value) { writer.writeString(value); }
 };
@@ -124,6 +129,7 @@ struct JsonCoding<char[N]> {
 /// Dates follow the coder's date rule.
 template <>
 struct JsonCoding<Date> {
+    static std::string_view typeName() { return "Date"; }
     static Date decode(const JsonReader& reader) { return reader.readDate(); }
     static void encode(JsonWriter& writer, Date value) { writer.writeDate(value); }
 };
@@ -131,13 +137,14 @@ struct JsonCoding<Date> {
 /// null is absent; absent is written as null (use `encodeIfPresent` to leave a key out).
 template <class T>
 struct JsonCoding<std::optional<T>> {
+    static std::string typeName() { return jsonTypeName<T>(); }
     static std::optional<T> decode(const JsonReader& reader)
         requires JsonDecodable<T>
     {
         if (reader.isNull()) {
             return std::nullopt;
         }
-        return JsonCoding<T>::decode(reader);
+        return decodeNamingType<T>(reader);
     }
     static void encode(JsonWriter& writer, const std::optional<T>& value)
         requires JsonEncodable<T>
@@ -152,6 +159,7 @@ struct JsonCoding<std::optional<T>> {
 
 template <class T, class Allocator>
 struct JsonCoding<std::vector<T, Allocator>> {
+    static std::string typeName() { return "Array<" + jsonTypeName<T>() + ">"; }
     static std::vector<T, Allocator> decode(const JsonReader& reader)
         requires JsonDecodable<T>
     {
@@ -159,7 +167,7 @@ struct JsonCoding<std::vector<T, Allocator>> {
         std::vector<T, Allocator> result;
         result.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            result.push_back(JsonCoding<T>::decode(reader.element(i)));
+            result.push_back(decodeNamingType<T>(reader.element(i)));
         }
         return result;
     }
@@ -178,12 +186,13 @@ struct JsonCoding<std::vector<T, Allocator>> {
 template <class T, class Compare, class Allocator>
 struct JsonCoding<std::map<std::string, T, Compare, Allocator>> {
     using Map = std::map<std::string, T, Compare, Allocator>;
+    static std::string typeName() { return "Dictionary<String, " + jsonTypeName<T>() + ">"; }
     static Map decode(const JsonReader& reader)
         requires JsonDecodable<T>
     {
         Map result;
         reader.forEachMember([&](std::string_view key, const JsonReader& value) {
-            result.insert_or_assign(std::string(key), JsonCoding<T>::decode(value));
+            result.insert_or_assign(std::string(key), decodeNamingType<T>(value));
         });
         return result;
     }

@@ -8,8 +8,49 @@
 #include <boost/json/value.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace VantrelNetwork {
+
+namespace detail {
+
+void nameExpectedTypeOfCurrentError(std::string_view typeName)
+{
+    try {
+        throw;
+    } catch (DecodingError& error) {
+        error.nameExpectedType(typeName);
+    } catch (...) {
+    }
+}
+
+std::string unqualifiedTypeName(const std::type_info& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                           std::free);
+    const std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+    // Drop the namespaces, enclosing classes and functions before the name itself (outside
+    // template and function arguments).
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t index = 0; index < name.size(); ++index) {
+        const char c = name[index];
+        if (c == '<' || c == '(') {
+            ++depth;
+        } else if (c == '>' || c == ')') {
+            --depth;
+        } else if (depth == 0 && c == ':' && index + 1 < name.size() && name[index + 1] == ':') {
+            start = index + 2;
+            ++index;
+        }
+    }
+    return name.substr(start);
+}
+
+} // namespace detail
 
 namespace {
 

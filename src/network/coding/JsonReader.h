@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -25,10 +26,58 @@ using Date = std::chrono::system_clock::time_point;
 template <class T>
 struct JsonCoding;
 
+class JsonReader;
+
 namespace detail {
 struct JsonDecodingContext;
 struct JsonPathNode;
+
+/// Inside a catch handler only: names the expected type of the `DecodingError` being handled
+/// (see `DecodingError::nameExpectedType`); any other error is left alone.
+void nameExpectedTypeOfCurrentError(std::string_view typeName);
+/// The type's own name without namespaces ("UserPublicDTO").
+std::string unqualifiedTypeName(const std::type_info& type);
 } // namespace detail
+
+/// The name a decoding failure gives `T`: the one its coding declares (`typeName()` of its
+/// `JsonCoding`, or a `typeName` member of the type), else the type's own unqualified name.
+template <class T>
+std::string jsonTypeName()
+{
+    if constexpr (requires { JsonCoding<T>::typeName(); }) {
+        return std::string(JsonCoding<T>::typeName());
+    } else if constexpr (requires { std::string_view(T::typeName); }) {
+        return std::string(std::string_view(T::typeName));
+    } else {
+        return detail::unqualifiedTypeName(typeid(T));
+    }
+}
+
+/// Runs `read` and names `typeName` as the expected type of a type mismatch or missing value
+/// it fails with, unless something inside named it already. For decoders of custom forms
+/// ("UUID" read from a text, say).
+template <class Read>
+decltype(auto) decodingAs(std::string_view typeName, Read&& read)
+{
+    try {
+        return std::forward<Read>(read)();
+    } catch (...) {
+        detail::nameExpectedTypeOfCurrentError(typeName);
+        throw;
+    }
+}
+
+/// `JsonCoding<T>::decode`, with failures naming `T` (see `jsonTypeName`).
+template <class T>
+T decodeNamingType(const JsonReader& reader)
+{
+    try {
+        return JsonCoding<T>::decode(reader);
+    } catch (...) {
+        detail::nameExpectedTypeOfCurrentError(jsonTypeName<T>());
+        throw;
+    }
+}
 
 /// A read position in a JSON document: one value, with the decoder's key and date rules and
 /// the coding path that led to it.
@@ -58,7 +107,7 @@ public:
     template <class T>
     T decode() const
     {
-        return JsonCoding<T>::decode(*this);
+        return decodeNamingType<T>(*this);
     }
 
     // Members of an object.
@@ -69,7 +118,7 @@ public:
     T decode(std::string_view key) const
     {
         const JsonReader member = nested(key);
-        return JsonCoding<T>::decode(member);
+        return decodeNamingType<T>(member);
     }
     /// Absent when the key is missing or its value is null; otherwise the value as a `T`.
     template <class T>
@@ -79,7 +128,7 @@ public:
         if (!member || member->isNull()) {
             return std::nullopt;
         }
-        return JsonCoding<T>::decode(*member);
+        return decodeNamingType<T>(*member);
     }
     bool contains(std::string_view key) const;
     /// True when the member is null; fails when the key is missing.

@@ -1,6 +1,7 @@
 #include "client/data/remote/RemoteUserRepository.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/domain/entities/account/UserAccountError.h"
 #include "network/coding/EmptyResponse.h"
 #include "network/core/NetworkError.h"
 #include "network/support/Text.h"
@@ -227,6 +228,16 @@ Task<User> RemoteUserRepository::updateDisplayName(std::optional<std::string> di
 
 Task<User> RemoteUserRepository::uploadProfileImage(Data data, std::string fileName, std::string mimeType)
 {
+    // Refused before the request is built (which refuses them too), with a message that names
+    // the field rather than a malformed request.
+    if (hasControlCharacter(fileName)) {
+        throw UserAccountError::validation(
+            "The profile image's file name contains a line break or another control character.");
+    }
+    if (hasControlCharacter(mimeType)) {
+        throw UserAccountError::validation(
+            "The profile image's media type contains a line break or another control character.");
+    }
     co_return co_await client_->send<User>(UploadProfileImageRequest(std::move(fileName), std::move(mimeType),
                                                                      std::move(data), makeBoundary(),
                                                                      "/api/me/profile-image"),

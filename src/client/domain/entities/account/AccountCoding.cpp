@@ -67,11 +67,16 @@ std::optional<boost::uuids::uuid> parseUUID(std::string_view text) noexcept
 
 boost::uuids::uuid decodeUUID(const VantrelNetwork::JsonReader& reader)
 {
-    const std::string text = reader.readString();
+    const std::string text = readUUIDText(reader);
     if (const std::optional<boost::uuids::uuid> id = parseUUID(text)) {
         return *id;
     }
     reader.failDataCorrupted("Attempted to decode UUID from invalid UUID string.");
+}
+
+std::string readUUIDText(const VantrelNetwork::JsonReader& reader)
+{
+    return VantrelNetwork::decodingAs("UUID", [&] { return reader.readString(); });
 }
 
 void encodeUUID(VantrelNetwork::JsonWriter& writer, const boost::uuids::uuid& id) { writer.writeString(uuidText(id)); }

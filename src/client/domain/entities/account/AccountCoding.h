@@ -24,6 +24,8 @@ std::optional<boost::uuids::uuid> parseUUID(std::string_view text) noexcept;
 /// The value as an identifier text: null fails as a missing value, another kind as a type
 /// mismatch, a text that is not an identifier as corrupted data.
 boost::uuids::uuid decodeUUID(const VantrelNetwork::JsonReader& reader);
+/// The value's text, read as an identifier is: a failure names "UUID" as the expected type.
+std::string readUUIDText(const VantrelNetwork::JsonReader& reader);
 void encodeUUID(VantrelNetwork::JsonWriter& writer, const boost::uuids::uuid& id);
 
 /// The first of `keys` that is present with a non-null value, read as a `T`. A key holding a

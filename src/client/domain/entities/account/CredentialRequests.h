@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vantrel {
 
@@ -25,6 +26,8 @@ public:
     const std::optional<std::string>& deviceLabel() const noexcept { return deviceLabel_; }
     const std::optional<std::string>& appVersion() const noexcept { return appVersion_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "LoginRequest";
     static LoginRequest decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 
@@ -52,6 +55,8 @@ public:
     const std::optional<std::string>& deviceLabel() const noexcept { return deviceLabel_; }
     const std::optional<std::string>& appVersion() const noexcept { return appVersion_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "RegisterRequest";
     static RegisterRequest decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 
@@ -71,6 +76,8 @@ public:
 
     const std::string& refreshToken() const noexcept { return refreshToken_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "RefreshRequest";
     static RefreshRequest decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vantrel {
 
@@ -43,6 +44,8 @@ public:
     void setCreatedAt(std::optional<Date> date) noexcept { createdAt_ = date; }
     void setUpdatedAt(std::optional<Date> date) noexcept { updatedAt_ = date; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "User";
     static User decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 

@@ -34,18 +34,21 @@ struct CommonFields {
     }
 };
 
-// Strict first; then a text with blanks around an identifier. Anything else (null, another
-// kind of value, an unreadable text) gives no identifier.
+// Absent or null: no identifier. A text: strict first, then with blanks around it trimmed, and
+// no identifier when neither reads. Any other kind of value fails as a type mismatch.
 std::optional<boost::uuids::uuid> decodeLenientID(const VantrelNetwork::JsonReader& reader)
 {
     if (!reader.contains("id")) {
         return std::nullopt;
     }
     const VantrelNetwork::JsonReader member = reader.nested("id");
-    if (member.kind() != VantrelNetwork::JsonReader::Kind::string) {
+    if (member.isNull()) {
         return std::nullopt;
     }
-    const std::string text = member.readString();
+    const std::string text = AccountCoding::readUUIDText(member);
+    if (const std::optional<boost::uuids::uuid> id = AccountCoding::parseUUID(text)) {
+        return id;
+    }
     return AccountCoding::parseUUID(VantrelNetwork::Text::trimmingWhitespaceAndNewlines(text));
 }
 

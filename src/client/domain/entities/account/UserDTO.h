@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vantrel {
 
@@ -30,6 +31,8 @@ public:
     const std::optional<Date>& createdAt() const noexcept { return createdAt_; }
     const std::optional<Date>& updatedAt() const noexcept { return updatedAt_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "UserDTO";
     static UserDTO decode(const VantrelNetwork::JsonReader& reader);
     /// snake_case keys: "id", "email", "display_name", "is_admin", "profile_image_url",
     /// "created_at", "updated_at" (the optional ones only when present).
@@ -65,7 +68,10 @@ public:
     const std::optional<Date>& updatedAt() const noexcept { return updatedAt_; }
 
     /// An "id" that is a text but not an identifier is read after trimming blanks, and gives
-    /// no identifier when that fails too (the mapper's fallback covers it).
+    /// no identifier when that fails too (the mapper's fallback covers it); an "id" that is
+    /// not a text (a number, an object) fails the decoding as a type mismatch.
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "UserPublicDTO";
     static UserPublicDTO decode(const VantrelNetwork::JsonReader& reader);
     /// Keys "id", "email", "displayName", "isAdmin", "profileImageURL", "createdAt",
     /// "updatedAt" ("email" and "isAdmin" always, the others only when present).

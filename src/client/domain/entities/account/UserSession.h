@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vantrel {
 
@@ -19,6 +20,8 @@ public:
     const std::string& token() const noexcept { return token_; }
     const std::optional<Date>& expiresAt() const noexcept { return expiresAt_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "TokenEnvelope";
     static TokenEnvelope decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 
@@ -46,6 +49,8 @@ public:
     /// plays no part, and the stored texts are never altered.
     bool hasUsableTokens() const noexcept;
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "UserSession";
     static UserSession decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel {
@@ -29,6 +30,8 @@ public:
     std::int64_t accessTokenCount() const noexcept { return accessTokenCount_; }
     bool isCurrent() const noexcept { return isCurrent_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "UserSessionSummary";
     static UserSessionSummary decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 
@@ -59,6 +62,8 @@ public:
     std::int64_t total() const noexcept { return total_; }
     const std::optional<std::int64_t>& pageCount() const noexcept { return pageCount_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "UserSessionPageMetadata";
     static UserSessionPageMetadata decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 
@@ -82,6 +87,8 @@ public:
     const std::vector<UserSessionSummary>& items() const noexcept { return items_; }
     const UserSessionPageMetadata& metadata() const noexcept { return metadata_; }
 
+    /// The name decoding failures give this type.
+    static constexpr std::string_view typeName = "UserSessionPage";
     static UserSessionPage decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
 
