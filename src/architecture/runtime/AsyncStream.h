@@ -43,6 +43,13 @@ struct YieldResult {
 /// A first-in-first-out asynchronous sequence: many producers yield without blocking, one
 /// consumer awaits `next()`. After `finish()` the consumer drains the buffer and then gets
 /// `std::nullopt`. Cancelling the consumer while it waits ends the stream.
+///
+/// Handles end the stream as they go: when the last copy of the `Continuation` is destroyed
+/// without `finish()`, the stream finishes (the consumer still drains the buffer); when the last
+/// copy of the `AsyncStream` is destroyed (an awaited `next()` holds one), the stream ends, the
+/// buffer is freed and the termination callback runs on the thread that dropped it. A
+/// termination callback that holds a `Continuation` keeps the producers alive until the stream
+/// ends some other way.
 template <class T>
 class AsyncStream {
     struct State {
@@ -70,18 +77,53 @@ class AsyncStream {
             }
             return std::exchange(onTermination, {});
         }
+
+        // Ends the stream (see `terminateLocked`) and runs the termination callback.
+        void terminate(bool dropBuffer)
+        {
+            std::function<void()> callback;
+            {
+                std::lock_guard lock(mutex);
+                if (finished && !dropBuffer) {
+                    return;
+                }
+                callback = terminateLocked(dropBuffer);
+            }
+            if (callback) {
+                callback();
+            }
+        }
+    };
+
+    // Shared by every copy of one side's handle; the last copy gone ends the stream.
+    struct Producers {
+        explicit Producers(std::shared_ptr<State> state) : state(std::move(state)) {}
+        Producers(const Producers&) = delete;
+        Producers& operator=(const Producers&) = delete;
+        ~Producers() { state->terminate(false); }
+        const std::shared_ptr<State> state;
+    };
+    struct Consumer {
+        explicit Consumer(std::shared_ptr<State> state) : state(std::move(state)) {}
+        Consumer(const Consumer&) = delete;
+        Consumer& operator=(const Consumer&) = delete;
+        ~Consumer() { state->terminate(true); }
+        const std::shared_ptr<State> state;
     };
 
 public:
     class Continuation {
     public:
         Continuation() = default;
-        explicit Continuation(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        explicit Continuation(std::shared_ptr<State> state)
+            : producers_(std::make_shared<Producers>(std::move(state)))
+        {
+        }
 
         YieldResult<T> yield(T value) const
         {
             using Kind = typename YieldResult<T>::Kind;
-            State& s = *state_;
+            State& s = *producers_->state;
             std::unique_lock lock(s.mutex);
             if (s.finished) {
                 return {Kind::terminated, 0, std::nullopt};
@@ -112,30 +154,17 @@ public:
         }
 
         /// Ends the stream; the consumer still receives what is buffered.
-        void finish() const
-        {
-            std::function<void()> callback;
-            {
-                std::lock_guard lock(state_->mutex);
-                if (state_->finished) {
-                    return;
-                }
-                callback = state_->terminateLocked(false);
-            }
-            if (callback) {
-                callback();
-            }
-        }
+        void finish() const { producers_->state->terminate(false); }
 
         /// Called once when the stream ends (finished, or its consumer cancelled).
         void setOnTermination(std::function<void()> callback) const
         {
-            std::lock_guard lock(state_->mutex);
-            state_->onTermination = std::move(callback);
+            std::lock_guard lock(producers_->state->mutex);
+            producers_->state->onTermination = std::move(callback);
         }
 
     private:
-        std::shared_ptr<State> state_;
+        std::shared_ptr<Producers> producers_;
     };
 
     static std::pair<AsyncStream, Continuation> make(BufferingPolicy policy = BufferingPolicy::unbounded())
@@ -150,7 +179,8 @@ public:
     /// The next element, or `std::nullopt` once the stream has ended and is drained.
     Task<std::optional<T>> next() const
     {
-        std::shared_ptr<State> state = state_;
+        const std::shared_ptr<Consumer> consumer = consumer_; // the consumer waits: it is not gone
+        std::shared_ptr<State> state = consumer->state;
         CancellationHandlerScope onCancel([state] {
             std::function<void()> callback;
             {
@@ -168,7 +198,10 @@ public:
     }
 
 private:
-    explicit AsyncStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    explicit AsyncStream(std::shared_ptr<State> state)
+        : consumer_(std::make_shared<Consumer>(std::move(state)))
+    {
+    }
 
     struct WaitAwaiter {
         State* s;
@@ -218,7 +251,7 @@ private:
         }
     };
 
-    std::shared_ptr<State> state_;
+    std::shared_ptr<Consumer> consumer_;
 };
 
 } // namespace Architecture

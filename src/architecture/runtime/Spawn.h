@@ -153,7 +153,8 @@ public:
     explicit TaskHandle(std::shared_ptr<detail::SpawnState<T>> state) : state_(std::move(state)) {}
 
     bool valid() const noexcept { return static_cast<bool>(state_); }
-    std::uint64_t id() const noexcept { return state_->task->id(); }
+    /// The task's identity; `rootTaskID` for a handle to no task.
+    std::uint64_t id() const noexcept { return state_ ? state_->task->id() : rootTaskID; }
     void cancel() const
     {
         if (state_) {
@@ -161,8 +162,12 @@ public:
         }
     }
     bool isCancelled() const noexcept { return state_ && state_->task->isCancelled(); }
+    /// False for a handle to no task.
     bool isFinished() const
     {
+        if (!state_) {
+            return false;
+        }
         std::lock_guard lock(state_->mutex);
         return state_->done;
     }

@@ -219,6 +219,45 @@ TEST(AsyncStreamTest, ManyProducersKeepTheirOwnOrderAndCancellationEndsTheWait)
     EXPECT_TRUE(idleContinuation.yield(1).isTerminated());
 }
 
+TEST(AsyncStreamTest, TheStreamEndsWhenEitherSidesHandlesAreGone)
+{
+    auto drain = [](AsyncStream<int> s) -> Task<std::vector<int>> {
+        std::vector<int> out;
+        while (auto v = co_await s.next()) {
+            out.push_back(*v);
+        }
+        co_return out;
+    };
+    // Every producer copy dropped without finish(): the consumer drains and its iteration ends,
+    // whether it was already waiting or not.
+    for (const bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "consumer waiting" : "consumer not yet waiting");
+        auto [stream, continuation] = AsyncStream<int>::make();
+        auto copy = std::make_optional(continuation);
+        continuation.yield(1);
+        copy->yield(2);
+        auto consumer = spawnDetached(drain(stream));
+        if (waitFirst) {
+            std::this_thread::sleep_for(5ms);
+        }
+        continuation = {};
+        copy.reset();
+        EXPECT_EQ(blockingWait(consumer.value()), (std::vector<int>{1, 2}));
+    }
+
+    // The consumer gone: the termination callback runs, the buffer is freed, producers are told.
+    auto [stream, continuation] = AsyncStream<std::shared_ptr<int>>::make();
+    bool terminated = false;
+    continuation.setOnTermination([&] { terminated = true; });
+    auto element = std::make_shared<int>(1);
+    const std::weak_ptr<int> buffered = element;
+    continuation.yield(std::move(element));
+    stream = {};
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(buffered.expired());
+    EXPECT_TRUE(continuation.yield(std::make_shared<int>(2)).isTerminated());
+}
+
 TEST(TaskGroupTest, CollectsChildrenAndCancelsThemWhenTheBodyThrows)
 {
     auto sum = []() -> Task<int> {

@@ -96,6 +96,13 @@ TEST(TaskHandleTest, SeveralAwaitersGetTheValueAndErrorsPropagate)
     auto failing = spawnDetached(fail());
     EXPECT_THROW(blockingWait(failing.value()), std::runtime_error);
     EXPECT_TRUE(failing.isFinished());
+    // A handle to no task answers without crashing.
+    const TaskHandle<int> none;
+    EXPECT_FALSE(none.valid());
+    EXPECT_EQ(none.id(), rootTaskID);
+    EXPECT_FALSE(none.isFinished());
+    EXPECT_FALSE(none.isCancelled());
+    none.cancel();
 }
 
 TEST(ErrorTest, SharedErrorDescribesItselfSafelyFromManyThreads)
