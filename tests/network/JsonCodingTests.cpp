@@ -205,6 +205,36 @@ TEST(JSONDecoder, NumbersMustFitTheirType)
     EXPECT_THROW((void)decoder.decode<bool>("1"), DecodingError);
 }
 
+// A literal beyond a double parses as infinity; reading it fails as corrupted data, so no value
+// that cannot be written back is ever made. Finite far dates are still held at the limits.
+TEST(JSONDecoder, NumbersBeyondADoubleAreCorrupted)
+{
+    const JSONDecoder decoder;
+    for (const char* json : {"1e400", "-1e400", "[1e400]"}) {
+        SCOPED_TRACE(json);
+        try {
+            if (json[0] == '[') {
+                (void)decoder.decode<std::vector<double>>(json);
+            } else {
+                (void)decoder.decode<double>(json);
+            }
+            ADD_FAILURE() << "accepted";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        }
+    }
+    EXPECT_EQ(decoder.decode<double>("1.7976931348623157e308"), 1.7976931348623157e308);
+
+    try {
+        (void)decodeDate("1e400");
+        ADD_FAILURE() << "a date of 1e400 was accepted";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.codingPath(), "date");
+    }
+    EXPECT_EQ(decodeDate("-1e300"), Date::min());
+}
+
 TEST(KeyConversion, SnakeCaseBothWays)
 {
     const std::pair<const char*, const char*> fromSnake[] = {

@@ -299,8 +299,16 @@ double JsonReader::readDouble() const
         return static_cast<double>(value_->get_int64());
     case boost::json::kind::uint64:
         return static_cast<double>(value_->get_uint64());
-    case boost::json::kind::double_:
-        return value_->get_double();
+    case boost::json::kind::double_: {
+        // The parser reads a literal beyond the range of a double (1e400) as infinity. Such a
+        // value could never be written back, so it is refused here like any number that does
+        // not fit.
+        const double value = value_->get_double();
+        if (!std::isfinite(value)) {
+            failDataCorrupted("Parsed JSON number does not fit in a Double.");
+        }
+        return value;
+    }
     default:
         failValue("a number");
     }

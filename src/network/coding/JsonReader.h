@@ -160,6 +160,7 @@ public:
     /// A number that is a whole value in [minimum, maximum]; `typeName` is used in errors.
     std::int64_t readInteger(std::int64_t minimum, std::int64_t maximum, std::string_view typeName) const;
     std::uint64_t readUnsigned(std::uint64_t maximum, std::string_view typeName) const;
+    /// Any finite number; a literal too large for a double fails as corrupted data.
     double readDouble() const;
     std::string readString() const;
     /// A date by the decoder's date rule.

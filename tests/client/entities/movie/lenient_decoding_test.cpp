@@ -68,7 +68,7 @@ TEST(LenientDecodingTest, DoublesBoolsAndStringLikes)
         {R"("0x10")", 16.0},  {R"(" 7.5")", std::nullopt}, {R"("7.5 ")", std::nullopt}, {R"("")", std::nullopt},
         // Not-a-number and infinities would break every ordering by rating or popularity.
         {R"("nan")", std::nullopt}, {R"("inf")", std::nullopt}, {R"("-infinity")", std::nullopt},
-        {R"("1e999")", std::nullopt}, {"false", std::nullopt},
+        {R"("1e999")", std::nullopt}, {"1e999", std::nullopt}, {"false", std::nullopt},
     };
     for (const auto& [value, expected] : doubles) {
         EXPECT_EQ(readValue<double>(value, Lenient::decodeDouble), expected) << value;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,20 @@ bool decodes(const JSONDecoder& decoder, const std::string& json)
     } catch (const DecodingError&) {
         return false;
     }
+}
+
+/// Each changed copy differs from `base` by value and by hash (one field changed per copy).
+template <class T>
+void expectChangesDifferInValueAndHash(const T& base, const std::vector<T>& changed)
+{
+    const std::hash<T> hash;
+    std::unordered_set<std::size_t> hashes{hash(base)};
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(changed[i], base);
+        hashes.insert(hash(changed[i]));
+    }
+    EXPECT_EQ(hashes.size(), changed.size() + 1);
 }
 
 /// The value decoded, encoded with keys as written, and decoded again.

@@ -2,7 +2,6 @@
 
 #include "client/domain/entities/movie/VideoItem.h"
 
-#include <unordered_set>
 
 using namespace Vantrel;
 using namespace Vantrel::MovieTesting;
@@ -75,6 +74,8 @@ TEST(VideoItemTest, PublicationDateIsLenient)
         {"1e300", max},
         {R"(" 1e300 ")", max},
         {R"("-1e300")", Date::min()},
+        // Beyond a double: no date at all.
+        {"1e400", std::nullopt},
         {R"("2023-11-14")", std::nullopt},
         {R"("soon")", std::nullopt},
         {R"("")", std::nullopt},
@@ -175,14 +176,7 @@ TEST(VideoItemTest, EqualityAndHashCoverEveryField)
     changed[8].size = 720;
     changed[9].playback = samplePlayback({track("fra"), track("eng")});
 
-    const std::hash<VideoItem> hash;
-    std::unordered_set<std::size_t> hashes{hash(base)};
-    for (std::size_t i = 0; i < changed.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NE(changed[i], base);
-        hashes.insert(hash(changed[i]));
-    }
-    EXPECT_EQ(hashes.size(), changed.size() + 1);
-    EXPECT_EQ(hash(sampleVideo()), hash(base));
+    expectChangesDifferInValueAndHash(base, changed);
+    EXPECT_EQ(std::hash<VideoItem>()(sampleVideo()), std::hash<VideoItem>()(base));
     EXPECT_EQ(sampleVideo(), base);
 }

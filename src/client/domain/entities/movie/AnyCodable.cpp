@@ -24,10 +24,12 @@ AnyCodable AnyCodable::decode(const JsonReader& reader)
             return AnyCodable(reader.readInteger(std::numeric_limits<std::int64_t>::min(),
                                                  std::numeric_limits<std::int64_t>::max(), "signed integer"));
         } catch (const VantrelNetwork::DecodingError&) {
-            // A number too large for a double reads as infinite, which JSON cannot hold: refuse
-            // it here so that every decoded value can be written again.
-            const double value = reader.readDouble();
-            if (!std::isfinite(value)) {
+            // A number too large for a double is refused, so that every decoded value can be
+            // written again.
+            double value = 0;
+            try {
+                value = reader.readDouble();
+            } catch (const VantrelNetwork::DecodingError&) {
                 reader.failDataCorrupted("Unsupported value");
             }
             return AnyCodable(value);

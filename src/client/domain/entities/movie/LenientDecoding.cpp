@@ -132,7 +132,11 @@ std::optional<double> decodeDouble(const JsonReader& container, Keys keys)
     return firstAccepted(container, keys, [](const JsonReader& value) -> std::optional<double> {
         std::optional<double> result;
         if (value.kind() == Kind::number) {
-            result = value.readDouble();
+            try {
+                result = value.readDouble();
+            } catch (const VantrelNetwork::DecodingError&) {
+                return std::nullopt; // beyond a double
+            }
         } else if (value.kind() == Kind::string) {
             // Rejects leading white space and anything left over, as the whole-text rule asks.
             result = VantrelNetwork::Text::parseDouble(value.readString());

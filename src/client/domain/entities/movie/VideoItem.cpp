@@ -44,7 +44,11 @@ std::optional<VideoItem::Date> VideoItem::decodePublishedAt(const JsonReader& re
     }
     switch (value.kind()) {
     case JsonReader::Kind::number:
-        return detail::dateFromSeconds(value.readDouble());
+        try {
+            return detail::dateFromSeconds(value.readDouble());
+        } catch (const VantrelNetwork::DecodingError&) {
+            return std::nullopt; // beyond a double
+        }
     case JsonReader::Kind::string: {
         const std::string text = value.readString();
         const std::string_view trimmed = VantrelNetwork::Text::trimmingWhitespaceAndNewlines(text);
