@@ -1,6 +1,7 @@
 #include "client/telemetry/SessionTelemetryDiagnostics.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
+#include "network/coding/CodingError.h"
 
 #include <boost/uuid/uuid_io.hpp>
 
@@ -264,7 +265,11 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         switch (ruleOf(*field).kind) {
         case Rule::Kind::number:
             if (member.kind() == Kind::number) {
-                value = Value::number(member.readDouble());
+                try {
+                    value = Value::number(member.readDouble());
+                } catch (const VantrelNetwork::DecodingError&) {
+                    // beyond a double: dropped like any other unusable member
+                }
             }
             break;
         case Rule::Kind::uuid:

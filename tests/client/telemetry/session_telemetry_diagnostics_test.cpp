@@ -369,6 +369,7 @@ TEST(SessionTelemetryDiagnostics, DecodingNeverFails)
          R"({"dnsMilliseconds":12.5,"wasPlaying":true})"},
         {R"({"statusCode":600,"playbackRate":-16,"audioLanguage":"en--us","hdrOutputState":"not_reported"})",
          R"({"hdrOutputState":"not_reported","playbackRate":-16})"},
+        {R"({"dnsMilliseconds":1e400,"statusCode":200})", R"({"statusCode":200})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(encoded(decoded(c.json)), c.reencoded) << c.json;
