@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -398,6 +399,49 @@ TEST_F(LoopbackStreamProxyTest, BodiesStreamThroughAndClearLetsARunningSegmentFi
         // Withdrawn: the same URL is refused now.
         EXPECT_EQ(fetch(url).status, 403);
     }
+}
+
+/// The process's peak resident memory so far, in bytes.
+std::size_t peakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+size_t countOnly(char*, size_t size, size_t count, void* user)
+{
+    *static_cast<std::size_t*>(user) += size * count;
+    return size * count;
+}
+
+TEST_F(LoopbackStreamProxyTest, ALargeBodyPassesThroughWithoutGrowingMemory)
+{
+    constexpr std::size_t piece = 1024 * 1024;
+    constexpr std::size_t pieces = 200;
+    ScriptedReply reply;
+    reply.contentType = "video/mp4";
+    reply.streamLength = piece * pieces;
+    reply.stream = [](const std::function<bool(std::string_view)>& write) {
+        const std::string bytes(piece, 'm');
+        for (std::size_t i = 0; i < pieces && write(bytes); ++i) {
+        }
+    };
+    server.on("GET", "/api/x/movie.mp4", reply);
+    registerServer(server, "tok", {"/api/x"});
+
+    const std::size_t before = peakResidentBytes();
+    std::size_t received = 0;
+    const auto fetched = fetch(playerURL(server.baseURL() + "/api/x/movie.mp4"), {}, "GET", &countOnly, &received);
+    EXPECT_EQ(fetched.result, CURLE_OK);
+    EXPECT_EQ(received, piece * pieces);
+    // 200 MB went through; the process grew by far less than that.
+    EXPECT_LT(peakResidentBytes(), before + 48 * piece);
 }
 
 TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapability)
