@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/ViewModelActionObserving.h"
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
@@ -107,6 +108,7 @@ public:
     /// (none: the no-op observer, which silences the screen model's observations).
     void appear(std::shared_ptr<ViewModelActionObserving> environmentObserver = nullptr)
     {
+        presentation::requireMainThread("ViewLifecycleBinding", "appear");
         State& state = *state_;
         if (state.bindActionObserver) {
             state.bindActionObserver(environmentObserver ? std::move(environmentObserver)
@@ -126,6 +128,7 @@ public:
     /// The view disappeared.
     void disappear()
     {
+        presentation::requireMainThread("ViewLifecycleBinding", "disappear");
         State& state = *state_;
         const std::uint64_t generation = ++state.lifecycleGeneration;
         cancel(state.loadTask);

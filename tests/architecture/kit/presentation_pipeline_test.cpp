@@ -390,6 +390,8 @@ TEST(PipelineDeathTest, touchingAScreenModelOffTheMainThreadStopsTheProgramNamin
     EXPECT_DEATH(offMainThread([&] { model->shutdownActionRuntime(); }), "ScriptedViewModel.shutdownActionRuntime");
     Observable<int> field{0};
     EXPECT_DEATH(offMainThread([&] { field.set(1); }), "Observable.set must be called on the main thread");
+    ViewLifecycleBinding lifecycle = ViewLifecycleBinding::didLoad([] {});
+    EXPECT_DEATH(offMainThread([&] { lifecycle.appear(); }), "ViewLifecycleBinding.appear must be called on the main thread");
 }
 
 TEST(PipelineDeathTest, queueLimitsOfZeroOrLessStopTheProgram)
