@@ -146,6 +146,13 @@ TEST(JSONDecoder, ReadsTypesWithSnakeCaseKeys)
 
     // Without the conversion the snake-case keys are not found.
     EXPECT_THROW((void)JSONDecoder().decode<Title>(R"({"user_id":"u1"})"), DecodingError);
+
+    // Keys in any order; of two that convert alike the first in document order wins.
+    const Title reordered = decoder.decode<Title>(
+        R"({"cast":[],"USER_ID":"first","kind":"movie","mediaType":"plain","user_id":"second","media_type":"snake"})");
+    EXPECT_EQ(reordered.userID, "first");
+    EXPECT_EQ(reordered.mediaType, "plain");
+    EXPECT_FALSE(reordered.releasedAt.has_value());
 }
 
 TEST(JSONDecoder, ErrorsNameThePathOfTheFailingValue)
@@ -244,13 +251,10 @@ TEST(KeyConversion, SnakeCaseBothWays)
     };
     for (const auto& [input, expected] : fromSnake) {
         EXPECT_EQ(convertFromSnakeCase(input), expected) << input;
-        // The reader matches keys without building the converted text; it must agree.
-        EXPECT_TRUE(convertedFromSnakeCaseEquals(input, expected)) << input;
-        EXPECT_FALSE(convertedFromSnakeCaseEquals(input, std::string(expected) + "x")) << input;
-    }
-    for (const auto& [document, key] : {std::pair{"media_type", "media_type"}, std::pair{"media_type", "mediatype"},
-                                        std::pair{"_a_b", "aB"}, std::pair{"a_b_", "aB"}, std::pair{"USER_ID", "userID"}}) {
-        EXPECT_FALSE(convertedFromSnakeCaseEquals(document, key)) << document << " / " << key;
+        // The reader converts keys into its arena; it must agree.
+        std::string converted(std::string_view(input).size(), '?');
+        const std::size_t length = writeConvertedFromSnakeCase(input, converted.data());
+        EXPECT_EQ(length == std::string_view::npos ? std::string(input) : converted.substr(0, length), expected) << input;
     }
     const std::pair<const char*, const char*> toSnake[] = {
         {"mediaType", "media_type"}, {"userID", "user_id"}, {"myURLValue", "my_url_value"},

@@ -208,8 +208,11 @@ void JSONDecoder::withRootReader(std::string_view json, const std::function<void
     }
     alignas(std::max_align_t) std::byte pathBuffer[1024];
     std::pmr::monotonic_buffer_resource pathArena(pathBuffer, sizeof pathBuffer);
-    detail::JsonDecodingContext context{keyDecodingStrategy_, &dateDecodingStrategy_,
-                                        std::pmr::deque<detail::JsonPathNode>(&pathArena)};
+    detail::JsonDecodingContext context{
+        keyDecodingStrategy_, &dateDecodingStrategy_, std::pmr::deque<detail::JsonPathNode>(&pathArena),
+        {detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena),
+         detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena),
+         detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena)}};
     body(JsonReader(&document, &context, nullptr));
 }
 

@@ -4,6 +4,10 @@
 
 #include "network/coding/JSONCoder.h"
 
+#include <boost/json/fwd.hpp>
+
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <memory_resource>
 #include <string>
@@ -19,6 +23,33 @@ struct JsonPathNode {
     std::string_view key;
     std::size_t index;
     bool isIndex;
+    /// Steps from the top of the document: 1 for a member or element of the top value.
+    std::uint32_t depth;
+};
+
+/// The members of one object under the convert-from-snake-case key rule, each converted key
+/// once (for the first member in document order that converts to it), in document order.
+/// Made on the first look-up in the object and kept for the next ones: a look-up compares
+/// ready texts, starting after the member found last (decoders mostly ask in document order).
+class ConvertedKeys {
+public:
+    explicit ConvertedKeys(std::pmr::memory_resource* arena) : text_(arena), members_(arena) {}
+
+    const boost::json::object* object() const noexcept { return object_; }
+    /// Converts the keys of `object`, reusing this table's memory.
+    void assign(const boost::json::object& object);
+    /// The member whose converted key is `key`, or null.
+    const boost::json::key_value_pair* find(std::string_view key) noexcept;
+
+private:
+    struct Member {
+        std::string_view key;
+        const boost::json::key_value_pair* member;
+    };
+    const boost::json::object* object_ = nullptr;
+    std::pmr::string text_;
+    std::pmr::vector<Member> members_;
+    std::size_t next_ = 0;
 };
 
 struct JsonDecodingContext {
@@ -27,6 +58,22 @@ struct JsonDecodingContext {
     // Path nodes live as long as the decode, so a reader never outlives its path. Their
     // memory comes from the decode's own arena.
     std::pmr::deque<JsonPathNode> nodes;
+    // Converted keys by the depth of their object. The objects being decoded at any moment
+    // (a member is decoded whole before its object's next look-up) form one chain from the
+    // top, one per depth: an object's table stays in place until a sibling or cousin replaces
+    // it, which happens only once the object is done. Deeper than the table, depths share a
+    // table, and a table that another object took is made again. The memory is reused.
+    std::array<ConvertedKeys, 8> convertedKeys;
+
+    /// The converted keys of `object` at `depth`, made unless its table holds them.
+    ConvertedKeys& convertedKeysOf(const boost::json::object& object, std::uint32_t depth)
+    {
+        ConvertedKeys& keys = convertedKeys[depth % convertedKeys.size()];
+        if (keys.object() != &object) {
+            keys.assign(object);
+        }
+        return keys;
+    }
 };
 
 struct JsonEncodingContext {

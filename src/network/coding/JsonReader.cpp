@@ -5,8 +5,10 @@
 #include "network/coding/JsonContext.h"
 #include "network/coding/KeyConversion.h"
 
+#include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -131,7 +133,7 @@ void JsonReader::failValue(std::string_view expected) const
 
 JsonReader JsonReader::child(const boost::json::value* value, std::string_view key) const
 {
-    context_->nodes.push_back(detail::JsonPathNode{path_, key, 0, false});
+    context_->nodes.push_back(detail::JsonPathNode{path_, key, 0, false, path_ ? path_->depth + 1 : 1});
     return JsonReader(value, context_, &context_->nodes.back());
 }
 
@@ -148,14 +150,59 @@ std::optional<JsonReader> JsonReader::findMember(std::string_view key) const
         }
         return child(&found->value(), found->key());
     }
-    // The first member in document order wins when two keys convert alike.
-    for (const auto& member : *object) {
-        if (convertedFromSnakeCaseEquals(member.key(), key)) {
-            return child(&member.value(), member.key());
+    const boost::json::key_value_pair* member = context_->convertedKeysOf(*object, path_ ? path_->depth : 0).find(key);
+    if (!member) {
+        return std::nullopt;
+    }
+    return child(&member->value(), member->key());
+}
+
+namespace detail {
+
+void ConvertedKeys::assign(const boost::json::object& object)
+{
+    object_ = &object;
+    next_ = 0;
+    members_.clear();
+    members_.reserve(object.size());
+    // Converted keys are never longer than their originals: with this much room the text
+    // does not move while the views into it are taken.
+    std::size_t room = 0;
+    for (const auto& member : object) {
+        room += member.key().size();
+    }
+    text_.resize(room);
+    char* at = text_.data();
+    for (const auto& member : object) {
+        const std::string_view original = member.key();
+        std::string_view key = original;
+        if (const std::size_t length = writeConvertedFromSnakeCase(original, at); length != std::string_view::npos) {
+            key = std::string_view(at, length);
+            at += length;
+        }
+        // The first member in document order wins when two keys convert alike.
+        const bool taken =
+            std::any_of(members_.begin(), members_.end(), [key](const Member& earlier) { return earlier.key == key; });
+        if (!taken) {
+            members_.push_back(Member{key, &member});
         }
     }
-    return std::nullopt;
 }
+
+const boost::json::key_value_pair* ConvertedKeys::find(std::string_view key) noexcept
+{
+    const std::size_t count = members_.size();
+    std::size_t index = next_;
+    for (std::size_t step = 0; step < count; ++step, index = index + 1 == count ? 0 : index + 1) {
+        if (members_[index].key == key) {
+            next_ = index + 1 == count ? 0 : index + 1;
+            return members_[index].member;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace detail
 
 bool JsonReader::contains(std::string_view key) const { return findMember(key).has_value(); }
 
@@ -219,7 +266,7 @@ JsonReader JsonReader::element(std::size_t index) const
     if (index >= array->size()) {
         throw DecodingError(DecodingError::Kind::valueNotFound, codingPath(), "The array has no element at this index.");
     }
-    context_->nodes.push_back(detail::JsonPathNode{path_, {}, index, true});
+    context_->nodes.push_back(detail::JsonPathNode{path_, {}, index, true, path_ ? path_->depth + 1 : 1});
     return JsonReader(&(*array)[index], context_, &context_->nodes.back());
 }
 

@@ -1,5 +1,6 @@
 #include "network/coding/KeyConversion.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -81,35 +82,19 @@ std::string convertFromSnakeCase(std::string_view key)
     return result;
 }
 
-bool convertedFromSnakeCaseEquals(std::string_view documentKey, std::string_view key) noexcept
+std::size_t writeConvertedFromSnakeCase(std::string_view key, char* out) noexcept
 {
-    // Quick rejections: the conversion never lengthens a key, and its first character is the
-    // document's first character, possibly lowered.
-    if (key.size() > documentKey.size() || key.empty() != documentKey.empty()) {
-        return false;
-    }
-    if (!key.empty() && key[0] != documentKey[0] && key[0] != toLower(documentKey[0])) {
-        return false;
-    }
-    const std::optional<SnakeCaseParts> parts = snakeCaseParts(documentKey);
+    const std::optional<SnakeCaseParts> parts = snakeCaseParts(key);
     if (!parts) {
-        return documentKey == key; // unchanged by the conversion
+        return std::string_view::npos;
     }
-    if (key.size() < parts->leading.size() + parts->trailing.size() || !key.starts_with(parts->leading) ||
-        !key.ends_with(parts->trailing)) {
-        return false;
-    }
-    const std::string_view middle =
-        key.substr(parts->leading.size(), key.size() - parts->leading.size() - parts->trailing.size());
-    std::size_t at = 0;
-    const bool same = forEachConvertedCharacter(parts->inner, [&](char c) {
-        if (at >= middle.size() || middle[at] != c) {
-            return false;
-        }
-        ++at;
+    char* at = std::copy(parts->leading.begin(), parts->leading.end(), out);
+    forEachConvertedCharacter(parts->inner, [&at](char c) {
+        *at++ = c;
         return true;
     });
-    return same && at == middle.size();
+    at = std::copy(parts->trailing.begin(), parts->trailing.end(), at);
+    return static_cast<std::size_t>(at - out);
 }
 
 std::string convertToSnakeCase(std::string_view key)

@@ -9,8 +9,10 @@ namespace VantrelNetwork {
 /// A key without an inner underscore is left as it is ("userID" stays "userID").
 std::string convertFromSnakeCase(std::string_view key);
 
-/// True exactly when `convertFromSnakeCase(documentKey) == key`, without building the text.
-bool convertedFromSnakeCaseEquals(std::string_view documentKey, std::string_view key) noexcept;
+/// Writes the conversion of `key` at `out`, which has room for `key.size()` characters (the
+/// conversion never lengthens a key), and answers its length; answers `std::string_view::npos`
+/// and writes nothing when the conversion leaves the key as it is.
+std::size_t writeConvertedFromSnakeCase(std::string_view key, char* out) noexcept;
 
 /// "mediaType" → "media_type", "userID" → "user_id", "myURLValue" → "my_url_value".
 /// Not the inverse of `convertFromSnakeCase`: "userID" encodes as "user_id", which decodes as "userId".
