@@ -130,15 +130,19 @@ TEST(ContinuationTest, ResumesExactlyOnceOnTheWaitersExecutor)
     EXPECT_EQ(runUntilComplete(loop, scenario()), (std::vector<int>{1, 2, 3, 4}));
 }
 
+namespace {
+Task<void> resumeTwice()
+{
+    co_await withContinuation<void>([](Continuation<void> c) {
+        c.resume();
+        c.resume();
+    });
+}
+} // namespace
+
 TEST(ContinuationDeathTest, SecondResumeAbortsNamingTheFunction)
 {
-    auto twice = []() -> Task<void> {
-        co_await withContinuation<void>([](Continuation<void> c) {
-            c.resume();
-            c.resume();
-        });
-    };
-    EXPECT_DEATH(blockingWait(twice()), "resumed more than once");
+    EXPECT_DEATH(blockingWait(resumeTwice()), "resumed more than once in .*resumeTwice");
 }
 
 TEST(AsyncStreamTest, BufferingPoliciesReportWhatHappened)
@@ -522,35 +526,47 @@ TEST(CancellationTest, ScopedHandlerRunsOnlyWhileItsOperationRuns)
 
 TEST(ExecutorTest, ActorMethodResumesOnTheActorAfterAwaitingElsewhere)
 {
-    // A counter actor whose method awaits work on other executors mid-way.
+    // Two counter actors whose methods await work on other executors mid-way: after every
+    // suspension the method is back on its own actor, and on no other.
     struct Counter {
         SerialExecutor executor;
-        int value = 0;
-        bool alwaysOnActor = true;
+        const Counter* other = nullptr;
+        int value = 0; // only touched on the actor
+        std::atomic<int> resumedElsewhere{0};
+        void check()
+        {
+            if (currentExecutor() != &executor || !executor.isCurrent() || other->executor.isCurrent()) {
+                ++resumedElsewhere;
+            }
+        }
         Task<void> increment()
         {
             co_await hopTo(executor);
-            const int before = value;
+            check();
             co_await runOn(globalExecutor(), []() -> Task<void> { co_return; }());
-            alwaysOnActor = alwaysOnActor && executor.isCurrent();
+            check();
             co_await sleepFor(std::chrono::microseconds(50));
-            alwaysOnActor = alwaysOnActor && executor.isCurrent();
-            value = before + 1; // reentrant at suspensions: increments may interleave, never race
+            check();
+            ++value; // no suspension between the read and the write: no increment is lost
         }
     };
-    Counter counter;
-    auto many = [](Counter* counter) -> Task<void> {
-        co_await withTaskGroup<void>([counter](TaskGroup<void>& group) -> Task<void> {
-            for (int i = 0; i < 200; ++i) {
-                group.addTask(counter->increment());
+    Counter a, b;
+    a.other = &b;
+    b.other = &a;
+    auto many = [](Counter* a, Counter* b) -> Task<void> {
+        co_await withTaskGroup<void>([a, b](TaskGroup<void>& group) -> Task<void> {
+            for (int i = 0; i < 100; ++i) {
+                group.addTask(a->increment());
+                group.addTask(b->increment());
             }
             co_return;
         });
     };
-    blockingWait(many(&counter));
-    EXPECT_TRUE(counter.alwaysOnActor);
-    EXPECT_GE(counter.value, 1);
-    EXPECT_LE(counter.value, 200);
+    blockingWait(many(&a, &b));
+    for (const Counter* counter : {&a, &b}) {
+        EXPECT_EQ(counter->resumedElsewhere.load(), 0);
+        EXPECT_EQ(counter->value, 100);
+    }
 }
 
 TEST(ExecutorTest, ActorEnteredFromManyPoolTasksNeverRunsTwoAtOnce)

@@ -61,6 +61,11 @@ TEST(TaskTest, IdentityIsSharedByAwaitedWorkAndNewForSpawnedTasks)
 
 TEST(TaskLocalTest, BindingsNestTravelAndEndWithTheirScope)
 {
+    // The scenario runs on a run loop driven by this thread, so hopping to the pool really
+    // moves the task to another thread.
+    RunLoop loop;
+    ScopedMainExecutor main(loop);
+    bool movedThread = false;
     auto read = []() -> Task<std::string> { co_return requestName.get(); };
     auto scenario = [&]() -> Task<std::vector<std::string>> {
         std::vector<std::string> seen;
@@ -70,7 +75,9 @@ TEST(TaskLocalTest, BindingsNestTravelAndEndWithTheirScope)
             seen.push_back(requestName.withValueSync("sync", [] { return requestName.get(); }));
             seen.push_back(co_await spawn(read()).value());                   // inherited
             seen.push_back(co_await spawnDetached(read()).value());           // not inherited
+            const auto before = std::this_thread::get_id();
             co_await hopTo(globalExecutor());
+            movedThread = std::this_thread::get_id() != before;
             seen.push_back(requestName.get());                                // travels with the task
         };
         co_await requestName.withValue("outer", inner());
@@ -83,7 +90,8 @@ TEST(TaskLocalTest, BindingsNestTravelAndEndWithTheirScope)
         co_return seen;
     };
     const std::vector<std::string> expected{"none", "outer", "sync", "outer", "none", "outer", "none", "none"};
-    EXPECT_EQ(blockingWait(scenario()), expected);
+    EXPECT_EQ(runUntilComplete(loop, scenario()), expected);
+    EXPECT_TRUE(movedThread);
     EXPECT_EQ(requestName.withValueSync("root", [] { return requestName.get(); }), "root");
     EXPECT_EQ(requestName.get(), "none");
 }
