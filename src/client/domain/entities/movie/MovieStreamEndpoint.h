@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecture/runtime/Error.h"
+#include "client/domain/entities/StreamPath.h"
 #include "network/core/URL.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -15,7 +16,7 @@ namespace Vantrel {
 /// Why a stream path component was refused. Equal when the case and the component are.
 class MovieStreamEndpointError final : public Architecture::Error {
 public:
-    enum class Kind { componentIsTraversal, componentContainsColon, componentContainsBackslash };
+    using Kind = StreamPath::Refusal;
 
     MovieStreamEndpointError(Kind kind, std::string component) : kind_(kind), component_(std::move(component)) {}
 
