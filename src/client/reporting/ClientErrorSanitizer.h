@@ -1,0 +1,47 @@
+#pragma once
+
+#include "client/reporting/ClientErrorReport.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Vantrel {
+
+/// Makes a report safe to leave the machine: removes credentials, tokens, e-mail addresses,
+/// query strings and local paths from every text, and cuts each to its limit in
+/// user-perceived characters (redaction first, so a placeholder may itself be cut).
+class ClientErrorSanitizer {
+public:
+    ClientErrorSanitizer() = delete;
+
+    static constexpr std::size_t codeLimit = 64;
+    static constexpr std::size_t messageLimit = 1024;
+    static constexpr std::size_t pathLimit = 256;
+    static constexpr std::size_t appVersionLimit = 64;
+    static constexpr std::size_t platformLimit = 64;
+    static constexpr std::size_t deviceLabelLimit = 128;
+    static constexpr std::size_t detailCountLimit = 24;
+    static constexpr std::size_t detailKeyLimit = 64;
+    static constexpr std::size_t detailValueLimit = 512;
+
+    /// A cleaned copy; it never carries an app session or a monotonic offset.
+    static ClientErrorReport sanitize(const ClientErrorReport& report);
+    /// Trimmed and redacted; absent for absent or blank input.
+    static std::optional<std::string> redact(const std::optional<std::string>& text);
+    /// `redact`, then only the path of a URL with a scheme, else the text before "?".
+    static std::optional<std::string> redactPath(const std::optional<std::string>& text);
+    /// At most 24 entries; "operationID" (a valid identifier) first, then the other keys in
+    /// ascending order; secret keys give "[REDACTED]", local-path keys "[REDACTED_LOCAL_PATH]".
+    static std::optional<ClientErrorReport::Details> sanitizedDetails(const std::optional<ClientErrorReport::Details>& details);
+    /// True when the lower-cased key names a local file or folder.
+    static bool isPrivatePathDetailKey(std::string_view lowercasedKey);
+    /// The decoded path ("/" when empty) of a text that reads as a URL with a scheme; absent
+    /// otherwise. The query takes no part: a query that is not valid URL text does not hide the path.
+    static std::optional<std::string> pathOfURLWithScheme(std::string_view text);
+    /// Absent for absent or empty text, else the first `maximum` characters.
+    static std::optional<std::string> limited(const std::optional<std::string>& text, std::size_t maximum);
+};
+
+} // namespace Vantrel

@@ -1,0 +1,43 @@
+#include "client/support/SHA256.h"
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
+namespace Vantrel {
+
+std::array<std::uint8_t, 32> sha256Digest(std::string_view bytes)
+{
+    std::array<std::uint8_t, 32> digest{};
+    unsigned int length = 0;
+    // EVP_Digest is one-shot; it fails only when the allocator does.
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+        length != digest.size()) {
+        throw std::runtime_error("SHA-256 digest failed");
+    }
+    return digest;
+}
+
+std::string sha256Hex(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    const std::array<std::uint8_t, 32> digest = sha256Digest(bytes);
+    std::string text;
+    text.reserve(64);
+    for (const std::uint8_t byte : digest) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0x0F]);
+    }
+    return text;
+}
+
+void appendLengthPrefixed(std::string& out, std::string_view text)
+{
+    const std::uint64_t length = text.size();
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((length >> shift) & 0xFF));
+    }
+    out.append(text);
+}
+
+} // namespace Vantrel

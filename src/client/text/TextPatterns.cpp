@@ -1,0 +1,142 @@
+#include "client/text/TextPatterns.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace Vantrel::TextPatterns {
+
+namespace {
+
+icu::UnicodeString unicode(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::unique_ptr<icu::RegexMatcher> compile(std::string_view pattern, const icu::UnicodeString& input)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto matcher = std::make_unique<icu::RegexMatcher>(unicode(pattern), input, 0, status);
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    return matcher;
+}
+
+/// Calls `visit` with the UTF-16 offset after each user-perceived character, in order, until it
+/// returns false.
+template <class Visit>
+void forEachCharacterEnd(const icu::UnicodeString& text, Visit visit)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !breaks) {
+        // No break data: fall back to code points.
+        for (int32_t index = 0; index < text.length();) {
+            index = text.moveIndex32(index, 1);
+            if (!visit(index)) {
+                return;
+            }
+        }
+        return;
+    }
+    breaks->setText(text);
+    breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
+        if (!visit(end)) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<std::optional<std::string>>> firstMatch(std::string_view text, std::string_view pattern)
+{
+    const icu::UnicodeString input = unicode(text);
+    const std::unique_ptr<icu::RegexMatcher> matcher = compile(pattern, input);
+    if (!matcher) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    if (!matcher->find(0, status) || U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    std::vector<std::optional<std::string>> groups;
+    for (int32_t group = 0; group <= matcher->groupCount(); ++group) {
+        status = U_ZERO_ERROR;
+        if (matcher->start(group, status) < 0 || U_FAILURE(status)) {
+            groups.emplace_back(std::nullopt);
+            continue;
+        }
+        status = U_ZERO_ERROR;
+        const icu::UnicodeString value = matcher->group(group, status);
+        groups.emplace_back(U_FAILURE(status) ? std::nullopt : std::optional<std::string>(utf8(value)));
+    }
+    return groups;
+}
+
+std::string replacingMatches(std::string_view text, std::string_view pattern, std::string_view replacement)
+{
+    const icu::UnicodeString input = unicode(text);
+    const std::unique_ptr<icu::RegexMatcher> matcher = compile(pattern, input);
+    if (!matcher) {
+        return std::string(text);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString result = matcher->replaceAll(unicode(replacement), status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    return utf8(result);
+}
+
+std::string lowercased(std::string_view text)
+{
+    icu::UnicodeString value = unicode(text);
+    value.toLower(icu::Locale::getRoot());
+    return utf8(value);
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    forEachCharacterEnd(unicode(text), [&count](int32_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::string characterPrefix(std::string_view text, std::size_t maximum)
+{
+    const icu::UnicodeString value = unicode(text);
+    int32_t cut = value.length();
+    std::size_t count = 0;
+    if (maximum == 0) {
+        return {};
+    }
+    forEachCharacterEnd(value, [&](int32_t end) {
+        if (++count == maximum) {
+            cut = end;
+            return false;
+        }
+        return true;
+    });
+    if (cut >= value.length()) {
+        return std::string(text);
+    }
+    return utf8(icu::UnicodeString(value, 0, cut));
+}
+
+} // namespace Vantrel::TextPatterns

@@ -1,0 +1,32 @@
+#pragma once
+
+// Text services over ICU: regular expressions in ICU syntax, Unicode lower-casing and counts in
+// user-perceived characters (extended grapheme clusters). Texts are UTF-8; ICU stays in the .cpp.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::TextPatterns {
+
+/// The groups of the first match of `pattern` (compiled without options) in `text`: element 0
+/// is the whole match, element n group n, absent when that group took no part. Absent when the
+/// pattern does not compile or nothing matches.
+std::optional<std::vector<std::optional<std::string>>> firstMatch(std::string_view text, std::string_view pattern);
+
+/// Every match of `pattern` replaced by `replacement`, where "$n" stands for group n. The text
+/// is returned unchanged when the pattern does not compile.
+std::string replacingMatches(std::string_view text, std::string_view pattern, std::string_view replacement);
+
+/// Full Unicode lower-casing (root locale).
+std::string lowercased(std::string_view text);
+
+/// The number of user-perceived characters.
+std::size_t characterCount(std::string_view text);
+
+/// The first `maximum` user-perceived characters (the whole text when it is shorter).
+std::string characterPrefix(std::string_view text, std::size_t maximum);
+
+} // namespace Vantrel::TextPatterns
