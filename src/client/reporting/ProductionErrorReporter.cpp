@@ -328,20 +328,27 @@ void ProductionErrorReporter::submit(ClientErrorReport report)
         correlationContextProvider_ ? correlationContextProvider_() : std::nullopt;
     std::optional<UUID> owner = captured ? std::optional<UUID>(captured->userID())
                                          : (ownerUserIDSnapshotProvider_ ? ownerUserIDSnapshotProvider_() : std::nullopt);
-    submit(std::move(report), owner);
+    startIntake(std::move(report), owner, std::move(captured));
 }
 
 void ProductionErrorReporter::submit(ClientErrorReport report, std::optional<UUID> ownerUserID)
 {
     std::optional<SessionTelemetryCorrelationContext> captured =
         correlationContextProvider_ ? correlationContextProvider_() : std::nullopt;
-    std::weak_ptr<ProductionErrorReporter> weak = self();
+    startIntake(std::move(report), ownerUserID, std::move(captured));
+}
+
+void ProductionErrorReporter::startIntake(ClientErrorReport report, std::optional<UUID> ownerUserID,
+                                          std::optional<SessionTelemetryCorrelationContext> captured)
+{
+    // The task runs on the pool and comes back there after the intake, so the last reference to
+    // the reporter is never let go on the reporter's own executor.
     startUtilityTask([](std::weak_ptr<ProductionErrorReporter> weak, ClientErrorReport report,
                         std::optional<UUID> owner, std::optional<SessionTelemetryCorrelationContext> captured) -> Task<void> {
         if (const std::shared_ptr<ProductionErrorReporter> reporter = weak.lock()) {
             co_await reporter->intake(std::move(report), owner, std::move(captured));
         }
-    }(std::move(weak), std::move(report), ownerUserID, std::move(captured)));
+    }(self(), std::move(report), ownerUserID, std::move(captured)));
 }
 
 Task<void> ProductionErrorReporter::report(ClientErrorReport report)

@@ -122,6 +122,8 @@ private:
     void removeQueuedReport(const UUID& eventID, const std::optional<UUID>& ownerUserID,
                             const std::optional<std::string>& authSessionGeneration);
 
+    void startIntake(ClientErrorReport report, std::optional<UUID> ownerUserID,
+                     std::optional<SessionTelemetryCorrelationContext> captured);
     Architecture::Task<void> intake(ClientErrorReport report, std::optional<UUID> ownerUserID,
                                     std::optional<SessionTelemetryCorrelationContext> captured);
     ClientErrorReport completed(const ClientErrorReport& report, std::optional<UUID> userID,

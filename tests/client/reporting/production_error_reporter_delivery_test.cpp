@@ -90,14 +90,16 @@ public:
         harness.storeQueue(stored + "]");
     }
 
-    FakeServer server;
-    ReporterHarness harness;
-
 private:
+    // Declared before the server, so they outlive its handler threads.
     std::mutex mutex_;
     std::condition_variable gate_;
     std::deque<int> statuses_;
     bool open_ = true;
+
+public:
+    FakeServer server;
+    ReporterHarness harness;
 };
 
 std::vector<std::string> queuedMessages(ProductionErrorReporter& reporter)
@@ -132,6 +134,8 @@ TEST(ProductionErrorReporterDeliveryTest, EachRefusalIsDroppedOrRetried)
         } else {
             EXPECT_EQ(delivery.sentMessages(), (std::vector<std::string>{"first"})) << item.status;
             EXPECT_EQ(queuedMessages(*reporter), (std::vector<std::string>{"first", "second"})) << item.status;
+            // The retry task calls the sleeper on its own.
+            EXPECT_TRUE(ReporterHarness::eventually(*reporter, [&](const auto&) { return !delivery.harness.sleeps().empty(); }));
             EXPECT_EQ(delivery.harness.sleeps(), (std::vector<double>{1})) << item.status;
         }
     }
@@ -153,7 +157,8 @@ TEST(ProductionErrorReporterDeliveryTest, RetriesClimbTheLadderAndSuccessResetsI
     EXPECT_EQ(delivery.server.count("POST", errorsPath), 6u);
     EXPECT_EQ(delivery.harness.sleeps(), (std::vector<double>{1, 5, 15, 60, 60}));
 
-    // An empty 2xx answer was the delivery; the next failure starts at the bottom again.
+    // An empty 2xx answer was the delivery; the next failure starts at the bottom again (the
+    // retry task records its delay on its own, so wait for it).
     delivery.script({500});
     blockingWait(reporter->report(ClientErrorReport(uuid("60000000-0000-4000-8000-000000000001"),
                                                     ClientErrorType::network, std::nullopt, "later", std::nullopt,
@@ -161,7 +166,8 @@ TEST(ProductionErrorReporterDeliveryTest, RetriesClimbTheLadderAndSuccessResetsI
                                                     std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                                     std::nullopt, date()),
                                   std::nullopt));
-    EXPECT_EQ(delivery.harness.sleeps().back(), 1.0);
+    ASSERT_TRUE(ReporterHarness::eventually(*reporter, [&](const auto&) { return delivery.harness.sleeps().size() == 6; }));
+    EXPECT_EQ(delivery.harness.sleeps(), (std::vector<double>{1, 5, 15, 60, 60, 1}));
 }
 
 TEST(ProductionErrorReporterDeliveryTest, A401HoldsEverythingBackUntilTheCredentialChanges)

@@ -99,6 +99,7 @@ TEST(ProductionErrorReporterIntakeTest, OwnedReportsTakeTheOwnersSessionAndCorre
     EXPECT_EQ(queue[0].report.monotonicOffsetMilliseconds(), 1234);
     EXPECT_EQ(queue[1].report.appSessionID(), std::nullopt);
     EXPECT_EQ(queue[1].report.monotonicOffsetMilliseconds(), std::nullopt);
+    EXPECT_TRUE(ReporterHarness::eventually(*reporter, [&](const auto&) { return !harness.sleeps().empty(); }));
     EXPECT_EQ(harness.sleeps().front(), 1.0) << "the 503 scheduled the first retry";
 
     // An authentication failure is kept for its owner.

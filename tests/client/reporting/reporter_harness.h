@@ -39,6 +39,8 @@ private:
     int status_;
 };
 
+/// The providers' state is shared with the reporter's closures, so a retry task that outlives
+/// the test body still finds it.
 class ReporterHarness {
 public:
     using UUID = boost::uuids::uuid;
@@ -50,54 +52,55 @@ public:
 
     void signIn(const UUID& user, std::string generation, std::optional<std::string> credential = "c1")
     {
-        std::lock_guard lock(mutex_);
-        authorization_ = ErrorReporterSessionAuthorization{user, std::move(credential), std::move(generation)};
+        std::lock_guard lock(state_->mutex);
+        state_->authorization = ErrorReporterSessionAuthorization{user, std::move(credential), std::move(generation)};
     }
     void signOut()
     {
-        std::lock_guard lock(mutex_);
-        authorization_.reset();
+        std::lock_guard lock(state_->mutex);
+        state_->authorization.reset();
     }
     void setCorrelation(std::optional<SessionTelemetryCorrelationContext> context)
     {
-        std::lock_guard lock(mutex_);
-        correlation_ = std::move(context);
+        std::lock_guard lock(state_->mutex);
+        state_->correlation = std::move(context);
     }
     void setNow(double seconds)
     {
-        std::lock_guard lock(mutex_);
-        now_ = seconds;
+        std::lock_guard lock(state_->mutex);
+        state_->now = seconds;
     }
     /// The next `count` sleeps return at once; later ones fail as if cancelled.
-    void allowSleeps(int count) { allowedSleeps_ = count; }
+    void allowSleeps(int count) { state_->allowedSleeps = count; }
     std::vector<double> sleeps() const
     {
-        std::lock_guard lock(mutex_);
-        return sleeps_;
+        std::lock_guard lock(state_->mutex);
+        return state_->sleeps;
     }
-    int authorizationReads() const { return authorizationReads_; }
+    int authorizationReads() const { return state_->authorizationReads; }
 
     std::shared_ptr<ProductionErrorReporter> make()
     {
+        const std::shared_ptr<State> state = state_;
         ProductionErrorReporter::Configuration configuration;
         configuration.client = client;
-        configuration.sessionIdentityProvider = [this]() -> Architecture::Task<std::optional<UUID>> {
-            std::lock_guard lock(mutex_);
-            co_return authorization_ ? std::optional<UUID>(authorization_->userID) : std::nullopt;
+        configuration.sessionIdentityProvider = [state]() -> Architecture::Task<std::optional<UUID>> {
+            std::lock_guard lock(state->mutex);
+            co_return state->authorization ? std::optional<UUID>(state->authorization->userID) : std::nullopt;
         };
         configuration.sessionAuthorizationContextProvider =
-            [this]() -> Architecture::Task<std::optional<ErrorReporterSessionAuthorization>> {
-            ++authorizationReads_;
-            std::lock_guard lock(mutex_);
-            co_return authorization_;
+            [state]() -> Architecture::Task<std::optional<ErrorReporterSessionAuthorization>> {
+            ++state->authorizationReads;
+            std::lock_guard lock(state->mutex);
+            co_return state->authorization;
         };
-        configuration.ownerUserIDSnapshotProvider = [this]() -> std::optional<UUID> {
-            std::lock_guard lock(mutex_);
-            return authorization_ ? std::optional<UUID>(authorization_->userID) : std::nullopt;
+        configuration.ownerUserIDSnapshotProvider = [state]() -> std::optional<UUID> {
+            std::lock_guard lock(state->mutex);
+            return state->authorization ? std::optional<UUID>(state->authorization->userID) : std::nullopt;
         };
-        configuration.sessionTelemetryCorrelationContextProvider = [this] {
-            std::lock_guard lock(mutex_);
-            return correlation_;
+        configuration.sessionTelemetryCorrelationContextProvider = [state] {
+            std::lock_guard lock(state->mutex);
+            return state->correlation;
         };
         configuration.defaults = defaults;
         configuration.queueKey = queueKey;
@@ -107,19 +110,19 @@ public:
         configuration.platformProvider = [] { return std::optional<std::string>("macos"); };
         configuration.deviceLabelProvider = [] { return std::optional<std::string>("PC"); };
         configuration.retryDelays = {1, 5, 15, 60};
-        configuration.retrySleeper = [this](double seconds) -> Architecture::Task<void> {
+        configuration.retrySleeper = [state](double seconds) -> Architecture::Task<void> {
             {
-                std::lock_guard lock(mutex_);
-                sleeps_.push_back(seconds);
+                std::lock_guard lock(state->mutex);
+                state->sleeps.push_back(seconds);
             }
-            if (allowedSleeps_.fetch_sub(1) <= 0) {
+            if (state->allowedSleeps.fetch_sub(1) <= 0) {
                 throw Architecture::CancellationError();
             }
             co_return;
         };
-        configuration.now = [this] {
-            std::lock_guard lock(mutex_);
-            return date(now_);
+        configuration.now = [state] {
+            std::lock_guard lock(state->mutex);
+            return date(state->now);
         };
         return ProductionErrorReporter::make(std::move(configuration));
     }
@@ -151,13 +154,16 @@ public:
     void storeQueue(const std::string& json) { defaults->setData(queueKey, VantrelNetwork::Data(json)); }
 
 private:
-    mutable std::mutex mutex_;
-    std::optional<ErrorReporterSessionAuthorization> authorization_;
-    std::optional<SessionTelemetryCorrelationContext> correlation_;
-    double now_ = 0;
-    std::vector<double> sleeps_;
-    std::atomic<int> allowedSleeps_{0};
-    std::atomic<int> authorizationReads_{0};
+    struct State {
+        mutable std::mutex mutex;
+        std::optional<ErrorReporterSessionAuthorization> authorization;
+        std::optional<SessionTelemetryCorrelationContext> correlation;
+        double now = 0;
+        std::vector<double> sleeps;
+        std::atomic<int> allowedSleeps{0};
+        std::atomic<int> authorizationReads{0};
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 /// The stored form of an ownerless entry.
