@@ -16,18 +16,13 @@ const char* movieJSON = R"({"id":"00000000-0000-0000-0000-0000000000ab","title":
                         R"("videoVariants":[{"name":"UHD","details":"2160p HDR","hasHDR":true}],)"
                         R"("audioTracks":[{"identifier":"eng","details":"lossless","channels":"5.1"}],)"
                         R"("subtitles":[{"identifier":"eng","label":"English SDH","filename":"eng.srt"}],)"
-                        R"("tmdb":{"core":{"title":"Heat"}}})";
+                        R"("tmdb":{"core":{"tmdbID":949},"locales":[],"images":[],"videos":[],"credits":[],)"
+                        R"("altTitles":[],"releases":[],"keywords":[],"related":[]}})";
 
 /// The movie fixture with one top-level member replaced (or, with "", removed).
 std::string movieWith(const std::string& key, const std::string& value)
 {
-    auto object = std::get<AnyCodable::Object>(plainDecoder().decode<AnyCodable>(movieJSON).value());
-    if (value.empty()) {
-        object.erase(key);
-    } else {
-        object.insert_or_assign(key, plainDecoder().decode<AnyCodable>(value));
-    }
-    return encoded(AnyCodable(std::move(object)));
+    return withMember(movieJSON, key, value);
 }
 
 } // namespace
@@ -50,6 +45,7 @@ TEST(MovieTest, DecodesAndCarriesCountsAsSent)
         EXPECT_EQ(movie.audioTracks.at(0).channels, "5.1");
         EXPECT_EQ(movie.subtitles.at(0).filename, "eng.srt");
         ASSERT_TRUE(movie.tmdb.has_value());
+        EXPECT_EQ(movie.tmdb->core.tmdbID, 949);
     }
     // "tmdb_id" converts to "tmdbId", which is not the field's key.
     const Movie converted = snakeCaseDecoder().decode<Movie>(
@@ -66,6 +62,7 @@ TEST(MovieTest, StrictFieldsFailTheMovie)
         {"hlsRoot", ""},              {"sourceBitrate", "40"},    {"year", R"("1995")"},
         {"id", R"("heat")"},          {"videoVariants", R"([{"name":"UHD"}])"},
         {"subtitles", R"([{"identifier":"eng","label":"E","filename":"e.srt","isForced":"no"}])"},
+        {"tmdb", R"({"core":{"title":"Heat"}})"},  {"tmdb", "[]"},
     };
     for (const auto& [key, value] : failing) {
         SCOPED_TRACE(key + " " + value);
@@ -91,7 +88,7 @@ TEST(MovieTest, EncodesPresentFieldsAndEmptyLists)
     const Movie full = plainDecoder().decode<Movie>(movieJSON);
     const std::string written = encoded(full);
     EXPECT_EQ(encoded(plainDecoder().decode<Movie>(written)), written);
-    EXPECT_NE(written.find(R"("tmdb":{"core":{"title":"Heat"}})"), std::string::npos);
+    EXPECT_NE(written.find(R"("tmdb":{"altTitles":[],"collections":[],"core":{"tmdbID":949},)"), std::string::npos);
     EXPECT_NE(written.find(R"("id":"00000000-0000-0000-0000-0000000000AB")"), std::string::npos);
 
     const MovieSubtitle unforced(std::nullopt, "eng", "E", "e.srt", std::nullopt, std::nullopt);

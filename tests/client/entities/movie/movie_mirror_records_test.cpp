@@ -330,6 +330,16 @@ TEST(CollectionTest, RecordsOfACollection)
     EXPECT_NE(later, full);
 }
 
+TEST(MovieMirrorRecordsTest, NumbersBeyondADoubleFailTheRecord)
+{
+    // Every decoded record must be writable again: an infinite score would not be.
+    expectFailures<MovieImage>({{R"({"kind":"poster","filePath":"/a","vote_average":1e999})", Kind::dataCorrupted},
+                                {R"({"kind":"poster","filePath":"/a","aspect_ratio":-1e999})", Kind::dataCorrupted}});
+    expectFailures<MovieTMDBCore>({{R"({"tmdbID":1,"popularity":1e400})", Kind::dataCorrupted}});
+    expectFailures<MovieRelated>(
+        {{R"({"relatedTmdbID":1,"relation":"r","locale":"en","vote_average":1e999})", Kind::dataCorrupted}});
+}
+
 TEST(MovieMirrorRecordsTest, RequiredKeysAloneEncodeBackToExactlyThemselves)
 {
     const std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> cases = {

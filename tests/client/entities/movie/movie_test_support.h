@@ -3,6 +3,7 @@
 // Helpers shared by the movie catalog value tests.
 
 #include "client/account_test_support.h"
+#include "client/domain/entities/movie/AnyCodable.h"
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 
@@ -73,6 +74,18 @@ void expectChangesDifferInValueAndHash(const T& base, const std::vector<T>& chan
         hashes.insert(hash(changed[i]));
     }
     EXPECT_EQ(hashes.size(), changed.size() + 1);
+}
+
+/// A JSON object with one top-level member replaced (or, with "", removed).
+inline std::string withMember(const std::string& json, const std::string& key, const std::string& value)
+{
+    auto object = std::get<AnyCodable::Object>(plainDecoder().decode<AnyCodable>(json).value());
+    if (value.empty()) {
+        object.erase(key);
+    } else {
+        object.insert_or_assign(key, plainDecoder().decode<AnyCodable>(value));
+    }
+    return encoded(AnyCodable(std::move(object)));
 }
 
 /// The value decoded, encoded with keys as written, and decoded again.

@@ -48,7 +48,7 @@ Movie Movie::decode(const JsonReader& reader)
     auto videoVariants = reader.decode<std::vector<MovieVideoVariant>>("videoVariants");
     auto audioTracks = reader.decode<std::vector<MovieAudioTrack>>("audioTracks");
     auto subtitles = reader.decode<std::vector<MovieSubtitle>>("subtitles");
-    auto tmdb = reader.decodeIfPresent<AnyCodable>("tmdb");
+    auto tmdb = reader.decodeIfPresent<MoviePublicTMDB>("tmdb");
     return Movie(id, std::move(title), year, tmdbID, std::move(sourceInput), std::move(sourceFormat),
                  std::move(sourceBitrate), std::move(hlsRoot), std::move(hlsDirectory), segmentDuration,
                  videoVariantCount, audioTrackCount, subtitleCount, createdAt, updatedAt, std::move(videoVariants),

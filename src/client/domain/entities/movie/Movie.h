@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/domain/entities/movie/AnyCodable.h"
+#include "client/domain/entities/movie/MoviePublicTMDB.h"
 #include "client/domain/entities/playback/TrailerPlaybackMetadata.h"
 #include "network/coding/JsonReader.h"
 #include "network/coding/JsonWriter.h"
@@ -51,9 +51,8 @@ struct MovieSubtitle {
 /// present value of the wrong JSON type fails the movie. The three counts are carried as sent,
 /// never tied to the lists' lengths. "tmdbID" is reached only under that exact key: through a
 /// snake-case-converting decoder "tmdb_id" becomes "tmdbId" and is ignored.
-///
-/// `tmdb` holds the movie-database aggregate as raw JSON for now; it becomes a typed value of
-/// its own once that type exists.
+/// "tmdb" is the movie-database mirror: missing or null gives none, and a mirror that fails
+/// to decode fails the movie with the mirror's error.
 struct Movie {
     using Date = VantrelNetwork::Date;
 
@@ -64,7 +63,7 @@ struct Movie {
           std::optional<std::int64_t> videoVariantCount, std::optional<std::int64_t> audioTrackCount,
           std::optional<std::int64_t> subtitleCount, std::optional<Date> createdAt, std::optional<Date> updatedAt,
           std::vector<MovieVideoVariant> videoVariants, std::vector<MovieAudioTrack> audioTracks,
-          std::vector<MovieSubtitle> subtitles, std::optional<AnyCodable> tmdb)
+          std::vector<MovieSubtitle> subtitles, std::optional<MoviePublicTMDB> tmdb)
         : id(id), title(std::move(title)), year(year), tmdbID(tmdbID), sourceInput(std::move(sourceInput)),
           sourceFormat(std::move(sourceFormat)), sourceBitrate(std::move(sourceBitrate)), hlsRoot(std::move(hlsRoot)),
           hlsDirectory(std::move(hlsDirectory)), segmentDuration(segmentDuration),
@@ -93,7 +92,7 @@ struct Movie {
     std::vector<MovieVideoVariant> videoVariants;
     std::vector<MovieAudioTrack> audioTracks;
     std::vector<MovieSubtitle> subtitles;
-    std::optional<AnyCodable> tmdb;
+    std::optional<MoviePublicTMDB> tmdb;
 
     static Movie decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
