@@ -13,15 +13,19 @@ elseif(VANTREL_SANITIZE STREQUAL "thread")
   target_link_options(vantrel_options INTERFACE -fsanitize=thread)
 endif()
 
-# vantrel_library(<name> DIRS <dir>... [DEPS <target>...])
-# Collects every .cpp below the given source folders into one static library.
+# vantrel_library(<name> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
+# Collects every .cpp below the given source folders (minus paths matching EXCLUDE) into one
+# static library.
 function(vantrel_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     # A library whose folders hold no source yet still links.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "desktop/bridge/IdListDiff.h"
+
+#include <QtCore/QAbstractListModel>
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::Desktop {
+
+/// The Qt half of every id-keyed list: the `itemId` role, `count`, and paging (`canFetchMore`
+/// while more pages exist and none is loading; `fetchMore` only asks for the next page).
+/// Actions from rows take the row's id, never its index, which may be stale.
+class IdListModelBase : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    static constexpr int itemIdRole = Qt::UserRole + 1;
+
+    int count() const { return rowCount(); }
+    /// Paging state, from the screen model; `requestNextPage` is the "next page" action.
+    void setPaging(bool hasMore, bool loading);
+    void setNextPageRequest(std::function<void()> requestNextPage) { requestNextPage_ = std::move(requestNextPage); }
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    Q_SIGNAL void countChanged();
+
+protected:
+    using QAbstractListModel::QAbstractListModel;
+
+private:
+    bool hasMore_ = false;
+    bool loading_ = false;
+    std::function<void()> requestNextPage_;
+};
+
+/// A list of value rows keyed by `Row::id` (a std::string). `setRows` applies the id-keyed
+/// diff as row signals (removals, moves, insertions, then `dataChanged` for kept rows whose
+/// content differs) and resets instead when the diff is larger than the list is worth.
+/// Later duplicates of an id are dropped.
+template <class Row>
+class IdListModel : public IdListModelBase {
+public:
+    struct Role {
+        QByteArray name;
+        std::function<QVariant(const Row&)> value;
+    };
+
+    explicit IdListModel(std::vector<Role> roles, QObject* parent = nullptr) : IdListModelBase(parent), roles_(std::move(roles)) {}
+
+    const std::vector<Row>& rows() const noexcept { return rows_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
+        const Row& row = rows_[static_cast<std::size_t>(index.row())];
+        if (role == itemIdRole) {
+            return QString::fromStdString(row.id);
+        }
+        const int slot = role - itemIdRole - 1;
+        if (slot < 0 || slot >= static_cast<int>(roles_.size())) {
+            return {};
+        }
+        return roles_[static_cast<std::size_t>(slot)].value(row);
+    }
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names{{itemIdRole, "itemId"}};
+        for (std::size_t i = 0; i < roles_.size(); ++i) {
+            names.insert(itemIdRole + 1 + static_cast<int>(i), roles_[i].name);
+        }
+        return names;
+    }
+
+    void setRows(std::vector<Row> next)
+    {
+        std::unordered_set<std::string> seen;
+        std::erase_if(next, [&seen](const Row& row) { return !seen.insert(row.id).second; });
+
+        std::vector<std::string> beforeIds = idsOf(rows_);
+        std::vector<std::string> afterIds = idsOf(next);
+        const std::vector<ListStep> steps = diffIds(beforeIds, afterIds);
+        const int oldCount = count();
+        if (steps.size() > resetThreshold && steps.size() * 2 > next.size()) {
+            beginResetModel();
+            rows_ = std::move(next);
+            endResetModel();
+        } else {
+            applyDiff(steps, std::move(next));
+        }
+        if (count() != oldCount) {
+            Q_EMIT countChanged();
+        }
+    }
+
+private:
+    static constexpr std::size_t resetThreshold = 64;
+
+    static std::vector<std::string> idsOf(const std::vector<Row>& rows)
+    {
+        std::vector<std::string> ids;
+        ids.reserve(rows.size());
+        for (const Row& row : rows) {
+            ids.push_back(row.id);
+        }
+        return ids;
+    }
+
+    void applyDiff(const std::vector<ListStep>& steps, std::vector<Row> next)
+    {
+        std::unordered_map<std::string, std::size_t> oldIndex;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            oldIndex.emplace(rows_[i].id, i);
+        }
+        std::unordered_set<std::string> changed;
+        for (const Row& row : next) {
+            if (auto found = oldIndex.find(row.id); found != oldIndex.end() && !(rows_[found->second] == row)) {
+                changed.insert(row.id);
+            }
+        }
+        const QModelIndex root;
+        for (const ListStep& step : steps) {
+            const auto first = static_cast<int>(step.first);
+            const auto offset = static_cast<std::ptrdiff_t>(step.first);
+            switch (step.kind) {
+            case ListStep::Kind::remove:
+                beginRemoveRows(root, first, first + static_cast<int>(step.count) - 1);
+                rows_.erase(rows_.begin() + offset, rows_.begin() + offset + static_cast<std::ptrdiff_t>(step.count));
+                endRemoveRows();
+                break;
+            case ListStep::Kind::move:
+                // Always upwards, so the destination row is the final index itself.
+                beginMoveRows(root, first, first, root, static_cast<int>(step.to));
+                std::rotate(rows_.begin() + static_cast<std::ptrdiff_t>(step.to), rows_.begin() + offset, rows_.begin() + offset + 1);
+                endMoveRows();
+                break;
+            case ListStep::Kind::insert:
+                beginInsertRows(root, first, first + static_cast<int>(step.count) - 1);
+                rows_.insert(rows_.begin() + offset, next.begin() + offset, next.begin() + offset + static_cast<std::ptrdiff_t>(step.count));
+                endInsertRows();
+                break;
+            }
+        }
+        // Rows now stand in `next`'s order: refresh the changed ones, in contiguous runs.
+        int runStart = -1;
+        for (std::size_t i = 0; i <= rows_.size(); ++i) {
+            const bool isChanged = i < rows_.size() && changed.contains(rows_[i].id);
+            if (isChanged) {
+                rows_[i] = std::move(next[i]);
+                if (runStart < 0) {
+                    runStart = static_cast<int>(i);
+                }
+            } else if (runStart >= 0) {
+                Q_EMIT dataChanged(index(runStart), index(static_cast<int>(i) - 1));
+                runStart = -1;
+            }
+        }
+    }
+
+    std::vector<Role> roles_;
+    std::vector<Row> rows_;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,114 @@
+#include "desktop/bridge/IdListDiff.h"
+#include "desktop/bridge/IdListModel.h"
+
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vantrel::Desktop::IdListModel;
+using Vantrel::Desktop::ListStep;
+using Kind = ListStep::Kind;
+using Ids = std::vector<std::string>;
+
+struct DiffCase {
+    const char* name;
+    Ids before;
+    Ids after;
+    std::optional<std::vector<ListStep>> steps; // when the exact steps matter
+};
+
+TEST(IdListDiff, TurnsEachBeforeListIntoItsAfterList)
+{
+    const std::vector<DiffCase> cases{
+        {"unchanged", {"a", "b", "c"}, {"a", "b", "c"}, std::vector<ListStep>{}},
+        {"appended page", {"a", "b", "c"}, {"a", "b", "c", "d", "e"}, std::vector<ListStep>{{Kind::insert, 3, 2}}},
+        {"first page", {}, {"a", "b"}, std::vector<ListStep>{{Kind::insert, 0, 2}}},
+        {"inserted at the top", {"b", "c"}, {"a", "b", "c"}, std::vector<ListStep>{{Kind::insert, 0, 1}}},
+        {"removed in two blocks", {"a", "b", "c", "d", "e"}, {"a", "d"},
+         std::vector<ListStep>{{Kind::remove, 4, 1}, {Kind::remove, 1, 2}}},
+        {"emptied", {"a", "b"}, {}, std::vector<ListStep>{{Kind::remove, 0, 2}}},
+        {"last moved to the top", {"a", "b", "c", "d"}, {"d", "a", "b", "c"}, std::vector<ListStep>{{Kind::move, 3, 1, 0}}},
+        {"first moved to the bottom", {"a", "b", "c"}, {"b", "c", "a"}, std::nullopt},
+        {"reversed", {"a", "b", "c", "d"}, {"d", "c", "b", "a"}, std::nullopt},
+        {"replaced entirely", {"a", "b"}, {"c", "d"}, std::vector<ListStep>{{Kind::remove, 0, 2}, {Kind::insert, 0, 2}}},
+        {"everything at once", {"a", "b", "c", "d", "e", "f"}, {"x", "f", "c", "a", "y", "e", "z"}, std::nullopt},
+    };
+    for (const DiffCase& c : cases) {
+        const std::vector<ListStep> steps = Vantrel::Desktop::diffIds(c.before, c.after);
+        Ids list = c.before;
+        Vantrel::Desktop::applySteps(list, steps, c.after);
+        EXPECT_EQ(list, c.after) << c.name;
+        if (c.steps) {
+            EXPECT_EQ(steps, *c.steps) << c.name;
+        }
+    }
+}
+
+struct Title {
+    std::string id;
+    std::string name;
+    bool operator==(const Title&) const = default;
+};
+
+IdListModel<Title> makeTitles()
+{
+    return IdListModel<Title>({{"name", [](const Title& title) { return QVariant(QString::fromStdString(title.name)); }}});
+}
+
+std::vector<std::string> shownIds(const QAbstractItemModel& model)
+{
+    std::vector<std::string> ids;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        ids.push_back(model.data(model.index(row, 0), IdListModel<Title>::itemIdRole).toString().toStdString());
+    }
+    return ids;
+}
+
+TEST(IdListModel, FollowsEachListWithRowSignalsTheTesterAccepts)
+{
+    IdListModel<Title> model = makeTitles();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    model.setRows({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}});
+    model.setRows({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}, {"d", "Delta"}, {"e", "Epsilon"}});
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 3);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 4);
+    EXPECT_EQ(changed.count(), 0);
+
+    // One renamed row is one change of that row; moves, removals and duplicates keep ids distinct.
+    model.setRows({{"e", "Epsilon"}, {"a", "Alpha"}, {"b", "Beta 2"}, {"d", "Delta"}, {"a", "Again"}});
+    EXPECT_EQ(shownIds(model), (std::vector<std::string>{"e", "a", "b", "d"}));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(model.data(model.index(2, 0), IdListModel<Title>::itemIdRole + 1).toString(), QStringLiteral("Beta 2"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model.roleNames().value(IdListModel<Title>::itemIdRole), QByteArray("itemId"));
+}
+
+TEST(IdListModel, FetchesMoreOnlyWhileMorePagesExistAndNoneIsLoading)
+{
+    IdListModel<Title> model = makeTitles();
+    int requests = 0;
+    model.setNextPageRequest([&] { ++requests; });
+    model.fetchMore({});
+    model.setPaging(true, true);
+    EXPECT_FALSE(model.canFetchMore({}));
+    model.fetchMore({});
+    model.setPaging(true, false);
+    EXPECT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(requests, 1);
+}
+
+} // namespace

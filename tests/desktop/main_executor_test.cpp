@@ -1,0 +1,62 @@
+#include "architecture/presentation/MainThread.h"
+#include "architecture/runtime/Executor.h"
+#include "support/quick/QuickHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Architecture;
+
+TEST(QtMainExecutor, RunsJobsFromPoolThreadsOnTheGuiThreadInTheOrderEachThreadPostedThem)
+{
+    constexpr int threads = 4;
+    constexpr int jobsPerThread = 200;
+    std::vector<std::pair<int, int>> ran;
+    int offMain = 0;
+    bool currentOnPoolThread = true;
+
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t) {
+        posters.emplace_back([&, t] {
+            if (t == 0) {
+                currentOnPoolThread = mainExecutor().isCurrent() || isMainThread();
+            }
+            for (int i = 0; i < jobsPerThread; ++i) {
+                mainExecutor().enqueue([&ran, &offMain, t, i] {
+                    offMain += mainExecutor().isCurrent() && isMainThread() ? 0 : 1;
+                    ran.emplace_back(t, i);
+                });
+            }
+        });
+    }
+    for (std::thread& poster : posters) {
+        poster.join();
+    }
+    ASSERT_TRUE(QuickTest::waitFor([&] { return ran.size() == threads * jobsPerThread; }));
+
+    EXPECT_FALSE(currentOnPoolThread);
+    EXPECT_EQ(offMain, 0);
+    std::vector<int> next(threads, 0);
+    for (const auto& [thread, index] : ran) {
+        EXPECT_EQ(index, next[static_cast<std::size_t>(thread)]++) << "thread " << thread;
+    }
+}
+
+TEST(QtMainExecutor, JobsPostedFromAJobRunAfterIt)
+{
+    std::vector<int> order;
+    mainExecutor().enqueue([&] {
+        mainExecutor().enqueue([&] { order.push_back(3); });
+        order.push_back(1);
+    });
+    mainExecutor().enqueue([&] { order.push_back(2); });
+    ASSERT_TRUE(QuickTest::waitFor([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+} // namespace

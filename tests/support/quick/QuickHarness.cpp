@@ -1,0 +1,180 @@
+#include "support/quick/QuickHarness.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
+#include <QtQuickControls2/QQuickStyle>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace QuickTest {
+
+void prepareEnvironment()
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QUICK_CONTROLS_STYLE", "Basic", 1);
+    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    ::setenv("QT_FONT_DPI", "96", 1);
+    ::setenv("TZ", "UTC", 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::tzset();
+}
+
+void prepareApplication()
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    QGuiApplication::setFont(font);
+}
+
+void pumpEvents()
+{
+    // Bounded: a page that keeps posting events (an animation) cannot hold the test here.
+    QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+    for (int round = 0; round < 100; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
+            return;
+        }
+    }
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout.count());
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return condition();
+        }
+        // Blocks only until an event arrives or a few milliseconds pass, never longer.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+QuickHarness::QuickHarness() : view_(std::make_unique<QQuickView>())
+{
+    view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->resize(480, 640);
+}
+
+QuickHarness::~QuickHarness()
+{
+    view_.reset();
+    pumpEvents();
+}
+
+QQmlEngine& QuickHarness::engine() { return *view_->engine(); }
+QQuickView& QuickHarness::view() { return *view_; }
+
+QQuickItem* QuickHarness::load(const QUrl& url, const QVariantMap& properties)
+{
+    view_->setInitialProperties(properties);
+    view_->setSource(url);
+    if (view_->status() != QQuickView::Ready) {
+        QStringList messages;
+        for (const QQmlError& error : view_->errors()) {
+            messages << error.toString();
+        }
+        ADD_FAILURE() << "QML did not load: " << url.toString().toStdString() << "\n" << messages.join('\n').toStdString();
+        return nullptr;
+    }
+    view_->show();
+    view_->requestActivate();
+    if (!QTest::qWaitForWindowExposed(view_.get())) {
+        ADD_FAILURE() << "the window was never exposed";
+    }
+    if (!QTest::qWaitForWindowActive(view_.get())) {
+        ADD_FAILURE() << "the window never became active";
+    }
+    pumpEvents();
+    return view_->rootObject();
+}
+
+namespace {
+
+QQuickItem* walk(QQuickItem* item, const QString& objectName)
+{
+    if (!item) {
+        return nullptr;
+    }
+    if (item->objectName() == objectName) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = walk(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QObject* QuickHarness::find(const QString& objectName) const
+{
+    // From the window's root item, above the content item, so popup overlays are included.
+    QQuickItem* top = view_->contentItem();
+    while (top && top->parentItem()) {
+        top = top->parentItem();
+    }
+    if (QQuickItem* found = walk(top, objectName)) {
+        return found;
+    }
+    if (QObject* root = view_->rootObject()) {
+        if (QObject* found = root->findChild<QObject*>(objectName)) {
+            return found;
+        }
+    }
+    return view_->findChild<QObject*>(objectName);
+}
+
+QQuickItem* QuickHarness::findItem(const QString& objectName) const { return qobject_cast<QQuickItem*>(find(objectName)); }
+
+void QuickHarness::click(QQuickItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    pumpEvents();
+}
+
+void QuickHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(view_.get(), key, modifiers);
+    pumpEvents();
+}
+
+void QuickHarness::type(const QString& text)
+{
+    for (const QChar character : text) {
+        QTest::keyClick(view_.get(), character.toLatin1());
+    }
+    pumpEvents();
+}
+
+QString QuickHarness::grab(const QString& name)
+{
+    const QImage image = view_->grabWindow();
+    const QString folder = QStringLiteral(VANTREL_QUICK_ARTIFACTS);
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    return !image.isNull() && image.save(path) ? path : QString();
+}
+
+} // namespace QuickTest

@@ -1,0 +1,68 @@
+#pragma once
+
+// Offscreen Qt Quick test harness: a pinned environment, one window per test, items found by
+// objectName, input, bounded waits that pump events, and PNG grabs kept in the build tree.
+
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
+#include <QtCore/Qt>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QObject;
+class QQmlEngine;
+class QQuickItem;
+class QQuickView;
+
+namespace QuickTest {
+
+/// Pins platform, style, scale, font DPI, time zone and locale. Call before the
+/// QGuiApplication exists.
+void prepareEnvironment();
+/// Pins the application font (DejaVu Sans). Call once the QGuiApplication exists.
+void prepareApplication();
+
+/// Runs posted events (deferred deletions included) until none is left.
+void pumpEvents();
+
+/// Pumps events until `condition` holds or `timeout` passes; returns `condition()`.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+class QuickHarness {
+public:
+    QuickHarness();
+    ~QuickHarness();
+    QuickHarness(const QuickHarness&) = delete;
+    QuickHarness& operator=(const QuickHarness&) = delete;
+
+    QQmlEngine& engine();
+    QQuickView& view();
+
+    /// Shows `url` (e.g. "qrc:/qt/qml/Vantrel/Desktop/…qml") with `properties` set before its
+    /// bindings run, active and polished. Null, with the QML errors as a test failure, when
+    /// it does not load.
+    QQuickItem* load(const QUrl& url, const QVariantMap& properties = {});
+
+    /// The object named `objectName`: a walk of the window's items (list and grid delegates,
+    /// popup content), then `findChild` for objects that are not items. Null when none.
+    QObject* find(const QString& objectName) const;
+    QQuickItem* findItem(const QString& objectName) const;
+
+    /// Clicks the centre of `item`.
+    void click(QQuickItem* item);
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// Types `text` into the focused item, one key event per character.
+    void type(const QString& text);
+
+    /// Saves the window to `<build>/artifacts/screens/<name>.png` and returns the path (empty
+    /// when the grab failed).
+    QString grab(const QString& name);
+
+private:
+    std::unique_ptr<QQuickView> view_;
+};
+
+} // namespace QuickTest
