@@ -83,9 +83,14 @@ std::string episodeJSON(int season, int number, int index)
                        R"("subtitle_count":10,"tmdbSnapshotJSON":{"vote_average":7.8,"vote_count":312,)"
                        R"("crew":[{"job":"Director","name":"Ann Lee","credit_id":"52fe"},)"
                        R"({"job":"Writer","name":"Bo Park","credit_id":"52ff"}],)"
-                       R"("guest_stars":[{"character":"Clerk","name":"Cy Moss","order":1},)"
-                       R"({"character":"Pilot","name":"Di Vance","order":2}]},)"
-                       R"("created_at":"2024-05-01T12:30:45.123Z","updated_at":1714566645,"videoVariants":[)";
+                       R"("guest_stars":[)";
+    // The movie database's guest list makes up about half of a real episode's stored copy.
+    for (int i = 0; i < 24; ++i) {
+        json += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(1000 + i) +
+                R"(,"character":"Townsperson","name":"Guest Star Name","credit_id":"5256c8b219c2956ff6047cd8",)"
+                R"("order":)" + std::to_string(i) + R"(,"profile_path":"/xyz.jpg"})";
+    }
+    json += R"(]},"created_at":"2024-05-01T12:30:45.123Z","updated_at":1714566645,"videoVariants":[)";
     const char* variants[] = {"2160p", "1080p", "720p", "480p"};
     for (int i = 0; i < 4; ++i) {
         json += (i ? "," : "") + std::string(R"({"id":)") + quoted(idText(4, index * 4 + i)) + R"(,"name":")" +

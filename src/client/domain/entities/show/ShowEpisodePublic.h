@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/domain/entities/movie/AnyCodable.h"
+#include "client/domain/entities/movie/Movie.h"
+#include "client/domain/entities/playback/TrailerPlaybackMetadata.h"
 #include "network/coding/JsonReader.h"
 #include "network/coding/JsonWriter.h"
 
@@ -13,75 +15,14 @@
 
 namespace Vantrel {
 
-/// One video rendition of an episode. Identified by its optional `id`; compares every field,
-/// `id` included. "name" and "details" are required; an absent flag means the server did not
-/// say and stays distinct from false.
-struct ShowEpisodeVideoVariant {
-    ShowEpisodeVideoVariant(std::optional<boost::uuids::uuid> id, std::string name, std::string details,
-                            std::optional<bool> hasDolbyVision, std::optional<bool> hasHDR,
-                            std::optional<bool> isIMAX)
-        : id(id), name(std::move(name)), details(std::move(details)), hasDolbyVision(hasDolbyVision),
-          hasHDR(hasHDR), isIMAX(isIMAX)
-    {
-    }
-
-    std::optional<boost::uuids::uuid> id;
-    std::string name;
-    std::string details;
-    std::optional<bool> hasDolbyVision;
-    std::optional<bool> hasHDR;
-    std::optional<bool> isIMAX;
-
-    static ShowEpisodeVideoVariant decode(const VantrelNetwork::JsonReader& reader);
-    void encode(VantrelNetwork::JsonWriter& writer) const;
-    friend bool operator==(const ShowEpisodeVideoVariant&, const ShowEpisodeVideoVariant&) = default;
-};
-
-/// One audio track of an episode. Identified by its optional `id`; compares every field.
-/// "identifier" and "details" are required.
-struct ShowEpisodeAudioTrack {
-    ShowEpisodeAudioTrack(std::optional<boost::uuids::uuid> id, std::string identifier, std::string details,
-                          std::optional<std::string> language, std::optional<std::string> channels,
-                          std::optional<bool> hasAtmos)
-        : id(id), identifier(std::move(identifier)), details(std::move(details)), language(std::move(language)),
-          channels(std::move(channels)), hasAtmos(hasAtmos)
-    {
-    }
-
-    std::optional<boost::uuids::uuid> id;
-    std::string identifier;
-    std::string details;
-    std::optional<std::string> language;
-    /// The channel layout as the server words it ("5.1", …).
-    std::optional<std::string> channels;
-    std::optional<bool> hasAtmos;
-
-    static ShowEpisodeAudioTrack decode(const VantrelNetwork::JsonReader& reader);
-    void encode(VantrelNetwork::JsonWriter& writer) const;
-    friend bool operator==(const ShowEpisodeAudioTrack&, const ShowEpisodeAudioTrack&) = default;
-};
-
-/// One subtitle of an episode. Identified by its optional `id`; compares every field.
-/// "identifier", "label" and "filename" are required.
-struct ShowEpisodeSubtitle {
-    ShowEpisodeSubtitle(std::optional<boost::uuids::uuid> id, std::string identifier, std::string label,
-                        std::string filename, std::optional<std::string> language, std::optional<bool> isForced)
-        : id(id), identifier(std::move(identifier)), label(std::move(label)), filename(std::move(filename)),
-          language(std::move(language)), isForced(isForced)
-    {
-    }
-
-    std::optional<boost::uuids::uuid> id;
-    std::string identifier;
-    std::string label;
-    std::string filename;
-    std::optional<std::string> language;
-    std::optional<bool> isForced;
-
-    static ShowEpisodeSubtitle decode(const VantrelNetwork::JsonReader& reader);
-    void encode(VantrelNetwork::JsonWriter& writer) const;
-    friend bool operator==(const ShowEpisodeSubtitle&, const ShowEpisodeSubtitle&) = default;
-};
+/// A video rendition of an episode: the same fields, keys, rules and comparison as a movie's
+/// and a server trailer's ("name" and "details" required; an absent flag stays distinct from
+/// false).
+using ShowEpisodeVideoVariant = TrailerVideoVariant;
+/// An audio track of an episode ("identifier" and "details" required), as a movie's.
+using ShowEpisodeAudioTrack = TrailerAudioTrack;
+/// A subtitle of an episode ("identifier", "label" and "filename" required), as a movie's.
+using ShowEpisodeSubtitle = MovieSubtitle;
 
 /// One playable episode of a library show, as the show's detail record carries it. Identified
 /// by its optional `id`; not comparable.
