@@ -9,8 +9,9 @@ namespace {
 
 void startUtilityTask(Architecture::Task<void> operation)
 {
-    (void)Architecture::detail::spawnWith(std::move(operation), nullptr, Architecture::detail::inheritedLocals(),
-                                          Architecture::TaskPriority::utility);
+    // On the pool, bound to no actor, with the caller's task-locals (not detached).
+    (void)Architecture::detail::spawnWith(std::move(operation), &Architecture::globalExecutor(),
+                                          Architecture::detail::inheritedLocals(), Architecture::TaskPriority::utility);
 }
 
 Architecture::Task<void> reportIn(std::shared_ptr<ErrorReporting> reporter, ClientErrorReport report,

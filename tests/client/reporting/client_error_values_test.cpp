@@ -4,6 +4,7 @@
 #include "client/support/SHA256.h"
 #include "client/text/TextPatterns.h"
 #include "architecture/di/DependencyValues.h"
+#include "architecture/runtime/Spawn.h"
 #include "network/coding/CodingError.h"
 #include "reporting_test_support.h"
 
@@ -155,6 +156,22 @@ TEST(ErrorReportingTest, NoopIsTheDefaultAndDefaultsForwardWithoutTheOwner)
     const auto recording = std::make_shared<Recording>();
     Architecture::blockingWait(recording->report(report("x"), uuid("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa")));
     EXPECT_EQ(recording->reports.load(), 1);
+}
+
+TEST(ErrorReportingTest, OperationIDIsBoundForTheScopeAndItsTasks)
+{
+    const boost::uuids::uuid id = uuid("cccccccc-cccc-4ccc-8ccc-cccccccccccc");
+    EXPECT_EQ(ClientErrorOperation::currentID(), std::nullopt);
+    const auto seen = Architecture::blockingWait(ClientErrorOperation::withID(
+        id, []() -> Architecture::Task<std::optional<boost::uuids::uuid>> {
+            auto child = Architecture::spawn([]() -> Architecture::Task<std::optional<boost::uuids::uuid>> {
+                co_return ClientErrorOperation::currentID();
+            }());
+            co_return co_await child.value();
+        }()));
+    EXPECT_EQ(seen, id);
+    EXPECT_EQ(ClientErrorOperation::withIDSync(id, [] { return ClientErrorOperation::currentID(); }), id);
+    EXPECT_EQ(ClientErrorOperation::currentID(), std::nullopt);
 }
 
 TEST(ClientSupportTest, Sha256AndCharacterCounts)
