@@ -158,6 +158,8 @@ struct CurlTransfer {
     /// The session's own copy (header fields, properties and body are shared, not copied).
     const URLRequest request;
     Continuation<TransportResponse> continuation;
+    /// The task the task observer knows; null without one.
+    std::shared_ptr<VantrelNetwork::URLSessionTask> task;
 
     /// Set together on the driving thread; the handle goes back to `idleHandles` at the end.
     CURL* easy = nullptr;
@@ -373,6 +375,7 @@ struct CurlURLSession::Engine {
     /// go, or before it waits again.
     void finish(CurlTransfer& transfer, std::variant<TransportResponse, std::exception_ptr> outcome)
     {
+        observeTaskEnd(transfer, outcome);
         finished.push_back(Finished{std::move(transfer.continuation), std::move(outcome)});
     }
 
@@ -740,6 +743,38 @@ struct CurlURLSession::Engine {
         }
     }
 
+    /// Completes the transfer's task and tells the task observer: the figures, then the
+    /// completion.
+    void observeTaskEnd(CurlTransfer& transfer, const std::variant<TransportResponse, std::exception_ptr>& outcome)
+    {
+        if (!transfer.task || !configuration.taskObserver) {
+            return;
+        }
+        std::shared_ptr<const VantrelNetwork::URLResponse> response;
+        std::exception_ptr error;
+        std::optional<URL> finalURL;
+        if (const auto* answer = std::get_if<TransportResponse>(&outcome)) {
+            response = answer->response;
+            finalURL = response ? response->url() : std::nullopt;
+        } else {
+            error = std::get<std::exception_ptr>(outcome);
+            const char* effective = nullptr;
+            if (transfer.easy && curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+                effective) {
+                finalURL = URL::make(effective);
+            }
+        }
+        transfer.task->complete(finalURL ? std::move(finalURL) : transfer.request.url(), std::move(response), error);
+        const URLSessionTaskMetrics metrics = transfer.easy ? metricsOf(transfer) : URLSessionTaskMetrics{};
+        Architecture::detail::CurrentTaskScope outsideAnyTask(nullptr);
+        try {
+            configuration.taskObserver->didFinishCollecting(transfer.task, metrics);
+            configuration.taskObserver->didCompleteTask(transfer.task);
+        } catch (...) {
+            // An observer's failure must not take the transfer's caller down with it.
+        }
+    }
+
     static URLSessionTaskMetrics metricsOf(const CurlTransfer& transfer)
     {
         CURL* easy = transfer.easy;
@@ -824,6 +859,8 @@ struct CurlURLSession::Engine {
     bool driving = false;
 
     std::atomic<std::uint64_t> lastTransferID{0};
+    /// Set once by the first `invalidateAndCancel`.
+    std::atomic<bool> invalidated{false};
     /// The driving thread only; read under `mutex` when deciding to stop driving.
     std::unordered_map<std::uint64_t, std::unique_ptr<CurlTransfer>> active;
     /// Outcomes not yet handed to their callers; the driving thread only, until it has handed
@@ -840,7 +877,19 @@ CurlURLSession::CurlURLSession(Configuration configuration)
 {
 }
 
-CurlURLSession::~CurlURLSession() { engine_->shutdown(); }
+CurlURLSession::~CurlURLSession() { invalidateAndCancel(); }
+
+void CurlURLSession::invalidateAndCancel()
+{
+    if (engine_->invalidated.exchange(true)) {
+        return;
+    }
+    engine_->shutdown();
+    if (engine_->configuration.taskObserver) {
+        Architecture::detail::CurrentTaskScope outsideAnyTask(nullptr);
+        engine_->configuration.taskObserver->didBecomeInvalid();
+    }
+}
 
 Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& originalRequest)
 {
@@ -849,6 +898,12 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
     }
     std::shared_ptr<Engine> engine = engine_;
     const std::uint64_t id = ++engine->lastTransferID;
+    const std::shared_ptr<VantrelNetwork::URLSessionTaskObserver>& observer = engine->configuration.taskObserver;
+    std::shared_ptr<VantrelNetwork::URLSessionTask> task;
+    if (observer && !engine->invalidated) {
+        task = std::make_shared<VantrelNetwork::URLSessionTask>(id, originalRequest);
+        observer->didCreateTask(task);
+    }
 
     Architecture::CancellationHandlerScope cancellation;
     co_return co_await Architecture::withContinuation<TransportResponse>(
@@ -857,10 +912,16 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
             // requests then cost no thread hand-offs, as with a blocking client.
             const std::chrono::microseconds share = engine->configuration.callerDriveShare;
             const bool mayDrive = share.count() > 0 && Architecture::currentTaskRunsOnGlobalPool();
-            const Engine::Submission submission =
-                engine->submit(std::make_unique<CurlTransfer>(id, originalRequest, continuation), mayDrive);
+            auto transfer = std::make_unique<CurlTransfer>(id, originalRequest, continuation);
+            transfer->task = task;
+            const Engine::Submission submission = engine->submit(std::move(transfer), mayDrive);
             if (submission == Engine::Submission::refused) {
-                continuation.resumeThrowing(URLError(URLError::Code::cancelled, "the session was invalidated"));
+                const URLError refused(URLError::Code::cancelled, "the session was invalidated");
+                if (task) {
+                    task->complete(originalRequest.url(), nullptr, std::make_exception_ptr(refused));
+                    observer->didCompleteTask(task);
+                }
+                continuation.resumeThrowing(refused);
                 return;
             }
             // Runs at once when the task is already cancelled; the cancel then follows the add.

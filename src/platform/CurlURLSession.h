@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/client/URLSession.h"
+#include "network/session/URLSessionTask.h"
 #include "network/session/URLSessionTaskMetrics.h"
 
 #include <chrono>
@@ -47,6 +48,10 @@ public:
         /// task's identity, cancellation or task-locals). Must return quickly, must not call back
         /// into the session synchronously and must not release the last reference to it.
         TaskMetricsObserver taskMetricsObserver;
+        /// Told of each task: its creation (on the submitting thread, before the transfer
+        /// starts), then, when it ends, its figures and its completion (on the driving thread,
+        /// outside any task, before its caller is resumed), and the session's invalidation.
+        std::shared_ptr<VantrelNetwork::URLSessionTaskObserver> taskObserver;
     };
 
     CurlURLSession();
@@ -54,6 +59,10 @@ public:
     /// Cancels the transfers still running (their callers fail with `URLError::Code::cancelled`)
     /// and stops the worker thread.
     ~CurlURLSession() override;
+
+    /// Cancels the transfers still running, refuses new ones (with `URLError::Code::cancelled`)
+    /// and then tells the task observer; later calls change nothing. Not from the task observer.
+    void invalidateAndCancel();
     CurlURLSession(const CurlURLSession&) = delete;
     CurlURLSession& operator=(const CurlURLSession&) = delete;
 

@@ -265,7 +265,7 @@ void ApplicationURLSessionDelegate::didCreateTask(const std::shared_ptr<URLSessi
     std::optional<SessionTelemetryCorrelationContext> origin = currentContext();
     {
         std::lock_guard lock(completionLock_);
-        if (recordLocked(*task)) {
+        if (invalidated_ || recordLocked(*task)) {
             return;
         }
         pruneRecordsLocked();
@@ -438,6 +438,7 @@ void ApplicationURLSessionDelegate::didBecomeInvalid()
     std::vector<std::shared_ptr<URLSessionTask>> completed;
     {
         std::lock_guard lock(completionLock_);
+        invalidated_ = true;
         for (const auto& [identity, record] : records_) {
             if (auto task = record.task.lock(); task && task->state() == URLSessionTask::State::completed) {
                 completed.push_back(std::move(task));

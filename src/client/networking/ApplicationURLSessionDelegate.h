@@ -69,7 +69,7 @@ public:
                              const VantrelNetwork::URLSessionTaskMetrics& metrics) override;
     void didCompleteTask(const std::shared_ptr<VantrelNetwork::URLSessionTask>& task) override;
     /// Publishes what the completed, still waiting tasks have (their fallbacks when needed),
-    /// then drops every record.
+    /// then drops every record; tasks reported later are not recorded.
     void didBecomeInvalid() override;
 
     std::uint64_t transportGeneration() const noexcept { return transportGeneration_; }
@@ -132,6 +132,8 @@ private:
 
     mutable std::mutex completionLock_;
     Records records_;
+    /// Set by the session's invalidation: an invalid session makes no new tasks.
+    bool invalidated_ = false;
 };
 
 } // namespace Vantrel
