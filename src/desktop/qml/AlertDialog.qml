@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import Vantrel.Desktop
+
+// The alert of a screen model. A clicked button is recorded, then the dialog closes; the one
+// report goes out when it has closed, so the click and the close arrive in a fixed order.
+Dialog {
+    id: dialog
+    required property AlertPresenter presenter
+
+    objectName: presenter.alertId
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape
+
+    onClosed: presenter.closed()
+
+    Connections {
+        target: dialog.presenter
+        function onAlertChanged() { dialog.follow() }
+    }
+    Component.onCompleted: follow()
+
+    function follow() {
+        if (presenter.presented && !visible)
+            open()
+        else if (!presenter.presented && visible)
+            close()
+    }
+
+    // The title comes from data: shown as plain text, never as markup.
+    header: Label {
+        objectName: "alert.title"
+        text: dialog.presenter.title
+        textFormat: Text.PlainText
+        font.bold: true
+        elide: Text.ElideRight
+        padding: 12
+        bottomPadding: 0
+    }
+
+    Label {
+        objectName: "alert.message"
+        visible: dialog.presenter.hasMessage
+        text: dialog.presenter.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        width: Math.min(implicitWidth, 360)
+    }
+
+    footer: Row {
+        spacing: 8
+        padding: 12
+        Repeater {
+            objectName: "alert.buttons"
+            model: dialog.presenter.buttons
+            Button {
+                required property var modelData
+                objectName: modelData.buttonId
+                text: modelData.label
+                Accessible.name: modelData.label
+                highlighted: modelData.role === "cancel"
+                onClicked: {
+                    dialog.presenter.choose(modelData.buttonId)
+                    dialog.close()
+                }
+            }
+        }
+    }
+}

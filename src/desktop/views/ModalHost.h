@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace Vantrel::Desktop {
+
+/// What `ModalSheet.qml` shows: the page of the route a `ModalCoordinator` presents (a sheet
+/// and a full-screen cover are both a modal popup here; the cover fills the window). When the
+/// popup closes (Esc, or the route cleared by the model) it reports `closed`: the route is
+/// cleared if still set and the container's dismissal handler runs, once per presentation.
+class ModalHost : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by a screen's adapter.")
+    Q_PROPERTY(bool presented READ presented NOTIFY presentationChanged)
+    Q_PROPERTY(QUrl page READ page NOTIFY presentationChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY presentationChanged)
+
+public:
+    explicit ModalHost(QObject* parent = nullptr) : QObject(parent) {}
+
+    /// Set up by `bindModalHost` (ModalHostBinding.h): `clear` clears the route if still set,
+    /// `onDismiss` is the container's dismissal report.
+    void configure(bool fullScreen, std::function<void()> clear, std::function<void()> onDismiss);
+    /// Shows `page` (empty: nothing presented).
+    void show(QUrl page);
+
+    bool presented() const noexcept { return !page_.isEmpty(); }
+    QUrl page() const { return page_; }
+    bool fullScreen() const noexcept { return fullScreen_; }
+
+    /// The popup opened (a presentation began).
+    Q_INVOKABLE void opened() { open_ = true; }
+    /// The popup closed: clears the route if still set; the dismissal handler runs once.
+    Q_INVOKABLE void closed();
+
+    Q_SIGNAL void presentationChanged();
+
+private:
+    bool fullScreen_ = false;
+    std::function<void()> clear_;
+    std::function<void()> onDismiss_;
+    QUrl page_;
+    bool open_ = false;
+};
+
+} // namespace Vantrel::Desktop
