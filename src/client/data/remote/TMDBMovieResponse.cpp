@@ -149,6 +149,16 @@ std::optional<VantrelNetwork::Date> tmdbDateTime(const std::optional<std::string
     return VantrelNetwork::detail::parseInternetDateTime(*trimmed, false);
 }
 
+std::vector<std::string> genreNames(const std::vector<TMDBGenre>& genres)
+{
+    std::vector<std::string> names;
+    names.reserve(genres.size());
+    for (const auto& genre : genres) {
+        names.push_back(genre.name);
+    }
+    return names;
+}
+
 TMDBGenre TMDBGenre::decode(const JsonReader& reader) { return TMDBGenre{reader.decode<std::string>("name")}; }
 
 Person TMDBMovieCastMember::person() const
@@ -392,16 +402,11 @@ TMDBExternalIDs TMDBExternalIDs::decode(const JsonReader& reader)
 
 TMDBMovieDetail TMDBMovieDetailResponse::detail(const std::optional<std::string>& preferredLocale) const
 {
-    std::vector<std::string> genreNames;
-    genreNames.reserve(genres.size());
-    for (const auto& genre : genres) {
-        genreNames.push_back(genre.name);
-    }
     return TMDBMovieDetail(
         id, title, originalTitle, overview, tagline, homepage, imdbID, status, releaseDate,
         releaseDates ? releaseDates->digitalReleaseDate(preferredLocale) : std::nullopt,
         releaseDates ? releaseDates->certification(preferredLocale) : std::nullopt, runtime, voteAverage, voteCount,
-        popularity, std::move(genreNames), images ? images->preferredLogoPath(preferredLocale) : std::nullopt,
+        popularity, genreNames(genres), images ? images->preferredLogoPath(preferredLocale) : std::nullopt,
         posterPath, backdropPath, credits ? credits->items() : std::vector<MoviePublicCredit>{},
         videos ? videos->items() : std::vector<VideoItem>{});
 }

@@ -35,6 +35,9 @@ struct TMDBGenre {
     static TMDBGenre decode(const VantrelNetwork::JsonReader& reader);
 };
 
+/// The genres' names in response order, empty and repeated names kept.
+std::vector<std::string> genreNames(const std::vector<TMDBGenre>& genres);
+
 struct TMDBMovieCastMember {
     std::int64_t id = 0;
     std::string name;
