@@ -1,0 +1,174 @@
+#include "client/networking/NetworkFactory.h"
+
+#include "client/app/AppVersion.h"
+#include "client/networking/ApplicationRequestTimeoutPolicy.h"
+#include "network/logging/LoggingInterceptor.h"
+#include "network/support/Text.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <utility>
+
+namespace Vantrel {
+
+namespace {
+
+/// Numbers the sessions one session factory makes: 0, 1, 2, ...
+class GenerationCounter {
+public:
+    std::uint64_t next()
+    {
+        std::lock_guard lock(lock_);
+        return value_++;
+    }
+
+private:
+    std::mutex lock_;
+    std::uint64_t value_ = 0;
+};
+
+/// The HTTP client layer's lines on the application logger: ordinary lines at info, failures
+/// at error.
+class ApplicationLoggerAdapter final : public VantrelNetwork::Logger {
+public:
+    explicit ApplicationLoggerAdapter(std::shared_ptr<Architecture::Logger> logger) : logger_(std::move(logger)) {}
+
+    void log(VantrelNetwork::LogMessage message) const override
+    {
+        if (logger_) {
+            logger_->info([&] { return message(); });
+        }
+    }
+    void logError(VantrelNetwork::LogMessage message) const override
+    {
+        if (logger_) {
+            logger_->error([&] { return message(); });
+        }
+    }
+
+private:
+    std::shared_ptr<Architecture::Logger> logger_;
+};
+
+} // namespace
+
+NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies dependencies)
+    : configuration_(std::move(configuration)), sessionStorage_(std::move(dependencies.sessionStorage)),
+      logger_(std::move(dependencies.logger)), inFlightRequestCoalescer_(std::move(dependencies.inFlightRequestCoalescer)),
+      networkLogger_(std::move(dependencies.networkLogger)),
+      appVersionProvider_(std::move(dependencies.appVersionProvider)),
+      platformProvider_(std::move(dependencies.platformProvider)),
+      deviceLabelProvider_(std::move(dependencies.deviceLabelProvider))
+{
+    if (!networkLogger_) {
+        networkLogger_ = std::make_shared<ApplicationLoggerAdapter>(logger_);
+    }
+    if (!inFlightRequestCoalescer_) {
+        inFlightRequestCoalescer_ = VantrelNetwork::InFlightRequestCoalescer::make();
+    }
+    if (!appVersionProvider_) {
+        appVersionProvider_ = [] { return AppVersion::telemetryValue(); };
+    }
+    applicationTransport_ = std::move(dependencies.applicationTransport);
+    if (!applicationTransport_) {
+        auto applicationGenerations = std::make_shared<GenerationCounter>();
+        auto eventStreamGenerations = std::make_shared<GenerationCounter>();
+        const auto logger = logger_;
+        const auto observer = dependencies.applicationNetworkMetricObserver;
+        const auto correlation = dependencies.applicationNetworkCorrelationProvider;
+        applicationTransport_ = std::make_shared<ApplicationURLSessionTransport>(
+            std::move(dependencies.urlSession),
+            [=] {
+                return ApplicationURLSession::make(logger, ApplicationURLSession::eventStreamConfiguration(), observer,
+                                                   correlation, eventStreamGenerations->next());
+            },
+            [=] {
+                return ApplicationURLSession::make(logger, std::nullopt, observer, correlation,
+                                                   applicationGenerations->next());
+            });
+    }
+}
+
+std::optional<std::string> NetworkFactory::resolvedHeaderValue(const std::optional<std::string>& value)
+{
+    if (!value) {
+        return std::nullopt;
+    }
+    const auto trimmed = VantrelNetwork::Text::trimmingWhitespaceAndNewlines(*value);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return std::string(trimmed);
+}
+
+VantrelNetwork::HTTPHeaders NetworkFactory::applicationHeaders(const std::optional<std::string>& appVersion,
+                                                               const std::optional<std::string>& platform,
+                                                               const std::optional<std::string>& deviceLabel)
+{
+    VantrelNetwork::HTTPHeaders headers;
+    const std::pair<const char*, const std::optional<std::string>*> entries[] = {
+        {"X-App-Version", &appVersion}, {"X-Platform", &platform}, {"X-Device-Label", &deviceLabel}};
+    for (const auto& [name, value] : entries) {
+        if (auto resolved = resolvedHeaderValue(*value)) {
+            headers[name] = std::move(*resolved);
+        }
+    }
+    return headers;
+}
+
+VantrelNetwork::HTTPHeaders NetworkFactory::applicationDefaultHeaders() const
+{
+    const auto current = [](const TextProvider& provider) -> std::optional<std::string> {
+        return provider ? provider() : std::nullopt;
+    };
+    return applicationHeaders(current(appVersionProvider_), current(platformProvider_),
+                              current(deviceLabelProvider_));
+}
+
+VantrelNetwork::RetryPolicy NetworkFactory::standardRetryPolicy()
+{
+    using namespace std::chrono_literals;
+    return VantrelNetwork::RetryPolicy(2, 200ms, 30s, 0.2);
+}
+
+ApplicationTransportNetworkClient::RequestInterceptors NetworkFactory::plainRequestInterceptors() const
+{
+    return {std::make_shared<ApplicationRequestTimeoutInterceptor>(),
+            std::make_shared<VantrelNetwork::LoggingInterceptor>(networkLogger_)};
+}
+
+std::shared_ptr<ApplicationTransportNetworkClient>
+NetworkFactory::makeURLSessionClient(const VantrelNetwork::URL& baseURL,
+                                     ApplicationTransportNetworkClient::RequestInterceptors requestInterceptors,
+                                     std::optional<VantrelNetwork::RetryPolicy> retryPolicy,
+                                     VantrelNetwork::HTTPHeaders defaultHeaders,
+                                     std::string coalescingContractVersion) const
+{
+    ApplicationTransportNetworkClient::ResponseInterceptors responseInterceptors{
+        std::make_shared<VantrelNetwork::LoggingInterceptor>(networkLogger_)};
+    return std::make_shared<ApplicationTransportNetworkClient>(
+        baseURL, applicationTransport_, std::move(requestInterceptors), std::move(responseInterceptors),
+        std::move(retryPolicy), networkLogger_, std::move(defaultHeaders), inFlightRequestCoalescer_,
+        std::move(coalescingContractVersion));
+}
+
+std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeUnauthenticatedClient() const
+{
+    return makeURLSessionClient(configuration_.networkEnvironment().baseURL(), plainRequestInterceptors(),
+                                standardRetryPolicy(), applicationDefaultHeaders(), apiContractVersion);
+}
+
+std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeStatusClient() const
+{
+    return makeURLSessionClient(configuration_.networkEnvironment().baseURL(), plainRequestInterceptors(),
+                                std::nullopt, applicationDefaultHeaders(), statusContractVersion);
+}
+
+std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeTMDBClient(const TMDBConfiguration& configuration) const
+{
+    return makeURLSessionClient(configuration.baseURL(), plainRequestInterceptors(), standardRetryPolicy(),
+                                configuration.defaultHeaders(), tmdbContractVersion);
+}
+
+} // namespace Vantrel

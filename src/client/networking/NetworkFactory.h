@@ -1,0 +1,102 @@
+#pragma once
+
+#include "architecture/logging/Logger.h"
+#include "client/app/APIConfiguration.h"
+#include "client/app/TMDBConfiguration.h"
+#include "client/networking/ApplicationTransportNetworkClient.h"
+#include "client/networking/ApplicationURLSession.h"
+#include "network/client/InFlightRequestCoalescer.h"
+#include "network/core/HTTPHeaders.h"
+#include "network/logging/Logger.h"
+#include "network/retry/RetryPolicy.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel {
+
+class SessionStorage;
+
+/// Turns one API configuration into the network clients of the application. Built once per
+/// configuration; every client it makes shares its transport, coalescer and network logger.
+/// Copies share those objects; nothing changes after construction.
+class NetworkFactory {
+public:
+    /// Current application version, platform name or device label; none when unknown.
+    using TextProvider = std::function<std::optional<std::string>()>;
+
+    struct Dependencies {
+        std::shared_ptr<SessionStorage> sessionStorage;
+        /// Logger of every URL session the factory makes.
+        std::shared_ptr<Architecture::Logger> logger;
+        /// Initial application session of a transport the factory makes.
+        std::shared_ptr<InvalidatableURLSession> urlSession;
+        /// Used as is when given; otherwise the factory makes one.
+        std::shared_ptr<ApplicationURLSessionTransport> applicationTransport;
+        ApplicationURLSessionDelegate::MetricObserver applicationNetworkMetricObserver;
+        ApplicationURLSessionDelegate::CorrelationContextProvider applicationNetworkCorrelationProvider;
+        /// A new coalescer when absent.
+        std::shared_ptr<VantrelNetwork::InFlightRequestCoalescer> inFlightRequestCoalescer;
+        /// The application's telemetry version when absent.
+        TextProvider appVersionProvider;
+        TextProvider platformProvider;
+        TextProvider deviceLabelProvider;
+        /// Lines of the HTTP client layer; when absent they go to `logger` (ordinary lines at
+        /// info, failures at error).
+        std::shared_ptr<const VantrelNetwork::Logger> networkLogger;
+    };
+
+    NetworkFactory(APIConfiguration configuration, Dependencies dependencies);
+
+    /// The API client without bearer token.
+    std::shared_ptr<VantrelNetwork::NetworkClient> makeUnauthenticatedClient() const;
+    /// The client of the server's start-up status check: never retries.
+    std::shared_ptr<VantrelNetwork::NetworkClient> makeStatusClient() const;
+    /// The movie-database client: its configuration's headers only, no application headers,
+    /// no bearer token.
+    std::shared_ptr<VantrelNetwork::NetworkClient> makeTMDBClient(const TMDBConfiguration& configuration) const;
+
+    /// "X-App-Version", "X-Platform" and "X-Device-Label" with their values trimmed of white
+    /// space and newlines; a missing or blank value leaves its header out.
+    static VantrelNetwork::HTTPHeaders applicationHeaders(const std::optional<std::string>& appVersion,
+                                                          const std::optional<std::string>& platform,
+                                                          const std::optional<std::string>& deviceLabel);
+    /// The value trimmed of white space and newlines; none when absent or blank.
+    static std::optional<std::string> resolvedHeaderValue(const std::optional<std::string>& value);
+    /// Two retries, 0.2 s base delay, 30 s cap, jitter ratio 0.2.
+    static VantrelNetwork::RetryPolicy standardRetryPolicy();
+
+    static constexpr const char* apiContractVersion = "vantrel-api-v1";
+    static constexpr const char* statusContractVersion = "vantrel-status-v1";
+    static constexpr const char* tmdbContractVersion = "tmdb-v3";
+
+    const APIConfiguration& configuration() const noexcept { return configuration_; }
+    const std::shared_ptr<ApplicationURLSessionTransport>& applicationTransport() const noexcept
+    {
+        return applicationTransport_;
+    }
+    const std::shared_ptr<const VantrelNetwork::Logger>& networkLogger() const noexcept { return networkLogger_; }
+    /// The application headers of the providers' current values; read each time a client is built.
+    VantrelNetwork::HTTPHeaders applicationDefaultHeaders() const;
+
+private:
+    std::shared_ptr<ApplicationTransportNetworkClient>
+    makeURLSessionClient(const VantrelNetwork::URL& baseURL, ApplicationTransportNetworkClient::RequestInterceptors requestInterceptors,
+                         std::optional<VantrelNetwork::RetryPolicy> retryPolicy, VantrelNetwork::HTTPHeaders defaultHeaders,
+                         std::string coalescingContractVersion) const;
+    ApplicationTransportNetworkClient::RequestInterceptors plainRequestInterceptors() const;
+
+    APIConfiguration configuration_;
+    std::shared_ptr<SessionStorage> sessionStorage_;
+    std::shared_ptr<Architecture::Logger> logger_;
+    std::shared_ptr<ApplicationURLSessionTransport> applicationTransport_;
+    std::shared_ptr<VantrelNetwork::InFlightRequestCoalescer> inFlightRequestCoalescer_;
+    std::shared_ptr<const VantrelNetwork::Logger> networkLogger_;
+    TextProvider appVersionProvider_;
+    TextProvider platformProvider_;
+    TextProvider deviceLabelProvider_;
+};
+
+} // namespace Vantrel
