@@ -1,7 +1,11 @@
 #include "client/networking/NetworkFactory.h"
 
+#include "architecture/core/AppError.h"
 #include "client/app/AppVersion.h"
+#include "client/domain/entities/account/AccountCoding.h"
 #include "client/networking/ApplicationRequestTimeoutPolicy.h"
+#include "client/session/SessionStorage.h"
+#include "network/auth/AuthTokenInterceptor.h"
 #include "network/logging/LoggingInterceptor.h"
 #include "network/support/Text.h"
 
@@ -11,6 +15,8 @@
 #include <utility>
 
 namespace Vantrel {
+
+using Architecture::AppError;
 
 namespace {
 
@@ -51,6 +57,35 @@ private:
     std::shared_ptr<Architecture::Logger> logger_;
 };
 
+using VantrelNetwork::AuthTokenInterceptor;
+
+/// The bearer credential of a request: the named account's, or the active one's. The token is
+/// also given to the stream registrations of the API base, so streams use what the API uses.
+Architecture::Task<AuthTokenInterceptor::RequestCredential>
+bearerCredential(std::shared_ptr<const SessionCredentialRefresher> refresher, std::shared_ptr<SessionStorage> storage,
+                 VantrelNetwork::URL baseURL, std::optional<std::string> expectedIdentity)
+{
+    AuthTokenInterceptor::RequestCredential credential;
+    if (expectedIdentity) {
+        const auto userID = AccountCoding::parseUUID(*expectedIdentity);
+        if (!userID) {
+            throw AppError::network("Invalid request account identity");
+        }
+        credential = co_await refresher->requestCredential(*userID);
+        // The same user: the interceptor compares identities as text, and the request may
+        // name the user in either letter case.
+        credential.refreshCredential.identity = *expectedIdentity;
+    } else {
+        credential = co_await refresher->requestCredential();
+    }
+    const auto& refresh = credential.refreshCredential;
+    if (const auto userID = refresh.identity ? AccountCoding::parseUUID(*refresh.identity) : std::nullopt;
+        userID && refresh.accessToken) {
+        co_await storage->updateStreamingAuthorizationToken(*refresh.accessToken, baseURL, *userID);
+    }
+    co_return credential;
+}
+
 } // namespace
 
 NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies dependencies)
@@ -88,6 +123,11 @@ NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies depe
                                                    applicationGenerations->next());
             });
     }
+    const auto transport = applicationTransport_;
+    credentialRefresher_ = std::make_shared<const SessionCredentialRefresher>(
+        sessionStorage_, [transport]() -> std::shared_ptr<VantrelNetwork::URLSession> { return transport->session(); },
+        configuration_.baseURL(), configuration_.fallbackBaseURL(), applicationDefaultHeaders(),
+        std::move(dependencies.dateProvider), std::move(dependencies.preservesInvalidUITestSessions));
 }
 
 std::optional<std::string> NetworkFactory::resolvedHeaderValue(const std::optional<std::string>& value)
@@ -151,6 +191,21 @@ NetworkFactory::makeURLSessionClient(const VantrelNetwork::URL& baseURL,
         baseURL, applicationTransport_, std::move(requestInterceptors), std::move(responseInterceptors),
         std::move(retryPolicy), networkLogger_, std::move(defaultHeaders), inFlightRequestCoalescer_,
         std::move(coalescingContractVersion));
+}
+
+std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeAuthenticatedClient() const
+{
+    auto provider = [refresher = credentialRefresher_, storage = sessionStorage_,
+                     baseURL = configuration_.baseURL()](const std::optional<std::string>& expectedIdentity) {
+        return bearerCredential(refresher, storage, baseURL, expectedIdentity);
+    };
+    ApplicationTransportNetworkClient::RequestInterceptors interceptors{
+        std::make_shared<ApplicationRequestTimeoutInterceptor>(),
+        std::make_shared<AuthTokenInterceptor>("Authorization", "X-Vantrel-Expected-User-ID", std::move(provider),
+                                               credentialRefresher_->coordinator()),
+        std::make_shared<VantrelNetwork::LoggingInterceptor>(networkLogger_)};
+    return makeURLSessionClient(configuration_.networkEnvironment().baseURL(), std::move(interceptors),
+                                standardRetryPolicy(), applicationDefaultHeaders(), apiContractVersion);
 }
 
 std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeUnauthenticatedClient() const

@@ -5,6 +5,7 @@
 #include "client/app/TMDBConfiguration.h"
 #include "client/networking/ApplicationTransportNetworkClient.h"
 #include "client/networking/ApplicationURLSession.h"
+#include "client/networking/SessionCredentialRefresher.h"
 #include "network/client/InFlightRequestCoalescer.h"
 #include "network/core/HTTPHeaders.h"
 #include "network/logging/Logger.h"
@@ -43,6 +44,10 @@ public:
         TextProvider appVersionProvider;
         TextProvider platformProvider;
         TextProvider deviceLabelProvider;
+        /// Clock of the credential refresher; the current date when absent.
+        SessionCredentialRefresher::DateProvider dateProvider;
+        /// Whether a session the server rejected on refresh stays; by default only in UI-test mode.
+        SessionCredentialRefresher::PreservationSwitch preservesInvalidUITestSessions;
         /// Lines of the HTTP client layer; when absent they go to `logger` (ordinary lines at
         /// info, failures at error).
         std::shared_ptr<const VantrelNetwork::Logger> networkLogger;
@@ -50,6 +55,9 @@ public:
 
     NetworkFactory(APIConfiguration configuration, Dependencies dependencies);
 
+    /// The API client that sends the signed-in user's bearer token. A request that must run as
+    /// a particular account names its user in "X-Vantrel-Expected-User-ID" (never sent).
+    std::shared_ptr<VantrelNetwork::NetworkClient> makeAuthenticatedClient() const;
     /// The API client without bearer token.
     std::shared_ptr<VantrelNetwork::NetworkClient> makeUnauthenticatedClient() const;
     /// The client of the server's start-up status check: never retries.
@@ -78,6 +86,7 @@ public:
         return applicationTransport_;
     }
     const std::shared_ptr<const VantrelNetwork::Logger>& networkLogger() const noexcept { return networkLogger_; }
+    const SessionCredentialRefresher& credentialRefresher() const noexcept { return *credentialRefresher_; }
     /// The application headers of the providers' current values; read each time a client is built.
     VantrelNetwork::HTTPHeaders applicationDefaultHeaders() const;
 
@@ -97,6 +106,7 @@ private:
     TextProvider appVersionProvider_;
     TextProvider platformProvider_;
     TextProvider deviceLabelProvider_;
+    std::shared_ptr<const SessionCredentialRefresher> credentialRefresher_;
 };
 
 } // namespace Vantrel

@@ -1,14 +1,11 @@
 #include "client/networking/NetworkFactory.h"
 
 #include "architecture/runtime/BlockingWait.h"
-#include "network/core/URLError.h"
-#include "network/request/GetRequest.h"
-#include "platform/CurlURLSession.h"
-#include "../../support/FakeServer.h"
+#include "client/networking/loopback_application_session.h"
+#include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,28 +20,8 @@ using VantrelNetwork::Data;
 using VantrelNetwork::JSONDecoder;
 using VantrelNetwork::URL;
 
-/// The libcurl session as an application session.
-class LoopbackSession final : public InvalidatableURLSession {
-public:
-    Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override
-    {
-        if (invalidated_) {
-            throw VantrelNetwork::URLError(VantrelNetwork::URLError::Code::cancelled, "the session was invalidated");
-        }
-        co_return co_await curl_.data(request);
-    }
-    void invalidateAndCancel() override { invalidated_ = true; }
-
-private:
-    CurlURLSession curl_;
-    std::atomic<bool> invalidated_ = false;
-};
-
-struct Get final : VantrelNetwork::GetRequest {
-    explicit Get(std::string path) : path_(std::move(path)) {}
-    std::string path() const override { return path_; }
-    std::string path_;
-};
+using Get = Testing::LoopbackGet;
+using Testing::LoopbackSession;
 
 class NetworkFactoryTest : public ::testing::Test {
 protected:
