@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vantrel {
 namespace {
@@ -208,6 +209,41 @@ TEST(NetworkFactoryRefresh, OnlyTokensWithinAMinuteOfExpiryAreRefreshedFirst)
         h.server.on("POST", "/api/users/refresh", ScriptedReply::json(refreshReply("a1-new", "r1-new")));
         h.get(Get("/me"));
         EXPECT_EQ(h.requests("/api/users/refresh").size(), c.refreshes) << c.ahead.count();
+    }
+}
+
+TEST(NetworkFactoryRefresh, ConcurrentRequestsWithAnExpiringTokenShareOneRefresh)
+{
+    Harness h(now + std::chrono::seconds(30));
+    auto reply = ScriptedReply::json(refreshReply("a1-new", "r1-new"));
+    reply.delay = std::chrono::milliseconds(100);
+    h.server.on("POST", "/api/users/refresh", reply);
+    auto client = h.factory->makeAuthenticatedClient();
+
+    std::vector<Architecture::TaskHandle<void>> requests;
+    // Distinct paths, so the coalescer does not merge the requests themselves.
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = "/items/" + std::to_string(i);
+        h.server.on("GET", path, ScriptedReply::json("{}"));
+        requests.push_back(Architecture::spawnDetached(
+            [](std::shared_ptr<VantrelNetwork::NetworkClient> client, std::string path) -> Task<void> {
+                co_await client->send<Data>(Get(path), JSONDecoder());
+            }(client, path),
+            &h.loop));
+    }
+    ASSERT_TRUE(h.loop.runUntil(
+        [&] { return std::ranges::all_of(requests, [](const auto& request) { return request.isFinished(); }); },
+        std::chrono::seconds(30)));
+    for (auto& request : requests) {
+        Architecture::blockingWait(request.value());
+    }
+
+    EXPECT_EQ(h.requests("/api/users/refresh").size(), 1u);
+    auto sent = h.server.requests();
+    std::erase_if(sent, [](const auto& request) { return request.method != "GET"; });
+    ASSERT_EQ(sent.size(), 10u);
+    for (const auto& request : sent) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer a1-new") << request.path;
     }
 }
 
