@@ -67,6 +67,7 @@ TEST(TMDBTextRulesTest, DateTimesAndReleaseDates)
         {"2023-05-12T00:00:00.000Z", "2023-05-12"},
         {" 2023-05 ", "2023-05"},
         {"２０２３-０５-１２T00", "２０２３-０５-１２"}, // ten characters, not ten bytes
+        {"2023-05-1e\u0301xyz", "2023-05-1e\u0301"},       // an accent stays with its letter
         {" ", std::nullopt},
         {std::nullopt, std::nullopt}};
     for (const auto& [text, expected] : dates) {

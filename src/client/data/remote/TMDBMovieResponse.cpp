@@ -1,5 +1,6 @@
 #include "client/data/remote/TMDBMovieResponse.h"
 
+#include "client/text/TextPatterns.h"
 #include "network/coding/DateFormats.h"
 #include "network/coding/JsonCoding.h"
 #include "network/support/Text.h"
@@ -12,32 +13,6 @@ using VantrelNetwork::JsonReader;
 namespace Text = VantrelNetwork::Text;
 
 namespace {
-
-/// Byte length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
-std::size_t sequenceLength(unsigned char lead) noexcept
-{
-    if (lead >= 0xF0 && lead < 0xF8) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return lead < 0xF0 ? 3 : 1;
-    }
-    if (lead >= 0xC0) {
-        return 2;
-    }
-    return 1;
-}
-
-/// The first `count` characters (code points) of well-formed UTF-8 text; the whole text when it
-/// is shorter.
-std::string_view leadingCharacters(std::string_view text, std::size_t count) noexcept
-{
-    std::size_t offset = 0;
-    for (std::size_t taken = 0; taken < count && offset < text.size(); ++taken) {
-        offset = std::min(text.size(), offset + sequenceLength(static_cast<unsigned char>(text[offset])));
-    }
-    return text.substr(0, offset);
-}
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separators)
 {
@@ -332,7 +307,7 @@ std::optional<std::string> TMDBMovieReleaseDate::normalizedReleaseDate() const
 {
     auto date = nonEmpty(releaseDate);
     if (date) {
-        date = std::string(leadingCharacters(*date, 10));
+        date = TextPatterns::characterPrefix(*date, 10);
     }
     return date;
 }

@@ -34,6 +34,10 @@ TEST(SearchResultTest, IdentifiersAreReadLenientlyInOrder)
     const auto movie = plainDecoder().decode<SearchResult>(R"({"mediaType":"movie","title":"T","id":287})");
     EXPECT_EQ(movie.tmdbPersonID, std::nullopt);
     EXPECT_EQ(movie.id().rfind("movie-fallback-", 0), 0u);
+    // The fallback identity ignores letter case in any script.
+    const auto upper = plainDecoder().decode<SearchResult>(R"({"mediaType":"movie","title":"ÉCOLE"})");
+    const auto lower = plainDecoder().decode<SearchResult>(R"({"mediaType":"movie","title":"école"})");
+    EXPECT_EQ(upper.id(), lower.id());
 
     const auto library = hit(R"("id":"00000000-0000-0000-0000-0000000000ab")");
     EXPECT_EQ(library.id(), "person-00000000-0000-0000-0000-0000000000AB");

@@ -2,6 +2,7 @@
 
 #include "client/domain/entities/CatalogCoding.h"
 #include "client/domain/entities/movie/LenientDecoding.h"
+#include "client/text/TextPatterns.h"
 #include "network/coding/JsonCoding.h"
 #include "network/support/Text.h"
 
@@ -74,8 +75,8 @@ std::string SearchResult::id() const
     if (tmdbPersonID) {
         return kind + "-tmdb-" + std::to_string(*tmdbPersonID);
     }
-    return kind + "-fallback-" + signedHash(Text::asciiLowercased(title)) + "-" +
-           signedHash(Text::asciiLowercased(subtitle.value_or(std::string())));
+    return kind + "-fallback-" + signedHash(TextPatterns::lowercased(title)) + "-" +
+           signedHash(TextPatterns::lowercased(subtitle.value_or(std::string())));
 }
 
 std::optional<std::string> SearchResult::preferredPosterPath(const std::optional<std::string>& locale) const
