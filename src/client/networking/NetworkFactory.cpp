@@ -4,6 +4,7 @@
 #include "client/app/AppVersion.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/networking/ApplicationRequestTimeoutPolicy.h"
+#include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/session/SessionStorage.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/logging/LoggingInterceptor.h"
@@ -32,29 +33,6 @@ public:
 private:
     std::mutex lock_;
     std::uint64_t value_ = 0;
-};
-
-/// The HTTP client layer's lines on the application logger: ordinary lines at info, failures
-/// at error.
-class ApplicationLoggerAdapter final : public VantrelNetwork::Logger {
-public:
-    explicit ApplicationLoggerAdapter(std::shared_ptr<Architecture::Logger> logger) : logger_(std::move(logger)) {}
-
-    void log(VantrelNetwork::LogMessage message) const override
-    {
-        if (logger_) {
-            logger_->info([&] { return message(); });
-        }
-    }
-    void logError(VantrelNetwork::LogMessage message) const override
-    {
-        if (logger_) {
-            logger_->error([&] { return message(); });
-        }
-    }
-
-private:
-    std::shared_ptr<Architecture::Logger> logger_;
 };
 
 using VantrelNetwork::AuthTokenInterceptor;
@@ -97,7 +75,7 @@ NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies depe
       deviceLabelProvider_(std::move(dependencies.deviceLabelProvider))
 {
     if (!networkLogger_) {
-        networkLogger_ = std::make_shared<ApplicationLoggerAdapter>(logger_);
+        networkLogger_ = std::make_shared<AppNetworkLogger>(logger_);
     }
     if (!inFlightRequestCoalescer_) {
         inFlightRequestCoalescer_ = VantrelNetwork::InFlightRequestCoalescer::make();
@@ -123,11 +101,18 @@ NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies depe
                                                    applicationGenerations->next());
             });
     }
+    applicationTransportRetirement_ = std::make_shared<ApplicationTransportRetirement>(
+        applicationTransport_, std::dynamic_pointer_cast<const NetworkDiagnosticsRelay>(networkLogger_));
     const auto transport = applicationTransport_;
     credentialRefresher_ = std::make_shared<const SessionCredentialRefresher>(
         sessionStorage_, [transport]() -> std::shared_ptr<VantrelNetwork::URLSession> { return transport->session(); },
         configuration_.baseURL(), configuration_.fallbackBaseURL(), applicationDefaultHeaders(),
         std::move(dependencies.dateProvider), std::move(dependencies.preservesInvalidUITestSessions));
+}
+
+Architecture::TaskHandle<void> NetworkFactory::retireApplicationTransport(Architecture::TaskHandle<void> after) const
+{
+    return applicationTransportRetirement_->schedule(std::move(after));
 }
 
 std::optional<std::string> NetworkFactory::resolvedHeaderValue(const std::optional<std::string>& value)

@@ -4,6 +4,7 @@
 #include "client/app/APIConfiguration.h"
 #include "client/app/TMDBConfiguration.h"
 #include "client/networking/ApplicationTransportNetworkClient.h"
+#include "client/networking/ApplicationTransportRetirement.h"
 #include "client/networking/ApplicationURLSession.h"
 #include "client/networking/SessionCredentialRefresher.h"
 #include "network/client/InFlightRequestCoalescer.h"
@@ -48,8 +49,8 @@ public:
         SessionCredentialRefresher::DateProvider dateProvider;
         /// Whether a session the server rejected on refresh stays; by default only in UI-test mode.
         SessionCredentialRefresher::PreservationSwitch preservesInvalidUITestSessions;
-        /// Lines of the HTTP client layer; when absent they go to `logger` (ordinary lines at
-        /// info, failures at error).
+        /// Lines of the HTTP client layer; when absent an `AppNetworkLogger` over `logger`. When
+        /// it is a `NetworkDiagnosticsRelay`, retiring the transport uninstalls its terminal logger.
         std::shared_ptr<const VantrelNetwork::Logger> networkLogger;
     };
 
@@ -65,6 +66,10 @@ public:
     /// The movie-database client: its configuration's headers only, no application headers,
     /// no bearer token.
     std::shared_ptr<VantrelNetwork::NetworkClient> makeTMDBClient(const TMDBConfiguration& configuration) const;
+
+    /// Retires the transport once `after` has finished: uninstalls the diagnostics relay's
+    /// terminal logger and invalidates the transport. Every call returns the one retirement task.
+    Architecture::TaskHandle<void> retireApplicationTransport(Architecture::TaskHandle<void> after) const;
 
     /// "X-App-Version", "X-Platform" and "X-Device-Label" with their values trimmed of white
     /// space and newlines; a missing or blank value leaves its header out.
@@ -106,6 +111,7 @@ private:
     TextProvider appVersionProvider_;
     TextProvider platformProvider_;
     TextProvider deviceLabelProvider_;
+    std::shared_ptr<ApplicationTransportRetirement> applicationTransportRetirement_;
     std::shared_ptr<const SessionCredentialRefresher> credentialRefresher_;
 };
 
