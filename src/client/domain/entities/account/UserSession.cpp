@@ -3,6 +3,8 @@
 #include "network/coding/JsonCoding.h"
 #include "network/support/Text.h"
 
+#include <chrono>
+
 namespace Vantrel {
 
 TokenEnvelope TokenEnvelope::decode(const VantrelNetwork::JsonReader& reader)
@@ -16,6 +18,13 @@ void TokenEnvelope::encode(VantrelNetwork::JsonWriter& writer) const
 {
     writer.encode("token", token_);
     writer.encodeIfPresent("expiresAt", expiresAt_);
+}
+
+UserSession UserSession::placeholder()
+{
+    const auto now = std::chrono::system_clock::now();
+    return UserSession(User::placeholder(), TokenEnvelope("sample", now),
+                       TokenEnvelope("refresh", now + std::chrono::seconds(86'400)));
 }
 
 bool UserSession::hasUsableTokens() const noexcept

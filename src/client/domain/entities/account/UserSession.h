@@ -41,6 +41,11 @@ public:
     {
     }
 
+    /// A new sample session on every call: a fresh `User::placeholder()`, an access token
+    /// that is due now and a refresh token that lasts one day, both fixed placeholder words
+    /// that no server accepts. What the session repository stub hands out by default.
+    static UserSession placeholder();
+
     const User& user() const noexcept { return user_; }
     const TokenEnvelope& accessToken() const noexcept { return accessToken_; }
     const TokenEnvelope& refreshToken() const noexcept { return refreshToken_; }
