@@ -2,6 +2,7 @@
 
 #include "client/app/BuildInfo.h"
 #include "client/app/DeviceLocale.h"
+#include "client/networking/FallbackState.h"
 #include "network/support/Text.h"
 
 #include <vector>
@@ -57,6 +58,20 @@ APIConfiguration APIConfiguration::localDevelopment()
 {
     const URL base(serverAddress("http", BuildInfo::loopbackServerHost(), 3006));
     return APIConfiguration(base, std::nullopt, std::nullopt, NetworkEnvironment::custom(base));
+}
+
+VantrelNetwork::URL APIConfiguration::resolvedBaseURL(const FallbackState& fallbackState) const
+{
+    const auto host = baseURL_.host();
+    if (!fallbackBaseURL_ || !host || host->empty()) {
+        return baseURL_;
+    }
+    return fallbackState.fallbackURL(*host).value_or(baseURL_);
+}
+
+VantrelNetwork::URL APIConfiguration::resolvedBaseURL() const
+{
+    return resolvedBaseURL(*FallbackState::shared());
 }
 
 std::optional<std::string> APIConfiguration::sessionPersistenceNamespace() const

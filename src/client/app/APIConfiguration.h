@@ -8,6 +8,8 @@
 
 namespace Vantrel {
 
+class FallbackState;
+
 /// Which platform server the client talks to. One composition of services is built for one
 /// configuration; switching servers builds a new configuration and new services.
 class APIConfiguration {
@@ -39,6 +41,13 @@ public:
     /// than a-z and 0-9 replaced by one "-", "-" trimmed from both ends; none when nothing is
     /// left. "http://192.0.2.10:3005" gives "http-192-0-2-10-3005".
     std::optional<std::string> sessionPersistenceNamespace() const;
+
+    /// The base URL to build addresses on outside the network clients: the fallback URL of the
+    /// activation that `fallbackState` holds for the base URL's host, when a fallback base URL
+    /// is configured and the base URL has a host; otherwise the base URL.
+    VantrelNetwork::URL resolvedBaseURL(const FallbackState& fallbackState) const;
+    /// `resolvedBaseURL` over the process-wide fallback state.
+    VantrelNetwork::URL resolvedBaseURL() const;
 
     friend bool operator==(const APIConfiguration&, const APIConfiguration&) = default;
 

@@ -103,6 +103,8 @@ NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies depe
     }
     applicationTransportRetirement_ = std::make_shared<ApplicationTransportRetirement>(
         applicationTransport_, std::dynamic_pointer_cast<const NetworkDiagnosticsRelay>(networkLogger_));
+    offlineDownloadSession_ = dependencies.offlineDownloadSession ? std::move(dependencies.offlineDownloadSession)
+                                                                  : OfflineDownloadSession::shared();
     const auto transport = applicationTransport_;
     credentialRefresher_ = std::make_shared<const SessionCredentialRefresher>(
         sessionStorage_, [transport]() -> std::shared_ptr<VantrelNetwork::URLSession> { return transport->session(); },

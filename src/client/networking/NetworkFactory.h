@@ -6,6 +6,7 @@
 #include "client/networking/ApplicationTransportNetworkClient.h"
 #include "client/networking/ApplicationTransportRetirement.h"
 #include "client/networking/ApplicationURLSession.h"
+#include "client/networking/OfflineDownloadSession.h"
 #include "client/networking/SessionCredentialRefresher.h"
 #include "network/client/InFlightRequestCoalescer.h"
 #include "network/core/HTTPHeaders.h"
@@ -39,6 +40,8 @@ public:
         std::shared_ptr<ApplicationURLSessionTransport> applicationTransport;
         ApplicationURLSessionDelegate::MetricObserver applicationNetworkMetricObserver;
         ApplicationURLSessionDelegate::CorrelationContextProvider applicationNetworkCorrelationProvider;
+        /// Kept for the downloads of these services; `OfflineDownloadSession::shared()` when absent.
+        std::shared_ptr<OfflineDownloadSession> offlineDownloadSession;
         /// A new coalescer when absent.
         std::shared_ptr<VantrelNetwork::InFlightRequestCoalescer> inFlightRequestCoalescer;
         /// The application's telemetry version when absent.
@@ -92,6 +95,15 @@ public:
     }
     const std::shared_ptr<const VantrelNetwork::Logger>& networkLogger() const noexcept { return networkLogger_; }
     const SessionCredentialRefresher& credentialRefresher() const noexcept { return *credentialRefresher_; }
+    /// The refresher, for those that keep it (the downloader's token renewal).
+    const std::shared_ptr<const SessionCredentialRefresher>& sharedCredentialRefresher() const noexcept
+    {
+        return credentialRefresher_;
+    }
+    const std::shared_ptr<OfflineDownloadSession>& offlineDownloadSession() const noexcept
+    {
+        return offlineDownloadSession_;
+    }
     /// The application headers of the providers' current values; read each time a client is built.
     VantrelNetwork::HTTPHeaders applicationDefaultHeaders() const;
 
@@ -112,6 +124,7 @@ private:
     TextProvider platformProvider_;
     TextProvider deviceLabelProvider_;
     std::shared_ptr<ApplicationTransportRetirement> applicationTransportRetirement_;
+    std::shared_ptr<OfflineDownloadSession> offlineDownloadSession_;
     std::shared_ptr<const SessionCredentialRefresher> credentialRefresher_;
 };
 

@@ -3,6 +3,7 @@
 #include "architecture/core/Clock.h"
 #include "architecture/runtime/Task.h"
 #include "client/app/ProcessEnvironment.h"
+#include "client/networking/SessionCredentialRefreshing.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/auth/AuthTokenRefreshCoordinator.h"
 #include "network/client/URLSession.h"
@@ -32,7 +33,7 @@ class UserSession;
 /// "Missing refresh token", "Saved account is unavailable", "Access token expired and could not
 /// be refreshed", "Refresh session identity is unavailable" and "Session changed while
 /// refreshed credentials were in flight".
-class SessionCredentialRefresher {
+class SessionCredentialRefresher final : public SessionCredentialRefreshing {
 public:
     using UUID = boost::uuids::uuid;
     using URLSessionProvider = std::function<std::shared_ptr<VantrelNetwork::URLSession>()>;
@@ -60,7 +61,7 @@ public:
     /// usable token results, or `baseURL` is not one of the configured servers (then no
     /// request goes out and no token leaves the process).
     Architecture::Task<std::optional<std::string>> refreshAccessToken(VantrelNetwork::URL baseURL, UUID userID,
-                                                                      std::string rejectedAccessToken) const;
+                                                                      std::string rejectedAccessToken) const override;
 
     const std::shared_ptr<VantrelNetwork::AuthTokenRefreshCoordinator>& coordinator() const noexcept
     {

@@ -147,5 +147,25 @@ TEST_F(NetworkFactoryTest, StatusClientNeverRetriesWhileTheOthersRetryTwice)
     EXPECT_DOUBLE_EQ(policy.jitterRatio(), 0.2);
 }
 
+TEST_F(NetworkFactoryTest, KeepsTheGivenOfflineDownloadSessionOrTheSharedOne)
+{
+    EXPECT_EQ(makeFactory().offlineDownloadSession(), OfflineDownloadSession::shared());
+    EXPECT_EQ(OfflineDownloadSession::shared()->configuration().identifier, "hvx.Vantrel2.offline-downloads");
+
+    auto own = std::make_shared<OfflineDownloadSession>("org.example.vantrel");
+    NetworkFactory::Dependencies dependencies;
+    dependencies.applicationTransport = makeFactory().applicationTransport();
+    dependencies.offlineDownloadSession = own;
+    EXPECT_EQ(NetworkFactory(APIConfiguration(URL(server.baseURL())), std::move(dependencies)).offlineDownloadSession(),
+              own);
+}
+
+TEST(UnavailableSessionCredentialRefresher, GivesNoToken)
+{
+    const UnavailableSessionCredentialRefresher refresher;
+    const SessionCredentialRefreshing& refreshing = refresher;
+    EXPECT_FALSE(blockingWait(refreshing.refreshAccessToken(URL("https://api.example.com"), {}, "rejected")));
+}
+
 } // namespace
 } // namespace Vantrel
