@@ -3,6 +3,7 @@
 
 #include "desktop/views/AlertPresenter.h"
 
+#include <QtGui/QColor>
 #include <QtQuick/QQuickItem>
 
 #include <gmock/gmock.h>
@@ -87,6 +88,12 @@ TEST(AlertDialog, ShowsTheAlertAndAClickSendsOnlyThatButtonsAction)
     // In the alert's order, once the row is laid out.
     EXPECT_TRUE(QuickTest::waitFor([&] { return confirm->mapToScene({}).x() + confirm->width() <= cancel->mapToScene({}).x(); }));
     EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("Delete"));
+    // Only the destructive button is drawn in red.
+    auto textColour = [](QQuickItem* button) {
+        return button->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+    };
+    EXPECT_EQ(textColour(confirm), QColor(QStringLiteral("#b3261e")));
+    EXPECT_NE(textColour(cancel), QColor(QStringLiteral("#b3261e")));
     QObject* dialog = harness.find(QStringLiteral("library.delete"));
     ASSERT_NE(dialog, nullptr);
     QQuickItem* title = harness.findItem(QStringLiteral("alert.title"));

@@ -96,6 +96,41 @@ TEST(IdListModel, FollowsEachListWithRowSignalsTheTesterAccepts)
     EXPECT_EQ(model.roleNames().value(IdListModel<Title>::itemIdRole), QByteArray("itemId"));
 }
 
+struct Film {
+    std::string id;
+    std::string name;
+    int year = 0;
+    std::string note; // not shown
+    bool operator==(const Film&) const = default;
+};
+
+TEST(IdListModel, NamesExactlyTheRolesThatChangedPerRunOfRows)
+{
+    IdListModel<Film> model({{"name", [](const Film& film) { return QVariant(QString::fromStdString(film.name)); }},
+                             {"year", [](const Film& film) { return QVariant(film.year); }}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int name = IdListModel<Film>::itemIdRole + 1;
+    const int year = name + 1;
+    model.setRows({{"a", "A", 1, ""}, {"b", "B", 2, ""}, {"c", "C", 3, ""}, {"d", "D", 4, ""}, {"e", "E", 5, ""}, {"f", "F", 6, ""}});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setRows({{"a", "A2", 1, ""}, {"b", "B2", 2, ""}, {"c", "C", 30, ""}, {"d", "D2", 40, ""}, {"e", "E", 5, "hidden"}, {"f", "F2", 6, ""}});
+
+    struct Expected {
+        int first;
+        int last;
+        QList<int> roles;
+    };
+    const std::vector<Expected> expected{{0, 1, {name}}, {2, 2, {year}}, {3, 3, {name, year}}, {5, 5, {name}}};
+    ASSERT_EQ(changed.count(), static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QList<QVariant>& signal = changed.at(static_cast<int>(i));
+        EXPECT_EQ(signal.at(0).toModelIndex().row(), expected[i].first) << i;
+        EXPECT_EQ(signal.at(1).toModelIndex().row(), expected[i].last) << i;
+        EXPECT_EQ(signal.at(2).value<QList<int>>(), expected[i].roles) << i;
+    }
+    EXPECT_EQ(model.rows()[4].note, "hidden"); // stored, though no shown role changed
+}
+
 TEST(IdListModel, FetchesMoreOnlyWhileMorePagesExistAndNoneIsLoading)
 {
     IdListModel<Title> model = makeTitles();

@@ -5,6 +5,7 @@
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QVariant>
 
 #include <algorithm>
@@ -158,20 +159,45 @@ private:
                 break;
             }
         }
-        // Rows now stand in `next`'s order: refresh the changed ones, in contiguous runs.
+        // Rows now stand in `next`'s order: refresh the changed ones, in contiguous runs of
+        // rows whose changed roles are the same, naming exactly those roles.
         int runStart = -1;
-        for (std::size_t i = 0; i <= rows_.size(); ++i) {
-            const bool isChanged = i < rows_.size() && changed.contains(rows_[i].id);
-            if (isChanged) {
-                rows_[i] = std::move(next[i]);
-                if (runStart < 0) {
-                    runStart = static_cast<int>(i);
-                }
-            } else if (runStart >= 0) {
-                Q_EMIT dataChanged(index(runStart), index(static_cast<int>(i) - 1));
-                runStart = -1;
+        QList<int> runRoles;
+        auto flush = [&](std::size_t end) {
+            if (runStart >= 0 && !runRoles.isEmpty()) {
+                Q_EMIT dataChanged(index(runStart), index(static_cast<int>(end) - 1), runRoles);
+            }
+            runStart = -1;
+            runRoles.clear();
+        };
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (!changed.contains(rows_[i].id)) {
+                flush(i);
+                continue;
+            }
+            QList<int> roles = changedRoles(rows_[i], next[i]);
+            rows_[i] = std::move(next[i]);
+            if (roles != runRoles) {
+                flush(i);
+            }
+            if (runStart < 0 && !roles.isEmpty()) {
+                runStart = static_cast<int>(i);
+                runRoles = std::move(roles);
             }
         }
+        flush(rows_.size());
+    }
+
+    /// The roles whose values differ between two versions of a row.
+    QList<int> changedRoles(const Row& before, const Row& after) const
+    {
+        QList<int> roles;
+        for (std::size_t i = 0; i < roles_.size(); ++i) {
+            if (roles_[i].value(before) != roles_[i].value(after)) {
+                roles.append(itemIdRole + 1 + static_cast<int>(i));
+            }
+        }
+        return roles;
     }
 
     std::vector<Role> roles_;

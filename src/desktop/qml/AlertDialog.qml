@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vantrel.Desktop
@@ -60,7 +61,10 @@ Dialog {
                 objectName: modelData.buttonId
                 text: modelData.label
                 Accessible.name: modelData.label
+                readonly property bool destructive: modelData.role === "destructive"
                 highlighted: modelData.role === "cancel"
+                // A destructive button reads in red, on the style's own button.
+                palette.buttonText: destructive ? "#b3261e" : dialog.palette.buttonText
                 onClicked: {
                     dialog.presenter.choose(modelData.buttonId)
                     dialog.close()
