@@ -103,6 +103,8 @@ NetworkFactory::NetworkFactory(APIConfiguration configuration, Dependencies depe
     }
     applicationTransportRetirement_ = std::make_shared<ApplicationTransportRetirement>(
         applicationTransport_, std::dynamic_pointer_cast<const NetworkDiagnosticsRelay>(networkLogger_));
+    fallbackState_ = dependencies.fallbackState ? std::move(dependencies.fallbackState) : FallbackState::shared();
+    dateProvider_ = dependencies.dateProvider;
     offlineDownloadSession_ = dependencies.offlineDownloadSession ? std::move(dependencies.offlineDownloadSession)
                                                                   : OfflineDownloadSession::shared();
     const auto transport = applicationTransport_;
@@ -180,6 +182,32 @@ NetworkFactory::makeURLSessionClient(const VantrelNetwork::URL& baseURL,
         std::move(coalescingContractVersion));
 }
 
+std::string NetworkFactory::fallbackIdentifier() const
+{
+    const auto& baseURL = configuration_.baseURL();
+    const auto host = baseURL.host();
+    return host && !host->empty() ? *host : baseURL.absoluteString();
+}
+
+std::shared_ptr<VantrelNetwork::NetworkClient>
+NetworkFactory::makeAPIClient(ApplicationTransportNetworkClient::RequestInterceptors requestInterceptors,
+                              std::optional<VantrelNetwork::RetryPolicy> retryPolicy, std::string coalescingContractVersion,
+                              std::string fallbackIdentifier, FallbackNetworkClient::FailurePolicy failurePolicy) const
+{
+    auto primary = makeURLSessionClient(configuration_.networkEnvironment().baseURL(), requestInterceptors, retryPolicy,
+                                        applicationDefaultHeaders(), coalescingContractVersion);
+    const auto& fallbackBaseURL = configuration_.fallbackBaseURL();
+    if (!fallbackBaseURL) {
+        return primary;
+    }
+    auto fallback = makeURLSessionClient(*fallbackBaseURL, std::move(requestInterceptors), std::move(retryPolicy),
+                                         applicationDefaultHeaders(), std::move(coalescingContractVersion));
+    using namespace std::chrono_literals;
+    return std::make_shared<FallbackNetworkClient>(std::move(fallbackIdentifier), *fallbackBaseURL, std::move(primary),
+                                                   std::move(fallback), networkLogger_, 30s, 300s, 600s, failurePolicy,
+                                                   fallbackState_, dateProvider_);
+}
+
 std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeAuthenticatedClient() const
 {
     auto provider = [refresher = credentialRefresher_, storage = sessionStorage_,
@@ -191,20 +219,20 @@ std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeAuthenticated
         std::make_shared<AuthTokenInterceptor>("Authorization", "X-Vantrel-Expected-User-ID", std::move(provider),
                                                credentialRefresher_->coordinator()),
         std::make_shared<VantrelNetwork::LoggingInterceptor>(networkLogger_)};
-    return makeURLSessionClient(configuration_.networkEnvironment().baseURL(), std::move(interceptors),
-                                standardRetryPolicy(), applicationDefaultHeaders(), apiContractVersion);
+    return makeAPIClient(std::move(interceptors), standardRetryPolicy(), apiContractVersion, fallbackIdentifier(),
+                         FallbackNetworkClient::FailurePolicy::standard);
 }
 
 std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeUnauthenticatedClient() const
 {
-    return makeURLSessionClient(configuration_.networkEnvironment().baseURL(), plainRequestInterceptors(),
-                                standardRetryPolicy(), applicationDefaultHeaders(), apiContractVersion);
+    return makeAPIClient(plainRequestInterceptors(), standardRetryPolicy(), apiContractVersion, fallbackIdentifier(),
+                         FallbackNetworkClient::FailurePolicy::standard);
 }
 
 std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeStatusClient() const
 {
-    return makeURLSessionClient(configuration_.networkEnvironment().baseURL(), plainRequestInterceptors(),
-                                std::nullopt, applicationDefaultHeaders(), statusContractVersion);
+    return makeAPIClient(plainRequestInterceptors(), std::nullopt, statusContractVersion,
+                         fallbackIdentifier() + "-startup-status", FallbackNetworkClient::FailurePolicy::includeTimeout);
 }
 
 std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeTMDBClient(const TMDBConfiguration& configuration) const

@@ -6,6 +6,7 @@
 #include "client/networking/ApplicationTransportNetworkClient.h"
 #include "client/networking/ApplicationTransportRetirement.h"
 #include "client/networking/ApplicationURLSession.h"
+#include "client/networking/FallbackNetworkClient.h"
 #include "client/networking/OfflineDownloadSession.h"
 #include "client/networking/SessionCredentialRefresher.h"
 #include "network/client/InFlightRequestCoalescer.h"
@@ -42,13 +43,16 @@ public:
         ApplicationURLSessionDelegate::CorrelationContextProvider applicationNetworkCorrelationProvider;
         /// Kept for the downloads of these services; `OfflineDownloadSession::shared()` when absent.
         std::shared_ptr<OfflineDownloadSession> offlineDownloadSession;
+        /// The fallback activations the API clients share; `FallbackState::shared()` when absent.
+        std::shared_ptr<FallbackState> fallbackState;
         /// A new coalescer when absent.
         std::shared_ptr<VantrelNetwork::InFlightRequestCoalescer> inFlightRequestCoalescer;
         /// The application's telemetry version when absent.
         TextProvider appVersionProvider;
         TextProvider platformProvider;
         TextProvider deviceLabelProvider;
-        /// Clock of the credential refresher; the current date when absent.
+        /// Clock of the credential refresher and of the fallback clients; the current date when
+        /// absent.
         SessionCredentialRefresher::DateProvider dateProvider;
         /// Whether a session the server rejected on refresh stays; by default only in UI-test mode.
         SessionCredentialRefresher::PreservationSwitch preservesInvalidUITestSessions;
@@ -58,6 +62,11 @@ public:
     };
 
     NetworkFactory(APIConfiguration configuration, Dependencies dependencies);
+
+    /// The three API clients below go through a `FallbackNetworkClient` when the configuration
+    /// names a fallback base URL: the authenticated and unauthenticated clients share one
+    /// activation (the base URL's host), the status client has its own (host + "-startup-status")
+    /// and also falls back on time-outs.
 
     /// The API client that sends the signed-in user's bearer token. A request that must run as
     /// a particular account names its user in "X-Vantrel-Expected-User-ID" (never sent).
@@ -100,6 +109,7 @@ public:
     {
         return credentialRefresher_;
     }
+    const std::shared_ptr<FallbackState>& fallbackState() const noexcept { return fallbackState_; }
     const std::shared_ptr<OfflineDownloadSession>& offlineDownloadSession() const noexcept
     {
         return offlineDownloadSession_;
@@ -113,6 +123,13 @@ private:
                          std::optional<VantrelNetwork::RetryPolicy> retryPolicy, VantrelNetwork::HTTPHeaders defaultHeaders,
                          std::string coalescingContractVersion) const;
     ApplicationTransportNetworkClient::RequestInterceptors plainRequestInterceptors() const;
+    /// The primary client, wrapped with a client for the fallback base URL when one is configured.
+    std::shared_ptr<VantrelNetwork::NetworkClient>
+    makeAPIClient(ApplicationTransportNetworkClient::RequestInterceptors requestInterceptors,
+                  std::optional<VantrelNetwork::RetryPolicy> retryPolicy, std::string coalescingContractVersion,
+                  std::string fallbackIdentifier, FallbackNetworkClient::FailurePolicy failurePolicy) const;
+    /// The base URL's host; its absolute text when it has none.
+    std::string fallbackIdentifier() const;
 
     APIConfiguration configuration_;
     std::shared_ptr<SessionStorage> sessionStorage_;
@@ -125,6 +142,8 @@ private:
     TextProvider deviceLabelProvider_;
     std::shared_ptr<ApplicationTransportRetirement> applicationTransportRetirement_;
     std::shared_ptr<OfflineDownloadSession> offlineDownloadSession_;
+    std::shared_ptr<FallbackState> fallbackState_;
+    SessionCredentialRefresher::DateProvider dateProvider_;
     std::shared_ptr<const SessionCredentialRefresher> credentialRefresher_;
 };
 
