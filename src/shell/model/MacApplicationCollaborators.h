@@ -1,0 +1,34 @@
+#pragma once
+
+#include "architecture/core/Clock.h"
+#include "shell/model/MacConnectionChecking.h"
+#include "shell/model/MacDownloadTransferLifecycling.h"
+#include "shell/model/MacPlaybackCoordinating.h"
+
+#include <functional>
+#include <memory>
+
+namespace Vantrel {
+
+struct AppEnvironment;
+
+/// How the application model gets the collaborators that live in other parts of the
+/// application, and the clock it waits on (the telemetry heartbeat, the bound on termination).
+struct MacApplicationCollaborators {
+    /// The reachability check, made once with the model.
+    std::function<std::shared_ptr<MacConnectionChecking>()> makeConnectionCheck;
+    /// A playback coordinator over a composition: made with the model and at every change of
+    /// server, whenever the services carry a composition.
+    std::function<std::shared_ptr<MacPlaybackCoordinating>(const AppEnvironment&)> makePlaybackCoordinator;
+    /// The download transfer lifecycle, made once with the model.
+    std::function<std::shared_ptr<MacDownloadTransferLifecycling>()> makeDownloadLifecycle;
+    /// Sleeps on the continuous clock in the application.
+    std::shared_ptr<Architecture::Clock> clock;
+
+    /// The application's own: the system clock and, until the window, settings, playback and
+    /// downloads areas provide theirs, inert stand-ins (a check that stays idle, a coordinator
+    /// that plays nothing, a lifecycle whose every task is already finished).
+    static MacApplicationCollaborators standard();
+};
+
+} // namespace Vantrel
