@@ -284,6 +284,26 @@ TEST(NetworkFactoryRefresh, FailedRefreshKeepsOrRemovesTheSessionAsItShould)
     }
 }
 
+TEST(NetworkFactoryRefresh, ASessionChangedDuringTheRefreshKeepsItsNewerTokens)
+{
+    Harness h(now + std::chrono::seconds(30));
+    // The user signs in again on another window while the refresh is at the server.
+    h.server.onHandler("POST", "/api/users/refresh", [&](const Testing::RecordedRequest&) {
+        EXPECT_TRUE(Architecture::blockingWait(
+            h.storage->updateTokens(userID(1), "a1", "r1", "a1-newer", "r1-newer", std::nullopt, std::nullopt)));
+        return ScriptedReply::json(refreshReply("a1-new", "r1-new"));
+    });
+    const auto streamTokensBefore = h.streamTokens;
+
+    EXPECT_EQ(h.failure(Get("/me")), "Session changed while refreshed credentials were in flight");
+    EXPECT_TRUE(h.requests("/me").empty());
+    const auto stored = h.stored(1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->accessToken().token(), "a1-newer");
+    EXPECT_EQ(stored->refreshToken().token(), "r1-newer");
+    EXPECT_EQ(h.streamTokens, streamTokensBefore) << "the discarded token reaches no stream";
+}
+
 TEST(NetworkFactoryRefresh, RefreshTokenGoesOnlyToTheConfiguredServers)
 {
     Harness h(std::nullopt, "/v2");
