@@ -7,6 +7,7 @@
 #include "client/data/stubs/InMemoryUserRepository.h"
 #include "client/data/stubs/StubSessionRepository.h"
 #include "client/downloads/DownloadTransferCoordinating.h"
+#include "client/networking/SessionCredentialRefreshing.h"
 #include "network/client/NetworkClient.h"
 
 #include <chrono>
@@ -37,6 +38,11 @@ std::shared_ptr<Architecture::Logger> makeUseCaseDefaultLogger()
 AuthenticatedNetworkClientKey::Value AuthenticatedNetworkClientKey::defaultValue()
 {
     return std::make_shared<UnavailableAuthenticatedNetworkClient>();
+}
+
+SessionCredentialRefresherKey::Value SessionCredentialRefresherKey::defaultValue()
+{
+    return std::make_shared<UnavailableSessionCredentialRefresher>();
 }
 
 UserRepositoryKey::Value UserRepositoryKey::defaultValue()

@@ -16,6 +16,7 @@
 
 #include "architecture/di/DependencyValues.h"
 #include "client/reporting/ErrorReporting.h"
+#include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/usecases/AuthUseCase.h"
 #include "client/usecases/UserUseCase.h"
 
@@ -30,6 +31,7 @@ namespace Vantrel {
 class DeviceInfoProviding;
 class DownloadTransferCoordinating;
 class PlatformCapabilitiesProviding;
+class SessionCredentialRefreshing;
 class SessionRepository;
 class UserRepository;
 
@@ -37,6 +39,12 @@ class UserRepository;
 /// `AppError::network("Authenticated network client is unavailable.")`.
 struct AuthenticatedNetworkClientKey {
     using Value = std::shared_ptr<VantrelNetwork::NetworkClient>;
+    static Value defaultValue();
+};
+
+/// Default: an `UnavailableSessionCredentialRefresher`, which never gives a token.
+struct SessionCredentialRefresherKey {
+    using Value = std::shared_ptr<SessionCredentialRefreshing>;
     static Value defaultValue();
 };
 
@@ -82,13 +90,18 @@ struct PlatformCapabilitiesProviderKey {
     static Value defaultValue();
 };
 
-// `ErrorReporterKey` (default `NoopErrorReporter`) lives with the reporter, in
-// client/reporting/ErrorReporting.h, with its accessors `errorReporter` / `setErrorReporter`.
+// Two keys live with their owners, with their accessors: `ErrorReporterKey` (default
+// `NoopErrorReporter`; `errorReporter` / `setErrorReporter`) in client/reporting/ErrorReporting.h
+// and `SessionTelemetryReporterKey` (default `NoopSessionTelemetryReporter`;
+// `sessionTelemetryReporter` / `setSessionTelemetryReporter`) in
+// client/telemetry/SessionTelemetryReporting.h.
 
 // Accessors: `name(values)` reads the key, `setName(values, value)` writes it.
 using AppValues = Architecture::DependencyValues;
 inline AuthenticatedNetworkClientKey::Value authenticatedNetworkClient(const AppValues& v) { return v.get<AuthenticatedNetworkClientKey>(); }
 inline void setAuthenticatedNetworkClient(AppValues& v, AuthenticatedNetworkClientKey::Value value) { v.set<AuthenticatedNetworkClientKey>(std::move(value)); }
+inline SessionCredentialRefresherKey::Value sessionCredentialRefresher(const AppValues& v) { return v.get<SessionCredentialRefresherKey>(); }
+inline void setSessionCredentialRefresher(AppValues& v, SessionCredentialRefresherKey::Value value) { v.set<SessionCredentialRefresherKey>(std::move(value)); }
 inline UserRepositoryKey::Value userRepository(const AppValues& v) { return v.get<UserRepositoryKey>(); }
 inline void setUserRepository(AppValues& v, UserRepositoryKey::Value value) { v.set<UserRepositoryKey>(std::move(value)); }
 inline SessionRepositoryKey::Value sessionRepository(const AppValues& v) { return v.get<SessionRepositoryKey>(); }

@@ -8,6 +8,7 @@
 #include "client/data/stubs/InMemoryUserRepository.h"
 #include "client/data/stubs/StubSessionRepository.h"
 #include "client/downloads/DownloadTransferCoordinating.h"
+#include "client/networking/SessionCredentialRefreshing.h"
 #include "network/client/NetworkClient.h"
 #include "support/FakeServer.h"
 
@@ -54,10 +55,16 @@ TEST(AppDependencyKeysTest, EveryKeyReadsItsDefaultAndTwoReadsShareTheObject)
     EXPECT_EQ(downloadTransferCoordinator(empty), downloadTransferCoordinator(other));
     EXPECT_EQ(deviceInfoProvider(empty), deviceInfoProvider(other));
     EXPECT_EQ(errorReporter(empty), errorReporter(other));
+    EXPECT_EQ(sessionTelemetryReporter(empty), sessionTelemetryReporter(other));
+    EXPECT_EQ(sessionCredentialRefresher(empty), sessionCredentialRefresher(other));
 
     EXPECT_NE(std::dynamic_pointer_cast<InMemoryUserRepository>(userRepository(empty)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<NoopDownloadTransferCoordinator>(downloadTransferCoordinator(empty)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<NoopErrorReporter>(errorReporter(empty)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<NoopSessionTelemetryReporter>(sessionTelemetryReporter(empty)), nullptr);
+    EXPECT_EQ(blockingWait(sessionCredentialRefresher(empty)->refreshAccessToken(
+                  VantrelNetwork::URL("https://media.example.com"), boost::uuids::uuid{}, "rejected")),
+              std::nullopt);
     EXPECT_EQ(deviceInfoProvider(empty)->deviceLabel(), std::nullopt);
     const auto capabilities = platformCapabilitiesProvider(empty);
     EXPECT_TRUE(capabilities->supportsProfileImageUpload());
