@@ -283,7 +283,7 @@ void ProductionSessionTelemetryReporter::submitDiagnosticAction(std::string name
                                            true);
         }
     }(weak_from_this(), std::move(name), std::move(screen), std::move(target), owner, std::move(diagnostics),
-                                                    std::move(context)));
+      std::move(context)));
 }
 
 void ProductionSessionTelemetryReporter::submitPendingIdentityScreen(std::string screen)
