@@ -6,6 +6,7 @@
 #include "client/reporting/ErrorReportAdmission.h"
 #include "client/reporting/TelemetrySubmissionRequests.h"
 #include "client/support/RandomUUID.h"
+#include "client/telemetry/TelemetryStorageCoding.h"
 #include "network/coding/CodingError.h"
 #include "network/core/NetworkError.h"
 #include "network/support/Text.h"
@@ -22,18 +23,6 @@ namespace {
 
 using UUID = boost::uuids::uuid;
 using Architecture::Task;
-
-VantrelNetwork::JSONEncoder queueEncoder()
-{
-    return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::iso8601(),
-                                              VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
-}
-
-VantrelNetwork::JSONDecoder queueDecoder()
-{
-    return VantrelNetwork::JSONCoder::decoder(VantrelNetwork::DateDecodingStrategy::iso8601(),
-                                              VantrelNetwork::KeyDecodingStrategy::useDefaultKeys);
-}
 
 /// One element of the stored queue, read on its own so that one unreadable element costs only
 /// itself: an entry object (with "report"), a bare report of the older layout, or nothing.
@@ -195,7 +184,7 @@ void ProductionErrorReporter::loadQueue()
     }
     std::vector<StoredQueueElement> elements;
     try {
-        elements = queueDecoder().decode<std::vector<StoredQueueElement>>(*stored);
+        elements = telemetryStorageDecoder().decode<std::vector<StoredQueueElement>>(*stored);
     } catch (const VantrelNetwork::DecodingError&) {
         // Not a list at all: nothing in it can be saved.
         defaults_->removeValue(queueKey_);
@@ -251,7 +240,7 @@ void ProductionErrorReporter::loadOperationEventIDs()
     std::vector<UUID> ids;
     if (const std::optional<VantrelNetwork::Data> stored = defaults_->data(operationEventIDsKey())) {
         try {
-            for (const std::string& text : queueDecoder().decode<std::vector<std::string>>(*stored)) {
+            for (const std::string& text : telemetryStorageDecoder().decode<std::vector<std::string>>(*stored)) {
                 const std::optional<UUID> id = AccountCoding::parseUUID(text);
                 if (!id) {
                     ids.clear(); // one unreadable id makes the list unreadable: it counts as empty
@@ -270,7 +259,7 @@ void ProductionErrorReporter::loadOperationEventIDs()
 void ProductionErrorReporter::persistQueue()
 {
     try {
-        defaults_->setData(queueKey_, queueEncoder().encode(queue_));
+        defaults_->setData(queueKey_, telemetryStorageEncoder().encode(queue_));
     } catch (const std::exception&) {
         // Nothing is written; the queue in memory stays as it is.
     }
@@ -284,7 +273,7 @@ void ProductionErrorReporter::persistOperationEventIDs()
         texts.push_back(AccountCoding::uuidText(id));
     }
     try {
-        defaults_->setData(operationEventIDsKey(), queueEncoder().encode(texts));
+        defaults_->setData(operationEventIDsKey(), telemetryStorageEncoder().encode(texts));
     } catch (const std::exception&) {
     }
 }

@@ -2,6 +2,7 @@
 
 #include "client/app/AppVersion.h"
 #include "client/support/RandomUUID.h"
+#include "client/telemetry/TelemetryStorageCoding.h"
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 #include "network/support/Text.h"
@@ -19,18 +20,6 @@ namespace {
 using UUID = boost::uuids::uuid;
 using Architecture::Task;
 using Queued = QueuedClientSessionTelemetryEvent;
-
-VantrelNetwork::JSONEncoder queueEncoder()
-{
-    return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::iso8601(),
-                                              VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
-}
-
-VantrelNetwork::JSONDecoder queueDecoder()
-{
-    return VantrelNetwork::JSONCoder::decoder(VantrelNetwork::DateDecodingStrategy::iso8601(),
-                                              VantrelNetwork::KeyDecodingStrategy::useDefaultKeys);
-}
 
 /// One element of the stored queue, read on its own so that an unreadable element costs only
 /// itself.
@@ -142,7 +131,7 @@ void ProductionSessionTelemetryReporter::loadQueue()
     std::optional<std::vector<StoredQueueElement>> elements;
     if (stored) {
         try {
-            elements = queueDecoder().decode<std::vector<StoredQueueElement>>(*stored);
+            elements = telemetryStorageDecoder().decode<std::vector<StoredQueueElement>>(*stored);
         } catch (const VantrelNetwork::DecodingError&) {
         }
     }
@@ -188,7 +177,7 @@ void ProductionSessionTelemetryReporter::boundQueuedEvents()
 void ProductionSessionTelemetryReporter::persistQueue()
 {
     try {
-        defaults_->setData(queueKey_, queueEncoder().encode(queue_));
+        defaults_->setData(queueKey_, telemetryStorageEncoder().encode(queue_));
     } catch (const std::exception&) {
         // Nothing is written; the stored copy keeps its previous content.
     }

@@ -1,20 +1,21 @@
 // The upload side of the session telemetry reporter: single-flight passes, batches per owner and
 // app session, the retry ladder with the server's delay, the 401 hold and the scheduled flush.
 
+#include "client/telemetry/ProductionSessionTelemetryReporter.h"
+
+#include "client/domain/entities/account/AccountCoding.h"
 #include "client/reporting/TelemetrySubmissionRequests.h"
 #include "client/support/RandomUUID.h"
-#include "client/telemetry/ProductionSessionTelemetryReporter.h"
-#include "client/domain/entities/account/AccountCoding.h"
-#include "network/coding/JSONCoder.h"
+#include "client/telemetry/TelemetryStorageCoding.h"
 #include "network/core/NetworkError.h"
+
+#include <boost/uuid/uuid_hash.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <tuple>
 #include <unordered_set>
-
-#include <boost/uuid/uuid_hash.hpp>
 
 namespace Vantrel {
 
@@ -26,18 +27,12 @@ using Queued = QueuedClientSessionTelemetryEvent;
 
 constexpr double oneDay = 86'400;
 
-VantrelNetwork::JSONEncoder batchEncoder()
-{
-    return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::iso8601(),
-                                              VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
-}
-
 /// The longest run of `events`, from the front, whose batch encodes within the byte limit.
 std::vector<ClientSessionTelemetryEvent> fitted(const ClientSessionTelemetryAppSession& appSession,
                                                 const std::vector<ClientSessionTelemetryEvent>& events,
                                                 std::size_t maximumBytes)
 {
-    const VantrelNetwork::JSONEncoder encoder = batchEncoder();
+    const VantrelNetwork::JSONEncoder encoder = telemetryStorageEncoder();
     std::vector<ClientSessionTelemetryEvent> batch;
     for (const ClientSessionTelemetryEvent& event : events) {
         batch.push_back(event);
@@ -134,8 +129,7 @@ Task<void> ProductionSessionTelemetryReporter::flushQueuedEvents()
         co_return;
     }
 
-    const VantrelNetwork::JSONDecoder decoder = VantrelNetwork::JSONCoder::decoder(
-        VantrelNetwork::DateDecodingStrategy::iso8601(), VantrelNetwork::KeyDecodingStrategy::useDefaultKeys);
+    const VantrelNetwork::JSONDecoder decoder = telemetryStorageDecoder();
     for (;;) {
         // The identity may change while a request is out: check it before every batch.
         const std::optional<UUID> signedIn = co_await sessionIdentityProvider_();
