@@ -19,7 +19,8 @@ namespace Vantrel {
 /// then reaches it without any thread hand-off. Otherwise, and for whatever is left after that,
 /// the session's worker thread drives.
 ///
-/// Fixed behaviour: http and https only (redirects included, at most 16 of them); TLS peer and
+/// Fixed behaviour: http and https only (redirects included, at most 16 of them, unless the
+/// configuration turns following them off); TLS peer and
 /// host verification always on; no cookie engine, no disk cache, no verbose output; no
 /// "Expect: 100-continue" and no Content-Type that the request did not set; compressed answers
 /// are decoded. A request that may not be repeated (see `RetryDecisions::requestSupportsRetry`)
@@ -43,6 +44,9 @@ public:
         /// How long a calling pool task drives the multi handle for its own transfer before it
         /// leaves the rest to the worker; zero: the worker drives every transfer.
         std::chrono::microseconds callerDriveShare{2'000};
+        /// Whether redirects are followed. When off, a redirect answer (301, 302, 303, 307, 308)
+        /// is itself the response of the task, with its status and headers.
+        bool followsRedirects = true;
         /// Told of every finished transfer (succeeded, failed or cancelled) before its caller is
         /// resumed, on the thread driving the multi handle and outside any task (it sees no
         /// task's identity, cancellation or task-locals). Must return quickly, must not call back

@@ -209,6 +209,15 @@ TEST_P(CurlURLSessionTest, HeadHasNoBodyAndRedirectsAreFollowedWithinHttp)
     EXPECT_EQ(followed.data.bytes(), R"("here")");
     EXPECT_EQ(followed.response->url()->absoluteString(), server.baseURL() + "/target");
 
+    // With following turned off, the redirect answer is the response and nothing else is asked.
+    CurlURLSession::Configuration staying;
+    staying.followsRedirects = false;
+    const std::size_t before = server.count("GET", "/target");
+    const TransportResponse kept = blockingWait(transfer(makeSession(staying), makeRequest(server.baseURL() + "/moved")));
+    EXPECT_EQ(http(kept).statusCode(), 302);
+    EXPECT_EQ(http(kept).headerValue("Location"), "/target");
+    EXPECT_EQ(server.count("GET", "/target"), before);
+
     ScriptedReply seeOther = ScriptedReply::withStatus(303);
     seeOther.headers = {{"Location", "/target"}};
     server.on("POST", "/form", seeOther);
