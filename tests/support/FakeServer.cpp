@@ -6,6 +6,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <strings.h>
+#include <stdexcept>
 #include <thread>
 
 namespace Vantrel::Testing {
@@ -93,7 +94,9 @@ std::vector<std::pair<std::string, std::string>> decodeQuery(const std::string& 
 }
 } // namespace
 
-FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
+FakeServer::FakeServer() : FakeServer(0) {}
+
+FakeServer::FakeServer(int port) : impl_(std::make_unique<Impl>())
 {
     Impl* impl = impl_.get();
     impl->server.set_keep_alive_max_count(1000);
@@ -165,7 +168,13 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>())
     impl->server.Patch(".*", handle);
     impl->server.Delete(".*", handle);
     impl->server.Options(".*", handle);
-    impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    } else if (impl->server.bind_to_port("127.0.0.1", port)) {
+        impl->port = port;
+    } else {
+        throw std::runtime_error("the port " + std::to_string(port) + " is taken");
+    }
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // bind_to_any_port already listens, so clients may connect before the loop starts.
     while (!impl->server.is_running()) {

@@ -64,6 +64,9 @@ public:
 
     /// Binds 127.0.0.1 on a free port and starts serving.
     FakeServer();
+    /// Binds 127.0.0.1 on this port (fails with `std::runtime_error` when it is taken). For
+    /// programs whose server address is fixed; give their tests a ctest RESOURCE_LOCK.
+    explicit FakeServer(int port);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
