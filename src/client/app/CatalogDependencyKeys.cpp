@@ -1,0 +1,131 @@
+#include "client/app/CatalogDependencyKeys.h"
+
+#include "architecture/core/AppError.h"
+#include "client/app/AppDependencyKeys.h"
+#include "client/domain/repositories/CatalogRepository.h"
+
+#include <stdexcept>
+
+namespace Vantrel {
+
+namespace {
+
+using Architecture::Task;
+
+/// Sends nothing: every call fails before anything leaves the process.
+class UnavailableCatalogRepository final : public CatalogRepository {
+public:
+    using CatalogRepository::fetchAllMovies;
+    using CatalogRepository::fetchMovies;
+    using CatalogRepository::fetchShows;
+
+    Task<MovieListPage> fetchMovies(std::int64_t, std::int64_t, Locale) override { return refuse<MovieListPage>(); }
+    Task<MovieListPage> fetchMovies(std::int64_t, std::int64_t, Locale, MovieLibrarySort) override
+    {
+        return refuse<MovieListPage>();
+    }
+    Task<MovieListPage> fetchMovies(std::string, std::int64_t, std::int64_t, Locale) override
+    {
+        return refuse<MovieListPage>();
+    }
+    Task<MovieListPage> fetchTopMovies(std::int64_t, std::int64_t, Locale) override { return refuse<MovieListPage>(); }
+    Task<MovieListPage> fetchAllMovies(std::int64_t, std::int64_t, Locale, std::optional<AllMoviesSortMode>) override
+    {
+        return refuse<MovieListPage>();
+    }
+    Task<MovieListPage> fetchRecentMovies(std::int64_t, std::int64_t, Locale) override
+    {
+        return refuse<MovieListPage>();
+    }
+    Task<MovieListPage> fetchLatestReleaseMovies(std::int64_t, std::int64_t, Locale) override
+    {
+        return refuse<MovieListPage>();
+    }
+    Task<Movie> fetchMovie(boost::uuids::uuid, Locale) override { return refuse<Movie>(); }
+    Task<PersonDetail> fetchPerson(std::int64_t, Locale) override { return refuse<PersonDetail>(); }
+    Task<PersonFilmographyPage> fetchPersonMovieCredits(std::int64_t, std::int64_t, std::int64_t, Locale) override
+    {
+        return refuse<PersonFilmographyPage>();
+    }
+    Task<PersonFilmographyPage> fetchPersonShowCredits(std::int64_t, std::int64_t, std::int64_t, Locale) override
+    {
+        return refuse<PersonFilmographyPage>();
+    }
+    Task<TMDBMovieDetail> fetchTMDBMovieDetail(std::int64_t, Locale) override { return refuse<TMDBMovieDetail>(); }
+    Task<MovieListPage> fetchTrendingMovies(std::int64_t, Locale) override { return refuse<MovieListPage>(); }
+    Task<ShowListPage> fetchShows(std::int64_t, std::int64_t, Locale) override { return refuse<ShowListPage>(); }
+    Task<ShowListPage> fetchShows(std::int64_t, std::int64_t, Locale, ShowLibrarySort) override
+    {
+        return refuse<ShowListPage>();
+    }
+    Task<ShowListPage> fetchShows(std::string, std::int64_t, std::int64_t, Locale) override
+    {
+        return refuse<ShowListPage>();
+    }
+    Task<RecentEpisodesPage> fetchRecentEpisodes(std::optional<std::int64_t>, std::optional<std::int64_t>,
+                                                 std::optional<std::int64_t>, std::optional<std::int64_t>,
+                                                 Locale) override
+    {
+        return refuse<RecentEpisodesPage>();
+    }
+    Task<Show> fetchShow(boost::uuids::uuid, Locale) override { return refuse<Show>(); }
+    Task<TMDBShowDetail> fetchTMDBShowDetail(std::int64_t, Locale) override { return refuse<TMDBShowDetail>(); }
+    Task<SearchResponse> search(std::string, std::optional<std::int64_t>, Locale,
+                                std::vector<SearchMediaType>) override
+    {
+        return refuse<SearchResponse>();
+    }
+    Task<LibraryStatus> fetchLibraryStatus() override { return refuse<LibraryStatus>(); }
+
+private:
+    static Task<void> refusal()
+    {
+        throw Architecture::AppError::network("Catalog repository is unavailable.");
+        co_return;
+    }
+    template <class T>
+    static Task<T> refuse()
+    {
+        co_await refusal();
+        throw std::logic_error("unreachable");
+    }
+};
+
+std::shared_ptr<CatalogRepository> sharedCatalogDefault()
+{
+    return Architecture::detail::sharedDefaultValue<CatalogRepositoryKey>();
+}
+
+} // namespace
+
+CatalogRepositoryKey::Value CatalogRepositoryKey::defaultValue()
+{
+    return std::make_shared<UnavailableCatalogRepository>();
+}
+
+MoviesUseCaseKey::Value MoviesUseCaseKey::defaultValue()
+{
+    return MoviesUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+ShowsUseCaseKey::Value ShowsUseCaseKey::defaultValue()
+{
+    return ShowsUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+PeopleUseCaseKey::Value PeopleUseCaseKey::defaultValue()
+{
+    return PeopleUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+SearchUseCaseKey::Value SearchUseCaseKey::defaultValue()
+{
+    return SearchUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+LibraryStatusUseCaseKey::Value LibraryStatusUseCaseKey::defaultValue()
+{
+    return LibraryStatusUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+} // namespace Vantrel

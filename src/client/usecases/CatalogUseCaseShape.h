@@ -1,0 +1,58 @@
+#pragma once
+
+// The one shape of every catalogue use-case operation: a start line, one repository call, a
+// success line built from the result, and the result handed back unchanged. A cancellation is
+// logged at info and rethrown as it came; any other failure is converted to `AppError`, logged
+// at error level and thrown. Every text is built only when its level is enabled.
+
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Task.h"
+#include "client/app/NetworkErrorMapping.h"
+#include "client/usecases/UseCaseLog.h"
+
+#include <exception>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace Vantrel::CatalogUseCaseShape {
+
+/// The locale as the lines show it: "-" when absent.
+inline std::string localeText(const std::optional<std::string>& locale) { return locale.value_or("-"); }
+
+/// Whether a cancellation takes the cancellation branch or, like every other failure, the
+/// conversion to `AppError`.
+enum class Cancellation { rethrown, converted };
+
+/// `start`, `cancelled` and `failurePrefix` are callables returning text (or literals, for
+/// `start` and `cancelled`); `call` makes the repository's task, after the start line;
+/// `success` takes the result.
+template <class Call, class Start, class Success, class Cancelled, class FailurePrefix,
+          class Value = typename std::invoke_result_t<Call&>::value_type>
+Architecture::Task<Value> run(UseCaseLog log, const char* function, Start start, Call call,
+                              Success success, Cancelled cancelled, FailurePrefix failurePrefix,
+                              Cancellation cancellation = Cancellation::rethrown,
+                              std::source_location where = std::source_location::current())
+{
+    log.info(function, start, where);
+    std::exception_ptr failure;
+    try {
+        Value value = co_await call();
+        log.info(function, [&] { return success(value); }, where);
+        co_return value;
+    } catch (const Architecture::CancellationError&) {
+        if (cancellation == Cancellation::converted) {
+            failure = std::current_exception();
+        } else {
+            log.info(function, cancelled, where);
+            throw;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw log.failure(function, failurePrefix(), convertToAppError(failure), where);
+}
+
+} // namespace Vantrel::CatalogUseCaseShape
