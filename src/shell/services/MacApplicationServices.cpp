@@ -1,6 +1,18 @@
 #include "shell/services/MacApplicationServices.h"
 
+#include "architecture/core/AppError.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
+#include "client/app/AppDependencyKeys.h"
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/reporting/ErrorReporting.h"
+#include "client/telemetry/SessionTelemetryReporting.h"
+#include "client/usecases/AuthUseCase.h"
+#include "platform/LibsecretKeychain.h"
+#include "platform/LinuxDeviceInfo.h"
+#include "client/app/SessionTelemetryRelay.h"
+#include "shell/composition/AppEnvironment.h"
+#include "shell/services/MacKeychainConfiguration.h"
 #include "client/session/SessionPersistence.h"
 #include "client/session/SessionStorage.h"
 #include "client/session/SessionTokenStoring.h"
@@ -25,7 +37,81 @@ Task<UserSession> refusedSignIn(LoginRequest)
     throw MacApplicationIssueError(MacApplicationIssue::loginFailed);
 }
 
+/// Sign-in and sign-out through the composition's authentication use case; failures pass
+/// through unchanged. (Coroutines of their own, so that each frame holds the use case.)
+Task<UserSession> signIn(std::shared_ptr<const AuthUseCase> auth, LoginRequest request)
+{
+    co_return co_await auth->login(std::move(request));
+}
+
+Task<void> signOut(std::shared_ptr<const AuthUseCase> auth, UserSession session)
+{
+    co_await auth->logout(std::move(session));
+}
+
+/// The live movie list comes with the catalog repository; until then it fails, and the window
+/// shows its catalog issue.
+Task<MovieListPage> unavailableMovies()
+{
+    co_await std::suspend_never{};
+    throw Architecture::AppError::unknown("The movie list is not available.");
+}
+
+/// Ends the telemetry app session, then sends what both reporters hold: the last requests the
+/// composition's transport carries before it is retired.
+Task<void> endAndFlush(std::shared_ptr<const AppEnvironment> environment)
+{
+    co_await environment->sessionTelemetryRelay->endCurrentSession();
+    co_await environment->container.resolve<SessionTelemetryReporterKey>()->flush();
+    co_await environment->container.resolve<ErrorReporterKey>()->flush();
+}
+
 } // namespace
+
+MacApplicationServices::MacApplicationServices(const AppEnvironment& environment)
+    : MacApplicationServices(randomUUID(), environment.configuration, environment.sessionStorage, {}, {},
+                             unavailableMovies, {}, std::make_shared<const AppEnvironment>(environment))
+{
+    auto auth = std::make_shared<const AuthUseCase>(this->environment->container.resolve<AuthUseCaseKey>());
+    login = [auth](LoginRequest request) { return signIn(auth, std::move(request)); };
+    logout = [auth](UserSession session) { return signOut(auth, std::move(session)); };
+    retire = [composition = this->environment] {
+        // Every call ends and flushes; only the first schedules the transport's retirement, which
+        // waits for that first flush.
+        Architecture::TaskHandle<void> flush = Architecture::spawn(endAndFlush(composition), &Architecture::mainExecutor());
+        composition->networkFactory.retireApplicationTransport(std::move(flush));
+    };
+}
+
+std::shared_ptr<KeychainSessionTokenStore> MacApplicationServices::liveTokenStore()
+{
+    // An executable has no bundle identifier: the service is built from the fallback.
+    const std::string service = MacKeychainConfiguration::service(MacKeychainConfiguration::bundleIdentifier(std::nullopt),
+                                                                  MacKeychainConfiguration::isPortableSigned);
+    return std::make_shared<KeychainSessionTokenStore>(
+        makeKeychainSessionTokenStore(service, MacKeychainConfiguration::liveSessionBackend, false));
+}
+
+SessionPersistence MacApplicationServices::livePersistence(const APIConfiguration& configuration,
+                                                           std::shared_ptr<UserDefaults> defaults,
+                                                           std::shared_ptr<SessionTokenStoring> tokenStore)
+{
+    return SessionPersistence(std::move(defaults), std::move(tokenStore),
+                              MacKeychainConfiguration::nameSpace(configuration.sessionPersistenceNamespace(),
+                                                                  MacKeychainConfiguration::isPortableSigned),
+                              {}, SessionPersistence::CredentialStorage::atomicSnapshot);
+}
+
+MacApplicationServices MacApplicationServices::live(APIConfiguration configuration)
+{
+    AppEnvironment::Platform platform = AppEnvironment::Platform::live();
+    SessionPersistence persistence = livePersistence(configuration, platform.standardDefaults, liveTokenStore());
+    auto deviceInfo = std::make_shared<MacDeviceInfoProvider>(makeLiveDeviceInfoProvider());
+    auto capabilities = std::make_shared<DefaultPlatformCapabilitiesProvider>(DefaultPlatformCapabilitiesProvider::live());
+    return MacApplicationServices(AppEnvironment::bootstrap(std::move(configuration), std::move(deviceInfo),
+                                                            std::move(capabilities), std::move(persistence),
+                                                            std::move(platform)));
+}
 
 MacApplicationServices::MacApplicationServices(boost::uuids::uuid id, APIConfiguration configuration,
                                                std::shared_ptr<SessionStorage> storage, Login login, Logout logout,

@@ -5,6 +5,8 @@
 #include "client/domain/entities/account/CredentialRequests.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/domain/entities/movie/MovieListPage.h"
+#include "client/session/KeychainSessionTokenStore.h"
+#include "client/session/SessionPersistence.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -66,6 +68,15 @@ struct MacApplicationServices {
 
     /// Where the defaults store keeps its suites (`FileUserDefaults::defaultRoot()`).
     static std::filesystem::path defaultDefaultsRoot();
+
+    /// The live token store: the keychain under `MacKeychainConfiguration`'s service (no bundle
+    /// identifier here), never prompting.
+    static std::shared_ptr<KeychainSessionTokenStore> liveTokenStore();
+    /// The live session persistence: one atomic snapshot under the portable-signed namespace of
+    /// the configuration's server, over `defaults` and `tokenStore`.
+    static SessionPersistence livePersistence(const APIConfiguration& configuration,
+                                              std::shared_ptr<UserDefaults> defaults,
+                                              std::shared_ptr<SessionTokenStoring> tokenStore);
 };
 
 } // namespace Vantrel

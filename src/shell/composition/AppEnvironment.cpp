@@ -1,0 +1,283 @@
+#include "shell/composition/AppEnvironment.h"
+
+#include "architecture/core/Clock.h"
+#include "architecture/di/DependencyKeys.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
+#include "client/app/AppDependencyKeys.h"
+#include "client/app/ErrorReportAuthorizationGeneration.h"
+#include "client/app/LateBoundRelays.h"
+#include "client/app/ReportingLogger.h"
+#include "client/app/SessionTelemetryRelay.h"
+#include "client/app/TMDBConfiguration.h"
+#include "client/data/remote/RemoteSessionRepository.h"
+#include "client/data/remote/RemoteUserRepository.h"
+#include "client/networking/NetworkDiagnosticsRelay.h"
+#include "client/reporting/ProductionErrorReporter.h"
+#include "client/session/SessionStore.h"
+#include "client/telemetry/ProductionSessionTelemetryReporter.h"
+#include "client/telemetry/SessionTelemetryActionObserver.h"
+#include "client/telemetry/SessionTelemetryReporting.h"
+#include "client/usecases/AuthUseCase.h"
+#include "client/usecases/UserUseCase.h"
+#include "network/coding/JSONCoder.h"
+#include "platform/FileUserDefaults.h"
+#include "platform/LibsecretKeychain.h"
+#include "platform/XDGDirectories.h"
+#include "shell/composition/IdentityChangeHooks.h"
+#include "shell/composition/WeakLogger.h"
+
+#include <utility>
+
+namespace Vantrel {
+
+using Architecture::Task;
+using UUID = boost::uuids::uuid;
+
+namespace {
+
+constexpr const char* platformName = "macos";
+
+/// Server replies: keys converted from snake case, the library's date rule.
+VantrelNetwork::JSONDecoder serverDecoder()
+{
+    return VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase);
+}
+
+/// Flushes what earlier runs left queued: telemetry first, then error reports.
+Task<void> flushQueuedReports(std::shared_ptr<SessionTelemetryReporting> telemetry,
+                              std::shared_ptr<ErrorReporting> errors)
+{
+    co_await telemetry->flush();
+    co_await errors->flush();
+}
+
+/// The owner snapshot: the active user from the storage's lock-guarded copy, without waiting.
+std::function<std::optional<UUID>()> ownerSnapshot(const std::shared_ptr<SessionStorage>& storage)
+{
+    return [storage] { return storage->activeUserIDSnapshot(); };
+}
+
+/// The signed-in user, read on the storage. (A coroutine of its own: its frame keeps the
+/// storage, whatever becomes of the function object that started it.)
+Task<std::optional<UUID>> signedInUser(std::shared_ptr<SessionStorage> storage)
+{
+    const std::optional<UserSession> session = co_await storage->currentSession();
+    co_return session ? std::optional<UUID>(session->user().id()) : std::nullopt;
+}
+
+/// The signed-in user with the generations of the session's credentials and of its sign-in;
+/// none signed out or when the tokens give no credential generation. `Context` is either
+/// reporter's form of that triple.
+template <class Context>
+Task<std::optional<Context>> signedInAuthorization(std::shared_ptr<SessionStorage> storage)
+{
+    const std::optional<UserSession> session = co_await storage->currentSession();
+    if (!session) {
+        co_return std::nullopt;
+    }
+    std::optional<std::string> credentialGeneration = ErrorReportAuthorizationGeneration::resolve(*session);
+    if (!credentialGeneration) {
+        co_return std::nullopt;
+    }
+    co_return Context{session->user().id(), std::move(credentialGeneration),
+                      ErrorReportAuthorizationGeneration::authSession(*session)};
+}
+
+template <class Context>
+std::function<Task<std::optional<Context>>()> sessionAuthorization(const std::shared_ptr<SessionStorage>& storage)
+{
+    return [storage] { return signedInAuthorization<Context>(storage); };
+}
+
+/// The session identity provider.
+std::function<Task<std::optional<UUID>>()> sessionIdentity(const std::shared_ptr<SessionStorage>& storage)
+{
+    return [storage] { return signedInUser(storage); };
+}
+
+} // namespace
+
+AppEnvironment::Platform AppEnvironment::Platform::live()
+{
+    // The standard suite lives as long as the process; the pointer only shares it.
+    std::shared_ptr<UserDefaults> standard(std::shared_ptr<UserDefaults>(), &FileUserDefaults::standard());
+    auto tokenStore = std::make_shared<KeychainSessionTokenStore>(
+        makeKeychainSessionTokenStore("hvx.Vantrel2.session", KeychainBackend::platformDefault, false));
+    return Platform{std::move(standard),
+                    std::move(tokenStore),
+                    processEnvironment(),
+                    Bundle::main(),
+                    std::make_shared<XDGUserDirectories>(),
+                    Architecture::ConsoleLogger::writeToStandardOutput,
+                    SessionStorage::StreamAuthorization::live()};
+}
+
+AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configuration,
+                                         std::shared_ptr<DeviceInfoProviding> deviceInfoProvider,
+                                         std::shared_ptr<PlatformCapabilitiesProviding> platformCapabilitiesProvider,
+                                         std::optional<SessionPersistence> sessionPersistence, Platform platform)
+{
+    // 1. The server.
+    const APIConfiguration config = configuration ? std::move(*configuration) : APIConfiguration::development();
+
+    // 2. Clock and console logger.
+    auto clock = std::make_shared<Architecture::SystemClock>();
+    auto consoleLogger = std::make_shared<Architecture::ConsoleLogger>(clock, Architecture::LogLevel::info, false,
+                                                                       platform.consoleSink);
+
+    // 3. The device label, read once.
+    const std::optional<std::string> deviceLabel = deviceInfoProvider->deviceLabel();
+
+    // 4. Relays, empty.
+    CompositionRelays relays{std::make_shared<DownloadTransferStopRelay>(), std::make_shared<ErrorReportFlushRelay>(),
+                             std::make_shared<SessionTelemetryRelay>()};
+
+    // 6. Session persistence.
+    SessionPersistence persistence = sessionPersistence
+        ? std::move(*sessionPersistence)
+        : SessionPersistence(platform.standardDefaults, platform.defaultTokenStore, config.sessionPersistenceNamespace());
+
+    // 7. Session storage.
+    auto storage = SessionStorage::make(std::move(persistence), makeIdentityChangeHooks(relays),
+                                        platform.streamAuthorization);
+
+    // 10. The HTTP layer's lines: ordinary ones to the console, failures later to the
+    // reporting logger.
+    auto diagnosticsRelay = std::make_shared<NetworkDiagnosticsRelay>(consoleLogger);
+
+    // 11. Network-layer providers. The observer and the correlation provider hold the telemetry
+    // relay weakly: once the composition is gone they do nothing.
+    const std::weak_ptr<SessionTelemetryRelay> weakTelemetryRelay = relays.sessionTelemetry;
+    ApplicationURLSessionDelegate::MetricObserver metricObserver = [weakTelemetryRelay](const ApplicationNetworkTaskMetric& metric) {
+        if (const auto relay = weakTelemetryRelay.lock()) {
+            relay->submitNetworkMetric(metric);
+        }
+    };
+    ApplicationURLSessionDelegate::CorrelationContextProvider correlationProvider =
+        [weakTelemetryRelay]() -> std::optional<SessionTelemetryCorrelationContext> {
+        const auto relay = weakTelemetryRelay.lock();
+        return relay ? relay->networkCorrelationContextSnapshot() : std::nullopt;
+    };
+    NetworkFactory::TextProvider platformProvider = [] { return std::optional<std::string>(platformName); };
+    NetworkFactory::TextProvider deviceLabelProvider = [deviceLabel] { return deviceLabel; };
+
+    // 12. A coalescer of this composition's own.
+    auto coalescer = VantrelNetwork::InFlightRequestCoalescer::make();
+
+    // 13. Network factory: transport, retirement, application headers, credential refresher
+    // and token-refresh coordinator.
+    NetworkFactory::Dependencies networkDependencies;
+    networkDependencies.sessionStorage = storage;
+    networkDependencies.logger = consoleLogger;
+    networkDependencies.applicationNetworkMetricObserver = std::move(metricObserver);
+    networkDependencies.applicationNetworkCorrelationProvider = std::move(correlationProvider);
+    networkDependencies.inFlightRequestCoalescer = coalescer;
+    networkDependencies.platformProvider = platformProvider;
+    networkDependencies.deviceLabelProvider = deviceLabelProvider;
+    networkDependencies.networkLogger = diagnosticsRelay;
+    NetworkFactory networkFactory(config, std::move(networkDependencies));
+
+    // 14. Movie-database configuration (may be absent).
+    const std::optional<TMDBConfiguration> tmdbConfiguration =
+        TMDBConfiguration::resolve(platform.environment, platform.bundle);
+
+    // 15. Download storage location.
+    [[maybe_unused]] const DownloadStorageLocation downloadStorageLocation(config, *platform.directories);
+
+    // 16. Clients.
+    auto unauthenticatedClient = networkFactory.makeUnauthenticatedClient();
+    auto authenticatedClient = networkFactory.makeAuthenticatedClient();
+    [[maybe_unused]] auto statusClient = networkFactory.makeStatusClient();
+    [[maybe_unused]] std::shared_ptr<VantrelNetwork::NetworkClient> tmdbClient =
+        tmdbConfiguration ? networkFactory.makeTMDBClient(*tmdbConfiguration) : nullptr;
+
+    // 17. Telemetry reporter.
+    ProductionSessionTelemetryReporter::Configuration telemetryConfiguration;
+    telemetryConfiguration.client = authenticatedClient;
+    telemetryConfiguration.sessionIdentityProvider = sessionIdentity(storage);
+    telemetryConfiguration.sessionAuthorizationContextProvider =
+        sessionAuthorization<SessionTelemetryAuthorizationContext>(storage);
+    telemetryConfiguration.ownerUserIDSnapshotProvider = ownerSnapshot(storage);
+    telemetryConfiguration.defaults = platform.standardDefaults;
+    telemetryConfiguration.queueKey = ServerStorageNames::sessionTelemetryQueueKey(config);
+    telemetryConfiguration.maximumQueuedEvents = 2000;
+    telemetryConfiguration.batchSize = 50;
+    telemetryConfiguration.flushThreshold = 25;
+    telemetryConfiguration.flushDelay = 15;
+    telemetryConfiguration.retryDelays = {1, 5, 15, 60};
+    std::shared_ptr<SessionTelemetryReporting> telemetryReporter =
+        ProductionSessionTelemetryReporter::make(std::move(telemetryConfiguration));
+    relays.sessionTelemetry->install(telemetryReporter);
+
+    // 18. Error reporter.
+    ProductionErrorReporter::Configuration errorConfiguration;
+    errorConfiguration.client = authenticatedClient;
+    errorConfiguration.sessionIdentityProvider = sessionIdentity(storage);
+    errorConfiguration.sessionAuthorizationContextProvider = sessionAuthorization<ErrorReporterSessionAuthorization>(storage);
+    errorConfiguration.ownerUserIDSnapshotProvider = ownerSnapshot(storage);
+    errorConfiguration.sessionTelemetryCorrelationContextProvider =
+        [reporter = std::weak_ptr<SessionTelemetryReporting>(telemetryReporter)]()
+        -> std::optional<SessionTelemetryCorrelationContext> {
+        const auto held = reporter.lock();
+        return held ? held->activeCorrelationContextSnapshot() : std::nullopt;
+    };
+    errorConfiguration.defaults = platform.standardDefaults;
+    errorConfiguration.queueKey = ServerStorageNames::errorReportQueueKey(config);
+    errorConfiguration.maximumQueuedReports = 100;
+    errorConfiguration.dedupeWindow = 10;
+    errorConfiguration.platformProvider = platformProvider;
+    errorConfiguration.deviceLabelProvider = deviceLabelProvider;
+    errorConfiguration.retryDelays = {1, 5, 15, 60};
+    std::shared_ptr<ProductionErrorReporter> errorReporter = ProductionErrorReporter::make(std::move(errorConfiguration));
+    relays.errorReportFlush->install(errorReporter);
+
+    // 19. Reporting logger.
+    std::shared_ptr<Architecture::Logger> reportingLogger = std::make_shared<ReportingLogger>(
+        consoleLogger, errorReporter, platformProvider, deviceLabelProvider, ownerSnapshot(storage));
+
+    // 20. The HTTP layer's failures reach error reports; the session store.
+    diagnosticsRelay->install(std::make_shared<WeakLogger>(reportingLogger));
+    auto sessionStore = SessionStore::make(storage, reportingLogger);
+
+    // 21. The process environment, read once.
+    [[maybe_unused]] const EnvironmentLookup environment = platform.environment;
+
+    // 22. Repositories.
+    auto sessionRepository = std::make_shared<RemoteSessionRepository>(unauthenticatedClient, authenticatedClient);
+    auto userRepository = std::make_shared<RemoteUserRepository>(authenticatedClient, serverDecoder());
+
+    // 23. Use cases. Only authentication logs to the console directly, so what it logs never
+    // becomes an error report.
+    const AuthUseCase authUseCase(sessionRepository, consoleLogger);
+    const UserUseCase userUseCase(userRepository, reportingLogger);
+
+    // 26. Registrations.
+    Architecture::DependencyContainer container;
+    container.register_<Architecture::ClockKey>(clock);
+    container.register_<Architecture::LoggerKey>(reportingLogger);
+    container.register_<ErrorReporterKey>(errorReporter);
+    container.register_<SessionTelemetryReporterKey>(telemetryReporter);
+    container.register_<Architecture::ViewModelActionObserverKey>(
+        std::make_shared<SessionTelemetryActionObserver>(telemetryReporter));
+    container.register_<AuthenticatedNetworkClientKey>(authenticatedClient);
+    // The interface has only `const` operations, so the factory's read-only refresher serves it.
+    container.register_<SessionCredentialRefresherKey>(
+        std::const_pointer_cast<SessionCredentialRefresher>(networkFactory.sharedCredentialRefresher()));
+    container.register_<SessionRepositoryKey>(sessionRepository);
+    container.register_<UserRepositoryKey>(userRepository);
+    container.register_<AuthUseCaseKey>(authUseCase);
+    container.register_<UserUseCaseKey>(userUseCase);
+    container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
+    container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
+
+    // 27. Start-up flush of what earlier runs left queued; not awaited.
+    Architecture::spawnDetached(flushQueuedReports(telemetryReporter, errorReporter), &Architecture::mainExecutor(),
+                                Architecture::TaskPriority::utility);
+
+    // 28. The composition.
+    return AppEnvironment{config,           storage, sessionStore, std::move(networkFactory), std::move(container),
+                          relays.sessionTelemetry};
+}
+
+} // namespace Vantrel
