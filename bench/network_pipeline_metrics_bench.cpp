@@ -2,14 +2,17 @@
 // through a client with the time-out interceptor, on an application session whose metrics
 // delegate feeds every metric through the network telemetry policy and limiter (and logs its
 // line to a console logger that writes nowhere), beside the same client on a session without
-// any task observer, in the same run. Goal: at most 1.1x.
+// any task observer, in the same run. Goal: at most 1.1x. Also what the delegate's callbacks
+// cost one task on their own (no transfer, a logger that keeps nothing).
 #include "architecture/logging/ConsoleLogger.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "client/networking/ApplicationNetworkTelemetry.h"
 #include "client/networking/ApplicationRequestTimeoutPolicy.h"
 #include "client/networking/ApplicationURLSession.h"
+#include "client/networking/ApplicationURLSessionDelegate.h"
 #include "network/logging/Logger.h"
 #include "network/request/GetRequest.h"
+#include "network/session/URLSessionTask.h"
 #include "network/session/URLSessionNetworkClient.h"
 #include "platform/CurlApplicationURLSession.h"
 #include "platform/CurlURLSession.h"
@@ -61,6 +64,48 @@ void WithMetrics(benchmark::State& state)
     benchmark::DoNotOptimize(submitted);
 }
 BENCHMARK(WithMetrics)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// Keeps nothing: the delegate's own work, without a logger's.
+class SilentLogger final : public Architecture::Logger {
+public:
+    using Logger::error;
+    using Logger::info;
+    using Logger::log;
+    bool isEnabled(Architecture::LogLevel) const override { return false; }
+    void info(Architecture::LogMessage, const char*, const char*, std::uint64_t) override {}
+    void error(Architecture::LogMessage, const char*, const char*, std::uint64_t) override {}
+};
+
+void DelegateCallbacks(benchmark::State& state)
+{
+    Vantrel::ApplicationNetworkTelemetryLimiter limiter;
+    std::int64_t submitted = 0;
+    auto delegate = Vantrel::ApplicationURLSessionDelegate::make(
+        std::make_shared<SilentLogger>(),
+        [&](const Vantrel::ApplicationNetworkTaskMetric& metric) {
+            if (auto event = Vantrel::ApplicationNetworkTelemetryPolicy::event(metric)) {
+                submitted += limiter.shouldSubmit(*event, std::chrono::system_clock::now()) ? 1 : 0;
+            }
+        },
+        [] { return std::optional<Vantrel::SessionTelemetryCorrelationContext>(); });
+    const URLRequest request(URL(server().baseURL() + "/api/movies/12345"));
+    const auto response = std::make_shared<HTTPURLResponse>(request.url(), 200);
+    URLSessionTaskMetrics metrics;
+    metrics.countOfRequestHeaderBytesSent = 100;
+    metrics.networkProtocolName = "http/1.1";
+    metrics.totalDuration = std::chrono::microseconds(80);
+    metrics.fetchStartDate = std::chrono::system_clock::now();
+    std::uint64_t id = 0;
+    for (auto _ : state) {
+        auto task = std::make_shared<URLSessionTask>(++id, request);
+        delegate->didCreateTask(task);
+        task->complete(request.url(), response, nullptr);
+        delegate->didFinishCollecting(task, metrics);
+        delegate->didCompleteTask(task);
+    }
+    benchmark::DoNotOptimize(submitted);
+}
+BENCHMARK(DelegateCallbacks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantrel {
@@ -295,6 +297,30 @@ std::string ApplicationNetworkMetricRedactor::telemetryEndpoint(const std::optio
         joined.resize(maximumTelemetryEndpointLength);
     }
     return joined;
+}
+
+ApplicationNetworkMetricRedactor::Forms
+ApplicationNetworkMetricRedactor::cachedForms(const std::optional<VantrelNetwork::URL>& url)
+{
+    if (!url) {
+        return Forms{endpoint(url), telemetryEndpoint(url)};
+    }
+    // Never destroyed, like the other process-wide objects; the lock guards only the table.
+    static auto* const lock = new std::mutex();
+    static auto* const cache = new std::unordered_map<std::string, Forms>();
+    {
+        std::lock_guard guard(*lock);
+        if (const auto found = cache->find(url->absoluteString()); found != cache->end()) {
+            return found->second;
+        }
+    }
+    Forms forms{endpoint(url), telemetryEndpoint(url)};
+    std::lock_guard guard(*lock);
+    if (cache->size() >= cachedFormsCapacity) {
+        cache->clear();
+    }
+    cache->emplace(url->absoluteString(), forms);
+    return forms;
 }
 
 } // namespace Vantrel

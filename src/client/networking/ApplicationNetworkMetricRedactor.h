@@ -42,6 +42,18 @@ public:
                                       std::string_view fallback = "unknown");
 
     static constexpr std::size_t maximumTelemetryEndpointLength = 76;
+
+    /// `endpoint` and `telemetryEndpoint` of one URL.
+    struct Forms {
+        std::string endpoint;
+        std::string telemetryEndpoint;
+    };
+    /// Both forms, from a small process-wide cache: an application talks to few distinct URLs
+    /// again and again, and each form costs a full parse. The forms depend on the URL's text
+    /// alone, so a cached entry is always right; the cache holds at most
+    /// `cachedFormsCapacity` URLs (all are dropped when it is full) and lives in memory only.
+    static Forms cachedForms(const std::optional<VantrelNetwork::URL>& url);
+    static constexpr std::size_t cachedFormsCapacity = 256;
 };
 
 } // namespace Vantrel

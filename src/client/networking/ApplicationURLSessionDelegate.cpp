@@ -43,9 +43,11 @@ ApplicationURLSessionDelegate::Scheduling withDefaults(ApplicationURLSessionDele
     return scheduling;
 }
 
+/// A random version-4 UUID. Request IDs only tell requests apart in telemetry; a generator
+/// seeded once per thread from the system's entropy serves them without a system call each.
 boost::uuids::uuid randomRequestID()
 {
-    static thread_local boost::uuids::random_generator makeID;
+    static thread_local boost::uuids::random_generator_mt19937 makeID;
     return makeID();
 }
 
@@ -61,8 +63,9 @@ ApplicationNetworkTaskMetric requestFields(const URLSessionTask& task)
     const auto& request = task.originalRequest();
     const std::optional<VantrelNetwork::URL> url = request ? request->url() : std::nullopt;
     metric.method = request && request->httpMethod() ? *request->httpMethod() : "<nil>";
-    metric.endpoint = ApplicationNetworkMetricRedactor::endpoint(url);
-    metric.telemetryEndpoint = ApplicationNetworkMetricRedactor::telemetryEndpoint(url);
+    auto forms = ApplicationNetworkMetricRedactor::cachedForms(url);
+    metric.endpoint = std::move(forms.endpoint);
+    metric.telemetryEndpoint = std::move(forms.telemetryEndpoint);
     metric.handlesNotModifiedResponse =
         request && VantrelNetwork::ConditionalResponsePolicy::handlesNotModifiedResponse(*request);
     return metric;

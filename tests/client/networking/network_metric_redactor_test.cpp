@@ -40,9 +40,25 @@ TEST(ApplicationNetworkMetricRedactorTest, LoggableAndTokenForms)
     for (const Case& c : cases) {
         EXPECT_EQ(Redactor::endpoint(URL(c.url)), c.endpoint) << c.url;
         EXPECT_EQ(Redactor::telemetryEndpoint(URL(c.url)), c.token) << c.url;
+        for (int pass = 0; pass < 2; ++pass) { // made, then from the cache
+            const auto forms = Redactor::cachedForms(URL(c.url));
+            EXPECT_EQ(forms.endpoint, c.endpoint) << c.url;
+            EXPECT_EQ(forms.telemetryEndpoint, c.token) << c.url;
+        }
     }
     EXPECT_EQ(Redactor::endpoint(std::nullopt), "<nil>");
     EXPECT_EQ(Redactor::telemetryEndpoint(std::nullopt), "unknown");
+    EXPECT_EQ(Redactor::cachedForms(std::nullopt).telemetryEndpoint, "unknown");
+}
+
+TEST(ApplicationNetworkMetricRedactorTest, CachedFormsStayRightPastTheCacheCapacity)
+{
+    for (std::size_t i = 0; i < Redactor::cachedFormsCapacity * 2 + 3; ++i) {
+        const URL url("https://h.example/items/" + std::to_string(i) + "/tag" + std::to_string(i % 7));
+        const auto forms = Redactor::cachedForms(url);
+        EXPECT_EQ(forms.endpoint, "https://h.example/items/:id/tag" + std::to_string(i % 7));
+        EXPECT_EQ(forms.telemetryEndpoint, "h.example_items_id_tag" + std::to_string(i % 7));
+    }
 }
 
 TEST(ApplicationNetworkMetricRedactorTest, LongSegmentsAndLongTokensAreCut)
