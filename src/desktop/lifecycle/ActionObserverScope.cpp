@@ -1,17 +1,20 @@
 #include "desktop/lifecycle/ActionObserverScope.h"
 
+#include "desktop/lifecycle/ItemAncestry.h"
+
 namespace Vantrel::Desktop {
 
 std::shared_ptr<Architecture::ViewModelActionObserving> ActionObserverScope::observerAbove(QObject* object)
 {
-    while (object) {
-        if (auto* scope = qobject_cast<ActionObserverScope*>(object)) {
-            return scope->observer();
+    std::shared_ptr<Architecture::ViewModelActionObserving> observer;
+    visitAncestry(object, [&observer](QObject* candidate) {
+        auto* scope = qobject_cast<ActionObserverScope*>(candidate);
+        if (scope) {
+            observer = scope->observer();
         }
-        auto* item = qobject_cast<QQuickItem*>(object);
-        object = item && item->parentItem() ? item->parentItem() : object->parent();
-    }
-    return nullptr;
+        return scope != nullptr;
+    });
+    return observer;
 }
 
 } // namespace Vantrel::Desktop

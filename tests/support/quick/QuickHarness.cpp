@@ -126,22 +126,26 @@ QQuickItem* walk(QQuickItem* item, const QString& objectName)
 
 } // namespace
 
-QObject* QuickHarness::find(const QString& objectName) const
+QObject* find(QQuickWindow& window, const QString& objectName)
 {
     // From the window's root item, above the content item, so popup overlays are included.
-    QQuickItem* top = view_->contentItem();
+    QQuickItem* top = window.contentItem();
     while (top && top->parentItem()) {
         top = top->parentItem();
     }
     if (QQuickItem* found = walk(top, objectName)) {
         return found;
     }
-    if (QObject* root = view_->rootObject()) {
-        if (QObject* found = root->findChild<QObject*>(objectName)) {
-            return found;
-        }
+    return window.findChild<QObject*>(objectName);
+}
+
+QObject* QuickHarness::find(const QString& objectName) const
+{
+    if (QObject* found = QuickTest::find(*view_, objectName)) {
+        return found;
     }
-    return view_->findChild<QObject*>(objectName);
+    QObject* root = view_->rootObject();
+    return root ? root->findChild<QObject*>(objectName) : nullptr;
 }
 
 QQuickItem* QuickHarness::findItem(const QString& objectName) const { return qobject_cast<QQuickItem*>(find(objectName)); }
@@ -168,13 +172,18 @@ void QuickHarness::type(const QString& text)
     pumpEvents();
 }
 
-QString QuickHarness::grab(const QString& name)
+QString grab(QQuickWindow& window, const QString& name)
 {
-    const QImage image = view_->grabWindow();
+    const QImage image = window.grabWindow();
     const QString folder = QStringLiteral(VANTREL_QUICK_ARTIFACTS);
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     return !image.isNull() && image.save(path) ? path : QString();
+}
+
+QString QuickHarness::grab(const QString& name)
+{
+    return QuickTest::grab(*view_, name);
 }
 
 } // namespace QuickTest

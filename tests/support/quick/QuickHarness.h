@@ -16,6 +16,7 @@ class QObject;
 class QQmlEngine;
 class QQuickItem;
 class QQuickView;
+class QQuickWindow;
 
 namespace QuickTest {
 
@@ -30,6 +31,12 @@ void pumpEvents();
 
 /// Pumps events until `condition` holds or `timeout` passes; returns `condition()`.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+/// The object named `objectName` in `window`: its items (popup overlays included), then
+/// `findChild`. Null when none.
+QObject* find(QQuickWindow& window, const QString& objectName);
+/// Saves `window` to `<build>/artifacts/screens/<name>.png`; the path, or empty on failure.
+QString grab(QQuickWindow& window, const QString& name);
 
 class QuickHarness {
 public:

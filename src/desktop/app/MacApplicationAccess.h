@@ -1,0 +1,42 @@
+#pragma once
+
+#include "architecture/presentation/Observable.h"
+#include "architecture/runtime/Task.h"
+#include "desktop/app/MacApplicationDelegate.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Vantrel::Desktop {
+
+/// What the windows, menus and delegate use of the one application model of the process.
+/// `MacApplicationModelAccess` is the model's; tests give their own.
+class MacApplicationAccess : public MacApplicationLifecycle {
+public:
+    /// Restores the stored session and follows the storage; the model runs it once.
+    virtual Architecture::Task<void> start() = 0;
+    virtual void setOnOpenLibraryWindow(std::function<void()> action) = 0;
+    /// Checks the server when the model's connection check is idle.
+    virtual void checkConnectivityWhenIdle() = 0;
+
+    virtual bool isAuthenticated() const = 0;
+    virtual bool isBusy() const = 0;
+    virtual std::uint64_t generation() const = 0;
+    /// The title of the server environment in use.
+    virtual std::string environmentTitle() const = 0;
+    /// The issue the windows show, or empty.
+    virtual std::string issueMessage() const = 0;
+
+    /// The settings window's own connection check (not the model's): a new check of the
+    /// current server; `settingsConnectionState` reads "idle", "checking", "available" or
+    /// "unavailable".
+    virtual void checkSettingsConnection() = 0;
+    virtual std::string settingsConnectionState() const = 0;
+
+    /// Calls `changed` after each change of what the windows and menus show.
+    [[nodiscard]] virtual Architecture::Subscription observe(std::function<void()> changed) = 0;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,134 @@
+#include "desktop/app/MacApplicationShell.h"
+
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
+#include "desktop/app/LibraryWindowState.h"
+#include "desktop/app/MacApplicationAccess.h"
+#include "desktop/app/WindowCommands.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickWindow>
+
+#include <chrono>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+Architecture::Task<void> startThenCheck(std::shared_ptr<MacApplicationAccess> application)
+{
+    co_await application->start();
+    application->checkConnectivityWhenIdle();
+}
+
+void bringForward(QQuickWindow& window)
+{
+    if (window.isVisible()) {
+        window.raise();
+    }
+    window.show();
+    window.requestActivate();
+}
+
+} // namespace
+
+MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<MacApplicationAccess> application,
+                                         MacApplicationDelegate& delegate, QObject* parent)
+    : QObject(parent), engine_(engine), application_(std::move(application)), delegate_(delegate),
+      commands_(new WindowCommands(
+          [application = application_] {
+              return WindowCommands::ApplicationState{application->isAuthenticated(), application->isBusy()};
+          },
+          this))
+{
+    observing_ = application_->observe([this] {
+        Q_EMIT applicationChanged();
+        commands_->update();
+    });
+}
+
+MacApplicationShell::~MacApplicationShell()
+{
+    application_->setOnOpenLibraryWindow(nullptr);
+    delete libraryWindow_.data();
+    delete settingsWindow_.data();
+}
+
+QQuickWindow* MacApplicationShell::makeWindow(const QString& file, const QVariantMap& properties)
+{
+    QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/") + file));
+    QObject* object = component.createWithInitialProperties(properties);
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        qWarning("%s", qPrintable(component.errorString()));
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    delegate_.watch(window);
+    return window;
+}
+
+void MacApplicationShell::openLibraryWindow()
+{
+    if (!libraryWindow_) {
+        auto* state = new LibraryWindowState();
+        QQuickWindow* window = makeWindow(QStringLiteral("LibraryWindow.qml"),
+                                          {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(this)},
+                                           {QStringLiteral("state"), QVariant::fromValue<QObject*>(state)}});
+        if (!window) {
+            delete state;
+            return;
+        }
+        state->setParent(window);
+        libraryWindow_ = window;
+        commands_->addLibraryWindow(window, state);
+    }
+    bringForward(*libraryWindow_);
+}
+
+void MacApplicationShell::openSettingsWindow()
+{
+    if (!settingsWindow_) {
+        settingsWindow_ = makeWindow(QStringLiteral("SettingsWindow.qml"), {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(this)}});
+        if (!settingsWindow_) {
+            return;
+        }
+    }
+    bringForward(*settingsWindow_);
+}
+
+void MacApplicationShell::libraryRootShown()
+{
+    application_->applicationActivityChanged(QGuiApplication::applicationState() == Qt::ApplicationActive,
+                                             std::chrono::system_clock::now());
+    application_->setOnOpenLibraryWindow([shell = QPointer<MacApplicationShell>(this)] {
+        if (shell) {
+            shell->openLibraryWindow();
+        }
+    });
+    Architecture::spawn(startThenCheck(application_), &Architecture::mainExecutor());
+}
+
+void MacApplicationShell::settingsShown()
+{
+    Architecture::spawn(application_->start(), &Architecture::mainExecutor());
+    checkSettingsConnection();
+}
+
+void MacApplicationShell::checkSettingsConnection()
+{
+    application_->checkSettingsConnection();
+    Q_EMIT applicationChanged();
+}
+
+bool MacApplicationShell::busy() const { return application_->isBusy(); }
+bool MacApplicationShell::authenticated() const { return application_->isAuthenticated(); }
+QString MacApplicationShell::environmentTitle() const { return QString::fromStdString(application_->environmentTitle()); }
+QString MacApplicationShell::issueMessage() const { return QString::fromStdString(application_->issueMessage()); }
+QString MacApplicationShell::settingsConnectionState() const { return QString::fromStdString(application_->settingsConnectionState()); }
+
+} // namespace Vantrel::Desktop

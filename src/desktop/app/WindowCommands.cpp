@@ -1,0 +1,196 @@
+#include "desktop/app/WindowCommands.h"
+
+#include "desktop/app/LibraryWindowState.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+#include <algorithm>
+
+namespace Vantrel::Desktop {
+
+QString commandName(MacWindowCommand command)
+{
+    switch (command) {
+    case MacWindowCommand::toggleSidebar: return QStringLiteral("toggleSidebar");
+    case MacWindowCommand::refresh: return QStringLiteral("refresh");
+    case MacWindowCommand::showDetails: return QStringLiteral("showDetails");
+    case MacWindowCommand::back: return QStringLiteral("back");
+    case MacWindowCommand::forward: return QStringLiteral("forward");
+    case MacWindowCommand::revealHome: return QStringLiteral("revealHome");
+    case MacWindowCommand::revealMovies: return QStringLiteral("revealMovies");
+    case MacWindowCommand::revealShows: return QStringLiteral("revealShows");
+    case MacWindowCommand::revealLiveTV: return QStringLiteral("revealLiveTV");
+    case MacWindowCommand::revealMyVantrel: return QStringLiteral("revealMyVantrel");
+    case MacWindowCommand::revealSearch: return QStringLiteral("revealSearch");
+    case MacWindowCommand::focusSearch: return QStringLiteral("focusSearch");
+    }
+    return {};
+}
+
+namespace {
+
+QString text(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+const MacWindowCommandItem* itemNamed(const QString& command)
+{
+    for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
+        if (commandName(item.command) == command) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+WindowCommands::WindowCommands(std::function<ApplicationState()> applicationState, QObject* parent)
+    : QObject(parent), applicationState_(std::move(applicationState))
+{
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowCommands::update);
+    update();
+}
+
+void WindowCommands::addLibraryWindow(QQuickWindow* window, LibraryWindowState* state)
+{
+    std::erase_if(windows_, [](const Window& entry) { return entry.window.isNull(); });
+    windows_.push_back(Window{window, state});
+    connect(state, &LibraryWindowState::publishedChanged, this, &WindowCommands::update);
+    connect(window, &QWindow::visibleChanged, this, &WindowCommands::update);
+    followPopups(*window);
+    update();
+}
+
+QVariantList WindowCommands::items() const
+{
+    QVariantList list;
+    for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
+        list.append(QVariantMap{{QStringLiteral("command"), commandName(item.command)},
+                                {QStringLiteral("menu"), text(item.menu)},
+                                {QStringLiteral("title"), text(item.title)},
+                                {QStringLiteral("shortcut"), text(item.shortcut)},
+                                {QStringLiteral("dividerBefore"), item.dividerBefore}});
+    }
+    return list;
+}
+
+QString WindowCommands::title(const QString& command) const
+{
+    const MacWindowCommandItem* item = itemNamed(command);
+    return item ? text(item->title) : QString();
+}
+
+QString WindowCommands::shortcut(const QString& command) const
+{
+    const MacWindowCommandItem* item = itemNamed(command);
+    return item ? text(item->shortcut) : QString();
+}
+
+const WindowCommands::Window* WindowCommands::focused() const
+{
+    QWindow* focus = QGuiApplication::focusWindow();
+    const auto found = std::find_if(windows_.begin(), windows_.end(), [focus](const Window& entry) {
+        return entry.window && entry.state && entry.window == focus;
+    });
+    return found == windows_.end() ? nullptr : &*found;
+}
+
+bool WindowCommands::hasModalPopup(QQuickWindow& window)
+{
+    // Open popups put their item into the window's overlay, a layer of its root item.
+    QQuickItem* root = window.contentItem();
+    if (!root) {
+        return false;
+    }
+    for (QQuickItem* layer : root->childItems()) {
+        for (QQuickItem* child : layer->childItems()) {
+            QObject* popup = child->parent();
+            if (child->isVisible() && popup && popup->inherits("QQuickPopup") && popup->property("modal").toBool()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void WindowCommands::followPopups(QQuickWindow& window)
+{
+    // The overlay is made when the first popup opens, and a popup's item stays in it while
+    // hidden: follow the root's layers, their children, and each child's visibility.
+    QQuickItem* root = window.contentItem();
+    if (!root) {
+        return;
+    }
+    auto follow = [this, root] {
+        for (QQuickItem* layer : root->childItems()) {
+            connect(layer, &QQuickItem::childrenChanged, this, &WindowCommands::followLayers, Qt::UniqueConnection);
+            for (QQuickItem* child : layer->childItems()) {
+                connect(child, &QQuickItem::visibleChanged, this, &WindowCommands::update, Qt::UniqueConnection);
+            }
+        }
+    };
+    layerFollowers_.push_back({root, follow});
+    connect(root, &QQuickItem::childrenChanged, this, &WindowCommands::followLayers, Qt::UniqueConnection);
+    follow();
+}
+
+void WindowCommands::followLayers()
+{
+    std::erase_if(layerFollowers_, [](const LayerFollower& entry) { return entry.root.isNull(); });
+    for (const LayerFollower& entry : layerFollowers_) {
+        entry.follow();
+    }
+    update();
+}
+
+MacWindowCommandInputs WindowCommands::inputs() const
+{
+    MacWindowCommandInputs inputs;
+    const ApplicationState application = applicationState_ ? applicationState_() : ApplicationState{};
+    inputs.isAuthenticated = application.isAuthenticated;
+    inputs.isBusy = application.isBusy;
+    if (const Window* window = focused()) {
+        inputs.window = window->state->published();
+        inputs.modalOpen = hasModalPopup(*window->window);
+    }
+    return inputs;
+}
+
+void WindowCommands::update()
+{
+    const MacWindowCommandInputs now = inputs();
+    QVariantMap enabled;
+    for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
+        enabled.insert(commandName(item.command), MacWindowCommands::isEnabled(item.command, now));
+    }
+    if (enabled != enabled_) {
+        enabled_ = std::move(enabled);
+        Q_EMIT enabledChanged();
+    }
+}
+
+void WindowCommands::perform(const QString& command)
+{
+    const MacWindowCommandItem* item = itemNamed(command);
+    if (!item || !MacWindowCommands::isEnabled(item->command, inputs())) {
+        return;
+    }
+    const Window* window = focused();
+    if (!window) {
+        return;
+    }
+    if (!item->destination.empty()) {
+        window->state->reveal(std::string(item->destination));
+    } else if (item->command == MacWindowCommand::toggleSidebar) {
+        window->state->toggleSidebar();
+    }
+    // Refresh, Show Details, Back, Forward and Search act on the window model, which comes
+    // with the window shell. Until then the window publishes no refresh controls, history or
+    // selection, so only Search (Ctrl+F) can be chosen, and it has nothing to focus yet.
+}
+
+} // namespace Vantrel::Desktop

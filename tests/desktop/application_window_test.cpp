@@ -1,0 +1,270 @@
+#include "support/quick/QuickHarness.h"
+
+#include "architecture/core/ManualClock.h"
+#include "client/app/APIConfiguration.h"
+#include "client/telemetry/SessionTelemetryReporting.h"
+#include "desktop/app/MacApplicationAccess.h"
+#include "desktop/app/MacApplicationDelegate.h"
+#include "desktop/app/MacApplicationShell.h"
+#include "desktop/app/ViewEnvironment.h"
+#include "desktop/app/WindowCommands.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Vantrel::Desktop;
+using Architecture::Task;
+
+/// An application model for the window tests: it records what the windows ask of it, and its
+/// termination preparation lasts until the test moves its clock on.
+class FakeApplication final : public MacApplicationAccess {
+public:
+    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
+    std::vector<std::string> calls;
+    int preparations = 0;
+    bool authenticated = false;
+    Architecture::Observable<int> revision{0};
+
+    void applicationActivityChanged(bool isActive, Architecture::Date) override
+    {
+        calls.push_back(isActive ? "active" : "inactive");
+    }
+    Task<void> prepareForTermination() override
+    {
+        ++preparations;
+        co_await clock->sleep(1s);
+    }
+    void shutdown() override { calls.push_back("shutdown"); }
+    Task<void> start() override
+    {
+        calls.push_back("start");
+        co_return;
+    }
+    void setOnOpenLibraryWindow(std::function<void()> action) override { openLibraryWindow = std::move(action); }
+    void checkConnectivityWhenIdle() override { calls.push_back("checkConnectivity"); }
+    bool isAuthenticated() const override { return authenticated; }
+    bool isBusy() const override { return preparations > 0; }
+    std::uint64_t generation() const override { return 0; }
+    std::string environmentTitle() const override { return "Production"; }
+    std::string issueMessage() const override { return {}; }
+    void checkSettingsConnection() override { calls.push_back("settingsCheck"); }
+    std::string settingsConnectionState() const override { return "checking"; }
+    Architecture::Subscription observe(std::function<void()> changed) override
+    {
+        return revision.observe([changed = std::move(changed)](int) { changed(); });
+    }
+    void changed() { revision.set(*revision + 1); }
+
+    std::function<void()> openLibraryWindow;
+};
+
+struct Application {
+    std::shared_ptr<FakeApplication> model = std::make_shared<FakeApplication>();
+    QQmlEngine engine;
+    MacApplicationDelegate delegate;
+    std::unique_ptr<MacApplicationShell> shell;
+    int quits = 0;
+
+    Application()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        delegate.setApplication(model);
+        delegate.setTerminationReply([this] { ++quits; });
+        shell = std::make_unique<MacApplicationShell>(engine, model, delegate);
+    }
+    ~Application()
+    {
+        shell.reset();
+        QuickTest::pumpEvents();
+    }
+
+    QQuickWindow* showLibrary()
+    {
+        shell->openLibraryWindow();
+        QQuickWindow* window = shell->libraryWindow();
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            QuickTest::pumpEvents();
+        }
+        return window;
+    }
+};
+
+TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
+{
+    Application app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    app.shell->openLibraryWindow();
+    EXPECT_EQ(app.shell->libraryWindow(), window); // one instance
+    EXPECT_EQ(window->objectName(), QStringLiteral("library"));
+    EXPECT_EQ(window->title(), QStringLiteral("Vantrel"));
+    EXPECT_EQ(window->size(), QSize(1200, 800));
+    EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.model->calls.size() >= 3; }));
+    // The application's activity as the platform reports it, then the start and the check.
+    EXPECT_TRUE(app.model->calls[0] == "active" || app.model->calls[0] == "inactive");
+    EXPECT_EQ(std::vector<std::string>(app.model->calls.begin() + 1, app.model->calls.end()),
+              (std::vector<std::string>{"start", "checkConnectivity"}));
+    ASSERT_TRUE(app.model->openLibraryWindow);
+    EXPECT_EQ(QuickTest::find(*window, QStringLiteral("library.environment"))->property("text").toString(), QStringLiteral("Production"));
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window")).isEmpty());
+
+    // Ctrl+, opens the settings window, which starts the model and runs its own check.
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shell->settingsWindow() && app.shell->settingsWindow()->isExposed(); }));
+    QQuickWindow* settings = app.shell->settingsWindow();
+    EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return std::ranges::count(app.model->calls, "settingsCheck") == 1; }));
+    EXPECT_EQ(QuickTest::find(*settings, QStringLiteral("settings.connection"))->property("text").toString(), QStringLiteral("Connection: checking"));
+    EXPECT_FALSE(QuickTest::grab(*settings, QStringLiteral("settings_window")).isEmpty());
+}
+
+TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndCtrl2RevealsMovies)
+{
+    Application app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    WindowCommands& commands = *app.shell->commands();
+    auto enabledOnes = [&] {
+        QStringList names;
+        for (auto entry = commands.enabled().begin(); entry != commands.enabled().end(); ++entry) {
+            if (entry.value().toBool()) {
+                names << entry.key();
+            }
+        }
+        names.sort();
+        return names.join(',');
+    };
+    const QString destinationsAndSearch =
+        QStringLiteral("focusSearch,revealHome,revealLiveTV,revealMovies,revealMyVantrel,revealSearch,revealShows,toggleSidebar");
+
+    // Signed out: only the sidebar item; Ctrl+2 does nothing.
+    EXPECT_EQ(enabledOnes(), QStringLiteral("toggleSidebar"));
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    QuickTest::pumpEvents();
+    EXPECT_NE(QuickTest::find(*window, QStringLiteral("destination.home")), nullptr);
+
+    app.model->authenticated = true;
+    app.model->changed();
+    EXPECT_EQ(enabledOnes(), destinationsAndSearch);
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.movies")) != nullptr; }));
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_movies")).isEmpty());
+    QObject* navigate = QuickTest::find(*window, QStringLiteral("menu.navigate"));
+    ASSERT_NE(navigate, nullptr);
+    QMetaObject::invokeMethod(navigate, "open");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return navigate->property("opened").toBool(); }));
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_navigate_menu")).isEmpty());
+    QMetaObject::invokeMethod(navigate, "close");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !navigate->property("visible").toBool(); }));
+
+    // A modal popup open on the window turns off everything that needs the window.
+    QQmlComponent popupComponent(&app.engine);
+    popupComponent.setData("import QtQuick.Controls\nPopup { modal: true; width: 200; height: 100 }", QUrl());
+    std::unique_ptr<QObject> popup(popupComponent.create());
+    ASSERT_NE(popup, nullptr);
+    popup->setProperty("parent", QVariant::fromValue<QObject*>(window->contentItem()));
+    QMetaObject::invokeMethod(popup.get(), "open");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == QStringLiteral("toggleSidebar"); })) << enabledOnes().toStdString();
+    QMetaObject::invokeMethod(popup.get(), "close");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == destinationsAndSearch; })) << enabledOnes().toStdString();
+
+    // The settings window focused: only the sidebar item.
+    app.shell->openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.shell->settingsWindow()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == QStringLiteral("toggleSidebar"); }))
+        << enabledOnes().toStdString() << " focus " << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName().toStdString() : "none");
+}
+
+TEST(MacApplicationDelegate, ClosingTheLastWindowPreparesOnceThenTheEventLoopEnds)
+{
+    Application app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    QEventLoop loop;
+    app.delegate.setTerminationReply([&] {
+        ++app.quits;
+        loop.quit();
+    });
+
+    window->close();
+    window->close(); // a second request waits for the same preparation
+    QuickTest::pumpEvents();
+    EXPECT_TRUE(window->isVisible()); // held while the model prepares
+    EXPECT_EQ(app.model->preparations, 1);
+    EXPECT_TRUE(app.shell->busy());
+    EXPECT_EQ(app.quits, 0);
+
+    app.model->clock->advance(1s);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (app.quits == 0) {
+        loop.exec();
+    }
+    EXPECT_EQ(app.quits, 1);
+    EXPECT_EQ(app.model->preparations, 1);
+}
+
+TEST(MacApplicationDelegate, TerminationSignalsAndRequestsWithoutAModelTakeTheSamePath)
+{
+    {
+        MacApplicationDelegate delegate; // no model: quits at once
+        int quits = 0;
+        delegate.setTerminationReply([&] { ++quits; });
+        delegate.requestTermination();
+        EXPECT_EQ(quits, 1);
+    }
+    Application app;
+    ASSERT_TRUE(app.delegate.handleTerminationSignals());
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.model->preparations == 1; }));
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    QuickTest::pumpEvents();
+    EXPECT_EQ(app.model->preparations, 1);
+    app.model->clock->advance(1s);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.quits == 1; }));
+}
+
+TEST(ViewEnvironment, ValuesReachTheirSubtreeOnlyAndDefaultsApplyElsewhere)
+{
+    QuickTest::QuickHarness harness;
+    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/EnvironmentHost.qml"))), nullptr);
+    auto* outer = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.outer")));
+    auto* inner = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.inner")));
+    ASSERT_TRUE(outer && inner);
+    auto reporter = std::make_shared<Vantrel::NoopSessionTelemetryReporter>();
+    outer->setApiConfiguration(Vantrel::APIConfiguration::production());
+    inner->setSessionTelemetryReporter(reporter);
+
+    QObject* outside = harness.find(QStringLiteral("outside"));
+    QObject* insideOuter = harness.find(QStringLiteral("inside.outer"));
+    QObject* insideInner = harness.find(QStringLiteral("inside.inner"));
+    EXPECT_EQ(ViewEnvironment::apiConfiguration(outside), Vantrel::APIConfiguration::development());
+    EXPECT_EQ(ViewEnvironment::sessionStore(outside), nullptr);
+    EXPECT_EQ(ViewEnvironment::sessionTelemetryReporter(outside), Vantrel::SessionTelemetryReporterKey::defaultValue());
+    EXPECT_EQ(ViewEnvironment::apiConfiguration(insideOuter), Vantrel::APIConfiguration::production());
+    EXPECT_EQ(ViewEnvironment::sessionTelemetryReporter(insideOuter), Vantrel::SessionTelemetryReporterKey::defaultValue());
+    EXPECT_EQ(ViewEnvironment::apiConfiguration(insideInner), Vantrel::APIConfiguration::production());
+    EXPECT_EQ(ViewEnvironment::sessionTelemetryReporter(insideInner), reporter);
+}
+
+} // namespace
