@@ -5,9 +5,13 @@
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/MacApplicationDelegate.h"
+#include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/app/WindowCommands.h"
+#include "shell/launch/MacApplicationLaunchMode.h"
+#include "shell/model/MacApplicationModel.h"
+#include "support/ScratchFolder.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -23,6 +27,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +248,55 @@ TEST(MacApplicationDelegate, TerminationSignalsAndRequestsWithoutAModelTakeTheSa
     EXPECT_EQ(app.model->preparations, 1);
     app.model->clock->advance(1s);
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.quits == 1; }));
+}
+
+TEST(LibraryWindow, ATestHostChosenByTheEnvironmentRunsOnTestingServices)
+{
+    Vantrel::Testing::ScratchFolder folder;
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    const std::filesystem::path suites = folder.path() / "Vantrel" / "defaults";
+    std::error_code ignored; // the folder exists only once something was written
+    {
+        const auto mode = Vantrel::MacApplicationLaunchMode::resolve({{"HOME", "/home/someone"}, {"VANTREL_MACOS_TEST_HOST", "1"}}, false);
+        ASSERT_EQ(mode, Vantrel::MacApplicationLaunchMode::testHost);
+        auto access = std::make_shared<MacApplicationModelAccess>(Vantrel::MacApplicationModel::testing());
+        const std::shared_ptr<Vantrel::MacApplicationModel>& model = access->model();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MacApplicationDelegate delegate;
+        delegate.setApplication(access);
+        MacApplicationShell shell(engine, access, delegate);
+        shell.openLibraryWindow();
+        ASSERT_NE(shell.libraryWindow(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.libraryWindow()));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !*model->isRestoring(); }));
+        EXPECT_EQ(model->services().environment, nullptr); // no live composition
+
+        // Signing in fails, and the window says so.
+        Architecture::spawn(model->login("someone@example.com", "secret"), &Architecture::mainExecutor());
+        ASSERT_TRUE(QuickTest::waitFor([&] { return model->error().get().has_value() && !*model->isBusy(); }));
+        EXPECT_EQ(*model->error().get(), Vantrel::MacApplicationIssue::loginFailed);
+        EXPECT_FALSE(model->isAuthenticated());
+        QObject* issue = QuickTest::find(*shell.libraryWindow(), QStringLiteral("library.issue"));
+        ASSERT_NE(issue, nullptr);
+        EXPECT_FALSE(issue->property("text").toString().isEmpty());
+        EXPECT_FALSE(QuickTest::grab(*shell.libraryWindow(), QStringLiteral("library_window_test_host")).isEmpty());
+
+        // At most the test host's own suite was written; never the standard one.
+        for (const auto& entry : std::filesystem::directory_iterator(suites, std::filesystem::directory_options::none, ignored)) {
+            EXPECT_EQ(entry.path().filename().string().rfind("Vantrel2.MacQualificationTests.", 0), 0u) << entry.path();
+        }
+        access->shutdown();
+        QuickTest::pumpEvents();
+    }
+    EXPECT_FALSE(std::filesystem::exists(suites / "standard"));
+    if (previous) {
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TEST(ViewEnvironment, ValuesReachTheirSubtreeOnlyAndDefaultsApplyElsewhere)
