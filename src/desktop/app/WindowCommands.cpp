@@ -60,7 +60,6 @@ void WindowCommands::addLibraryWindow(QQuickWindow* window, LibraryWindowState* 
     std::erase_if(windows_, [](const Window& entry) { return entry.window.isNull(); });
     windows_.push_back(Window{window, state});
     connect(state, &LibraryWindowState::publishedChanged, this, &WindowCommands::update);
-    connect(window, &QWindow::visibleChanged, this, &WindowCommands::update);
     followPopups(*window);
     update();
 }
@@ -94,7 +93,7 @@ const WindowCommands::Window* WindowCommands::focused() const
 {
     QWindow* focus = QGuiApplication::focusWindow();
     const auto found = std::find_if(windows_.begin(), windows_.end(), [focus](const Window& entry) {
-        return entry.window && entry.state && entry.window == focus;
+        return entry.state && focus && entry.window.data() == focus;
     });
     return found == windows_.end() ? nullptr : &*found;
 }
@@ -155,7 +154,8 @@ MacWindowCommandInputs WindowCommands::inputs() const
     inputs.isBusy = application.isBusy;
     if (const Window* window = focused()) {
         inputs.window = window->state->published();
-        inputs.modalOpen = hasModalPopup(*window->window);
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window->window.data());
+        inputs.modalOpen = quickWindow && hasModalPopup(*quickWindow);
     }
     return inputs;
 }

@@ -60,7 +60,7 @@ public:
 
 private:
     struct Window {
-        QPointer<QQuickWindow> window;
+        QPointer<QWindow> window; // a QQuickWindow, checked where used (it may be mid-destruction)
         QPointer<LibraryWindowState> state;
     };
     const Window* focused() const;
