@@ -3,6 +3,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/app/APIConfiguration.h"
+#include "desktop/app/MacApplicationEntry.h"
 #include "shell/qualification/MacQualificationLiveServices.h"
 #include "shell/qualification/MacQualificationProbe.h"
 #include "shell/services/MacApplicationServices.h"
@@ -54,6 +55,5 @@ int main(int argc, char** argv)
     if (MacQualificationProbe::isRequested(argc, argv)) {
         runQualification();
     }
-    std::fputs("vantrel: the windowed application is not available in this build\n", stderr);
-    return 1;
+    return Vantrel::Desktop::runWindowedApplication(argc, argv);
 }

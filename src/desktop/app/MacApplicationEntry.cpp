@@ -1,0 +1,79 @@
+#include "desktop/app/MacApplicationEntry.h"
+
+#include "desktop/app/MacApplicationDelegate.h"
+#include "desktop/app/MacApplicationModelAccess.h"
+#include "desktop/app/MacApplicationShell.h"
+#include "desktop/runtime/QtMainExecutor.h"
+#include "shell/launch/MacApplicationLaunchMode.h"
+#include "shell/model/MacApplicationModel.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlEngine>
+#include <QtQuickControls2/QQuickStyle>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+/// The one application model of the process for `mode`: the test host's on testing services.
+/// The live model (the saved environment choice, live services) is not part of this build
+/// yet: null.
+std::shared_ptr<MacApplicationModel> makeApplicationModel(MacApplicationLaunchMode::Value mode)
+{
+    if (mode == MacApplicationLaunchMode::testHost) {
+        return MacApplicationModel::testing();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int runWindowedApplication(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
+    if (!std::getenv("QT_QUICK_CONTROLS_STYLE")) {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+    QtMainExecutor executor;
+    Architecture::ScopedMainExecutor installed(executor);
+
+    // In the order the application's initializer takes: the delegate without a model, the
+    // environment, the self-test flag (its branch never reaches here), the mode, the model,
+    // the model handed to the delegate.
+    MacApplicationDelegate delegate;
+    const MacApplicationLaunchMode::Environment environment = MacApplicationLaunchMode::processEnvironment();
+    const bool qualificationRequested = false;
+    const MacApplicationLaunchMode::Value mode = MacApplicationLaunchMode::resolve(environment, qualificationRequested);
+    std::shared_ptr<MacApplicationModel> built = makeApplicationModel(mode);
+    if (!built) {
+        std::fputs("vantrel: the live application is not available in this build yet; "
+                   "VANTREL_MACOS_TEST_HOST=1 starts the test host\n",
+                   stderr);
+        return 1;
+    }
+    auto model = std::make_shared<MacApplicationModelAccess>(std::move(built));
+    delegate.setApplication(model);
+    delegate.install(application);
+    delegate.handleTerminationSignals();
+
+    int status = 0;
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        MacApplicationShell shell(engine, model, delegate);
+        shell.openLibraryWindow();
+        if (!shell.libraryWindow()) {
+            return 1;
+        }
+        status = QGuiApplication::exec();
+    }
+    return status;
+}
+
+} // namespace Vantrel::Desktop
