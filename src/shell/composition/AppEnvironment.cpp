@@ -240,7 +240,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     diagnosticsRelay->install(std::make_shared<WeakLogger>(reportingLogger));
     auto sessionStore = SessionStore::make(storage, reportingLogger);
 
-    // 21. The process environment, read once.
+    // 21. The process environment, read once (the UI-test switches of later steps read it).
     [[maybe_unused]] const EnvironmentLookup environment = platform.environment;
 
     // 22. Repositories.
@@ -276,7 +276,11 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
                                 Architecture::TaskPriority::utility);
 
     // 28. The composition.
-    return AppEnvironment{config,           storage, sessionStore, std::move(networkFactory), std::move(container),
+    return AppEnvironment{config,
+                          storage,
+                          sessionStore,
+                          std::move(networkFactory),
+                          std::move(container),
                           relays.sessionTelemetry};
 }
 
