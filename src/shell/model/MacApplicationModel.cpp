@@ -917,4 +917,30 @@ void MacApplicationModel::consumeReturnRoute(MacWindowModeling& window)
     window.submitOpen(*route, std::nullopt);
 }
 
+Task<MovieListPage> MacApplicationModel::fetchMovies()
+{
+    const auto self = shared_from_this();
+    const auto mayFetch = [this] {
+        return isAuthenticated() && !isBusy_.get() && !isRestoring_.get() && !isShutdown_.get() && session_.get();
+    };
+    if (!mayFetch()) {
+        throw Architecture::CancellationError();
+    }
+    const std::optional<UUID> userID = session_.get()->user().id();
+    const MacApplicationServices services = services_;
+    const std::uint64_t generation = generation_.get();
+
+    MovieListPage page = co_await services.movies();
+
+    if (Architecture::isCurrentTaskCancelled()) {
+        throw Architecture::CancellationError();
+    }
+    // A page of another server, account or window generation is nobody's any more.
+    if (services_.id != services.id || generation_.get() != generation ||
+        services.storage->activeUserIDSnapshot() != userID || !mayFetch()) {
+        throw Architecture::CancellationError();
+    }
+    co_return page;
+}
+
 } // namespace Vantrel

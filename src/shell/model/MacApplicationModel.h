@@ -131,6 +131,14 @@ public:
     Architecture::Task<void> selectEnvironment(EnvironmentOption option);
     void enterOfflineMode();
 
+    // Catalog.
+    /// The first page of movies through the current services, for a window without a
+    /// composition. Fails with a cancellation error when the model is not signed in, busy,
+    /// restoring or shut down, and, after the page arrived, when the services, the generation,
+    /// the storage's user or any of those conditions changed meanwhile (the page is dropped).
+    /// A failure of the services' `movies` is passed on unchanged.
+    Architecture::Task<MovieListPage> fetchMovies();
+
     // Connectivity, activation and termination.
     void checkConnectivity();
     void applicationActivityChanged(bool isActive, Architecture::Date now);

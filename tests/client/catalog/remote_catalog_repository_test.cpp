@@ -436,20 +436,25 @@ TEST_F(RemoteCatalogRepositoryTest, AFailedPeopleSearchLeavesThePeopleEmpty)
 
 TEST_F(RemoteCatalogRepositoryTest, AFailedCatalogueSearchFailsAtOnceAndEndsTheStalledPeopleSearch)
 {
-    Stall stall;
-    api.on("GET", "/api/search", ScriptedReply::withStatus(404));
+    // The handler keeps the stall alive for as long as the server may call it.
+    auto stall = std::make_shared<Stall>();
     movieDatabase.onHandler("GET", "/3/search/person",
-                            [&](const RecordedRequest&) { return stall.wait(ScriptedReply::json(peopleJSON(2))); });
+                            [stall](const RecordedRequest&) { return stall->wait(ScriptedReply::json(peopleJSON(2))); });
+    // The catalogue fails only once the people search is in flight.
+    api.onHandler("GET", "/api/search", [this](const RecordedRequest&) {
+        movieDatabase.waitForRequests(1, 5s);
+        return ScriptedReply::withStatus(404);
+    });
     auto catalog = repository();
     using enum SearchMediaType;
 
     const auto started = std::chrono::steady_clock::now();
     const NetworkError error = networkFailure(catalog->search("dune", std::nullopt, std::nullopt, {movie, person}));
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    stall.release();
+    stall->release();
     EXPECT_EQ(error.statusCode(), 404);
+    EXPECT_EQ(movieDatabase.requests().size(), 1u);
     EXPECT_LT(elapsed, 3s) << "the people search was waited for to its end instead of being cancelled";
-    EXPECT_TRUE(movieDatabase.waitForRequests(1));
 }
 
 TEST_F(RemoteCatalogRepositoryTest, ASlowPeopleSearchIsAwaitedBeforeTheSearchReturns)

@@ -288,6 +288,10 @@ struct Harness {
     /// Sign-in: the requests received, and the answer (a session for the address by default).
     std::vector<LoginRequest> logins;
     std::function<Task<UserSession>(LoginRequest)> answerLogin;
+    /// The services' first movie page: how often it was asked for, and the answer (an empty
+    /// page by default).
+    int movieFetches = 0;
+    std::function<Task<MovieListPage>()> answerMovies;
     /// Sign-out on the server: the sessions received; fails while `refuseLogout`.
     std::vector<UserSession> logouts;
     bool refuseLogout = false;
@@ -339,7 +343,13 @@ struct Harness {
                     throw std::runtime_error("server refused the sign-out");
                 }
             },
-            []() -> Task<MovieListPage> { co_return MovieListPage({}, PageMetadata(1, 24, 0, 0)); },
+            [this]() -> Task<MovieListPage> {
+                ++movieFetches;
+                if (answerMovies) {
+                    co_return co_await answerMovies();
+                }
+                co_return MovieListPage({}, PageMetadata(1, 24, 0, 0));
+            },
             [this, id] {
                 ++retired[id];
                 log->push_back("retire");

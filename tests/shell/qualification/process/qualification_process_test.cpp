@@ -335,20 +335,53 @@ TEST_F(QualificationProcessTest, TheTokensUserIsCheckedBeforeTheCatalog)
     EXPECT_EQ(server.count("GET", "/api/movies"), 0u);
     expectNothingLeftBehind(mismatch);
 
-    // The profile request carries the token and nothing of the interactive client.
+    // The catalog check reads a page asked for one item; only its shape and its items count.
     server.on("GET", "/api/me", ScriptedReply::json(R"({"id":")" + std::string(userText) + R"(","email":"a@example.com"})"));
-    const SelfTestRun catalog = run(Keychain::realService, StandardInput::document, document(token));
-    EXPECT_EQ(catalog.status, 1) << catalog.errors;
-    EXPECT_EQ(catalog.result(), failedAt(Stage::catalog, Code::unexpected, std::nullopt, true, true));
+    const auto page = [](const std::string& items) {
+        return R"({"items":[)" + items + R"(],"metadata":{"page":1,"per":1,"total":2,"page_count":2}})";
+    };
+    MacQualificationResult passed = failedAt(Stage::complete, Code::unexpected, std::nullopt, true, true);
+    passed.success = true;
+    passed.failureCode.reset();
+    const auto passedWith = [&](std::int64_t count) {
+        MacQualificationResult result = passed;
+        result.movieCount = count;
+        return result;
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        MacQualificationResult expected;
+    } catalogs[] = {
+        {"two items", page(R"({"title":"A"},{"title":"B"})"), failedAt(Stage::catalog, Code::catalogShape, std::nullopt, true, true)},
+        {"empty", page(""), passedWith(0)},
+        {"one item", page(R"({"title":"A"})"), passedWith(1)},
+        {"malformed", R"({"items":[]})", failedAt(Stage::catalog, Code::decoding, std::nullopt, true, true)},
+    };
+    for (const auto& c : catalogs) {
+        server.on("GET", "/api/movies", ScriptedReply::json(c.body));
+        const SelfTestRun catalog = run(Keychain::realService, StandardInput::document, document(token));
+        EXPECT_EQ(catalog.status, c.expected.success ? 0 : 1) << c.name << ": " << catalog.errors;
+        EXPECT_EQ(catalog.result(), c.expected) << c.name << ": " << catalog.output;
+        expectNothingLeftBehind(catalog);
+    }
+    EXPECT_EQ(
+        catalogs[0].expected.encodedSummary(),
+        R"({"endpoint":"localProduction","failureCode":"catalogShape","identityVerified":true,"keychainVerified":true,"stage":"catalog","success":false,"version":1})"
+        "\n");
+
+    // The profile request carries the token and nothing of the interactive client; the catalog
+    // request asks for one English item.
     const auto requests = server.requests();
-    ASSERT_FALSE(requests.empty());
-    const Testing::RecordedRequest& profile = requests.back();
+    ASSERT_GE(requests.size(), 2u);
+    const Testing::RecordedRequest& profile = requests[requests.size() - 2];
     EXPECT_EQ(profile.path, "/api/me");
     EXPECT_EQ(profile.header("Authorization"), "Bearer " + token);
     for (const char* header : {"X-App-Version", "X-Platform", "X-Device-Label", "X-Vantrel-Expected-User-ID", "Cookie"}) {
         EXPECT_FALSE(profile.hasHeader(header)) << header;
     }
-    expectNothingLeftBehind(catalog);
+    EXPECT_EQ(requests.back().path, "/api/movies");
+    EXPECT_EQ(requests.back().rawQuery, "locale=en&page=1&per=1");
 }
 
 } // namespace
