@@ -1,14 +1,15 @@
 #include "desktop/app/LibraryWindowState.h"
 
 #include "architecture/navigation/ModalCoordinator.h"
+#include "desktop/bridge/QtValues.h"
 #include "desktop/views/NavigationHostBinding.h"
 #include "desktop/views/RootSelectionHost.h"
 
 namespace Vantrel::Desktop {
 
 struct LibraryWindowState::Selection {
-    std::shared_ptr<Architecture::RootSelectionCoordinator<std::string>> coordinator =
-        std::make_shared<Architecture::RootSelectionCoordinator<std::string>>("home");
+    std::shared_ptr<Architecture::RootSelectionCoordinator<AppRootDestination>> coordinator =
+        std::make_shared<Architecture::RootSelectionCoordinator<AppRootDestination>>(AppRootDestination::home);
     RootSelectionHost host;
     Architecture::Subscription following;
     Architecture::Subscription notifying;
@@ -16,17 +17,11 @@ struct LibraryWindowState::Selection {
 
 LibraryWindowState::LibraryWindowState(QObject* parent) : QObject(parent), selection_(std::make_unique<Selection>())
 {
-    selection_->following = bindRootSelectionHost<std::string>(selection_->host, selection_->coordinator, [](const std::string& destination) {
-        QString title = QString::fromStdString(destination);
-        for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
-            if (item.destination == destination) {
-                title = QString::fromUtf8(item.title.data(), static_cast<qsizetype>(item.title.size()));
-            }
-        }
+    selection_->following = bindRootSelectionHost<AppRootDestination>(selection_->host, selection_->coordinator, [](const AppRootDestination& destination) {
         return NavigationPage{QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")),
-                              {{QStringLiteral("destination"), QString::fromStdString(destination)}, {QStringLiteral("title"), title}}};
+                              {{QStringLiteral("destination"), toQt(rawValue(destination))}, {QStringLiteral("title"), toQt(title(destination))}}};
     });
-    selection_->notifying = selection_->coordinator->selectedRoute().observe([this](const std::string&) { Q_EMIT destinationChanged(); });
+    selection_->notifying = selection_->coordinator->selectedRoute().observe([this](const AppRootDestination&) { Q_EMIT destinationChanged(); });
 }
 
 LibraryWindowState::~LibraryWindowState() = default;
@@ -38,7 +33,7 @@ RootSelectionHost* LibraryWindowState::destinationHost() const
 
 QString LibraryWindowState::destination() const
 {
-    return QString::fromStdString(selection_->coordinator->selectedRoute().get());
+    return toQt(rawValue(selection_->coordinator->selectedRoute().get()));
 }
 
 void LibraryWindowState::setNavigationText(const QString& text)
@@ -57,7 +52,7 @@ MacFocusedLibraryWindow LibraryWindowState::published() const
     return MacFocusedLibraryWindow{};
 }
 
-void LibraryWindowState::reveal(const std::string& destination)
+void LibraryWindowState::reveal(AppRootDestination destination)
 {
     selection_->coordinator->select(destination);
 }

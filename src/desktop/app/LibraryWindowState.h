@@ -40,8 +40,8 @@ public:
     /// What the commands read of this window.
     MacFocusedLibraryWindow published() const;
 
-    /// Shows the root destination with raw value `destination`.
-    void reveal(const std::string& destination);
+    /// Shows the root destination `destination`.
+    void reveal(AppRootDestination destination);
     void toggleSidebar();
 
     Q_SIGNAL void destinationChanged();

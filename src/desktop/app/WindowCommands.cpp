@@ -1,6 +1,7 @@
 #include "desktop/app/WindowCommands.h"
 
 #include "desktop/app/LibraryWindowState.h"
+#include "desktop/bridge/QtValues.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtQuick/QQuickItem>
@@ -30,11 +31,6 @@ QString commandName(MacWindowCommand command)
 }
 
 namespace {
-
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 const MacWindowCommandItem* itemNamed(const QString& command)
 {
@@ -69,9 +65,9 @@ QVariantList WindowCommands::items() const
     QVariantList list;
     for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
         list.append(QVariantMap{{QStringLiteral("command"), commandName(item.command)},
-                                {QStringLiteral("menu"), text(item.menu)},
-                                {QStringLiteral("title"), text(item.title)},
-                                {QStringLiteral("shortcut"), text(item.shortcut)},
+                                {QStringLiteral("menu"), toQt(item.menu)},
+                                {QStringLiteral("title"), toQt(item.title)},
+                                {QStringLiteral("shortcut"), toQt(item.shortcut)},
                                 {QStringLiteral("dividerBefore"), item.dividerBefore}});
     }
     return list;
@@ -80,13 +76,13 @@ QVariantList WindowCommands::items() const
 QString WindowCommands::title(const QString& command) const
 {
     const MacWindowCommandItem* item = itemNamed(command);
-    return item ? text(item->title) : QString();
+    return item ? toQt(item->title) : QString();
 }
 
 QString WindowCommands::shortcut(const QString& command) const
 {
     const MacWindowCommandItem* item = itemNamed(command);
-    return item ? text(item->shortcut) : QString();
+    return item ? toQt(item->shortcut) : QString();
 }
 
 const WindowCommands::Window* WindowCommands::focused() const
@@ -183,8 +179,8 @@ void WindowCommands::perform(const QString& command)
     if (!window) {
         return;
     }
-    if (!item->destination.empty()) {
-        window->state->reveal(std::string(item->destination));
+    if (item->destination) {
+        window->state->reveal(*item->destination);
     } else if (item->command == MacWindowCommand::toggleSidebar) {
         window->state->toggleSidebar();
     }

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace Vantrel::Desktop {
 
 inline QString toQt(const std::string& value) { return QString::fromStdString(value); }
+inline QString toQt(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 inline QString toQt(const std::optional<std::string>& value) { return value ? QString::fromStdString(*value) : QString(); }
 inline bool toQt(bool value) { return value; }
 inline int toQt(int value) { return value; }

@@ -1,32 +1,50 @@
 #include "shell/launch/MacWindowCommands.h"
 
 #include <array>
+#include <vector>
 
 namespace Vantrel {
 
 namespace {
 
-// The reveal items follow the sidebar order of the root destinations, Ctrl+1 first.
-constexpr std::array<MacWindowCommandItem, 12> commandItems{{
-    {MacWindowCommand::refresh, "File", "Refresh", "Ctrl+R"},
-    {MacWindowCommand::showDetails, "File", "Show Details", "Ctrl+I"},
-    {MacWindowCommand::back, "Navigate", "Back", "Ctrl+["},
-    {MacWindowCommand::forward, "Navigate", "Forward", "Ctrl+]"},
-    {MacWindowCommand::revealHome, "Navigate", "Home", "Ctrl+1", "home", true},
-    {MacWindowCommand::revealMovies, "Navigate", "Movies", "Ctrl+2", "movies"},
-    {MacWindowCommand::revealShows, "Navigate", "Shows", "Ctrl+3", "shows"},
-    {MacWindowCommand::revealLiveTV, "Navigate", "Live TV", "Ctrl+4", "liveTV"},
-    {MacWindowCommand::revealMyVantrel, "Navigate", "MyVantrel", "Ctrl+5", "myVantrel"},
-    {MacWindowCommand::revealSearch, "Navigate", "Search", "Ctrl+6", "search"},
-    {MacWindowCommand::focusSearch, "Navigate", "Search", "Ctrl+F"},
-    {MacWindowCommand::toggleSidebar, "View", "Toggle Sidebar", "Ctrl+Alt+S"},
-}};
+MacWindowCommand revealCommand(AppRootDestination destination)
+{
+    switch (destination) {
+    case AppRootDestination::home: return MacWindowCommand::revealHome;
+    case AppRootDestination::movies: return MacWindowCommand::revealMovies;
+    case AppRootDestination::shows: return MacWindowCommand::revealShows;
+    case AppRootDestination::liveTV: return MacWindowCommand::revealLiveTV;
+    case AppRootDestination::myVantrel: return MacWindowCommand::revealMyVantrel;
+    case AppRootDestination::search: return MacWindowCommand::revealSearch;
+    }
+    return MacWindowCommand::revealHome;
+}
+
+std::vector<MacWindowCommandItem> makeItems()
+{
+    static constexpr std::array<std::string_view, allAppRootDestinations.size()> digits{
+        "Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6"};
+    std::vector<MacWindowCommandItem> items{
+        {MacWindowCommand::refresh, "File", "Refresh", "Ctrl+R"},
+        {MacWindowCommand::showDetails, "File", "Show Details", "Ctrl+I"},
+        {MacWindowCommand::back, "Navigate", "Back", "Ctrl+["},
+        {MacWindowCommand::forward, "Navigate", "Forward", "Ctrl+]"},
+    };
+    for (std::size_t i = 0; i < allAppRootDestinations.size(); ++i) {
+        const AppRootDestination destination = allAppRootDestinations[i];
+        items.push_back({revealCommand(destination), "Navigate", title(destination), digits[i], destination, i == 0});
+    }
+    items.push_back({MacWindowCommand::focusSearch, "Navigate", "Search", "Ctrl+F"});
+    items.push_back({MacWindowCommand::toggleSidebar, "View", "Toggle Sidebar", "Ctrl+Alt+S"});
+    return items;
+}
 
 } // namespace
 
 std::span<const MacWindowCommandItem> MacWindowCommands::items()
 {
-    return commandItems;
+    static const std::vector<MacWindowCommandItem> items = makeItems();
+    return items;
 }
 
 bool MacWindowCommands::canUseWindow(const MacWindowCommandInputs& inputs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/app/AppRootDestination.h"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,13 +26,14 @@ enum class MacWindowCommand {
 
 /// One menu item: its command, menu, title and shortcut (Ctrl standing for Command), in menu
 /// order. `dividerBefore` puts a divider above it. `destination` is the root destination a
-/// reveal item shows, by raw value.
+/// reveal item shows; the reveal items follow the destinations' sidebar order, titled as the
+/// sidebar titles them, on Ctrl+1 to Ctrl+6.
 struct MacWindowCommandItem {
     MacWindowCommand command;
     std::string_view menu;
     std::string_view title;
     std::string_view shortcut;
-    std::string_view destination = {};
+    std::optional<AppRootDestination> destination = std::nullopt;
     bool dividerBefore = false;
 };
 

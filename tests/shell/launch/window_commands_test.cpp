@@ -68,12 +68,12 @@ TEST(MacWindowCommands, TheNavigateMenuRevealsTheDestinationsInSidebarOrder)
 {
     std::vector<std::string> destinations;
     for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
-        if (!item.destination.empty()) {
-            destinations.push_back(std::string(item.shortcut) + " " + std::string(item.destination));
+        if (item.destination) {
+            destinations.push_back(std::string(item.shortcut) + " " + std::string(rawValue(*item.destination)) + " " + std::string(item.title));
         }
     }
-    EXPECT_EQ(destinations, (std::vector<std::string>{"Ctrl+1 home", "Ctrl+2 movies", "Ctrl+3 shows", "Ctrl+4 liveTV",
-                                                      "Ctrl+5 myVantrel", "Ctrl+6 search"}));
+    EXPECT_EQ(destinations, (std::vector<std::string>{"Ctrl+1 home Home", "Ctrl+2 movies Movies", "Ctrl+3 shows Shows",
+                                                      "Ctrl+4 liveTV Live TV", "Ctrl+5 myVantrel MyVantrel", "Ctrl+6 search Search"}));
 }
 
 } // namespace
