@@ -2,13 +2,11 @@
 
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/APIConfiguration.h"
 #include "desktop/app/MacApplicationEntry.h"
+#include "shell/model/MacApplicationModel.h"
 #include "shell/qualification/MacQualificationLiveServices.h"
 #include "shell/qualification/MacQualificationProbe.h"
-#include "shell/services/MacApplicationServices.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -17,33 +15,36 @@ namespace {
 using Architecture::Task;
 using namespace Vantrel;
 
-Task<void> runSelfTest(Architecture::RunLoop& loop, MacQualificationResult& result)
+Task<void> runSelfTest(Architecture::RunLoop& loop, std::shared_ptr<MacApplicationModel> application,
+                       MacQualificationResult& result)
 {
     MacQualificationProbe::StandardInputRun parameters;
     parameters.qualificationRequested = true;
     parameters.makeServices = [](const MacQualificationInput& input) {
         return MacQualificationLiveServices::make(input, true);
     };
+    // Deletes the test host's defaults suite: the process exits without retiring anything else.
+    parameters.retireTestHost = [application] { application->services().retire(); };
     result = co_await MacQualificationProbe::runFromStandardInput(std::move(parameters));
     loop.stop();
 }
 
-/// The self-test mode: the main executor is a run loop driven by this thread, the process is a
-/// test host (testing services of the production configuration: a throw-away defaults suite and
-/// tokens in memory), and no window or Qt application object is ever made. The test host's
-/// services are retired before the result is written, so their defaults suite does not outlive
-/// the run; then the process ends at once, without the application's termination handling.
+/// The self-test mode: the main executor is a run loop driven by this thread, no window or Qt
+/// application object is ever made, and the application model is the test host's (testing
+/// services of the production configuration: a throw-away defaults suite, tokens in memory).
+/// The self-test retires the test host's services before it hands back its result; then the
+/// line is written and the process ends at once, without the application's termination
+/// handling (no static destructor races the pool, timer or GLib threads).
 [[noreturn]] void runQualification()
 {
     Architecture::RunLoop loop;
     Architecture::setMainExecutor(&loop);
-    MacApplicationServices testHost = MacApplicationServices::testing(APIConfiguration::production());
+    const std::shared_ptr<MacApplicationModel> application = MacApplicationModel::testing();
 
     MacQualificationResult result;
-    Architecture::spawnDetached(runSelfTest(loop, result), &loop);
+    Architecture::spawnDetached(runSelfTest(loop, application, result), &loop);
     loop.run();
 
-    testHost.retire();
     MacQualificationProbe::writeResult(result, STDOUT_FILENO);
     std::_Exit(MacQualificationProbe::exitStatus(result));
 }

@@ -88,7 +88,10 @@ Task<MacQualificationResult> MacQualificationProbe::run(MacQualificationInput in
     co_return result;
 }
 
-Task<MacQualificationResult> MacQualificationProbe::runFromStandardInput(StandardInputRun parameters)
+namespace {
+
+/// Reads, decodes, builds the services and runs the stages.
+Task<MacQualificationResult> readAndRun(MacQualificationProbe::StandardInputRun parameters)
 {
     MacQualificationResult result;
     std::optional<MacQualificationInput> input;
@@ -114,7 +117,21 @@ Task<MacQualificationResult> MacQualificationProbe::runFromStandardInput(Standar
         result.record(currentFailure());
         co_return result;
     }
-    co_return co_await run(std::move(*input), std::move(*services));
+    co_return co_await MacQualificationProbe::run(std::move(*input), std::move(*services));
+}
+
+} // namespace
+
+Task<MacQualificationResult> MacQualificationProbe::runFromStandardInput(StandardInputRun parameters)
+{
+    std::function<void()> retireTestHost = std::move(parameters.retireTestHost);
+    MacQualificationResult result = co_await readAndRun(std::move(parameters));
+    // The process ends right after the result is written, without its termination handling:
+    // what the test host leaves behind goes now or never.
+    if (retireTestHost) {
+        retireTestHost();
+    }
+    co_return result;
 }
 
 void MacQualificationProbe::writeResult(const MacQualificationResult& result, int descriptor)

@@ -39,12 +39,15 @@ struct StandardInputRun {
     std::size_t maximumBytes = MacQualificationStandardInput::maximumBytes;
     /// Builds the services for the decoded input (`MacQualificationLiveServices::make`).
     std::function<MacQualificationServices(const MacQualificationInput&)> makeServices;
+    /// Retires the test host's services (their defaults suite goes with them); called once,
+    /// after the stages and before the result is handed back, however the run ended.
+    std::function<void()> retireTestHost;
 };
 
 /// The whole self-test up to its result: reads the input on a detached task at utility
-/// priority, decodes it, builds the services and runs the stages. A failure before the stages
-/// is recorded at stage "input" (with the endpoint once the input is decoded). Never throws.
-/// Runs on the main executor.
+/// priority, decodes it, builds the services, runs the stages and retires the test host. A
+/// failure before the stages is recorded at stage "input" (with the endpoint once the input is
+/// decoded). Never throws. Runs on the main executor.
 Architecture::Task<MacQualificationResult> runFromStandardInput(StandardInputRun parameters);
 
 /// Writes the result line in one write; a failure to write is ignored.

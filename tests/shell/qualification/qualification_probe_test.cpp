@@ -7,11 +7,15 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/session/SessionCredentialStorageError.h"
+#include "client/session/SessionStorage.h"
 #include "network/core/NetworkError.h"
+#include "shell/services/MacApplicationServices.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace Vantrel {
@@ -182,6 +186,42 @@ TEST_F(QualificationProbeRunTest, FromStandardInputFailuresBeforeTheStagesAreAtS
     EXPECT_EQ(runWith(valid, true, live), passed);
     EXPECT_EQ(MacQualificationProbe::exitStatus(passed), 0);
     EXPECT_EQ(MacQualificationProbe::exitStatus(MacQualificationResult()), 1);
+}
+
+TEST_F(QualificationProbeRunTest, TheTestHostsSuiteIsGoneWhenTheResultIsHandedBack)
+{
+    const Testing::ScratchFolder root;
+    const auto suites = [&root] {
+        return std::distance(std::filesystem::directory_iterator(root.path()), std::filesystem::directory_iterator());
+    };
+    const std::string valid =
+        std::string(R"({"accessToken":"token","expectedUserID":")") + userText + R"(","endpoint":"localProduction"})";
+    for (const std::string& bytes : {std::string("{}"), valid}) {
+        // The test host has used its suite.
+        MacApplicationServices host = MacApplicationServices::testing(APIConfiguration::production(), root.path());
+        UserSession session(User(uuid(userText), "host@example.com", std::nullopt, false, std::nullopt, std::nullopt,
+                                 std::nullopt),
+                            TokenEnvelope("access", std::nullopt), TokenEnvelope("refresh", std::nullopt));
+        ASSERT_TRUE(Architecture::runUntilComplete(loop, host.storage->setSession(std::move(session))));
+        ASSERT_EQ(suites(), 1);
+
+        const int descriptor = pipeHolding(bytes);
+        MacQualificationProbe::StandardInputRun parameters;
+        parameters.qualificationRequested = true;
+        parameters.descriptor = descriptor;
+        parameters.makeServices = [this](const MacQualificationInput&) { return fake.make(); };
+        bool resultWasHandedBack = false;
+        parameters.retireTestHost = [&] {
+            EXPECT_FALSE(resultWasHandedBack);
+            host.retire();
+        };
+        const MacQualificationResult result =
+            Architecture::runUntilComplete(loop, MacQualificationProbe::runFromStandardInput(std::move(parameters)));
+        resultWasHandedBack = true;
+        ::close(descriptor);
+        EXPECT_EQ(result.success, bytes == valid);
+        EXPECT_EQ(suites(), 0) << bytes;
+    }
 }
 
 TEST(QualificationProbeTest, OnlyTheExactArgumentAsksForTheSelfTest)
