@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,8 +26,9 @@ extern char** environ;
 
 // The self-test run as installers run it: the `vantrel` executable with the argument, a
 // document on standard input, the result line read back from standard output. The loopback
-// server of "localProduction" is the fixed port 3005, so these tests hold a ctest resource
-// lock. The keychain is a real Secret Service: a gnome-keyring-daemon unlocked inside a
+// server of "localProduction" is the fixed port 3005: these tests hold a ctest resource lock,
+// and, since several test runs (other checkouts, other builds) may share the machine, a file
+// lock in the temporary folder for as long as they use the port. The keychain is a real Secret Service: a gnome-keyring-daemon unlocked inside a
 // private session bus (dbus-run-session) in a temporary home; or no session bus at all.
 
 namespace Vantrel {
@@ -40,6 +43,32 @@ using Testing::ScriptedReply;
 constexpr int loopbackPort = 3005;
 constexpr const char* userText = "0000000A-0000-0000-0000-0000000000B1";
 constexpr const char* otherUserText = "0000000A-0000-0000-0000-0000000000B2";
+
+/// Holds the machine-wide lock of the loopback port while it lives.
+class LoopbackPortLock {
+public:
+    LoopbackPortLock()
+    {
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantrel-loopback-port-3005.lock";
+        descriptor_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_GE(descriptor_, 0) << file;
+        if (descriptor_ >= 0) {
+            while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~LoopbackPortLock()
+    {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_); // releases the lock
+        }
+    }
+    LoopbackPortLock(const LoopbackPortLock&) = delete;
+    LoopbackPortLock& operator=(const LoopbackPortLock&) = delete;
+
+private:
+    int descriptor_ = -1;
+};
 
 std::optional<std::string> programPath(const std::string& name)
 {
@@ -273,6 +302,7 @@ TEST_F(QualificationProcessTest, AnOpenInputWithoutDataTimesOutAfterTenSeconds)
 
 TEST_F(QualificationProcessTest, WithoutASessionBusTheKeychainIsUnavailableAndNothingIsAsked)
 {
+    const LoopbackPortLock port;
     FakeServer server(loopbackPort);
     server.on("GET", "/api/me", ScriptedReply::json(R"({"id":")" + std::string(userText) + R"(","email":"a@example.com"})"));
     const SelfTestRun unavailable = run(Keychain::noSessionBus, StandardInput::document, document(token));
@@ -284,6 +314,7 @@ TEST_F(QualificationProcessTest, WithoutASessionBusTheKeychainIsUnavailableAndNo
 
 TEST_F(QualificationProcessTest, ProfileFailuresAfterARealKeychainRoundTrip)
 {
+    const LoopbackPortLock port;
     if (!keyringAvailable()) {
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     }
@@ -322,6 +353,7 @@ TEST_F(QualificationProcessTest, ProfileFailuresAfterARealKeychainRoundTrip)
 
 TEST_F(QualificationProcessTest, TheTokensUserIsCheckedBeforeTheCatalog)
 {
+    const LoopbackPortLock port;
     if (!keyringAvailable()) {
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     }
