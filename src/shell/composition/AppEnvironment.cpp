@@ -5,12 +5,14 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppDependencyKeys.h"
+#include "client/app/CatalogDependencyKeys.h"
 #include "client/app/ErrorReportAuthorizationGeneration.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ReportingLogger.h"
 #include "client/app/SessionTelemetryRelay.h"
 #include "client/app/TMDBConfiguration.h"
 #include "client/data/remote/RemoteSessionRepository.h"
+#include "client/data/remote/RemoteCatalogRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
@@ -19,6 +21,9 @@
 #include "client/telemetry/SessionTelemetryActionObserver.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/usecases/AuthUseCase.h"
+#include "client/usecases/MoviesUseCase.h"
+#include "client/usecases/SearchUseCase.h"
+#include "client/usecases/ShowsUseCase.h"
 #include "client/usecases/UserUseCase.h"
 #include "network/coding/JSONCoder.h"
 #include "platform/FileUserDefaults.h"
@@ -42,6 +47,12 @@ constexpr const char* platformName = "macos";
 VantrelNetwork::JSONDecoder serverDecoder()
 {
     return VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase);
+}
+
+/// Movie-database replies: keys as written, the library's date rule.
+VantrelNetwork::JSONDecoder movieDatabaseDecoder()
+{
+    return VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::useDefaultKeys);
 }
 
 /// Flushes what earlier runs left queued: telemetry first, then error reports.
@@ -189,7 +200,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto unauthenticatedClient = networkFactory.makeUnauthenticatedClient();
     auto authenticatedClient = networkFactory.makeAuthenticatedClient();
     [[maybe_unused]] auto statusClient = networkFactory.makeStatusClient();
-    [[maybe_unused]] std::shared_ptr<VantrelNetwork::NetworkClient> tmdbClient =
+    std::shared_ptr<VantrelNetwork::NetworkClient> tmdbClient =
         tmdbConfiguration ? networkFactory.makeTMDBClient(*tmdbConfiguration) : nullptr;
 
     // 17. Telemetry reporter.
@@ -246,11 +257,20 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     // 22. Repositories.
     auto sessionRepository = std::make_shared<RemoteSessionRepository>(unauthenticatedClient, authenticatedClient);
     auto userRepository = std::make_shared<RemoteUserRepository>(authenticatedClient, serverDecoder());
+    // The catalogue goes without bearer token; without a movie-database configuration its
+    // details come through the server.
+    auto catalogRepository = std::make_shared<RemoteCatalogRepository>(
+        unauthenticatedClient, tmdbClient, tmdbConfiguration, serverDecoder(), movieDatabaseDecoder());
 
     // 23. Use cases. Only authentication logs to the console directly, so what it logs never
     // becomes an error report.
     const AuthUseCase authUseCase(sessionRepository, consoleLogger);
     const UserUseCase userUseCase(userRepository, reportingLogger);
+    const MoviesUseCase moviesUseCase(catalogRepository, reportingLogger);
+    const ShowsUseCase showsUseCase(catalogRepository, reportingLogger);
+    const PeopleUseCase peopleUseCase(catalogRepository, reportingLogger);
+    const SearchUseCase searchUseCase(catalogRepository, reportingLogger);
+    const LibraryStatusUseCase libraryStatusUseCase(catalogRepository, reportingLogger);
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -266,8 +286,14 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
         std::const_pointer_cast<SessionCredentialRefresher>(networkFactory.sharedCredentialRefresher()));
     container.register_<SessionRepositoryKey>(sessionRepository);
     container.register_<UserRepositoryKey>(userRepository);
+    container.register_<CatalogRepositoryKey>(catalogRepository);
     container.register_<AuthUseCaseKey>(authUseCase);
     container.register_<UserUseCaseKey>(userUseCase);
+    container.register_<MoviesUseCaseKey>(moviesUseCase);
+    container.register_<ShowsUseCaseKey>(showsUseCase);
+    container.register_<PeopleUseCaseKey>(peopleUseCase);
+    container.register_<SearchUseCaseKey>(searchUseCase);
+    container.register_<LibraryStatusUseCaseKey>(libraryStatusUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
 

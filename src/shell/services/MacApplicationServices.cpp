@@ -4,6 +4,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppDependencyKeys.h"
+#include "client/data/remote/RemoteCatalogRepository.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
@@ -49,14 +50,6 @@ Task<void> signOut(std::shared_ptr<const AuthUseCase> auth, UserSession session)
     co_await auth->logout(std::move(session));
 }
 
-/// The live movie list comes with the catalog repository; until then it fails, and the window
-/// shows its catalog issue.
-Task<MovieListPage> unavailableMovies()
-{
-    co_await std::suspend_never{};
-    throw Architecture::AppError::unknown("The movie list is not available.");
-}
-
 /// Ends the telemetry app session, then sends what both reporters hold: the last requests the
 /// composition's transport carries before it is retired.
 Task<void> endAndFlush(std::shared_ptr<const AppEnvironment> environment)
@@ -69,9 +62,18 @@ Task<void> endAndFlush(std::shared_ptr<const AppEnvironment> environment)
 } // namespace
 
 MacApplicationServices::MacApplicationServices(const AppEnvironment& environment)
-    : MacApplicationServices(randomUUID(), environment.configuration, environment.sessionStorage, {}, {},
-                             unavailableMovies, {}, std::make_shared<const AppEnvironment>(environment))
+    : MacApplicationServices(randomUUID(), environment.configuration, environment.sessionStorage, {}, {}, {}, {},
+                             std::make_shared<const AppEnvironment>(environment))
 {
+    // The first movie page of a window without a composition: the catalog repository over the
+    // signed-in client, without the movie database.
+    auto catalog = std::make_shared<RemoteCatalogRepository>(
+        this->environment->networkFactory.makeAuthenticatedClient(), nullptr, std::nullopt,
+        VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase),
+        VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::useDefaultKeys));
+    movies = [catalog, locale = environment.configuration.defaultLocale()] {
+        return catalog->fetchMovies(1, 24, locale);
+    };
     auto auth = std::make_shared<const AuthUseCase>(this->environment->container.resolve<AuthUseCaseKey>());
     login = [auth](LoginRequest request) { return signIn(auth, std::move(request)); };
     logout = [auth](UserSession session) { return signOut(auth, std::move(session)); };

@@ -53,7 +53,9 @@ struct MacApplicationServices {
                            Login login, Logout logout, Movies movies, Retire retire,
                            std::shared_ptr<const AppEnvironment> environment);
     /// The bundle over a composition built by the bootstrap: sign-in and sign-out through its
-    /// authentication use case, retirement through its relays, reporters and transport.
+    /// authentication use case, the first movie page (page 1, 24 items, the configuration's
+    /// locale) through a catalog repository over its signed-in client, retirement through its
+    /// relays, reporters and transport.
     explicit MacApplicationServices(const AppEnvironment& environment);
 
     /// The live bundle: the keychain and the standard defaults under this server's namespace,
