@@ -6,6 +6,8 @@
 #include "client/session/SessionStorage.h"
 #include "client/support/RandomUUID.h"
 #include "network/core/URLError.h"
+#include "platform/FileUserDefaults.h"
+#include "shell/services/MacClientPreferences.h"
 #include "shell/model/MacEnvironmentChoice.h"
 
 #include <algorithm>
@@ -134,6 +136,17 @@ std::shared_ptr<MacApplicationModel> MacApplicationModel::make(MacApplicationSer
         std::move(services), std::move(makeServices), std::move(onConfigurationChange), std::move(collaborators)));
 }
 
+std::shared_ptr<MacApplicationModel> MacApplicationModel::live(std::optional<APIConfiguration> configuration,
+                                                               MacApplicationCollaborators collaborators)
+{
+    // The standard suite lives as long as the process; the pointer only shares it.
+    std::shared_ptr<UserDefaults> standard(std::shared_ptr<UserDefaults>(), &FileUserDefaults::standard());
+    MacClientPreferences preferences(std::move(standard));
+    return make(MacApplicationServices::live(preferences.configuration(configuration)),
+                [](const APIConfiguration& next) { return MacApplicationServices::live(next); },
+                [preferences](const APIConfiguration& next) { preferences.save(next); }, std::move(collaborators));
+}
+
 std::shared_ptr<MacApplicationModel> MacApplicationModel::testing(MacApplicationCollaborators collaborators)
 {
     return make(MacApplicationServices::testing(APIConfiguration::production()),
@@ -155,10 +168,15 @@ std::shared_ptr<MacPlaybackCoordinating> MacApplicationModel::makePlayback(const
     return collaborators_.makePlaybackCoordinator(*services.environment);
 }
 
+bool MacApplicationModel::isAuthenticated(const std::optional<UserSession>& session, bool credentialsAvailable,
+                                          bool isShutdown)
+{
+    return session.has_value() && session->hasUsableTokens() && credentialsAvailable && !isShutdown;
+}
+
 bool MacApplicationModel::isAuthenticated() const
 {
-    return session_.get().has_value() && session_.get()->hasUsableTokens() && credentialsAvailable_.get() &&
-           !isShutdown_.get();
+    return isAuthenticated(session_.get(), credentialsAvailable_.get(), isShutdown_.get());
 }
 
 std::vector<std::shared_ptr<MacWindowModeling>> MacApplicationModel::liveWindows() const

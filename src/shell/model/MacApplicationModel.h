@@ -72,6 +72,12 @@ public:
     static std::shared_ptr<MacApplicationModel> make(MacApplicationServices services, ServicesFactory makeServices,
                                                      ConfigurationChangeHandler onConfigurationChange,
                                                      MacApplicationCollaborators collaborators);
+    /// The interactive application's model: the given configuration, else the server the
+    /// client preferences restore; live services; every change of server saved in the
+    /// preferences. Call on the main executor.
+    static std::shared_ptr<MacApplicationModel> live(std::optional<APIConfiguration> configuration = std::nullopt,
+                                                     MacApplicationCollaborators collaborators =
+                                                         MacApplicationCollaborators::standard());
     /// The test host's model: testing services of the production configuration (and of every
     /// later choice), nothing persisted.
     static std::shared_ptr<MacApplicationModel> testing(MacApplicationCollaborators collaborators =
@@ -102,6 +108,8 @@ public:
 
     /// A session with usable tokens, readable credentials, not shut down.
     bool isAuthenticated() const;
+    /// The rule of `isAuthenticated`.
+    static bool isAuthenticated(const std::optional<UserSession>& session, bool credentialsAvailable, bool isShutdown);
     const std::shared_ptr<MacConnectionChecking>& connectionCheck() const noexcept { return connectionCheck_; }
     /// The composition of the current services; absent in the test host.
     std::shared_ptr<const AppEnvironment> featureEnvironment() const { return services_.environment; }

@@ -1,25 +1,45 @@
 // What the application model reads of the composition of its services: the telemetry reporter
-// and the download transfer coordinator it resolves, and the telemetry relay it tells of scene
-// activity and identity changes.
+// and the download transfer coordinator registered in its container, and the telemetry relay
+// it tells of scene activity and identity changes.
 
+#include "client/app/AppDependencyKeys.h"
+#include "client/app/SessionTelemetryRelay.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
+#include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
 
 namespace Vantrel {
 
 std::shared_ptr<SessionTelemetryReporting> MacApplicationModel::telemetryReporter() const
 {
-    return SessionTelemetryReporterKey::defaultValue();
+    if (!services_.environment) {
+        return SessionTelemetryReporterKey::defaultValue();
+    }
+    return services_.environment->container.resolve<SessionTelemetryReporterKey>();
 }
 
 std::shared_ptr<DownloadTransferCoordinating> MacApplicationModel::downloadTransferCoordinator() const
 {
-    return nullptr;
+    if (!services_.environment) {
+        return DownloadTransferCoordinatorKey::defaultValue();
+    }
+    return services_.environment->container.resolve<DownloadTransferCoordinatorKey>();
 }
 
-void MacApplicationModel::updateSceneActivity(const MacApplicationServices&, bool) {}
+void MacApplicationModel::updateSceneActivity(const MacApplicationServices& services, bool isActive)
+{
+    if (services.environment && services.environment->sessionTelemetryRelay) {
+        services.environment->sessionTelemetryRelay->updateSceneActivity(isActive);
+    }
+}
 
-void MacApplicationModel::scheduleIdentityChange(const MacApplicationServices&, bool) {}
+void MacApplicationModel::scheduleIdentityChange(const MacApplicationServices& services, bool isAuthenticated)
+{
+    if (services.environment && services.environment->sessionTelemetryRelay) {
+        // The task runs on its own; nothing here waits for it.
+        (void)services.environment->sessionTelemetryRelay->scheduleIdentityChange(isAuthenticated);
+    }
+}
 
 void MacApplicationModel::submitHeartbeat(SessionTelemetryReporting& reporter)
 {
@@ -34,7 +54,11 @@ void MacApplicationModel::submitActivity(SessionTelemetryReporting& reporter, bo
 
 Architecture::Task<void> MacApplicationModel::recordSessionEnded(std::shared_ptr<SessionTelemetryReporting> reporter)
 {
-    co_await reporter->recordLifecycleLocally(ClientSessionLifecycleEvent::sessionEnded);
+    // The process-termination step records "session_ended" and keeps the reporter from opening
+    // another app session afterwards: an identity change still on its way (a sign-in just
+    // before quitting) would otherwise start one after the end. It also delivers what is queued,
+    // which the bound on termination keeps short.
+    co_await reporter->recordProcessTermination();
 }
 
 } // namespace Vantrel

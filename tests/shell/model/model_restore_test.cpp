@@ -11,6 +11,10 @@ TEST(MacApplicationModelRestoreTest, StartRestoresTheStoredSessionOnceAndFollows
     ASSERT_TRUE(h.run(h.storage()->setSession(session(1))));
     EXPECT_TRUE(h.model->isRestoring().get());
     EXPECT_FALSE(h.model->isAuthenticated());
+    int sessionNotices = 0;
+    int generationNotices = 0;
+    auto sessions = h.model->session().observe([&](const auto&) { ++sessionNotices; });
+    auto generations = h.model->generation().observe([&](const auto&) { ++generationNotices; });
 
     h.run(h.model->start());
     h.run(h.model->start());
@@ -26,6 +30,9 @@ TEST(MacApplicationModelRestoreTest, StartRestoresTheStoredSessionOnceAndFollows
     EXPECT_EQ(h.model->generation().get(), 1u);
     EXPECT_EQ(window->count("didChange"), 1);
     EXPECT_EQ(h.downloads->stops.size(), 1u);
+    // Applying an equal session again notified nobody.
+    EXPECT_EQ(sessionNotices, 1);
+    EXPECT_EQ(generationNotices, 1);
 
     // A change made by someone else reaches the model through the storage's stream.
     ASSERT_TRUE(h.run(h.storage()->setSession(session(2))));
@@ -42,6 +49,30 @@ TEST(MacApplicationModelRestoreTest, StartRestoresTheStoredSessionOnceAndFollows
     EXPECT_TRUE(h.model->session().get()->user().isAdmin());
     EXPECT_EQ(h.model->generation().get(), 3u);
     EXPECT_EQ(h.downloads->stops.size(), 2u);
+}
+
+TEST(MacApplicationModelRestoreTest, SignedInNeedsUsableTokensReadableCredentialsAndNoShutdown)
+{
+    struct Case {
+        std::optional<UserSession> session;
+        bool credentialsAvailable;
+        bool isShutdown;
+        bool signedIn;
+    };
+    // The storage never hands out a session with blank tokens; the rule holds anyway.
+    const std::vector<Case> cases = {
+        {session(1), true, false, true},
+        {std::nullopt, true, false, false},
+        {session(1, false, " ", "refresh"), true, false, false},
+        {session(1, false, "access", "\n\t "), true, false, false},
+        {session(1), false, false, false},
+        {session(1), true, true, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(MacApplicationModel::isAuthenticated(c.session, c.credentialsAvailable, c.isShutdown), c.signedIn)
+            << "case " << i;
+    }
 }
 
 TEST(MacApplicationModelRestoreTest, UnreadableCredentialsReplaceTheIssueAndInvalidateAtEveryApplication)

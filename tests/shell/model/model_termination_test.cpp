@@ -64,9 +64,7 @@ TEST(MacApplicationModelTerminationTest, AStorageWriteThatNeverEndsDelaysTheRepl
     // The services are retired only once the write has ended, never under it.
     EXPECT_EQ(h.retired[h.made[0].id], 0);
     h.storageWriteLatch->open();
-    h.idle();
-    EXPECT_TRUE(login.isFinished());
-    EXPECT_EQ(h.retired[h.made[0].id], 1);
+    h.until([&] { return login.isFinished() && h.retired[h.made[0].id] == 1; });
 }
 
 } // namespace

@@ -4,6 +4,16 @@
 // model on a drivable main loop with a manual clock and real session storages.
 
 #include "architecture/core/ManualClock.h"
+#include "client/app/AppDependencyKeys.h"
+#include "client/app/DeviceInfo.h"
+#include "client/app/PlatformCapabilities.h"
+#include "client/app/SessionTelemetryRelay.h"
+#include "client/downloads/DownloadTransferCoordinating.h"
+#include "client/networking/ApplicationURLSession.h"
+#include "client/telemetry/SessionTelemetryReporting.h"
+#include "platform/CurlApplicationURLSession.h"
+#include "shell/composition/AppEnvironment.h"
+#include "support/FakeServer.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
@@ -260,6 +270,69 @@ private:
     }
 };
 
+/// A telemetry reporter that records the lifecycle steps and identity changes it hears of; any
+/// thread (the relay calls it from the pool).
+class RecordingReporter final : public SessionTelemetryReporting {
+public:
+    void submitLifecycle(ClientSessionLifecycleEvent event) override { add(submitted_, event); }
+    void submitScreen(std::string) override {}
+    void submitAction(std::string, std::optional<std::string>, std::optional<std::string>) override {}
+    std::optional<SessionTelemetryCorrelationContext> activeCorrelationContextSnapshot() const override
+    {
+        return std::nullopt;
+    }
+    std::optional<UUID> activeAppSessionIDSnapshot() const override { return std::nullopt; }
+    Task<void> recordLifecycle(ClientSessionLifecycleEvent event) override
+    {
+        add(recorded_, event);
+        co_return;
+    }
+    Task<void> recordLifecycleLocally(ClientSessionLifecycleEvent event) override
+    {
+        add(recorded_, event);
+        co_return;
+    }
+    Task<void> activeIdentityDidChange() override
+    {
+        std::lock_guard lock(mutex_);
+        ++identityChanges_;
+        co_return;
+    }
+    Task<void> flush() override { co_return; }
+
+    std::vector<ClientSessionLifecycleEvent> submitted() const
+    {
+        std::lock_guard lock(mutex_);
+        return submitted_;
+    }
+    std::vector<ClientSessionLifecycleEvent> recorded() const
+    {
+        std::lock_guard lock(mutex_);
+        return recorded_;
+    }
+    int identityChanges() const
+    {
+        std::lock_guard lock(mutex_);
+        return identityChanges_;
+    }
+    int submittedCount(ClientSessionLifecycleEvent event) const
+    {
+        const auto events = submitted();
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+private:
+    void add(std::vector<ClientSessionLifecycleEvent>& events, ClientSessionLifecycleEvent event)
+    {
+        std::lock_guard lock(mutex_);
+        events.push_back(event);
+    }
+    mutable std::mutex mutex_;
+    std::vector<ClientSessionLifecycleEvent> submitted_;
+    std::vector<ClientSessionLifecycleEvent> recorded_;
+    int identityChanges_ = 0;
+};
+
 inline UserSession session(unsigned char n, bool isAdmin = false, std::string access = "",
                            std::string refresh = "")
 {
@@ -304,6 +377,46 @@ struct Harness {
     std::vector<APIConfiguration> configurationChanges;
 
     std::shared_ptr<MacApplicationModel> model;
+
+    /// With `composed`, every services value carries a composition of its own (a bootstrap over
+    /// in-memory standard defaults and keychain), whose container resolves `reporter` and
+    /// `coordinator` (its relay keeps the composition's own reporter). With
+    /// `realTelemetry`, the composition keeps its own reporter, and the model uses the
+    /// composition's session storage.
+    bool composed = false;
+    bool realTelemetry = false;
+    Testing::FakeServer server;
+    std::shared_ptr<InMemoryUserDefaults> standardDefaults = std::make_shared<InMemoryUserDefaults>();
+    std::shared_ptr<MacQualificationTokenStore> compositionKeychain = std::make_shared<MacQualificationTokenStore>();
+    std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
+    std::shared_ptr<DownloadTransferCoordinating> coordinator = std::make_shared<NoopDownloadTransferCoordinator>();
+    std::vector<std::shared_ptr<const AppEnvironment>> environments;
+
+    APIConfiguration serverConfiguration() const { return APIConfiguration(VantrelNetwork::URL(server.baseURL())); }
+
+    std::shared_ptr<const AppEnvironment> compose(const APIConfiguration& configuration)
+    {
+        ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker());
+        AppEnvironment::Platform platform{
+            standardDefaults,
+            compositionKeychain,
+            environmentLookup({}),
+            Bundle::main(),
+            std::make_shared<FixedUserDirectories>(folder.path() / "support", folder.path() / "caches",
+                                                   folder.path() / "tmp"),
+            [](const std::string&) {},
+            SessionStorage::StreamAuthorization{[] {}, [](const std::string&, const VantrelNetwork::URL&) {}}};
+        AppEnvironment environment =
+            AppEnvironment::bootstrap(configuration, std::make_shared<NoopDeviceInfoProvider>(),
+                                      std::make_shared<DefaultPlatformCapabilitiesProvider>(), std::nullopt,
+                                      std::move(platform));
+        if (!realTelemetry) {
+            environment.container.register_<SessionTelemetryReporterKey>(reporter);
+        }
+        environment.container.register_<DownloadTransferCoordinatorKey>(coordinator);
+        environments.push_back(std::make_shared<const AppEnvironment>(std::move(environment)));
+        return environments.back();
+    }
 
     static std::shared_ptr<Latch> openLatch()
     {
@@ -355,6 +468,18 @@ struct Harness {
                 log->push_back("retire");
             },
             nullptr);
+        if (composed) {
+            services.environment = compose(configuration);
+            MacApplicationServices composition(*services.environment);
+            if (realTelemetry) {
+                services.storage = composition.storage;
+            }
+            services.retire = [this, id, retire = composition.retire] {
+                ++retired[id];
+                log->push_back("retire");
+                retire();
+            };
+        }
         made.push_back(services);
         return services;
     }
@@ -430,7 +555,9 @@ struct Harness {
         return window;
     }
 
-    /// Runs the loop until `done` holds (bounded): for work that passes through the pool.
+    /// Runs the loop until `done` holds (bounded): for work that passes through the pool. Once a
+    /// storage's stream has ended (shutdown, change of server), a pool task may hold the
+    /// storage's actor for a moment, and what waits for it then arrives on the loop later.
     void until(const std::function<bool()>& done)
     {
         ASSERT_TRUE(loop.runUntil(done, std::chrono::seconds(10)));
@@ -457,7 +584,11 @@ struct Harness {
         for (const MacApplicationServices& services : made) {
             storages.push_back(services.storage);
         }
+        for (const auto& environment : environments) {
+            storages.push_back(environment->sessionStorage);
+        }
         made.clear();
+        environments.clear();
         model.reset();
         loop.runUntil(
             [&] {
