@@ -155,6 +155,28 @@ TEST(JSONDecoder, ReadsTypesWithSnakeCaseKeys)
     EXPECT_FALSE(reordered.releasedAt.has_value());
 }
 
+// Records of one array mostly share their keys; each is still read by its own keys, also
+// where a neighbour has the same number of keys or the same keys in another order.
+TEST(JSONDecoder, EachRecordOfAnArrayIsReadByItsOwnKeys)
+{
+    const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    const auto titles = decoder.decode<std::vector<Title>>(R"([
+        {"user_id":"a","media_type":"m1","kind":"movie","cast":[{"name":"A"}],"year":1},
+        {"user_id":"b","media_type":"m2","kind":"show","cast":[],"year":2},
+        {"user_id":"c","media_type":"m3","kind":"show","cast":[],"years":3},
+        {"year":4,"cast":[{"name":"D"}],"kind":"movie","media_type":"m4","user_id":"d"},
+        {"USER_ID":"e","media_type":"m5","kind":"movie","cast":[],"user_id":"not this"}])");
+    ASSERT_EQ(titles.size(), 5u);
+    const std::pair<const char*, std::optional<int>> expected[] = {
+        {"a", 1}, {"b", 2}, {"c", std::nullopt}, {"d", 4}, {"e", std::nullopt}};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(titles[i].userID, expected[i].first) << i;
+        EXPECT_EQ(titles[i].mediaType, "m" + std::to_string(i + 1)) << i;
+        EXPECT_EQ(titles[i].year, expected[i].second) << i;
+    }
+    EXPECT_EQ(titles[3].cast, (std::vector<Person>{{"D"}}));
+}
+
 TEST(JSONDecoder, ErrorsNameThePathOfTheFailingValue)
 {
     const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);

@@ -24,14 +24,24 @@ Date dateOrUnsupported(const JsonReader& reader, std::optional<Date> date)
     return *date;
 }
 
+bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+/// True for a text that starts with four digits and "-", as every ISO 8601 date does: no
+/// number continues that way, so such a text is not read as seconds.
+bool looksLikeCalendarDate(std::string_view text) noexcept
+{
+    return text.size() > 4 && isDigit(text[0]) && isDigit(text[1]) && isDigit(text[2]) && isDigit(text[3]) &&
+           text[4] == '-';
+}
+
 Date decodeStandardDate(const JsonReader& reader)
 {
     switch (reader.kind()) {
     case JsonReader::Kind::number:
         return dateOrUnsupported(reader, detail::dateFromSeconds(reader.readDouble()));
     case JsonReader::Kind::string: {
-        const std::string text = reader.readString();
-        if (const std::optional<double> seconds = Text::parseDouble(text)) {
+        const std::string_view text = reader.readStringView();
+        if (const std::optional<double> seconds = looksLikeCalendarDate(text) ? std::nullopt : Text::parseDouble(text)) {
             return dateOrUnsupported(reader, detail::dateFromSeconds(*seconds));
         }
         if (auto date = detail::parseInternetDateTime(text, true)) {
@@ -159,7 +169,7 @@ Date DateDecodingStrategy::decode(const JsonReader& reader) const
     case Kind::secondsSince1970:
         return dateOrUnsupported(reader, detail::dateFromSeconds(reader.readDouble()));
     case Kind::iso8601:
-        if (auto date = detail::parseInternetDateTime(reader.readString(), false)) {
+        if (auto date = detail::parseInternetDateTime(reader.readStringView(), false)) {
             return *date;
         }
         reader.failDataCorrupted("Expected date string to be ISO8601-formatted.");
@@ -206,15 +216,26 @@ void JSONDecoder::withRootReader(std::string_view json, const std::function<void
     if (error) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
     }
+    detail::readDocument(document, keyDecodingStrategy_, dateDecodingStrategy_, body);
+}
+
+namespace detail {
+
+void readDocument(const boost::json::value& document, KeyDecodingStrategy keyDecodingStrategy,
+                  const DateDecodingStrategy& dateDecodingStrategy,
+                  const std::function<void(const JsonReader&)>& body)
+{
+    // A small document's coding path and key tables are kept without going to the heap.
     alignas(std::max_align_t) std::byte pathBuffer[1024];
     std::pmr::monotonic_buffer_resource pathArena(pathBuffer, sizeof pathBuffer);
-    detail::JsonDecodingContext context{
-        keyDecodingStrategy_, &dateDecodingStrategy_, std::pmr::deque<detail::JsonPathNode>(&pathArena),
-        {detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena),
-         detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena),
-         detail::ConvertedKeys(&pathArena), detail::ConvertedKeys(&pathArena)}};
-    body(JsonReader(&document, &context, nullptr));
+    JsonDecodingContext context{
+        keyDecodingStrategy, &dateDecodingStrategy, std::pmr::deque<JsonPathNode>(&pathArena),
+        {ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena),
+         ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena)}};
+    body(JsonReader(&document, &context));
 }
+
+} // namespace detail
 
 JSONEncoder::JSONEncoder(DateEncodingStrategy dateEncodingStrategy, KeyEncodingStrategy keyEncodingStrategy)
     : dateEncodingStrategy_(std::move(dateEncodingStrategy)), keyEncodingStrategy_(keyEncodingStrategy)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -16,24 +17,15 @@
 
 namespace VantrelNetwork::detail {
 
-/// One step of a coding path: a document key or an array index. Keys point into the
-/// document, which outlives every reader of the decode.
-struct JsonPathNode {
-    const JsonPathNode* parent;
-    std::string_view key;
-    std::size_t index;
-    bool isIndex;
-    /// Steps from the top of the document: 1 for a member or element of the top value.
-    std::uint32_t depth;
-};
-
 /// The members of one object under the convert-from-snake-case key rule, each converted key
 /// once (for the first member in document order that converts to it), in document order.
 /// Made on the first look-up in the object and kept for the next ones: a look-up compares
 /// ready texts, starting after the member found last (decoders mostly ask in document order).
+/// An object with the same keys in the same order as the one before it (the elements of an
+/// array of records, mostly) takes the table over without converting anything.
 class ConvertedKeys {
 public:
-    explicit ConvertedKeys(std::pmr::memory_resource* arena) : text_(arena), members_(arena) {}
+    explicit ConvertedKeys(std::pmr::memory_resource* arena) : text_(arena), members_(arena), originals_(arena) {}
 
     const boost::json::object* object() const noexcept { return object_; }
     /// Converts the keys of `object`, reusing this table's memory.
@@ -43,20 +35,39 @@ public:
 
 private:
     struct Member {
-        std::string_view key;
-        const boost::json::key_value_pair* member;
+        // The converted key, as a length and an offset into `text_` or a view of the
+        // document's own key when the conversion leaves it as it is.
+        const char* data;
+        std::uint32_t size;
+        // A cheap fingerprint of the converted key (its first and last characters), compared
+        // before the text.
+        std::uint16_t ends;
+        // The member's place in its object.
+        std::uint32_t position;
+
+        std::string_view key() const noexcept { return {data, size}; }
     };
+    static std::uint16_t endsOf(std::string_view key) noexcept
+    {
+        return key.empty() ? 0
+                           : static_cast<std::uint16_t>(static_cast<unsigned char>(key.front()) << 8 |
+                                                        static_cast<unsigned char>(key.back()));
+    }
     const boost::json::object* object_ = nullptr;
     std::pmr::string text_;
     std::pmr::vector<Member> members_;
+    // The keys as written of the object the table was made for. They point into the
+    // document, which outlives the table.
+    std::pmr::vector<std::string_view> originals_;
     std::size_t next_ = 0;
 };
 
 struct JsonDecodingContext {
     KeyDecodingStrategy keyDecodingStrategy;
     const DateDecodingStrategy* dateDecodingStrategy;
-    // Path nodes live as long as the decode, so a reader never outlives its path. Their
-    // memory comes from the decode's own arena.
+    // Steps of coding paths that readers below them point to. They live as long as the
+    // decode, so a reader never outlives its path; their memory comes from the decode's own
+    // arena. Only values that have members or elements read put their step here.
     std::pmr::deque<JsonPathNode> nodes;
     // Converted keys by the depth of their object. The objects being decoded at any moment
     // (a member is decoded whole before its object's next look-up) form one chain from the
@@ -75,6 +86,11 @@ struct JsonDecodingContext {
         return keys;
     }
 };
+
+/// Runs `body` with a reader of `document`'s top value under the given rules.
+void readDocument(const boost::json::value& document, KeyDecodingStrategy keyDecodingStrategy,
+                  const DateDecodingStrategy& dateDecodingStrategy,
+                  const std::function<void(const JsonReader&)>& body);
 
 struct JsonEncodingContext {
     KeyEncodingStrategy keyEncodingStrategy;

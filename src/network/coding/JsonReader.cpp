@@ -107,7 +107,7 @@ bool JsonReader::isNull() const noexcept { return value_->is_null(); }
 
 std::string JsonReader::codingPath() const
 {
-    return detail::codingPathText(path_, [](const detail::JsonPathNode* step) { return step->parent; });
+    return detail::codingPathText(innermostStep(), [](const detail::JsonPathNode* step) { return step->parent; });
 }
 
 void JsonReader::failDataCorrupted(std::string description) const
@@ -131,10 +131,21 @@ void JsonReader::failValue(std::string_view expected) const
     failTypeMismatch(expected);
 }
 
+const detail::JsonPathNode* JsonReader::storedPath() const
+{
+    if (step_.depth == 0) {
+        return nullptr;
+    }
+    if (!stored_) {
+        context_->nodes.push_back(step_);
+        stored_ = &context_->nodes.back();
+    }
+    return stored_;
+}
+
 JsonReader JsonReader::child(const boost::json::value* value, std::string_view key) const
 {
-    context_->nodes.push_back(detail::JsonPathNode{path_, key, 0, false, path_ ? path_->depth + 1 : 1});
-    return JsonReader(value, context_, &context_->nodes.back());
+    return JsonReader(value, context_, storedPath(), key, 0, false);
 }
 
 std::optional<JsonReader> JsonReader::findMember(std::string_view key) const
@@ -150,7 +161,7 @@ std::optional<JsonReader> JsonReader::findMember(std::string_view key) const
         }
         return child(&found->value(), found->key());
     }
-    const boost::json::key_value_pair* member = context_->convertedKeysOf(*object, path_ ? path_->depth : 0).find(key);
+    const boost::json::key_value_pair* member = context_->convertedKeysOf(*object, step_.depth).find(key);
     if (!member) {
         return std::nullopt;
     }
@@ -163,6 +174,13 @@ void ConvertedKeys::assign(const boost::json::object& object)
 {
     object_ = &object;
     next_ = 0;
+    if (object.size() == originals_.size() &&
+        std::equal(object.begin(), object.end(), originals_.begin(),
+                   [](const boost::json::key_value_pair& member, std::string_view key) { return member.key() == key; })) {
+        return;
+    }
+    originals_.clear();
+    originals_.reserve(object.size());
     members_.clear();
     members_.reserve(object.size());
     // Converted keys are never longer than their originals: with this much room the text
@@ -171,32 +189,44 @@ void ConvertedKeys::assign(const boost::json::object& object)
     for (const auto& member : object) {
         room += member.key().size();
     }
-    text_.resize(room);
+    if (text_.size() < room) {
+        text_.resize(room);
+    }
     char* at = text_.data();
+    std::uint32_t position = 0;
     for (const auto& member : object) {
         const std::string_view original = member.key();
+        originals_.push_back(original);
         std::string_view key = original;
-        if (const std::size_t length = writeConvertedFromSnakeCase(original, at); length != std::string_view::npos) {
-            key = std::string_view(at, length);
-            at += length;
+        if (original.find('_') != std::string_view::npos) {
+            if (const std::size_t length = writeConvertedFromSnakeCase(original, at);
+                length != std::string_view::npos) {
+                key = std::string_view(at, length);
+                at += length;
+            }
         }
+        const std::uint16_t ends = endsOf(key);
         // The first member in document order wins when two keys convert alike.
-        const bool taken =
-            std::any_of(members_.begin(), members_.end(), [key](const Member& earlier) { return earlier.key == key; });
+        const bool taken = std::any_of(members_.begin(), members_.end(), [key, ends](const Member& earlier) {
+            return earlier.ends == ends && earlier.key() == key;
+        });
         if (!taken) {
-            members_.push_back(Member{key, &member});
+            members_.push_back(Member{key.data(), static_cast<std::uint32_t>(key.size()), ends, position});
         }
+        ++position;
     }
 }
 
 const boost::json::key_value_pair* ConvertedKeys::find(std::string_view key) noexcept
 {
+    const std::uint16_t ends = endsOf(key);
     const std::size_t count = members_.size();
     std::size_t index = next_;
     for (std::size_t step = 0; step < count; ++step, index = index + 1 == count ? 0 : index + 1) {
-        if (members_[index].key == key) {
+        const Member& candidate = members_[index];
+        if (candidate.ends == ends && candidate.key() == key) {
             next_ = index + 1 == count ? 0 : index + 1;
-            return members_[index].member;
+            return object_->begin() + candidate.position;
         }
     }
     return nullptr;
@@ -243,8 +273,9 @@ void JsonReader::forEachMemberImpl(void (*call)(void*, std::string_view, const J
     if (!object) {
         failValue("an object");
     }
+    const detail::JsonPathNode* parent = storedPath();
     for (const auto& member : *object) {
-        call(context, member.key(), child(&member.value(), member.key()));
+        call(context, member.key(), JsonReader(&member.value(), context_, parent, member.key(), 0, false));
     }
 }
 
@@ -266,8 +297,7 @@ JsonReader JsonReader::element(std::size_t index) const
     if (index >= array->size()) {
         throw DecodingError(DecodingError::Kind::valueNotFound, codingPath(), "The array has no element at this index.");
     }
-    context_->nodes.push_back(detail::JsonPathNode{path_, {}, index, true, path_ ? path_->depth + 1 : 1});
-    return JsonReader(&(*array)[index], context_, &context_->nodes.back());
+    return JsonReader(&(*array)[index], context_, storedPath(), {}, index, true);
 }
 
 bool JsonReader::readBool() const
@@ -361,10 +391,12 @@ double JsonReader::readDouble() const
     }
 }
 
-std::string JsonReader::readString() const
+std::string JsonReader::readString() const { return std::string(readStringView()); }
+
+std::string_view JsonReader::readStringView() const
 {
     if (const boost::json::string* value = value_->if_string()) {
-        return std::string(value->data(), value->size());
+        return std::string_view(value->data(), value->size());
     }
     failValue("a string");
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,26 @@ template <class T>
 struct JsonCoding;
 
 class JsonReader;
+class SharedJsonValue;
+class DateDecodingStrategy;
+enum class KeyDecodingStrategy;
 
 namespace detail {
 struct JsonDecodingContext;
-struct JsonPathNode;
+void readDocument(const boost::json::value& document, KeyDecodingStrategy keyDecodingStrategy,
+                  const DateDecodingStrategy& dateDecodingStrategy,
+                  const std::function<void(const JsonReader&)>& body);
+
+/// One step of a coding path: a document key or an array index. Keys point into the
+/// document, which outlives every reader of the decode.
+struct JsonPathNode {
+    const JsonPathNode* parent;
+    std::string_view key;
+    std::size_t index;
+    bool isIndex;
+    /// Steps from the top of the document: 1 for a member or element of the top value.
+    std::uint32_t depth;
+};
 
 /// Inside a catch handler only: names the expected type of the `DecodingError` being handled
 /// (see `DecodingError::nameExpectedType`); any other error is left alone.
@@ -163,8 +180,16 @@ public:
     /// Any finite number; a literal too large for a double fails as corrupted data.
     double readDouble() const;
     std::string readString() const;
+    /// The text of a string value, without a copy. It refers into the document: valid only
+    /// during the decode call, like the reader.
+    std::string_view readStringView() const;
     /// A date by the decoder's date rule.
     Date readDate() const;
+
+    /// A copy of this value that outlives the decode (see `SharedJsonValue`); absent when a
+    /// number inside it lies beyond the range of a double, which a caller reads member by
+    /// member to name where.
+    std::optional<SharedJsonValue> keep() const;
 
     /// Failures at this value's path, for decoders of custom forms.
     [[noreturn]] void failDataCorrupted(std::string description) const;
@@ -175,21 +200,39 @@ public:
 
 private:
     friend class JSONDecoder;
+    friend class SharedJsonValue;
+    friend void detail::readDocument(const boost::json::value&, KeyDecodingStrategy, const DateDecodingStrategy&,
+                                     const std::function<void(const JsonReader&)>&);
 
-    JsonReader(const boost::json::value* value, detail::JsonDecodingContext* context,
-               const detail::JsonPathNode* path) noexcept
-        : value_(value), context_(context), path_(path)
+    /// The top value of a document.
+    JsonReader(const boost::json::value* value, detail::JsonDecodingContext* context) noexcept
+        : value_(value), context_(context), step_{nullptr, {}, 0, false, 0}, stored_(nullptr)
+    {
+    }
+    /// A member or element below `parent` (null for the top value's).
+    JsonReader(const boost::json::value* value, detail::JsonDecodingContext* context, const detail::JsonPathNode* parent,
+               std::string_view key, std::size_t index, bool isIndex) noexcept
+        : value_(value), context_(context),
+          step_{parent, key, index, isIndex, parent ? parent->depth + 1 : 1}, stored_(nullptr)
     {
     }
 
     std::optional<JsonReader> findMember(std::string_view key) const;
     JsonReader child(const boost::json::value* value, std::string_view key) const;
+    /// This value's path where every reader of the decode can point to it.
+    const detail::JsonPathNode* storedPath() const;
+    /// The innermost step of this value's path, or null at the top.
+    const detail::JsonPathNode* innermostStep() const noexcept { return step_.depth == 0 ? nullptr : &step_; }
     void forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
     [[noreturn]] void failValue(std::string_view expected) const;
 
     const boost::json::value* value_;
     detail::JsonDecodingContext* context_;
-    const detail::JsonPathNode* path_;
+    // The reader's own step is held here; it goes to the decode's store only when a member or
+    // element below it is read (most values are leaves and never need it there). Depth 0 is
+    // the top value, which has no step.
+    detail::JsonPathNode step_;
+    mutable const detail::JsonPathNode* stored_;
 };
 
 } // namespace VantrelNetwork

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace Vantrel;
 using namespace Vantrel::MovieTesting;
@@ -70,4 +71,31 @@ TEST(AnyCodableTest, EqualityComparesCanonicalJSON)
     EXPECT_EQ(infinite, AnyCodable(std::nan("")));
     EXPECT_NE(infinite, AnyCodable());
     EXPECT_THROW(encoded(AnyCodable(AnyCodable::Object{{"a", infinite}})), VantrelNetwork::EncodingError);
+}
+
+// A decoded array or object is shared by its copies and its tree is built on first use: copies
+// read on several threads at once all see the same, whole value.
+TEST(AnyCodableTest, CopiesOfADecodedValueCanBeReadOnManyThreads)
+{
+    const AnyCodable original = decoded(R"({"cast":[{"name":"A","popularity":7.5},{"name":"B"}],"n":1})");
+    const AnyCodable expected(AnyCodable::Object{
+        {"cast", AnyCodable(AnyCodable::Array{AnyCodable(AnyCodable::Object{{"name", "A"}, {"popularity", 7.5}}),
+                                              AnyCodable(AnyCodable::Object{{"name", "B"}})})},
+        {"n", 1}});
+    std::vector<std::thread> readers;
+    std::vector<int> results(4, 0);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        readers.emplace_back([copy = original, &expected, &result = results[i], i] {
+            if (i % 2 == 0) {
+                result = std::get<AnyCodable::Object>(copy.value()).size() == 2 && copy == expected ? 1 : 2;
+            } else {
+                result = encoded(copy) == R"({"cast":[{"name":"A","popularity":7.5},{"name":"B"}],"n":1})" ? 1 : 2;
+            }
+        });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(results, std::vector<int>(4, 1));
+    EXPECT_EQ(original, expected);
 }

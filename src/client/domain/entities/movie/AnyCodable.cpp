@@ -14,6 +14,33 @@ using VantrelNetwork::JsonWriter;
 
 AnyCodable AnyCodable::decode(const JsonReader& reader)
 {
+    const JsonReader::Kind kind = reader.kind();
+    if (kind == JsonReader::Kind::array || kind == JsonReader::Kind::object) {
+        // Kept as read; a number beyond the range of a double inside is found and named by
+        // reading the tree.
+        if (std::optional<VantrelNetwork::SharedJsonValue> json = reader.keep()) {
+            AnyCodable result;
+            result.kept_ = std::make_shared<Kept>(std::move(*json));
+            return result;
+        }
+    }
+    return decodeTree(reader);
+}
+
+const AnyCodable::Value& AnyCodable::value() const
+{
+    if (!kept_) {
+        return value_;
+    }
+    Kept& kept = *kept_;
+    std::call_once(kept.built, [&kept] {
+        kept.json.read([&kept](const JsonReader& reader) { kept.tree = std::move(decodeTree(reader).value_); });
+    });
+    return kept.tree;
+}
+
+AnyCodable AnyCodable::decodeTree(const JsonReader& reader)
+{
     switch (reader.kind()) {
     case JsonReader::Kind::null:
         return AnyCodable();
@@ -41,14 +68,14 @@ AnyCodable AnyCodable::decode(const JsonReader& reader)
         const std::size_t count = reader.count();
         elements.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            elements.push_back(decode(reader.element(i)));
+            elements.push_back(decodeTree(reader.element(i)));
         }
         return AnyCodable(std::move(elements));
     }
     case JsonReader::Kind::object: {
         Object members;
         reader.forEachMember([&members](std::string_view key, const JsonReader& member) {
-            members.insert_or_assign(std::string(key), decode(member));
+            members.insert_or_assign(std::string(key), decodeTree(member));
         });
         return AnyCodable(std::move(members));
     }
@@ -82,7 +109,7 @@ void AnyCodable::encode(JsonWriter& writer) const
             }
         }
     };
-    std::visit(Visitor{writer}, value_);
+    std::visit(Visitor{writer}, value());
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "network/coding/JsonCoding.h"
+#include "network/coding/SharedJsonValue.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +23,10 @@ namespace Vantrel {
 /// Equality compares the canonical JSON text (object keys sorted): objects with the same
 /// entries in another order are equal, true differs from 1 and "1" differs from 1, and the
 /// integer 1 equals the number 1.0. Two values that both fail to encode are equal.
+///
+/// A decoded array or object is kept as the immutable JSON it was read from, shared by every
+/// copy; its tree of `Value`s is built on the first call that needs it (`value()`, `encode`,
+/// `==`), once, under a once-flag, so copies may be read from any number of threads.
 class AnyCodable {
 public:
     struct Null {
@@ -40,8 +47,8 @@ public:
     AnyCodable(Array value) : value_(std::move(value)) {}
     AnyCodable(Object value) : value_(std::move(value)) {}
 
-    const Value& value() const noexcept { return value_; }
-    bool isNull() const noexcept { return std::holds_alternative<Null>(value_); }
+    const Value& value() const;
+    bool isNull() const noexcept { return !kept_ && std::holds_alternative<Null>(value_); }
 
     /// Any JSON value. A number is an integer when it is a whole value in the signed 64-bit
     /// range, else a floating-point number (so a larger integer becomes a double). A number
@@ -52,7 +59,20 @@ public:
     friend bool operator==(const AnyCodable& lhs, const AnyCodable& rhs);
 
 private:
+    /// A decoded array or object as read, and its tree once built.
+    struct Kept {
+        explicit Kept(VantrelNetwork::SharedJsonValue json) : json(std::move(json)) {}
+        VantrelNetwork::SharedJsonValue json;
+        std::once_flag built;
+        Value tree;
+    };
+
+    /// Reads any value into a tree of `Value`s, member by member.
+    static AnyCodable decodeTree(const VantrelNetwork::JsonReader& reader);
+
+    // Null whenever `kept_` is set.
     Value value_;
+    std::shared_ptr<Kept> kept_;
 };
 
 } // namespace Vantrel
