@@ -8,6 +8,11 @@ target_link_libraries(vantrel_options INTERFACE Threads::Threads)
 if(VANTREL_SANITIZE STREQUAL "address")
   target_compile_options(vantrel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vantrel_options INTERFACE -fsanitize=address,undefined)
+elseif(VANTREL_SANITIZE STREQUAL "fuzzer")
+  # The fuzz preset: coverage for libFuzzer in every library, so it reaches the decoders; only
+  # the fuzz targets link libFuzzer's driver (-fsanitize=fuzzer).
+  target_compile_options(vantrel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vantrel_options INTERFACE -fsanitize=address,undefined)
 elseif(VANTREL_SANITIZE STREQUAL "thread")
   target_compile_options(vantrel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(vantrel_options INTERFACE -fsanitize=thread)
