@@ -3,6 +3,7 @@
 #include "architecture/core/ManualClock.h"
 #include "client/app/APIConfiguration.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
+#include "desktop/app/LibraryWindowState.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/MacApplicationDelegate.h"
 #include "desktop/app/MacApplicationModelAccess.h"
@@ -126,6 +127,10 @@ TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
     EXPECT_EQ(window->title(), QStringLiteral("Vantrel"));
     EXPECT_EQ(window->size(), QSize(1200, 800));
     EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+    auto* state = window->property("state").value<LibraryWindowState*>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_STREQ(LibraryWindowState::navigationStorageKey, "mac.window.navigation.v1");
+    EXPECT_TRUE(state->navigationText().isEmpty());
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.model->calls.size() >= 3; }));
     // The application's activity as the platform reports it, then the start and the check.
     EXPECT_TRUE(app.model->calls[0] == "active" || app.model->calls[0] == "inactive");
