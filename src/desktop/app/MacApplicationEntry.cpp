@@ -4,6 +4,7 @@
 #include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/runtime/QtMainExecutor.h"
+#include "shell/composition/ApplicationProcess.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
 
@@ -11,7 +12,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuickControls2/QQuickStyle>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -19,21 +19,19 @@ namespace Vantrel::Desktop {
 
 namespace {
 
-/// The one application model of the process for `mode`: the test host's on testing services.
-/// The live model (the saved environment choice, live services) is not part of this build
-/// yet: null.
+/// The one application model of the process for `mode`: live → the live model with no
+/// configuration (the environment choice the client preferences saved decides the server);
+/// test host → the test host's model on testing services.
 std::shared_ptr<MacApplicationModel> makeApplicationModel(MacApplicationLaunchMode::Value mode)
 {
-    if (mode == MacApplicationLaunchMode::testHost) {
-        return MacApplicationModel::testing();
-    }
-    return nullptr;
+    return mode == MacApplicationLaunchMode::live ? MacApplicationModel::live() : MacApplicationModel::testing();
 }
 
 } // namespace
 
 int runWindowedApplication(int argc, char** argv)
 {
+    installApplicationProcessServices();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
@@ -50,14 +48,7 @@ int runWindowedApplication(int argc, char** argv)
     const MacApplicationLaunchMode::Environment environment = MacApplicationLaunchMode::processEnvironment();
     const bool qualificationRequested = false;
     const MacApplicationLaunchMode::Value mode = MacApplicationLaunchMode::resolve(environment, qualificationRequested);
-    std::shared_ptr<MacApplicationModel> built = makeApplicationModel(mode);
-    if (!built) {
-        std::fputs("vantrel: the live application is not available in this build yet; "
-                   "VANTREL_MACOS_TEST_HOST=1 starts the test host\n",
-                   stderr);
-        return 1;
-    }
-    auto model = std::make_shared<MacApplicationModelAccess>(std::move(built));
+    auto model = std::make_shared<MacApplicationModelAccess>(makeApplicationModel(mode));
     delegate.setApplication(model);
     delegate.install(application);
     delegate.handleTerminationSignals();
