@@ -4,6 +4,7 @@
 #include "network/core/URLError.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace Vantrel {
@@ -21,8 +22,12 @@ std::string token(std::string_view value, std::string_view fallback, std::size_t
     return ApplicationNetworkMetricRedactor::telemetryToken(value, limit, fallback);
 }
 
-std::string bounded(std::int64_t value) { return std::to_string(std::clamp<std::int64_t>(value, 0, maximumBoundedNumber)); }
-std::string boundedBytes(std::int64_t value) { return std::to_string(std::clamp<std::int64_t>(value, 0, maximumBoundedBytes)); }
+void appendClamped(std::string& out, std::int64_t value, std::int64_t maximum)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, std::clamp<std::int64_t>(value, 0, maximum)).ptr;
+    out.append(digits, end);
+}
 
 std::string outcomeOf(const ApplicationNetworkTaskMetric& metric)
 {
@@ -53,26 +58,40 @@ std::string targetOf(const ApplicationNetworkTaskMetric& metric)
     if (protocols.empty()) {
         protocols = "unknown";
     }
-    std::string target = "sc" + bounded(metric.statusCode.value_or(0)) + "_d" + bounded(metric.taskDurationMilliseconds) +
-                         "_fb" + bounded(metric.timeToFirstByteMilliseconds) + "_n" + bounded(metric.dnsMilliseconds) +
-                         "_c" + bounded(metric.connectMilliseconds) + "_t" + bounded(metric.tlsMilliseconds) + "_x" +
-                         bounded(metric.transferMilliseconds) + "_r" + bounded(metric.reusedConnectionCount) + "_tc" +
-                         bounded(metric.transactionCount) + "_rd" + bounded(metric.redirectCount) + "_u" +
-                         boundedBytes(metric.requestBodyBytes) + "_b" + boundedBytes(metric.responseBodyBytes) + "_p-" +
-                         protocols;
+    std::string target;
+    target.reserve(160);
+    const auto field = [&target](std::string_view prefix, std::int64_t value, std::int64_t maximum) {
+        target += prefix;
+        appendClamped(target, value, maximum);
+    };
+    field("sc", metric.statusCode.value_or(0), maximumBoundedNumber);
+    field("_d", metric.taskDurationMilliseconds, maximumBoundedNumber);
+    field("_fb", metric.timeToFirstByteMilliseconds, maximumBoundedNumber);
+    field("_n", metric.dnsMilliseconds, maximumBoundedNumber);
+    field("_c", metric.connectMilliseconds, maximumBoundedNumber);
+    field("_t", metric.tlsMilliseconds, maximumBoundedNumber);
+    field("_x", metric.transferMilliseconds, maximumBoundedNumber);
+    field("_r", metric.reusedConnectionCount, maximumBoundedNumber);
+    field("_tc", metric.transactionCount, maximumBoundedNumber);
+    field("_rd", metric.redirectCount, maximumBoundedNumber);
+    field("_u", metric.requestBodyBytes, maximumBoundedBytes);
+    field("_b", metric.responseBodyBytes, maximumBoundedBytes);
+    target += "_p-";
+    target += protocols;
     if (target.size() > 128) {
         target.resize(128);
     }
     return target;
 }
 
-SessionTelemetryDiagnostics diagnosticsOf(const ApplicationNetworkTaskMetric& metric, const std::string& outcome)
+SessionTelemetryDiagnostics diagnosticsOf(const ApplicationNetworkTaskMetric& metric, std::string_view outcome)
 {
+    // Every field goes into one map that is sanitized once.
     auto number = [](auto value) { return Value::number(static_cast<double>(value)); };
-    SessionTelemetryDiagnostics diagnostics(SessionTelemetryDiagnostics::Values{
+    SessionTelemetryDiagnostics::Values values{
         {Field::phase, Value::category("ended")},
         {Field::source, Value::category(metric.isTaskMetricFallback ? "task_completion" : "task_metrics")},
-        {Field::outcome, Value::category(outcome)},
+        {Field::outcome, Value::category(std::string(outcome))},
         {Field::durationMilliseconds, number(metric.taskDurationMilliseconds)},
         {Field::callbackDelayMilliseconds, number(metric.callbackDelayMilliseconds)},
         {Field::dnsMilliseconds, number(metric.dnsMilliseconds)},
@@ -86,26 +105,26 @@ SessionTelemetryDiagnostics diagnosticsOf(const ApplicationNetworkTaskMetric& me
         {Field::reusedConnectionCount, number(metric.reusedConnectionCount)},
         {Field::requestBodyBytes, number(metric.requestBodyBytes)},
         {Field::responseBodyBytes, number(metric.responseBodyBytes)},
-    });
+    };
     if (metric.requestID) {
-        diagnostics.set(Field::requestID, Value::uuid(*metric.requestID));
+        values.insert_or_assign(Field::requestID, Value::uuid(*metric.requestID));
     }
     if (metric.serverRequestID) {
-        diagnostics.set(Field::serverRequestID, Value::uuid(*metric.serverRequestID));
+        values.insert_or_assign(Field::serverRequestID, Value::uuid(*metric.serverRequestID));
     }
     if (metric.playbackSessionID) {
-        diagnostics.set(Field::playbackSessionID, Value::uuid(*metric.playbackSessionID));
+        values.insert_or_assign(Field::playbackSessionID, Value::uuid(*metric.playbackSessionID));
     }
     if (metric.statusCode) {
-        diagnostics.set(Field::statusCode, number(*metric.statusCode));
+        values.insert_or_assign(Field::statusCode, number(*metric.statusCode));
     }
     if (metric.errorCode) {
-        diagnostics.set(Field::errorCode, number(*metric.errorCode));
+        values.insert_or_assign(Field::errorCode, number(*metric.errorCode));
     }
     if (metric.errorDomain) {
-        diagnostics.set(Field::errorDomain, Value::category(*metric.errorDomain));
+        values.insert_or_assign(Field::errorDomain, Value::category(*metric.errorDomain));
     }
-    return diagnostics;
+    return SessionTelemetryDiagnostics(std::move(values));
 }
 
 /// Submits the n-th event of a key when n ≤ 3, n is a multiple of 20, or it took 500 ms or more.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace Vantrel {
@@ -180,33 +181,47 @@ namespace detail {
 
 bool diagnosticsRuleAccepts(Field field, const Value& value) { return accepts(ruleOf(field), value); }
 
-Values sanitizedDiagnostics(const Values& values, std::size_t maximumFieldCount, std::size_t maximumEncodedBytes)
+void sanitizeDiagnostics(Values& values, std::size_t maximumFieldCount, std::size_t maximumEncodedBytes)
 {
     // The compact object's size is "{}" plus each member plus a comma between members,
-    // whatever the members' order, so a candidate's size is the result's size plus what the
+    // whatever the members' order, so a candidate's size is the kept part's size plus what the
     // new member adds. This is the size the encoder gives the candidate, without encoding it.
-    Values result;
+    std::size_t kept = 0;
     std::size_t encodedBytes = 2;
-    for (const auto& [field, value] : values) { // ascending raw-name order
-        if (result.size() >= maximumFieldCount) {
-            break; // the result never shrinks, so no later field fits either
+    for (auto it = values.begin(); it != values.end();) { // ascending raw-name order
+        if (kept >= maximumFieldCount) {
+            values.erase(it, values.end()); // the kept part never shrinks, so no later field fits
+            break;
         }
-        if (!accepts(ruleOf(field), value)) {
+        const std::size_t candidateBytes =
+            accepts(ruleOf(it->first), it->second)
+                ? encodedBytes + (kept == 0 ? 0 : 1) + encodedMemberBytes(it->first, it->second)
+                : std::numeric_limits<std::size_t>::max();
+        if (candidateBytes > maximumEncodedBytes) {
+            it = values.erase(it); // a later, smaller field may still fit
             continue;
         }
-        const std::size_t candidateBytes = encodedBytes + (result.empty() ? 0 : 1) + encodedMemberBytes(field, value);
-        if (candidateBytes > maximumEncodedBytes) {
-            continue; // a later, smaller field may still fit
-        }
-        result.emplace_hint(result.end(), field, value);
+        ++kept;
         encodedBytes = candidateBytes;
+        ++it;
     }
+}
+
+Values sanitizedDiagnostics(const Values& values, std::size_t maximumFieldCount, std::size_t maximumEncodedBytes)
+{
+    Values result = values;
+    sanitizeDiagnostics(result, maximumFieldCount, maximumEncodedBytes);
     return result;
 }
 
 } // namespace detail
 
 SessionTelemetryDiagnostics::SessionTelemetryDiagnostics(const Values& values) : values_(sanitized(values)) {}
+
+SessionTelemetryDiagnostics::SessionTelemetryDiagnostics(Values&& values) : values_(std::move(values))
+{
+    detail::sanitizeDiagnostics(values_, maximumFieldCount, maximumEncodedBytes);
+}
 
 std::optional<SessionTelemetryDiagnostics::Value> SessionTelemetryDiagnostics::operator[](Field field) const
 {
@@ -219,13 +234,12 @@ std::optional<SessionTelemetryDiagnostics::Value> SessionTelemetryDiagnostics::o
 
 void SessionTelemetryDiagnostics::set(Field field, std::optional<Value> value)
 {
-    Values changed = values_;
     if (value) {
-        changed.insert_or_assign(field, std::move(*value));
+        values_.insert_or_assign(field, std::move(*value));
     } else {
-        changed.erase(field);
+        values_.erase(field);
     }
-    values_ = sanitized(changed);
+    detail::sanitizeDiagnostics(values_, maximumFieldCount, maximumEncodedBytes);
 }
 
 SessionTelemetryDiagnostics SessionTelemetryDiagnostics::merging(const SessionTelemetryDiagnostics& other) const

@@ -108,6 +108,8 @@ public:
     SessionTelemetryDiagnostics() = default;
     /// Keeps what `sanitized(values)` keeps.
     explicit SessionTelemetryDiagnostics(const Values& values);
+    /// The same, sanitizing the given map in place instead of copying it.
+    explicit SessionTelemetryDiagnostics(Values&& values);
 
     const Values& values() const noexcept { return values_; }
     bool isEmpty() const noexcept { return values_.empty(); }
@@ -146,7 +148,10 @@ namespace detail {
 /// What the field's rule says of the value.
 bool diagnosticsRuleAccepts(SessionTelemetryDiagnostics::Field field, const SessionTelemetryDiagnostics::Value& value);
 
-/// Sanitizing under the limits given; the map uses its own limits.
+/// Sanitizing under the limits given, in place; the map uses its own limits.
+void sanitizeDiagnostics(SessionTelemetryDiagnostics::Values& values, std::size_t maximumFieldCount,
+                         std::size_t maximumEncodedBytes);
+/// The same, on a copy.
 SessionTelemetryDiagnostics::Values sanitizedDiagnostics(const SessionTelemetryDiagnostics::Values& values,
                                                          std::size_t maximumFieldCount,
                                                          std::size_t maximumEncodedBytes);
