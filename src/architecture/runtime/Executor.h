@@ -94,7 +94,9 @@ public:
     std::size_t pendingCount() const;
 
 private:
-    bool runOne(std::unique_lock<std::mutex>& lock);
+    /// Runs the oldest job and the resumptions it made for this loop's tasks (see
+    /// `detail::resumeAsTailOfRunningJob`); returns how many ran, 0 when nothing was queued.
+    std::size_t runOne(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

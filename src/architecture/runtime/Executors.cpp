@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Architecture {
@@ -458,10 +459,66 @@ struct DrivingScope {
     ~DrivingScope() { drivingLoop = previous; }
     const RunLoop* previous;
 };
+
+// How many resumptions may run in a row as tails of one job before the next one waits in the
+// queue like any other job.
+constexpr std::size_t tailStreakLimit = 3;
+
+/// The job a run loop is running on this thread, and the one resumption of a task of that loop
+/// that the job made and that runs as soon as it returns (its "tail").
+///
+/// Invariants (what keeps the tail sound):
+/// - Only the loop's own thread reaches a frame (it is thread-local), and only while one of the
+///   loop's jobs runs there as the loop (`runsHereAs`: no actor held), for a task whose executor
+///   is that loop. A resume from any other thread, or for any other executor, is queued.
+/// - The tail runs after the job has returned, never inside it: no lock, stack frame or state
+///   of the resuming code is live when the task goes on, exactly as with a queued job.
+/// - Nothing the loop's thread itself queued before the resume is overtaken: a job that queued
+///   work on its own loop (`queuedOwnWork`) gets no tail. One tail per job; a later resume of the
+///   same job is queued behind it, so resumes keep their order. Jobs other threads queued, or
+///   that were waiting before the job began, run after the tail: the resumed task goes on as
+///   part of the job that resumed it.
+/// - At most `tailStreakLimit` tails in a row; then the resume waits in the queue, so two tasks
+///   resuming each other cannot keep the loop from its other jobs.
+/// - A job that throws hands its tail to the queue.
+struct LoopJobFrame {
+    explicit LoopJobFrame(RunLoop* loop) : loop(loop) {}
+    RunLoop* const loop;
+    std::coroutine_handle<> tail;
+    detail::TaskState* tailTask = nullptr;
+    bool queuedOwnWork = false;
+    std::size_t tailsRun = 0;
+};
+thread_local LoopJobFrame* runningLoopJob = nullptr;
+
+Job resumption(std::coroutine_handle<> handle, detail::TaskState* task)
+{
+    return [handle, task] {
+        detail::CurrentTaskScope scope(task);
+        handle.resume();
+    };
+}
 } // namespace
+
+namespace detail {
+bool resumeAsTailOfRunningJob(Executor* executor, std::coroutine_handle<> handle, TaskState* task) noexcept
+{
+    LoopJobFrame* frame = runningLoopJob;
+    if (frame == nullptr || frame->loop != executor || frame->tail || frame->queuedOwnWork ||
+        frame->tailsRun >= tailStreakLimit || !runsHereAs(executor)) {
+        return false;
+    }
+    frame->tail = handle;
+    frame->tailTask = task;
+    return true;
+}
+} // namespace detail
 
 void RunLoop::enqueue(Job job)
 {
+    if (LoopJobFrame* frame = runningLoopJob; frame != nullptr && frame->loop == this) {
+        frame->queuedOwnWork = true;
+    }
     // Notify under the lock: the thread that drives the loop may destroy it as soon as it
     // has run this job.
     std::lock_guard lock(mutex_);
@@ -471,29 +528,51 @@ void RunLoop::enqueue(Job job)
 
 bool RunLoop::isCurrent() const { return drivingLoop == this; }
 
-bool RunLoop::runOne(std::unique_lock<std::mutex>& lock)
+std::size_t RunLoop::runOne(std::unique_lock<std::mutex>& lock)
 {
     if (jobs_.empty()) {
-        return false;
+        return 0;
     }
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
+    LoopJobFrame frame(this);
+    struct FrameScope {
+        LoopJobFrame& frame;
+        LoopJobFrame* outer = std::exchange(runningLoopJob, &frame);
+        ~FrameScope()
+        {
+            runningLoopJob = outer;
+            if (frame.tail) { // the job threw before its tail could run
+                frame.loop->enqueue(resumption(frame.tail, frame.tailTask));
+            }
+        }
+    };
+    std::size_t ran = 0;
     {
         DrivingScope scope(this);
+        FrameScope frameScope{frame};
         job();
         job = nullptr;
+        ++ran;
+        while (frame.tail) {
+            const auto handle = std::exchange(frame.tail, {});
+            frame.queuedOwnWork = false;
+            ++frame.tailsRun;
+            resumption(handle, frame.tailTask)();
+            ++ran;
+        }
     }
     lock.lock();
-    return true;
+    return ran;
 }
 
 std::size_t RunLoop::runUntilIdle()
 {
     std::size_t count = 0;
     std::unique_lock lock(mutex_);
-    while (runOne(lock)) {
-        ++count;
+    while (const std::size_t ran = runOne(lock)) {
+        count += ran;
     }
     return count;
 }

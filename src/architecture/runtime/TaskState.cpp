@@ -137,6 +137,9 @@ void enqueueResume(Executor* executor, std::coroutine_handle<> handle, TaskState
     if (!executor) {
         executor = &globalExecutor();
     }
+    if (resumeAsTailOfRunningJob(executor, handle, task)) {
+        return;
+    }
     executor->enqueue([handle, task] {
         CurrentTaskScope scope(task);
         handle.resume();

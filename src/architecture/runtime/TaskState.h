@@ -94,6 +94,12 @@ LocalChain& currentLocals() noexcept;
 /// Resumes `handle` as part of `task` on `executor` (never inline).
 void enqueueResume(Executor* executor, std::coroutine_handle<> handle, TaskState* task);
 
+/// When the calling thread runs a job of the run loop `executor` as that loop, and the job may
+/// still take a tail, arranges for `handle` to resume (as part of `task`) on this thread right
+/// after the job returns, ahead of the loop's queue, and returns true. Otherwise does nothing and
+/// returns false. The rules are next to `RunLoop::runOne`.
+bool resumeAsTailOfRunningJob(Executor* executor, std::coroutine_handle<> handle, TaskState* task) noexcept;
+
 /// The executor a new unstructured task starts on when none is given.
 Executor* defaultSpawnExecutor();
 

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace Architecture;
@@ -128,6 +130,96 @@ TEST(ContinuationTest, ResumesExactlyOnceOnTheWaitersExecutor)
         co_return seen;
     };
     EXPECT_EQ(runUntilComplete(loop, scenario()), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(ContinuationTest, AResumeByAJobOfTheWaitersLoopKeepsTheOrderOfThatJobsWork)
+{
+    // Each step list runs as one job of the loop; two tasks of the loop wait on continuations
+    // "1" and "2"; "post" queues a job that logs "A". The tasks go on after the job, on the
+    // loop, in the order the job resumed them and queued its other work.
+    struct Case {
+        std::vector<std::string> steps;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"1", "2"}, {"end", "w1", "w2"}},
+        {{"2", "1"}, {"end", "w2", "w1"}},
+        {{"post", "1", "2"}, {"end", "A", "w1", "w2"}},
+        {{"1", "post", "2"}, {"end", "w1", "A", "w2"}},
+        {{"1", "2", "post"}, {"end", "w1", "w2", "A"}},
+    };
+    for (const Case& c : cases) {
+        RunLoop loop;
+        std::vector<std::string> log;
+        std::map<std::string, std::optional<Continuation<void>>> waiting;
+        auto waiter = [&](std::string name) -> Task<void> {
+            co_await withContinuation<void>([&, name](Continuation<void> continuation) { waiting[name] = continuation; });
+            log.push_back((loop.isCurrent() ? "w" : "elsewhere ") + name);
+        };
+        spawnDetached(waiter("1"), &loop);
+        spawnDetached(waiter("2"), &loop);
+        loop.runUntilIdle();
+        loop.enqueue([&] {
+            for (const std::string& step : c.steps) {
+                if (step == "post") {
+                    loop.enqueue([&] { log.push_back("A"); });
+                } else {
+                    waiting[step]->resume();
+                }
+            }
+            log.push_back("end");
+        });
+        EXPECT_EQ(loop.runUntilIdle(), c.expected.size()); // the job, the resumes and "A"
+        EXPECT_EQ(log, c.expected) << ::testing::PrintToString(c.steps);
+    }
+}
+
+TEST(ContinuationTest, TasksResumingEachOtherStayOnTheLoopAndLetOtherJobsRun)
+{
+    // Two tasks of one loop resume each other as the last thing each step does, now and then
+    // waiting for a resume from another thread. Every step must run on the loop's thread (the
+    // plain counters would race under TSan otherwise), and a job queued from outside while they
+    // go on must not wait for them to end.
+    RunLoop loop;
+    const auto loopThread = std::this_thread::get_id();
+    constexpr int rounds = 2000;
+    int round = 0;
+    int wrongThread = 0;
+    std::optional<Continuation<void>> waiting[2];
+    std::atomic<int> outsideJobRanAt{-1};
+    std::thread poster;
+    auto player = [&](int me) -> Task<void> {
+        while (round < rounds) {
+            co_await withContinuation<void>([&, me](Continuation<void> continuation) {
+                waiting[me] = continuation;
+                if (auto other = std::exchange(waiting[1 - me], std::nullopt)) {
+                    other->resume();
+                }
+            });
+            wrongThread += std::this_thread::get_id() == loopThread ? 0 : 1;
+            ++round;
+            if (round == 100) {
+                poster = std::thread([&] { loop.enqueue([&] { outsideJobRanAt = round; }); });
+                poster.join();
+            }
+            if (round % 50 == 0) {
+                co_await withContinuation<void>([](Continuation<void> continuation) {
+                    std::thread([continuation] { continuation.resume(); }).detach();
+                });
+                wrongThread += std::this_thread::get_id() == loopThread ? 0 : 1;
+            }
+        }
+        if (auto other = std::exchange(waiting[1 - me], std::nullopt)) {
+            other->resume();
+        }
+    };
+    auto first = spawnDetached(player(0), &loop);
+    auto second = spawnDetached(player(1), &loop);
+    ASSERT_TRUE(loop.runUntil([&] { return first.isFinished() && second.isFinished(); }, 30s));
+    EXPECT_EQ(wrongThread, 0);
+    EXPECT_GE(round, rounds);
+    ASSERT_GE(outsideJobRanAt.load(), 100);
+    EXPECT_LE(outsideJobRanAt.load(), 110) << "a chain of resumes kept the loop from a queued job";
 }
 
 namespace {
