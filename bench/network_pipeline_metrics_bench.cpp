@@ -65,6 +65,22 @@ void WithMetrics(benchmark::State& state)
 }
 BENCHMARK(WithMetrics)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+/// What one console line costs the thread that logs it when lines come one per request: the
+/// logger goes idle between lines, as between requests. Each iteration logs a line, then works
+/// for 50 µs; the time beyond 50 µs is the line's cost to its caller (the sink keeps nothing).
+void ConsoleLineBetweenRequests(benchmark::State& state)
+{
+    Architecture::ConsoleLogger logger([](const std::string&) {});
+    for (auto _ : state) {
+        logger.info("network_metrics endpoint=ipv4_p8080_api_movies_id status=200 duration_ms=1");
+        const auto until = std::chrono::steady_clock::now() + 50us;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+    Architecture::blockingWait(logger.flush());
+}
+BENCHMARK(ConsoleLineBetweenRequests)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 /// Keeps nothing: the delegate's own work, without a logger's.
 class SilentLogger final : public Architecture::Logger {
 public:
