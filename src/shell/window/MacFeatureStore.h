@@ -1,0 +1,180 @@
+#pragma once
+
+#include "architecture/di/DependencyContext.h"
+#include "architecture/presentation/MainThread.h"
+#include "architecture/presentation/ViewModel.h"
+#include "architecture/runtime/Spawn.h"
+#include "shell/model/MacContentRoute.h"
+#include "shell/window/MacBrowseSelections.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Vantrel {
+
+/// How the feature store retires a screen model it made. A model type declares
+/// `static constexpr MacFeatureRetirement macFeatureRetirement`; without it, `shutdown`.
+enum class MacFeatureRetirement {
+    /// `shutdownActionRuntime()` only.
+    shutdown,
+    /// `invalidateContext()`, then `shutdownActionRuntime()`.
+    invalidateContextThenShutdown,
+    /// `shutdownActionRuntime()`, then a main-executor task hands the model's
+    /// `Action::disappear()` straight to `handleAction` (the runtime no longer takes actions),
+    /// keeping the model alive until handled; the effect it returns is dropped.
+    shutdownThenDisappear,
+    /// `retire()`, which shuts the runtime down itself.
+    retire,
+};
+
+/// The screen models of one library window: root feature models under fixed keys ("home",
+/// "search", "admin", …), detail models by route, the window's browse selections. Detail
+/// models of routes on the window's back stacks are always kept; of the others, the
+/// `maximumInactiveDetailModels` most recently used. Every model is made in the window's
+/// dependency context and retired when evicted or when the store is invalidated; the store's
+/// bookkeeping holds models it retires weakly. Main thread only; not observable.
+class MacFeatureStore {
+public:
+    MacFeatureStore(Architecture::DependencyContext context, std::ptrdiff_t maximumInactiveDetailModels);
+    MacFeatureStore(const MacFeatureStore&) = delete;
+    MacFeatureStore& operator=(const MacFeatureStore&) = delete;
+
+    const Architecture::DependencyContext& context() const noexcept { return context_; }
+    std::size_t maximumInactiveDetailModels() const noexcept { return maximumInactive_; }
+    bool isInvalidated() const noexcept { return invalidated_; }
+    MacHomeBrowseSelection& homeBrowseSelection() noexcept { return home_; }
+    MacLiveTVBrowseSelection& liveTVBrowseSelection() noexcept { return liveTV_; }
+    MacDownloadBrowseSelection& downloadBrowseSelection() noexcept { return downloads_; }
+
+    /// The model under `key`, made by `make` in the store's context the first time (or when the
+    /// key held a model of another type).
+    template <class Model>
+    std::shared_ptr<Model> model(const std::string& key, const std::function<std::shared_ptr<Model>()>& make)
+    {
+        requireLive("model");
+        if (const auto found = models_.find(key); found != models_.end() && found->second.type == typeid(Model)) {
+            return std::static_pointer_cast<Model>(found->second.model);
+        }
+        std::shared_ptr<Model> made = context_.scopeOnMainActor([&] { return make(); });
+        models_.insert_or_assign(key, Held{made, typeid(Model)});
+        invalidations_.push_back(retirement(made));
+        return made;
+    }
+
+    /// The detail model of `route`, made by `make` the first time; the route becomes the most
+    /// recently used one.
+    template <class Model>
+    std::shared_ptr<Model> detailModel(const MacContentRoute& route, const std::function<std::shared_ptr<Model>()>& make)
+    {
+        requireLive("detailModel");
+        std::shared_ptr<Model> result;
+        if (const auto found = detailModels_.find(route); found != detailModels_.end() && found->second.type == typeid(Model)) {
+            result = std::static_pointer_cast<Model>(found->second.model);
+        } else {
+            result = context_.scopeOnMainActor([&] { return make(); });
+            detailModels_.insert_or_assign(route, Held{result, typeid(Model)});
+            detailInvalidations_.insert_or_assign(route, retirement(result));
+        }
+        markUsed(route);
+        evictInactiveDetails();
+        return result;
+    }
+
+    /// The season selection of the show page `showID`; the route becomes the most recently used.
+    /// (With a limit of 0 an inactive route is evicted at once: the caller still gets the
+    /// selection, the store no longer keeps it.)
+    std::shared_ptr<MacShowDetailSelection> showSelection(const boost::uuids::uuid& showID);
+
+    /// The routes on the window's back stacks; the others beyond the limit are evicted. Nothing
+    /// on an invalidated store.
+    void retainDetails(const std::unordered_set<MacContentRoute>& activeRoutes);
+    /// Retires every model (feature models in the order made, then the detail models), resets
+    /// the browse selections and retires the downloads selection; once.
+    void invalidate();
+
+    /// Whether a detail model is kept for `route`, for tests.
+    bool holdsDetail(const MacContentRoute& route) const { return detailModels_.contains(route); }
+
+    /// The retirement of `model` its type declares, holding it weakly.
+    template <class Model>
+    static std::function<void()> retirement(const std::shared_ptr<Model>& model)
+    {
+        std::weak_ptr<Model> weak = model;
+        return [weak] {
+            std::shared_ptr<Model> strong = weak.lock();
+            if (!strong) {
+                return;
+            }
+            retire(std::move(strong));
+        };
+    }
+
+private:
+    struct Held {
+        std::shared_ptr<void> model;
+        std::type_index type;
+    };
+
+    template <class Model>
+    static constexpr MacFeatureRetirement retirementOf()
+    {
+        if constexpr (requires { Model::macFeatureRetirement; }) {
+            return Model::macFeatureRetirement;
+        } else {
+            return MacFeatureRetirement::shutdown;
+        }
+    }
+
+    template <class Model>
+    static void retire(std::shared_ptr<Model> model)
+    {
+        constexpr MacFeatureRetirement kind = retirementOf<Model>();
+        if constexpr (kind == MacFeatureRetirement::retire) {
+            model->retire();
+        } else if constexpr (kind == MacFeatureRetirement::invalidateContextThenShutdown) {
+            model->invalidateContext();
+            model->shutdownActionRuntime();
+        } else if constexpr (kind == MacFeatureRetirement::shutdownThenDisappear) {
+            model->shutdownActionRuntime();
+            Architecture::spawn(handDisappear(std::move(model)), &Architecture::mainExecutor());
+        } else {
+            model->shutdownActionRuntime();
+        }
+    }
+
+    template <class Model>
+    static Architecture::Task<void> handDisappear(std::shared_ptr<Model> model)
+    {
+        co_await model->handleAction(Model::Action::disappear());
+    }
+
+    void requireLive(const char* operation) const;
+    void markUsed(const MacContentRoute& route);
+    void evictInactiveDetails();
+
+    Architecture::DependencyContext context_;
+    std::unordered_map<std::string, Held> models_;
+    std::vector<std::function<void()>> invalidations_;
+    std::unordered_map<MacContentRoute, Held> detailModels_;
+    std::unordered_map<MacContentRoute, std::shared_ptr<MacShowDetailSelection>> showSelections_;
+    MacHomeBrowseSelection home_;
+    MacLiveTVBrowseSelection liveTV_;
+    MacDownloadBrowseSelection downloads_;
+    std::unordered_map<MacContentRoute, std::function<void()>> detailInvalidations_;
+    /// Least recently used first; each route once.
+    std::list<MacContentRoute> detailAccessOrder_;
+    std::unordered_set<MacContentRoute> activeDetailRoutes_;
+    std::size_t maximumInactive_;
+    bool invalidated_ = false;
+};
+
+} // namespace Vantrel
