@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <numeric>
 #include <regex>
@@ -47,7 +48,8 @@ protected:
     SessionTelemetryDeliveryTest()
     {
         server.onHandler("POST", eventsPath, [this](const Testing::RecordedRequest&) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            gate_.wait(lock, [this] { return open_; });
             if (replies_.empty()) {
                 return ScriptedReply::withStatus(201);
             }
@@ -67,6 +69,20 @@ protected:
     {
         std::lock_guard lock(mutex_);
         replies_.assign(replies.begin(), replies.end());
+    }
+    /// Holds every reply back until `open()`.
+    void hold()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        gate_.notify_all();
     }
     std::vector<Testing::RecordedRequest> requests() const { return server.requests(); }
     /// Records `count` screens and waits until they are queued.
@@ -97,6 +113,8 @@ protected:
 
 private:
     std::mutex mutex_;
+    std::condition_variable gate_;
+    bool open_ = true;
     std::deque<ScriptedReply> replies_;
 };
 
@@ -252,6 +270,34 @@ TEST_F(SessionTelemetryDeliveryTest, TwentyFifthEventFlushesAtOnceTheTwentyFourt
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(sequences(requests()[1].body).size(), 25u);
     EXPECT_EQ(sequences(requests()[1].body).front(), 24);
+    ASSERT_TRUE(ReporterHarness::eventually([&] { return queuedOf(*reporter, userU) == 0; }));
+
+    // A background step asks for a flush at once: it replaces the pending 15-second timer.
+    screens(*reporter, 1);
+    reporter->submitLifecycle(ClientSessionLifecycleEvent::appBackground);
+    ASSERT_TRUE(server.waitForRequests(3));
+    EXPECT_EQ(sequences(requests()[2].body), (std::vector<std::int64_t>{49, 50}));
+}
+
+TEST_F(SessionTelemetryDeliveryTest, FlushDuringAPassWaitsAndSendsOnlyWhatIsLeft)
+{
+    harness.signIn(userU, "g1");
+    const auto reporter = harness.make();
+    screens(*reporter, 1);
+    hold();
+    auto first = Architecture::spawnDetached(reporter->flush(), &harness.loop);
+    ASSERT_TRUE(harness.loop.runUntil([&] { return requests().size() == 1; }, std::chrono::seconds(10)));
+    // Recorded while the first batch is out; the second flush waits for the running pass.
+    screens(*reporter, 1);
+    auto second = Architecture::spawnDetached(reporter->flush(), &harness.loop);
+    harness.loop.runUntilIdle();
+    open();
+    ASSERT_TRUE(harness.loop.runUntil([&] { return first.isFinished() && second.isFinished(); },
+                                      std::chrono::seconds(10)));
+    ASSERT_EQ(requests().size(), 2u);
+    EXPECT_EQ(sequences(requests()[0].body), (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(sequences(requests()[1].body), std::vector<std::int64_t>{2});
+    EXPECT_EQ(queuedOf(*reporter, userU), 0u);
 }
 
 } // namespace
