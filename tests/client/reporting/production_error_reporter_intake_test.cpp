@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Vantrel {
 namespace {
 
@@ -99,8 +101,11 @@ TEST(ProductionErrorReporterIntakeTest, OwnedReportsTakeTheOwnersSessionAndCorre
     EXPECT_EQ(queue[0].report.monotonicOffsetMilliseconds(), 1234);
     EXPECT_EQ(queue[1].report.appSessionID(), std::nullopt);
     EXPECT_EQ(queue[1].report.monotonicOffsetMilliseconds(), std::nullopt);
-    EXPECT_TRUE(ReporterHarness::eventually(*reporter, [&](const auto&) { return !harness.sleeps().empty(); }));
-    EXPECT_EQ(harness.sleeps().front(), 1.0) << "the 503 scheduled the first retry";
+    // Each retry task records its delay when it starts, so a later retry may record first.
+    EXPECT_TRUE(ReporterHarness::eventually(*reporter, [&](const auto&) {
+        const std::vector<double> sleeps = harness.sleeps();
+        return std::find(sleeps.begin(), sleeps.end(), 1.0) != sleeps.end();
+    })) << "the 503 scheduled the first retry";
 
     // An authentication failure is kept for its owner.
     harness.setCorrelation(std::nullopt);

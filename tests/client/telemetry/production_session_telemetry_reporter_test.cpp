@@ -57,6 +57,7 @@ TEST_F(SessionTelemetryReporterTest, FirstOwnedEventOpensAnAppSessionAndIsStored
                                                             VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
     EXPECT_EQ(harness.storedQueue(), std::string(encoder.encode(queued).view()));
     EXPECT_EQ(harness.storedDroppedCount(), 0);
+    ASSERT_TRUE(harness.waitForSleeps(1));
     EXPECT_EQ(harness.sleeps(), std::vector<double>{15}) << "an ordinary event flushes after the delay";
 }
 

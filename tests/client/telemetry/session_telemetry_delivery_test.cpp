@@ -102,9 +102,7 @@ protected:
     /// Waits until the server has `count` requests and the sleeper `sleepCount` sleeps.
     bool settle(std::size_t count, std::size_t sleepCount)
     {
-        return server.waitForRequests(count) &&
-               ReporterHarness::eventually([&] { return harness.sleeps().size() >= sleepCount; }) &&
-               requests().size() == count;
+        return server.waitForRequests(count) && harness.waitForSleeps(sleepCount) && requests().size() == count;
     }
 
     // Declared first, so it stops after the client's connections are closed.
@@ -160,13 +158,16 @@ TEST_F(SessionTelemetryDeliveryTest, BatchesOfOneOwnerAndAppSessionInSequenceOrd
 TEST_F(SessionTelemetryDeliveryTest, RepliesDecideWhatStaysAndTheLadderSpacesRetries)
 {
     harness.signIn(userU, "g1");
+    harness.letTimersRun(true); // every pass cancels the pending 15-second timer of the event before it
     const auto reporter = harness.make();
     screens(*reporter, 1);
+    ASSERT_TRUE(harness.waitForSleeps(1));
     // A 2xx reply is a delivery whatever its body; a 409 drops the batch for good.
     script({ScriptedReply::withStatus(200, "<html>ok</html>")});
     harness.run(reporter->flush());
     EXPECT_EQ(queuedOf(*reporter, userU), 0u);
     screens(*reporter, 1);
+    ASSERT_TRUE(harness.waitForSleeps(2));
     script({failure(409)});
     harness.run(reporter->flush());
     EXPECT_EQ(queuedOf(*reporter, userU), 0u);
@@ -174,8 +175,9 @@ TEST_F(SessionTelemetryDeliveryTest, RepliesDecideWhatStaysAndTheLadderSpacesRet
 
     // Retryable replies keep the events and wait 1, 5, 15, 60, 60 seconds.
     screens(*reporter, 1);
-    harness.letTimersRun(true);
-    const std::size_t base = harness.sleeps().size();
+    ASSERT_TRUE(harness.waitForSleeps(3));
+    const std::size_t base = 3;
+    EXPECT_EQ(harness.sleeps(), (std::vector<double>{15, 15, 15}));
     script({failure(503), failure(500), failure(408), ScriptedReply::withStatus(429), failure(502)});
     harness.run(reporter->flush());
     ASSERT_TRUE(settle(3, base + 1));
@@ -183,7 +185,7 @@ TEST_F(SessionTelemetryDeliveryTest, RepliesDecideWhatStaysAndTheLadderSpacesRet
     for (std::size_t index = 0; index < ladder.size(); ++index) {
         EXPECT_EQ(queuedOf(*reporter, userU), 1u);
         EXPECT_EQ(harness.sleeps().back(), ladder[index]);
-        harness.advance(ladder[index]);
+        ASSERT_TRUE(harness.advanceTimer(ladder[index]));
         ASSERT_TRUE(server.waitForRequests(4 + index));
         if (index + 1 < ladder.size()) {
             ASSERT_TRUE(ReporterHarness::eventually([&] { return harness.sleeps().size() == base + 2 + index; }));
@@ -200,20 +202,21 @@ TEST_F(SessionTelemetryDeliveryTest, ServerDelayStretchesTheLadderUpToADay)
     harness.letTimersRun(true);
     const auto reporter = harness.make();
     screens(*reporter, 1);
+    ASSERT_TRUE(harness.waitForSleeps(1));
     ASSERT_EQ(harness.sleeps(), std::vector<double>{15});
     script({failure(503, "120"), failure(500), failure(429, "172800")});
     harness.run(reporter->flush());
     ASSERT_TRUE(settle(1, 2));
     EXPECT_EQ(harness.sleeps().back(), 120);
-    harness.advance(120);
+    ASSERT_TRUE(harness.advanceTimer(120));
     ASSERT_TRUE(settle(2, 3));
     EXPECT_EQ(harness.sleeps().back(), 5) << "the next failure without a delay takes the ladder's step";
-    harness.advance(5);
+    ASSERT_TRUE(harness.advanceTimer(5));
     ASSERT_TRUE(settle(3, 4));
     EXPECT_EQ(harness.sleeps().back(), 86'400) << "two days are held at one";
 
     // A flush inside the backoff sends nothing and only re-arms for what remains.
-    harness.advance(400);
+    ASSERT_TRUE(harness.advanceTimer(400));
     harness.run(reporter->flush());
     EXPECT_EQ(requests().size(), 3u);
     EXPECT_EQ(harness.sleeps().back(), 86'000);
@@ -237,6 +240,7 @@ TEST_F(SessionTelemetryDeliveryTest, UnauthorizedHoldsBackUntilTheCredentialChan
     harness.signIn(userU, "g1", "c1");
     const auto reporter = harness.make();
     screens(*reporter, 1);
+    ASSERT_TRUE(harness.waitForSleeps(1));
     script({failure(401)});
     const std::size_t sleeps = harness.sleeps().size();
     harness.run(reporter->flush());
@@ -258,10 +262,11 @@ TEST_F(SessionTelemetryDeliveryTest, TwentyFifthEventFlushesAtOnceTheTwentyFourt
     harness.letTimersRun(true);
     const auto reporter = harness.make();
     screens(*reporter, 23); // with "session_started": 24 events
+    ASSERT_TRUE(harness.waitForSleeps(1));
     EXPECT_EQ(harness.sleeps(), std::vector<double>{15});
-    harness.advance(14);
+    ASSERT_TRUE(harness.advanceTimer(14));
     EXPECT_EQ(requests().size(), 0u);
-    harness.advance(1);
+    ASSERT_TRUE(harness.advanceTimer(1));
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(sequences(requests()[0].body).size(), 24u);
     ASSERT_TRUE(ReporterHarness::eventually([&] { return queuedOf(*reporter, userU) == 0; }));

@@ -122,6 +122,16 @@ public:
         }
         clock_->advance(std::chrono::duration_cast<Architecture::Duration>(std::chrono::duration<double>(seconds)));
     }
+    /// Waits (at most 10 s) until a timer sleeps on the manual clock, then advances: a timer
+    /// records its delay a moment before it begins to sleep.
+    bool advanceTimer(double seconds)
+    {
+        if (!eventually([&] { return clock_->sleeperCount() > 0; })) {
+            return false;
+        }
+        advance(seconds);
+        return true;
+    }
     /// Timers sleep on the manual clock (true) or end at once as if cancelled (false, the start).
     void letTimersRun(bool run) { state_->timersRun = run; }
     std::vector<double> sleeps() const
@@ -129,7 +139,12 @@ public:
         std::lock_guard lock(state_->mutex);
         return state_->sleeps;
     }
-    std::size_t sleepingTimers() const { return clock_->sleeperCount(); }
+    /// Waits (at most 10 s) until the sleeper was called `count` times: a timer calls it from a
+    /// task of its own, some time after it was scheduled.
+    bool waitForSleeps(std::size_t count) const
+    {
+        return eventually([&] { return sleeps().size() >= count; });
+    }
 
     std::shared_ptr<ProductionSessionTelemetryReporter> make()
     {
