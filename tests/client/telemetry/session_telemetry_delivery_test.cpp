@@ -219,6 +219,7 @@ TEST_F(SessionTelemetryDeliveryTest, ServerDelayStretchesTheLadderUpToADay)
     ASSERT_TRUE(harness.advanceTimer(400));
     harness.run(reporter->flush());
     EXPECT_EQ(requests().size(), 3u);
+    ASSERT_TRUE(harness.waitForSleeps(5));
     EXPECT_EQ(harness.sleeps().back(), 86'000);
     // An event asking for an immediate flush does not shorten the wait either.
     reporter->submitLifecycle(ClientSessionLifecycleEvent::appBackground);
