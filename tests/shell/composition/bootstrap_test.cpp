@@ -61,8 +61,9 @@ TEST(BootstrapTest, SignInGoesOutWithoutTokenAndTheProfileWithIt_BothWithTheAppl
 
 TEST(BootstrapTest, TheStartUpFlushSendsQueuedTelemetryBeforeQueuedErrorReports)
 {
-    World world;
+    // Declared before the world: the server's threads read it until the world is gone.
     std::atomic<bool> accepting = false;
+    World world;
     const auto answer = [&](const Testing::RecordedRequest&) {
         return accepting ? ScriptedReply::json("{}") : ScriptedReply::withStatus(503);
     };
@@ -82,15 +83,20 @@ TEST(BootstrapTest, TheStartUpFlushSendsQueuedTelemetryBeforeQueuedErrorReports)
         earlier.container.resolve<Architecture::LoggerKey>()->error("catalog request failed with status 500");
         ASSERT_TRUE(world.loop.runUntil([&] { return world.server.count("POST", "/api/telemetry/errors") > 0; }));
     }
+    // The sign-in's telemetry upload runs detached and may still be on its way: the earlier run
+    // ends only once every task of its composition has ended, before the server accepts again.
+    ASSERT_TRUE(world.loop.runUntil([&] { return world.made.front().expired(); }, std::chrono::seconds(10)));
     accepting = true;
     const std::size_t before = world.server.requests().size();
+    const std::size_t errorsBefore = world.server.count("POST", "/api/telemetry/errors");
+    const std::size_t eventsBefore = world.server.count("POST", "/api/telemetry/session-events");
 
     const AppEnvironment environment = world.bootstrap();
     EXPECT_EQ(world.server.requests().size(), before);
 
     ASSERT_TRUE(world.loop.runUntil([&] {
-        return world.server.count("POST", "/api/telemetry/errors") > 1 &&
-               world.server.count("POST", "/api/telemetry/session-events") > 0;
+        return world.server.count("POST", "/api/telemetry/errors") > errorsBefore &&
+               world.server.count("POST", "/api/telemetry/session-events") > eventsBefore;
     }));
     std::vector<std::string> paths;
     const auto requests = world.server.requests();
