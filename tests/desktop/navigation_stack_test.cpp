@@ -32,6 +32,14 @@ NavigationPage routePage(const std::string& route)
     return {QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/RoutePage.qml")), {{QStringLiteral("route"), QString::fromStdString(route)}}};
 }
 
+/// A graph whose jobs run on the GUI thread's main executor, so every hop of a path change ends
+/// in events the test pumps: nothing is left on the pool to come back after the test (or the
+/// application and its executor) has gone.
+std::shared_ptr<NavigationGraph<std::string>> mainGraph(Path initial)
+{
+    return std::make_shared<NavigationGraph<std::string>>(std::move(initial), &mainExecutor());
+}
+
 struct BrowseModel final : NavigationEventHandling<BrowseModel, std::string> {
     static constexpr std::string_view typeName = "BrowseModel";
     void send(const std::string& route) { emitNavigationEvent(route, NavigationEventQueuePolicy::enqueue); }
@@ -63,7 +71,7 @@ struct StackProbe {
 TEST(NavigationStack, ShowsThePathRootFirstAndBackWritesThroughTheGuard)
 {
     auto clock = std::make_shared<ManualClock>();
-    auto coordinator = NavigationCoordinator<std::string>::create(Path{"a"}, clock, 350ms);
+    auto coordinator = NavigationCoordinator<std::string>::create(mainGraph(Path{"a"}), clock, 350ms);
     NavigationHost host; // outlives the window that shows it
     Subscription following = Vantrel::Desktop::bindNavigationHost<std::string>(host, coordinator, routePage);
     QuickTest::QuickHarness harness;
@@ -97,7 +105,7 @@ TEST(NavigationStack, DeliversTheScreenModelsEventsOnlyWhileShown)
 {
     auto model = std::make_shared<BrowseModel>();
     std::weak_ptr<BrowseModel> weakModel = model;
-    auto coordinator = NavigationCoordinator<std::string>::create(Path{}, std::make_shared<ManualClock>(), 350ms);
+    auto coordinator = NavigationCoordinator<std::string>::create(mainGraph(Path{}), std::make_shared<ManualClock>(), 350ms);
     auto host = std::make_unique<NavigationHost>();
     Subscription following = Vantrel::Desktop::bindNavigationHost<std::string>(*host, coordinator, routePage);
     Vantrel::Desktop::bindNavigationEvents(*host, model, coordinator);
@@ -135,7 +143,7 @@ TEST(NavigationStack, DeliversTheScreenModelsEventsOnlyWhileShown)
 
 TEST(NavigationStack, TheChangeFormDeliversOnlyNewEventsAndConsumesTheirIds)
 {
-    auto coordinator = NavigationCoordinator<std::string>::create(Path{}, std::make_shared<ManualClock>(), 350ms);
+    auto coordinator = NavigationCoordinator<std::string>::create(mainGraph(Path{}), std::make_shared<ManualClock>(), 350ms);
     const NavigationEvent<std::string> initial("movie");
     Observable<std::optional<NavigationEvent<std::string>>> event{initial};
     std::vector<boost::uuids::uuid> consumed;
