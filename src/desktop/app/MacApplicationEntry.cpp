@@ -38,7 +38,10 @@ int runWindowedApplication(int argc, char** argv)
     if (!std::getenv("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
     }
-    QtMainExecutor executor;
+    // Never destroyed: a task still running on the pool when the event loop ends may hop back
+    // to the main executor after this function has returned. Its job is then posted to an
+    // object whose events are never processed again, instead of to a freed executor.
+    QtMainExecutor& executor = *new QtMainExecutor;
     Architecture::ScopedMainExecutor installed(executor);
 
     // In the order the application's initializer takes: the delegate without a model, the
