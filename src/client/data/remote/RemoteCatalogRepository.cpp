@@ -82,7 +82,7 @@ std::optional<HTTPHeaders> RemoteCatalogRepository::CatalogGetRequest::headers()
     return HTTPHeaders::defaultJSON();
 }
 
-std::optional<QueryParameters> RemoteCatalogRepository::GetMoviesRequest::queryParameters() const
+std::optional<QueryParameters> RemoteCatalogRepository::PagedCatalogGetRequest::queryParameters() const
 {
     return pagedQuery(page, per, locale);
 }
@@ -91,18 +91,9 @@ std::string RemoteCatalogRepository::GetMovieLibraryRequest::path() const
 {
     return "/api/movies/" + std::string(rawValue(sort));
 }
-std::optional<QueryParameters> RemoteCatalogRepository::GetMovieLibraryRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
-}
-
 std::string RemoteCatalogRepository::GetMoviesByGenreRequest::path() const
 {
     return genrePath("/api/movies/genre/", genre);
-}
-std::optional<QueryParameters> RemoteCatalogRepository::GetMoviesByGenreRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
 }
 URLRequest RemoteCatalogRepository::GetMoviesByGenreRequest::asURLRequest(const URL& baseURL) const
 {
@@ -110,16 +101,6 @@ URLRequest RemoteCatalogRepository::GetMoviesByGenreRequest::asURLRequest(const 
         throw NetworkError::invalidURL();
     }
     return CatalogGetRequest::asURLRequest(baseURL);
-}
-
-std::optional<QueryParameters> RemoteCatalogRepository::GetRecentMoviesRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
-}
-
-std::optional<QueryParameters> RemoteCatalogRepository::GetLatestReleaseMoviesRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
 }
 
 std::optional<QueryParameters> RemoteCatalogRepository::GetTrendingMoviesRequest::queryParameters() const
@@ -160,41 +141,17 @@ std::string RemoteCatalogRepository::GetPersonMovieCreditsRequest::path() const
 {
     return "/api/people/tmdb/" + std::to_string(tmdbPersonID) + "/movies";
 }
-std::optional<QueryParameters> RemoteCatalogRepository::GetPersonMovieCreditsRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
-}
-
 std::string RemoteCatalogRepository::GetPersonShowCreditsRequest::path() const
 {
     return "/api/people/tmdb/" + std::to_string(tmdbPersonID) + "/shows";
 }
-std::optional<QueryParameters> RemoteCatalogRepository::GetPersonShowCreditsRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
-}
-
-std::optional<QueryParameters> RemoteCatalogRepository::GetShowsRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
-}
-
 std::string RemoteCatalogRepository::GetShowLibraryRequest::path() const
 {
     return "/api/shows/" + std::string(rawValue(sort));
 }
-std::optional<QueryParameters> RemoteCatalogRepository::GetShowLibraryRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
-}
-
 std::string RemoteCatalogRepository::GetShowsByGenreRequest::path() const
 {
     return genrePath("/api/shows/genre/", genre);
-}
-std::optional<QueryParameters> RemoteCatalogRepository::GetShowsByGenreRequest::queryParameters() const
-{
-    return pagedQuery(page, per, locale);
 }
 URLRequest RemoteCatalogRepository::GetShowsByGenreRequest::asURLRequest(const URL& baseURL) const
 {

@@ -33,75 +33,67 @@ public:
         std::optional<VantrelNetwork::HTTPHeaders> headers() const override;
     };
 
-    /// "/api/movies", page, per and locale.
-    struct GetMoviesRequest final : CatalogGetRequest {
-        GetMoviesRequest(std::int64_t page, std::int64_t per, Locale locale)
+    /// Base of the paged request values: page, per and locale as the query.
+    struct PagedCatalogGetRequest : CatalogGetRequest {
+        PagedCatalogGetRequest(std::int64_t page, std::int64_t per, Locale locale)
             : page(page), per(per), locale(std::move(locale))
         {
         }
         std::int64_t page;
         std::int64_t per;
         Locale locale;
+        std::optional<VantrelNetwork::QueryParameters> queryParameters() const final;
+    };
+
+    /// "/api/movies", page, per and locale.
+    struct GetMoviesRequest final : PagedCatalogGetRequest {
+        GetMoviesRequest(std::int64_t page, std::int64_t per, Locale locale)
+            : PagedCatalogGetRequest(page, per, std::move(locale))
+        {
+        }
         std::string path() const override { return "/api/movies"; }
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/movies/<sort>", page, per and locale.
-    struct GetMovieLibraryRequest final : CatalogGetRequest {
+    struct GetMovieLibraryRequest final : PagedCatalogGetRequest {
         GetMovieLibraryRequest(MovieLibrarySort sort, std::int64_t page, std::int64_t per, Locale locale)
-            : sort(sort), page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale)), sort(sort)
         {
         }
         MovieLibrarySort sort;
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override;
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/movies/genre/<genre as one path segment>", page, per and locale. A genre that is
     /// empty, "." or ".." would name the movie list itself or its parent (the transport
     /// removes dot segments), so building the request refuses it with
     /// `NetworkError::invalidURL()` and nothing is sent.
-    struct GetMoviesByGenreRequest final : CatalogGetRequest {
+    struct GetMoviesByGenreRequest final : PagedCatalogGetRequest {
         GetMoviesByGenreRequest(std::string genre, std::int64_t page, std::int64_t per, Locale locale)
-            : genre(std::move(genre)), page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale)), genre(std::move(genre))
         {
         }
         std::string genre;
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override;
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
         VantrelNetwork::URLRequest asURLRequest(const VantrelNetwork::URL& baseURL) const override;
     };
 
     /// "/api/movies/recent", page, per and locale.
-    struct GetRecentMoviesRequest final : CatalogGetRequest {
+    struct GetRecentMoviesRequest final : PagedCatalogGetRequest {
         GetRecentMoviesRequest(std::int64_t page, std::int64_t per, Locale locale)
-            : page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale))
         {
         }
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override { return "/api/movies/recent"; }
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/movies/latest-releases", page, per and locale.
-    struct GetLatestReleaseMoviesRequest final : CatalogGetRequest {
+    struct GetLatestReleaseMoviesRequest final : PagedCatalogGetRequest {
         GetLatestReleaseMoviesRequest(std::int64_t page, std::int64_t per, Locale locale)
-            : page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale))
         {
         }
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override { return "/api/movies/latest-releases"; }
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/movies/trending/week", page and locale (no per).
@@ -144,73 +136,53 @@ public:
     };
 
     /// "/api/people/tmdb/<id>/movies", page, per and locale.
-    struct GetPersonMovieCreditsRequest final : CatalogGetRequest {
+    struct GetPersonMovieCreditsRequest final : PagedCatalogGetRequest {
         GetPersonMovieCreditsRequest(std::int64_t tmdbPersonID, std::int64_t page, std::int64_t per, Locale locale)
-            : tmdbPersonID(tmdbPersonID), page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale)), tmdbPersonID(tmdbPersonID)
         {
         }
         std::int64_t tmdbPersonID;
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override;
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/people/tmdb/<id>/shows", page, per and locale.
-    struct GetPersonShowCreditsRequest final : CatalogGetRequest {
+    struct GetPersonShowCreditsRequest final : PagedCatalogGetRequest {
         GetPersonShowCreditsRequest(std::int64_t tmdbPersonID, std::int64_t page, std::int64_t per, Locale locale)
-            : tmdbPersonID(tmdbPersonID), page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale)), tmdbPersonID(tmdbPersonID)
         {
         }
         std::int64_t tmdbPersonID;
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override;
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/shows", page, per and locale.
-    struct GetShowsRequest final : CatalogGetRequest {
+    struct GetShowsRequest final : PagedCatalogGetRequest {
         GetShowsRequest(std::int64_t page, std::int64_t per, Locale locale)
-            : page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale))
         {
         }
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override { return "/api/shows"; }
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/shows/<sort>", page, per and locale.
-    struct GetShowLibraryRequest final : CatalogGetRequest {
+    struct GetShowLibraryRequest final : PagedCatalogGetRequest {
         GetShowLibraryRequest(ShowLibrarySort sort, std::int64_t page, std::int64_t per, Locale locale)
-            : sort(sort), page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale)), sort(sort)
         {
         }
         ShowLibrarySort sort;
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override;
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
     };
 
     /// "/api/shows/genre/<genre as one path segment>", page, per and locale; refuses an empty,
     /// "." or ".." genre as the movie genre request does.
-    struct GetShowsByGenreRequest final : CatalogGetRequest {
+    struct GetShowsByGenreRequest final : PagedCatalogGetRequest {
         GetShowsByGenreRequest(std::string genre, std::int64_t page, std::int64_t per, Locale locale)
-            : genre(std::move(genre)), page(page), per(per), locale(std::move(locale))
+            : PagedCatalogGetRequest(page, per, std::move(locale)), genre(std::move(genre))
         {
         }
         std::string genre;
-        std::int64_t page;
-        std::int64_t per;
-        Locale locale;
         std::string path() const override;
-        std::optional<VantrelNetwork::QueryParameters> queryParameters() const override;
         VantrelNetwork::URLRequest asURLRequest(const VantrelNetwork::URL& baseURL) const override;
     };
 
