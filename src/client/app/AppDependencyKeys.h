@@ -44,7 +44,7 @@ struct AuthenticatedNetworkClientKey {
 
 /// Default: an `UnavailableSessionCredentialRefresher`, which never gives a token.
 struct SessionCredentialRefresherKey {
-    using Value = std::shared_ptr<SessionCredentialRefreshing>;
+    using Value = std::shared_ptr<const SessionCredentialRefreshing>;
     static Value defaultValue();
 };
 

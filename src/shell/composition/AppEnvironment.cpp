@@ -281,9 +281,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<Architecture::ViewModelActionObserverKey>(
         std::make_shared<SessionTelemetryActionObserver>(telemetryReporter));
     container.register_<AuthenticatedNetworkClientKey>(authenticatedClient);
-    // The interface has only `const` operations, so the factory's read-only refresher serves it.
-    container.register_<SessionCredentialRefresherKey>(
-        std::const_pointer_cast<SessionCredentialRefresher>(networkFactory.sharedCredentialRefresher()));
+    container.register_<SessionCredentialRefresherKey>(networkFactory.sharedCredentialRefresher());
     container.register_<SessionRepositoryKey>(sessionRepository);
     container.register_<UserRepositoryKey>(userRepository);
     container.register_<CatalogRepositoryKey>(catalogRepository);
