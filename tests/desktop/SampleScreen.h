@@ -2,6 +2,9 @@
 
 // A test-only screen model and its adapter, written the way every screen's adapter is.
 
+#ifndef Q_MOC_RUN // moc cannot read constrained templates
+#include "architecture/navigation/NavigationEventHandling.h"
+#endif
 #include "architecture/presentation/ViewLifecycle.h"
 #include "architecture/presentation/ViewModel.h"
 #include "desktop/bridge/ScreenAdapter.h"
@@ -29,9 +32,12 @@ struct SampleAction {
     struct Increment {
         bool operator==(const Increment&) const = default;
     };
-    std::variant<Load, Appear, Disappear, SetQuery, Increment> value;
+    struct Refresh {
+        bool operator==(const Refresh&) const = default;
+    };
+    std::variant<Load, Appear, Disappear, SetQuery, Increment, Refresh> value;
 
-    static constexpr std::array<std::string_view, 5> caseNames{"load", "appear", "disappear", "setQuery", "increment"};
+    static constexpr std::array<std::string_view, 6> caseNames{"load", "appear", "disappear", "setQuery", "increment", "refresh"};
     ActionCase actionCase() const { return caseOf(value, caseNames); }
 
     static SampleAction load() { return {Load{}}; }
@@ -39,11 +45,14 @@ struct SampleAction {
     static SampleAction disappear() { return {Disappear{}}; }
     static SampleAction setQuery(std::string text) { return {SetQuery{std::move(text)}}; }
     static SampleAction increment() { return {Increment{}}; }
+    static SampleAction refresh() { return {Refresh{}}; }
 
     bool operator==(const SampleAction&) const = default;
 };
 
-class SampleViewModel final : public ViewModel<SampleViewModel, SampleAction> {
+/// Emits navigation events to string routes (`navigate`).
+class SampleViewModel final : public ViewModel<SampleViewModel, SampleAction>,
+                              public NavigationEventHandling<SampleViewModel, std::string> {
 public:
     static constexpr std::string_view typeName = "SampleViewModel";
 
@@ -58,7 +67,7 @@ public:
         handled.emplace_back(action.actionCase().name);
         if (const auto* setQuery = std::get_if<SampleAction::SetQuery>(&action.value)) {
             query.set(setQuery->text);
-        } else if (std::holds_alternative<SampleAction::Increment>(action.value)) {
+        } else if (std::holds_alternative<SampleAction::Increment>(action.value) || std::holds_alternative<SampleAction::Refresh>(action.value)) {
             count.set(*count + 1);
         }
         co_return SideEffect::none();

@@ -12,6 +12,7 @@
 #include "desktop/app/WindowCommands.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
+#include "shell/window/MacScrollPositionStore.h"
 #include "support/ScratchFolder.h"
 
 #include <QtCore/QEventLoop>
@@ -325,6 +326,54 @@ TEST(ViewEnvironment, ValuesReachTheirSubtreeOnlyAndDefaultsApplyElsewhere)
     EXPECT_EQ(ViewEnvironment::sessionTelemetryReporter(insideOuter), Vantrel::SessionTelemetryReporterKey::defaultValue());
     EXPECT_EQ(ViewEnvironment::apiConfiguration(insideInner), Vantrel::APIConfiguration::production());
     EXPECT_EQ(ViewEnvironment::sessionTelemetryReporter(insideInner), reporter);
+}
+
+TEST(ViewEnvironment, TheWindowValuesHaveTheirDefaultsAndReachTheSubtreeWrittenFor)
+{
+    QuickTest::QuickHarness harness;
+    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/EnvironmentHost.qml"))), nullptr);
+    auto* outer = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.outer")));
+    auto* inner = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.inner")));
+    ASSERT_TRUE(outer && inner);
+    QObject* outside = harness.find(QStringLiteral("outside"));
+    QObject* insideOuter = harness.find(QStringLiteral("inside.outer"));
+    QObject* insideInner = harness.find(QStringLiteral("inside.inner"));
+    auto scroll = std::make_shared<Vantrel::MacScrollPositionStore>();
+    int signedOut = 0;
+    outer->setRefreshSequence(3);
+    outer->setPrimaryPlaybackActive(true);
+    outer->setSignOutAction([&] { ++signedOut; });
+    outer->setScrollPositions(scroll);
+    outer->setRequestsNetworkAvailable(false);
+    outer->setHasLibraryToolbar(true);
+    inner->setScrollPositionRoute(Vantrel::MacContentRoute::requests());
+    inner->setHasLibraryToolbar(false);
+
+    struct Expected {
+        QObject* item;
+        std::uint64_t refresh;
+        bool playback, signOut, scrollMemory, network, toolbar;
+        std::optional<Vantrel::MacContentRoute> route;
+    };
+    const std::vector<Expected> rows = {
+        {outside, 0, false, false, false, true, false, std::nullopt},
+        {insideOuter, 3, true, true, true, false, true, std::nullopt},
+        {insideInner, 3, true, true, true, false, false, Vantrel::MacContentRoute::requests()},
+    };
+    for (const Expected& row : rows) {
+        SCOPED_TRACE(row.item->objectName().toStdString());
+        EXPECT_EQ(ViewEnvironment::refreshSequence(row.item), row.refresh);
+        EXPECT_EQ(ViewEnvironment::primaryPlaybackActive(row.item), row.playback);
+        EXPECT_EQ(static_cast<bool>(ViewEnvironment::signOutAction(row.item)), row.signOut);
+        EXPECT_EQ(ViewEnvironment::scrollPositions(row.item) == scroll, row.scrollMemory);
+        EXPECT_EQ(ViewEnvironment::requestsNetworkAvailable(row.item), row.network);
+        EXPECT_EQ(ViewEnvironment::hasLibraryToolbar(row.item), row.toolbar);
+        EXPECT_EQ(ViewEnvironment::scrollPositionRoute(row.item), row.route);
+    }
+    ViewEnvironment::signOutAction(insideInner)();
+    EXPECT_EQ(signedOut, 1);
+    EXPECT_EQ(ViewEnvironment::refreshSequenceWriter(insideInner), outer);
+    EXPECT_EQ(ViewEnvironment::refreshSequenceWriter(outside), nullptr);
 }
 
 } // namespace

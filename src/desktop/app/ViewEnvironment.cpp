@@ -3,23 +3,40 @@
 #include "client/session/SessionStore.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "desktop/lifecycle/ItemAncestry.h"
+#include "shell/window/MacScrollPositionStore.h"
 
 namespace Vantrel::Desktop {
 
 namespace {
 
-/// The value of the nearest scope above `item` that wrote one.
-template <class Value, class Read>
-std::optional<Value> nearestWritten(QObject* item, Read read)
+/// The scope nearest above `item` (itself included) for which `written` holds, or null.
+template <class Written>
+ViewEnvironment* nearestWriter(QObject* item, Written written)
 {
-    std::optional<Value> value;
+    ViewEnvironment* found = nullptr;
     visitAncestry(item, [&](QObject* candidate) {
-        if (auto* scope = qobject_cast<ViewEnvironment*>(candidate)) {
-            value = read(*scope);
+        auto* scope = qobject_cast<ViewEnvironment*>(candidate);
+        if (scope && written(*scope)) {
+            found = scope;
         }
-        return value.has_value();
+        return found != nullptr;
     });
-    return value;
+    return found;
+}
+
+/// The value `member` of the nearest scope above `item` that wrote one, else `fallback`.
+template <class Value>
+Value nearestValue(QObject* item, std::optional<Value> ViewEnvironment::*member, Value fallback)
+{
+    ViewEnvironment* scope = nearestWriter(item, [member](const ViewEnvironment& candidate) { return (candidate.*member).has_value(); });
+    return scope ? *(scope->*member) : std::move(fallback);
+}
+
+template <class Value>
+void write(ViewEnvironment& scope, std::optional<Value>& slot, Value value)
+{
+    slot = std::move(value);
+    Q_EMIT scope.valuesChanged();
 }
 
 } // namespace
@@ -32,25 +49,68 @@ void ViewEnvironment::setSessionTelemetryReporter(std::shared_ptr<SessionTelemet
     sessionTelemetryReporter_ = std::move(reporter);
 }
 
+void ViewEnvironment::setRefreshSequence(std::uint64_t sequence)
+{
+    const bool changed = refreshSequence_ && *refreshSequence_ != sequence;
+    refreshSequence_ = sequence;
+    if (changed) {
+        Q_EMIT refreshSequenceChanged();
+        Q_EMIT valuesChanged();
+    }
+}
+
+void ViewEnvironment::setPrimaryPlaybackActive(bool active) { write(*this, primaryPlaybackActive_, active); }
+void ViewEnvironment::setSignOutAction(std::function<void()> action) { write(*this, signOutAction_, std::move(action)); }
+void ViewEnvironment::setScrollPositions(std::shared_ptr<MacScrollPositionStore> store) { write(*this, scrollPositions_, std::move(store)); }
+void ViewEnvironment::setRequestsNetworkAvailable(bool available) { write(*this, requestsNetworkAvailable_, available); }
+void ViewEnvironment::setHasLibraryToolbar(bool value) { write(*this, hasLibraryToolbar_, value); }
+void ViewEnvironment::setScrollPositionRoute(std::optional<MacContentRoute> route) { write(*this, scrollPositionRoute_, std::move(route)); }
+
 APIConfiguration ViewEnvironment::apiConfiguration(QObject* item)
 {
     static const APIConfiguration development = APIConfiguration::development();
-    return nearestWritten<APIConfiguration>(item, [](const ViewEnvironment& scope) { return scope.apiConfiguration_; })
-        .value_or(development);
+    return nearestValue(item, &ViewEnvironment::apiConfiguration_, development);
 }
 
 std::shared_ptr<SessionStore> ViewEnvironment::sessionStore(QObject* item)
 {
-    return nearestWritten<std::shared_ptr<SessionStore>>(item, [](const ViewEnvironment& scope) { return scope.sessionStore_; })
-        .value_or(nullptr);
+    return nearestValue<std::shared_ptr<SessionStore>>(item, &ViewEnvironment::sessionStore_, nullptr);
 }
 
 std::shared_ptr<SessionTelemetryReporting> ViewEnvironment::sessionTelemetryReporter(QObject* item)
 {
-    auto written = nearestWritten<std::shared_ptr<SessionTelemetryReporting>>(item, [](const ViewEnvironment& scope) {
-        return scope.sessionTelemetryReporter_ ? std::optional(scope.sessionTelemetryReporter_) : std::nullopt;
-    });
-    return written ? *written : SessionTelemetryReporterKey::defaultValue();
+    ViewEnvironment* scope = nearestWriter(item, [](const ViewEnvironment& candidate) { return candidate.sessionTelemetryReporter_ != nullptr; });
+    return scope ? scope->sessionTelemetryReporter_ : SessionTelemetryReporterKey::defaultValue();
+}
+
+std::uint64_t ViewEnvironment::refreshSequence(QObject* item)
+{
+    return nearestValue<std::uint64_t>(item, &ViewEnvironment::refreshSequence_, 0);
+}
+
+bool ViewEnvironment::primaryPlaybackActive(QObject* item) { return nearestValue(item, &ViewEnvironment::primaryPlaybackActive_, false); }
+
+std::function<void()> ViewEnvironment::signOutAction(QObject* item)
+{
+    return nearestValue<std::function<void()>>(item, &ViewEnvironment::signOutAction_, nullptr);
+}
+
+std::shared_ptr<MacScrollPositionStore> ViewEnvironment::scrollPositions(QObject* item)
+{
+    return nearestValue<std::shared_ptr<MacScrollPositionStore>>(item, &ViewEnvironment::scrollPositions_, nullptr);
+}
+
+bool ViewEnvironment::requestsNetworkAvailable(QObject* item) { return nearestValue(item, &ViewEnvironment::requestsNetworkAvailable_, true); }
+bool ViewEnvironment::hasLibraryToolbar(QObject* item) { return nearestValue(item, &ViewEnvironment::hasLibraryToolbar_, false); }
+
+std::optional<MacContentRoute> ViewEnvironment::scrollPositionRoute(QObject* item)
+{
+    return nearestValue<std::optional<MacContentRoute>>(item, &ViewEnvironment::scrollPositionRoute_, std::nullopt);
+}
+
+ViewEnvironment* ViewEnvironment::refreshSequenceWriter(QObject* item)
+{
+    return nearestWriter(item, [](const ViewEnvironment& candidate) { return candidate.refreshSequence_.has_value(); });
 }
 
 } // namespace Vantrel::Desktop

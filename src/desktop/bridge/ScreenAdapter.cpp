@@ -1,5 +1,6 @@
 #include "desktop/bridge/ScreenAdapter.h"
 
+#include "desktop/app/ViewEnvironment.h"
 #include "desktop/lifecycle/ActionObserverScope.h"
 
 #include <QtQuick/QQuickItem>
@@ -9,6 +10,17 @@
 namespace Vantrel::Desktop {
 
 AdapterBase::~AdapterBase() = default;
+
+AdapterBase::PageBinding::PageBinding(QQuickItem* page, Architecture::ViewLifecycleBinding binding)
+    : page(page), binding(std::move(binding))
+{
+}
+AdapterBase::PageBinding::PageBinding(PageBinding&&) noexcept = default;
+AdapterBase::PageBinding& AdapterBase::PageBinding::operator=(PageBinding&&) noexcept = default;
+AdapterBase::PageBinding::~PageBinding()
+{
+    QObject::disconnect(refreshWatch);
+}
 
 void AdapterBase::retire()
 {
@@ -20,7 +32,9 @@ void AdapterBase::retire()
         link->cancel();
     }
     bindings_.clear();
+    makePageNavigation_ = nullptr;
     releaseModel();
+    Q_EMIT retiredChanged();
 }
 
 AdapterBase::PageBinding* AdapterBase::bindingFor(QQuickItem* page)
@@ -31,8 +45,19 @@ AdapterBase::PageBinding* AdapterBase::bindingFor(QQuickItem* page)
     if (found != bindings_.end()) {
         return &*found;
     }
-    bindings_.push_back(PageBinding{page, makeLifecycleBinding()});
-    return &bindings_.back();
+    PageBinding& binding = bindings_.emplace_back(page, makeLifecycleBinding());
+    if (ViewEnvironment* environment = ViewEnvironment::refreshSequenceWriter(page)) {
+        // The page is the context: the watch ends with it, and with the binding.
+        binding.refreshWatch = connect(environment, &ViewEnvironment::refreshSequenceChanged, page, [this] {
+            if (!retired_) {
+                submitWindowRefresh();
+            }
+        });
+    }
+    if (makePageNavigation_) {
+        binding.navigation = makePageNavigation_();
+    }
+    return &binding;
 }
 
 void AdapterBase::appeared(QQuickItem* page)
@@ -40,7 +65,11 @@ void AdapterBase::appeared(QQuickItem* page)
     if (retired_ || !page) {
         return;
     }
-    bindingFor(page)->binding.appear(ActionObserverScope::observerAbove(page));
+    PageBinding* binding = bindingFor(page);
+    binding->binding.appear(ActionObserverScope::observerAbove(page));
+    if (binding->navigation) {
+        binding->navigation->appear();
+    }
 }
 
 void AdapterBase::disappeared(QQuickItem* page)
@@ -48,7 +77,11 @@ void AdapterBase::disappeared(QQuickItem* page)
     if (retired_ || !page) {
         return;
     }
-    bindingFor(page)->binding.disappear();
+    PageBinding* binding = bindingFor(page);
+    binding->binding.disappear();
+    if (binding->navigation) {
+        binding->navigation->disappear();
+    }
 }
 
 } // namespace Vantrel::Desktop

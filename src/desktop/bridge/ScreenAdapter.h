@@ -18,12 +18,15 @@
 #include "architecture/presentation/Observable.h"
 #include "architecture/presentation/ViewLifecycle.h"
 #include "desktop/bridge/QtValues.h"
+#include "shell/window/MacPageRefreshTarget.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -32,15 +35,26 @@ class QQuickItem;
 
 namespace Vantrel::Desktop {
 
+/// What a page does with its screen model's navigation events while it is shown
+/// (`RoutedNavigationEvents.h`).
+class PageNavigation {
+public:
+    virtual ~PageNavigation() = default;
+    virtual void appear() = 0;
+    virtual void disappear() = 0;
+};
+
 class FieldLinkBase {
 public:
     virtual ~FieldLinkBase() = default;
     virtual void cancel() noexcept = 0;
 };
 
-/// The Qt side of every adapter: retirement, and one lifecycle binding per page shown.
+/// The Qt side of every adapter: retirement, and one binding per page shown: the page's
+/// lifecycle, the window's refresh, and the delivery of navigation events.
 class AdapterBase : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     ~AdapterBase() override;
@@ -55,26 +69,54 @@ public:
     /// instance is one view identity: its first activation loads the model, each activation
     /// appears and each deactivation disappears. The action observer is the one of the
     /// nearest enclosing `ActionObserverScope` (none: the no-op observer).
+    ///
+    /// From its first report until it is destroyed, a page also follows the window's refresh
+    /// sequence (`ViewEnvironment::refreshSequence`, the nearest writer above the page at that
+    /// report): each later change of the value submits the adapter's window refresh action
+    /// once; the value the page found at its first report never does. While the page is shown
+    /// (between an activation and the next deactivation) the model's navigation events go to
+    /// the adapter's navigation handler, when it has one (`setNavigationHandler`).
     Q_INVOKABLE void appeared(QQuickItem* page);
     Q_INVOKABLE void disappeared(QQuickItem* page);
 
     void track(FieldLinkBase* link) { links_.push_back(link); }
 
+    /// How each page bound from now on delivers navigation events (see `setNavigationHandler`).
+    void setPageNavigation(std::function<std::unique_ptr<PageNavigation>()> make) { makePageNavigation_ = std::move(make); }
+
+    /// The refresh target a page of this adapter publishes (`PageRefreshControl.qml`): the
+    /// adapter's page refresh action (`setPageRefresh`) for its model, held weakly. None once
+    /// retired or without that action.
+    virtual std::optional<MacPageRefreshTarget> pageRefreshTarget(MacPageRefreshTarget::Kind kind, bool isEnabled) const = 0;
+
+    /// The adapter was retired (also emitted on destruction).
+    Q_SIGNAL void retiredChanged();
+
 protected:
     explicit AdapterBase(QObject* parent) : QObject(parent) {}
     virtual Architecture::ViewLifecycleBinding makeLifecycleBinding() = 0;
     virtual void releaseModel() noexcept = 0;
+    /// Submits the window refresh action, when the adapter declared one.
+    virtual void submitWindowRefresh() = 0;
     void forgetFieldLinks() noexcept { links_.clear(); }
 
 private:
     struct PageBinding {
+        PageBinding(QQuickItem* page, Architecture::ViewLifecycleBinding binding);
+        PageBinding(PageBinding&&) noexcept;
+        PageBinding& operator=(PageBinding&&) noexcept;
+        ~PageBinding();
+
         QPointer<QQuickItem> page;
         Architecture::ViewLifecycleBinding binding;
+        QMetaObject::Connection refreshWatch;
+        std::unique_ptr<PageNavigation> navigation;
     };
     PageBinding* bindingFor(QQuickItem* page);
 
     std::vector<FieldLinkBase*> links_;
     std::vector<PageBinding> bindings_;
+    std::function<std::unique_ptr<PageNavigation>()> makePageNavigation_;
     bool retired_ = false;
 };
 
@@ -97,6 +139,21 @@ public:
 
     /// The model, or null once retired.
     Model* model() const noexcept { return model_.get(); }
+    std::weak_ptr<Model> weakModel() const noexcept { return model_; }
+
+    /// The action each page of this adapter submits when the window refreshes (none: pages
+    /// ignore the window's refresh).
+    void setWindowRefresh(Action action) { windowRefresh_ = std::move(action); }
+    /// The action a page refresh control of this adapter's page submits.
+    void setPageRefresh(Action action) { pageRefresh_ = std::move(action); }
+
+    std::optional<MacPageRefreshTarget> pageRefreshTarget(MacPageRefreshTarget::Kind kind, bool isEnabled) const override
+    {
+        if (!model_ || !pageRefresh_) {
+            return std::nullopt;
+        }
+        return MacPageRefreshTarget::make(model_, *pageRefresh_, kind, isEnabled);
+    }
 
     /// Submits `action` to the model's pipeline; nothing once retired.
     void send(Action action)
@@ -123,6 +180,13 @@ protected:
             });
     }
 
+    void submitWindowRefresh() override
+    {
+        if (windowRefresh_) {
+            send(*windowRefresh_);
+        }
+    }
+
     void releaseModel() noexcept override
     {
         if (model_) {
@@ -141,6 +205,8 @@ private:
     }
 
     std::shared_ptr<Model> model_;
+    std::optional<Action> windowRefresh_;
+    std::optional<Action> pageRefresh_;
 };
 
 /// One displayed field: the Qt value, converted once per change, and the model subscription.

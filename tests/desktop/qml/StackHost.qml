@@ -15,14 +15,20 @@ Item {
         SamplePage {}
     }
 
-    ActionObserverScope {
-        objectName: "observerScope"
+    // Writes nothing unless a test writes a window value on it.
+    ViewEnvironment {
+        objectName: "windowEnvironment"
         anchors.fill: parent
 
-        StackView {
-            id: stack
-            objectName: "stack"
+        ActionObserverScope {
+            objectName: "observerScope"
             anchors.fill: parent
+
+            StackView {
+                id: stack
+                objectName: "stack"
+                anchors.fill: parent
+            }
         }
     }
 }

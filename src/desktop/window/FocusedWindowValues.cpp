@@ -1,0 +1,55 @@
+#include "desktop/window/FocusedWindowValues.h"
+
+#include "shell/window/MacWindowControls.h"
+#include "shell/window/MacWindowModel.h"
+
+#include <QtGui/QWindow>
+
+namespace Vantrel::Desktop {
+
+FocusedWindowValues::FocusedWindowValues(QWindow* window) : QObject(window) {}
+
+FocusedWindowValues* FocusedWindowValues::find(QWindow* window)
+{
+    return window ? window->findChild<FocusedWindowValues*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+FocusedWindowValues* FocusedWindowValues::of(QWindow* window)
+{
+    if (!window) {
+        return nullptr;
+    }
+    FocusedWindowValues* values = find(window);
+    return values ? values : new FocusedWindowValues(window);
+}
+
+void FocusedWindowValues::setWindow(std::shared_ptr<MacWindowModel> window)
+{
+    if (window == window_) {
+        return;
+    }
+    window_ = std::move(window);
+    Q_EMIT changed();
+}
+
+void FocusedWindowValues::publishPageRefresh(QObject* publisher, MacPageRefreshTarget target)
+{
+    if (pagePublisher_ == publisher && pageRefresh_ == target) {
+        return;
+    }
+    pagePublisher_ = publisher;
+    pageRefresh_ = std::move(target);
+    Q_EMIT changed();
+}
+
+void FocusedWindowValues::withdrawPageRefresh(QObject* publisher)
+{
+    if (!pageRefresh_ || pagePublisher_ != publisher) {
+        return;
+    }
+    pagePublisher_ = nullptr;
+    pageRefresh_.reset();
+    Q_EMIT changed();
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/window/MacPageRefreshTarget.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+namespace Vantrel {
+class MacAdminNavigationModeling;
+class MacAdminRefreshTarget;
+class MacWindowModel;
+} // namespace Vantrel
+
+namespace Vantrel::Desktop {
+
+/// The values a window's views publish for the menu commands while that window has focus:
+/// the window model, the admin console's navigation and refresh target (none until the
+/// console exists) and the refresh target of the page on screen. One per window, made on
+/// first use as a child of the window.
+class FocusedWindowValues : public QObject {
+    Q_OBJECT
+
+public:
+    /// The values of `window` (made when it has none yet); null for a null window.
+    static FocusedWindowValues* of(QWindow* window);
+    /// The values of `window` when it has some, else null.
+    static FocusedWindowValues* find(QWindow* window);
+
+    const std::shared_ptr<MacWindowModel>& window() const noexcept { return window_; }
+    void setWindow(std::shared_ptr<MacWindowModel> window);
+    const std::shared_ptr<MacAdminNavigationModeling>& admin() const noexcept { return admin_; }
+    const std::shared_ptr<MacAdminRefreshTarget>& adminRefresh() const noexcept { return adminRefresh_; }
+    const std::optional<MacPageRefreshTarget>& pageRefresh() const noexcept { return pageRefresh_; }
+
+    /// `publisher` shows `target` now; it replaces what another publisher showed.
+    void publishPageRefresh(QObject* publisher, MacPageRefreshTarget target);
+    /// `publisher` is no longer on screen: its target goes, another publisher's stays.
+    void withdrawPageRefresh(QObject* publisher);
+
+    /// A value changed.
+    Q_SIGNAL void changed();
+
+private:
+    explicit FocusedWindowValues(QWindow* window);
+
+    std::shared_ptr<MacWindowModel> window_;
+    std::shared_ptr<MacAdminNavigationModeling> admin_;
+    std::shared_ptr<MacAdminRefreshTarget> adminRefresh_;
+    std::optional<MacPageRefreshTarget> pageRefresh_;
+    QPointer<QObject> pagePublisher_;
+};
+
+} // namespace Vantrel::Desktop
