@@ -10,9 +10,13 @@
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/app/WindowCommands.h"
+#include "architecture/runtime/Spawn.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
 #include "shell/window/MacScrollPositionStore.h"
+#include "client/session/session_test_support.h"
+#include "shell/services/MacApplicationServices.h"
+#include "shell/window/MacWindowModel.h"
 #include "support/ScratchFolder.h"
 
 #include <QtCore/QEventLoop>
@@ -151,24 +155,94 @@ TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
     EXPECT_FALSE(QuickTest::grab(*settings, QStringLiteral("settings_window")).isEmpty());
 }
 
-TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndCtrl2RevealsMovies)
+/// The real application model on the test host's services, except that signing in succeeds
+/// (as user 1, or as `signInAs`), with the shell and its library window.
+struct SignedInApplication {
+    Vantrel::Testing::ScratchFolder folder;
+    unsigned char signInAs = 1;
+    std::shared_ptr<Vantrel::MacApplicationModel> model;
+    std::shared_ptr<MacApplicationModelAccess> access;
+    QQmlEngine engine;
+    MacApplicationDelegate delegate;
+    std::unique_ptr<MacApplicationShell> shell;
+
+    SignedInApplication()
+    {
+        auto makeServices = [this](const Vantrel::APIConfiguration& configuration) {
+            Vantrel::MacApplicationServices services = Vantrel::MacApplicationServices::testing(configuration, folder.path());
+            services.login = [this](Vantrel::LoginRequest) -> Task<Vantrel::UserSession> {
+                co_return Vantrel::SessionTestSupport::makeSession(signInAs, "access", "refresh");
+            };
+            return services;
+        };
+        model = Vantrel::MacApplicationModel::make(makeServices(Vantrel::APIConfiguration::production()), makeServices,
+                                                   [](const Vantrel::APIConfiguration&) {}, Vantrel::MacApplicationCollaborators::standard());
+        access = std::make_shared<MacApplicationModelAccess>(model);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        delegate.setApplication(access);
+        shell = std::make_unique<MacApplicationShell>(engine, access, delegate);
+    }
+    ~SignedInApplication()
+    {
+        access->shutdown();
+        QuickTest::pumpEvents();
+        shell.reset();
+        QuickTest::pumpEvents();
+    }
+
+    QQuickWindow* showLibrary()
+    {
+        shell->openLibraryWindow();
+        QQuickWindow* window = shell->libraryWindow();
+        EXPECT_TRUE(window && QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QuickTest::waitFor([&] { return !*model->isRestoring(); }));
+        return window;
+    }
+    void signIn()
+    {
+        Architecture::spawn(model->login("ada@example.com", "secret"), &Architecture::mainExecutor());
+        EXPECT_TRUE(QuickTest::waitFor([&] { return model->isAuthenticated() && !*model->isBusy(); }));
+        QuickTest::pumpEvents();
+    }
+    void signOut()
+    {
+        Architecture::spawn(model->signOut(), &Architecture::mainExecutor());
+        EXPECT_TRUE(QuickTest::waitFor([&] { return !model->isAuthenticated() && !*model->isBusy(); }));
+        QuickTest::pumpEvents();
+    }
+    LibraryWindowState& state() { return *shell->libraryWindow()->property("state").value<LibraryWindowState*>(); }
+    Vantrel::MacWindowModel& window() { return *state().window(); }
+    QString shownRoute()
+    {
+        QObject* route = QuickTest::find(*shell->libraryWindow(), QStringLiteral("destination.route"));
+        return route && route->property("visible").toBool() ? route->property("text").toString() : QString();
+    }
+};
+
+QString enabledCommands(const WindowCommands& commands)
 {
-    Application app;
+    QStringList names;
+    for (auto entry = commands.enabled().begin(); entry != commands.enabled().end(); ++entry) {
+        if (entry.value().toBool()) {
+            names << entry.key();
+        }
+    }
+    names.sort();
+    return names.join(',');
+}
+
+TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowModel)
+{
+    SignedInApplication app;
     QQuickWindow* window = app.showLibrary();
     ASSERT_NE(window, nullptr);
     WindowCommands& commands = *app.shell->commands();
-    auto enabledOnes = [&] {
-        QStringList names;
-        for (auto entry = commands.enabled().begin(); entry != commands.enabled().end(); ++entry) {
-            if (entry.value().toBool()) {
-                names << entry.key();
-            }
-        }
-        names.sort();
-        return names.join(',');
+    auto enabledOnes = [&] { return enabledCommands(commands); };
+    auto showing = [&](const char* destination) {
+        return QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.") + destination) != nullptr; });
     };
-    const QString destinationsAndSearch =
-        QStringLiteral("focusSearch,revealHome,revealLiveTV,revealMovies,revealMyVantrel,revealSearch,revealShows,toggleSidebar");
+    const QString destinations = QStringLiteral("revealHome,revealLiveTV,revealMovies,revealMyVantrel,revealSearch,revealShows");
+    const QString atARoot = QStringLiteral("focusSearch,refresh,") + destinations + QStringLiteral(",toggleSidebar");
 
     // Signed out: only the sidebar item; Ctrl+2 does nothing.
     EXPECT_EQ(enabledOnes(), QStringLiteral("toggleSidebar"));
@@ -176,12 +250,37 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndCtrl2RevealsMovies)
     QuickTest::pumpEvents();
     EXPECT_NE(QuickTest::find(*window, QStringLiteral("destination.home")), nullptr);
 
-    app.model->authenticated = true;
-    app.model->changed();
-    EXPECT_EQ(enabledOnes(), destinationsAndSearch);
+    app.signIn();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == atARoot; })) << enabledOnes().toStdString();
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.movies")) != nullptr; }));
-    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_movies")).isEmpty());
+    ASSERT_TRUE(showing("movies"));
+    EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::movies);
+
+    // A page opened on the window: Back (Ctrl+[) and Forward (Ctrl+]) go through its history.
+    app.window().submitAction({Vantrel::MacWindowAction::Open{Vantrel::MacContentRoute::requests(), std::nullopt}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+    EXPECT_EQ(enabledOnes(), QStringLiteral("back,") + atARoot);
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_movies_requests")).isEmpty());
+    QTest::keyClick(window, Qt::Key_BracketLeft, Qt::ControlModifier);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute().isEmpty(); }));
+    EXPECT_EQ(enabledOnes(), QStringLiteral("focusSearch,forward,refresh,") + destinations + QStringLiteral(",toggleSidebar"));
+    QTest::keyClick(window, Qt::Key_BracketRight, Qt::ControlModifier);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+
+    // Refresh (Ctrl+R) reaches the content through the window's refresh sequence.
+    auto* content = qobject_cast<ViewEnvironment*>(QuickTest::find(*window, QStringLiteral("library.content")));
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(ViewEnvironment::hasLibraryToolbar(content));
+    EXPECT_EQ(ViewEnvironment::scrollPositions(content), app.window().scrollPositions());
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.window().refreshSequence().get() == 1; }));
+    EXPECT_EQ(ViewEnvironment::refreshSequence(content), 1u);
+
+    // Search (Ctrl+F) shows the search destination at its root and raises the focus sequence.
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(showing("search"));
+    EXPECT_EQ(app.state().searchFocusSequence(), 1.0);
+    EXPECT_TRUE(app.shownRoute().isEmpty());
     QObject* navigate = QuickTest::find(*window, QStringLiteral("menu.navigate"));
     ASSERT_NE(navigate, nullptr);
     QMetaObject::invokeMethod(navigate, "open");
@@ -191,6 +290,7 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndCtrl2RevealsMovies)
     ASSERT_TRUE(QuickTest::waitFor([&] { return !navigate->property("visible").toBool(); }));
 
     // A modal popup open on the window turns off everything that needs the window.
+    const QString before = enabledOnes();
     QQmlComponent popupComponent(&app.engine);
     popupComponent.setData("import QtQuick.Controls\nPopup { modal: true; width: 200; height: 100 }", QUrl());
     std::unique_ptr<QObject> popup(popupComponent.create());
@@ -199,13 +299,49 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndCtrl2RevealsMovies)
     QMetaObject::invokeMethod(popup.get(), "open");
     ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == QStringLiteral("toggleSidebar"); })) << enabledOnes().toStdString();
     QMetaObject::invokeMethod(popup.get(), "close");
-    ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == destinationsAndSearch; })) << enabledOnes().toStdString();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == before; })) << enabledOnes().toStdString();
 
     // The settings window focused: only the sidebar item.
     app.shell->openSettingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.shell->settingsWindow()));
     ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == QStringLiteral("toggleSidebar"); }))
         << enabledOnes().toStdString() << " focus " << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName().toStdString() : "none");
+}
+
+TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServer)
+{
+    SignedInApplication app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    app.signIn();
+    using Action = Vantrel::MacWindowAction;
+    app.window().submitAction({Action::RevealDestination{Vantrel::AppRootDestination::shows, std::nullopt}});
+    app.window().submitAction({Action::Open{Vantrel::MacContentRoute::requests(), std::nullopt}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+    const QString saved = app.state().navigationText();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\"shows\""))) << saved.toStdString();
+
+    // Signing out clears the window without writing over what was saved.
+    app.signOut();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.home")) != nullptr; }));
+    EXPECT_EQ(app.state().navigationText(), saved);
+
+    // Another user restores nothing, and the first change replaces the snapshot.
+    app.signInAs = 2;
+    app.signIn();
+    QuickTest::pumpEvents();
+    EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::home);
+    EXPECT_EQ(app.state().navigationText(), saved);
+    app.window().submitAction({Action::RevealDestination{Vantrel::AppRootDestination::movies, std::nullopt}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.state().navigationText() != saved; }));
+    const QString second = app.state().navigationText();
+
+    // The same user again: the window comes back on movies.
+    app.signOut();
+    app.signIn();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.movies")) != nullptr; }));
+    EXPECT_EQ(app.state().navigationText(), second);
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_restored")).isEmpty());
 }
 
 TEST(MacApplicationDelegate, ClosingTheLastWindowPreparesOnceThenTheEventLoopEnds)
@@ -305,20 +441,27 @@ TEST(LibraryWindow, ATestHostChosenByTheEnvironmentRunsOnTestingServices)
     }
 }
 
+/// Two nested environments, an item inside each and one outside both.
+struct EnvironmentScopes {
+    QuickTest::QuickHarness harness;
+    QQuickItem* root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/EnvironmentHost.qml")));
+    ViewEnvironment* outer = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.outer")));
+    ViewEnvironment* inner = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.inner")));
+    QObject* outside = harness.find(QStringLiteral("outside"));
+    QObject* insideOuter = harness.find(QStringLiteral("inside.outer"));
+    QObject* insideInner = harness.find(QStringLiteral("inside.inner"));
+    bool loaded() const { return root && outer && inner && outside && insideOuter && insideInner; }
+};
+
 TEST(ViewEnvironment, ValuesReachTheirSubtreeOnlyAndDefaultsApplyElsewhere)
 {
-    QuickTest::QuickHarness harness;
-    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/EnvironmentHost.qml"))), nullptr);
-    auto* outer = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.outer")));
-    auto* inner = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.inner")));
-    ASSERT_TRUE(outer && inner);
+    EnvironmentScopes scopes;
+    ASSERT_TRUE(scopes.loaded());
+    auto& [harness, root, outer, inner, outside, insideOuter, insideInner] = scopes;
     auto reporter = std::make_shared<Vantrel::NoopSessionTelemetryReporter>();
     outer->setApiConfiguration(Vantrel::APIConfiguration::production());
     inner->setSessionTelemetryReporter(reporter);
 
-    QObject* outside = harness.find(QStringLiteral("outside"));
-    QObject* insideOuter = harness.find(QStringLiteral("inside.outer"));
-    QObject* insideInner = harness.find(QStringLiteral("inside.inner"));
     EXPECT_EQ(ViewEnvironment::apiConfiguration(outside), Vantrel::APIConfiguration::development());
     EXPECT_EQ(ViewEnvironment::sessionStore(outside), nullptr);
     EXPECT_EQ(ViewEnvironment::sessionTelemetryReporter(outside), Vantrel::SessionTelemetryReporterKey::defaultValue());
@@ -330,14 +473,9 @@ TEST(ViewEnvironment, ValuesReachTheirSubtreeOnlyAndDefaultsApplyElsewhere)
 
 TEST(ViewEnvironment, TheWindowValuesHaveTheirDefaultsAndReachTheSubtreeWrittenFor)
 {
-    QuickTest::QuickHarness harness;
-    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/EnvironmentHost.qml"))), nullptr);
-    auto* outer = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.outer")));
-    auto* inner = qobject_cast<ViewEnvironment*>(harness.find(QStringLiteral("environment.inner")));
-    ASSERT_TRUE(outer && inner);
-    QObject* outside = harness.find(QStringLiteral("outside"));
-    QObject* insideOuter = harness.find(QStringLiteral("inside.outer"));
-    QObject* insideInner = harness.find(QStringLiteral("inside.inner"));
+    EnvironmentScopes scopes;
+    ASSERT_TRUE(scopes.loaded());
+    auto& [harness, root, outer, inner, outside, insideOuter, insideInner] = scopes;
     auto scroll = std::make_shared<Vantrel::MacScrollPositionStore>();
     int signedOut = 0;
     outer->setRefreshSequence(3);

@@ -1,39 +1,114 @@
 #include "desktop/app/LibraryWindowState.h"
 
 #include "architecture/navigation/ModalCoordinator.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
+#include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
 #include "desktop/views/NavigationHostBinding.h"
-#include "desktop/views/RootSelectionHost.h"
+#include "desktop/window/FocusedWindowValues.h"
+#include "shell/window/MacWindowModel.h"
+#include "shell/window/MacWindowRestorationState.h"
+
+#include <QtCore/QPointer>
+
+#include <vector>
 
 namespace Vantrel::Desktop {
 
-struct LibraryWindowState::Selection {
-    std::shared_ptr<Architecture::RootSelectionCoordinator<AppRootDestination>> coordinator =
-        std::make_shared<Architecture::RootSelectionCoordinator<AppRootDestination>>(AppRootDestination::home);
-    RootSelectionHost host;
-    Architecture::Subscription following;
-    Architecture::Subscription notifying;
+namespace {
+
+/// What the window shows: the root destination, and the page on top of its stack, if any.
+struct Shown {
+    AppRootDestination destination = AppRootDestination::home;
+    std::optional<MacContentRoute> top;
+    friend bool operator==(const Shown&, const Shown&) = default;
 };
 
-LibraryWindowState::LibraryWindowState(QObject* parent) : QObject(parent), selection_(std::make_unique<Selection>())
+Shown shownBy(const MacNavigationState& navigation)
 {
-    selection_->following = bindRootSelectionHost<AppRootDestination>(selection_->host, selection_->coordinator, [](const AppRootDestination& destination) {
-        return NavigationPage{QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")),
-                              {{QStringLiteral("destination"), toQt(rawValue(destination))}, {QStringLiteral("title"), toQt(title(destination))}}};
-    });
-    selection_->notifying = selection_->coordinator->selectedRoute().observe([this](const AppRootDestination&) { Q_EMIT destinationChanged(); });
+    const std::vector<MacContentRoute>& path = navigation.path();
+    return Shown{navigation.destination(), path.empty() ? std::nullopt : std::optional(path.back())};
 }
 
-LibraryWindowState::~LibraryWindowState() = default;
+} // namespace
+
+struct LibraryWindowState::Model {
+    std::shared_ptr<MacWindowModel> window;
+    std::shared_ptr<Architecture::Observable<Shown>> shown = std::make_shared<Architecture::Observable<Shown>>(Shown{});
+    RootSelectionHost host;
+    std::vector<Architecture::Subscription> subscriptions;
+    QPointer<ViewEnvironment> environment;
+    /// The application generation whose restore was attempted, if any.
+    std::optional<std::uint64_t> restoredGeneration;
+};
+
+LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, QObject* parent)
+    : QObject(parent), model_(std::make_unique<Model>())
+{
+    model_->window = std::move(window);
+    Model& model = *model_;
+    auto follow = [&model](const Shown& shown) {
+        std::string top = shown.top ? std::string(kindName(shown.top->kind())) : std::string();
+        model.host.show(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")),
+                        {{QStringLiteral("destination"), toQt(rawValue(shown.destination))},
+                         {QStringLiteral("title"), toQt(title(shown.destination))},
+                         {QStringLiteral("route"), toQt(top)}});
+    };
+    follow(model.shown->get());
+    model.subscriptions.push_back(model.shown->observe([this, follow](const Shown& shown) {
+        follow(shown);
+        Q_EMIT destinationChanged();
+    }));
+    if (!model.window) {
+        return;
+    }
+    model.shown->set(shownBy(model.window->navigation().get()));
+    auto published = [this](const auto&) { Q_EMIT publishedChanged(); };
+    model.subscriptions.push_back(model.window->navigation().observe([this](const MacNavigationState& navigation) {
+        model_->shown->set(shownBy(navigation));
+        saveNavigation();
+        Q_EMIT publishedChanged();
+    }));
+    model.subscriptions.push_back(model.window->isClosedValue().observe(published));
+    model.subscriptions.push_back(model.window->isOfflineValue().observe(published));
+    model.subscriptions.push_back(model.window->selectedMovieID().observe(published));
+    model.subscriptions.push_back(model.window->searchFocusSequence().observe([this](std::uint64_t) { Q_EMIT searchFocusSequenceChanged(); }));
+    model.subscriptions.push_back(model.window->refreshSequence().observe([this](std::uint64_t sequence) {
+        if (model_->environment) {
+            model_->environment->setRefreshSequence(sequence);
+        }
+    }));
+    applicationChanged();
+}
+
+LibraryWindowState::~LibraryWindowState()
+{
+    model_->subscriptions.clear();
+    // The window goes with its view.
+    if (model_->window) {
+        model_->window->close();
+    }
+}
+
+const std::shared_ptr<MacWindowModel>& LibraryWindowState::window() const noexcept
+{
+    return model_->window;
+}
 
 RootSelectionHost* LibraryWindowState::destinationHost() const
 {
-    return &selection_->host;
+    return &model_->host;
 }
 
 QString LibraryWindowState::destination() const
 {
-    return toQt(rawValue(selection_->coordinator->selectedRoute().get()));
+    return toQt(rawValue(model_->shown->get().destination));
+}
+
+double LibraryWindowState::searchFocusSequence() const
+{
+    return model_->window ? static_cast<double>(model_->window->searchFocusSequence().get()) : 0;
 }
 
 void LibraryWindowState::setNavigationText(const QString& text)
@@ -45,16 +120,88 @@ void LibraryWindowState::setNavigationText(const QString& text)
     Q_EMIT navigationTextChanged();
 }
 
-MacFocusedLibraryWindow LibraryWindowState::published() const
+void LibraryWindowState::publishIn(QWindow* window)
 {
-    // The window model, its refresh and navigation controls and the selection come with the
-    // window shell; until then the window is open, online, with nothing selected.
-    return MacFocusedLibraryWindow{};
+    if (FocusedWindowValues* values = FocusedWindowValues::of(window)) {
+        values->setWindow(model_->window);
+    }
 }
 
-void LibraryWindowState::reveal(AppRootDestination destination)
+void LibraryWindowState::attachEnvironment(ViewEnvironment* environment)
 {
-    selection_->coordinator->select(destination);
+    model_->environment = environment;
+    if (!environment) {
+        return;
+    }
+    // Everything the window shows is inside the library window, whose toolbar has Refresh.
+    environment->setHasLibraryToolbar(true);
+    environment->setPrimaryPlaybackActive(false);
+    const std::shared_ptr<MacWindowModel>& window = model_->window;
+    if (!window) {
+        return;
+    }
+    environment->setRefreshSequence(window->refreshSequence().get());
+    environment->setScrollPositions(window->scrollPositions());
+    environment->setSignOutAction([application = std::weak_ptr<MacApplicationModel>(window->application())] {
+        if (auto strong = application.lock()) {
+            Architecture::spawn(strong->signOut(), &Architecture::mainExecutor());
+        }
+    });
+}
+
+void LibraryWindowState::applicationChanged()
+{
+    // Clearing the window (at each change of session or server) gives it a new scroll memory.
+    if (model_->environment && model_->window && ViewEnvironment::scrollPositions(model_->environment) != model_->window->scrollPositions()) {
+        model_->environment->setScrollPositions(model_->window->scrollPositions());
+    }
+    restoreNavigation();
+    Q_EMIT publishedChanged();
+}
+
+void LibraryWindowState::saveNavigation()
+{
+    const std::shared_ptr<MacWindowModel>& window = model_->window;
+    const MacApplicationModel& application = *window->application();
+    const std::shared_ptr<MacFeatureStore>& features = window->features().get();
+    if (model_->restoredGeneration != application.generation().get() || (features && features->isInvalidated())) {
+        return;
+    }
+    const std::optional<UserSession>& session = application.session().get();
+    if (!session) {
+        return;
+    }
+    const MacWindowRestorationState snapshot(session->user().id(),
+                                             MacWindowRestorationState::namespaceFor(application.configuration().get()),
+                                             window->navigation().get());
+    setNavigationText(toQt(snapshot.encoded().value_or(std::string())));
+}
+
+void LibraryWindowState::restoreNavigation()
+{
+    const std::shared_ptr<MacWindowModel>& window = model_->window;
+    if (!window) {
+        return;
+    }
+    const MacApplicationModel& application = *window->application();
+    const std::uint64_t generation = application.generation().get();
+    // The library content is shown once the window is signed in and idle: that is when each
+    // generation tries once, whatever the outcome.
+    if (model_->restoredGeneration == generation || !application.isAuthenticated() || application.isBusy().get()
+        || application.isRestoring().get()) {
+        return;
+    }
+    model_->restoredGeneration = generation;
+    const std::optional<UserSession>& session = application.session().get();
+    if (!session || !window->navigation().get().path().empty()) {
+        return;
+    }
+    std::optional<MacWindowRestorationState> snapshot = MacWindowRestorationState::decode(
+        navigationText_.toStdString(), session->user().id(),
+        MacWindowRestorationState::namespaceFor(application.configuration().get()), session->user().isAdmin());
+    if (snapshot) {
+        window->submitAction(MacWindowAction{MacWindowAction::RestoreNavigation{std::move(*snapshot)}});
+    }
 }
 
 void LibraryWindowState::toggleSidebar()

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace Vantrel {
+class MacWindowModel;
+} // namespace Vantrel
+
 namespace Vantrel::Desktop {
 
 /// What the windows, menus and delegate use of the one application model of the process.
@@ -34,6 +38,10 @@ public:
     /// "unavailable".
     virtual void checkSettingsConnection() = 0;
     virtual std::string settingsConnectionState() const = 0;
+
+    /// A new library window's model, attached to the application model; none where there is no
+    /// real application model.
+    virtual std::shared_ptr<MacWindowModel> makeWindowModel() { return nullptr; }
 
     /// Calls `changed` after each change of what the windows and menus show.
     [[nodiscard]] virtual Architecture::Subscription observe(std::function<void()> changed) = 0;

@@ -1,6 +1,7 @@
 #include "desktop/app/MacApplicationModelAccess.h"
 
 #include "shell/model/MacApplicationModel.h"
+#include "shell/window/MacWindowModel.h"
 
 namespace Vantrel::Desktop {
 
@@ -91,6 +92,11 @@ void MacApplicationModelAccess::checkSettingsConnection()
 std::string MacApplicationModelAccess::settingsConnectionState() const
 {
     return stateName(settingsCheck_ ? settingsCheck_->state() : MacConnectionCheckState::idle);
+}
+
+std::shared_ptr<MacWindowModel> MacApplicationModelAccess::makeWindowModel()
+{
+    return MacWindowModel::make(model_);
 }
 
 Architecture::Subscription MacApplicationModelAccess::observe(std::function<void()> changed)

@@ -36,6 +36,7 @@ public:
     std::string issueMessage() const override;
     void checkSettingsConnection() override;
     std::string settingsConnectionState() const override;
+    std::shared_ptr<MacWindowModel> makeWindowModel() override;
     Architecture::Subscription observe(std::function<void()> changed) override;
 
 private:

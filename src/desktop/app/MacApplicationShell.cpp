@@ -5,6 +5,7 @@
 #include "desktop/app/LibraryWindowState.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/WindowCommands.h"
+#include "shell/window/MacWindowModel.h"
 
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
@@ -46,6 +47,9 @@ MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<Mac
 {
     observing_ = application_->observe([this] {
         Q_EMIT applicationChanged();
+        if (libraryState_) {
+            libraryState_->applicationChanged();
+        }
         commands_->update();
     });
 }
@@ -75,7 +79,7 @@ QQuickWindow* MacApplicationShell::makeWindow(const QString& file, const QVarian
 void MacApplicationShell::openLibraryWindow()
 {
     if (!libraryWindow_) {
-        auto* state = new LibraryWindowState();
+        auto* state = new LibraryWindowState(application_->makeWindowModel());
         QQuickWindow* window = makeWindow(QStringLiteral("LibraryWindow.qml"),
                                           {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(this)},
                                            {QStringLiteral("state"), QVariant::fromValue<QObject*>(state)}});
@@ -84,7 +88,15 @@ void MacApplicationShell::openLibraryWindow()
             return;
         }
         state->setParent(window);
+        if (state->window()) {
+            state->window()->setFocusHandler([window = QPointer<QQuickWindow>(window)] {
+                if (window) {
+                    bringForward(*window);
+                }
+            });
+        }
         libraryWindow_ = window;
+        libraryState_ = state;
         commands_->addLibraryWindow(window, state);
     }
     bringForward(*libraryWindow_);

@@ -72,6 +72,7 @@ private:
     MacApplicationDelegate& delegate_;
     WindowCommands* commands_;
     QPointer<QQuickWindow> libraryWindow_;
+    QPointer<LibraryWindowState> libraryState_;
     QPointer<QQuickWindow> settingsWindow_;
     Architecture::Subscription observing_;
 };

@@ -1,7 +1,12 @@
 #include "desktop/app/WindowCommands.h"
 
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
 #include "desktop/app/LibraryWindowState.h"
 #include "desktop/bridge/QtValues.h"
+#include "desktop/window/FocusedWindowValues.h"
+#include "shell/window/MacWindowControls.h"
+#include "shell/window/MacWindowModel.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtQuick/QQuickItem>
@@ -42,6 +47,27 @@ const MacWindowCommandItem* itemNamed(const QString& command)
     return nullptr;
 }
 
+/// The focused values' controls: Back and Forward, and Refresh.
+MacWindowNavigationControls navigationControls(const FocusedWindowValues& values)
+{
+    return MacWindowNavigationControls(values.window(), values.admin());
+}
+
+MacWindowRefreshControls refreshControls(const FocusedWindowValues& values)
+{
+    return MacWindowRefreshControls(values.window(), values.admin(), values.adminRefresh(), values.pageRefresh());
+}
+
+Architecture::Task<void> goBack(MacWindowNavigationControls controls)
+{
+    co_await controls.back();
+}
+
+Architecture::Task<void> goForward(MacWindowNavigationControls controls)
+{
+    co_await controls.forward();
+}
+
 } // namespace
 
 WindowCommands::WindowCommands(std::function<ApplicationState()> applicationState, QObject* parent)
@@ -55,7 +81,9 @@ void WindowCommands::addLibraryWindow(QQuickWindow* window, LibraryWindowState* 
 {
     std::erase_if(windows_, [](const Window& entry) { return entry.window.isNull(); });
     windows_.push_back(Window{window, state});
+    state->publishIn(window);
     connect(state, &LibraryWindowState::publishedChanged, this, &WindowCommands::update);
+    connect(FocusedWindowValues::of(window), &FocusedWindowValues::changed, this, &WindowCommands::update);
     followPopups(*window);
     update();
 }
@@ -148,8 +176,19 @@ MacWindowCommandInputs WindowCommands::inputs() const
     const ApplicationState application = applicationState_ ? applicationState_() : ApplicationState{};
     inputs.isAuthenticated = application.isAuthenticated;
     inputs.isBusy = application.isBusy;
-    if (const Window* window = focused()) {
-        inputs.window = window->state->published();
+    const Window* window = focused();
+    const FocusedWindowValues* values = window ? FocusedWindowValues::find(window->window) : nullptr;
+    if (values && values->window()) {
+        const MacWindowModel& model = *values->window();
+        const MacWindowNavigationControls navigation = navigationControls(*values);
+        inputs.window = MacFocusedLibraryWindow{
+            .isClosed = model.isClosed(),
+            .isOffline = model.isOffline(),
+            .hasSelectedMovie = model.selectedMovie().has_value(),
+            .canRefresh = refreshControls(*values).canRefresh(),
+            .canGoBack = navigation.canBack(),
+            .canGoForward = navigation.canForward(),
+        };
         auto* quickWindow = qobject_cast<QQuickWindow*>(window->window.data());
         inputs.modalOpen = quickWindow && hasModalPopup(*quickWindow);
     }
@@ -179,14 +218,32 @@ void WindowCommands::perform(const QString& command)
     if (!window) {
         return;
     }
-    if (item->destination) {
-        window->state->reveal(*item->destination);
-    } else if (item->command == MacWindowCommand::toggleSidebar) {
+    if (item->command == MacWindowCommand::toggleSidebar) {
         window->state->toggleSidebar();
+        return;
     }
-    // Refresh, Show Details, Back, Forward and Search act on the window model, which comes
-    // with the window shell. Until then the window publishes no refresh controls, history or
-    // selection, so only Search (Ctrl+F) can be chosen, and it has nothing to focus yet.
+    const FocusedWindowValues* values = FocusedWindowValues::find(window->window);
+    if (!values || !values->window()) {
+        return;
+    }
+    const std::shared_ptr<MacWindowModel>& model = values->window();
+    using Action = MacWindowAction;
+    if (item->destination) {
+        model->submitAction(Action{Action::RevealDestination{*item->destination, std::nullopt}});
+        return;
+    }
+    switch (item->command) {
+    case MacWindowCommand::refresh: refreshControls(*values).perform(); break;
+    case MacWindowCommand::showDetails: model->submitAction(Action{Action::ShowDetails{}}); break;
+    case MacWindowCommand::back: Architecture::spawn(goBack(navigationControls(*values)), &Architecture::mainExecutor()); break;
+    case MacWindowCommand::forward: Architecture::spawn(goForward(navigationControls(*values)), &Architecture::mainExecutor()); break;
+    case MacWindowCommand::focusSearch:
+        // The window reveals the search destination at its root and raises its search focus
+        // sequence, which the search page follows to focus its field.
+        model->submitAction(Action{Action::FocusSearch{model->application()->generation().get()}});
+        break;
+    default: break;
+    }
 }
 
 } // namespace Vantrel::Desktop

@@ -19,10 +19,12 @@ namespace Vantrel::Desktop {
 class LibraryWindowState;
 
 /// The menu commands on the Qt side: the items (from `MacWindowCommands`), each one's enabled
-/// state, and performing one on the focused library window. The enabled states are computed
-/// by `MacWindowCommands` from what the focused library window publishes, the application's
-/// state and whether a modal popup is open on that window; `update` recomputes them (on focus
-/// changes, application changes and popups opening or closing).
+/// state, and performing one on the focused library window through its window model and its
+/// navigation and refresh controls. The enabled states are computed by `MacWindowCommands` from
+/// the focused window's focused values (`FocusedWindowValues`), the application's state and
+/// whether a modal popup is open on that window; `update` recomputes them (on focus changes,
+/// application changes, changes of the window or its focused values, and popups opening or
+/// closing).
 class WindowCommands : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +40,8 @@ public:
 
     explicit WindowCommands(std::function<ApplicationState()> applicationState, QObject* parent = nullptr);
 
-    /// A library window and its state; the commands follow its popups.
+    /// A library window and its state: the state publishes its window model in the window's
+    /// focused values; the commands follow those values, the state and the window's popups.
     void addLibraryWindow(QQuickWindow* window, LibraryWindowState* state);
 
     /// One map per item, in menu order: `command`, `menu`, `title`, `shortcut`, `dividerBefore`.

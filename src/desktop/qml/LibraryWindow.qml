@@ -4,9 +4,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// The library window: one instance, with the menu commands. Its root does what the window
-// shell's root view does at start until that lands: the model starts, hears the application's
-// activity and checks the server; the content shows the root destination chosen from the menu.
+// The library window: one instance, with the menu commands, over its window model. Its root
+// does what the window shell's root view does at start until that lands: the model starts,
+// hears the application's activity and checks the server; the content shows the window's
+// current root destination and the page on top of its stack.
 ApplicationWindow {
     id: window
     required property MacApplicationShell shell
@@ -119,10 +120,18 @@ ApplicationWindow {
                 padding: 8
                 Layout.fillWidth: true
             }
-            RootSelection {
-                host: window.state.destinationHost
+            // The window values of everything the window shows.
+            ViewEnvironment {
+                id: content
+                objectName: "library.content"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Component.onCompleted: window.state.attachEnvironment(content)
+
+                RootSelection {
+                    host: window.state.destinationHost
+                    anchors.fill: parent
+                }
             }
         }
     }
