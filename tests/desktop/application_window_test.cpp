@@ -320,6 +320,11 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
     const QString saved = app.state().navigationText();
     EXPECT_TRUE(saved.contains(QStringLiteral("\"shows\""))) << saved.toStdString();
+    auto* content = qobject_cast<ViewEnvironment*>(QuickTest::find(*window, QStringLiteral("library.content")));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(ViewEnvironment::apiConfiguration(content), Vantrel::APIConfiguration::production());
+    const std::function<void()> firstSignOut = ViewEnvironment::signOutAction(content);
+    ASSERT_TRUE(firstSignOut);
 
     // Signing out clears the window without writing over what was saved.
     app.signOut();
@@ -336,8 +341,15 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.state().navigationText() != saved; }));
     const QString second = app.state().navigationText();
 
+    // The sign-out the window offered before the session changed does nothing now; the
+    // current one signs out.
+    firstSignOut();
+    QuickTest::pumpEvents();
+    EXPECT_TRUE(app.model->isAuthenticated());
+    ViewEnvironment::signOutAction(content)();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated() && !*app.model->isBusy(); }));
+
     // The same user again: the window comes back on movies.
-    app.signOut();
     app.signIn();
     ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.movies")) != nullptr; }));
     EXPECT_EQ(app.state().navigationText(), second);

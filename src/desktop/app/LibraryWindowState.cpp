@@ -25,6 +25,22 @@ struct Shown {
     friend bool operator==(const Shown&, const Shown&) = default;
 };
 
+/// The window's sign-out: only while the window is still current when the task runs (open,
+/// its feature store live, and the generation it was shown in still the application's).
+Architecture::Task<void> signOutIfCurrent(std::weak_ptr<MacWindowModel> weak, std::uint64_t generation)
+{
+    std::shared_ptr<MacWindowModel> window = weak.lock();
+    if (!window || window->isClosed()) {
+        co_return;
+    }
+    const std::shared_ptr<MacFeatureStore>& features = window->features().get();
+    std::shared_ptr<MacApplicationModel> application = window->application();
+    if (application->generation().get() != generation || (features && features->isInvalidated())) {
+        co_return;
+    }
+    co_await application->signOut();
+}
+
 Shown shownBy(const MacNavigationState& navigation)
 {
     const std::vector<MacContentRoute>& path = navigation.path();
@@ -41,6 +57,8 @@ struct LibraryWindowState::Model {
     QPointer<ViewEnvironment> environment;
     /// The application generation whose restore was attempted, if any.
     std::optional<std::uint64_t> restoredGeneration;
+    /// The application generation the environment's window values were written for.
+    std::optional<std::uint64_t> valuesGeneration;
 };
 
 LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, QObject* parent)
@@ -130,31 +148,47 @@ void LibraryWindowState::publishIn(QWindow* window)
 void LibraryWindowState::attachEnvironment(ViewEnvironment* environment)
 {
     model_->environment = environment;
+    model_->valuesGeneration.reset();
     if (!environment) {
         return;
     }
     // Everything the window shows is inside the library window, whose toolbar has Refresh.
     environment->setHasLibraryToolbar(true);
+    // The player has no coordinator with a request yet: no playback is ever on screen.
     environment->setPrimaryPlaybackActive(false);
+    writeWindowValues();
+}
+
+void LibraryWindowState::writeWindowValues()
+{
+    ViewEnvironment* environment = model_->environment;
     const std::shared_ptr<MacWindowModel>& window = model_->window;
-    if (!window) {
+    if (!environment || !window) {
         return;
     }
+    const MacApplicationModel& application = *window->application();
+    // Clearing the window (at each change of session or server, after the application's
+    // generation moved) gives it a new scroll memory; a change of server, a new configuration.
+    if (ViewEnvironment::apiConfiguration(environment) != application.configuration().get()) {
+        environment->setApiConfiguration(application.configuration().get());
+    }
+    if (ViewEnvironment::scrollPositions(environment) != window->scrollPositions()) {
+        environment->setScrollPositions(window->scrollPositions());
+    }
     environment->setRefreshSequence(window->refreshSequence().get());
-    environment->setScrollPositions(window->scrollPositions());
-    environment->setSignOutAction([application = std::weak_ptr<MacApplicationModel>(window->application())] {
-        if (auto strong = application.lock()) {
-            Architecture::spawn(strong->signOut(), &Architecture::mainExecutor());
-        }
-    });
+    // What the window offers belongs to the generation it is shown in.
+    const std::uint64_t generation = application.generation().get();
+    if (model_->valuesGeneration != generation) {
+        model_->valuesGeneration = generation;
+        environment->setSignOutAction([weak = std::weak_ptr<MacWindowModel>(window), generation] {
+            Architecture::spawn(signOutIfCurrent(weak, generation), &Architecture::mainExecutor());
+        });
+    }
 }
 
 void LibraryWindowState::applicationChanged()
 {
-    // Clearing the window (at each change of session or server) gives it a new scroll memory.
-    if (model_->environment && model_->window && ViewEnvironment::scrollPositions(model_->environment) != model_->window->scrollPositions()) {
-        model_->environment->setScrollPositions(model_->window->scrollPositions());
-    }
+    writeWindowValues();
     restoreNavigation();
     Q_EMIT publishedChanged();
 }

@@ -72,6 +72,7 @@ public:
 
 private:
     struct Model;
+    void writeWindowValues();
     void saveNavigation();
     void restoreNavigation();
 
