@@ -81,8 +81,9 @@ void BM_ContinuationResumeOneThread(benchmark::State& state)
     RunLoop loop;
     runUntilComplete(loop, [](benchmark::State* state, RunLoop* loop) -> Task<void> {
         for (auto _ : *state) {
+            // The continuation moves into the job, as Asio's handler moves into its post.
             benchmark::DoNotOptimize(co_await withContinuation<int>([loop](Continuation<int> c) {
-                loop->enqueue([c] { c.resume(1); });
+                loop->enqueue([c = std::move(c)] { c.resume(1); });
             }));
         }
     }(&state, &loop));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -77,6 +78,7 @@ private:
 };
 
 /// A main executor that a thread drives by hand: tests, the self-test mode and headless tools.
+/// Jobs run in the order they were queued, one at a time, on the thread that drives the loop.
 class RunLoop final : public Executor {
 public:
     RunLoop() = default;
@@ -91,17 +93,24 @@ public:
     /// Runs jobs until `stop()` is called.
     void run();
     void stop();
+    /// Jobs waiting to run. Exact on the driving thread and while nobody drives the loop.
     std::size_t pendingCount() const;
 
 private:
+    class Driving;
+
     /// Runs the oldest job and the resumptions it made for this loop's tasks (see
     /// `detail::resumeAsTailOfRunningJob`); returns how many ran, 0 when nothing was queued.
-    std::size_t runOne(std::unique_lock<std::mutex>& lock);
+    std::size_t runOne(const Driving& driving);
+    bool takeOldest(const Driving& driving, Job& out);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopRequested_ = false;
+    std::deque<Job> jobs_;                  // guarded by `mutex_`
+    std::atomic<std::size_t> queued_{0};    // `jobs_.size()`, readable without the lock
+    std::atomic<bool> stopRequested_{false}; // set under `mutex_`
+    // Jobs the driving thread queued for itself while `jobs_` was empty: see `RunLoop::enqueue`.
+    std::deque<Job> own_;
+    std::atomic<const void*> ownOwner_{nullptr};
 };
-
 } // namespace Architecture

@@ -514,28 +514,109 @@ bool resumeAsTailOfRunningJob(Executor* executor, std::coroutine_handle<> handle
 }
 } // namespace detail
 
+/// One call that drives the loop on this thread (`runUntilIdle`, `runUntil`, `run`), and with it
+/// the loop's own queue (`RunLoop::own_`).
+///
+/// Invariants of the own queue (it is touched without the lock):
+/// - Only its owner touches it: the first thread to drive the loop takes it and keeps it until
+///   its outermost driving call ends; calls nested on that thread share it; a thread that drives
+///   the loop at the same time as the owner runs only the shared queue.
+/// - A job goes there only when the owner queues it from one of the loop's jobs and the shared
+///   queue is empty, and the owner takes from it first. So every job in it was queued before
+///   every job in the shared queue, and the loop keeps the order in which jobs were queued: a
+///   job queued by another thread after it saw what a loop job did after queuing runs later.
+/// - Nothing in it is lost or needs a wake-up: its only reader is the thread that filled it,
+///   which empties it before it waits, and hands what is left to the front of the shared queue
+///   (under the lock, before letting go) when its driving ends.
+class RunLoop::Driving {
+public:
+    explicit Driving(RunLoop& loop) : loop_(loop)
+    {
+        const void* self = &threadToken;
+        const void* owner = loop.ownOwner_.load(std::memory_order_relaxed);
+        if (owner == self) {
+            owns_ = true; // nested on the owning thread
+        } else if (owner == nullptr) {
+            owns_ = taken_ = loop.ownOwner_.compare_exchange_strong(owner, self, std::memory_order_acquire);
+        }
+    }
+    ~Driving()
+    {
+        if (!taken_) {
+            return;
+        }
+        if (!loop_.own_.empty()) {
+            std::lock_guard lock(loop_.mutex_);
+            loop_.jobs_.insert(loop_.jobs_.begin(), std::make_move_iterator(loop_.own_.begin()),
+                               std::make_move_iterator(loop_.own_.end()));
+            loop_.own_.clear();
+            loop_.queued_.store(loop_.jobs_.size(), std::memory_order_release);
+            loop_.wake_.notify_all();
+        }
+        loop_.ownOwner_.store(nullptr, std::memory_order_release);
+    }
+    Driving(const Driving&) = delete;
+    Driving& operator=(const Driving&) = delete;
+
+    bool ownsQueue() const noexcept { return owns_; }
+    static bool ownsQueueOf(const RunLoop& loop) noexcept
+    {
+        return loop.ownOwner_.load(std::memory_order_relaxed) == &threadToken;
+    }
+
+private:
+    static thread_local const char threadToken;
+    RunLoop& loop_;
+    bool owns_ = false;
+    bool taken_ = false;
+};
+thread_local const char RunLoop::Driving::threadToken = 0;
+
 void RunLoop::enqueue(Job job)
 {
     if (LoopJobFrame* frame = runningLoopJob; frame != nullptr && frame->loop == this) {
         frame->queuedOwnWork = true;
     }
+    if (drivingLoop == this && Driving::ownsQueueOf(*this) && queued_.load(std::memory_order_acquire) == 0) {
+        own_.push_back(std::move(job));
+        return;
+    }
     // Notify under the lock: the thread that drives the loop may destroy it as soon as it
     // has run this job.
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    queued_.store(jobs_.size(), std::memory_order_release);
     wake_.notify_all();
 }
 
 bool RunLoop::isCurrent() const { return drivingLoop == this; }
 
-std::size_t RunLoop::runOne(std::unique_lock<std::mutex>& lock)
+bool RunLoop::takeOldest(const Driving& driving, Job& out)
 {
+    if (driving.ownsQueue() && !own_.empty()) {
+        out = std::move(own_.front());
+        own_.pop_front();
+        return true;
+    }
+    if (queued_.load(std::memory_order_acquire) == 0) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
     if (jobs_.empty()) {
+        return false;
+    }
+    out = std::move(jobs_.front());
+    jobs_.pop_front();
+    queued_.store(jobs_.size(), std::memory_order_release);
+    return true;
+}
+
+std::size_t RunLoop::runOne(const Driving& driving)
+{
+    Job job;
+    if (!takeOldest(driving, job)) {
         return 0;
     }
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    lock.unlock();
     LoopJobFrame frame(this);
     struct FrameScope {
         LoopJobFrame& frame;
@@ -549,29 +630,29 @@ std::size_t RunLoop::runOne(std::unique_lock<std::mutex>& lock)
         }
     };
     std::size_t ran = 0;
-    {
-        DrivingScope scope(this);
-        FrameScope frameScope{frame};
-        job();
-        job = nullptr;
-        ++ran;
-        while (frame.tail) {
-            const auto handle = std::exchange(frame.tail, {});
-            frame.queuedOwnWork = false;
-            ++frame.tailsRun;
-            resumption(handle, frame.tailTask)();
-            ++ran;
+    DrivingScope scope(this);
+    FrameScope frameScope{frame};
+    job();
+    job = nullptr;
+    ++ran;
+    while (frame.tail) {
+        const auto handle = std::exchange(frame.tail, {});
+        frame.queuedOwnWork = false;
+        ++frame.tailsRun;
+        {
+            detail::CurrentTaskScope task(frame.tailTask);
+            handle.resume();
         }
+        ++ran;
     }
-    lock.lock();
     return ran;
 }
 
 std::size_t RunLoop::runUntilIdle()
 {
+    Driving driving(*this);
     std::size_t count = 0;
-    std::unique_lock lock(mutex_);
-    while (const std::size_t ran = runOne(lock)) {
+    while (const std::size_t ran = runOne(driving)) {
         count += ran;
     }
     return count;
@@ -579,22 +660,19 @@ std::size_t RunLoop::runUntilIdle()
 
 bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
+    Driving driving(*this);
     const auto deadline = saturatingAdd(std::chrono::steady_clock::now(), timeout);
-    std::unique_lock lock(mutex_);
     while (true) {
-        while (runOne(lock)) {
-            lock.unlock();
-            bool finished = done();
-            lock.lock();
-            if (finished) {
+        while (runOne(driving)) {
+            if (done()) {
                 return true;
             }
         }
-        lock.unlock();
         if (done()) {
             return true;
         }
-        lock.lock();
+        // The own queue is empty here: only this thread's jobs fill it, and none runs now.
+        std::unique_lock lock(mutex_);
         // Re-check `done` now and then: it may turn true through work on other threads.
         const auto slice = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
         wake_.wait_until(lock, slice, [this] { return !jobs_.empty(); });
@@ -607,29 +685,32 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
 
 void RunLoop::run()
 {
-    std::unique_lock lock(mutex_);
-    stopRequested_ = false;
+    Driving driving(*this);
+    stopRequested_.store(false, std::memory_order_relaxed);
     while (true) {
-        wake_.wait(lock, [this] { return !jobs_.empty() || stopRequested_; });
-        if (stopRequested_) {
-            stopRequested_ = false;
+        if (stopRequested_.load(std::memory_order_acquire)) {
+            stopRequested_.store(false, std::memory_order_relaxed);
             return;
         }
-        runOne(lock);
+        if (runOne(driving)) {
+            continue;
+        }
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !jobs_.empty() || stopRequested_.load(std::memory_order_relaxed); });
     }
 }
 
 void RunLoop::stop()
 {
     std::lock_guard lock(mutex_);
-    stopRequested_ = true;
+    stopRequested_.store(true, std::memory_order_release);
     wake_.notify_all();
 }
 
 std::size_t RunLoop::pendingCount() const
 {
     std::lock_guard lock(mutex_);
-    return jobs_.size();
+    return jobs_.size() + (Driving::ownsQueueOf(*this) ? own_.size() : 0);
 }
 
 } // namespace Architecture

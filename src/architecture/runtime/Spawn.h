@@ -3,6 +3,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Task.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,7 +26,8 @@ struct Waiter {
 template <class T>
 struct SpawnState {
     std::mutex mutex;
-    bool done = false;
+    // Set under `mutex` after the outcome is stored; read without it to ask whether it is there.
+    std::atomic<bool> done{false};
     std::optional<Stored<T>> value;
     std::exception_ptr error;
     std::vector<Waiter> waiters;
@@ -45,7 +47,7 @@ struct SpawnState {
             std::lock_guard lock(mutex);
             value = std::move(v);
             error = e;
-            done = true;
+            done.store(true, std::memory_order_release);
             wake.swap(waiters);
         }
         for (const Waiter& w : wake) {
@@ -115,16 +117,12 @@ TaskPriority inheritedPriority();
 template <class T>
 struct SpawnAwaiter {
     std::shared_ptr<SpawnState<T>> state;
-    bool await_ready() const
-    {
-        std::lock_guard lock(state->mutex);
-        return state->done;
-    }
+    bool await_ready() const { return state->done.load(std::memory_order_acquire); }
     bool await_suspend(std::coroutine_handle<> handle)
     {
         TaskState* task = currentTask();
         std::lock_guard lock(state->mutex);
-        if (state->done) {
+        if (state->done.load(std::memory_order_relaxed)) {
             return false;
         }
         state->waiters.push_back(Waiter{handle, task, task ? task->executor : defaultSpawnExecutor()});
@@ -165,11 +163,7 @@ public:
     /// False for a handle to no task.
     bool isFinished() const
     {
-        if (!state_) {
-            return false;
-        }
-        std::lock_guard lock(state_->mutex);
-        return state_->done;
+        return state_ && state_->done.load(std::memory_order_acquire);
     }
     /// The task's result (a copy for each awaiter), or its error.
     Task<T> value() const

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -220,6 +222,121 @@ TEST(ContinuationTest, TasksResumingEachOtherStayOnTheLoopAndLetOtherJobsRun)
     EXPECT_GE(round, rounds);
     ASSERT_GE(outsideJobRanAt.load(), 100);
     EXPECT_LE(outsideJobRanAt.load(), 110) << "a chain of resumes kept the loop from a queued job";
+}
+
+TEST(ContinuationTest, AResumeRacingTheSuspensionDeliversOnceAndFreesItsStateOnce)
+{
+    // The body hands the continuation to a pool thread that resumes at once, racing the end of
+    // the suspension, and a second copy to a pool thread that just drops it, before or after the
+    // waiter has gone on. The value arrives once, on the waiter's own executor; the shared state
+    // is freed exactly once (ASan) and nothing races on it (TSan).
+    constexpr int rounds = 2000;
+    auto waiter = [](Executor* home) -> Task<int> {
+        int wrong = 0;
+        for (int i = 0; i < rounds; ++i) {
+            const std::string got = co_await withContinuation<std::string>([i](Continuation<std::string> c) {
+                globalExecutor().enqueue([copy = c] {});
+                globalExecutor().enqueue([c = std::move(c), i] { c.resume(std::to_string(i)); });
+            });
+            wrong += got == std::to_string(i) && home->isCurrent() ? 0 : 1;
+        }
+        co_return wrong;
+    };
+    RunLoop loop;
+    EXPECT_EQ(runUntilComplete(loop, waiter(&loop)), 0) << "on a run loop";
+    EXPECT_EQ(blockingWait(waiter(&globalExecutor())), 0) << "on the pool";
+}
+
+TEST(RunLoopTest, JobsQueuedByOtherThreadsKeepTheirPlaceAmongTheLoopsOwnJobs)
+{
+    // A chain of loop jobs, each queuing the next, goes on until a few links after an outside
+    // job ran. Another thread waits until it has seen link `seen` queued, then queues that job.
+    // Every link queued before it runs before it, every link queued after a link saw it queued
+    // runs after it, and the chain never keeps it waiting.
+    constexpr int maxLinks = 100000;
+    for (int round = 0; round < 100; ++round) {
+        RunLoop loop;
+        const int seenAt = round % 32;
+        std::atomic<int> queuedUpTo{0};
+        std::atomic<bool> outsideQueued{false};
+        std::vector<int> order; // on the loop's thread only
+        int firstQueuedAfter = maxLinks;
+        int linksAfterOutside = -1;
+        bool chainEnded = false;
+        std::function<void(int)> link = [&](int k) {
+            order.push_back(k);
+            if (linksAfterOutside >= 0 && ++linksAfterOutside == 8) {
+                chainEnded = true;
+                return;
+            }
+            if (k + 1 == maxLinks) {
+                chainEnded = true;
+                return;
+            }
+            if (firstQueuedAfter == maxLinks && outsideQueued.load(std::memory_order_acquire)) {
+                firstQueuedAfter = k + 1;
+            }
+            loop.enqueue([&, k] { link(k + 1); });
+            queuedUpTo.store(k + 1, std::memory_order_release);
+        };
+        loop.enqueue([&] { link(0); });
+        int seen = 0;
+        std::thread outside([&] {
+            while ((seen = queuedUpTo.load(std::memory_order_acquire)) < seenAt) {
+                std::this_thread::yield();
+            }
+            loop.enqueue([&] {
+                order.push_back(-1);
+                linksAfterOutside = 0;
+            });
+            outsideQueued.store(true, std::memory_order_release);
+        });
+        ASSERT_TRUE(loop.runUntil([&] { return chainEnded; }, 10s)) << "round " << round;
+        outside.join();
+        loop.runUntilIdle();
+        const auto at = std::find(order.begin(), order.end(), -1) - order.begin();
+        ASSERT_GT(at, seen) << "a link queued before the outside job ran after it, round " << round;
+        ASSERT_LE(at, firstQueuedAfter) << "a link queued after the outside job overtook it, round " << round;
+    }
+}
+
+TEST(RunLoopTest, WhatADriverLeavesQueuedRunsFirstForTheNextAndTwoDriversNeverShareAJob)
+{
+    // The driver stops as soon as the first job ran, leaving the two jobs it queued and one that
+    // another thread queued after them; with a job queued later still, another thread driving
+    // next runs them in the order they were queued.
+    RunLoop loop;
+    std::vector<int> order;
+    loop.enqueue([&] {
+        loop.enqueue([&] { order.push_back(2); });
+        loop.enqueue([&] { order.push_back(3); });
+        std::thread([&] { loop.enqueue([&] { order.push_back(4); }); }).join();
+        order.push_back(1);
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return order.size() == 1; }));
+    EXPECT_EQ(loop.pendingCount(), 3u);
+    loop.enqueue([&] { order.push_back(5); });
+    std::thread([&] { loop.runUntilIdle(); }).join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+
+    // Two threads driving one loop at once: every job, and every job it queues, runs once.
+    constexpr int chains = 8, steps = 500;
+    std::atomic<int> ran{0};
+    std::function<void(int)> step = [&](int left) {
+        ran.fetch_add(1);
+        if (left > 0) {
+            loop.enqueue([&, left] { step(left - 1); });
+        }
+    };
+    for (int c = 0; c < chains; ++c) {
+        loop.enqueue([&] { step(steps - 1); });
+    }
+    auto drive = [&] { loop.runUntil([&] { return ran.load() >= chains * steps; }, 10s); };
+    std::thread other(drive);
+    drive();
+    other.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(ran.load(), chains * steps);
 }
 
 namespace {
