@@ -13,13 +13,19 @@ namespace Architecture {
 class Clock;
 
 /// The logger that writes. Records below the minimum level are dropped on the caller's
-/// thread; the rest get a ticket and go onto a bounded stream that one worker task drains in
+/// thread; the rest get a ticket and join a bounded queue that one drain at a time empties in
 /// order: it stamps each record with the clock's time, formats the console line and hands it
-/// to the sink. A caller pays for building the record, one short locked increment and one
-/// push; it never blocks: when 512 records are already waiting, new ones are dropped.
+/// to the sink. A caller pays for building the record and one short locked append; it never
+/// blocks: when 512 records are already waiting, new ones are dropped.
 ///
-/// Copies share the worker. When the last copy goes away the stream is closed, and the
-/// worker still writes the records already queued before it ends.
+/// Wake-ups are coalesced in time: the first record after an idle period schedules the drain
+/// `coalescingWindow` later, and every record that arrives meanwhile goes with it, so a burst
+/// of lines costs one wake of a pool thread instead of one per line. A warning, error or fault
+/// record, `flush()`, the last copy going away and the process exiting (`std::exit` or a return
+/// from `main`) drain at once. Lines keep the order of their tickets.
+///
+/// Copies share the queue. When the last copy goes away, the records already queued are still
+/// written.
 class ConsoleLogger final : public Logger {
 public:
     /// Receives one finished line (without a line break), from the worker only, one line at a
@@ -29,8 +35,14 @@ public:
     /// Writes the line and one line feed to standard output, in a single write.
     static void writeToStandardOutput(const std::string& line);
 
+    /// How long the first record after an idle period waits for others to share its drain.
+    static constexpr std::chrono::milliseconds coalescingWindow{4};
+
     ConsoleLogger(std::shared_ptr<Clock> clock, LogLevel minimumLevel, bool revealPrivateMetadata,
                   Sink sink = writeToStandardOutput);
+    /// The same with another window (tests use a long one to show what drains at once).
+    ConsoleLogger(std::shared_ptr<Clock> clock, LogLevel minimumLevel, bool revealPrivateMetadata, Sink sink,
+                  std::chrono::nanoseconds window);
     /// Minimum level info, private values hidden.
     explicit ConsoleLogger(std::shared_ptr<Clock> clock, Sink sink = writeToStandardOutput);
     /// The system clock, minimum level info, private values hidden.
@@ -62,15 +74,12 @@ public:
     static std::string_view fileName(std::string_view path);
 
     struct Worker;
-    struct TicketCounter;
 
 private:
-    void accept(LogRecord record);
     void acceptMessage(LogLevel level, LogMessage message, const char* file, const char* function,
                        std::uint64_t line);
 
     std::shared_ptr<Worker> worker_;
-    std::shared_ptr<TicketCounter> ticketCounter_;
     LogLevel minimumLevel_;
 };
 

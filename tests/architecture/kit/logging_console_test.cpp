@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -298,6 +299,130 @@ TEST(ConsoleLoggerTest, AFailingSinkLosesOnlyItsLine)
     ASSERT_TRUE(finishesWithin(logger.flush()));
     ASSERT_EQ(capture->lines().size(), 1u);
     EXPECT_NE(capture->lines()[0].find("second"), std::string::npos);
+}
+
+/// A window no test waits out: whatever such a logger writes was drained at once.
+constexpr auto kNeverElapses = hours(1);
+
+ConsoleLogger windowedLogger(std::shared_ptr<Capture> capture, nanoseconds window = kNeverElapses)
+{
+    return ConsoleLogger(std::make_shared<SystemClock>(), LogLevel::trace, false, capture->sink(capture), window);
+}
+
+std::string messageOf(const std::string& line)
+{
+    const auto begin = line.find("] ", line.find("] [") + 3) + 2;
+    return line.substr(begin, line.find(" -- ") - begin);
+}
+
+std::vector<std::string> messagesOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> messages;
+    for (const auto& line : lines) {
+        messages.push_back(messageOf(line));
+    }
+    return messages;
+}
+
+TEST(ConsoleLoggerTest, WhatDrainsWithoutWaitingForTheWindow)
+{
+    // Each case leaves ordinary lines waiting for a window that never ends here, then does one
+    // thing that must write them, in order, at once.
+    struct Case {
+        const char* name;
+        std::function<void(ConsoleLogger&)> trigger;
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases{
+        {"flush", [](ConsoleLogger& logger) { EXPECT_TRUE(finishesWithin(logger.flush())); }, {"a", "b"}},
+        {"warning", [](ConsoleLogger& logger) { logger.warning("w"); }, {"a", "b", "w"}},
+        {"error", [](ConsoleLogger& logger) { logger.error("e"); }, {"a", "b", "e"}},
+        {"fault", [](ConsoleLogger& logger) { logger.fault("f"); }, {"a", "b", "f"}},
+    };
+    for (const auto& test : cases) {
+        auto capture = std::make_shared<Capture>();
+        ConsoleLogger logger = windowedLogger(capture);
+        logger.info("a");
+        logger.notice("b");
+        test.trigger(logger);
+        ASSERT_TRUE(capture->waitForCount(test.written.size())) << test.name;
+        EXPECT_EQ(messagesOf(capture->lines()), test.written) << test.name;
+    }
+}
+
+TEST(ConsoleLoggerTest, OrdinaryLinesWaitForTheWindowThenShareOneDrain)
+{
+    auto capture = std::make_shared<Capture>();
+    ConsoleLogger logger = windowedLogger(capture);
+    logger.info("a");
+    logger.debug("b");
+    // Another logger's line written meanwhile shows drains have run; these still wait.
+    auto other = std::make_shared<Capture>();
+    ConsoleLogger unrelated = windowedLogger(other);
+    unrelated.error("x");
+    ASSERT_TRUE(other->waitForCount(1));
+    EXPECT_TRUE(capture->lines().empty());
+    ASSERT_TRUE(finishesWithin(logger.flush()));
+    EXPECT_EQ(messagesOf(capture->lines()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ConsoleLoggerTest, LinesKeepTheirOrderAcrossWindowsAndThreads)
+{
+    // A short window, so lines fall into many windows and drains; each thread's lines must
+    // come out in its own order, and every line once.
+    constexpr int kThreads = 4;
+    constexpr int kLines = 100; // 400 in all: below the bound, so nothing may be dropped
+    auto capture = std::make_shared<Capture>();
+    ConsoleLogger logger = windowedLogger(capture, 200us);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i) {
+                logger.info([&] { return std::to_string(t) + " " + std::to_string(i); });
+                if (i % 10 == 0) {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    ASSERT_TRUE(capture->waitForCount(kThreads * kLines)); // no flush: the windows end by themselves
+    std::vector<int> next(kThreads, 0);
+    for (const auto& message : messagesOf(capture->lines())) {
+        const int t = std::stoi(message.substr(0, message.find(' ')));
+        EXPECT_EQ(std::stoi(message.substr(message.find(' ') + 1)), next[t]++) << message;
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
+}
+
+TEST(ConsoleLoggerTest, ALineLoggedJustBeforeTheLastReferenceGoesIsWritten)
+{
+    auto capture = std::make_shared<Capture>();
+    {
+        ConsoleLogger logger = windowedLogger(capture);
+        logger.info("last");
+    }
+    ASSERT_TRUE(capture->waitForCount(1));
+    EXPECT_EQ(messagesOf(capture->lines()), std::vector<std::string>{"last"});
+}
+
+TEST(ConsoleLoggerTest, ALineLoggedJustBeforeTheProcessExitsIsWritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Held for the whole process, as the process-wide loggers are.
+            static auto* logger = new ConsoleLogger(std::make_shared<SystemClock>(), LogLevel::info, false,
+                                                    [](const std::string& line) {
+                                                        std::fprintf(stderr, "%s\n", line.c_str());
+                                                    },
+                                                    kNeverElapses);
+            logger->info("written on the way out");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\\[INFO\\] written on the way out");
 }
 
 /// Points standard output at a temporary file for the test's extent.
