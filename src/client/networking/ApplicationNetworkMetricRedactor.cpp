@@ -1,6 +1,7 @@
 #include "client/networking/ApplicationNetworkMetricRedactor.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/networking/ApplicationRequestTimeoutPolicy.h"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
@@ -156,7 +157,9 @@ std::string ApplicationNetworkMetricRedactor::telemetryToken(std::string_view va
     std::string result;
     bool inSeparator = false;
     forEachScalar(value, [&](UChar32 scalar) {
-        const UChar32 lower = u_tolower(scalar);
+        // ASCII letters lower-case alike without the Unicode tables.
+        const UChar32 lower = scalar < 0x80 ? (scalar >= 'A' && scalar <= 'Z' ? scalar + ('a' - 'A') : scalar)
+                                            : u_tolower(scalar);
         if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '.') {
             result.push_back(static_cast<char>(lower));
             inSeparator = false;
@@ -303,7 +306,7 @@ ApplicationNetworkMetricRedactor::Forms
 ApplicationNetworkMetricRedactor::cachedForms(const std::optional<VantrelNetwork::URL>& url)
 {
     if (!url) {
-        return Forms{endpoint(url), telemetryEndpoint(url)};
+        return Forms{endpoint(url), telemetryEndpoint(url), false};
     }
     // Never destroyed, like the other process-wide objects; the lock guards only the table.
     static auto* const lock = new std::mutex();
@@ -314,7 +317,7 @@ ApplicationNetworkMetricRedactor::cachedForms(const std::optional<VantrelNetwork
             return found->second;
         }
     }
-    Forms forms{endpoint(url), telemetryEndpoint(url)};
+    Forms forms{endpoint(url), telemetryEndpoint(url), ApplicationTelemetryEndpointPolicy::matches(url)};
     std::lock_guard guard(*lock);
     if (cache->size() >= cachedFormsCapacity) {
         cache->clear();

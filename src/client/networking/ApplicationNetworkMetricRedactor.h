@@ -43,12 +43,14 @@ public:
 
     static constexpr std::size_t maximumTelemetryEndpointLength = 76;
 
-    /// `endpoint` and `telemetryEndpoint` of one URL.
+    /// `endpoint` and `telemetryEndpoint` of one URL, and whether it is a telemetry endpoint
+    /// (`ApplicationTelemetryEndpointPolicy::matches`).
     struct Forms {
         std::string endpoint;
         std::string telemetryEndpoint;
+        bool telemetryRequest = false;
     };
-    /// Both forms, from a small process-wide cache: an application talks to few distinct URLs
+    /// The forms, from a small process-wide cache: an application talks to few distinct URLs
     /// again and again, and each form costs a full parse. The forms depend on the URL's text
     /// alone, so a cached entry is always right; the cache holds at most
     /// `cachedFormsCapacity` URLs (all are dropped when it is full) and lives in memory only.

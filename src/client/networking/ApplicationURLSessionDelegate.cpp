@@ -13,6 +13,7 @@
 #include <boost/uuid/random_generator.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -56,8 +57,9 @@ const HTTPURLResponse* httpResponse(const std::shared_ptr<const VantrelNetwork::
     return dynamic_cast<const HTTPURLResponse*>(response.get());
 }
 
-/// The method, endpoint forms and 304 handling of the task's original request.
-ApplicationNetworkTaskMetric requestFields(const URLSessionTask& task)
+/// The method, endpoint forms and 304 handling of the task's original request; whether its
+/// URL is a telemetry endpoint goes to `telemetryRequest`.
+ApplicationNetworkTaskMetric requestFields(const URLSessionTask& task, bool* telemetryRequest = nullptr)
 {
     ApplicationNetworkTaskMetric metric;
     const auto& request = task.originalRequest();
@@ -68,7 +70,25 @@ ApplicationNetworkTaskMetric requestFields(const URLSessionTask& task)
     metric.telemetryEndpoint = std::move(forms.telemetryEndpoint);
     metric.handlesNotModifiedResponse =
         request && VantrelNetwork::ConditionalResponsePolicy::handlesNotModifiedResponse(*request);
+    if (telemetryRequest) {
+        *telemetryRequest = forms.telemetryRequest;
+    }
     return metric;
+}
+
+/// Whether a later URL of the task (current request, response) is a telemetry endpoint; the
+/// original's answer stands for the same URL.
+bool isTelemetryEndpoint(const std::optional<VantrelNetwork::URL>& url, const std::optional<VantrelNetwork::URL>& original,
+                         bool originalIsTelemetry)
+{
+    return url == original ? originalIsTelemetry : ApplicationTelemetryEndpointPolicy::matches(url);
+}
+
+void appendField(std::string& line, std::string_view name, std::int64_t value)
+{
+    char digits[24];
+    line += name;
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 struct ErrorFields {
@@ -137,7 +157,8 @@ std::optional<boost::uuids::uuid> ApplicationURLSessionDelegate::uuidHeader(std:
 ApplicationNetworkTaskMetric ApplicationURLSessionDelegate::collectedMetric(
     const URLSessionTask& task, const URLSessionTaskMetrics& metrics, const std::function<Architecture::Date()>& now)
 {
-    ApplicationNetworkTaskMetric metric = requestFields(task);
+    bool originalIsTelemetry = false;
+    ApplicationNetworkTaskMetric metric = requestFields(task, &originalIsTelemetry);
     const std::shared_ptr<const VantrelNetwork::URLResponse> response = task.response();
     const HTTPURLResponse* http = httpResponse(response);
     if (http) {
@@ -146,11 +167,12 @@ ApplicationNetworkTaskMetric ApplicationURLSessionDelegate::collectedMetric(
         metric.statusCode = *metrics.statusCode;
     }
     const std::optional<VantrelNetwork::URLRequest> current = task.currentRequest();
+    const std::optional<VantrelNetwork::URL> original =
+        task.originalRequest() ? task.originalRequest()->url() : std::nullopt;
     metric.isTelemetryRequest =
-        ApplicationTelemetryEndpointPolicy::matches(task.originalRequest() ? task.originalRequest()->url()
-                                                                           : std::nullopt) ||
-        ApplicationTelemetryEndpointPolicy::matches(current ? current->url() : std::nullopt) ||
-        ApplicationTelemetryEndpointPolicy::matches(response ? response->url() : std::nullopt);
+        originalIsTelemetry ||
+        isTelemetryEndpoint(current ? current->url() : std::nullopt, original, originalIsTelemetry) ||
+        isTelemetryEndpoint(response ? response->url() : std::nullopt, original, originalIsTelemetry);
     metric.taskDurationMilliseconds = milliseconds(metrics.totalDuration);
 
     // One set of figures per transfer: each redirect was one more request/response exchange.
@@ -198,17 +220,24 @@ ApplicationNetworkTaskMetric ApplicationURLSessionDelegate::fallbackMetric(const
 
 std::string ApplicationURLSessionDelegate::metricLine(const ApplicationNetworkTaskMetric& metric)
 {
-    std::string line = "network_metrics endpoint=" + metric.telemetryEndpoint;
-    line += " status=" + (metric.statusCode ? std::to_string(*metric.statusCode) : std::string("nil"));
-    line += " duration_ms=" + std::to_string(metric.taskDurationMilliseconds);
-    line += " callback_delay_ms=" + std::to_string(metric.callbackDelayMilliseconds);
-    line += " transactions=" + std::to_string(metric.transactionCount);
-    line += " dns_ms=" + std::to_string(metric.dnsMilliseconds);
-    line += " connect_ms=" + std::to_string(metric.connectMilliseconds);
-    line += " tls_ms=" + std::to_string(metric.tlsMilliseconds);
-    line += " ttfb_ms=" + std::to_string(metric.timeToFirstByteMilliseconds);
-    line += " transfer_ms=" + std::to_string(metric.transferMilliseconds);
-    line += " response_bytes=" + std::to_string(metric.responseBodyBytes);
+    std::string line;
+    line.reserve(224 + metric.telemetryEndpoint.size());
+    line += "network_metrics endpoint=";
+    line += metric.telemetryEndpoint;
+    if (metric.statusCode) {
+        appendField(line, " status=", *metric.statusCode);
+    } else {
+        line += " status=nil";
+    }
+    appendField(line, " duration_ms=", metric.taskDurationMilliseconds);
+    appendField(line, " callback_delay_ms=", metric.callbackDelayMilliseconds);
+    appendField(line, " transactions=", metric.transactionCount);
+    appendField(line, " dns_ms=", metric.dnsMilliseconds);
+    appendField(line, " connect_ms=", metric.connectMilliseconds);
+    appendField(line, " tls_ms=", metric.tlsMilliseconds);
+    appendField(line, " ttfb_ms=", metric.timeToFirstByteMilliseconds);
+    appendField(line, " transfer_ms=", metric.transferMilliseconds);
+    appendField(line, " response_bytes=", metric.responseBodyBytes);
     return line;
 }
 
@@ -262,7 +291,7 @@ void ApplicationURLSessionDelegate::didCreateTask(const std::shared_ptr<URLSessi
         return;
     }
     const auto& request = task->originalRequest();
-    if (ApplicationTelemetryEndpointPolicy::matches(request ? request->url() : std::nullopt)) {
+    if (ApplicationNetworkMetricRedactor::cachedForms(request ? request->url() : std::nullopt).telemetryRequest) {
         return;
     }
     std::optional<SessionTelemetryCorrelationContext> origin = currentContext();

@@ -1,4 +1,5 @@
 #include "client/networking/ApplicationNetworkMetricRedactor.h"
+#include "client/networking/ApplicationRequestTimeoutPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,23 @@ TEST(ApplicationNetworkMetricRedactorTest, CachedFormsStayRightPastTheCacheCapac
         EXPECT_EQ(forms.endpoint, "https://h.example/items/:id/tag" + std::to_string(i % 7));
         EXPECT_EQ(forms.telemetryEndpoint, "h.example_items_id_tag" + std::to_string(i % 7));
     }
+}
+
+TEST(ApplicationNetworkMetricRedactorTest, CachedFormsKnowTheTelemetryEndpoints)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://h.example/api/telemetry", true},        {"https://h.example/API/Telemetry/errors", true},
+        {"https://h.example/x/client-errors", true},      {"https://h.example/x/session-events", true},
+        {"https://h.example/api/telemetryx", false},      {"https://h.example/api/movies/1", false},
+        {"https://h.example/api/telemetry?a=1", true},    {"/api/telemetry/", true},
+    };
+    for (const auto& [text, telemetry] : cases) {
+        for (int pass = 0; pass < 2; ++pass) { // made, then from the cache
+            EXPECT_EQ(Redactor::cachedForms(URL(text)).telemetryRequest, telemetry) << text;
+        }
+        EXPECT_EQ(ApplicationTelemetryEndpointPolicy::matches(URL(text)), telemetry) << text;
+    }
+    EXPECT_FALSE(Redactor::cachedForms(std::nullopt).telemetryRequest);
 }
 
 TEST(ApplicationNetworkMetricRedactorTest, LongSegmentsAndLongTokensAreCut)
