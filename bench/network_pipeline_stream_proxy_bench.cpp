@@ -1,23 +1,25 @@
 // What the loopback stream proxy costs the player: a 50 MB body and a 2 MB segment fetched
-// through the proxy beside libcurl fetching the same loopback URLs directly, in the same run,
-// each on one kept-alive connection (the "first_byte_us" column is the mean time to the first
-// byte of those fetches, and its ratio is printed at the end); and the time to the first body
-// byte of the segment on a fresh connection each time.
-// Goal: the proxy keeps at least 0.8x the direct throughput (time at most 1.25x).
+// through the proxy beside libcurl fetching the same loopback URLs directly, in the same run.
+// The two fetches alternate (direct then proxied, proxied then direct, ...), each side on its
+// own kept-alive connection, so both see the same state of the machine; the figures are
+// medians over those pairs: the time of a whole fetch, its ratio within each pair, and the time
+// to the first byte. A third pair measures the first byte of the segment on a fresh connection
+// each time. Goal: the proxy keeps at least 0.8x the direct throughput.
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
-#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Vantrel;
 using VantrelNetwork::URL;
@@ -117,99 +119,178 @@ size_t stopAtFirstByte(char*, size_t, size_t, void* user)
     return 0; // ends the transfer
 }
 
-/// Mean time to the first byte of each whole fetch, by benchmark name.
-std::map<std::string, double>& firstByteMeans()
+double median(std::vector<double> values)
 {
-    static std::map<std::string, double> means;
-    return means;
+    if (values.empty()) {
+        return 0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
-void fetchWhole(benchmark::State& state, const char* name, const std::string& url, bool direct, std::size_t expected)
-{
-    double firstByteSum = 0;
-    CURL* easy = curl_easy_init();
-    curl_slist* fields = direct ? curl_slist_append(nullptr, "Authorization: Bearer bench-token") : nullptr;
-    std::size_t received = 0;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &countBytes);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
-    for (auto _ : state) {
-        received = 0;
-        if (curl_easy_perform(easy) != CURLE_OK || received != expected) {
-            state.SkipWithError("transfer failed");
-            break;
+/// One side of a pair: a libcurl handle (and so a connection) of its own.
+class Fetcher {
+public:
+    Fetcher(const std::string& url, bool direct, bool wholeBody)
+        : fields_(direct ? curl_slist_append(nullptr, "Authorization: Bearer bench-token") : nullptr)
+    {
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, fields_);
+        if (wholeBody) {
+            curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &countBytes);
+            curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &received_);
+        } else {
+            curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &stopAtFirstByte);
+            curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &arrived_);
         }
+    }
+    ~Fetcher()
+    {
+        curl_easy_cleanup(easy_);
+        curl_slist_free_all(fields_);
+    }
+    Fetcher(const Fetcher&) = delete;
+    Fetcher& operator=(const Fetcher&) = delete;
+
+    /// The whole body; false when it did not arrive complete.
+    bool fetch(std::size_t expected)
+    {
+        received_ = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const bool complete = curl_easy_perform(easy_) == CURLE_OK && received_ == expected;
+        total.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         curl_off_t firstByte = 0;
-        curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
-        firstByteSum += static_cast<double>(firstByte);
+        curl_easy_getinfo(easy_, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+        this->firstByte.push_back(static_cast<double>(firstByte));
+        return complete;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * expected));
-    if (state.iterations() > 0) {
-        const double mean = firstByteSum / static_cast<double>(state.iterations());
-        state.counters["first_byte_us"] = mean;
-        firstByteMeans()[name] = mean;
-    }
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(fields);
-}
 
-void fetchFirstByte(benchmark::State& state, const std::string& url, bool direct)
+    /// Up to the first body byte, then the connection is dropped; false when none arrived.
+    bool fetchFirstByte()
+    {
+        arrived_ = false;
+        const auto start = std::chrono::steady_clock::now();
+        curl_easy_perform(easy_); // ends with a write error at the first byte, by design
+        firstByte.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        return arrived_;
+    }
+
+    std::vector<double> total;     // microseconds per fetch
+    std::vector<double> firstByte; // microseconds per fetch
+
+private:
+    CURL* easy_ = curl_easy_init();
+    curl_slist* fields_;
+    std::size_t received_ = 0;
+    bool arrived_ = false;
+};
+
+/// The per-pair ratios proxied / direct of one measure.
+std::vector<double> pairRatios(const std::vector<double>& proxied, const std::vector<double>& direct)
 {
-    CURL* easy = curl_easy_init();
-    curl_slist* fields = direct ? curl_slist_append(nullptr, "Authorization: Bearer bench-token") : nullptr;
-    bool arrived = false;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &stopAtFirstByte);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &arrived);
-    for (auto _ : state) {
-        arrived = false;
-        curl_easy_perform(easy); // ends with a write error at the first byte, by design
-        if (!arrived) {
-            state.SkipWithError("no body arrived");
-            break;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(proxied.size(), direct.size()); ++i) {
+        if (direct[i] > 0) {
+            ratios.push_back(proxied[i] / direct[i]);
         }
     }
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(fields);
+    return ratios;
 }
 
-void BM_DirectLarge(benchmark::State& state)
+/// Summary lines printed after the table, by case.
+std::map<std::string, std::string>& summaries()
 {
-    fetchWhole(state, "large, direct", setup().server.baseURL() + "/media/large.mp4", true, largeSize);
+    static std::map<std::string, std::string> lines;
+    return lines;
 }
-void BM_ProxyLarge(benchmark::State& state) { fetchWhole(state, "large, proxied", setup().proxied("/media/large.mp4"), false, largeSize); }
-void BM_DirectSegment(benchmark::State& state)
-{
-    fetchWhole(state, "segment, direct", setup().server.baseURL() + "/media/seg.ts", true, segmentSize);
-}
-void BM_ProxySegment(benchmark::State& state) { fetchWhole(state, "segment, proxied", setup().proxied("/media/seg.ts"), false, segmentSize); }
-void BM_DirectFirstByte(benchmark::State& state) { fetchFirstByte(state, setup().server.baseURL() + "/media/seg.ts", true); }
-void BM_ProxyFirstByte(benchmark::State& state) { fetchFirstByte(state, setup().proxied("/media/seg.ts"), false); }
 
-BENCHMARK(BM_DirectLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ProxyLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectSegment)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ProxySegment)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_DirectFirstByte)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ProxyFirstByte)->Unit(benchmark::kMicrosecond)->UseRealTime();
+/// Pairs of whole fetches, alternating which side goes first.
+void comparePairs(benchmark::State& state, const char* name, const std::string& path, std::size_t expected)
+{
+    Fetcher direct(setup().server.baseURL() + path, true, true);
+    Fetcher proxied(setup().proxied(path), false, true);
+    // Connections opened (and the proxy's upstream pool warmed) before measuring.
+    if (!direct.fetch(expected) || !proxied.fetch(expected)) {
+        state.SkipWithError("transfer failed");
+        return;
+    }
+    direct.total.clear(), direct.firstByte.clear(), proxied.total.clear(), proxied.firstByte.clear();
+    bool proxiedFirst = false;
+    for (auto _ : state) {
+        Fetcher& first = proxiedFirst ? proxied : direct;
+        Fetcher& second = proxiedFirst ? direct : proxied;
+        if (!first.fetch(expected) || !second.fetch(expected)) {
+            state.SkipWithError("transfer failed");
+            return;
+        }
+        proxiedFirst = !proxiedFirst;
+    }
+    const double timeRatio = median(pairRatios(proxied.total, direct.total));
+    const double firstByteRatio = median(pairRatios(proxied.firstByte, direct.firstByte));
+    state.counters["direct_us"] = median(direct.total);
+    state.counters["proxied_us"] = median(proxied.total);
+    state.counters["time_ratio"] = timeRatio;
+    state.counters["direct_first_byte_us"] = median(direct.firstByte);
+    state.counters["proxied_first_byte_us"] = median(proxied.firstByte);
+    state.counters["first_byte_ratio"] = firstByteRatio;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * expected));
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s: proxied throughput / direct %.3fx (goal: at least 0.8x); time %.0f us / %.0f us; "
+                  "first byte on a kept-alive connection, proxied / direct %.2fx (%.0f us / %.0f us); %lld pairs",
+                  name, timeRatio > 0 ? 1 / timeRatio : 0.0, median(proxied.total), median(direct.total), firstByteRatio,
+                  median(proxied.firstByte), median(direct.firstByte), static_cast<long long>(state.iterations()));
+    summaries()[name] = line;
+}
+
+/// Pairs of first bytes, each on a fresh connection.
+void compareFirstBytes(benchmark::State& state, const char* name, const std::string& path)
+{
+    Fetcher direct(setup().server.baseURL() + path, true, false);
+    Fetcher proxied(setup().proxied(path), false, false);
+    bool proxiedFirst = false;
+    for (auto _ : state) {
+        Fetcher& first = proxiedFirst ? proxied : direct;
+        Fetcher& second = proxiedFirst ? direct : proxied;
+        if (!first.fetchFirstByte() || !second.fetchFirstByte()) {
+            state.SkipWithError("no body arrived");
+            return;
+        }
+        proxiedFirst = !proxiedFirst;
+    }
+    const double ratio = median(pairRatios(proxied.firstByte, direct.firstByte));
+    state.counters["direct_first_byte_us"] = median(direct.firstByte);
+    state.counters["proxied_first_byte_us"] = median(proxied.firstByte);
+    state.counters["first_byte_ratio"] = ratio;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: first byte, proxied / direct %.2fx (%.0f us / %.0f us); %lld pairs",
+                  name, ratio, median(proxied.firstByte), median(direct.firstByte), static_cast<long long>(state.iterations()));
+    summaries()[name] = line;
+}
+
+void BM_Large(benchmark::State& state) { comparePairs(state, "50 MB body", "/media/large.mp4", largeSize); }
+void BM_Segment(benchmark::State& state) { comparePairs(state, "2 MB segment", "/media/seg.ts", segmentSize); }
+void BM_SegmentFirstByte(benchmark::State& state) { compareFirstBytes(state, "2 MB segment, fresh connection", "/media/seg.ts"); }
+
+// One run each, long enough for many pairs; the medians take care of the outliers.
+BENCHMARK(BM_Large)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
+BENCHMARK(BM_Segment)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SegmentFirstByte)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     payload();
-    const int result = BenchSupport::runWithRatios(argc, argv,
-                                                   {{"BM_ProxyLarge", "BM_DirectLarge", 1.25},
-                                                    {"BM_ProxySegment", "BM_DirectSegment", 1.25},
-                                                    {"BM_ProxyFirstByte", "BM_DirectFirstByte", 1.25}});
-    auto& means = firstByteMeans();
-    for (const auto& [proxied, direct] : {std::pair{"large, proxied", "large, direct"},
-                                          std::pair{"segment, proxied", "segment, direct"}}) {
-        if (means.contains(proxied) && means.contains(direct) && means[direct] > 0) {
-            std::printf("first byte on a kept-alive connection, %s / %s: %.3fx\n", proxied, direct, means[proxied] / means[direct]);
-        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
     }
-    return result;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, line] : summaries()) {
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
 }

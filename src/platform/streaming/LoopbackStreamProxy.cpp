@@ -20,15 +20,18 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -43,6 +46,10 @@ namespace {
 
 constexpr int maximumRedirects = 16;
 constexpr std::size_t bodyBufferSize = 512 * 1024;
+/// Body bytes gathered for one send to the player. libcurl hands each upstream read over in
+/// pieces of 16 KiB at most, and a send per piece costs a system call, a pushed segment and
+/// often a wake-up of the player per piece; one read fits whole.
+constexpr std::size_t stagingSize = bodyBufferSize;
 
 using VantrelNetwork::Text::asciiLowercased;
 
@@ -186,23 +193,43 @@ bool waitFor(int fd, short events, std::chrono::milliseconds timeout)
     }
 }
 
-/// Sends everything; the socket's send time-out (the idle time-out) ends a stalled player.
-/// Blocking sends: one call moves as much as the socket takes, with no poll in between.
-bool sendAll(int fd, std::string_view data)
+/// Sends every part, in order, in as few calls as the socket allows; the socket's send time-out
+/// (the idle time-out) ends a stalled player. Blocking sends: one call moves as much as the
+/// socket takes, with no poll in between.
+bool sendAll(int fd, std::span<std::string_view> parts)
 {
-    while (!data.empty()) {
-        const auto sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            data.remove_prefix(static_cast<std::size_t>(sent));
-            continue;
+    std::array<iovec, 8> vectors{};
+    while (true) {
+        while (!parts.empty() && parts.front().empty()) {
+            parts = parts.subspan(1);
         }
+        if (parts.empty()) {
+            return true;
+        }
+        msghdr message{};
+        message.msg_iov = vectors.data();
+        for (const auto part : parts.first(std::min(parts.size(), vectors.size()))) {
+            vectors[message.msg_iovlen++] = iovec{const_cast<char*>(part.data()), part.size()};
+        }
+        auto sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) {
             continue;
         }
-        return false;
+        if (sent <= 0) {
+            return false;
+        }
+        for (; sent > 0; parts = parts.subspan(1)) {
+            const auto taken = std::min(static_cast<std::size_t>(sent), parts.front().size());
+            parts.front().remove_prefix(taken);
+            sent -= static_cast<ssize_t>(taken);
+            if (!parts.front().empty()) {
+                break;
+            }
+        }
     }
-    return true;
 }
+
+bool sendAll(int fd, std::string_view data) { return sendAll(fd, std::span(&data, 1)); }
 
 /// Whether the platform's cache rule would keep this response (in memory): a 2xx media
 /// segment or subtitle file whose "Cache-Control" does not say "no-store".
@@ -330,7 +357,7 @@ struct LoopbackStreamProxy::State {
 
     void acceptLoop();
     void serve(int fd);
-    bool handle(int fd, const http::request<http::empty_body>& request);
+    bool handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging);
 };
 
 namespace {
@@ -338,9 +365,10 @@ namespace {
 /// One player request: the upstream transfers (one per redirect hop) and the answer.
 class Exchange {
 public:
-    Exchange(LoopbackStreamProxy::State& state, int fd, bool head, bool clientKeepsAlive, bool http11,
-             const boost::uuids::uuid& registrationID, std::uint16_t proxyPort)
-        : state_(state), fd_(fd), head_(head), keepAlive_(clientKeepsAlive), http11_(http11),
+    /// `staging` holds body bytes between sends (see `stage`); the player connection's own.
+    Exchange(LoopbackStreamProxy::State& state, int fd, std::span<char> staging, bool head, bool clientKeepsAlive,
+             bool http11, const boost::uuids::uuid& registrationID, std::uint16_t proxyPort)
+        : state_(state), fd_(fd), staging_(staging), head_(head), keepAlive_(clientKeepsAlive), http11_(http11),
           registrationID_(registrationID), proxyPort_(proxyPort)
     {
     }
@@ -397,13 +425,14 @@ public:
             if (mode_ == Mode::buffer) {
                 return sendPlaylist(outcome);
             }
-            if (!headSent_ && !sendHead()) {
+            if (!headComposed_) {
+                stageHead();
+            }
+            if (!flush({}, chunked_)) {
                 return finish(outcome, false);
             }
             bool reusable = keepAlive_ && !closeAfter_;
-            if (chunked_) {
-                reusable = sendAll(fd_, "0\r\n\r\n") && reusable;
-            } else if (contentLength_ && bodyAllowed(status_, head_) && sent_ != *contentLength_) {
+            if (!chunked_ && contentLength_ && bodyAllowed(status_, head_) && sent_ != *contentLength_) {
                 reusable = false; // the body ended early: only closing tells the player
             }
             return finish(outcome, reusable);
@@ -464,6 +493,12 @@ private:
         while (running > 0 && !request.cancelled) {
             if (curl_multi_perform(request.multi, &running) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
+                break;
+            }
+            // What this round read goes to the player now, before waiting for more.
+            if (!flush()) {
+                sinkFailed_ = true;
+                result = CURLE_WRITE_ERROR; // removing the handle below ends the transfer
                 break;
             }
             if (running > 0 && !request.cancelled) {
@@ -543,9 +578,8 @@ private:
         const std::string_view bytes(data, size * count);
         if (self.mode_ == Mode::undecided) {
             self.decide();
-            if (self.mode_ == Mode::stream && !self.sendHead()) {
-                self.sinkFailed_ = true;
-                return 0;
+            if (self.mode_ == Mode::stream) {
+                self.stageHead(); // goes out with the first body bytes
             }
         }
         switch (self.mode_) {
@@ -562,7 +596,7 @@ private:
         case Mode::undecided:
             break;
         }
-        if (!self.sendBody(bytes)) {
+        if (!self.stage(bytes)) {
             self.sinkFailed_ = true;
             return 0;
         }
@@ -618,9 +652,10 @@ private:
         }
     }
 
-    bool sendHead()
+    /// Composes the head; it leaves with the next `flush`.
+    void stageHead()
     {
-        headSent_ = true;
+        headComposed_ = true;
         sentStatus_ = status_;
         std::string head = headLine(status_);
         addField(head, "Content-Type", contentType_);
@@ -644,26 +679,46 @@ private:
             head += "Connection: close\r\n";
         }
         head += "\r\n";
-        return sendAll(fd_, head);
+        pendingHead_ = std::move(head);
     }
 
-    bool sendBody(std::string_view bytes)
+    /// Keeps body bytes for the next `flush`; sends at once what would not fit.
+    bool stage(std::string_view bytes)
     {
-        if (bytes.empty()) {
+        if (staged_ + bytes.size() > staging_.size()) {
+            return flush(bytes);
+        }
+        std::memcpy(staging_.data() + staged_, bytes.data(), bytes.size());
+        staged_ += bytes.size();
+        return true;
+    }
+
+    /// Sends, in one call where the socket takes it all, the pending head, the staged body bytes
+    /// followed by `more` (one chunk when chunked), and with `last` the end of a chunked body.
+    bool flush(std::string_view more = {}, bool last = false)
+    {
+        const std::string_view staged(staging_.data(), staged_);
+        const std::size_t length = staged.size() + more.size();
+        if (pendingHead_.empty() && length == 0 && !last) {
             return true;
         }
-        if (chunked_) {
-            char size[32];
-            const int length = std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
-            if (!sendAll(fd_, std::string_view(size, static_cast<std::size_t>(length)))) {
-                return false;
-            }
+        char sizeLine[32];
+        std::string_view chunkStart;
+        std::string_view chunkEnd;
+        if (chunked_ && length > 0) {
+            const int written = std::snprintf(sizeLine, sizeof sizeLine, "%zx\r\n", length);
+            chunkStart = std::string_view(sizeLine, static_cast<std::size_t>(written));
+            chunkEnd = "\r\n";
         }
-        if (!sendAll(fd_, bytes)) {
-            return false;
+        std::array<std::string_view, 6> parts{pendingHead_, chunkStart, staged, more, chunkEnd,
+                                               last ? std::string_view("0\r\n\r\n") : std::string_view()};
+        const bool sent = sendAll(fd_, parts);
+        pendingHead_.clear();
+        staged_ = 0;
+        if (sent) {
+            sent_ += length;
         }
-        sent_ += bytes.size();
-        return !chunked_ || sendAll(fd_, "\r\n");
+        return sent;
     }
 
     bool sendPlaylist(StreamRequestOutcome& outcome)
@@ -684,10 +739,8 @@ private:
         contentLength_ = rewritten.size();
         contentRange_.reset();
         acceptRanges_.reset();
-        if (!sendHead()) {
-            return finish(outcome, false);
-        }
-        const bool sent = sendBody(rewritten);
+        stageHead();
+        const bool sent = flush(rewritten);
         return finish(outcome, sent && keepAlive_);
     }
 
@@ -706,7 +759,7 @@ private:
     bool finishFailed(StreamRequestOutcome& outcome)
     {
 
-        if (headSent_) {
+        if (headComposed_) {
             return finish(outcome, false); // mid-body: closing is the only way to say so
         }
         const int status = outcome.error == URLError::Code::timedOut ? 504 : 502;
@@ -724,6 +777,7 @@ private:
 
     LoopbackStreamProxy::State& state_;
     const int fd_;
+    const std::span<char> staging_;
     const bool head_;
     bool keepAlive_;
     const bool http11_;
@@ -744,7 +798,15 @@ private:
     long osErrno_ = 0;
     std::string playlist_;
 
-    bool headSent_ = false;
+    /// The answer's head waits in `pendingHead_`, and body bytes in the first `staged_` bytes of
+    /// `staging_`, until the next flush. Invariants: a flush follows every round of upstream reads
+    /// (each `curl_multi_perform`), so nothing staged waits for more upstream data; staged bytes
+    /// are never more than `staging_` holds (`stage` sends at once what would not fit); with a
+    /// chunked body, each flush is one chunk and the last one carries the terminating chunk.
+    /// Staging belongs to the connection's thread alone.
+    bool headComposed_ = false;
+    std::string pendingHead_;
+    std::size_t staged_ = 0;
     bool chunked_ = false;
     bool closeAfter_ = false;
     int sentStatus_ = 0;
@@ -797,6 +859,7 @@ void LoopbackStreamProxy::State::acceptLoop()
 
 void LoopbackStreamProxy::State::serve(int fd)
 {
+    const auto staging = std::make_unique_for_overwrite<char[]>(stagingSize);
     std::string buffer;
     char chunk[8192];
     while (true) {
@@ -831,13 +894,13 @@ void LoopbackStreamProxy::State::serve(int fd)
             sendAll(fd, answer);
             return;
         }
-        if (!handle(fd, parser.get())) {
+        if (!handle(fd, parser.get(), std::span(staging.get(), stagingSize))) {
             return;
         }
     }
 }
 
-bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_body>& request)
+bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging)
 {
     const auto arrival = Clock::now();
     std::uint16_t proxyPort = 0;
@@ -926,7 +989,8 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         reusable = refuse(403);
         outcome.status = 403;
     } else {
-        Exchange exchange(*this, fd, head, keepAlive, request.version() >= 11, registration->registrationID, proxyPort);
+        Exchange exchange(*this, fd, staging, head, keepAlive, request.version() >= 11, registration->registrationID,
+                          proxyPort);
         reusable = exchange.run(*upstream, forwarded, active, outcome, arrival);
         leave(active);
     }

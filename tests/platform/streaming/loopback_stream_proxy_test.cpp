@@ -401,6 +401,60 @@ TEST_F(LoopbackStreamProxyTest, BodiesStreamThroughAndClearLetsARunningSegmentFi
     }
 }
 
+TEST_F(LoopbackStreamProxyTest, ABodyOfUnknownLengthGoesOutChunkedOrUntilCloseAndTheConnectionServesTheNext)
+{
+    // Larger than one send to the player, so that the body leaves in several pieces.
+    constexpr std::size_t piece = 300 * 1024;
+    ScriptedReply reply; // no length: the server sends it chunked
+    reply.contentType = "video/mp2t";
+    reply.stream = [](const std::function<bool(std::string_view)>& write) {
+        for (const char letter : {'x', 'y', 'z'}) {
+            if (!write(std::string(piece, letter))) {
+                return;
+            }
+        }
+    };
+    server.on("GET", "/api/x/live.ts", reply);
+    registerServer(server, "tok", {"/api/x"});
+    const auto url = playerURL(server.baseURL() + "/api/x/live.ts");
+    const std::string expected = std::string(piece, 'x') + std::string(piece, 'y') + std::string(piece, 'z');
+
+    struct Case {
+        long version;
+        const char* framing;
+        long connectsForTheNext; // 0: the next request reused the connection
+    } const cases[] = {
+        {CURL_HTTP_VERSION_1_1, "chunked", 0},
+        {CURL_HTTP_VERSION_1_0, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version == CURL_HTTP_VERSION_1_1 ? "HTTP/1.1" : "HTTP/1.0");
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, c.version);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 20000L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collectBody);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &collectHeader);
+        for (int round = 0; round < 2; ++round) {
+            Fetched fetched;
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &fetched);
+            curl_easy_setopt(easy, CURLOPT_HEADERDATA, &fetched);
+            EXPECT_EQ(curl_easy_perform(easy), CURLE_OK);
+            EXPECT_TRUE(fetched.body == expected) << fetched.body.size() << " bytes";
+            EXPECT_EQ(fetched.headers["transfer-encoding"], c.framing);
+            EXPECT_FALSE(fetched.headers.contains("content-length"));
+            if (round == 1) {
+                long connects = -1;
+                curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+                EXPECT_EQ(connects, c.connectsForTheNext);
+            }
+        }
+        curl_easy_cleanup(easy);
+    }
+    EXPECT_EQ(waitForOutcome(0).bytes, expected.size());
+}
+
 /// The process's peak resident memory so far, in bytes.
 std::size_t peakResidentBytes()
 {
