@@ -380,11 +380,12 @@ TEST_P(CurlURLSessionTest, TheIdleTimeOutStartsWhenTheRequestGoesOutAndTheResour
     };
 
     // Each answer takes two thirds of the idle time-out: the waiting six would run out of time
-    // if waiting counted, and a busy machine still has half a second to spare.
+    // if waiting counted, and a busy machine (a sanitizer build on two cores) still has a whole
+    // second to spare.
     ScriptedReply slow = ScriptedReply::json("{}");
-    slow.delay = 1s;
+    slow.delay = 2s;
     server.on("GET", "/slow", slow);
-    EXPECT_EQ(sendTwelve(server.baseURL() + "/slow", 1.5, {}), std::pair(12, 0));
+    EXPECT_EQ(sendTwelve(server.baseURL() + "/slow", 3, {}), std::pair(12, 0));
     EXPECT_EQ(server.requests().size(), 12u);
 
     // A server that never answers, requests with a long idle time-out: the resource time-out
