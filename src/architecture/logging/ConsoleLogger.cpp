@@ -20,6 +20,9 @@ namespace {
 // Records not yet taken by the drain; beyond this, new records are dropped rather than
 // making callers wait or memory grow while the sink is slow.
 constexpr std::size_t queueCapacity = 512;
+// A queue this deep drains at once rather than at the end of its window, so that a burst of
+// lines is written while it comes instead of being dropped at the bound.
+constexpr std::size_t drainAtOnceDepth = queueCapacity / 2;
 
 struct LogPayload {
     std::uint64_t ticket;
@@ -110,7 +113,7 @@ public:
 
     void accept(LogRecord record)
     {
-        const bool urgent = record.level >= LogLevel::warning;
+        bool urgent = record.level >= LogLevel::warning;
         std::uint64_t ticket = 0;
         bool enqueued = false;
         bool start = false;
@@ -120,6 +123,7 @@ public:
             if (!closed_ && queue_.size() < queueCapacity) {
                 queue_.push_back(LogPayload{ticket, std::move(record)});
                 enqueued = true;
+                urgent = urgent || queue_.size() >= drainAtOnceDepth;
                 if (schedule_ == Schedule::idle && !urgent) {
                     schedule_ = Schedule::timed;
                     timer_ = detail::scheduleTimer(ContinuousClock::now() + window_,

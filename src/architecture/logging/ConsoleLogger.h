@@ -21,8 +21,8 @@ class Clock;
 /// Wake-ups are coalesced in time: the first record after an idle period schedules the drain
 /// `coalescingWindow` later, and every record that arrives meanwhile goes with it, so a burst
 /// of lines costs one wake of a pool thread instead of one per line. A warning, error or fault
-/// record, `flush()`, the last copy going away and the process exiting (`std::exit` or a return
-/// from `main`) drain at once. Lines keep the order of their tickets.
+/// record, a queue half full, `flush()`, the last copy going away and the process exiting
+/// (`std::exit` or a return from `main`) drain at once. Lines keep the order of their tickets.
 ///
 /// Copies share the queue. When the last copy goes away, the records already queued are still
 /// written.

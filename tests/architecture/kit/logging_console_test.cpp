@@ -350,6 +350,21 @@ TEST(ConsoleLoggerTest, WhatDrainsWithoutWaitingForTheWindow)
     }
 }
 
+TEST(ConsoleLoggerTest, ABurstDrainsBeforeItsWindowEnds)
+{
+    // Half the bound of ordinary lines starts the drain at once: a burst is written while it
+    // comes rather than dropped at the bound while it waits for the window.
+    auto capture = std::make_shared<Capture>();
+    ConsoleLogger logger = windowedLogger(capture);
+    for (int i = 0; i < 256; ++i) {
+        logger.info([&] { return std::to_string(i); });
+    }
+    ASSERT_TRUE(capture->waitForCount(256));
+    const auto messages = messagesOf(capture->lines());
+    EXPECT_EQ(messages.front(), "0");
+    EXPECT_EQ(messages.back(), "255");
+}
+
 TEST(ConsoleLoggerTest, OrdinaryLinesWaitForTheWindowThenShareOneDrain)
 {
     auto capture = std::make_shared<Capture>();
