@@ -351,6 +351,9 @@ Task<void> resumeTwice()
 
 TEST(ContinuationDeathTest, SecondResumeAbortsNamingTheFunction)
 {
+    // The dying code runs on the pool: a child forked from a process whose workers already run
+    // (a repeated run) would have none, so the child starts afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(blockingWait(resumeTwice()), "resumed more than once in .*resumeTwice");
 }
 
