@@ -84,7 +84,12 @@ class Continuation {
 public:
     /// Takes over one reference to `state`.
     explicit Continuation(detail::ContinuationState<T>* state) noexcept : state_(state) {}
-    Continuation(const Continuation& other) noexcept : state_(other.state_) { state_->retain(); }
+    Continuation(const Continuation& other) noexcept : state_(other.state_)
+    {
+        if (state_) { // a moved-from continuation copies as empty
+            state_->retain();
+        }
+    }
     Continuation(Continuation&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
     Continuation& operator=(Continuation other) noexcept
     {
