@@ -1,5 +1,6 @@
 // Decoding a large server answer with the snake-case key rule: the cost every repository pays,
-// beside Boost.JSON parsing the same document alone. Goal: at most 2x the bare parse.
+// beside Boost.JSON parsing the same document alone. Goal: at most 1.5x the parse into a monotonic
+// arena.
 #include "network/coding/JSONCoder.h"
 #include "ratio_reporter.h"
 
@@ -98,5 +99,5 @@ BENCHMARK(parseOnlyMonotonic)->Arg(12000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return BenchSupport::runWithRatios(argc, argv,
-                                       {{"decodeTitles", "parseOnly", 2.0}, {"decodeTitles", "parseOnlyMonotonic", 2.0}});
+                                       {{"decodeTitles", "parseOnly", 1.5}, {"decodeTitles", "parseOnlyMonotonic", 1.5}});
 }

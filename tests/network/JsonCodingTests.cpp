@@ -2,11 +2,13 @@
 #include "network/coding/JSONCoder.h"
 #include "network/coding/KeyConversion.h"
 #include "network/coding/ResponseDecoding.h"
+#include "network/coding/SharedJsonValue.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 using namespace VantrelNetwork;
 using namespace std::chrono;
@@ -262,6 +264,131 @@ TEST(JSONDecoder, NumbersBeyondADoubleAreCorrupted)
         EXPECT_EQ(error.codingPath(), "date");
     }
     EXPECT_EQ(decodeDate("-1e300"), Date::min());
+}
+
+namespace {
+
+// The reader's answer for one document, as text: what `probe` makes of the top value.
+std::function<std::string(const JsonReader&)> probe;
+struct Probed {
+    std::string text;
+    static Probed decode(const JsonReader& r) { return Probed{probe(r)}; }
+};
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+int depthOf(const JsonReader& r) { return r.kind() == JsonReader::Kind::array && r.count() > 0 ? 1 + depthOf(r.element(0)) : 1; }
+
+struct Kept {
+    std::optional<SharedJsonValue> json;
+    static Kept decode(const JsonReader& r) { return Kept{r.keep()}; }
+};
+
+} // namespace
+
+// What reading the parsed document can get wrong on its own: texts and keys with escapes
+// (also longer than the parser's buffer), surrogate pairs, numbers at the edges of their types,
+// keys written twice, the nesting limit and empty containers.
+TEST(JSONDecoder, ReadsDocumentsAsWritten)
+{
+    const std::string longEscaped = "\\n" + std::string(10000, 'x') + "\\t";
+    struct Case {
+        const char* name;
+        std::string json;
+        KeyDecodingStrategy keys;
+        std::function<std::string(const JsonReader&)> read;
+        std::string expected; // the answer, or "fails: <path>" with the error's kind in `kind`
+        DecodingError::Kind kind = DecodingError::Kind::dataCorrupted;
+    };
+    const auto member = [](const char* key) {
+        return [key](const JsonReader& r) { return r.decode<std::string>(key); };
+    };
+    const auto integerAt = [](std::size_t index) {
+        return [index](const JsonReader& r) { return std::to_string(r.element(index).decode<std::int64_t>()); };
+    };
+    const auto keysAndValues = [](const JsonReader& r) {
+        std::string text;
+        for (const std::string& key : r.allKeys()) {
+            text += key + ",";
+        }
+        for (const auto& [key, value] : r.decode<std::map<std::string, int>>()) {
+            text += key + "=" + std::to_string(value) + ",";
+        }
+        r.forEachMember([&text](std::string_view key, const JsonReader& value) {
+            text += std::string(key) + ":" + std::to_string(value.decode<int>()) + ",";
+        });
+        return text;
+    };
+    const auto useDefault = KeyDecodingStrategy::useDefaultKeys;
+    const auto snake = KeyDecodingStrategy::convertFromSnakeCase;
+    const Case cases[] = {
+        {"escapes in a text", R"({"text":"a\"b\\c\/d\n\t\u00e9"})", useDefault, member("text"), "a\"b\\c/d\n\t\xC3\xA9"},
+        {"escapes in a key", R"({"us\u0065r_\u0069d":"u"})", snake, member("userId"), "u"},
+        {"an escaped text longer than the parser's buffer", R"({"text":")" + longEscaped + R"("})", useDefault,
+         [](const JsonReader& r) {
+             const std::string text = r.decode<std::string>("text");
+             return std::to_string(text.size()) + text.front() + text.back();
+         },
+         "10002\n\t"},
+        {"a surrogate pair", R"(["\ud83d\ude00"])", useDefault,
+         [](const JsonReader& r) { return r.element(0).readString(); }, "\xF0\x9F\x98\x80"},
+        {"a lone surrogate", R"(["\ud800"])", useDefault, member("x"), "fails: "},
+        {"the smallest signed integer", "[-9223372036854775808]", useDefault, integerAt(0), "-9223372036854775808"},
+        {"the largest signed integer", "[9223372036854775807]", useDefault, integerAt(0), "9223372036854775807"},
+        {"beyond the smallest (read as a double)", "[1,-9223372036854779000]", useDefault, integerAt(1), "fails: [1]"},
+        {"the largest unsigned integer", "18446744073709551615", useDefault,
+         [](const JsonReader& r) { return std::to_string(r.decode<std::uint64_t>()); }, "18446744073709551615"},
+        {"the largest unsigned integer as a signed one", "[18446744073709551615]", useDefault, integerAt(0),
+         "fails: [0]"},
+        {"one above the largest unsigned integer", "{\"n\":18446744073709551616}", useDefault,
+         [](const JsonReader& r) { return std::to_string(r.decode<std::uint64_t>("n")); }, "fails: n"},
+        {"a key written twice", R"({"a":1,"b":2,"a":3})", useDefault, keysAndValues, "a,b,a=3,b=2,a:3,b:2,"},
+        {"a key written twice, converted", R"({"a_b":1,"aB":2,"a_b":3})", snake,
+         [](const JsonReader& r) { return std::to_string(r.decode<int>("aB")); }, "3"},
+        {"a converted key after its twin", R"({"aB":1,"a_b":2,"a_b":3})", snake,
+         [](const JsonReader& r) { return std::to_string(r.decode<int>("aB")); }, "1"},
+        {"the deepest nesting read", nested(256), useDefault,
+         [](const JsonReader& r) { return std::to_string(depthOf(r)); }, "256"},
+        {"one level deeper", nested(257), useDefault, member("x"), "fails: "},
+        {"empty containers and text", R"({"list":[],"map":{},"text":""})", useDefault,
+         [](const JsonReader& r) {
+             return std::to_string(r.nested("list").count()) + std::to_string(r.nested("map").allKeys().size()) + "[" +
+                    r.decode<std::string>("text") + "]" + (r.nested("map").contains("text") ? "!" : "");
+         },
+         "00[]"},
+        {"no element in an empty array", R"({"list":[]})", useDefault,
+         [](const JsonReader& r) { return std::to_string(r.nested("list").element(0).decode<int>()); }, "fails: list",
+         DecodingError::Kind::valueNotFound},
+        {"a second value after the first", "[1] 2", useDefault, member("x"), "fails: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe = c.read;
+        const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, c.keys);
+        try {
+            EXPECT_EQ(decoder.decode<Probed>(c.json).text, c.expected);
+        } catch (const DecodingError& error) {
+            EXPECT_EQ("fails: " + error.codingPath(), c.expected);
+            EXPECT_EQ(error.kind(), c.kind);
+        }
+    }
+    probe = nullptr;
+
+    // A kept value owns its texts, those read from the document and those with escapes alike.
+    std::optional<Kept> kept;
+    {
+        std::string json = R"({"plain":"text","escaped":"a\u0062c","list":[1,{"k":"v"}],"k":2,"k":3})";
+        kept = JSONDecoder().decode<Kept>(json);
+        std::fill(json.begin(), json.end(), ' ');
+    }
+    ASSERT_TRUE(kept->json);
+    kept->json->read([](const JsonReader& r) {
+        EXPECT_EQ(r.decode<std::string>("plain"), "text");
+        EXPECT_EQ(r.decode<std::string>("escaped"), "abc");
+        EXPECT_EQ(r.nested("list").element(1).decode<std::string>("k"), "v");
+        EXPECT_EQ(r.decode<int>("k"), 3);
+        EXPECT_EQ(r.allKeys(), (std::vector<std::string>{"plain", "escaped", "list", "k"}));
+    });
 }
 
 TEST(KeyConversion, SnakeCaseBothWays)

@@ -4,13 +4,13 @@
 #include "network/coding/DateFormats.h"
 #include "network/coding/JsonContext.h"
 #include "network/coding/JsonNode.h"
+#include "network/coding/JsonTape.h"
 #include "network/support/Text.h"
-
-#include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <memory_resource>
+#include <utility>
 
 namespace VantrelNetwork {
 
@@ -206,33 +206,33 @@ JSONDecoder::JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyDecodingS
 
 void JSONDecoder::withRootReader(std::string_view json, const std::function<void(const JsonReader&)>& body) const
 {
-    // A small document is parsed, and its coding path kept, without going to the heap.
-    alignas(std::max_align_t) unsigned char documentBuffer[4096];
-    boost::json::monotonic_resource resource(documentBuffer, sizeof documentBuffer);
-    boost::json::parse_options options;
-    options.max_depth = 256;
-    boost::system::error_code error;
-    const boost::json::value document = boost::json::parse(json, error, &resource, options);
-    if (error) {
+    // A small document's tape is kept without going to the heap.
+    alignas(std::max_align_t) std::byte tapeBuffer[8192];
+    std::pmr::monotonic_buffer_resource tapeArena(tapeBuffer, sizeof tapeBuffer);
+    detail::JsonTape tape(&tapeArena);
+    if (!detail::parseJsonTape(json, 256, tape)) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
     }
-    detail::readDocument(document, keyDecodingStrategy_, dateDecodingStrategy_, body);
+    detail::readDocument(tape, keyDecodingStrategy_, dateDecodingStrategy_, body);
 }
 
 namespace detail {
 
-void readDocument(const boost::json::value& document, KeyDecodingStrategy keyDecodingStrategy,
+void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
                   const std::function<void(const JsonReader&)>& body)
 {
     // A small document's coding path and key tables are kept without going to the heap.
     alignas(std::max_align_t) std::byte pathBuffer[1024];
     std::pmr::monotonic_buffer_resource pathArena(pathBuffer, sizeof pathBuffer);
-    JsonDecodingContext context{
-        keyDecodingStrategy, &dateDecodingStrategy, std::pmr::deque<JsonPathNode>(&pathArena),
-        {ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena),
-         ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena), ConvertedKeys(&pathArena)}};
-    body(JsonReader(&document, &context));
+    const auto table = [&pathArena](std::size_t) { return ConvertedKeys(&pathArena); };
+    const auto tables = [&table]<std::size_t... Index>(std::index_sequence<Index...>) {
+        return std::array<ConvertedKeys, sizeof...(Index)>{table(Index)...};
+    };
+    JsonDecodingContext context{&document, keyDecodingStrategy, &dateDecodingStrategy,
+                                std::pmr::deque<JsonPathNode>(&pathArena),
+                                tables(std::make_index_sequence<2 * JsonDecodingContext::depths>()), {}};
+    body(JsonReader(document.tokens.data(), &context));
 }
 
 } // namespace detail

@@ -3,8 +3,7 @@
 // Internal state shared by the readers and writers of one decode or encode.
 
 #include "network/coding/JSONCoder.h"
-
-#include <boost/json/fwd.hpp>
+#include "network/coding/JsonTape.h"
 
 #include <array>
 #include <cstdint>
@@ -17,33 +16,45 @@
 
 namespace VantrelNetwork::detail {
 
-/// The members of one object under the convert-from-snake-case key rule, each converted key
-/// once (for the first member in document order that converts to it), in document order.
-/// Made on the first look-up in the object and kept for the next ones: a look-up compares
-/// ready texts, starting after the member found last (decoders mostly ask in document order).
-/// An object with the same keys in the same order as the one before it (the elements of an
-/// array of records, mostly) takes the table over without converting anything.
+/// The members of one object by the names decoders ask for: each key converted once by the
+/// key rule (or as written, without a conversion), in document order. A key written twice is
+/// one member in its first place with its last value (the document's rule); of two keys that
+/// convert alike, the first in document order wins. Made on the first look-up in the object
+/// and kept for the next ones: a look-up compares ready texts, starting after the member found
+/// last (decoders mostly ask in document order). An object with the same keys in the same
+/// order as the one before it (the elements of an array of records, mostly) takes the table
+/// over without converting anything.
 class ConvertedKeys {
 public:
+    static constexpr std::uint32_t none = 0xFFFFFFFF;
+
     explicit ConvertedKeys(std::pmr::memory_resource* arena) : text_(arena), members_(arena), originals_(arena) {}
 
-    const boost::json::object* object() const noexcept { return object_; }
-    /// Converts the keys of `object`, reusing this table's memory.
-    void assign(const boost::json::object& object);
-    /// The member whose converted key is `key`, or null.
-    const boost::json::key_value_pair* find(std::string_view key) noexcept;
+    /// The token of the object the table is for, or `none`.
+    std::uint32_t object() const noexcept { return object_; }
+    /// True when the object at `object` has the keys, as written and in order, of the object
+    /// the table was made for.
+    bool hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept;
+    /// Takes the object at `object` of `tape`, whose keys are those of the table's object.
+    void reuseFor(const JsonTape& tape, std::uint32_t object) noexcept;
+    /// Takes the keys of the object at `object` of `tape`, reusing this table's memory.
+    void assign(const JsonTape& tape, std::uint32_t object, bool convert);
+    /// The token of the value whose converted key is `key`, or `none`.
+    std::uint32_t find(std::string_view key) noexcept;
 
 private:
     struct Member {
-        // The converted key, as a length and an offset into `text_` or a view of the
-        // document's own key when the conversion leaves it as it is.
+        // The converted key, as a view of `text_` or of the document's own key when the
+        // conversion leaves it as it is.
         const char* data;
         std::uint32_t size;
         // A cheap fingerprint of the converted key (its first and last characters), compared
         // before the text.
         std::uint16_t ends;
-        // The member's place in its object.
-        std::uint32_t position;
+        // The member's first place in its object, and the place of the value it takes (its
+        // key's last place).
+        std::uint32_t place;
+        std::uint32_t valuePlace;
 
         std::string_view key() const noexcept { return {data, size}; }
     };
@@ -53,7 +64,9 @@ private:
                            : static_cast<std::uint16_t>(static_cast<unsigned char>(key.front()) << 8 |
                                                         static_cast<unsigned char>(key.back()));
     }
-    const boost::json::object* object_ = nullptr;
+    std::uint32_t object_ = none;
+    // The entries of the object the table is for (its members' key tokens).
+    const std::uint32_t* entries_ = nullptr;
     std::pmr::string text_;
     std::pmr::vector<Member> members_;
     // The keys as written of the object the table was made for. They point into the
@@ -63,32 +76,52 @@ private:
 };
 
 struct JsonDecodingContext {
+    const JsonTape* tape;
     KeyDecodingStrategy keyDecodingStrategy;
     const DateDecodingStrategy* dateDecodingStrategy;
     // Steps of coding paths that readers below them point to. They live as long as the
     // decode, so a reader never outlives its path; their memory comes from the decode's own
     // arena. Only values that have members or elements read put their step here.
     std::pmr::deque<JsonPathNode> nodes;
-    // Converted keys by the depth of their object. The objects being decoded at any moment
-    // (a member is decoded whole before its object's next look-up) form one chain from the
-    // top, one per depth: an object's table stays in place until a sibling or cousin replaces
-    // it, which happens only once the object is done. Deeper than the table, depths share a
-    // table, and a table that another object took is made again. The memory is reused.
-    std::array<ConvertedKeys, 8> convertedKeys;
+    // Member tables by the depth of their object, two per depth. The objects being decoded at
+    // any moment (a member is decoded whole before its object's next look-up) form one chain
+    // from the top, one per depth: an object's table stays in place until a sibling or cousin
+    // replaces it, which happens only once the object is done. Two per depth let records whose
+    // members alternate between two shapes (a credit and its person, say) keep both tables.
+    // Deeper than the tables, depths share them, and a table that another object took is made
+    // again. The memory is reused.
+    static constexpr std::size_t depths = 8;
+    std::array<ConvertedKeys, 2 * depths> convertedKeys;
+    // Per depth, which of its two tables was taken or made longer ago.
+    std::array<std::uint8_t, depths> older{};
 
-    /// The converted keys of `object` at `depth`, made unless its table holds them.
-    ConvertedKeys& convertedKeysOf(const boost::json::object& object, std::uint32_t depth)
+    /// The member table of the object at token `object` and `depth`: the one that holds it,
+    /// else one made for the same keys (taken over), else the older one made again.
+    ConvertedKeys& convertedKeysOf(std::uint32_t object, std::uint32_t depth)
     {
-        ConvertedKeys& keys = convertedKeys[depth % convertedKeys.size()];
-        if (keys.object() != &object) {
-            keys.assign(object);
+        const std::size_t slot = depth % depths;
+        ConvertedKeys* const pair = &convertedKeys[2 * slot];
+        for (std::uint8_t which = 0; which < 2; ++which) {
+            if (pair[which].object() == object) {
+                return pair[which];
+            }
         }
-        return keys;
+        for (std::uint8_t which = 0; which < 2; ++which) {
+            if (pair[which].hasKeysOf(*tape, object)) {
+                pair[which].reuseFor(*tape, object);
+                older[slot] = static_cast<std::uint8_t>(1 - which);
+                return pair[which];
+            }
+        }
+        const std::uint8_t which = older[slot];
+        pair[which].assign(*tape, object, keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase);
+        older[slot] = static_cast<std::uint8_t>(1 - which);
+        return pair[which];
     }
 };
 
 /// Runs `body` with a reader of `document`'s top value under the given rules.
-void readDocument(const boost::json::value& document, KeyDecodingStrategy keyDecodingStrategy,
+void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
                   const std::function<void(const JsonReader&)>& body);
 

@@ -3,14 +3,13 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 #include "network/coding/JsonContext.h"
+#include "network/coding/JsonTape.h"
 #include "network/coding/KeyConversion.h"
-
-#include <boost/json/object.hpp>
-#include <boost/json/value.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <memory>
 
@@ -56,22 +55,25 @@ std::string unqualifiedTypeName(const std::type_info& type)
 
 namespace {
 
-const char* kindName(const boost::json::value& value) noexcept
+using detail::JsonToken;
+
+const char* kindName(const JsonToken& value) noexcept
 {
-    switch (value.kind()) {
-    case boost::json::kind::null:
+    switch (value.kind) {
+    case JsonToken::Kind::null:
         return "null";
-    case boost::json::kind::bool_:
+    case JsonToken::Kind::boolean:
         return "a boolean";
-    case boost::json::kind::int64:
-    case boost::json::kind::uint64:
-    case boost::json::kind::double_:
+    case JsonToken::Kind::int64:
+    case JsonToken::Kind::uint64:
+    case JsonToken::Kind::double_:
         return "a number";
-    case boost::json::kind::string:
+    case JsonToken::Kind::string:
+    case JsonToken::Kind::key:
         return "a string";
-    case boost::json::kind::array:
+    case JsonToken::Kind::array:
         return "an array";
-    case boost::json::kind::object:
+    case JsonToken::Kind::object:
         return "an object";
     }
     return "a value";
@@ -84,26 +86,27 @@ constexpr double twoTo64 = 18446744073709551616.0;
 
 JsonReader::Kind JsonReader::kind() const noexcept
 {
-    switch (value_->kind()) {
-    case boost::json::kind::null:
+    switch (value_->kind) {
+    case JsonToken::Kind::null:
         return Kind::null;
-    case boost::json::kind::bool_:
+    case JsonToken::Kind::boolean:
         return Kind::boolean;
-    case boost::json::kind::int64:
-    case boost::json::kind::uint64:
-    case boost::json::kind::double_:
+    case JsonToken::Kind::int64:
+    case JsonToken::Kind::uint64:
+    case JsonToken::Kind::double_:
         return Kind::number;
-    case boost::json::kind::string:
+    case JsonToken::Kind::string:
+    case JsonToken::Kind::key:
         return Kind::string;
-    case boost::json::kind::array:
+    case JsonToken::Kind::array:
         return Kind::array;
-    case boost::json::kind::object:
+    case JsonToken::Kind::object:
         return Kind::object;
     }
     return Kind::null;
 }
 
-bool JsonReader::isNull() const noexcept { return value_->is_null(); }
+bool JsonReader::isNull() const noexcept { return value_->kind == JsonToken::Kind::null; }
 
 std::string JsonReader::codingPath() const
 {
@@ -124,7 +127,7 @@ void JsonReader::failTypeMismatch(std::string_view expected) const
 
 void JsonReader::failValue(std::string_view expected) const
 {
-    if (value_->is_null()) {
+    if (isNull()) {
         throw DecodingError(DecodingError::Kind::valueNotFound, codingPath(),
                             "Expected " + std::string(expected) + " value but found null instead.");
     }
@@ -143,62 +146,104 @@ const detail::JsonPathNode* JsonReader::storedPath() const
     return stored_;
 }
 
-JsonReader JsonReader::child(const boost::json::value* value, std::string_view key) const
+const detail::JsonToken* JsonReader::memberValue(std::string_view key, std::string_view& writtenKey) const
 {
-    return JsonReader(value, context_, storedPath(), key, 0, false);
-}
-
-std::optional<JsonReader> JsonReader::findMember(std::string_view key) const
-{
-    const boost::json::object* object = value_->if_object();
-    if (!object) {
+    if (value_->kind != JsonToken::Kind::object) {
         failValue("an object");
     }
-    if (context_->keyDecodingStrategy == KeyDecodingStrategy::useDefaultKeys) {
-        const auto found = object->find(key);
-        if (found == object->end()) {
-            return std::nullopt;
-        }
-        return child(&found->value(), found->key());
+    const detail::JsonTape& tape = *context_->tape;
+    const auto object = static_cast<std::uint32_t>(value_ - tape.tokens.data());
+    const std::uint32_t member = context_->convertedKeysOf(object, step_.depth).find(key);
+    if (member == detail::ConvertedKeys::none) {
+        return nullptr;
     }
-    const boost::json::key_value_pair* member = context_->convertedKeysOf(*object, step_.depth).find(key);
-    if (!member) {
-        return std::nullopt;
-    }
-    return child(&member->value(), member->key());
+    // The key's token is just before its value's.
+    writtenKey = tape.tokens[member - 1].string();
+    return &tape.tokens[member];
 }
 
 namespace detail {
 
-void ConvertedKeys::assign(const boost::json::object& object)
+namespace {
+
+/// Text equality for keys, which are mostly short: up to 16 bytes compared in two 8-byte
+/// loads (each within the text) instead of a call to memcmp.
+bool sameKey(std::string_view a, std::string_view b) noexcept
 {
-    object_ = &object;
-    next_ = 0;
-    if (object.size() == originals_.size() &&
-        std::equal(object.begin(), object.end(), originals_.begin(),
-                   [](const boost::json::key_value_pair& member, std::string_view key) { return member.key() == key; })) {
-        return;
+    const std::size_t size = a.size();
+    if (size != b.size()) {
+        return false;
     }
+    if (size >= 8 && size <= 16) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&a1, a.data() + size - 8, 8);
+        std::memcpy(&b1, b.data() + size - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return std::memcmp(a.data(), b.data(), size) == 0;
+}
+
+} // namespace
+
+bool ConvertedKeys::hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept
+{
+    const JsonToken& token = tape.tokens[object];
+    if (object_ == none || token.size != originals_.size()) {
+        return false;
+    }
+    const std::uint32_t* entries = tape.entriesOf(token);
+    for (std::uint32_t place = 0; place < token.size; ++place) {
+        if (!sameKey(tape.tokens[entries[place]].string(), originals_[place])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConvertedKeys::reuseFor(const JsonTape& tape, std::uint32_t object) noexcept
+{
+    object_ = object;
+    entries_ = tape.entriesOf(tape.tokens[object]);
+    next_ = 0;
+}
+
+void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, bool convert)
+{
+    const JsonToken& token = tape.tokens[object];
+    const std::uint32_t count = token.size;
+    const auto keyAt = [&tape, entries = tape.entriesOf(token)](std::uint32_t place) {
+        return tape.tokens[entries[place]].string();
+    };
+    reuseFor(tape, object);
     originals_.clear();
-    originals_.reserve(object.size());
+    originals_.reserve(count);
     members_.clear();
-    members_.reserve(object.size());
+    members_.reserve(count);
     // Converted keys are never longer than their originals: with this much room the text
     // does not move while the views into it are taken.
     std::size_t room = 0;
-    for (const auto& member : object) {
-        room += member.key().size();
+    for (std::uint32_t place = 0; place < count; ++place) {
+        room += keyAt(place).size();
     }
     if (text_.size() < room) {
         text_.resize(room);
     }
     char* at = text_.data();
-    std::uint32_t position = 0;
-    for (const auto& member : object) {
-        const std::string_view original = member.key();
+    for (std::uint32_t place = 0; place < count; ++place) {
+        const std::string_view original = keyAt(place);
         originals_.push_back(original);
         std::string_view key = original;
-        if (original.find('_') != std::string_view::npos) {
+        if (convert && original.find('_') != std::string_view::npos) {
             if (const std::size_t length = writeConvertedFromSnakeCase(original, at);
                 length != std::string_view::npos) {
                 key = std::string_view(at, length);
@@ -206,104 +251,112 @@ void ConvertedKeys::assign(const boost::json::object& object)
             }
         }
         const std::uint16_t ends = endsOf(key);
-        // The first member in document order wins when two keys convert alike.
-        const bool taken = std::any_of(members_.begin(), members_.end(), [key, ends](const Member& earlier) {
-            return earlier.ends == ends && earlier.key() == key;
+        const auto earlier = std::find_if(members_.begin(), members_.end(), [key, ends](const Member& member) {
+            return member.ends == ends && sameKey(member.key(), key);
         });
-        if (!taken) {
-            members_.push_back(Member{key.data(), static_cast<std::uint32_t>(key.size()), ends, position});
+        if (earlier == members_.end()) {
+            members_.push_back(Member{key.data(), static_cast<std::uint32_t>(key.size()), ends, place, place});
+        } else if (originals_[earlier->place] == original) {
+            // The same key again: its member keeps its place and takes this value.
+            earlier->valuePlace = place;
         }
-        ++position;
+        // Otherwise a different key that converts alike: the first in document order wins.
     }
 }
 
-const boost::json::key_value_pair* ConvertedKeys::find(std::string_view key) noexcept
+std::uint32_t ConvertedKeys::find(std::string_view key) noexcept
 {
     const std::uint16_t ends = endsOf(key);
     const std::size_t count = members_.size();
     std::size_t index = next_;
     for (std::size_t step = 0; step < count; ++step, index = index + 1 == count ? 0 : index + 1) {
         const Member& candidate = members_[index];
-        if (candidate.ends == ends && candidate.key() == key) {
+        if (candidate.ends == ends && sameKey(candidate.key(), key)) {
             next_ = index + 1 == count ? 0 : index + 1;
-            return object_->begin() + candidate.position;
+            return entries_[candidate.valuePlace] + 1;
         }
     }
-    return nullptr;
+    return none;
 }
 
 } // namespace detail
 
-bool JsonReader::contains(std::string_view key) const { return findMember(key).has_value(); }
+bool JsonReader::contains(std::string_view key) const
+{
+    std::string_view writtenKey;
+    return memberValue(key, writtenKey) != nullptr;
+}
 
 JsonReader JsonReader::nested(std::string_view key) const
 {
-    std::optional<JsonReader> member = findMember(key);
-    if (!member) {
+    std::string_view writtenKey;
+    const JsonToken* value = memberValue(key, writtenKey);
+    if (!value) {
         std::string path = codingPath();
         path += path.empty() ? "" : ".";
         path += key;
         throw DecodingError(DecodingError::Kind::keyNotFound, std::move(path),
                             "No value associated with key \"" + std::string(key) + "\".");
     }
-    return std::move(*member);
+    return JsonReader(value, context_, storedPath(), writtenKey, 0, false);
 }
 
 bool JsonReader::decodeNil(std::string_view key) const { return nested(key).isNull(); }
 
 std::vector<std::string> JsonReader::allKeys() const
 {
-    const boost::json::object* object = value_->if_object();
-    if (!object) {
+    if (value_->kind != JsonToken::Kind::object) {
         failValue("an object");
     }
+    const detail::JsonTape& tape = *context_->tape;
     std::vector<std::string> keys;
-    keys.reserve(object->size());
-    for (const auto& member : *object) {
+    keys.reserve(value_->size);
+    detail::forEachDistinctMember(tape, *value_, [&](std::uint32_t key, std::uint32_t) {
+        const std::string_view original = tape.tokens[key].string();
         keys.push_back(context_->keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase
-                           ? convertFromSnakeCase(member.key())
-                           : std::string(member.key()));
-    }
+                           ? convertFromSnakeCase(original)
+                           : std::string(original));
+    });
     return keys;
 }
 
 void JsonReader::forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const
 {
-    const boost::json::object* object = value_->if_object();
-    if (!object) {
+    if (value_->kind != JsonToken::Kind::object) {
         failValue("an object");
     }
+    const detail::JsonTape& tape = *context_->tape;
     const detail::JsonPathNode* parent = storedPath();
-    for (const auto& member : *object) {
-        call(context, member.key(), JsonReader(&member.value(), context_, parent, member.key(), 0, false));
-    }
+    detail::forEachDistinctMember(tape, *value_, [&](std::uint32_t key, std::uint32_t value) {
+        const std::string_view name = tape.tokens[key].string();
+        call(context, name, JsonReader(&tape.tokens[value], context_, parent, name, 0, false));
+    });
 }
 
 std::size_t JsonReader::count() const
 {
-    const boost::json::array* array = value_->if_array();
-    if (!array) {
+    if (value_->kind != JsonToken::Kind::array) {
         failValue("an array");
     }
-    return array->size();
+    return value_->size;
 }
 
 JsonReader JsonReader::element(std::size_t index) const
 {
-    const boost::json::array* array = value_->if_array();
-    if (!array) {
+    if (value_->kind != JsonToken::Kind::array) {
         failValue("an array");
     }
-    if (index >= array->size()) {
+    if (index >= value_->size) {
         throw DecodingError(DecodingError::Kind::valueNotFound, codingPath(), "The array has no element at this index.");
     }
-    return JsonReader(&(*array)[index], context_, storedPath(), {}, index, true);
+    const detail::JsonTape& tape = *context_->tape;
+    return JsonReader(&tape.tokens[tape.entriesOf(*value_)[index]], context_, storedPath(), {}, index, true);
 }
 
 bool JsonReader::readBool() const
 {
-    if (const bool* value = value_->if_bool()) {
-        return *value;
+    if (value_->kind == JsonToken::Kind::boolean) {
+        return value_->boolean;
     }
     failValue("a boolean");
 }
@@ -311,18 +364,18 @@ bool JsonReader::readBool() const
 std::int64_t JsonReader::readInteger(std::int64_t minimum, std::int64_t maximum, std::string_view typeName) const
 {
     std::int64_t result = 0;
-    switch (value_->kind()) {
-    case boost::json::kind::int64:
-        result = value_->get_int64();
+    switch (value_->kind) {
+    case JsonToken::Kind::int64:
+        result = value_->int64;
         break;
-    case boost::json::kind::uint64:
-        if (value_->get_uint64() > static_cast<std::uint64_t>(maximum)) {
+    case JsonToken::Kind::uint64:
+        if (value_->uint64 > static_cast<std::uint64_t>(maximum)) {
             failDataCorrupted("Parsed JSON number does not fit in a " + std::string(typeName) + " of this size.");
         }
-        result = static_cast<std::int64_t>(value_->get_uint64());
+        result = static_cast<std::int64_t>(value_->uint64);
         break;
-    case boost::json::kind::double_: {
-        const double value = value_->get_double();
+    case JsonToken::Kind::double_: {
+        const double value = value_->double_;
         if (!(value >= -twoTo63 && value < twoTo63) || std::trunc(value) != value) {
             failDataCorrupted("Parsed JSON number is not a whole number that fits in a " + std::string(typeName) + ".");
         }
@@ -341,18 +394,18 @@ std::int64_t JsonReader::readInteger(std::int64_t minimum, std::int64_t maximum,
 std::uint64_t JsonReader::readUnsigned(std::uint64_t maximum, std::string_view typeName) const
 {
     std::uint64_t result = 0;
-    switch (value_->kind()) {
-    case boost::json::kind::int64:
-        if (value_->get_int64() < 0) {
+    switch (value_->kind) {
+    case JsonToken::Kind::int64:
+        if (value_->int64 < 0) {
             failDataCorrupted("Parsed JSON number does not fit in an " + std::string(typeName) + ".");
         }
-        result = static_cast<std::uint64_t>(value_->get_int64());
+        result = static_cast<std::uint64_t>(value_->int64);
         break;
-    case boost::json::kind::uint64:
-        result = value_->get_uint64();
+    case JsonToken::Kind::uint64:
+        result = value_->uint64;
         break;
-    case boost::json::kind::double_: {
-        const double value = value_->get_double();
+    case JsonToken::Kind::double_: {
+        const double value = value_->double_;
         if (!(value >= 0 && value < twoTo64) || std::trunc(value) != value) {
             failDataCorrupted("Parsed JSON number is not a whole number that fits in an " + std::string(typeName) +
                               ".");
@@ -371,16 +424,16 @@ std::uint64_t JsonReader::readUnsigned(std::uint64_t maximum, std::string_view t
 
 double JsonReader::readDouble() const
 {
-    switch (value_->kind()) {
-    case boost::json::kind::int64:
-        return static_cast<double>(value_->get_int64());
-    case boost::json::kind::uint64:
-        return static_cast<double>(value_->get_uint64());
-    case boost::json::kind::double_: {
+    switch (value_->kind) {
+    case JsonToken::Kind::int64:
+        return static_cast<double>(value_->int64);
+    case JsonToken::Kind::uint64:
+        return static_cast<double>(value_->uint64);
+    case JsonToken::Kind::double_: {
         // The parser reads a literal beyond the range of a double (1e400) as infinity. Such a
         // value could never be written back, so it is refused here like any number that does
         // not fit.
-        const double value = value_->get_double();
+        const double value = value_->double_;
         if (!std::isfinite(value)) {
             failDataCorrupted("Parsed JSON number does not fit in a Double.");
         }
@@ -395,8 +448,8 @@ std::string JsonReader::readString() const { return std::string(readStringView()
 
 std::string_view JsonReader::readStringView() const
 {
-    if (const boost::json::string* value = value_->if_string()) {
-        return std::string_view(value->data(), value->size());
+    if (value_->kind == JsonToken::Kind::string) {
+        return value_->string();
     }
     failValue("a string");
 }

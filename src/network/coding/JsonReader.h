@@ -12,10 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace boost::json {
-class value;
-}
-
 namespace VantrelNetwork {
 
 /// A wall-clock instant, as every JSON date is read and written.
@@ -34,7 +30,9 @@ enum class KeyDecodingStrategy;
 
 namespace detail {
 struct JsonDecodingContext;
-void readDocument(const boost::json::value& document, KeyDecodingStrategy keyDecodingStrategy,
+struct JsonTape;
+struct JsonToken;
+void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
                   const std::function<void(const JsonReader&)>& body);
 
@@ -201,24 +199,33 @@ public:
 private:
     friend class JSONDecoder;
     friend class SharedJsonValue;
-    friend void detail::readDocument(const boost::json::value&, KeyDecodingStrategy, const DateDecodingStrategy&,
+    friend void detail::readDocument(const detail::JsonTape&, KeyDecodingStrategy, const DateDecodingStrategy&,
                                      const std::function<void(const JsonReader&)>&);
 
     /// The top value of a document.
-    JsonReader(const boost::json::value* value, detail::JsonDecodingContext* context) noexcept
+    JsonReader(const detail::JsonToken* value, detail::JsonDecodingContext* context) noexcept
         : value_(value), context_(context), step_{nullptr, {}, 0, false, 0}, stored_(nullptr)
     {
     }
     /// A member or element below `parent` (null for the top value's).
-    JsonReader(const boost::json::value* value, detail::JsonDecodingContext* context, const detail::JsonPathNode* parent,
+    JsonReader(const detail::JsonToken* value, detail::JsonDecodingContext* context, const detail::JsonPathNode* parent,
                std::string_view key, std::size_t index, bool isIndex) noexcept
         : value_(value), context_(context),
           step_{parent, key, index, isIndex, parent ? parent->depth + 1 : 1}, stored_(nullptr)
     {
     }
 
-    std::optional<JsonReader> findMember(std::string_view key) const;
-    JsonReader child(const boost::json::value* value, std::string_view key) const;
+    /// The token of the member's value, or null; `writtenKey` becomes its key as written.
+    const detail::JsonToken* memberValue(std::string_view key, std::string_view& writtenKey) const;
+    std::optional<JsonReader> findMember(std::string_view key) const
+    {
+        std::string_view writtenKey;
+        const detail::JsonToken* value = memberValue(key, writtenKey);
+        if (!value) {
+            return std::nullopt;
+        }
+        return JsonReader(value, context_, storedPath(), writtenKey, 0, false);
+    }
     /// This value's path where every reader of the decode can point to it.
     const detail::JsonPathNode* storedPath() const;
     /// The innermost step of this value's path, or null at the top.
@@ -226,7 +233,8 @@ private:
     void forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
     [[noreturn]] void failValue(std::string_view expected) const;
 
-    const boost::json::value* value_;
+    // The value's token in the decode's tape.
+    const detail::JsonToken* value_;
     detail::JsonDecodingContext* context_;
     // The reader's own step is held here; it goes to the decode's store only when a member or
     // element below it is read (most values are leaves and never need it there). Depth 0 is

@@ -2,74 +2,40 @@
 
 #include "network/coding/JSONCoder.h"
 #include "network/coding/JsonContext.h"
+#include "network/coding/JsonTape.h"
 
-#include <boost/json/monotonic_resource.hpp>
-#include <boost/json/value.hpp>
-
-#include <cmath>
+#include <memory_resource>
 
 namespace VantrelNetwork {
 
 struct SharedJsonValue::Storage {
-    // The arena is made before the value and freed after it; nothing in the value changes
-    // after the copy, so any number of threads may read it at once.
-    boost::json::monotonic_resource arena;
-    boost::json::value value;
+    // The arena holds the copy's tokens, entries and texts; it is made before the tape and
+    // freed after it. Nothing in the copy changes once it is made, so any number of threads
+    // may read it at once.
+    std::pmr::monotonic_buffer_resource arena;
+    detail::JsonTape tape;
 
-    Storage(const boost::json::value& original, std::size_t firstBlock)
-        : arena(firstBlock), value(original, boost::json::storage_ptr(&arena))
-    {
-    }
+    explicit Storage(std::size_t bytes) : arena(bytes), tape(&arena) {}
 };
-
-namespace {
-
-/// True when every number in `value` is finite, and adds up a rough size of its copy.
-bool allNumbersFinite(const boost::json::value& value, std::size_t& size)
-{
-    switch (value.kind()) {
-    case boost::json::kind::double_:
-        return std::isfinite(value.get_double());
-    case boost::json::kind::string:
-        size += value.get_string().size() + 1;
-        return true;
-    case boost::json::kind::array:
-        for (const boost::json::value& element : value.get_array()) {
-            size += sizeof(boost::json::value);
-            if (!allNumbersFinite(element, size)) {
-                return false;
-            }
-        }
-        return true;
-    case boost::json::kind::object:
-        for (const auto& member : value.get_object()) {
-            size += sizeof(boost::json::key_value_pair) + member.key().size() + 1;
-            if (!allNumbersFinite(member.value(), size)) {
-                return false;
-            }
-        }
-        return true;
-    default:
-        return true;
-    }
-}
-
-} // namespace
 
 std::optional<SharedJsonValue> JsonReader::keep() const
 {
-    std::size_t size = 64;
-    if (!allNumbersFinite(*value_, size)) {
+    const detail::JsonTape& tape = *context_->tape;
+    const auto index = static_cast<std::uint32_t>(value_ - tape.tokens.data());
+    const std::optional<detail::JsonValueExtent> extent = detail::measureJsonValue(tape, index);
+    if (!extent) {
         return std::nullopt;
     }
-    // Room for the copy in one block, with some to spare for the containers' headers.
-    return SharedJsonValue(std::make_shared<const SharedJsonValue::Storage>(*value_, size + size / 2));
+    // The whole copy in one block of the arena.
+    auto storage = std::make_shared<SharedJsonValue::Storage>(extent->bytes());
+    detail::copyJsonValue(tape, *extent, storage->tape);
+    return SharedJsonValue(std::move(storage));
 }
 
 void SharedJsonValue::read(const std::function<void(const JsonReader&)>& body) const
 {
     static const JSONDecoder* const plain = new JSONDecoder();
-    detail::readDocument(storage_->value, KeyDecodingStrategy::useDefaultKeys, plain->dateDecodingStrategy(), body);
+    detail::readDocument(storage_->tape, KeyDecodingStrategy::useDefaultKeys, plain->dateDecodingStrategy(), body);
 }
 
 } // namespace VantrelNetwork

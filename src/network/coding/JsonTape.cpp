@@ -1,0 +1,300 @@
+#include "network/coding/JsonTape.h"
+
+#include <boost/json/array.hpp>
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace VantrelNetwork::detail {
+
+namespace {
+
+/// Receives the parser's events and writes the tape. Each container's entries are gathered on
+/// a stack while its values are parsed and moved to the tape's entries when it ends, so the
+/// entries of one container are consecutive.
+class TapeWriter {
+public:
+    // The limits of Boost.JSON's own containers, so that the same documents are accepted.
+    static constexpr std::size_t max_object_size = boost::json::object::max_size();
+    static constexpr std::size_t max_array_size = boost::json::array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    TapeWriter(JsonTape& tape, std::string_view input) : tape_(tape), input_(input), open_(tape.arena), pending_(tape.arena)
+    {
+    }
+
+    bool on_document_begin(boost::json::error_code&) { return true; }
+    bool on_document_end(boost::json::error_code&) { return true; }
+
+    bool on_object_begin(boost::json::error_code&)
+    {
+        open(JsonToken::Kind::object);
+        return true;
+    }
+    bool on_object_end(std::size_t, boost::json::error_code&)
+    {
+        close();
+        return true;
+    }
+    bool on_array_begin(boost::json::error_code&)
+    {
+        open(JsonToken::Kind::array);
+        return true;
+    }
+    bool on_array_end(std::size_t, boost::json::error_code&)
+    {
+        close();
+        return true;
+    }
+
+    bool on_key_part(boost::json::string_view part, std::size_t, boost::json::error_code&)
+    {
+        partial_.append(part.data(), part.size());
+        return true;
+    }
+    bool on_key(boost::json::string_view part, std::size_t size, boost::json::error_code&)
+    {
+        // The key's token is its member's entry; the value follows it.
+        pending_.push_back(static_cast<std::uint32_t>(tape_.tokens.size()));
+        pushText(JsonToken::Kind::key, part, size);
+        return true;
+    }
+    bool on_string_part(boost::json::string_view part, std::size_t, boost::json::error_code&)
+    {
+        partial_.append(part.data(), part.size());
+        return true;
+    }
+    bool on_string(boost::json::string_view part, std::size_t size, boost::json::error_code&)
+    {
+        beginValue();
+        pushText(JsonToken::Kind::string, part, size);
+        return true;
+    }
+
+    bool on_number_part(boost::json::string_view, boost::json::error_code&) { return true; }
+    bool on_int64(std::int64_t value, boost::json::string_view, boost::json::error_code&)
+    {
+        JsonToken& token = push(JsonToken::Kind::int64);
+        token.int64 = value;
+        return true;
+    }
+    bool on_uint64(std::uint64_t value, boost::json::string_view, boost::json::error_code&)
+    {
+        JsonToken& token = push(JsonToken::Kind::uint64);
+        token.uint64 = value;
+        return true;
+    }
+    bool on_double(double value, boost::json::string_view, boost::json::error_code&)
+    {
+        JsonToken& token = push(JsonToken::Kind::double_);
+        token.double_ = value;
+        return true;
+    }
+    bool on_bool(bool value, boost::json::error_code&)
+    {
+        push(JsonToken::Kind::boolean).boolean = value;
+        return true;
+    }
+    bool on_null(boost::json::error_code&)
+    {
+        push(JsonToken::Kind::null);
+        return true;
+    }
+
+    // Comments are refused by the options; the parser still needs the events.
+    bool on_comment_part(boost::json::string_view, boost::json::error_code&) { return true; }
+    bool on_comment(boost::json::string_view, boost::json::error_code&) { return true; }
+
+private:
+    struct Open {
+        std::uint32_t token;
+        // Where this container's entries start on the pending stack.
+        std::uint32_t firstPending;
+        bool isArray;
+    };
+
+    /// An element of an array is an entry of it; a member's entry is its key, pushed before.
+    void beginValue()
+    {
+        if (!open_.empty() && open_.back().isArray) {
+            pending_.push_back(static_cast<std::uint32_t>(tape_.tokens.size()));
+        }
+    }
+    JsonToken& push(JsonToken::Kind kind)
+    {
+        beginValue();
+        JsonToken& token = tape_.tokens.emplace_back();
+        token.kind = kind;
+        token.boolean = false;
+        token.size = 0;
+        token.uint64 = 0;
+        return token;
+    }
+    void open(JsonToken::Kind kind)
+    {
+        const auto token = static_cast<std::uint32_t>(tape_.tokens.size());
+        push(kind);
+        open_.push_back(Open{token, static_cast<std::uint32_t>(pending_.size()), kind == JsonToken::Kind::array});
+    }
+    void close()
+    {
+        const Open container = open_.back();
+        open_.pop_back();
+        JsonToken& token = tape_.tokens[container.token];
+        token.size = static_cast<std::uint32_t>(pending_.size() - container.firstPending);
+        token.entries = static_cast<std::uint32_t>(tape_.entries.size());
+        tape_.entries.insert(tape_.entries.end(), pending_.begin() + container.firstPending, pending_.end());
+        pending_.resize(container.firstPending);
+    }
+    /// A text stays a view of the input when the parser handed it over whole from there (no
+    /// escape in it); any other is put together from its parts and copied to the arena.
+    void pushText(JsonToken::Kind kind, boost::json::string_view last, std::size_t size)
+    {
+        JsonToken& token = tape_.tokens.emplace_back();
+        token.kind = kind;
+        token.boolean = false;
+        token.size = static_cast<std::uint32_t>(size);
+        const bool inInput = partial_.empty() && last.size() == size && last.data() >= input_.data() &&
+                             last.data() + last.size() <= input_.data() + input_.size();
+        if (inInput) {
+            token.text = last.data();
+            return;
+        }
+        if (partial_.empty()) {
+            // Whole, from the parser's own buffer.
+            token.text = copyToArena(last.data(), last.size());
+            return;
+        }
+        partial_.append(last.data(), last.size());
+        token.text = copyToArena(partial_.data(), partial_.size());
+        partial_.clear();
+    }
+    const char* copyToArena(const char* text, std::size_t size)
+    {
+        char* copy = static_cast<char*>(tape_.arena->allocate(size + 1, 1));
+        std::memcpy(copy, text, size);
+        return copy;
+    }
+
+    JsonTape& tape_;
+    std::string_view input_;
+    std::pmr::vector<Open> open_;
+    std::pmr::vector<std::uint32_t> pending_;
+    std::string partial_;
+};
+
+} // namespace
+
+bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape)
+{
+    // Token and entry indexes are 32 bits: a document has fewer values than bytes.
+    if (json.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    // Room for the usual documents (a token per 8 bytes or so) without growing.
+    tape.tokens.reserve(json.size() / 6 + 8);
+    tape.entries.reserve(json.size() / 12 + 8);
+    boost::json::parse_options options;
+    options.max_depth = maxDepth;
+    boost::json::basic_parser<TapeWriter> parser(options, tape, json);
+    boost::json::error_code error;
+    const std::size_t used = parser.write_some(false, json.data(), json.size(), error);
+    return !error && used == json.size();
+}
+
+namespace {
+
+/// The token just past the value at `index`: a value's tokens are consecutive, its last
+/// member's or element's coming last.
+std::uint32_t endOf(const JsonTape& tape, std::uint32_t index) noexcept
+{
+    for (;;) {
+        const JsonToken& token = tape.tokens[index];
+        if ((token.kind != JsonToken::Kind::array && token.kind != JsonToken::Kind::object) || token.size == 0) {
+            return index + 1;
+        }
+        const std::uint32_t last = tape.entriesOf(token)[token.size - 1];
+        index = token.kind == JsonToken::Kind::object ? last + 1 : last;
+    }
+}
+
+} // namespace
+
+// A value's tokens are consecutive (from `index` to `end`), and so are the entries of its
+// containers: they are written as each container ends, and only the value's own containers
+// end between its first token and its last. The copy is therefore the two ranges moved as they
+// are, with the entries' token indexes, the containers' entry offsets and the texts moved to
+// their new places.
+std::optional<JsonValueExtent> measureJsonValue(const JsonTape& tape, std::uint32_t index)
+{
+    JsonValueExtent extent;
+    extent.first = index;
+    extent.end = endOf(tape, index);
+    extent.firstEntry = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t endEntry = 0;
+    for (std::uint32_t at = index; at < extent.end; ++at) {
+        const JsonToken& token = tape.tokens[at];
+        switch (token.kind) {
+        case JsonToken::Kind::double_:
+            if (!std::isfinite(token.double_)) {
+                return std::nullopt;
+            }
+            break;
+        case JsonToken::Kind::string:
+        case JsonToken::Kind::key:
+            extent.texts += token.size;
+            break;
+        case JsonToken::Kind::array:
+        case JsonToken::Kind::object:
+            extent.firstEntry = std::min(extent.firstEntry, token.entries);
+            endEntry = std::max(endEntry, token.entries + token.size);
+            break;
+        default:
+            break;
+        }
+    }
+    if (extent.firstEntry > endEntry) {
+        extent.firstEntry = endEntry;
+    }
+    extent.tokens = extent.end - index;
+    extent.entries = endEntry - extent.firstEntry;
+    return extent;
+}
+
+void copyJsonValue(const JsonTape& from, const JsonValueExtent& extent, JsonTape& to)
+{
+    to.tokens.assign(from.tokens.begin() + extent.first, from.tokens.begin() + extent.end);
+    to.entries.resize(extent.entries);
+    const std::uint32_t* entries = from.entries.data() + extent.firstEntry;
+    for (std::size_t i = 0; i < extent.entries; ++i) {
+        to.entries[i] = entries[i] - extent.first;
+    }
+    char* texts = static_cast<char*>(to.arena->allocate(extent.texts + 1, 1));
+    for (JsonToken& token : to.tokens) {
+        switch (token.kind) {
+        case JsonToken::Kind::string:
+        case JsonToken::Kind::key:
+            if (token.size > 0) {
+                std::memcpy(texts, token.text, token.size);
+            }
+            token.text = texts;
+            texts += token.size;
+            break;
+        case JsonToken::Kind::array:
+        case JsonToken::Kind::object:
+            token.entries -= extent.firstEntry;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace VantrelNetwork::detail

@@ -1,0 +1,138 @@
+#pragma once
+
+// A parsed JSON document laid out flat for reading: one token per value (and per object key)
+// in document order, the texts left where they are in the input. Internal to the coding layer.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace VantrelNetwork::detail {
+
+/// One value of a document, or the key of an object member (always followed by its value).
+struct JsonToken {
+    enum class Kind : std::uint8_t { null, boolean, int64, uint64, double_, string, key, array, object };
+
+    Kind kind;
+    bool boolean;
+    /// A string's or key's length in bytes; a container's number of elements or members.
+    std::uint32_t size;
+    union {
+        /// A string or key: its text, in the input when it holds no escape, else in the tape's
+        /// arena.
+        const char* text;
+        std::int64_t int64;
+        std::uint64_t uint64;
+        double double_;
+        /// A container: where its entries start in `JsonTape::entries`.
+        std::uint32_t entries;
+    };
+
+    std::string_view string() const noexcept { return {text, size}; }
+};
+static_assert(sizeof(JsonToken) == 16);
+
+/// A parsed document. Token 0 is the top value. A container's token is followed by its
+/// elements' (or its members' keys and values') tokens; its `size` entries, consecutive in
+/// `entries`, give the index of each element's token (or each member's key token, whose value
+/// is the next token), so elements and members are reached without walking past their
+/// siblings. The members of an object are kept as written, a key given twice included: readers
+/// apply the document's rule (the first place, the last value).
+struct JsonTape {
+    explicit JsonTape(std::pmr::memory_resource* memory) : tokens(memory), entries(memory), arena(memory) {}
+
+    std::pmr::vector<JsonToken> tokens;
+    std::pmr::vector<std::uint32_t> entries;
+    /// Texts that could not stay in the input (those with escapes); must outlive the tape.
+    std::pmr::memory_resource* arena;
+
+    const std::uint32_t* entriesOf(const JsonToken& container) const noexcept
+    {
+        return entries.data() + container.entries;
+    }
+};
+
+/// Parses `json` into `tape` (whose vectors are empty) by the rules of `boost::json::parse`:
+/// strict JSON in valid UTF-8, no comments, at most `maxDepth` levels, nothing after the value.
+/// False when the text is not such a document (or is 4 GB or more). The tape refers into
+/// `json`, which must outlive it.
+bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape);
+
+/// Where one value lies in its tape, and what a copy of it takes.
+struct JsonValueExtent {
+    // Its tokens, from its own to just past its last.
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+    // Its containers' entries, from `firstEntry` on.
+    std::uint32_t firstEntry = 0;
+    std::size_t tokens = 0;
+    std::size_t entries = 0;
+    std::size_t texts = 0;
+
+    /// Bytes of arena that hold the copy, alignment included.
+    std::size_t bytes() const noexcept
+    {
+        return tokens * sizeof(JsonToken) + entries * sizeof(std::uint32_t) + texts + 4 * alignof(std::max_align_t);
+    }
+};
+
+/// The extent of the value at `index`; absent when a number inside it is not finite.
+std::optional<JsonValueExtent> measureJsonValue(const JsonTape& tape, std::uint32_t index);
+
+/// Copies the value of `from` measured as `extent` into `to` (whose vectors are empty), its
+/// texts into one block from `to.arena`; the value becomes `to`'s token 0.
+void copyJsonValue(const JsonTape& from, const JsonValueExtent& extent, JsonTape& to);
+
+/// Calls `visit(keyToken, valueToken)` for the members of `object` as the document means them:
+/// a key written more than once appears once, in its first place, with its last value (the
+/// rule of Boost.JSON's objects, which the decoder has always followed).
+template <class Visit>
+void forEachDistinctMember(const JsonTape& tape, const JsonToken& object, Visit visit)
+{
+    const std::uint32_t* entries = tape.entriesOf(object);
+    const std::uint32_t count = object.size;
+    const auto keyAt = [&](std::uint32_t place) { return tape.tokens[entries[place]].string(); };
+    if (count <= 32) {
+        // Few members: compare each key with the others.
+        for (std::uint32_t place = 0; place < count; ++place) {
+            const std::string_view key = keyAt(place);
+            bool repeat = false;
+            for (std::uint32_t earlier = 0; earlier < place && !repeat; ++earlier) {
+                repeat = keyAt(earlier) == key;
+            }
+            if (repeat) {
+                continue;
+            }
+            std::uint32_t last = place;
+            for (std::uint32_t later = place + 1; later < count; ++later) {
+                if (keyAt(later) == key) {
+                    last = later;
+                }
+            }
+            visit(entries[place], entries[last] + 1);
+        }
+        return;
+    }
+    struct Places {
+        std::uint32_t last;
+        bool visited;
+    };
+    std::unordered_map<std::string_view, Places> places;
+    places.reserve(count);
+    for (std::uint32_t place = 0; place < count; ++place) {
+        places[keyAt(place)] = Places{place, false};
+    }
+    for (std::uint32_t place = 0; place < count; ++place) {
+        Places& found = places.find(keyAt(place))->second;
+        if (!found.visited) {
+            found.visited = true;
+            visit(entries[place], entries[found.last] + 1);
+        }
+    }
+}
+
+} // namespace VantrelNetwork::detail
