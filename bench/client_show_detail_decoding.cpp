@@ -10,6 +10,7 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -46,8 +47,46 @@ void release(void* pointer) noexcept
     }
 }
 
+// Over-aligned blocks (memory resources ask for them) carry the same header, padded to their
+// alignment.
+void* allocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    const std::size_t offset = std::max(header, static_cast<std::size_t>(alignment));
+    void* block = std::aligned_alloc(static_cast<std::size_t>(alignment), (size + offset + offset - 1) / offset * offset);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    *static_cast<std::size_t*>(block) = size;
+    const std::size_t now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
+    std::size_t peak = heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return static_cast<char*>(block) + offset;
+}
+
+void releaseAligned(void* pointer, std::align_val_t alignment) noexcept
+{
+    if (pointer != nullptr) {
+        void* block = static_cast<char*>(pointer) - std::max(header, static_cast<std::size_t>(alignment));
+        heapInUse.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
+        std::free(block);
+    }
+}
+
 } // namespace
 
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void operator delete(void* pointer, std::align_val_t alignment) noexcept { releaseAligned(pointer, alignment); }
+void operator delete[](void* pointer, std::align_val_t alignment) noexcept { releaseAligned(pointer, alignment); }
+void operator delete(void* pointer, std::size_t, std::align_val_t alignment) noexcept
+{
+    releaseAligned(pointer, alignment);
+}
+void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) noexcept
+{
+    releaseAligned(pointer, alignment);
+}
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void operator delete(void* pointer) noexcept { release(pointer); }
