@@ -91,6 +91,12 @@ TEST(RequestFactory, JoinsBaseAndRequestPaths)
         {"https://host", "people/Zoë", "https://host/people/Zo%C3%AB"},
         {"https://host", "files/a%2Fb", "https://host/files/a%2Fb"},
         {"https://host/p#frag", "x", "https://host/p/x#frag"},
+        // Dot segments and the base's escapes stay as written; every other part of the base is kept.
+        {"https://host/a/b", "../c/./d", "https://host/a/b/../c/./d"},
+        {"https://host/a%2Fb/", "c d", "https://host/a%2Fb/c%20d"},
+        {"https://user@host:1/p?k#f", "x", "https://user@host:1/p/x?k#f"},
+        {"//host/p", "x:y", "//host/p/x:y"},
+        {"urn:base", "x", "urn:base/x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(urlOf(c.base, c.path), c.expected) << c.base << " + " << c.path;
@@ -109,6 +115,12 @@ TEST(RequestFactory, RefusesPathsThatAreMoreThanAPath)
             EXPECT_TRUE(error.isInvalidURL()) << path;
         }
     }
+    // A joined path that would read as a host or a scheme.
+    for (const auto& [base, path] : {std::pair{"https://host//p", "x"}, std::pair{"urn:a:b", "x"}}) {
+        TestGet request;
+        request.requestPath = path;
+        EXPECT_THROW((void)request.asURLRequest(URL(base)), NetworkError) << base << " + " << path;
+    }
 }
 
 TEST(RequestFactory, BuildsTheQueryInItsFixedOrder)
@@ -118,6 +130,11 @@ TEST(RequestFactory, BuildsTheQueryInItsFixedOrder)
     EXPECT_EQ(urlOf("https://host/p?k=v", "p", QueryParameters{{"a", "1"}}), "https://host/p/p?k=v&a=1");
     // Empty lists add nothing and leave the base query alone.
     EXPECT_EQ(urlOf("https://host/p?k=v", "x", QueryParameters{}, std::vector<URLQueryItem>{}), "https://host/p/x?k=v");
+    // An empty base query, one ending in "?", and one before a fragment.
+    EXPECT_EQ(urlOf("https://host/p?", "x", QueryParameters{{"a", "1"}}), "https://host/p/x?a=1");
+    EXPECT_EQ(urlOf("https://host/p?k?", "x", QueryParameters{{"a", "1"}}), "https://host/p/x?k?&a=1");
+    EXPECT_EQ(urlOf("https://host/p?k=v#f", "x", std::nullopt, std::vector<URLQueryItem>{{"a", "1"}}),
+              "https://host/p/x?k=v&a=1#f");
     // A value keeps "+" and spaces apart, and a bare name stays bare.
     EXPECT_EQ(urlOf("https://host", "/p", std::nullopt,
                     std::vector<URLQueryItem>{{"tz", "+02:00"}, {"q", "a b&c=d"}, {"flag", std::nullopt}}),

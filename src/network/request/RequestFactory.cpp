@@ -2,7 +2,6 @@
 
 #include "network/core/NetworkError.h"
 #include "network/request/PercentEncoding.h"
-#include "network/support/URLAssembly.h"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
@@ -13,16 +12,33 @@ namespace {
 
 bool isHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-void appendQueryItem(std::string& query, std::string_view name, const std::optional<std::string>& value)
+/// Appends one item to the query that starts at `queryStart` of `text`.
+void appendQueryItem(std::string& text, std::size_t queryStart, std::string_view name,
+                     const std::optional<std::string>& value)
 {
-    if (!query.empty()) {
-        query += '&';
+    if (text.size() > queryStart) {
+        text += '&';
     }
-    appendPercentEncoded(query, name, URLCharacterSet::queryComponent);
+    appendPercentEncoded(text, name, URLCharacterSet::queryComponent);
     if (value) {
-        query += '=';
-        appendPercentEncoded(query, *value, URLCharacterSet::queryComponent);
+        text += '=';
+        appendPercentEncoded(text, *value, URLCharacterSet::queryComponent);
     }
+}
+
+/// Whether a percent-encoded path (only path characters and valid escapes) stays a path when it
+/// is read as a relative reference: "//" would start a host, and a first segment with ":"
+/// would read as a scheme.
+bool readsAsAPath(std::string_view encodedPath) noexcept
+{
+    if (encodedPath.starts_with("//")) {
+        return false;
+    }
+    if (!encodedPath.starts_with('/')) {
+        const std::string_view firstSegment = encodedPath.substr(0, encodedPath.find('/'));
+        return firstSegment.find(':') == std::string_view::npos;
+    }
+    return true;
 }
 
 } // namespace
@@ -43,7 +59,11 @@ bool RequestFactory::hasValidPercentEscapes(std::string_view text) noexcept
     return true;
 }
 
-std::string RequestFactory::normalizedPercentEncodedPath(std::string_view path)
+URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path, HTTPMethod method,
+                                       const std::optional<HTTPHeaders>& headers,
+                                       const std::optional<QueryParameters>& queryParameters,
+                                       const std::optional<std::vector<URLQueryItem>>& queryItems,
+                                       const std::optional<AnyEncodable>& body, const JSONEncoder& encoder)
 {
     if (!hasValidPercentEscapes(path)) {
         throw NetworkError::invalidURL();
@@ -51,59 +71,70 @@ std::string RequestFactory::normalizedPercentEncodedPath(std::string_view path)
     if (path.find_first_of("?#") != std::string_view::npos) {
         throw NetworkError::invalidURL(); // would start a query or a fragment
     }
-    const std::string encoded = percentEncoded(path, URLCharacterSet::path);
-    const auto reference = boost::urls::parse_relative_ref(encoded);
-    if (!reference || reference->has_authority() || reference->has_query() || reference->has_fragment()) {
-        throw NetworkError::invalidURL();
-    }
-    return std::string(reference->encoded_path());
-}
 
-URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path, HTTPMethod method,
-                                       const std::optional<HTTPHeaders>& headers,
-                                       const std::optional<QueryParameters>& queryParameters,
-                                       const std::optional<std::vector<URLQueryItem>>& queryItems,
-                                       const std::optional<AnyEncodable>& body, const JSONEncoder& encoder)
-{
-    const auto parsed = boost::urls::parse_uri_reference(baseURL.absoluteString());
+    // The base's parts are viewed where they stand; the URL's text is written once, in place,
+    // and the one parse of `URL::make` checks all of it.
+    const std::string& baseText = baseURL.absoluteString();
+    const auto parsed = boost::urls::parse_uri_reference(baseText);
     if (!parsed) {
         throw NetworkError::invalidURL();
     }
-    const boost::urls::url_view& components = *parsed;
-
-    const std::string basePath(components.encoded_path());
-    std::string joined;
-    if (!path.empty() && path.front() == '/') {
-        joined = path;
-    } else if (basePath.empty() || basePath == "/") {
-        joined = "/" + std::string(path);
-    } else if (basePath.back() == '/') {
-        joined = basePath + std::string(path);
-    } else {
-        joined = basePath + "/" + std::string(path);
+    const boost::urls::url_view& base = *parsed;
+    const std::string_view basePath = base.encoded_path();
+    std::string text;
+    text.reserve(baseText.size() + 3 * path.size() + 2);
+    if (base.has_scheme()) {
+        text += base.scheme();
+        text += ':';
     }
-    const std::string normalizedPath = normalizedPercentEncodedPath(joined);
+    if (base.has_authority()) {
+        text += "//";
+        text += base.encoded_authority();
+    }
+
+    const std::size_t pathStart = text.size();
+    if (!path.empty() && path.front() == '/') {
+        // replaces the base URL's path
+    } else if (basePath.empty() || basePath == "/") {
+        text += '/';
+    } else {
+        text += basePath; // already percent-encoded
+        if (basePath.back() != '/') {
+            text += '/';
+        }
+    }
+    appendPercentEncoded(text, path, URLCharacterSet::path);
+    if (!readsAsAPath(std::string_view(text).substr(pathStart))) {
+        throw NetworkError::invalidURL();
+    }
 
     // The base URL's own query is kept exactly as written; the request's items follow it.
     const bool addsItems = queryItems && !queryItems->empty();
     const bool addsParameters = queryParameters && !queryParameters->empty();
-    std::optional<std::string> query;
-    if (addsItems || addsParameters) {
-        query = components.has_query() ? std::string(components.encoded_query()) : std::string();
-        if (addsItems) {
-            for (const URLQueryItem& item : *queryItems) {
-                appendQueryItem(*query, item.name, item.value);
-            }
-        }
-        if (addsParameters) {
-            // A std::map iterates in ascending name order.
-            for (const auto& [name, value] : *queryParameters) {
-                appendQueryItem(*query, name, value);
-            }
+    if (base.has_query() || addsItems || addsParameters) {
+        text += '?';
+    }
+    const std::size_t queryStart = text.size();
+    if (base.has_query()) {
+        text += base.encoded_query();
+    }
+    if (addsItems) {
+        for (const URLQueryItem& item : *queryItems) {
+            appendQueryItem(text, queryStart, item.name, item.value);
         }
     }
+    if (addsParameters) {
+        // A std::map iterates in ascending name order.
+        for (const auto& [name, value] : *queryParameters) {
+            appendQueryItem(text, queryStart, name, value);
+        }
+    }
+    if (base.has_fragment()) {
+        text += '#';
+        text += base.encoded_fragment();
+    }
 
-    std::optional<URL> url = URL::make(detail::assembleURL(components, normalizedPath, query ? &*query : nullptr));
+    std::optional<URL> url = URL::make(text);
     if (!url) {
         throw NetworkError::invalidURL();
     }

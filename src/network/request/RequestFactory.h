@@ -35,7 +35,6 @@ public:
                                   const std::optional<AnyEncodable>& body, const JSONEncoder& encoder);
 
 private:
-    static std::string normalizedPercentEncodedPath(std::string_view path);
     static bool hasValidPercentEscapes(std::string_view text) noexcept;
 };
 
