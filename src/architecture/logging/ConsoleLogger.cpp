@@ -266,21 +266,6 @@ public:
         registry.queues_.push_back(queue);
     }
 
-private:
-    // A sink that never returns must not hold the exit up for long.
-    static constexpr std::chrono::seconds exitDrainLimit{1};
-
-    static ExitDrain& instance()
-    {
-        // Never destroyed: the exit handler and pool threads may use it while the process ends.
-        static ExitDrain* registry = [] {
-            auto* made = new ExitDrain();
-            std::atexit(drainAll);
-            return made;
-        }();
-        return *registry;
-    }
-
     static void drainAll()
     {
         std::vector<std::shared_ptr<LineQueue>> live;
@@ -308,6 +293,21 @@ private:
         }
     }
 
+private:
+    // A sink that never returns must not hold the exit up for long.
+    static constexpr std::chrono::seconds exitDrainLimit{1};
+
+    static ExitDrain& instance()
+    {
+        // Never destroyed: the exit handler and pool threads may use it while the process ends.
+        static ExitDrain* registry = [] {
+            auto* made = new ExitDrain();
+            std::atexit(drainAll);
+            return made;
+        }();
+        return *registry;
+    }
+
     std::mutex mutex_;
     std::vector<std::weak_ptr<LineQueue>> queues_;
 };
@@ -325,6 +325,8 @@ struct ConsoleLogger::Worker {
     // drain. Nothing is cancelled: cancelling would drop the queued records unwritten.
     ~Worker() { queue->close(); }
 };
+
+void ConsoleLogger::drainBeforeExit() { ExitDrain::drainAll(); }
 
 void ConsoleLogger::writeToStandardOutput(const std::string& line)
 {

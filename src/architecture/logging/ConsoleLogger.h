@@ -35,6 +35,11 @@ public:
     /// Writes the line and one line feed to standard output, in a single write.
     static void writeToStandardOutput(const std::string& line);
 
+    /// Writes what every console logger of the process still holds, waiting at most one second
+    /// in all. The process's exit does this by itself; a process that ends with `std::_Exit`,
+    /// which runs no exit handler, calls it first.
+    static void drainBeforeExit();
+
     /// How long the first record after an idle period waits for others to share its drain.
     static constexpr std::chrono::milliseconds coalescingWindow{4};
 

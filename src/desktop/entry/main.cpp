@@ -1,5 +1,6 @@
 // The process entry of the desktop client.
 
+#include "architecture/logging/ConsoleLogger.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "desktop/app/MacApplicationEntry.h"
@@ -33,8 +34,9 @@ Task<void> runSelfTest(Architecture::RunLoop& loop, std::shared_ptr<MacApplicati
 /// application object is ever made, and the application model is the test host's (testing
 /// services of the production configuration: a throw-away defaults suite, tokens in memory).
 /// The self-test retires the test host's services before it hands back its result; then the
-/// line is written and the process ends at once, without the application's termination
-/// handling (no static destructor races the pool, timer or GLib threads).
+/// console loggers' waiting lines and then the result line are written and the process ends at
+/// once, without the application's termination handling (no static destructor races the pool,
+/// timer or GLib threads).
 [[noreturn]] void runQualification()
 {
     Architecture::RunLoop loop;
@@ -45,6 +47,8 @@ Task<void> runSelfTest(Architecture::RunLoop& loop, std::shared_ptr<MacApplicati
     Architecture::spawnDetached(runSelfTest(loop, application, result), &loop);
     loop.run();
 
+    // `std::_Exit` runs no exit handler: lines still waiting in a console logger are written now.
+    Architecture::ConsoleLogger::drainBeforeExit();
     MacQualificationProbe::writeResult(result, STDOUT_FILENO);
     std::_Exit(MacQualificationProbe::exitStatus(result));
 }

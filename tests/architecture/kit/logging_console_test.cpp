@@ -426,18 +426,29 @@ TEST(ConsoleLoggerTest, ALineLoggedJustBeforeTheLastReferenceGoesIsWritten)
 TEST(ConsoleLoggerTest, ALineLoggedJustBeforeTheProcessExitsIsWritten)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // Held for the whole process, as the process-wide loggers are.
-            static auto* logger = new ConsoleLogger(std::make_shared<SystemClock>(), LogLevel::info, false,
-                                                    [](const std::string& line) {
-                                                        std::fprintf(stderr, "%s\n", line.c_str());
-                                                    },
-                                                    kNeverElapses);
-            logger->info("written on the way out");
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "\\[INFO\\] written on the way out");
+    // An ordinary exit drains by itself; an immediate one drains when asked first.
+    const std::pair<const char*, void (*)()> endings[] = {
+        {"std::exit", [] { std::exit(0); }},
+        {"std::_Exit", [] {
+             ConsoleLogger::drainBeforeExit();
+             std::_Exit(0);
+         }},
+    };
+    for (const auto& [name, end] : endings) {
+        EXPECT_EXIT(
+            {
+                // Held for the whole process, as the process-wide loggers are.
+                static auto* logger = new ConsoleLogger(std::make_shared<SystemClock>(), LogLevel::info, false,
+                                                        [](const std::string& line) {
+                                                            std::fprintf(stderr, "%s\n", line.c_str());
+                                                        },
+                                                        kNeverElapses);
+                logger->info("written on the way out");
+                end();
+            },
+            testing::ExitedWithCode(0), "\\[INFO\\] written on the way out")
+            << name;
+    }
 }
 
 /// Points standard output at a temporary file for the test's extent.
