@@ -42,6 +42,27 @@ void run(benchmark::State& state, std::shared_ptr<URLSession> session)
     BenchSupport::countPerRequest(state);
 }
 
+/// What the session telemetry relay does with a metric once its contexts match: the limiter
+/// decides on the event's name, screen and duration, and only an admitted event gets its target
+/// and diagnostics.
+bool relayed(std::mutex& mutex, Vantrel::ApplicationNetworkTelemetryLimiter& limiter,
+             const Vantrel::ApplicationNetworkTaskMetric& metric)
+{
+    auto event = Vantrel::ApplicationNetworkTelemetryPolicy::admissionEvent(metric);
+    if (!event) {
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (!limiter.shouldSubmit(*event, std::chrono::system_clock::now())) {
+            return false;
+        }
+    }
+    Vantrel::ApplicationNetworkTelemetryPolicy::complete(*event, metric);
+    benchmark::DoNotOptimize(event);
+    return true;
+}
+
 void WithoutObserver(benchmark::State& state) { run(state, std::make_shared<Vantrel::CurlURLSession>()); }
 BENCHMARK(WithoutObserver)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -53,10 +74,7 @@ void WithMetrics(benchmark::State& state)
     auto session = Vantrel::ApplicationURLSession::make(
         std::make_shared<Architecture::ConsoleLogger>([](const std::string&) {}), std::nullopt,
         [&](const Vantrel::ApplicationNetworkTaskMetric& metric) {
-            if (auto event = Vantrel::ApplicationNetworkTelemetryPolicy::event(metric)) {
-                std::lock_guard lock(mutex);
-                submitted += limiter.shouldSubmit(*event, std::chrono::system_clock::now()) ? 1 : 0;
-            }
+            submitted += relayed(mutex, limiter, metric) ? 1 : 0;
         },
         [] { return std::optional<Vantrel::SessionTelemetryCorrelationContext>(); });
     run(state, session);
@@ -94,14 +112,13 @@ public:
 
 void DelegateCallbacks(benchmark::State& state)
 {
+    std::mutex mutex;
     Vantrel::ApplicationNetworkTelemetryLimiter limiter;
     std::int64_t submitted = 0;
     auto delegate = Vantrel::ApplicationURLSessionDelegate::make(
         std::make_shared<SilentLogger>(),
         [&](const Vantrel::ApplicationNetworkTaskMetric& metric) {
-            if (auto event = Vantrel::ApplicationNetworkTelemetryPolicy::event(metric)) {
-                submitted += limiter.shouldSubmit(*event, std::chrono::system_clock::now()) ? 1 : 0;
-            }
+            submitted += relayed(mutex, limiter, metric) ? 1 : 0;
         },
         [] { return std::optional<Vantrel::SessionTelemetryCorrelationContext>(); });
     const URLRequest request(URL(server().baseURL() + "/api/movies/12345"));

@@ -101,7 +101,9 @@ void SessionTelemetryRelay::submitNetworkMetric(const ApplicationNetworkTaskMetr
     if (!sameOrigin(*metric.originatingContext, completion)) {
         return;
     }
-    std::optional<ApplicationNetworkTelemetryEvent> event = ApplicationNetworkTelemetryPolicy::event(metric);
+    // The limiter reads only the event's name, screen and duration: the target and diagnostics
+    // are built once it has admitted the event (it drops most).
+    std::optional<ApplicationNetworkTelemetryEvent> event = ApplicationNetworkTelemetryPolicy::admissionEvent(metric);
     if (!event) {
         return;
     }
@@ -121,6 +123,7 @@ void SessionTelemetryRelay::submitNetworkMetric(const ApplicationNetworkTaskMetr
             return;
         }
     }
+    ApplicationNetworkTelemetryPolicy::complete(*event, metric);
     reporter->submitDiagnosticAction(std::move(event->name), std::move(event->screen), std::move(event->target),
                                      std::move(event->diagnostics), completion);
 }

@@ -143,6 +143,16 @@ std::int64_t incremented(std::int64_t count)
 std::optional<ApplicationNetworkTelemetryEvent>
 ApplicationNetworkTelemetryPolicy::event(const ApplicationNetworkTaskMetric& metric)
 {
+    std::optional<ApplicationNetworkTelemetryEvent> event = admissionEvent(metric);
+    if (event) {
+        complete(*event, metric);
+    }
+    return event;
+}
+
+std::optional<ApplicationNetworkTelemetryEvent>
+ApplicationNetworkTelemetryPolicy::admissionEvent(const ApplicationNetworkTaskMetric& metric)
+{
     if (metric.isTelemetryRequest) {
         return std::nullopt;
     }
@@ -164,9 +174,16 @@ ApplicationNetworkTelemetryPolicy::event(const ApplicationNetworkTaskMetric& met
     }
     return ApplicationNetworkTelemetryEvent{.name = std::move(name),
                                             .screen = std::move(screen),
-                                            .target = targetOf(metric),
+                                            .target = {},
                                             .durationMilliseconds = metric.taskDurationMilliseconds,
-                                            .diagnostics = diagnosticsOf(metric, outcome)};
+                                            .diagnostics = {}};
+}
+
+void ApplicationNetworkTelemetryPolicy::complete(ApplicationNetworkTelemetryEvent& event,
+                                                 const ApplicationNetworkTaskMetric& metric)
+{
+    event.target = targetOf(metric);
+    event.diagnostics = diagnosticsOf(metric, outcomeOf(metric));
 }
 
 void ApplicationNetworkTelemetryLimiter::resetWindowIfNeeded(Architecture::Date now)

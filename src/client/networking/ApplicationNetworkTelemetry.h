@@ -31,6 +31,12 @@ class ApplicationNetworkTelemetryPolicy {
 public:
     ApplicationNetworkTelemetryPolicy() = delete;
     static std::optional<ApplicationNetworkTelemetryEvent> event(const ApplicationNetworkTaskMetric& metric);
+
+    /// The same event with only what the limiter reads (name, screen and duration); `complete`
+    /// adds the target and diagnostics. Both depend on the metric alone, so a caller that asks
+    /// the limiter first and completes only admitted events submits exactly what `event` gives.
+    static std::optional<ApplicationNetworkTelemetryEvent> admissionEvent(const ApplicationNetworkTaskMetric& metric);
+    static void complete(ApplicationNetworkTelemetryEvent& event, const ApplicationNetworkTaskMetric& metric);
 };
 
 /// How many network telemetry events may leave per one-hour window: per key (the screen for

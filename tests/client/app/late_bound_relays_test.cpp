@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Vantrel;
@@ -94,6 +95,9 @@ public:
     std::function<void()> onCall;
     std::optional<SessionTelemetryCorrelationContext> active;
     std::vector<std::pair<std::string, std::optional<SessionTelemetryCorrelationContext>>> diagnosticActions;
+    /// Screen, target and diagnostics of each diagnostic action, in the same order.
+    std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>, SessionTelemetryDiagnostics>>
+        diagnosticDetails;
 
     void submitLifecycle(ClientSessionLifecycleEvent event) override
     {
@@ -101,11 +105,13 @@ public:
     }
     void submitScreen(std::string) override {}
     void submitAction(std::string, std::optional<std::string>, std::optional<std::string>) override {}
-    void submitDiagnosticAction(std::string name, std::optional<std::string>, std::optional<std::string>,
-                                SessionTelemetryDiagnostics, std::optional<SessionTelemetryCorrelationContext> origin) override
+    void submitDiagnosticAction(std::string name, std::optional<std::string> screen, std::optional<std::string> target,
+                                SessionTelemetryDiagnostics diagnostics,
+                                std::optional<SessionTelemetryCorrelationContext> origin) override
     {
         callBack();
         diagnosticActions.emplace_back(std::move(name), std::move(origin));
+        diagnosticDetails.emplace_back(std::move(screen), std::move(target), std::move(diagnostics));
     }
     std::optional<SessionTelemetryCorrelationContext> activeCorrelationContextSnapshot() const override
     {
@@ -288,6 +294,12 @@ TEST(LateBoundRelaysTest, ANetworkMetricIsSubmittedOnlyWithinOneAppSessionThatIs
         if (test.submitted) {
             EXPECT_EQ(reporter->diagnosticActions[0].first, "network_request_succeeded") << test.name;
             EXPECT_EQ(reporter->diagnosticActions[0].second, test.completion) << test.name;
+            // The whole event of the policy, although the relay builds its details after the limiter.
+            const auto event = ApplicationNetworkTelemetryPolicy::event(finished);
+            ASSERT_TRUE(event) << test.name;
+            EXPECT_EQ(reporter->diagnosticDetails[0], std::tuple(std::optional(event->screen), std::optional(event->target),
+                                                                 event->diagnostics))
+                << test.name;
         }
     }
 }
