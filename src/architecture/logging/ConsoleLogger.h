@@ -41,7 +41,7 @@ public:
     static void drainBeforeExit();
 
     /// How long the first record after an idle period waits for others to share its drain.
-    static constexpr std::chrono::milliseconds coalescingWindow{4};
+    static constexpr std::chrono::milliseconds coalescingWindow{8};
 
     ConsoleLogger(std::shared_ptr<Clock> clock, LogLevel minimumLevel, bool revealPrivateMetadata,
                   Sink sink = writeToStandardOutput);
