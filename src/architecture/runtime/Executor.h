@@ -1,5 +1,7 @@
 #pragma once
 
+#include "architecture/runtime/Job.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,8 +12,6 @@
 #include <mutex>
 
 namespace Architecture {
-
-using Job = std::function<void()>;
 
 /// Something that runs jobs. Every suspension of a task resumes through the executor the
 /// task was on when it suspended.

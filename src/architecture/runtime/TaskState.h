@@ -3,6 +3,8 @@
 // Internal bookkeeping of one task: identity, executor, task-local bindings and
 // cancellation. Code outside the runtime uses the functions of Task.h and Cancellation.h.
 
+#include "architecture/runtime/Job.h"
+
 #include <atomic>
 #include <coroutine>
 #include <cstdint>
@@ -114,7 +116,7 @@ bool runsHereAs(const Executor* executor) noexcept;
 
 /// Queues `job` on `executor` behind work that is already waiting: on the global pool, at the
 /// back of the shared queue instead of the calling worker's "next" slot.
-void enqueueBehindOthers(Executor* executor, std::function<void()> job);
+void enqueueBehindOthers(Executor* executor, Job job);
 
 } // namespace detail
 } // namespace Architecture

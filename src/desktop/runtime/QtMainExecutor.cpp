@@ -20,7 +20,7 @@ QtMainExecutor::~QtMainExecutor() = default;
 
 void QtMainExecutor::enqueue(Architecture::Job job)
 {
-    QMetaObject::invokeMethod(context_.get(), [job = std::move(job)] { job(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context_.get(), [job = std::move(job)]() mutable { job(); }, Qt::QueuedConnection);
 }
 
 bool QtMainExecutor::isCurrent() const { return QThread::currentThread() == context_->thread(); }

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -109,6 +110,64 @@ TEST(ExecutorTest, SerialExecutorRunsOneJobAtATimeInOrder)
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(order[i], i);
     }
+}
+
+namespace {
+// A move-only callable of a chosen size that counts its runs and how often its state is freed.
+struct CountFrees {
+    int* frees;
+    void operator()(int* state) const
+    {
+        ++*frees;
+        delete state;
+    }
+};
+template <std::size_t Padding>
+struct CountingJob {
+    CountingJob(int& runs, int& frees) : state(new int(0), CountFrees{&frees}), runs(&runs) {}
+    std::unique_ptr<int, CountFrees> state;
+    int* runs;
+    struct NoPadding {};
+    [[no_unique_address]] std::conditional_t<Padding == 0, NoPadding, std::array<char, Padding>> padding{};
+    void operator()() { ++*runs; }
+};
+
+template <std::size_t Padding>
+void expectJobRunsOnceAndIsFreedOnce(Executor& executor, RunLoop& loop)
+{
+    int runs = 0;
+    int frees = 0;
+    Job job = CountingJob<Padding>(runs, frees);
+    Job moved = std::move(job);
+    EXPECT_FALSE(job);
+    executor.enqueue(std::move(moved));
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(frees, 0);
+    loop.runUntilIdle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(frees, 1) << "callable of " << sizeof(CountingJob<Padding>) << " bytes";
+}
+} // namespace
+
+TEST(ExecutorTest, JobsTakeMoveOnlyCallablesOfAnySizeAndRunAndFreeThemOnce)
+{
+    static_assert(sizeof(CountingJob<0>) <= Job::inlineSize, "the small callable is meant to live inside the job");
+    static_assert(sizeof(CountingJob<64>) > Job::inlineSize, "the large callable is meant to live on the heap");
+    RunLoop loop;
+    SerialExecutor actor(&loop);
+    for (Executor* executor : {static_cast<Executor*>(&loop), static_cast<Executor*>(&actor)}) {
+        expectJobRunsOnceAndIsFreedOnce<0>(*executor, loop);
+        expectJobRunsOnceAndIsFreedOnce<64>(*executor, loop);
+    }
+    // Running a job leaves it intact; assigning over it frees what it held.
+    int runs = 0;
+    int frees = 0;
+    Job job = CountingJob<0>(runs, frees);
+    job();
+    job();
+    EXPECT_EQ(runs, 2);
+    job = [] {};
+    EXPECT_EQ(frees, 1);
 }
 
 TEST(ContinuationTest, ResumesExactlyOnceOnTheWaitersExecutor)
