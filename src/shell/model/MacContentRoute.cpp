@@ -1,5 +1,6 @@
 #include "shell/model/MacContentRoute.h"
 
+#include "architecture/core/Overloaded.h"
 #include "client/presentation/detail/DetailNavigationRoute.h"
 #include "client/presentation/search/SearchRoute.h"
 
@@ -11,12 +12,7 @@
 namespace Vantrel {
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using Architecture::Overloaded;
 
 constexpr std::array<std::string_view, 14> kindNames = {
     "movie",     "show",           "person",    "tmdbMovie", "tmdbShow",    "movieGenre", "movieCollection",

@@ -1,5 +1,6 @@
 #include "shell/window/MacWindowModel.h"
 
+#include "architecture/core/Overloaded.h"
 #include "architecture/runtime/Cancellation.h"
 #include "client/support/RandomUUID.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
@@ -17,12 +18,7 @@ std::size_t std::hash<Vantrel::MacWindowRoute>::operator()(const Vantrel::MacWin
 namespace Vantrel {
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using Architecture::Overloaded;
 
 bool listHolds(const std::vector<MovieListItem>& items, const boost::uuids::uuid& id)
 {
