@@ -5,6 +5,13 @@
 // medians over those pairs: the time of a whole fetch, its ratio within each pair, and the time
 // to the first byte. A third pair measures the first byte of the segment on a fresh connection
 // each time. Goal: the proxy keeps at least 0.8x the direct throughput.
+//
+// The upstream server stands for the media server, another machine: its threads run on a core
+// of their own (the last one the process may use), the client and the proxy on the others.
+// Sharing cores misleads here: a socket's data wakes its reader on the writer's core, so the
+// proxy's thread would wait there, woken but not running, while the server went on writing
+// the rest of the segment into its send buffer, a stall no remote server causes. Pass
+// `--shared-cores` to run everything on the same cores anyway.
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
@@ -12,12 +19,17 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +42,32 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t largeSize = 50 * 1024 * 1024;
 constexpr std::size_t segmentSize = 2 * 1024 * 1024;
+
+/// The core the upstream server's threads keep to themselves; none when cores are shared.
+std::optional<int> serverCore;
+
+/// Keeps the calling thread, and the threads it starts from now on, on `cores`.
+void keepTo(const cpu_set_t& cores) { pthread_setaffinity_np(pthread_self(), sizeof cores, &cores); }
+
+/// Gives the last usable core to the server and the rest to the calling (main) thread; with a
+/// single core there is nothing to split. Runs before any thread starts.
+void splitCores()
+{
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof usable, &usable) != 0 || CPU_COUNT(&usable) < 2) {
+        return;
+    }
+    int last = 0;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &usable)) {
+            last = core;
+        }
+    }
+    serverCore = last;
+    CPU_CLR(last, &usable);
+    keepTo(usable);
+}
 
 const std::string& payload()
 {
@@ -67,7 +105,15 @@ public:
         server_.Get("/media/large.mp4", serve(largeSize));
         server_.Get("/media/seg.ts", serve(segmentSize));
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = std::thread([this] {
+            if (serverCore) {
+                cpu_set_t own;
+                CPU_ZERO(&own);
+                CPU_SET(*serverCore, &own);
+                keepTo(own); // before the server starts its worker threads, which inherit it
+            }
+            server_.listen_after_bind();
+        });
         while (!server_.is_running()) {
             std::this_thread::sleep_for(1ms);
         }
@@ -283,12 +329,24 @@ BENCHMARK(BM_SegmentFirstByte)->Unit(benchmark::kMicrosecond)->UseRealTime()->Mi
 int main(int argc, char** argv)
 {
     payload();
+    const auto shared = std::find(argv + 1, argv + argc, std::string_view("--shared-cores"));
+    if (shared == argv + argc) {
+        splitCores();
+    } else {
+        std::rotate(shared, shared + 1, argv + argc);
+        --argc;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (serverCore) {
+        std::printf("Upstream server on core %d of its own; client and proxy on the others.\n", *serverCore);
+    } else {
+        std::printf("Upstream server, client and proxy on the same cores.\n");
+    }
     for (const auto& [name, line] : summaries()) {
         std::printf("%s\n", line.c_str());
     }
