@@ -41,9 +41,9 @@ struct RecordedRequest {
 
 struct ScriptedReply {
     int status = 200;
-    std::string body;
+    std::string body{};
     std::string contentType = "application/json";
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers{};
     /// Waits this long before answering.
     std::chrono::milliseconds delay{0};
     /// Sends the status line and headers, then closes the connection without the body.
@@ -51,8 +51,8 @@ struct ScriptedReply {
     /// Sends the body through this function instead of `body`: it gets a writer that sends the
     /// next piece at once (false when the client is gone). With `streamLength` the length is
     /// announced; without it the body goes out chunked.
-    std::function<void(const std::function<bool(std::string_view)>& write)> stream;
-    std::optional<std::size_t> streamLength;
+    std::function<void(const std::function<bool(std::string_view)>& write)> stream{};
+    std::optional<std::size_t> streamLength{};
 
     static ScriptedReply json(std::string body, int status = 200);
     static ScriptedReply withStatus(int code, std::string body = {});

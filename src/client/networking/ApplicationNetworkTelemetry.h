@@ -18,9 +18,9 @@ namespace Vantrel {
 struct ApplicationNetworkTelemetryEvent {
     std::string name;
     std::string screen;
-    std::string target;
+    std::string target{};
     std::int64_t durationMilliseconds = 0;
-    SessionTelemetryDiagnostics diagnostics;
+    SessionTelemetryDiagnostics diagnostics{};
 
     bool operator==(const ApplicationNetworkTelemetryEvent&) const = default;
 };

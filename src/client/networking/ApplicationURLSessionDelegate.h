@@ -108,9 +108,9 @@ private:
         boost::uuids::uuid requestID;
         Architecture::Date createdAt;
         std::optional<SessionTelemetryCorrelationContext> origin;
-        std::optional<ApplicationNetworkTaskMetric> metric;
-        std::optional<Architecture::Date> completedAt;
-        std::optional<SessionTelemetryCorrelationContext> completionContext;
+        std::optional<ApplicationNetworkTaskMetric> metric{};
+        std::optional<Architecture::Date> completedAt{};
+        std::optional<SessionTelemetryCorrelationContext> completionContext{};
         bool published = false;
         bool publishedFallback = false;
         bool publishedEnrichment = false;
