@@ -88,6 +88,8 @@ TEST(IdentityChangeHooksTest, SignOutEndsTheAppSessionBeforeStoppingAndReportsAS
 {
     HookedStorage h;
     ASSERT_TRUE(h.run(h.storage->setSession(session(1))));
+    // The sign-in's own flush may come after its foreground event: both before clearing.
+    ASSERT_TRUE(h.eventually("errors.flush"));
     ASSERT_TRUE(h.eventually("telemetry.local.app_foreground"));
     h.log.clear();
 
@@ -115,6 +117,7 @@ TEST(IdentityChangeHooksTest, AnAbortedChangeResumesOnlyWhatASignedInUserHad)
     {
         HookedStorage fromSignedIn;
         ASSERT_TRUE(fromSignedIn.run(fromSignedIn.storage->setSession(session(1))));
+        ASSERT_TRUE(fromSignedIn.eventually("errors.flush"));
         ASSERT_TRUE(fromSignedIn.eventually("telemetry.local.app_foreground"));
         fromSignedIn.log.clear();
         fromSignedIn.defaults->setFailsWrites(true);
