@@ -1,5 +1,7 @@
 #include "platform/FileUserDefaults.h"
 
+#include "client/support/SHA256.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,9 +21,10 @@ constexpr char booleanTag = 'B';
 constexpr char integerTag = 'I';
 constexpr char stringTag = 'S';
 
-// Longest escaped name we store; leaves room for the temporary file's prefix and suffix
-// within the usual 255-byte file-name limit.
+// Longest stored name; leaves room for the temporary file's prefix and suffix within the usual
+// 255-byte file-name limit.
 constexpr std::size_t maximumNameLength = 200;
+constexpr std::size_t digestLength = 64;
 
 std::string encodeValue(const DefaultsValue& value)
 {
@@ -193,16 +196,22 @@ std::string FileUserDefaults::escapedName(std::string_view name)
         }
     }
     // An empty name still needs a file of its own.
-    return escaped.empty() ? std::string("%") : escaped;
+    if (escaped.empty()) {
+        return "%";
+    }
+    // A longer name keeps its start and ends in "%%" and the SHA-256 of the whole name. No
+    // shorter stored name contains "%%" (every other '%' is followed by two hex digits), so a
+    // long name clashes neither with those nor, but for a digest collision, with another long one.
+    if (escaped.size() > maximumNameLength) {
+        escaped.resize(maximumNameLength - 2 - digestLength);
+        escaped += "%%" + sha256Hex(name);
+    }
+    return escaped;
 }
 
 std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
 {
-    const std::string name = escapedName(key);
-    if (name.size() > maximumNameLength) {
-        return std::nullopt;
-    }
-    std::optional<std::string> stored = readAll(directory_ / name);
+    std::optional<std::string> stored = readAll(directory_ / escapedName(key));
     if (!stored) {
         return std::nullopt;
     }
@@ -212,9 +221,6 @@ std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
 bool FileUserDefaults::setValue(std::string_view key, std::optional<DefaultsValue> value)
 {
     const std::string name = escapedName(key);
-    if (name.size() > maximumNameLength) {
-        return false;
-    }
     const std::filesystem::path target = directory_ / name;
     if (!value) {
         if (::unlink(target.c_str()) != 0) {

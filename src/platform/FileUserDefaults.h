@@ -18,8 +18,9 @@ namespace Vantrel {
 ///
 /// Folders are created with mode 0700, files with 0600. Key and suite names are stored
 /// escaped (anything but letters, digits, '.', '-' and '_' as "%XX", and a leading '.'), so no
-/// name can leave the root or clash with a temporary file. Keys whose escaped name would be
-/// longer than a file name may be read as absent and fail to store.
+/// name can leave the root or clash with a temporary file. An escaped name longer than 200
+/// bytes is cut and ends in "%%" and the SHA-256 of the name, so names of any length (a server
+/// namespace within a key, say) fit a file name.
 class FileUserDefaults final : public UserDefaults {
 public:
     FileUserDefaults(std::filesystem::path root, std::string suite);

@@ -1,5 +1,8 @@
 #include "platform/FileUserDefaults.h"
 
+#include "client/session/SessionPersistence.h"
+#include "client/session/session_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -125,14 +128,43 @@ TEST(FileUserDefaultsTest, FailedWritesReportFalseAndKeepWhatWasStored)
     EXPECT_FALSE(blocked.setBoolean("flag", true));
     EXPECT_EQ(blocked.value("key"), std::nullopt);
 
-    // A value that cannot be parsed reads as absent; a long key is refused, not truncated.
+    // A value that cannot be parsed reads as absent.
     FileUserDefaults defaults(folder.path(), "suite");
     ASSERT_TRUE(defaults.setInteger("number", 5));
     std::ofstream(defaults.directory() / "number", std::ios::trunc) << "Ifive";
     EXPECT_EQ(defaults.integer("number"), std::nullopt);
-    const std::string longKey(300, 'k');
-    EXPECT_FALSE(defaults.setString(longKey, "x"));
-    EXPECT_EQ(defaults.string(longKey), std::nullopt);
+}
+
+TEST(FileUserDefaultsTest, LongNamesStoreUnderBoundedFileNamesOfTheirOwn)
+{
+    TemporaryFolder folder;
+    // Names longer than a file name may be, also once escaped, and long names that differ only
+    // at their end.
+    const std::vector<std::string> keys = {std::string(300, 'k'), std::string(300, 'k') + "2",
+                                           std::string(120, '/'), std::string(120, '/') + "k"};
+    {
+        FileUserDefaults defaults(folder.path(), std::string(400, 's'));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            ASSERT_TRUE(defaults.setString(keys[i], std::to_string(i))) << i;
+        }
+    }
+    FileUserDefaults reopened(folder.path(), std::string(400, 's'));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(reopened.string(keys[i]), std::to_string(i)) << i;
+    }
+    EXPECT_EQ(FileUserDefaults(folder.path(), std::string(401, 's')).string(keys[0]), std::nullopt);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        EXPECT_LE(entry.path().filename().string().size(), 200u) << entry.path();
+    }
+
+    // The session keys of a server whose address makes a long namespace: signing in sticks.
+    const UserSession session = SessionTestSupport::makeSession(1, "access", "refresh");
+    SessionPersistence persistence(std::make_shared<FileUserDefaults>(folder.path(), "standard"),
+                                   std::make_shared<MacQualificationTokenStore>(),
+                                   "portable-signed-v1.https-" + std::string(160, 'n'), {},
+                                   SessionPersistence::CredentialStorage::atomicSnapshot);
+    EXPECT_TRUE(persistence.save(session, {session}));
+    EXPECT_EQ(persistence.loadState().activeSession, session);
 }
 
 TEST(FileUserDefaultsTest, DefaultRootFollowsTheConfigurationHome)
