@@ -26,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <condition_variable>
 #include <map>
@@ -268,6 +269,29 @@ bool hasDotSegment(std::string_view path)
         start = end + 1;
     }
     return false;
+}
+
+/// Whether a Content-Range value names the whole body ("bytes 0-<n - 1>/<n>"), as a server that
+/// honours ranges answers the player's "bytes=0-".
+bool coversWholeBody(std::string_view range)
+{
+    constexpr std::string_view start = "bytes 0-";
+    if (range.size() < start.size() || asciiLowercased(range.substr(0, start.size())) != start) {
+        return false;
+    }
+    range.remove_prefix(start.size());
+    const auto slash = range.find('/');
+    std::uint64_t last = 0;
+    std::uint64_t total = 0;
+    if (slash == std::string_view::npos) {
+        return false;
+    }
+    const auto lastEnd = range.data() + slash;
+    const auto totalEnd = range.data() + range.size();
+    const auto [lastStop, lastError] = std::from_chars(range.data(), lastEnd, last);
+    const auto [totalStop, totalError] = std::from_chars(lastEnd + 1, totalEnd, total);
+    return lastError == std::errc() && lastStop == lastEnd && totalError == std::errc() && totalStop == totalEnd &&
+           total > 0 && last == total - 1;
 }
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
@@ -610,7 +634,9 @@ private:
             return;
         }
         firstByte_ = Clock::now() - arrival_;
-        if (!head_ && status_ == 200 && isPlaylistResponse(contentType_.value_or(""), currentURL_.path())) {
+        // A playlist is rewritten whole; a 206 that holds all of it is one too.
+        const bool whole = status_ == 200 || (status_ == 206 && contentRange_ && coversWholeBody(*contentRange_));
+        if (!head_ && whole && isPlaylistResponse(contentType_.value_or(""), currentURL_.path())) {
             mode_ = Mode::buffer;
         } else {
             mode_ = Mode::stream;
@@ -736,6 +762,7 @@ private:
             return loopback ? std::optional(loopback->absoluteString()) : std::nullopt;
         };
         const auto rewritten = rewritePlaylist(playlist_, currentURL_, proxyForm);
+        status_ = 200; // the whole rewritten playlist, also when the server sent all of it as a range
         contentLength_ = rewritten.size();
         contentRange_.reset();
         acceptRanges_.reset();

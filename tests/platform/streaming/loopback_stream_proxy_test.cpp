@@ -291,6 +291,36 @@ TEST_F(LoopbackStreamProxyTest, RedirectedMasterPlaylistIsRewrittenAgainstItsFin
     }
 }
 
+TEST_F(LoopbackStreamProxyTest, APlaylistServedWholeAsARangeIsRewrittenToo)
+{
+    // The player asks for "bytes=0-"; a server that honours ranges answers 206 with all of it.
+    ScriptedReply playlist;
+    playlist.contentType = "application/vnd.apple.mpegurl";
+    playlist.body = "#EXTM3U\n#EXTINF:1,\n" + server.baseURL() + "/api/x/seg0.ts\n#EXT-X-ENDLIST\n";
+    server.onHandler("GET", "/api/x/index.m3u8", [playlist](const RecordedRequest& request) {
+        auto answer = playlist;
+        if (request.hasHeader("Range")) {
+            answer.status = 206; // the server library cuts the range and adds Content-Range
+        }
+        return answer;
+    });
+    registerServer(server, "tok", {"/api/x"});
+    const auto url = playerURL(server.baseURL() + "/api/x/index.m3u8");
+    const auto rewritten = "#EXTM3U\n#EXTINF:1,\n" + playerURL(server.baseURL() + "/api/x/seg0.ts") + "\n#EXT-X-ENDLIST\n";
+
+    auto whole = fetch(url, {"Range: bytes=0-"});
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body, rewritten);
+    EXPECT_EQ(whole.headers["content-length"], std::to_string(rewritten.size()));
+    EXPECT_FALSE(whole.headers.contains("content-range"));
+    EXPECT_EQ(whole.headers["cache-control"], "no-store");
+
+    // A part of the playlist cannot be rewritten: it passes as it came.
+    auto part = fetch(url, {"Range: bytes=0-6"});
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.body, "#EXTM3U");
+}
+
 TEST_F(LoopbackStreamProxyTest, RedirectsKeepTheTokenOnlyInsideTheRegistration)
 {
     const auto redirectTo = [](const std::string& location) {
