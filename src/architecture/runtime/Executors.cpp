@@ -662,10 +662,20 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
 {
     Driving driving(*this);
     const auto deadline = saturatingAdd(std::chrono::steady_clock::now(), timeout);
+    // The loop may never run dry (a job that queues the next, a task that keeps yielding), so
+    // the clock is also read between jobs, every few of them: the timeout ends the wait anyway.
+    constexpr std::size_t jobsBetweenClockReads = 16;
+    std::size_t untilClockRead = jobsBetweenClockReads;
     while (true) {
         while (runOne(driving)) {
             if (done()) {
                 return true;
+            }
+            if (--untilClockRead == 0) {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    return false;
+                }
+                untilClockRead = jobsBetweenClockReads;
             }
         }
         if (done()) {

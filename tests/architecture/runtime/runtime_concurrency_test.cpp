@@ -398,6 +398,29 @@ TEST(RunLoopTest, WhatADriverLeavesQueuedRunsFirstForTheNextAndTwoDriversNeverSh
     EXPECT_EQ(ran.load(), chains * steps);
 }
 
+TEST(RunLoopTest, RunUntilEndsAtItsTimeoutWhileJobsKeepComing)
+{
+    // Every job queues the next, so the loop never runs dry: the timeout still ends the wait,
+    // and the job left queued runs for the next driver.
+    RunLoop loop;
+    constexpr int chainLength = 1'000'000; // far more jobs than run in a few milliseconds
+    int ran = 0;
+    bool stop = false;
+    std::function<void()> link = [&] {
+        if (++ran < chainLength && !stop) {
+            loop.enqueue([&] { link(); });
+        }
+    };
+    loop.enqueue([&] { link(); });
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 5ms));
+    EXPECT_LT(ran, chainLength) << "runUntil went on until the loop ran dry";
+    EXPECT_EQ(loop.pendingCount(), 1u);
+    const int before = ran;
+    stop = true;
+    loop.runUntilIdle();
+    EXPECT_EQ(ran, std::min(before + 1, chainLength));
+}
+
 namespace {
 Task<void> resumeTwice()
 {
