@@ -67,7 +67,12 @@ struct CurlSList {
     CurlSList() = default;
     CurlSList(const CurlSList&) = delete;
     CurlSList& operator=(const CurlSList&) = delete;
-    ~CurlSList() { curl_slist_free_all(list); }
+    ~CurlSList() { clear(); }
+    void clear()
+    {
+        curl_slist_free_all(list);
+        list = nullptr;
+    }
     bool append(const std::string& line)
     {
         curl_slist* next = curl_slist_append(list, line.c_str());
@@ -92,6 +97,36 @@ bool mayBeSentTwice(const URLRequest& request)
 bool hasSchemePrefix(std::string_view text, std::string_view prefix) noexcept
 {
     return text.size() >= prefix.size() && Text::equalsIgnoringASCIICase(text.substr(0, prefix.size()), prefix);
+}
+
+/// The status code of a status line ("HTTP/1.1 303 See Other"); 0 when it has none.
+int statusOfStatusLine(std::string_view line) noexcept
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 4) {
+        return 0;
+    }
+    int status = 0;
+    for (const char c : line.substr(space + 1, 3)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        status = status * 10 + (c - '0');
+    }
+    return status;
+}
+
+/// Scheme, host and port alike (a port the scheme implies included): the origin that a
+/// request's credential stays with across redirects, as libcurl keeps it.
+bool sameOrigin(const URL& a, const URL& b)
+{
+    const auto portOf = [](const URL& url, const std::string& scheme) {
+        return url.port() ? static_cast<int>(*url.port()) : (scheme == "https" ? 443 : 80);
+    };
+    const std::string schemeA = Text::asciiLowercased(a.scheme());
+    const std::string schemeB = Text::asciiLowercased(b.scheme());
+    return schemeA == schemeB && Text::equalsIgnoringASCIICase(a.host().value_or(""), b.host().value_or("")) &&
+           portOf(a, schemeA) == portOf(b, schemeB);
 }
 
 /// Easy handles of finished transfers, reset and kept for the next ones: resetting a handle
@@ -180,6 +215,15 @@ struct CurlTransfer {
     curl_off_t lastDownloaded = 0;
     curl_off_t lastUploaded = 0;
     std::int64_t decodedBodyBytes = 0;
+    /// The status of the latest response head.
+    int answerStatus = 0;
+    /// The request goes out under a method of its own, which libcurl keeps on every redirect.
+    bool keepsMethodOnRedirect = false;
+    /// Such a request was answered "303 See Other": libcurl was stopped before sending the
+    /// method again, and the session sends the GET that follows instead (`followSeeOther`).
+    bool stoppedAtSeeOther = false;
+    /// Redirects followed before the current request (the GET after a 303 starts anew).
+    long earlierRedirects = 0;
 
     void touch() { lastActivity = SteadyClock::now(); }
 
@@ -464,7 +508,7 @@ struct CurlURLSession::Engine {
         transfer->idleTimeout = idleTimeoutOf(transfer->request);
         transfer->touch();
         transfer->resourceDeadline = transfer->lastActivity + configuration.timeoutIntervalForResource;
-        if (auto failure = configure(*transfer)) {
+        if (auto failure = configure(*transfer, transfer->request)) {
             finish(*transfer, std::make_exception_ptr(*failure));
             return;
         }
@@ -476,10 +520,9 @@ struct CurlURLSession::Engine {
         active.emplace(id, std::move(transfer));
     }
 
-    /// Sets up the easy handle of a transfer; an error when the request cannot be sent.
-    std::optional<URLError> configure(CurlTransfer& transfer)
+    /// Sets up the easy handle of a transfer to send `request`; an error when it cannot be sent.
+    std::optional<URLError> configure(CurlTransfer& transfer, const URLRequest& request)
     {
-        const URLRequest& request = transfer.request;
         if (!request.url()) {
             return URLError(URLError::Code::badURL, "the request has no URL");
         }
@@ -502,7 +545,7 @@ struct CurlURLSession::Engine {
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, configuration.followsRedirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maximumRedirects);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, std::max(maximumRedirects - transfer.earlierRedirects, 0L));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         // Every encoding libcurl can decode; the caller receives the decoded body.
@@ -548,6 +591,13 @@ struct CurlURLSession::Engine {
             // without a body, as browsers do; a custom method would be kept on the redirect.
             if (upper != "POST") {
                 curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+                if (upper != "GET") {
+                    // libcurl keeps such a method on every redirect but sends its body again only
+                    // where a POST's would be: on a 301 or 302 the method goes on with its body,
+                    // as browsers do; after a 303 comes a GET, which the session sends itself.
+                    transfer.keepsMethodOnRedirect = true;
+                    curl_easy_setopt(easy, CURLOPT_POSTREDIR, CURL_REDIR_POST_301 | CURL_REDIR_POST_302);
+                }
             }
         }
 
@@ -581,6 +631,10 @@ struct CurlURLSession::Engine {
     static int onSending(void* user, char*, char*, int, int)
     {
         auto* transfer = static_cast<CurlTransfer*>(user);
+        if (transfer->keepsMethodOnRedirect && transfer->answerStatus == 303) {
+            transfer->stoppedAtSeeOther = true; // never the method again (see `followSeeOther`)
+            return CURL_PREREQFUNC_ABORT;
+        }
         transfer->sent = true;
         transfer->touch();
         return CURL_PREREQFUNC_OK;
@@ -618,6 +672,7 @@ struct CurlURLSession::Engine {
         }
         if (line.starts_with("HTTP/")) {
             transfer->responseHeaders.clear(); // a new response head: an earlier one was interim or a redirect
+            transfer->answerStatus = statusOfStatusLine(line);
             return length;
         }
         if (line.empty()) {
@@ -685,6 +740,10 @@ struct CurlURLSession::Engine {
         if (!transfer) {
             return;
         }
+        if (result == CURLE_ABORTED_BY_CALLBACK && transfer->stoppedAtSeeOther) {
+            followSeeOther(std::move(transfer));
+            return;
+        }
         report(*transfer);
         if (result != CURLE_OK) {
             long osErrno = 0;
@@ -708,6 +767,56 @@ struct CurlURLSession::Engine {
         auto response = std::make_shared<const HTTPURLResponse>(std::move(finalURL), static_cast<int>(status),
                                                                  joinedHeaderFields(transfer->responseHeaders));
         finish(*transfer, TransportResponse{Data(std::move(transfer->responseBody)), std::move(response)});
+    }
+
+    /// Sends the GET that follows a "303 See Other" answer to a request whose method libcurl
+    /// would have sent again: to the redirect's target, without a body, and with the credential
+    /// only when the target has the request's origin. The transfer goes on under its id, its
+    /// resource time-out still counted from its submission.
+    void followSeeOther(std::unique_ptr<CurlTransfer> transfer)
+    {
+        const char* target = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &target);
+        const std::optional<URL> url = target ? URL::make(target) : std::nullopt;
+        if (!url) {
+            report(*transfer);
+            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::badServerResponse, "bad redirect")));
+            return;
+        }
+        long redirects = 0;
+        curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        URLRequest followUp = transfer->request;
+        followUp.setURL(*url);
+        followUp.setHTTPMethod("GET");
+        followUp.setHTTPBody(std::nullopt);
+        if (!sameOrigin(*transfer->request.url(), *url)) {
+            followUp.removeHeaderValue("Authorization");
+        }
+
+        idleHandles.give(transfer->easy); // reset: it no longer refers to the header list
+        transfer->easy = nullptr;
+        transfer->headers.clear();
+        transfer->responseBody.clear();
+        transfer->responseHeaders.clear();
+        transfer->answerStatus = 0;
+        transfer->keepsMethodOnRedirect = false;
+        transfer->stoppedAtSeeOther = false;
+        transfer->earlierRedirects += redirects;
+        transfer->sent = false;
+        transfer->lastDownloaded = 0;
+        transfer->lastUploaded = 0;
+        transfer->decodedBodyBytes = 0;
+        transfer->touch();
+        if (auto failure = configure(*transfer, followUp)) {
+            finish(*transfer, std::make_exception_ptr(*failure));
+            return;
+        }
+        if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::unknown, "the transfer could not be started")));
+            return;
+        }
+        const std::uint64_t id = transfer->id;
+        active.emplace(id, std::move(transfer));
     }
 
     /// Repeated fields (names equal ignoring case) become one, their values joined with ", ".
@@ -807,7 +916,7 @@ struct CurlURLSession::Engine {
         }
         metrics.timeToFirstByte = micros(CURLINFO_STARTTRANSFER_TIME_T);
         metrics.totalDuration = micros(CURLINFO_TOTAL_TIME_T);
-        metrics.redirectCount = number(CURLINFO_REDIRECT_COUNT);
+        metrics.redirectCount = number(CURLINFO_REDIRECT_COUNT) + transfer.earlierRedirects;
         const long status = number(CURLINFO_RESPONSE_CODE);
         if (status > 0) {
             metrics.statusCode = static_cast<int>(status);

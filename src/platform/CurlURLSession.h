@@ -20,7 +20,8 @@ namespace Vantrel {
 /// the session's worker thread drives.
 ///
 /// Fixed behaviour: http and https only (redirects included, at most 16 of them, unless the
-/// configuration turns following them off); TLS peer and
+/// configuration turns following them off; a 301 or 302 turns a POST into a GET, a 303 turns
+/// every method into a GET without a body, and any other keeps method and body); TLS peer and
 /// host verification always on; no cookie engine, no disk cache, no verbose output; no
 /// "Expect: 100-continue" and no Content-Type that the request did not set; compressed answers
 /// are decoded. A request that may not be repeated (see `RetryDecisions::requestSupportsRetry`)

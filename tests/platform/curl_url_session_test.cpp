@@ -258,6 +258,77 @@ TEST_P(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
     session.reset(); // closes the kept-alive connection before the second server stops
 }
 
+TEST_P(CurlURLSessionTest, ARedirectKeepsOrChangesTheMethodAsBrowsersDo)
+{
+    // 301 and 302 turn only a POST into a GET; 303 turns every method into a GET without a body;
+    // 307 and 308 keep method and body. Whatever goes to the target is answered at once.
+    struct Case {
+        const char* method;
+        bool withBody;
+        int status;
+        const char* methodAtTarget;
+    };
+    const Case cases[] = {
+        {"POST", true, 302, "GET"},     {"PUT", true, 301, "PUT"},    {"PATCH", true, 302, "PATCH"},
+        {"DELETE", false, 302, "DELETE"}, {"PUT", true, 303, "GET"},    {"PATCH", true, 303, "GET"},
+        {"DELETE", false, 303, "GET"},  {"PATCH", true, 307, "PATCH"}, {"DELETE", true, 308, "DELETE"},
+    };
+    std::vector<URLSessionTaskMetrics> metrics;
+    std::mutex mutex;
+    CurlURLSession::Configuration configuration;
+    configuration.taskMetricsObserver = [&](const URLRequest&, const URLSessionTaskMetrics& m) {
+        std::lock_guard lock(mutex);
+        metrics.push_back(m);
+    };
+    session = makeSession(configuration);
+    for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+        server.on(method, "/target", ScriptedReply::json(R"("here")"));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " answered " + std::to_string(c.status));
+        ScriptedReply redirect = ScriptedReply::withStatus(c.status);
+        redirect.headers = {{"Location", "/target"}};
+        server.on(c.method, "/origin", redirect);
+        URLRequest request = makeRequest(server.baseURL() + "/origin", c.method);
+        if (c.withBody) {
+            request.setHTTPBody(Data(std::string(R"({"a":1})")));
+        }
+        const TransportResponse answer = send(request);
+        EXPECT_EQ(http(answer).statusCode(), 200);
+        EXPECT_EQ(answer.response->url()->absoluteString(), server.baseURL() + "/target");
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.back().path, "/target");
+        EXPECT_EQ(requests.back().method, c.methodAtTarget);
+        const bool keepsBody = c.withBody && std::string(c.methodAtTarget) != "GET";
+        EXPECT_EQ(requests.back().body, keepsBody ? R"({"a":1})" : "");
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(metrics.empty());
+        EXPECT_EQ(metrics.back().redirectCount, 1);
+    }
+
+    // The GET that follows a 303 carries the request's credential only to the same origin.
+    FakeServer elsewhere;
+    elsewhere.on("GET", "/landing", ScriptedReply::json("{}"));
+    server.on("GET", "/landing", ScriptedReply::json("{}"));
+    ScriptedReply sameOrigin = ScriptedReply::withStatus(303);
+    sameOrigin.headers = {{"Location", "/landing"}};
+    server.on("DELETE", "/here", sameOrigin);
+    ScriptedReply otherOrigin = ScriptedReply::withStatus(303);
+    otherOrigin.headers = {{"Location", elsewhere.baseURL() + "/landing"}};
+    server.on("DELETE", "/there", otherOrigin);
+    for (const char* path : {"/here", "/there"}) {
+        URLRequest request = makeRequest(server.baseURL() + path, "DELETE");
+        request.setHeaderValue("Authorization", "Bearer secret");
+        EXPECT_EQ(http(send(request)).statusCode(), 200);
+    }
+    ASSERT_EQ(server.count("GET", "/landing"), 1u);
+    EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer secret");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests()[0].method, "GET");
+    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("Authorization"));
+    session.reset(); // closes the kept-alive connection before the second server stops
+}
+
 TEST_P(CurlURLSessionTest, FailuresMapToURLErrorCodes)
 {
     ScriptedReply slow = ScriptedReply::json("{}");
