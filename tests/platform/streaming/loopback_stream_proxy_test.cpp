@@ -7,6 +7,12 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -572,3 +578,50 @@ TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapabilit
 }
 
 } // namespace
+
+namespace {
+
+/// The address space this process maps now, in bytes.
+std::size_t mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmSize:")) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
+/// Starts a proxy, takes away the room for another thread's stack, connects as a player and
+/// exits with 0 when the proxy closed that connection and still runs.
+[[noreturn]] void connectWithNoRoomForAThread()
+{
+    HostConfigurationStore table;
+    LoopbackStreamProxy proxy(table);
+    const auto port = proxy.start();
+    const rlimit limit{mappedBytes() + 1024 * 1024, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const int player = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port.value_or(0));
+    ::connect(player, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    char byte = 0;
+    const bool closed = ::recv(player, &byte, 1, 0) == 0;
+    _exit(closed && proxy.port() == port ? 0 : 1);
+}
+
+} // namespace
+
+TEST(LoopbackStreamProxyLimitsTest, AConnectionTheSystemHasNoThreadForIsClosedAndTheProxyGoesOn)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers' own mappings need the address space this test takes away";
+#endif
+#endif
+    EXPECT_EXIT(connectWithNoRoomForAThread(), ::testing::ExitedWithCode(0), "");
+}
