@@ -90,6 +90,11 @@ Runner runTask(Task<T> operation, Done done)
     } catch (...) {
         error = std::current_exception();
     }
+    // The operation's frame goes now, while the task is current and alive: destructors of its
+    // parameters may read the task (its identity, a task-local) or start work, and run before
+    // whoever awaits the task goes on. Left to this frame's end, they would run after the
+    // runner and the handle had let go of the task.
+    operation = Task<T>();
     done(std::move(value), error);
 }
 

@@ -19,6 +19,32 @@ Task<std::uint64_t> idOfAwaited() { co_return currentTaskID(); }
 
 TaskLocal<std::string> requestName{"none"};
 
+/// A task's parameter that notes, when it is destroyed, how the task looked at that moment.
+struct TaskWitness {
+    struct Seen {
+        std::uint64_t id = rootTaskID;
+        std::string local;
+        bool finished = true;
+    };
+    TaskWitness(std::shared_ptr<Seen> seen, std::shared_ptr<TaskHandle<void>> handle)
+        : seen(std::move(seen)), handle(std::move(handle))
+    {
+    }
+    TaskWitness(TaskWitness&&) noexcept = default;
+    ~TaskWitness()
+    {
+        if (seen) {
+            seen->id = currentTaskID();
+            seen->local = requestName.get();
+            seen->finished = handle && handle->isFinished();
+        }
+    }
+    std::shared_ptr<Seen> seen;
+    std::shared_ptr<TaskHandle<void>> handle;
+};
+
+Task<void> holdWitness(TaskWitness) { co_return; }
+
 } // namespace
 
 TEST(TaskTest, ReturnsValuesAndPropagatesErrors)
@@ -111,6 +137,29 @@ TEST(TaskHandleTest, SeveralAwaitersGetTheValueAndErrorsPropagate)
     EXPECT_FALSE(none.isFinished());
     EXPECT_FALSE(none.isCancelled());
     none.cancel();
+}
+
+TEST(TaskHandleTest, ATasksParametersGoWhileItIsCurrentAndBeforeItCountsAsFinished)
+{
+    // A parameter's destructor may read the task (its identity, a task-local) or start work:
+    // it runs as part of the task, before whoever awaits it sees it finished, and whether or
+    // not anybody still holds the task's handle.
+    RunLoop loop;
+    for (const bool handleKept : {true, false}) {
+        auto seen = std::make_shared<TaskWitness::Seen>();
+        auto handle = std::make_shared<TaskHandle<void>>();
+        requestName.withValueSync("spawner", [&] {
+            *handle = spawn(holdWitness(TaskWitness(seen, handleKept ? handle : nullptr)), &loop);
+        });
+        const std::uint64_t id = handle->id();
+        if (!handleKept) {
+            *handle = {};
+        }
+        loop.runUntilIdle();
+        EXPECT_EQ(seen->id, id) << "handle kept: " << handleKept;
+        EXPECT_EQ(seen->local, "spawner") << "handle kept: " << handleKept;
+        EXPECT_FALSE(seen->finished) << "handle kept: " << handleKept;
+    }
 }
 
 TEST(ErrorTest, SharedErrorDescribesItselfSafelyFromManyThreads)
