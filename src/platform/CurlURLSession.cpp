@@ -508,7 +508,15 @@ struct CurlURLSession::Engine {
         transfer->idleTimeout = idleTimeoutOf(transfer->request);
         transfer->touch();
         transfer->resourceDeadline = transfer->lastActivity + configuration.timeoutIntervalForResource;
-        if (auto failure = configure(*transfer, transfer->request)) {
+        const URLRequest& request = transfer->request;
+        launch(std::move(transfer), request);
+    }
+
+    /// Sets the transfer up to send `request` and hands it to the multi handle; fails it when it
+    /// cannot be sent.
+    void launch(std::unique_ptr<CurlTransfer> transfer, const URLRequest& request)
+    {
+        if (auto failure = configure(*transfer, request)) {
             finish(*transfer, std::make_exception_ptr(*failure));
             return;
         }
@@ -807,16 +815,7 @@ struct CurlURLSession::Engine {
         transfer->lastUploaded = 0;
         transfer->decodedBodyBytes = 0;
         transfer->touch();
-        if (auto failure = configure(*transfer, followUp)) {
-            finish(*transfer, std::make_exception_ptr(*failure));
-            return;
-        }
-        if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::unknown, "the transfer could not be started")));
-            return;
-        }
-        const std::uint64_t id = transfer->id;
-        active.emplace(id, std::move(transfer));
+        launch(std::move(transfer), followUp);
     }
 
     /// Repeated fields (names equal ignoring case) become one, their values joined with ", ".

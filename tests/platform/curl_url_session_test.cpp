@@ -236,25 +236,42 @@ TEST_P(CurlURLSessionTest, HeadHasNoBodyAndRedirectsAreFollowedWithinHttp)
 
 TEST_P(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
 {
+    // Also for the GET that the session itself sends after a 303 to a DELETE.
     FakeServer elsewhere;
     elsewhere.on("GET", "/landing", ScriptedReply::json("{}"));
     server.on("GET", "/landing", ScriptedReply::json("{}"));
-    ScriptedReply sameOrigin = ScriptedReply::withStatus(307);
-    sameOrigin.headers = {{"Location", "/landing"}};
-    server.on("GET", "/here", sameOrigin);
-    ScriptedReply otherOrigin = ScriptedReply::withStatus(307);
-    otherOrigin.headers = {{"Location", elsewhere.baseURL() + "/landing"}};
-    server.on("GET", "/there", otherOrigin);
+    const auto landings = [](const FakeServer& at) {
+        std::vector<Vantrel::Testing::RecordedRequest> found;
+        for (const auto& request : at.requests()) {
+            if (request.path == "/landing") {
+                found.push_back(request);
+            }
+        }
+        return found;
+    };
+    for (const auto& [method, status] : {std::pair<std::string, int>{"GET", 307}, {"DELETE", 303}}) {
+        SCOPED_TRACE(method);
+        ScriptedReply sameOrigin = ScriptedReply::withStatus(status);
+        sameOrigin.headers = {{"Location", "/landing"}};
+        server.on(method, "/here", sameOrigin);
+        ScriptedReply otherOrigin = ScriptedReply::withStatus(status);
+        otherOrigin.headers = {{"Location", elsewhere.baseURL() + "/landing"}};
+        server.on(method, "/there", otherOrigin);
 
-    for (const char* path : {"/here", "/there"}) {
-        URLRequest request = makeRequest(server.baseURL() + path);
-        request.setHeaderValue("Authorization", "Bearer secret");
-        EXPECT_EQ(http(send(request)).statusCode(), 200);
+        const std::size_t before = landings(server).size();
+        const std::size_t beforeElsewhere = landings(elsewhere).size();
+        for (const char* path : {"/here", "/there"}) {
+            URLRequest request = makeRequest(server.baseURL() + path, method);
+            request.setHeaderValue("Authorization", "Bearer secret");
+            EXPECT_EQ(http(send(request)).statusCode(), 200);
+        }
+        ASSERT_EQ(landings(server).size(), before + 1);
+        EXPECT_EQ(landings(server).back().method, "GET");
+        EXPECT_EQ(landings(server).back().header("Authorization"), "Bearer secret");
+        ASSERT_EQ(landings(elsewhere).size(), beforeElsewhere + 1);
+        EXPECT_EQ(landings(elsewhere).back().method, "GET");
+        EXPECT_FALSE(landings(elsewhere).back().hasHeader("Authorization"));
     }
-    ASSERT_EQ(server.count("GET", "/landing"), 1u);
-    EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer secret");
-    ASSERT_EQ(elsewhere.requests().size(), 1u);
-    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("Authorization"));
     session.reset(); // closes the kept-alive connection before the second server stops
 }
 
@@ -305,28 +322,6 @@ TEST_P(CurlURLSessionTest, ARedirectKeepsOrChangesTheMethodAsBrowsersDo)
         ASSERT_FALSE(metrics.empty());
         EXPECT_EQ(metrics.back().redirectCount, 1);
     }
-
-    // The GET that follows a 303 carries the request's credential only to the same origin.
-    FakeServer elsewhere;
-    elsewhere.on("GET", "/landing", ScriptedReply::json("{}"));
-    server.on("GET", "/landing", ScriptedReply::json("{}"));
-    ScriptedReply sameOrigin = ScriptedReply::withStatus(303);
-    sameOrigin.headers = {{"Location", "/landing"}};
-    server.on("DELETE", "/here", sameOrigin);
-    ScriptedReply otherOrigin = ScriptedReply::withStatus(303);
-    otherOrigin.headers = {{"Location", elsewhere.baseURL() + "/landing"}};
-    server.on("DELETE", "/there", otherOrigin);
-    for (const char* path : {"/here", "/there"}) {
-        URLRequest request = makeRequest(server.baseURL() + path, "DELETE");
-        request.setHeaderValue("Authorization", "Bearer secret");
-        EXPECT_EQ(http(send(request)).statusCode(), 200);
-    }
-    ASSERT_EQ(server.count("GET", "/landing"), 1u);
-    EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer secret");
-    ASSERT_EQ(elsewhere.requests().size(), 1u);
-    EXPECT_EQ(elsewhere.requests()[0].method, "GET");
-    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("Authorization"));
-    session.reset(); // closes the kept-alive connection before the second server stops
 }
 
 TEST_P(CurlURLSessionTest, FailuresMapToURLErrorCodes)
