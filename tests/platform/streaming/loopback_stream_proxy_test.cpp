@@ -491,18 +491,21 @@ TEST_F(LoopbackStreamProxyTest, ABodyOfUnknownLengthGoesOutChunkedOrUntilCloseAn
     EXPECT_EQ(waitForOutcome(0).bytes, expected.size());
 }
 
-/// The process's peak resident memory so far, in bytes.
-std::size_t peakResidentBytes()
+/// A memory figure of this process from /proc/self/status ("VmHWM:", "VmSize:"…), in bytes.
+std::size_t processFigure(std::string_view field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::stoull(line.substr(6)) * 1024;
+        if (line.starts_with(field)) {
+            return std::stoull(line.substr(field.size())) * 1024;
         }
     }
     return 0;
 }
+
+/// The process's peak resident memory so far, in bytes.
+std::size_t peakResidentBytes() { return processFigure("VmHWM:"); }
 
 size_t countOnly(char*, size_t size, size_t count, void* user)
 {
@@ -581,19 +584,6 @@ TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapabilit
 
 namespace {
 
-/// The address space this process maps now, in bytes.
-std::size_t mappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmSize:")) {
-            return std::stoull(line.substr(7)) * 1024;
-        }
-    }
-    return 0;
-}
-
 /// Starts a proxy, takes away the room for another thread's stack, connects as a player and
 /// exits with 0 when the proxy closed that connection and still runs.
 [[noreturn]] void connectWithNoRoomForAThread()
@@ -601,7 +591,7 @@ std::size_t mappedBytes()
     HostConfigurationStore table;
     LoopbackStreamProxy proxy(table);
     const auto port = proxy.start();
-    const rlimit limit{mappedBytes() + 1024 * 1024, RLIM_INFINITY};
+    const rlimit limit{processFigure("VmSize:") + 1024 * 1024, RLIM_INFINITY};
     ::setrlimit(RLIMIT_AS, &limit);
     const int player = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
