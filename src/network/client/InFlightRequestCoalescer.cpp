@@ -306,22 +306,28 @@ void InFlightRequestCoalescer::registerWaiter(std::uint64_t waiterID,
                                               Architecture::Continuation<TransportResponse> continuation,
                                               const SharedKey& key, Operation operation)
 {
-    if (Architecture::isCurrentTaskCancelled()) {
-        continuation.resumeThrowing(Architecture::CancellationError());
-        return;
-    }
     std::uint64_t entryID = 0;
+    bool cancelled = false;
     {
         std::lock_guard lock(mutex_);
-        if (auto found = entries_.find(key); found != entries_.end()) {
-            found->second.waiters.emplace_back(waiterID, std::move(continuation)); // joins; its operation never runs
-            return;
+        // Asked under the lock: a cancellation whose handler ran before this waiter was in the
+        // table found nothing to remove, and its flag is seen here.
+        cancelled = Architecture::isCurrentTaskCancelled();
+        if (!cancelled) {
+            if (auto found = entries_.find(key); found != entries_.end()) {
+                found->second.waiters.emplace_back(waiterID, std::move(continuation)); // joins; its operation never runs
+                return;
+            }
+            // Key and entry appear together: nobody sees the key without its entry.
+            entryID = ++nextEntryID_;
+            Entry entry{entryID, {}, {}};
+            entry.waiters.emplace_back(waiterID, std::move(continuation));
+            entries_.emplace(key, std::move(entry));
         }
-        // Key and entry appear together: nobody sees the key without its entry.
-        entryID = ++nextEntryID_;
-        Entry entry{entryID, {}, {}};
-        entry.waiters.emplace_back(waiterID, std::move(continuation));
-        entries_.emplace(key, std::move(entry));
+    }
+    if (cancelled) {
+        continuation.resumeThrowing(Architecture::CancellationError());
+        return;
     }
     // An unstructured task: it inherits the caller's task-locals and priority, not its
     // cancellation, so one caller leaving does not stop the others' transfer. It may finish
