@@ -68,6 +68,10 @@ struct Runner {
         ~promise_type()
         {
             if (task) {
+                // The task ends here: what runs as its runner finishes (the release of the last
+                // references to it, and with them its task-local values) runs outside any task,
+                // never as a task that may already be freed.
+                leaveCurrentTask(task);
                 task->release();
             }
         }

@@ -127,6 +127,13 @@ void TaskState::removeChild(TaskState* child)
 
 TaskState* currentTask() noexcept { return tlsCurrentTask; }
 
+void leaveCurrentTask(const TaskState* task) noexcept
+{
+    if (tlsCurrentTask == task) {
+        tlsCurrentTask = nullptr;
+    }
+}
+
 CurrentTaskScope::CurrentTaskScope(TaskState* task) noexcept : previous_(tlsCurrentTask) { tlsCurrentTask = task; }
 CurrentTaskScope::~CurrentTaskScope() { tlsCurrentTask = previous_; }
 

@@ -77,6 +77,10 @@ private:
 /// The task whose code runs on this thread, or null outside any task.
 TaskState* currentTask() noexcept;
 
+/// When `task` is current on this thread, the thread runs outside any task from here until the
+/// resumption that made it current ends (its `CurrentTaskScope` restores what came before).
+void leaveCurrentTask(const TaskState* task) noexcept;
+
 /// Sets the current task for the extent of a resumption and restores the previous one.
 class CurrentTaskScope {
 public:

@@ -45,6 +45,22 @@ struct TaskWitness {
 
 Task<void> holdWitness(TaskWitness) { co_return; }
 
+/// A task-local value that notes, when it is destroyed, the task-locals and task in force.
+struct LocalReader {
+    struct Seen {
+        std::string local = "not destroyed";
+        std::uint64_t id = 1;
+    };
+    explicit LocalReader(std::shared_ptr<Seen> seen) : seen(std::move(seen)) {}
+    ~LocalReader()
+    {
+        seen->local = requestName.get();
+        seen->id = currentTaskID();
+    }
+    std::shared_ptr<Seen> seen;
+};
+TaskLocal<std::shared_ptr<LocalReader>> readerLocal{nullptr};
+
 } // namespace
 
 TEST(TaskTest, ReturnsValuesAndPropagatesErrors)
@@ -120,6 +136,21 @@ TEST(TaskLocalTest, BindingsNestTravelAndEndWithTheirScope)
     EXPECT_TRUE(movedThread);
     EXPECT_EQ(requestName.withValueSync("root", [] { return requestName.get(); }), "root");
     EXPECT_EQ(requestName.get(), "none");
+}
+
+TEST(TaskLocalTest, BindingsATaskHoldsLastGoWithItAsCodeOutsideAnyTask)
+{
+    // The scopes end before the task does, so the task holds their bindings last: they go when
+    // it ends, and a value's destructor that reads the task-locals runs outside any task.
+    RunLoop loop;
+    auto seen = std::make_shared<LocalReader::Seen>();
+    requestName.withValueSync("outer", [&] {
+        readerLocal.withValueSync(std::make_shared<LocalReader>(seen),
+                                  [&] { (void)spawn([]() -> Task<void> { co_return; }(), &loop); });
+    });
+    loop.runUntilIdle();
+    EXPECT_EQ(seen->local, "none");
+    EXPECT_EQ(seen->id, rootTaskID);
 }
 
 TEST(TaskHandleTest, SeveralAwaitersGetTheValueAndErrorsPropagate)
