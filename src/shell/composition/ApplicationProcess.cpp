@@ -2,8 +2,10 @@
 
 #include "client/app/Bundle.h"
 #include "client/networking/ApplicationURLSession.h"
+#include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/CurlApplicationURLSession.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/streaming/LoopbackStreamProxy.h"
 
 namespace Vantrel {
 
@@ -11,6 +13,9 @@ void installApplicationProcessServices()
 {
     Bundle::installMain(loadMainBundle());
     ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker());
+    // Idle until the first stream is authorized: `configure` starts it.
+    StreamingAuthorizationURLProtocol::installProxyService(
+        std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store()));
 }
 
 } // namespace Vantrel

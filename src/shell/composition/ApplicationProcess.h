@@ -3,9 +3,9 @@
 namespace Vantrel {
 
 /// The process-wide set-up the application makes once, first thing in `main()`, before any
-/// composition is built: the main bundle with this machine's deployment settings, and the
-/// libcurl URL sessions behind every application session. The bootstrap itself sets nothing
-/// process-wide.
+/// composition is built: the main bundle with this machine's deployment settings, the libcurl
+/// URL sessions behind every application session, and the loopback proxy through which the
+/// player fetches authorized streams. The bootstrap itself sets nothing process-wide.
 void installApplicationProcessServices();
 
 } // namespace Vantrel
