@@ -82,6 +82,26 @@ protected:
         return std::make_shared<CurlURLSession>(std::move(configuration));
     }
     TransportResponse send(URLRequest request) { return blockingWait(transfer(session, std::move(request))); }
+
+    /// Replaces `session` with one whose transfer figures are kept; `recordedMetrics` reads them.
+    void recordMetrics()
+    {
+        CurlURLSession::Configuration configuration;
+        configuration.taskMetricsObserver = [this](const URLRequest&, const URLSessionTaskMetrics& m) {
+            std::lock_guard lock(metricsLock_);
+            metrics_.push_back(m);
+        };
+        session = makeSession(std::move(configuration));
+    }
+    std::vector<URLSessionTaskMetrics> recordedMetrics()
+    {
+        std::lock_guard lock(metricsLock_);
+        return metrics_;
+    }
+
+private:
+    std::mutex metricsLock_;
+    std::vector<URLSessionTaskMetrics> metrics_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Driving, CurlURLSessionTest,
@@ -155,14 +175,7 @@ TEST_P(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
     missing.headers = {{"X-Trace", "one"}, {"x-trace", "two"}};
     server.on("GET", "/missing", missing);
 
-    std::vector<URLSessionTaskMetrics> metrics;
-    std::mutex mutex;
-    CurlURLSession::Configuration configuration;
-    configuration.taskMetricsObserver = [&](const URLRequest&, const URLSessionTaskMetrics& m) {
-        std::lock_guard lock(mutex);
-        metrics.push_back(m);
-    };
-    session = makeSession(configuration);
+    recordMetrics();
 
     const TransportResponse ok = send(makeRequest(server.baseURL() + "/big"));
     EXPECT_EQ(http(ok).statusCode(), 200);
@@ -175,7 +188,7 @@ TEST_P(CurlURLSessionTest, ReturnsStatusHeadersAndDecodedBodyOfAnyStatus)
     EXPECT_EQ(http(notFound).headerValue("content-type"), "application/json");
     EXPECT_EQ(notFound.response->url()->absoluteString(), server.baseURL() + "/missing");
 
-    std::lock_guard lock(mutex);
+    const auto metrics = recordedMetrics();
     ASSERT_EQ(metrics.size(), 2u);
     // The server compresses the large answer: the caller gets, and the figures count, the decoded bytes.
     EXPECT_EQ(metrics[0].countOfResponseBodyBytesAfterDecoding, static_cast<std::int64_t>(big.size()));
@@ -290,14 +303,7 @@ TEST_P(CurlURLSessionTest, ARedirectKeepsOrChangesTheMethodAsBrowsersDo)
         {"DELETE", false, 302, "DELETE"}, {"PUT", true, 303, "GET"},    {"PATCH", true, 303, "GET"},
         {"DELETE", false, 303, "GET"},  {"PATCH", true, 307, "PATCH"}, {"DELETE", true, 308, "DELETE"},
     };
-    std::vector<URLSessionTaskMetrics> metrics;
-    std::mutex mutex;
-    CurlURLSession::Configuration configuration;
-    configuration.taskMetricsObserver = [&](const URLRequest&, const URLSessionTaskMetrics& m) {
-        std::lock_guard lock(mutex);
-        metrics.push_back(m);
-    };
-    session = makeSession(configuration);
+    recordMetrics();
     for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
         server.on(method, "/target", ScriptedReply::json(R"("here")"));
     }
@@ -318,7 +324,7 @@ TEST_P(CurlURLSessionTest, ARedirectKeepsOrChangesTheMethodAsBrowsersDo)
         EXPECT_EQ(requests.back().method, c.methodAtTarget);
         const bool keepsBody = c.withBody && std::string(c.methodAtTarget) != "GET";
         EXPECT_EQ(requests.back().body, keepsBody ? R"({"a":1})" : "");
-        std::lock_guard lock(mutex);
+        const auto metrics = recordedMetrics();
         ASSERT_FALSE(metrics.empty());
         EXPECT_EQ(metrics.back().redirectCount, 1);
     }
