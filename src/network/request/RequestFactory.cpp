@@ -2,6 +2,7 @@
 
 #include "network/core/NetworkError.h"
 #include "network/request/PercentEncoding.h"
+#include "network/support/URLAssembly.h"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
@@ -83,14 +84,7 @@ URLRequest RequestFactory::makeRequest(const URL& baseURL, std::string_view path
     const std::string_view basePath = base.encoded_path();
     std::string text;
     text.reserve(baseText.size() + 3 * path.size() + 2);
-    if (base.has_scheme()) {
-        text += base.scheme();
-        text += ':';
-    }
-    if (base.has_authority()) {
-        text += "//";
-        text += base.encoded_authority();
-    }
+    detail::appendSchemeAndAuthority(text, base);
 
     const std::size_t pathStart = text.size();
     if (!path.empty() && path.front() == '/') {

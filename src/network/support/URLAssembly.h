@@ -9,13 +9,9 @@
 
 namespace VantrelNetwork::detail {
 
-/// The URL text of `components` with `encodedPath` as its path, and `encodedQuery` as its
-/// query when one is given. (Boost.URL 1.81 writes a bare "/" path as "/./", so the text is put
-/// together here.)
-inline std::string assembleURL(const boost::urls::url_view_base& components, std::string_view encodedPath,
-                               const std::string* encodedQuery = nullptr)
+/// Appends the scheme and authority of `components` ("https://host:port"), as far as it has them.
+inline void appendSchemeAndAuthority(std::string& text, const boost::urls::url_view_base& components)
 {
-    std::string text;
     if (components.has_scheme()) {
         text += components.scheme();
         text += ':';
@@ -24,6 +20,16 @@ inline std::string assembleURL(const boost::urls::url_view_base& components, std
         text += "//";
         text += components.encoded_authority();
     }
+}
+
+/// The URL text of `components` with `encodedPath` as its path, and `encodedQuery` as its
+/// query when one is given. (Boost.URL 1.81 writes a bare "/" path as "/./", so the text is put
+/// together here.)
+inline std::string assembleURL(const boost::urls::url_view_base& components, std::string_view encodedPath,
+                               const std::string* encodedQuery = nullptr)
+{
+    std::string text;
+    appendSchemeAndAuthority(text, components);
     text += encodedPath;
     if (encodedQuery) {
         text += '?';
