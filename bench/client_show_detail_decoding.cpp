@@ -24,6 +24,15 @@ std::atomic<std::size_t> heapInUse{0};
 std::atomic<std::size_t> heapPeak{0};
 constexpr std::size_t header = alignof(std::max_align_t);
 
+/// Adds a new block's size to the bytes in use and raises the peak.
+void countAllocated(std::size_t size) noexcept
+{
+    const std::size_t now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
+    std::size_t peak = heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
 void* allocate(std::size_t size)
 {
     void* block = std::malloc(size + header);
@@ -31,10 +40,7 @@ void* allocate(std::size_t size)
         throw std::bad_alloc();
     }
     *static_cast<std::size_t*>(block) = size;
-    const std::size_t now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
-    std::size_t peak = heapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    countAllocated(size);
     return static_cast<char*>(block) + header;
 }
 
@@ -57,10 +63,7 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
         throw std::bad_alloc();
     }
     *static_cast<std::size_t*>(block) = size;
-    const std::size_t now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
-    std::size_t peak = heapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    countAllocated(size);
     return static_cast<char*>(block) + offset;
 }
 
