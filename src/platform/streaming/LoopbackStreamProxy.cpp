@@ -873,20 +873,20 @@ void LoopbackStreamProxy::State::acceptLoop()
             }
             connections.insert(fd);
         }
-        try {
-            std::thread([this, fd] {
-                serve(fd);
-                std::lock_guard guard(lock);
-                connections.erase(fd);
-                // Closed under the lock, so a shutdown by the destructor never meets a reused number.
-                ::close(fd);
-                connectionsEnded.notify_all();
-            }).detach();
-        } catch (const std::exception&) {
-            // The system has no thread for it now: the player sees the connection closed.
+        const auto end = [this, fd] {
             std::lock_guard guard(lock);
             connections.erase(fd);
+            // Closed under the lock, so a shutdown by the destructor never meets a reused number.
             ::close(fd);
+            connectionsEnded.notify_all();
+        };
+        try {
+            std::thread([this, fd, end] {
+                serve(fd);
+                end();
+            }).detach();
+        } catch (const std::exception&) {
+            end(); // the system has no thread for it now: the player sees the connection closed
         }
     }
 }
