@@ -26,9 +26,12 @@ inline std::string localeText(const std::optional<std::string>& locale) { return
 /// conversion to `AppError`.
 enum class Cancellation { rethrown, converted };
 
+/// Passed as `success` by an operation that logs nothing when it succeeds.
+struct NoSuccessLine {};
+
 /// `start`, `cancelled` and `failurePrefix` are callables returning text (or literals, for
 /// `start` and `cancelled`); `call` makes the repository's task, after the start line;
-/// `success` takes the result.
+/// `success` takes the result (nothing, for a task without one) or is `NoSuccessLine`.
 template <class Call, class Start, class Success, class Cancelled, class FailurePrefix,
           class Value = typename std::invoke_result_t<Call&>::value_type>
 Architecture::Task<Value> run(UseCaseLog log, const char* function, Start start, Call call,
@@ -39,9 +42,19 @@ Architecture::Task<Value> run(UseCaseLog log, const char* function, Start start,
     log.info(function, start, where);
     std::exception_ptr failure;
     try {
-        Value value = co_await call();
-        log.info(function, [&] { return success(value); }, where);
-        co_return value;
+        if constexpr (std::is_void_v<Value>) {
+            co_await call();
+            if constexpr (!std::is_same_v<Success, NoSuccessLine>) {
+                log.info(function, success, where);
+            }
+            co_return;
+        } else {
+            Value value = co_await call();
+            if constexpr (!std::is_same_v<Success, NoSuccessLine>) {
+                log.info(function, [&] { return success(value); }, where);
+            }
+            co_return value;
+        }
     } catch (const Architecture::CancellationError&) {
         if (cancellation == Cancellation::converted) {
             failure = std::current_exception();

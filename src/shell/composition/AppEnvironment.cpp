@@ -9,10 +9,12 @@
 #include "client/app/ErrorReportAuthorizationGeneration.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ReportingLogger.h"
+#include "client/app/RequestsDependencyKeys.h"
 #include "client/app/SessionTelemetryRelay.h"
 #include "client/app/TMDBConfiguration.h"
 #include "client/data/remote/RemoteSessionRepository.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
+#include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
@@ -261,6 +263,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     // details come through the server.
     auto catalogRepository = std::make_shared<RemoteCatalogRepository>(
         unauthenticatedClient, tmdbClient, tmdbConfiguration, serverDecoder(), movieDatabaseDecoder());
+    auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
 
     // 23. Use cases. Only authentication logs to the console directly, so what it logs never
     // becomes an error report.
@@ -271,6 +274,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const PeopleUseCase peopleUseCase(catalogRepository, reportingLogger);
     const SearchUseCase searchUseCase(catalogRepository, reportingLogger);
     const LibraryStatusUseCase libraryStatusUseCase(catalogRepository, reportingLogger);
+    const RequestsUseCase requestsUseCase(requestsRepository, reportingLogger, ownerSnapshot(storage));
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -292,6 +296,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<PeopleUseCaseKey>(peopleUseCase);
     container.register_<SearchUseCaseKey>(searchUseCase);
     container.register_<LibraryStatusUseCaseKey>(libraryStatusUseCase);
+    container.register_<RequestsRepositoryKey>(requestsRepository);
+    container.register_<RequestsUseCaseKey>(requestsUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
 
