@@ -22,6 +22,9 @@ inline constexpr char developmentHost[] = \"${DEVELOPMENT_HOST}\";
 inline constexpr char localNetworkHost[] = \"${LOCAL_NETWORK_HOST}\";
 inline constexpr char loopbackHost[] = \"${LOOPBACK_HOST}\";
 inline constexpr char movieDatabaseAPIHost[] = \"${MOVIE_DATABASE_API_HOST}\";
+inline constexpr char movieDatabaseSiteHost[] = \"${MOVIE_DATABASE_SITE_HOST}\";
+inline constexpr char movieDatabaseImageHost[] = \"${MOVIE_DATABASE_IMAGE_HOST}\";
+inline constexpr char shareWebHost[] = \"${SHARE_WEB_HOST}\";
 
 inline constexpr char version[] = \"${VERSION}\";
 inline constexpr char buildNumber[] = \"${BUILD_NUMBER}\";

@@ -10,16 +10,24 @@ set(VANTREL_DEVELOPMENT_HOST "development.vantrel.invalid" CACHE STRING "Host na
 set(VANTREL_LOCAL_NETWORK_HOST "local.vantrel.invalid" CACHE STRING "Host name of the server on the local network (both local options)")
 set(VANTREL_LOOPBACK_HOST "127.0.0.1" CACHE STRING "Loopback host of the local development preset")
 set(VANTREL_MOVIE_DATABASE_API_HOST "api.themoviedb.org" CACHE STRING "Host name of the movie database's API")
+set(VANTREL_MOVIE_DATABASE_SITE_HOST "www.themoviedb.org" CACHE STRING "Host name of the movie database's web site (title pages of shared links)")
+set(VANTREL_MOVIE_DATABASE_IMAGE_HOST "image.tmdb.org" CACHE STRING "Host name of the movie database's images")
+set(VANTREL_SHARE_WEB_HOST "share.vantrel.invalid" CACHE STRING "Host name of the share links' web form (lower case)")
 set(VANTREL_BUILD_NUMBER "" CACHE STRING "Build number of this build (empty: none)")
 set(VANTREL_SOURCE_REVISION "" CACHE STRING "Source revision of this build (empty: the git revision of the source tree, when there is one)")
 
 foreach(option VANTREL_PRODUCTION_HOST VANTREL_DEVELOPMENT_HOST VANTREL_LOCAL_NETWORK_HOST VANTREL_LOOPBACK_HOST
-               VANTREL_MOVIE_DATABASE_API_HOST)
+               VANTREL_MOVIE_DATABASE_API_HOST VANTREL_MOVIE_DATABASE_SITE_HOST VANTREL_MOVIE_DATABASE_IMAGE_HOST
+               VANTREL_SHARE_WEB_HOST)
   # A registered name or an IPv4 address; an IPv6 address in brackets.
   if(NOT ${option} MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])$")
     message(FATAL_ERROR "${option} is not a host name: '${${option}}'")
   endif()
 endforeach()
+# Share links are compared with the share host lower-cased.
+if(NOT VANTREL_SHARE_WEB_HOST MATCHES "^[a-z0-9.-]+$")
+  message(FATAL_ERROR "VANTREL_SHARE_WEB_HOST must be a lower-case host name: '${VANTREL_SHARE_WEB_HOST}'")
+endif()
 if(NOT VANTREL_BUILD_NUMBER MATCHES "^[A-Za-z0-9._-]*$")
   message(FATAL_ERROR "VANTREL_BUILD_NUMBER may hold only letters, digits, '.', '_' and '-': '${VANTREL_BUILD_NUMBER}'")
 endif()
@@ -43,6 +51,9 @@ add_custom_target(vantrel_build_info
           -DLOCAL_NETWORK_HOST=${VANTREL_LOCAL_NETWORK_HOST}
           -DLOOPBACK_HOST=${VANTREL_LOOPBACK_HOST}
           -DMOVIE_DATABASE_API_HOST=${VANTREL_MOVIE_DATABASE_API_HOST}
+          -DMOVIE_DATABASE_SITE_HOST=${VANTREL_MOVIE_DATABASE_SITE_HOST}
+          -DMOVIE_DATABASE_IMAGE_HOST=${VANTREL_MOVIE_DATABASE_IMAGE_HOST}
+          -DSHARE_WEB_HOST=${VANTREL_SHARE_WEB_HOST}
           -P ${PROJECT_SOURCE_DIR}/cmake/GenerateBuildConfiguration.cmake
   BYPRODUCTS ${VANTREL_BUILD_INFO_HEADER}
   COMMENT "Build configuration header"

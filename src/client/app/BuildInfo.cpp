@@ -42,6 +42,24 @@ const std::string& movieDatabaseAPIHost()
     return host;
 }
 
+const std::string& shareWebHost()
+{
+    static const std::string& host = constant(BuildConfiguration::shareWebHost);
+    return host;
+}
+
+const std::string& movieDatabaseSiteBase()
+{
+    static const std::string& base = constant((std::string("https://") + BuildConfiguration::movieDatabaseSiteHost + "/").c_str());
+    return base;
+}
+
+const std::string& movieDatabaseImageBase()
+{
+    static const std::string& base = constant((std::string("https://") + BuildConfiguration::movieDatabaseImageHost).c_str());
+    return base;
+}
+
 InfoDictionary versionKeys()
 {
     InfoDictionary keys;

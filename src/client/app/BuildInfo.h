@@ -17,6 +17,12 @@ const std::string& localNetworkServerHost();
 /// The loopback host of the local development preset.
 const std::string& loopbackServerHost();
 const std::string& movieDatabaseAPIHost();
+/// The host of the share links' web form (lower case).
+const std::string& shareWebHost();
+/// "https://<the movie database's web site>/".
+const std::string& movieDatabaseSiteBase();
+/// "https://<the movie database's image host>", without a trailing slash.
+const std::string& movieDatabaseImageBase();
 
 /// The version keys of this build: "CFBundleShortVersionString" (the project version),
 /// "CFBundleVersion" (the build number, when one was given) and "VantrelSourceRevision" (the

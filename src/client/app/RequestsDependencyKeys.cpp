@@ -3,6 +3,8 @@
 #include "architecture/core/AppError.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/RequestsRepository.h"
+#include "client/domain/repositories/ShareLinkRepository.h"
+#include "client/domain/repositories/StatusRepository.h"
 
 namespace Vantrel {
 
@@ -47,6 +49,38 @@ private:
     }
 };
 
+/// Sends nothing: every call fails before anything leaves the process.
+class UnavailableShareLinkRepository final : public ShareLinkRepository {
+public:
+    Task<SharePagePreparation> prepare(ShareMediaType, std::int64_t, std::string, Text, Text, Text, Text,
+                                       Text) override
+    {
+        refuse();
+        co_return SharePagePreparation();
+    }
+    Task<ShareResolution> resolve(ShareMediaType, std::int64_t) override
+    {
+        refuse();
+        co_return ShareResolution();
+    }
+
+private:
+    [[noreturn]] static void refuse()
+    {
+        throw Architecture::AppError::network("Share-link repository is unavailable.");
+    }
+};
+
+/// Sends nothing: every check fails before anything leaves the process.
+class UnavailableStatusRepository final : public StatusRepository {
+public:
+    Task<void> checkServerStatus() override
+    {
+        throw Architecture::AppError::network("Status repository is unavailable.");
+        co_return;
+    }
+};
+
 } // namespace
 
 RequestsRepositoryKey::Value RequestsRepositoryKey::defaultValue()
@@ -58,6 +92,27 @@ RequestsUseCaseKey::Value RequestsUseCaseKey::defaultValue()
 {
     return RequestsUseCase(Architecture::detail::sharedDefaultValue<RequestsRepositoryKey>(),
                            makeUseCaseDefaultLogger());
+}
+
+ShareLinkRepositoryKey::Value ShareLinkRepositoryKey::defaultValue()
+{
+    return std::make_shared<UnavailableShareLinkRepository>();
+}
+
+ShareLinkUseCaseKey::Value ShareLinkUseCaseKey::defaultValue()
+{
+    return ShareLinkUseCase(Architecture::detail::sharedDefaultValue<ShareLinkRepositoryKey>(),
+                            makeUseCaseDefaultLogger());
+}
+
+StatusRepositoryKey::Value StatusRepositoryKey::defaultValue()
+{
+    return std::make_shared<UnavailableStatusRepository>();
+}
+
+StatusUseCaseKey::Value StatusUseCaseKey::defaultValue()
+{
+    return StatusUseCase(Architecture::detail::sharedDefaultValue<StatusRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
 } // namespace Vantrel

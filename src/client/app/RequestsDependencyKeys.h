@@ -1,17 +1,23 @@
 #pragma once
 
-// The dependency keys of media requests: the repository and its use case. As with the other
-// keys of the application (AppDependencyKeys.h), the use-case default is built over the
-// repository key's default object and a console logger of its own.
+// The dependency keys of media requests, share links and the server status check: the
+// repositories and their use cases, and the share content builder. As with the other keys of
+// the application (AppDependencyKeys.h), a use-case default is built over its repository key's
+// default object and a console logger of its own.
 
 #include "architecture/di/DependencyValues.h"
 #include "client/usecases/RequestsUseCase.h"
+#include "client/usecases/ShareContentUseCase.h"
+#include "client/usecases/ShareLinkUseCase.h"
+#include "client/usecases/StatusUseCase.h"
 
 #include <memory>
 
 namespace Vantrel {
 
 class RequestsRepository;
+class ShareLinkRepository;
+class StatusRepository;
 
 /// Default: a repository that sends nothing and fails every call with
 /// `AppError::network("Requests repository is unavailable.")`.
@@ -26,10 +32,53 @@ struct RequestsUseCaseKey {
     static Value defaultValue();
 };
 
+/// Default: a repository that sends nothing and fails every call with
+/// `AppError::network("Share-link repository is unavailable.")`. The composition does not
+/// register the remote repository here: it is reached only through its use case.
+struct ShareLinkRepositoryKey {
+    using Value = std::shared_ptr<ShareLinkRepository>;
+    static Value defaultValue();
+};
+
+/// Default: made over the default of `ShareLinkRepositoryKey`.
+struct ShareLinkUseCaseKey {
+    using Value = ShareLinkUseCase;
+    static Value defaultValue();
+};
+
+/// Default: a repository that sends nothing and fails every check with
+/// `AppError::network("Status repository is unavailable.")`.
+struct StatusRepositoryKey {
+    using Value = std::shared_ptr<StatusRepository>;
+    static Value defaultValue();
+};
+
+/// Default: made over the default of `StatusRepositoryKey`.
+struct StatusUseCaseKey {
+    using Value = StatusUseCase;
+    static Value defaultValue();
+};
+
+/// Default: `ShareContentUseCase()`, which the composition keeps.
+struct ShareContentUseCaseKey {
+    using Value = ShareContentUseCase;
+    static Value defaultValue() { return ShareContentUseCase(); }
+};
+
 using RequestsValues = Architecture::DependencyValues;
 inline RequestsRepositoryKey::Value requestsRepository(const RequestsValues& v) { return v.get<RequestsRepositoryKey>(); }
 inline void setRequestsRepository(RequestsValues& v, RequestsRepositoryKey::Value value) { v.set<RequestsRepositoryKey>(std::move(value)); }
 inline RequestsUseCaseKey::Value requestsUseCase(const RequestsValues& v) { return v.get<RequestsUseCaseKey>(); }
 inline void setRequestsUseCase(RequestsValues& v, RequestsUseCaseKey::Value value) { v.set<RequestsUseCaseKey>(std::move(value)); }
+inline ShareLinkRepositoryKey::Value shareLinkRepository(const RequestsValues& v) { return v.get<ShareLinkRepositoryKey>(); }
+inline void setShareLinkRepository(RequestsValues& v, ShareLinkRepositoryKey::Value value) { v.set<ShareLinkRepositoryKey>(std::move(value)); }
+inline ShareLinkUseCaseKey::Value shareLinkUseCase(const RequestsValues& v) { return v.get<ShareLinkUseCaseKey>(); }
+inline void setShareLinkUseCase(RequestsValues& v, ShareLinkUseCaseKey::Value value) { v.set<ShareLinkUseCaseKey>(std::move(value)); }
+inline StatusRepositoryKey::Value statusRepository(const RequestsValues& v) { return v.get<StatusRepositoryKey>(); }
+inline void setStatusRepository(RequestsValues& v, StatusRepositoryKey::Value value) { v.set<StatusRepositoryKey>(std::move(value)); }
+inline StatusUseCaseKey::Value statusUseCase(const RequestsValues& v) { return v.get<StatusUseCaseKey>(); }
+inline void setStatusUseCase(RequestsValues& v, StatusUseCaseKey::Value value) { v.set<StatusUseCaseKey>(std::move(value)); }
+inline ShareContentUseCaseKey::Value shareContentUseCase(const RequestsValues& v) { return v.get<ShareContentUseCaseKey>(); }
+inline void setShareContentUseCase(RequestsValues& v, ShareContentUseCaseKey::Value value) { v.set<ShareContentUseCaseKey>(std::move(value)); }
 
 } // namespace Vantrel

@@ -2,6 +2,7 @@
 
 #include "client/reporting/ClientErrorSanitizer.h"
 #include "client/support/RandomUUID.h"
+#include "client/text/DecimalText.h"
 #include "client/text/TextPatterns.h"
 #include "network/support/Text.h"
 
@@ -27,22 +28,6 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 bool endsWith(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-std::optional<std::int64_t> parseDecimal(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::string replacingAll(std::string text, std::string_view from, std::string_view to)
@@ -122,7 +107,7 @@ std::optional<std::string> ClientErrorClassifier::firstStringMatch(std::string_v
 std::optional<std::int64_t> ClientErrorClassifier::firstIntegerMatch(std::string_view text, std::string_view pattern)
 {
     const std::optional<std::string> match = firstStringMatch(text, pattern);
-    return match ? parseDecimal(*match) : std::nullopt;
+    return match ? parseSignedDecimal(*match) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> ClientErrorClassifier::captureGroups(std::string_view text,
@@ -158,7 +143,7 @@ std::optional<std::pair<std::string, std::int64_t>> ClientErrorClassifier::trans
     if (!groups || groups->size() != 2) {
         return std::nullopt;
     }
-    const std::optional<std::int64_t> code = parseDecimal((*groups)[1]);
+    const std::optional<std::int64_t> code = parseSignedDecimal((*groups)[1]);
     if (!code) {
         return std::nullopt;
     }

@@ -15,6 +15,8 @@
 #include "client/data/remote/RemoteSessionRepository.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
+#include "client/data/remote/RemoteShareLinkRepository.h"
+#include "client/data/remote/RemoteStatusRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
@@ -201,7 +203,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     // 16. Clients.
     auto unauthenticatedClient = networkFactory.makeUnauthenticatedClient();
     auto authenticatedClient = networkFactory.makeAuthenticatedClient();
-    [[maybe_unused]] auto statusClient = networkFactory.makeStatusClient();
+    auto statusClient = networkFactory.makeStatusClient();
     std::shared_ptr<VantrelNetwork::NetworkClient> tmdbClient =
         tmdbConfiguration ? networkFactory.makeTMDBClient(*tmdbConfiguration) : nullptr;
 
@@ -264,6 +266,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto catalogRepository = std::make_shared<RemoteCatalogRepository>(
         unauthenticatedClient, tmdbClient, tmdbConfiguration, serverDecoder(), movieDatabaseDecoder());
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
+    auto statusRepository = std::make_shared<RemoteStatusRepository>(statusClient, serverDecoder(),
+                                                                     std::vector<std::string>{"/health"});
 
     // 23. Use cases. Only authentication logs to the console directly, so what it logs never
     // becomes an error report.
@@ -275,6 +279,10 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const SearchUseCase searchUseCase(catalogRepository, reportingLogger);
     const LibraryStatusUseCase libraryStatusUseCase(catalogRepository, reportingLogger);
     const RequestsUseCase requestsUseCase(requestsRepository, reportingLogger, ownerSnapshot(storage));
+    // Share links are reached only through their use case: the remote repository has no key of its own.
+    const ShareLinkUseCase shareLinkUseCase(std::make_shared<RemoteShareLinkRepository>(authenticatedClient, serverDecoder()),
+                                            reportingLogger);
+    const StatusUseCase statusUseCase(statusRepository, reportingLogger);
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -298,6 +306,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<LibraryStatusUseCaseKey>(libraryStatusUseCase);
     container.register_<RequestsRepositoryKey>(requestsRepository);
     container.register_<RequestsUseCaseKey>(requestsUseCase);
+    container.register_<ShareLinkUseCaseKey>(shareLinkUseCase);
+    container.register_<StatusRepositoryKey>(statusRepository);
+    container.register_<StatusUseCaseKey>(statusUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
 
