@@ -61,5 +61,17 @@ function(vantrel_test name)
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${name})
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 120)
+  vantrel_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 120)
+endfunction()
+
+# vantrel_discover_tests(<target> <gtest_discover_tests arguments>...)
+# Registers a test executable's tests with ctest. The ThreadSanitizer build registers only the
+# suites of VANTREL_TSAN_SUITES (tests/CMakeLists.txt); any other test executable stays defined,
+# so wiring that names it still configures, but is built only on request and never run there.
+function(vantrel_discover_tests name)
+  if(VANTREL_SANITIZE STREQUAL "thread" AND NOT name IN_LIST VANTREL_TSAN_SUITES)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  gtest_discover_tests(${name} ${ARGN})
 endfunction()
