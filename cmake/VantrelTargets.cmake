@@ -18,6 +18,25 @@ elseif(VANTREL_SANITIZE STREQUAL "thread")
   target_link_options(vantrel_options INTERFACE -fsanitize=thread)
 endif()
 
+# With VANTREL_PRECOMPILE_HEADERS (the sanitizer presets) every library and test executable
+# compiles these once into a precompiled header: they are most of each file's parse time and
+# never change, so incremental builds stay as they were. Only system headers belong here; each
+# source still includes what it uses (the dev build has no precompiled header and checks that).
+set(VANTREL_PRECOMPILED_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <coroutine> <cstddef>
+  <cstdint> <exception> <filesystem> <functional> <map> <memory> <mutex> <optional> <set>
+  <stdexcept> <string> <string_view> <thread> <unordered_map> <unordered_set> <utility>
+  <variant> <vector> <boost/uuid/uuid.hpp>)
+
+# vantrel_precompile_headers(<target> [<header>...])
+function(vantrel_precompile_headers name)
+  if(VANTREL_PRECOMPILE_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${VANTREL_PRECOMPILED_HEADERS} ${ARGN})
+    # No time stamp in the precompiled header, so the compiler cache can reuse its users.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
+
 # vantrel_library(<name> DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Collects every .cpp below the given source folders (minus paths matching EXCLUDE) into one
 # static library.
@@ -39,6 +58,7 @@ function(vantrel_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC vantrel_options ${ARG_DEPS})
+  vantrel_precompile_headers(${name})
 endfunction()
 
 # vantrel_test(<name> DIRS <dir>... LIBS <target>... [LABEL <label>] [EXCLUDE <regex>])
@@ -58,6 +78,7 @@ function(vantrel_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  vantrel_precompile_headers(${name} <gmock/gmock.h> <gtest/gtest.h>)
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${name})
   endif()
