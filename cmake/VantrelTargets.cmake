@@ -28,6 +28,13 @@ set(VANTREL_PRECOMPILED_HEADERS
   <stdexcept> <string> <string_view> <thread> <unordered_map> <unordered_set> <utility>
   <variant> <vector> <boost/uuid/uuid.hpp>)
 
+# The Qt Quick side's targets add the Qt headers most of their files (and the generated QML
+# cache and type registration files) include.
+set(VANTREL_QT_PRECOMPILED_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QUrl> <QtCore/QVariant> <QtCore/QVariantList>
+  <QtCore/QVariantMap> <QtCore/QPointer> <QtGui/QGuiApplication> <QtQml/QQmlEngine>
+  <QtQml/qqmlprivate.h> <QtQml/qqmlregistration.h> <QtQuick/QQuickItem> <QtQuick/QQuickWindow>)
+
 # vantrel_precompile_headers(<target> [<header>...])
 function(vantrel_precompile_headers name)
   if(VANTREL_PRECOMPILE_HEADERS)
