@@ -1,0 +1,67 @@
+#include "client/data/stubs/StubPersonalizationRepository.h"
+
+#include "architecture/runtime/Executor.h"
+
+namespace Vantrel {
+
+using Architecture::Task;
+
+namespace {
+
+/// A copy of `field`, taken on the main executor.
+template <class T>
+Task<T> copyOnMain(const T& field)
+{
+    co_await Architecture::hopTo(Architecture::mainExecutor());
+    co_return field;
+}
+
+} // namespace
+
+StubPersonalizationRepository::StubPersonalizationRepository(
+    std::vector<HistoryEntry> history, std::vector<ContinueWatchingItem> continueWatching,
+    HistoryEntry updatedProgress, std::vector<ShowHistoryEntry> showHistory,
+    std::vector<ShowContinueWatchingItem> showContinueWatching, ShowHistoryEntry updatedShowProgress,
+    TrailerStreamSession trailerStreamSession)
+    : history(std::move(history)), continueWatching(std::move(continueWatching)),
+      updatedProgress(std::move(updatedProgress)), showHistory(std::move(showHistory)),
+      showContinueWatching(std::move(showContinueWatching)), updatedShowProgress(std::move(updatedShowProgress)),
+      trailerStreamSession(std::move(trailerStreamSession))
+{
+}
+
+Task<std::vector<HistoryEntry>> StubPersonalizationRepository::fetchHistory() { return copyOnMain(history); }
+
+Task<std::vector<ContinueWatchingItem>> StubPersonalizationRepository::fetchContinueWatching(Locale)
+{
+    return copyOnMain(continueWatching);
+}
+
+Task<HistoryEntry> StubPersonalizationRepository::updateProgress(boost::uuids::uuid, ProgressUpdateRequest)
+{
+    return copyOnMain(updatedProgress);
+}
+
+Task<std::vector<ShowHistoryEntry>> StubPersonalizationRepository::fetchShowHistory()
+{
+    return copyOnMain(showHistory);
+}
+
+Task<std::vector<ShowContinueWatchingItem>> StubPersonalizationRepository::fetchShowContinueWatching(Locale)
+{
+    return copyOnMain(showContinueWatching);
+}
+
+Task<ShowHistoryEntry> StubPersonalizationRepository::updateProgress(boost::uuids::uuid, boost::uuids::uuid,
+                                                                     ProgressUpdateRequest)
+{
+    return copyOnMain(updatedShowProgress);
+}
+
+Task<TrailerStreamSession> StubPersonalizationRepository::createTrailerPlaybackSession(std::string,
+                                                                                       std::optional<std::string>)
+{
+    return copyOnMain(trailerStreamSession);
+}
+
+} // namespace Vantrel
