@@ -27,6 +27,7 @@ public:
         resourceUnavailable = -1008,
         notConnectedToInternet = -1009,
         badServerResponse = -1011,
+        userAuthenticationRequired = -1013,
         cannotDecodeContentData = -1016,
         internationalRoamingOff = -1018,
         callIsActive = -1019,

@@ -12,7 +12,7 @@
 #include "shell/model/MacContentRoute.h"
 #include "shell/model/MacDownloadTransferLifecycling.h"
 #include "shell/model/MacPlaybackCoordinating.h"
-#include "shell/model/MacPlaybackRequest.h"
+#include "client/playback/MacPlaybackRequest.h"
 #include "shell/model/MacWindowModeling.h"
 #include "shell/services/MacApplicationIssue.h"
 #include "shell/services/MacApplicationServices.h"

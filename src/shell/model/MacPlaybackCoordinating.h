@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/model/MacPlaybackRequest.h"
+#include "client/playback/MacPlaybackRequest.h"
 
 #include <functional>
 #include <vector>

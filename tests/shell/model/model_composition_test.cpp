@@ -228,10 +228,10 @@ TEST(MacApplicationModelHandOffTest, OnlyTheLatestPlayReturnsAndOnlyWhileNothing
     second->focus = [&] { focused = true; };
     auto& playback = *h.playbacks.back();
 
-    h.model->play(MacPlaybackRequest{"one"}, {}, first, MacContentRoute::downloads());
-    h.model->play(MacPlaybackRequest{"two"}, {MacPlaybackRequest{"three"}}, second, MacContentRoute::downloads());
+    h.model->play(playbackRequest("one"), {}, first, MacContentRoute::downloads());
+    h.model->play(playbackRequest("two"), {playbackRequest("three")}, second, MacContentRoute::downloads());
     ASSERT_EQ(playback.plays.size(), 2u);
-    EXPECT_EQ(playback.upNexts[1], std::vector<MacPlaybackRequest>{MacPlaybackRequest{"three"}});
+    EXPECT_EQ(playback.upNexts[1], std::vector<MacPlaybackRequest>{playbackRequest("three")});
     playback.finish();
     EXPECT_TRUE(first->calls.empty());
     const std::string generation = std::to_string(h.model->generation().get());
@@ -240,12 +240,12 @@ TEST(MacApplicationModelHandOffTest, OnlyTheLatestPlayReturnsAndOnlyWhileNothing
 
     // Without a route the window is only refreshed.
     second->calls.clear();
-    h.model->play(MacPlaybackRequest{"four"}, {}, second, std::nullopt);
+    h.model->play(playbackRequest("four"), {}, second, std::nullopt);
     playback.finish();
     EXPECT_EQ(second->calls, std::vector<std::string>{"refresh"});
 
     // A completion after a sign-out does nothing, nor leaves a route pending.
-    h.model->play(MacPlaybackRequest{"five"}, {}, second, MacContentRoute::downloads());
+    h.model->play(playbackRequest("five"), {}, second, MacContentRoute::downloads());
     h.run(h.model->signOut());
     second->calls.clear();
     playback.finish();
@@ -264,15 +264,15 @@ TEST(MacApplicationModelHandOffTest, PlayingIsRefusedWhileBusyFromAClosedWindowO
         co_return session(1);
     };
     TaskHandle<void> login = h.begin(h.model->login("me@example.com", "pw"));
-    h.model->play(MacPlaybackRequest{"busy"}, {}, window, std::nullopt);
+    h.model->play(playbackRequest("busy"), {}, window, std::nullopt);
     answer->open();
     h.idle();
     ASSERT_TRUE(login.isFinished());
     auto closed = h.attachWindow();
     closed->close();
-    h.model->play(MacPlaybackRequest{"closed"}, {}, closed, std::nullopt);
+    h.model->play(playbackRequest("closed"), {}, closed, std::nullopt);
     h.run(h.model->signOut());
-    h.model->play(MacPlaybackRequest{"signed out"}, {}, window, std::nullopt);
+    h.model->play(playbackRequest("signed out"), {}, window, std::nullopt);
     EXPECT_TRUE(playback.plays.empty());
 }
 
@@ -284,7 +284,7 @@ TEST(MacApplicationModelHandOffTest, AClosedWindowLeavesTheRouteForTheNextWindow
     h.model->setOnOpenLibraryWindow([&] { ++opened; });
     auto& playback = *h.playbacks.back();
 
-    h.model->play(MacPlaybackRequest{"one"}, {}, window, MacContentRoute::downloads());
+    h.model->play(playbackRequest("one"), {}, window, MacContentRoute::downloads());
     window->close();
     playback.finish();
     EXPECT_EQ(h.model->pendingReturnRoute().get(), MacContentRoute::downloads());
@@ -303,7 +303,7 @@ TEST(MacApplicationModelHandOffTest, AChangeOfServerDropsTheWayBackAndBringsANew
     Composed h;
     auto window = h.signedInAndActive();
     auto old = h.playbacks.back();
-    h.model->play(MacPlaybackRequest{"one"}, {}, window, MacContentRoute::downloads());
+    h.model->play(playbackRequest("one"), {}, window, MacContentRoute::downloads());
     h.run(h.model->selectEnvironment(EnvironmentOption::localProduction));
     ASSERT_EQ(h.playbacks.size(), 2u);
     EXPECT_EQ(h.model->playback().get(), h.playbacks.back());

@@ -76,6 +76,13 @@ inline Task<void> waitAt(std::shared_ptr<Latch> latch)
     co_await latch->wait();
 }
 
+/// A video-site trailer request of this title: the simplest request the model passes along.
+inline MacPlaybackRequest playbackRequest(std::string title)
+{
+    return MacPlaybackRequest(MacPlaybackRequest::Media::providerTrailer(title), title, std::nullopt, std::nullopt,
+                              MacPlaybackRequest::StartBehavior::resume, std::nullopt);
+}
+
 inline Task<void> nothing()
 {
     co_return;
@@ -188,7 +195,7 @@ public:
     /// The playing request reaches the end of its media.
     void finish()
     {
-        MacPlaybackRequest finished = current.value_or(MacPlaybackRequest{});
+        MacPlaybackRequest finished = current.value_or(playbackRequest(""));
         current.reset();
         if (onCompletion) {
             onCompletion(finished);

@@ -1,0 +1,16 @@
+#pragma once
+
+// Locale-aware number texts over ICU; ICU stays in the .cpp.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::NumberText {
+
+/// The integer in the locale's digits and signs, with no grouping separators ("2160", never
+/// "2.160"). `localeIdentifier` is a language tag ("de-DE"); an unknown one reads as the root
+/// locale.
+std::string integerWithoutGrouping(std::int64_t value, std::string_view localeIdentifier);
+
+} // namespace Vantrel::NumberText
