@@ -1,0 +1,78 @@
+#include "client/playback/MacPreparedPlayback.h"
+
+#include "architecture/runtime/Executor.h"
+#include "client/networking/HostConfigurationStore.h"
+#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/playback/MacPlaybackIssue.h"
+
+namespace Vantrel {
+
+namespace {
+
+/// Withdraws the authorizations, then runs the clean-up.
+void withdraw(const std::vector<StreamingAuthorizationContext>& contexts, const std::function<void()>& retirement)
+{
+    if (!contexts.empty()) {
+        StreamingAuthorizationURLProtocol::clear(contexts);
+    }
+    if (retirement) {
+        retirement();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<MacPreparedPlayback> MacPreparedPlayback::make(Parameters parameters)
+{
+    VantrelNetwork::URL playerURL = parameters.url;
+    if (!parameters.authorizationContexts.empty()) {
+        const auto& registrationID = parameters.authorizationContexts.front().registrationID;
+        if (StreamingAuthorizationURLProtocol::store().configuration(registrationID, parameters.url)) {
+            std::optional<VantrelNetwork::URL> proxied =
+                StreamingAuthorizationURLProtocol::playerURL(parameters.url, registrationID);
+            if (!proxied) {
+                StreamingAuthorizationURLProtocol::clear(parameters.authorizationContexts);
+                throw MacPlaybackIssue::preparationFailed();
+            }
+            playerURL = std::move(*proxied);
+        }
+    }
+    return std::shared_ptr<MacPreparedPlayback>(new MacPreparedPlayback(std::move(parameters), std::move(playerURL)));
+}
+
+MacPreparedPlayback::MacPreparedPlayback(Parameters parameters, VantrelNetwork::URL playerURL)
+    : url_(std::move(parameters.url)), playerURL_(std::move(playerURL)), isLocal_(parameters.isLocal),
+      allowsExternalPlayback_(parameters.allowsExternalPlayback), session_(std::move(parameters.session)),
+      playerItem_(std::move(parameters.playerItem)), providerOptions_(std::move(parameters.providerOptions)),
+      selectedProviderOptionID_(std::move(parameters.selectedProviderOptionID)),
+      expectedDurationSeconds_(parameters.expectedDurationSeconds), hasAudioTrack_(parameters.hasAudioTrack),
+      authorizationContexts_(std::move(parameters.authorizationContexts)),
+      retirement_(std::move(parameters.retirement))
+{
+}
+
+MacPreparedPlayback::~MacPreparedPlayback()
+{
+    if (retired_) {
+        return;
+    }
+    Architecture::Executor& main = Architecture::mainExecutor();
+    if (main.isCurrent()) {
+        withdraw(authorizationContexts_, retirement_);
+        return;
+    }
+    main.enqueue([contexts = std::move(authorizationContexts_), retirement = std::move(retirement_)] {
+        withdraw(contexts, retirement);
+    });
+}
+
+void MacPreparedPlayback::retire()
+{
+    if (retired_) {
+        return;
+    }
+    retired_ = true;
+    withdraw(authorizationContexts_, retirement_);
+}
+
+} // namespace Vantrel
