@@ -236,6 +236,77 @@ TEST(JSONDecoder, NumbersMustFitTheirType)
     EXPECT_THROW((void)decoder.decode<bool>("1"), DecodingError);
 }
 
+namespace {
+
+struct Counted {
+    std::int64_t count;
+    std::optional<std::uint64_t> size;
+    static Counted decode(const JsonReader& r)
+    {
+        return Counted{r.decode<std::int64_t>("count"), r.decodeIfPresent<std::uint64_t>("size")};
+    }
+};
+
+} // namespace
+
+// Integer fields read the literal as written, not the double nearest to it: a fraction or a
+// value one past the range is refused even where the double would be whole and in range.
+TEST(JSONDecoder, IntegerFieldsReadTheLiteralExactly)
+{
+    const JSONDecoder decoder;
+    const struct {
+        const char* count;
+        std::int64_t expected;
+    } kept[] = {
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775808.0", INT64_MIN},
+        {"9.223372036854775807e18", INT64_MAX},
+        {"1e3", 1000},
+        {"1.5E1", 15},
+        {"3.000", 3},
+        {"-0.0", 0},
+        {"0e99", 0},
+        {"4503599627370497e0", 4503599627370497},
+        {"12300e-2", 123},
+        {"42", 42},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(decoder.decode<Counted>(std::string(R"({"count":)") + c.count + "}").count, c.expected);
+    }
+    for (const char* count : {"-9223372036854775809", "4503599627370497.5", "-9223372036854775808.5",
+                              "9223372036854775808", "9223372036854775807.5", "9.2233720368547758075e18", "1e19",
+                              "1e300", "1.5", "1e-1", "0.000001"}) {
+        SCOPED_TRACE(count);
+        try {
+            (void)decoder.decode<Counted>(std::string(R"({"count":)") + count + "}");
+            ADD_FAILURE() << "accepted";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+            EXPECT_EQ(error.codingPath(), "count");
+        }
+    }
+
+    const auto size = [&](const char* literal) {
+        return decoder.decode<Counted>(std::string(R"({"count":0,"size":)") + literal + "}").size;
+    };
+    EXPECT_EQ(size("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(size("1.8446744073709551615e19"), UINT64_MAX);
+    EXPECT_EQ(size("-0.0"), 0u);
+    for (const char* literal : {"1.8446744073709551616e19", "18446744073709551615.5", "-1e0", "2.5"}) {
+        SCOPED_TRACE(literal);
+        try {
+            (void)size(literal);
+            ADD_FAILURE() << "accepted";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.codingPath(), "size");
+        }
+    }
+    // A number read as a double keeps reading as one.
+    EXPECT_EQ(decoder.decode<double>("4503599627370497.5"), 4503599627370497.5);
+}
+
 // A literal beyond a double parses as infinity; reading it fails as corrupted data, so no value
 // that cannot be written back is ever made. Finite far dates are still held at the limits.
 TEST(JSONDecoder, NumbersBeyondADoubleAreCorrupted)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <limits>
 #include <memory>
 
 namespace VantrelNetwork {
@@ -79,8 +80,15 @@ const char* kindName(const JsonToken& value) noexcept
     return "a value";
 }
 
-constexpr double twoTo63 = 9223372036854775808.0;
-constexpr double twoTo64 = 18446744073709551616.0;
+/// The whole number a `double_` token's literal is, read from its text when it was parsed
+/// (see `JsonToken::Whole`); absent when it has a fraction or lies beyond 64 bits.
+std::optional<__int128> wholeValue(const JsonToken& number) noexcept
+{
+    if (number.whole != JsonToken::Whole::exact) {
+        return std::nullopt;
+    }
+    return static_cast<__int128>(number.double_) + number.wholeOffset;
+}
 
 } // namespace
 
@@ -375,11 +383,12 @@ std::int64_t JsonReader::readInteger(std::int64_t minimum, std::int64_t maximum,
         result = static_cast<std::int64_t>(value_->uint64);
         break;
     case JsonToken::Kind::double_: {
-        const double value = value_->double_;
-        if (!(value >= -twoTo63 && value < twoTo63) || std::trunc(value) != value) {
+        const std::optional<__int128> value = wholeValue(*value_);
+        if (!value || *value < std::numeric_limits<std::int64_t>::min() ||
+            *value > std::numeric_limits<std::int64_t>::max()) {
             failDataCorrupted("Parsed JSON number is not a whole number that fits in a " + std::string(typeName) + ".");
         }
-        result = static_cast<std::int64_t>(value);
+        result = static_cast<std::int64_t>(*value);
         break;
     }
     default:
@@ -405,12 +414,12 @@ std::uint64_t JsonReader::readUnsigned(std::uint64_t maximum, std::string_view t
         result = value_->uint64;
         break;
     case JsonToken::Kind::double_: {
-        const double value = value_->double_;
-        if (!(value >= 0 && value < twoTo64) || std::trunc(value) != value) {
+        const std::optional<__int128> value = wholeValue(*value_);
+        if (!value || *value < 0) {
             failDataCorrupted("Parsed JSON number is not a whole number that fits in an " + std::string(typeName) +
                               ".");
         }
-        result = static_cast<std::uint64_t>(value);
+        result = static_cast<std::uint64_t>(*value);
         break;
     }
     default:

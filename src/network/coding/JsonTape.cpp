@@ -15,6 +15,98 @@ namespace VantrelNetwork::detail {
 
 namespace {
 
+/// Sets `whole` and `wholeOffset` of a `double_` token from its literal, as the parser
+/// accepted it: -?digits(.digits)?([eE][+-]?digits)?. The whole number is read from the
+/// literal's digits, never through the double.
+void classifyWhole(JsonToken& token, std::string_view literal) noexcept
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t at = 0;
+    const bool negative = at < literal.size() && literal[at] == '-';
+    at += negative ? 1 : 0;
+    const std::size_t integerStart = at;
+    while (at < literal.size() && isDigit(literal[at])) {
+        ++at;
+    }
+    const std::size_t integerEnd = at;
+    std::size_t fractionStart = at;
+    std::size_t fractionEnd = at;
+    if (at < literal.size() && literal[at] == '.') {
+        fractionStart = ++at;
+        while (at < literal.size() && isDigit(literal[at])) {
+            ++at;
+        }
+        fractionEnd = at;
+    }
+    long long exponent = 0;
+    if (at < literal.size() && (literal[at] == 'e' || literal[at] == 'E')) {
+        ++at;
+        const bool negativeExponent = at < literal.size() && literal[at] == '-';
+        at += at < literal.size() && (literal[at] == '-' || literal[at] == '+') ? 1 : 0;
+        while (at < literal.size() && isDigit(literal[at])) {
+            exponent = std::min(exponent * 10 + (literal[at] - '0'), 1'000'000'000'000LL);
+            ++at;
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    token.whole = JsonToken::Whole::no;
+    if (integerStart == integerEnd || at != literal.size()) {
+        return; // not the whole literal: never read as a whole number
+    }
+    // The digits of both parts as one sequence, the last one standing for 10^exponent.
+    const std::size_t integerDigits = integerEnd - integerStart;
+    const std::size_t digitCount = integerDigits + (fractionEnd - fractionStart);
+    const auto digitAt = [&](std::size_t i) {
+        return literal[i < integerDigits ? integerStart + i : fractionStart + (i - integerDigits)] - '0';
+    };
+    exponent -= static_cast<long long>(fractionEnd - fractionStart);
+    std::size_t first = 0;
+    while (first < digitCount && digitAt(first) == 0) {
+        ++first;
+    }
+    unsigned __int128 magnitude = 0;
+    if (first < digitCount) {
+        std::size_t last = digitCount - 1;
+        while (digitAt(last) == 0) {
+            --last;
+            ++exponent;
+        }
+        if (exponent < 0) {
+            return; // a fraction that is not zero
+        }
+        // 2^64 has 20 digits; anything longer is out of range.
+        if (static_cast<long long>(last - first + 1) + exponent > 20) {
+            token.whole = JsonToken::Whole::outOfRange;
+            return;
+        }
+        for (std::size_t i = first; i <= last; ++i) {
+            magnitude = magnitude * 10 + static_cast<unsigned>(digitAt(i));
+        }
+        for (long long i = 0; i < exponent; ++i) {
+            magnitude *= 10;
+        }
+    }
+    constexpr unsigned __int128 twoTo63 = static_cast<unsigned __int128>(1) << 63;
+    constexpr unsigned __int128 twoTo64 = static_cast<unsigned __int128>(1) << 64;
+    if (negative ? magnitude > twoTo63 : magnitude >= twoTo64) {
+        token.whole = JsonToken::Whole::outOfRange;
+        return;
+    }
+    const __int128 value = negative ? -static_cast<__int128>(magnitude) : static_cast<__int128>(magnitude);
+    // The double lies within a few units of a number this size, so the offset is small.
+    if (!(std::fabs(token.double_) < 2 * static_cast<double>(twoTo64))) {
+        token.whole = JsonToken::Whole::outOfRange;
+        return;
+    }
+    const __int128 offset = value - static_cast<__int128>(token.double_);
+    if (offset < std::numeric_limits<std::int32_t>::min() || offset > std::numeric_limits<std::int32_t>::max()) {
+        token.whole = JsonToken::Whole::outOfRange;
+        return;
+    }
+    token.whole = JsonToken::Whole::exact;
+    token.wholeOffset = static_cast<std::int32_t>(offset);
+}
+
 /// Receives the parser's events and writes the tape. Each container's entries are gathered on
 /// a stack while its values are parsed and moved to the tape's entries when it ends, so the
 /// entries of one container are consecutive.
@@ -91,10 +183,11 @@ public:
         token.uint64 = value;
         return true;
     }
-    bool on_double(double value, boost::json::string_view, boost::json::error_code&)
+    bool on_double(double value, boost::json::string_view literal, boost::json::error_code&)
     {
         JsonToken& token = push(JsonToken::Kind::double_);
         token.double_ = value;
+        classifyWhole(token, std::string_view(literal.data(), literal.size()));
         return true;
     }
     bool on_bool(bool value, boost::json::error_code&)
@@ -133,6 +226,7 @@ private:
         JsonToken& token = tape_.tokens.emplace_back();
         token.kind = kind;
         token.boolean = false;
+        token.whole = JsonToken::Whole::no;
         token.size = 0;
         token.uint64 = 0;
         return token;
@@ -160,6 +254,7 @@ private:
         JsonToken& token = tape_.tokens.emplace_back();
         token.kind = kind;
         token.boolean = false;
+        token.whole = JsonToken::Whole::no;
         token.size = static_cast<std::uint32_t>(size);
         const bool inInput = partial_.empty() && last.size() == size && last.data() >= input_.data() &&
                              last.data() + last.size() <= input_.data() + input_.size();
