@@ -113,6 +113,46 @@ TEST(JSONCoderDates, TheLibraryRuleAcceptsTheServersForms)
     }
 }
 
+// Stores write dates as seconds and compare what they read back with what they wrote; a
+// server's decimal fraction must survive the double in between.
+TEST(JSONCoderDates, DecimalFractionsReadBackEqualFromSeconds)
+{
+    const JSONEncoder seconds =
+        JSONCoder::encoder(DateEncodingStrategy::secondsSince1970(), KeyEncodingStrategy::useDefaultKeys);
+    const JSONDecoder secondsDecoder =
+        JSONCoder::decoder(DateDecodingStrategy::secondsSince1970(), KeyDecodingStrategy::useDefaultKeys);
+    const struct {
+        const char* text;
+        long long microseconds;
+    } cases[] = {
+        {"2024-05-01T12:30:45.123Z", 1714566645123000},
+        {"2024-05-01T12:30:45.1Z", 1714566645100000},
+        {"2024-05-01T12:30:45.7Z", 1714566645700000},
+        {"2024-05-01T12:30:45.999Z", 1714566645999000},
+        {"2024-05-01T12:30:45.000001Z", 1714566645000001},
+        {"2024-05-01T12:30:45.999999Z", 1714566645999999},
+        {"1969-12-31T23:59:58.3Z", -1700000},
+        {"2200-01-01T00:00:00.654321Z", 7258118400654321},
+        // Digits past the sixth round to the microsecond, as the seconds form does.
+        {"2024-05-01T12:30:45.1234565Z", 1714566645123457},
+        {"2024-05-01T12:30:45.99999949Z", 1714566645999999},
+        {"2024-05-01T12:30:45.9999996Z", 1714566646000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Date read = decodeDate('"' + std::string(c.text) + '"');
+        EXPECT_EQ(read, Date(microseconds(c.microseconds)));
+        const Date back = secondsDecoder.decode<Date>(seconds.encode(read).bytes());
+        EXPECT_EQ(back, read);
+        // The library rule reads the number form the same way.
+        EXPECT_EQ(decodeDate(seconds.encode(read).bytes()), read);
+    }
+    // A number between two microseconds goes to the nearer one, across a whole second too.
+    EXPECT_EQ(decodeDate("0.0000004"), Date(microseconds(0)));
+    EXPECT_EQ(decodeDate("1.9999996"), Date(microseconds(2'000'000)));
+    EXPECT_EQ(decodeDate("-0.0000006"), Date(microseconds(-1)));
+}
+
 TEST(JSONCoderDates, FarDatesAreHeldAtTheLimitsInsteadOfOverflowing)
 {
     EXPECT_EQ(decodeDate("\"9999-12-31T23:59:59Z\""), Date::max());

@@ -61,9 +61,12 @@ std::optional<Date> dateFromSeconds(double seconds) noexcept
     if (seconds <= -static_cast<double>(maximumSeconds)) {
         return Date::min();
     }
+    // Stores keep dates to the microsecond, and a double near today's dates carries only a
+    // little more than that: rounding there makes a date read from ".123Z" and written as
+    // seconds read back equal (the double of 1700000000.123 lies 24 ns from it).
     const double whole = std::floor(seconds);
-    const long long fraction = std::llround((seconds - whole) * 1e9);
-    return clampedDate(static_cast<long long>(whole), fraction);
+    const long long microseconds = std::llround((seconds - whole) * 1e6);
+    return clampedDate(static_cast<long long>(whole), microseconds * 1000);
 }
 
 double secondsSince1970(Date date) noexcept
@@ -109,15 +112,25 @@ std::optional<Date> parseInternetDateTime(std::string_view text, bool fractional
         }
         ++at;
         const std::size_t start = at;
-        long long scale = 100'000'000;
+        // Kept to the nearest microsecond, like a date read from seconds: the seventh digit
+        // rounds, later ones do not count.
+        long long microseconds = 0;
+        long long scale = 100'000;
+        bool roundsUp = false;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            nanoseconds += (text[at] - '0') * scale; // digits past the ninth fall below a nanosecond
-            scale /= 10;
+            const std::size_t place = at - start;
+            if (place < 6) {
+                microseconds += (text[at] - '0') * scale;
+                scale /= 10;
+            } else if (place == 6) {
+                roundsUp = text[at] >= '5';
+            }
             ++at;
         }
         if (at == start) {
             return std::nullopt;
         }
+        nanoseconds = (microseconds + (roundsUp ? 1 : 0)) * 1000;
     }
     long long offset = 0;
     if (at < text.size() && text[at] == 'Z') {

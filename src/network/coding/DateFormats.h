@@ -10,7 +10,7 @@
 
 namespace VantrelNetwork::detail {
 
-/// Seconds since 1970 as a date, to the nearest nanosecond. Instants beyond the range of
+/// Seconds since 1970 as a date, to the nearest microsecond. Instants beyond the range of
 /// `Date` (about the years 1678 to 2262) are held at its limits; NaN gives absent.
 std::optional<Date> dateFromSeconds(double seconds) noexcept;
 double secondsSince1970(Date date) noexcept;
@@ -21,7 +21,8 @@ std::optional<Date> dateFromUTC(int year, int month, int day, int hour, int minu
                                 long long nanoseconds = 0, long long offsetSeconds = 0) noexcept;
 
 /// An ISO 8601 internet date-time: YYYY-MM-DD "T" hh:mm:ss, then (only and always when
-/// `fractionalSeconds`) "." and one or more digits, then "Z" or an offset ±hh:mm.
+/// `fractionalSeconds`) "." and one or more digits, then "Z" or an offset ±hh:mm. The fraction
+/// is kept to the nearest microsecond.
 std::optional<Date> parseInternetDateTime(std::string_view text, bool fractionalSeconds) noexcept;
 
 /// YYYY-MM-DDThh:mm:ssZ in UTC, whole seconds (the fraction is dropped).

@@ -107,11 +107,10 @@ TEST(RecordCodingTest, IdentifierKeysMatchOnlyAsSpelled)
     }
 }
 
-// Stored snapshots and resume markers hold these encoded forms: each full record, fractional
-// seconds included, reads back equal after it is written.
-TEST(RecordCodingTest, EveryRecordReadsBackEqual)
+namespace {
+
+void expectRecordsRoundTrip(const std::string& fraction)
 {
-    const std::string fraction = R"("2023-11-14T22:13:20.5Z")";
     const std::string showEntry = "{" + episodeProgressMembers() + R"(,"show":)" + showItemJSON() + "}";
     const std::string movieEntry = R"({"movieID":)" + quotedID(9) + R"(,"runtimeMinute":12,"lastPlayedAt":)" +
                                    fraction + R"(,"myRating":4,"movie":)" + movieJSON + "}";
@@ -149,4 +148,16 @@ TEST(RecordCodingTest, EveryRecordReadsBackEqual)
                                     R"(,"movie":)" + movieJSON + "}");
     expectRoundTrip<RatedShowItem>(R"({"showID":)" + quotedID(1) + R"(,"value":9,"ratedAt":)" + fraction +
                                    R"(,"show":)" + showItemJSON() + "}");
+}
+
+} // namespace
+
+// Stored snapshots and resume markers hold these encoded forms: each full record, with the
+// decimal fractions a server writes, reads back equal after it is written as seconds.
+TEST(RecordCodingTest, EveryRecordReadsBackEqual)
+{
+    for (const char* digits : {"123", "1", "7", "999", "5"}) {
+        SCOPED_TRACE(digits);
+        expectRecordsRoundTrip(R"("2023-11-14T22:13:20.)" + std::string(digits) + R"(Z")");
+    }
 }
