@@ -2,7 +2,7 @@
 // the type: eleven server replies read with the snake-case decoder, each of which must encode
 // and decode again, and three movie-database responses read with the plain decoder and then
 // mapped (details under no locale, "es_MX" and "zh-Hant-TW"). Only a decoding error may leave a
-// decode; anything else escaping, or a decoded value that cannot be read back, is a finding.
+// decode; anything else escaping, or a decoded value that does not read back equal, is a finding.
 
 #include "client/data/remote/TMDBMovieResponse.h"
 #include "client/data/remote/TMDBPersonSearchResponse.h"
@@ -11,6 +11,7 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +47,9 @@ const VantrelNetwork::JSONEncoder& encoder()
     return *encoder;
 }
 
-/// A decoded server value is written with its own keys and must read back with the plain decoder.
+/// A decoded server value is written with its own keys and must read back with the plain decoder
+/// as an equal value (stores compare what they wrote with what they read). Types without `==`
+/// are compared by what they write: the value read back must write the same bytes.
 template <class T>
 void serverRoundTrip(std::string_view body)
 {
@@ -57,9 +60,18 @@ void serverRoundTrip(std::string_view body)
         return;
     }
     const VantrelNetwork::Data written = encoder().encode(*value);
+    std::optional<T> readBack;
     try {
-        (void)plainDecoder().decode<T>(written);
+        readBack.emplace(plainDecoder().decode<T>(written));
     } catch (const DecodingError&) {
+        std::abort();
+    }
+    if constexpr (std::equality_comparable<T>) {
+        if (!(*readBack == *value)) {
+            std::abort();
+        }
+    }
+    if (encoder().encode(*readBack).view() != written.view()) {
         std::abort();
     }
 }
