@@ -117,10 +117,7 @@ bool ProductionSessionTelemetryReporter::isValidPersistedEvent(const Queued& ent
 
 std::vector<Queued> ProductionSessionTelemetryReporter::bounded(std::vector<Queued> events, std::size_t maximumCount)
 {
-    while (events.size() > maximumCount && !events.empty()) {
-        const std::size_t victim = evictionPosition(events, 0, [](const Queued& entry) -> const auto& { return entry.event; });
-        events.erase(events.begin() + static_cast<std::ptrdiff_t>(victim));
-    }
+    evictOverflow(events, 0, maximumCount, [](const Queued& entry) -> const auto& { return entry.event; });
     return events;
 }
 

@@ -100,11 +100,7 @@ std::optional<std::string> optionalIdentifier(const std::optional<std::string>& 
 std::vector<ClientSessionTelemetryEvent> boundedPendingIdentityEvents(std::vector<ClientSessionTelemetryEvent> events,
                                                                      std::size_t maximumCount)
 {
-    while (events.size() > maximumCount && events.size() >= 2) {
-        const std::size_t victim =
-            evictionPosition(events, 1, [](const ClientSessionTelemetryEvent& event) -> const auto& { return event; });
-        events.erase(events.begin() + static_cast<std::ptrdiff_t>(victim));
-    }
+    evictOverflow(events, 1, maximumCount, [](const ClientSessionTelemetryEvent& event) -> const auto& { return event; });
     return events;
 }
 

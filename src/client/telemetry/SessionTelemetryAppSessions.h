@@ -9,6 +9,8 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -104,30 +106,49 @@ std::optional<std::string> optionalIdentifier(const std::optional<std::string>& 
 
 } // namespace SessionTelemetryIdentifiers
 
-/// Which of `items[from…]` a full queue or buffer gives up first: the first "app_heartbeat"
-/// lifecycle event, else the first action, else the first screen, else the one at `from`.
-/// `items` must hold more than `from` elements.
+/// Removes events from `items[from…]` until at most `maximumCount` remain (or none is left after
+/// `from`), in the order a full queue or buffer gives them up: "app_heartbeat" lifecycle events
+/// first, then actions, then screens, then the rest, oldest first within each. The result is
+/// what removing them one at a time would leave, in one pass over the list.
 template <class T, class EventOf>
-std::size_t evictionPosition(const std::vector<T>& items, std::size_t from, EventOf eventOf)
+void evictOverflow(std::vector<T>& items, std::size_t from, std::size_t maximumCount, EventOf eventOf)
 {
-    const auto first = [&](auto matches) {
-        for (std::size_t index = from; index < items.size(); ++index) {
-            if (matches(eventOf(items[index]))) {
-                return index;
-            }
+    if (items.size() <= maximumCount || items.size() <= from) {
+        return;
+    }
+    std::size_t excess = std::min(items.size() - maximumCount, items.size() - from);
+    const auto rank = [](const ClientSessionTelemetryEvent& event) -> std::size_t {
+        switch (event.kind()) {
+        case ClientSessionEventKind::lifecycle:
+            return event.name() == "app_heartbeat" ? 0 : 3;
+        case ClientSessionEventKind::action:
+            return 1;
+        case ClientSessionEventKind::screen:
+            return 2;
         }
-        return items.size();
+        return 3;
     };
-    std::size_t position = first([](const ClientSessionTelemetryEvent& event) {
-        return event.kind() == ClientSessionEventKind::lifecycle && event.name() == "app_heartbeat";
-    });
-    if (position == items.size()) {
-        position = first([](const ClientSessionTelemetryEvent& event) { return event.kind() == ClientSessionEventKind::action; });
+    std::array<std::size_t, 4> quota{};
+    for (std::size_t index = from; index < items.size(); ++index) {
+        ++quota[rank(eventOf(items[index]))];
     }
-    if (position == items.size()) {
-        position = first([](const ClientSessionTelemetryEvent& event) { return event.kind() == ClientSessionEventKind::screen; });
+    for (std::size_t& count : quota) {
+        count = std::min(count, excess);
+        excess -= count;
     }
-    return position == items.size() ? from : position;
+    std::size_t kept = from;
+    for (std::size_t index = from; index < items.size(); ++index) {
+        std::size_t& left = quota[rank(eventOf(items[index]))];
+        if (left > 0) {
+            --left;
+            continue;
+        }
+        if (kept != index) {
+            items[kept] = std::move(items[index]);
+        }
+        ++kept;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
 }
 
 /// Bounds the pending-identity buffer: while it holds more than `maximumCount` events, the first

@@ -104,6 +104,10 @@ TEST(SessionTelemetryAppSessionsTest, BoundingEvictsHeartbeatsThenActionsThenScr
         {"LLLL", "123", "023"},
         {"SLLL", "123", "023"}, // the buffer's position 0 never goes
         {"LAHSH", "013", "013"},
+        // Several evictions at once take whole classes in turn.
+        {"HAHSASLL", "567", "067"},
+        {"ASASAS", "135", "035"},
+        {"LLLLLL", "345", "045"},
     };
     for (const Case& item : cases) {
         std::vector<QueuedClientSessionTelemetryEvent> queue;
@@ -116,6 +120,32 @@ TEST(SessionTelemetryAppSessionsTest, BoundingEvictsHeartbeatsThenActionsThenScr
         }
         EXPECT_EQ(describe(kept), item.queueKeeps) << item.kinds;
         EXPECT_EQ(describe(boundedPendingIdentityEvents(make(item.kinds), 3)), item.bufferKeeps) << item.kinds;
+    }
+
+    // A long mixed list bounded at once keeps what evicting one event at a time keeps.
+    std::string kinds;
+    for (std::size_t index = 0; index < 600; ++index) {
+        kinds.push_back("HASLASAL"[(index * 7 + index / 5) % 8]);
+    }
+    const std::vector<ClientSessionTelemetryEvent> all = make(kinds);
+    const auto rank = [](const ClientSessionTelemetryEvent& e) {
+        return e.kind() == Kind::lifecycle ? (e.name() == "app_heartbeat" ? 0 : 3) : e.kind() == Kind::action ? 1 : 2;
+    };
+    for (const std::size_t maximum : {0u, 1u, 150u, 400u, 599u, 600u}) {
+        std::vector<ClientSessionTelemetryEvent> expected = all;
+        while (expected.size() > std::max<std::size_t>(maximum, 1)) {
+            auto victim = expected.begin() + 1;
+            for (int wanted = 0; wanted < 4; ++wanted) {
+                const auto found = std::find_if(expected.begin() + 1, expected.end(),
+                                                [&](const auto& e) { return rank(e) == wanted; });
+                if (found != expected.end()) {
+                    victim = found;
+                    break;
+                }
+            }
+            expected.erase(victim);
+        }
+        EXPECT_EQ(boundedPendingIdentityEvents(all, maximum), expected) << maximum;
     }
 }
 
