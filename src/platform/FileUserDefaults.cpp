@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <mutex>
+#include <set>
 
 namespace Vantrel {
 
@@ -138,6 +140,59 @@ std::optional<std::string> readAll(const std::filesystem::path& path)
     return bytes;
 }
 
+/// The temporary files of this process's writes that have not ended: opening a suite removes
+/// only temporary files outside this set.
+struct LiveTemporaries {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+};
+
+LiveTemporaries& liveTemporaries()
+{
+    static LiveTemporaries* const instance = new LiveTemporaries;
+    return *instance;
+}
+
+/// Marks a temporary file as live from before it is made until its write has ended.
+class LiveTemporary {
+public:
+    explicit LiveTemporary(std::filesystem::path path) : path_(std::move(path))
+    {
+        std::lock_guard lock(liveTemporaries().mutex);
+        liveTemporaries().paths.insert(path_);
+    }
+    ~LiveTemporary()
+    {
+        std::lock_guard lock(liveTemporaries().mutex);
+        liveTemporaries().paths.erase(path_);
+    }
+    LiveTemporary(const LiveTemporary&) = delete;
+    LiveTemporary& operator=(const LiveTemporary&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Removes the temporary files (".<name>.tmp-<suffix>") that interrupted writes left in the
+/// folder, except those of this process's writes still under way.
+void removeLeftTemporaries(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directory, error);
+    if (error) {
+        return;
+    }
+    std::lock_guard lock(liveTemporaries().mutex);
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos &&
+            !liveTemporaries().paths.contains(entry.path())) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
 std::string temporarySuffix()
 {
     thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -156,6 +211,7 @@ std::string temporarySuffix()
 FileUserDefaults::FileUserDefaults(std::filesystem::path root, std::string suite)
     : directory_(std::move(root) / escapedName(suite))
 {
+    removeLeftTemporaries(directory_);
 }
 
 std::filesystem::path FileUserDefaults::defaultRoot()
@@ -237,6 +293,7 @@ bool FileUserDefaults::setValue(std::string_view key, std::optional<DefaultsValu
     }
     // Temporary names start with '.', which no escaped key does.
     const std::filesystem::path temporary = directory_ / ("." + name + ".tmp-" + temporarySuffix());
+    const LiveTemporary live(temporary);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;

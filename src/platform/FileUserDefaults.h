@@ -16,6 +16,10 @@ namespace Vantrel {
 /// returns false (full disk, read-only or missing folder) left the previous value in place,
 /// except in the rare case where only the final folder flush failed.
 ///
+/// Opening a suite removes the temporary files that interrupted writes left in its folder (a
+/// crash between creating one and renaming it), but never one of a write of this process still
+/// under way.
+///
 /// Folders are created with mode 0700, files with 0600. Key and suite names are stored
 /// escaped (anything but letters, digits, '.', '-' and '_' as "%XX", and a leading '.'), so no
 /// name can leave the root or clash with a temporary file. An escaped name longer than 200

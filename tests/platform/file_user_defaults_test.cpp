@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <poll.h>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -116,6 +118,47 @@ TEST(FileUserDefaultsTest, KeepsOnePrivateFilePerKeyInsideItsSuite)
     EXPECT_EQ(first.string(".hidden"), "c");
     EXPECT_EQ(FileUserDefaults::escapedName("a/b c.d"), "a%2Fb%20c.d");
     EXPECT_EQ(FileUserDefaults::escapedName(".."), "%2E.");
+}
+
+// A write interrupted between making its temporary file and renaming it leaves the file behind;
+// opening the suite removes such files, but never one a write of this process is still using.
+TEST(FileUserDefaultsTest, OpeningASuiteRemovesTemporaryFilesOfInterruptedWritesOnly)
+{
+    TemporaryFolder folder;
+    FileUserDefaults defaults(folder.path(), "suite");
+    ASSERT_TRUE(defaults.setString("queue", "kept"));
+    ASSERT_TRUE(defaults.setString(".hidden", "kept too"));
+    const std::filesystem::path directory = defaults.directory();
+    for (const char* left : {".queue.tmp-0123456789abcdef", ".%2Ehidden.tmp-0", ".other.tmp-"}) {
+        std::ofstream(directory / left) << "partial";
+    }
+    std::ofstream(directory / ".unrelated") << "not a temporary file";
+
+    EXPECT_EQ(FileUserDefaults(folder.path(), "suite").string("queue"), "kept");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"queue", "%2Ehidden", ".unrelated"}));
+    // A folder that does not exist yet opens without trouble.
+    EXPECT_EQ(FileUserDefaults(folder.path(), "new").string("queue"), std::nullopt);
+
+    // Suites opened while another thread writes large values never take its files away.
+    const std::string large(1 << 20, 'x');
+    std::atomic<bool> writing{true};
+    std::thread opener([&] {
+        while (writing) {
+            FileUserDefaults opened(folder.path(), "suite");
+        }
+    });
+    int failed = 0;
+    for (int round = 0; round < 20; ++round) {
+        failed += defaults.setString("large", large + std::to_string(round)) ? 0 : 1;
+    }
+    writing = false;
+    opener.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(defaults.string("large"), large + "19");
 }
 
 TEST(FileUserDefaultsTest, FailedWritesReportFalseAndKeepWhatWasStored)
