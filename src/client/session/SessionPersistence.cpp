@@ -285,8 +285,11 @@ SessionPersistence::State SessionPersistence::loadAtomicState()
     if (const std::optional<std::string> text = tokenStore_->readToken(atomicAccount())) {
         State state = decodeAndValidateAtomic(*text);
         publishMetadata(state.activeSession, state.sessions);
-        // The snapshot is the authority: a flag that fails to store is written again next time.
-        (void)defaults_->setBoolean(migrationCompletedKey(), true);
+        // The snapshot is the authority: a flag that fails to store is written again next time;
+        // one already set is left alone.
+        if (!defaults_->boolean(migrationCompletedKey())) {
+            (void)defaults_->setBoolean(migrationCompletedKey(), true);
+        }
         return state;
     }
     if (!defaults_->boolean(migrationCompletedKey()) && verifiedLegacyMigrationStore_) {

@@ -188,11 +188,18 @@ TEST(SessionPersistenceTest, LoadsMirrorOnlyChangesAndReportKeychainRefusals)
     ASSERT_TRUE(persistence.save(a, {a}));
     f.defaults->removeValue("Vantrel2.session");
 
-    const std::size_t before = f.defaults->writeCount();
+    std::size_t before = f.defaults->writeCount();
     persistence.loadState();
     persistence.loadState();
-    // The mirror once, and the completion flag each time.
-    EXPECT_EQ(f.defaults->writeCount() - before, 3u);
+    // The mirror once; the completion flag is set already.
+    EXPECT_EQ(f.defaults->writeCount() - before, 1u);
+    // A flag that went missing is written again, once.
+    f.defaults->removeValue("Vantrel2.session.atomicMigrationCompleted");
+    before = f.defaults->writeCount();
+    persistence.loadState();
+    persistence.loadState();
+    EXPECT_EQ(f.defaults->writeCount() - before, 1u);
+    EXPECT_TRUE(f.defaults->boolean("Vantrel2.session.atomicMigrationCompleted"));
 
     f.keychain->readError = Error::interactionNotAllowed();
     const auto refused = persistence.loadState();
