@@ -24,7 +24,9 @@ URL decodePlaybackURL(const JsonReader& reader)
 {
     const JsonReader member = reader.nested("playbackURL");
     std::optional<URL> url = URL::make(member.readString());
-    // A relative reference (no scheme) resolves against the server's own address.
+    // A reference without a scheme is resolved against the server's address when played. A
+    // protocol-relative one ("//host/…") names its own host, which may be another server, as an
+    // absolute http or https address may; both are kept as sent.
     if (!url || !(url->scheme().empty() || isWebScheme(url->scheme()))) {
         member.failDataCorrupted("Invalid URL string.");
     }

@@ -37,8 +37,9 @@ struct TrailerStreamSession {
     {
     }
 
-    /// The playlist the player opens: an http or https URL, or a reference relative to the
-    /// server's address.
+    /// The playlist the player opens: an http or https URL, or a reference without a scheme,
+    /// resolved against the server's address (a protocol-relative "//host/…" keeps its own
+    /// host, which need not be the server's).
     VantrelNetwork::URL playbackURL;
     Date expiresAt;
     std::optional<Date> renewAfter;
