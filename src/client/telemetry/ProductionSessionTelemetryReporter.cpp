@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <time.h>
 
 namespace Vantrel {
@@ -49,6 +50,34 @@ std::string normalizedName(std::string_view name)
 
 } // namespace
 
+/// Writes states of the store, shared by the reporter and its write tasks. A state older than
+/// one written already is skipped, so a late write never replaces a newer one.
+struct ProductionSessionTelemetryReporter::StoreWriter {
+    std::shared_ptr<UserDefaults> defaults;
+    std::string queueKey;
+    std::string counterKey;
+    std::mutex mutex;
+    std::uint64_t writtenRevision = 0;
+    /// The counter as stored; it is written only when it changed.
+    std::optional<std::int64_t> storedCount;
+
+    /// `queue` absent: the queue could not be encoded, and the stored copy stays as it was.
+    void write(std::uint64_t revision, std::optional<VantrelNetwork::Data> queue, std::int64_t droppedCount)
+    {
+        std::lock_guard lock(mutex);
+        if (revision <= writtenRevision) {
+            return;
+        }
+        if (storedCount != droppedCount && defaults->setInteger(counterKey, droppedCount)) {
+            storedCount = droppedCount;
+        }
+        if (queue) {
+            (void)defaults->setData(queueKey, std::move(*queue));
+        }
+        writtenRevision = revision;
+    }
+};
+
 // MARK: - Construction and storage
 
 std::shared_ptr<ProductionSessionTelemetryReporter> ProductionSessionTelemetryReporter::make(Configuration configuration)
@@ -76,6 +105,10 @@ ProductionSessionTelemetryReporter::ProductionSessionTelemetryReporter(Configura
       uptime_(configuration.uptime ? std::move(configuration.uptime) : &systemUptime),
       retryLadder_(std::move(configuration.retryDelays))
 {
+    writer_ = std::make_shared<StoreWriter>();
+    writer_->defaults = defaults_;
+    writer_->queueKey = queueKey_;
+    writer_->counterKey = droppedEventCountKey();
     if (!sessionIdentityProvider_) {
         sessionIdentityProvider_ = []() -> Task<std::optional<UUID>> { co_return std::nullopt; };
     }
@@ -95,6 +128,16 @@ ProductionSessionTelemetryReporter::ProductionSessionTelemetryReporter(Configura
 
 ProductionSessionTelemetryReporter::~ProductionSessionTelemetryReporter()
 {
+    // A change whose write had not begun (one was in flight) is written now: nothing recorded
+    // is lost with the reporter. The writer skips it if a newer state got there first.
+    if (changeRevision_ > startedRevision_) {
+        std::optional<VantrelNetwork::Data> encoded;
+        try {
+            encoded = telemetryStorageEncoder().encode(queue_);
+        } catch (const std::exception&) {
+        }
+        writer_->write(changeRevision_, std::move(encoded), droppedQueuedEventCount_);
+    }
     // A pending timer would find the reporter gone and do nothing; ending its sleep now spares
     // the wait.
     if (scheduledFlushTask_.valid()) {
@@ -121,9 +164,13 @@ std::vector<Queued> ProductionSessionTelemetryReporter::bounded(std::vector<Queu
     return events;
 }
 
+// Construction writes what it repairs at once (the reporter is not shared yet); every later
+// write goes through the writer task.
 void ProductionSessionTelemetryReporter::loadQueue()
 {
-    droppedQueuedEventCount_ = std::max<std::int64_t>(defaults_->integer(droppedEventCountKey()).value_or(0), 0);
+    const std::optional<std::int64_t> storedCount = defaults_->integer(droppedEventCountKey());
+    writer_->storedCount = storedCount;
+    droppedQueuedEventCount_ = std::max<std::int64_t>(storedCount.value_or(0), 0);
     const std::optional<VantrelNetwork::Data> stored = defaults_->data(queueKey_);
     std::optional<std::vector<StoredQueueElement>> elements;
     if (stored) {
@@ -150,10 +197,16 @@ void ProductionSessionTelemetryReporter::loadQueue()
     const std::size_t keptCount = kept.size();
     queue_ = bounded(std::move(kept), maximumQueuedEvents_);
     droppedQueuedEventCount_ += static_cast<std::int64_t>(keptCount - queue_.size());
-    persistDroppedEventCount();
+    std::optional<VantrelNetwork::Data> repaired;
     if (leftOut || keptCount != queue_.size()) {
-        persistQueue();
+        try {
+            repaired = telemetryStorageEncoder().encode(queue_);
+        } catch (const std::exception&) {
+            // Nothing is written; the stored copy keeps its previous content.
+        }
     }
+    writer_->write(++changeRevision_, std::move(repaired), droppedQueuedEventCount_);
+    startedRevision_ = writtenRevision_ = changeRevision_;
 }
 
 void ProductionSessionTelemetryReporter::enqueue(Queued entry)
@@ -168,26 +221,75 @@ void ProductionSessionTelemetryReporter::boundQueuedEvents()
     const std::size_t before = queue_.size();
     queue_ = bounded(std::move(queue_), maximumQueuedEvents_);
     droppedQueuedEventCount_ += static_cast<std::int64_t>(before - queue_.size());
-    persistDroppedEventCount();
 }
 
 void ProductionSessionTelemetryReporter::persistQueue()
 {
+    ++changeRevision_;
+    startWriteIfDue();
+}
+
+void ProductionSessionTelemetryReporter::startWriteIfDue()
+{
+    if (writeInFlight_ || startedRevision_ == changeRevision_) {
+        return;
+    }
+    std::optional<VantrelNetwork::Data> encoded;
     try {
-        defaults_->setData(queueKey_, telemetryStorageEncoder().encode(queue_));
+        encoded = telemetryStorageEncoder().encode(queue_);
     } catch (const std::exception&) {
-        // Nothing is written; the stored copy keeps its previous content.
+        // The queue is not written; the stored copy keeps its previous content.
+    }
+    writeInFlight_ = true;
+    startedRevision_ = changeRevision_;
+    // The write runs on the pool, holding the writer and the reporter weakly: the disk's wait
+    // never holds up the actor, and changes made meanwhile wait for the next write.
+    Architecture::spawnDetached(
+        [](std::weak_ptr<ProductionSessionTelemetryReporter> weak, std::shared_ptr<StoreWriter> writer,
+           std::uint64_t revision, std::optional<VantrelNetwork::Data> queue, std::int64_t droppedCount) -> Task<void> {
+            writer->write(revision, std::move(queue), droppedCount);
+            if (const auto reporter = weak.lock()) {
+                co_await reporter->writeFinished(revision);
+            }
+        }(weak_from_this(), writer_, startedRevision_, std::move(encoded), droppedQueuedEventCount_),
+        nullptr, Architecture::TaskPriority::utility);
+}
+
+Task<void> ProductionSessionTelemetryReporter::writeFinished(std::uint64_t revision)
+{
+    co_await Architecture::hopTo(executor_);
+    writeInFlight_ = false;
+    writtenRevision_ = std::max(writtenRevision_, revision);
+    std::vector<Architecture::Continuation<void>> ready;
+    std::erase_if(durabilityWaiters_, [&](auto& waiter) {
+        if (waiter.first > writtenRevision_) {
+            return false;
+        }
+        ready.push_back(std::move(waiter.second));
+        return true;
+    });
+    startWriteIfDue();
+    for (const auto& waiter : ready) {
+        waiter.resume();
     }
 }
 
-void ProductionSessionTelemetryReporter::persistDroppedEventCount()
+Task<void> ProductionSessionTelemetryReporter::waitUntilDurable()
 {
-    defaults_->setInteger(droppedEventCountKey(), droppedQueuedEventCount_);
+    co_await Architecture::hopTo(executor_);
+    const std::uint64_t target = changeRevision_;
+    if (writtenRevision_ >= target) {
+        co_return;
+    }
+    co_await Architecture::withContinuation<void>([this, target](Architecture::Continuation<void> waiter) {
+        durabilityWaiters_.emplace_back(target, std::move(waiter));
+    });
 }
 
 Task<void> ProductionSessionTelemetryReporter::waitForSubmissions()
 {
     co_await submissionQueue_.waitForPending();
+    co_await waitUntilDurable();
 }
 
 Task<std::int64_t> ProductionSessionTelemetryReporter::droppedQueuedEventCount()
@@ -336,6 +438,7 @@ Task<void> ProductionSessionTelemetryReporter::enqueueAndWaitOnActor(Operation o
                 co_await operation(*reporter);
             }
         }(weak_from_this(), std::move(operation)));
+    co_await waitUntilDurable();
 }
 
 Task<void> ProductionSessionTelemetryReporter::recordLifecycle(ClientSessionLifecycleEvent event)
@@ -379,9 +482,11 @@ Task<void> ProductionSessionTelemetryReporter::activeIdentityDidChange()
 Task<void> ProductionSessionTelemetryReporter::flush()
 {
     co_await Architecture::hopTo(Architecture::mainExecutor());
-    // Everything submitted before the call is recorded before the upload starts.
+    // Everything submitted before the call is recorded before the upload starts, and what the
+    // upload changed is written before the call returns.
     co_await submissionQueue_.waitForPending();
     co_await flushQueuedEvents();
+    co_await waitUntilDurable();
 }
 
 // MARK: - App sessions and lifecycle (actor)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -31,8 +32,13 @@ namespace Vantrel {
 /// owner's active app session (begun on demand with "session_started", reused for 30 days) when
 /// the stored session still belongs to the owner; an event without owner waits in the
 /// pending-identity buffer, which the next eligible identity adopts. Accepted events go to one
-/// bounded queue shared by all owners, written to the defaults store before the record step
-/// ends.
+/// bounded queue shared by all owners.
+///
+/// Storage: every change of the queue is written to the defaults store, together with the
+/// counter, by one writer task at a time off the actor. Changes made while a write is in flight
+/// are written together by the next write (group commit), so a burst costs a few writes, not
+/// one per event. The awaited operations, `waitForSubmissions()` and `flush()` return only once
+/// what they recorded is durable: an event counts as recorded only then.
 ///
 /// Delivery: batches of one owner and one app session, in sequence order, at most `batchSize`
 /// events and 122,880 bytes, only for the signed-in user under the current sign-in; retries on
@@ -113,7 +119,8 @@ public:
     Architecture::Task<void> activeIdentityDidChange() override;
     Architecture::Task<void> flush() override;
 
-    /// Returns once every submission made before the call has been recorded (or dropped).
+    /// Returns once every submission made before the call has been recorded (or dropped) and
+    /// written.
     Architecture::Task<void> waitForSubmissions();
     /// Events evicted by bounding over the life of the stored queue.
     Architecture::Task<std::int64_t> droppedQueuedEventCount();
@@ -142,11 +149,18 @@ private:
     Architecture::Task<void> enqueueAndWaitOnActor(Operation operation);
 
     // Storage.
+    struct StoreWriter;
     void loadQueue();
     void enqueue(QueuedClientSessionTelemetryEvent entry);
+    /// Bounds the queue; the counter goes out with the next write of the queue.
     void boundQueuedEvents();
+    /// Asks for a write of the queue and the counter as they stand: at once, or, while a write
+    /// is in flight, when it ends.
     void persistQueue();
-    void persistDroppedEventCount();
+    void startWriteIfDue();
+    Architecture::Task<void> writeFinished(std::uint64_t revision);
+    /// Returns once every change made before the call has been written (or its write failed).
+    Architecture::Task<void> waitUntilDurable();
 
     // Recording.
     Architecture::Task<void> recordEvent(ClientSessionEventKind kind, std::string name,
@@ -225,6 +239,14 @@ private:
     std::optional<SessionTelemetryAuthorizationContext> blockedAuthorizationContext_;
     std::vector<Architecture::Continuation<void>> flushWaiters_;
     bool isProcessTerminated_ = false;
+    // Writes: every change to store takes the next revision; a write stores the state of one
+    // revision, and `writtenRevision_` is the newest revision whose write ended.
+    std::shared_ptr<StoreWriter> writer_;
+    std::uint64_t changeRevision_ = 0;
+    std::uint64_t startedRevision_ = 0;
+    std::uint64_t writtenRevision_ = 0;
+    bool writeInFlight_ = false;
+    std::vector<std::pair<std::uint64_t, Architecture::Continuation<void>>> durabilityWaiters_;
 };
 
 } // namespace Vantrel

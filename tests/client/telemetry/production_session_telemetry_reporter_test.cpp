@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+
 namespace Vantrel {
 namespace {
 
@@ -21,6 +23,60 @@ std::optional<double> diagnostic(const QueuedClientSessionTelemetryEvent& entry,
     const auto value = (*entry.event.diagnostics())[field];
     return value && value->asNumber() ? std::optional<double>(value->asNumber()->value) : std::nullopt;
 }
+
+/// Defaults in memory whose writes can be held: a held write waits (on its own thread) until
+/// released. Counts the writes of one key.
+class GatedDefaults final : public UserDefaults {
+public:
+    explicit GatedDefaults(std::string countedKey) : countedKey_(std::move(countedKey)) {}
+    ~GatedDefaults() override { release(); }
+
+    std::optional<DefaultsValue> value(std::string_view key) const override { return stored_.value(key); }
+    bool setValue(std::string_view key, std::optional<DefaultsValue> value) override
+    {
+        {
+            std::unique_lock lock(mutex_);
+            counted_ += key == countedKey_ ? 1 : 0;
+            ++waiting_;
+            released_.wait(lock, [this] { return !held_; });
+            --waiting_;
+        }
+        return stored_.setValue(key, std::move(value));
+    }
+
+    void hold()
+    {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    std::size_t heldWrites() const
+    {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+    std::size_t countedWrites() const
+    {
+        std::lock_guard lock(mutex_);
+        return counted_;
+    }
+
+private:
+    std::string countedKey_;
+    InMemoryUserDefaults stored_;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    std::size_t waiting_ = 0;
+    std::size_t counted_ = 0;
+};
 
 class SessionTelemetryReporterTest : public ::testing::Test {
 protected:
@@ -338,6 +394,63 @@ TEST_F(SessionTelemetryReporterTest, DiscardedBufferIsGoneAndBufferedOffsetsStop
     ASSERT_EQ(queued.size(), 4u);
     EXPECT_EQ(queued[2].event.monotonicOffsetMilliseconds(), 2'592'000'000);
     EXPECT_EQ(queued[3].event.monotonicOffsetMilliseconds(), 2'592'000'000);
+}
+
+// While a write is in flight, the events recorded meanwhile wait for the next write, which takes
+// them all; none counts as recorded before its write has ended.
+TEST_F(SessionTelemetryReporterTest, WritesInFlightGroupLaterEventsAndRecordingWaitsForThem)
+{
+    const auto defaults = std::make_shared<GatedDefaults>(harness.queueKey);
+    harness.defaults = defaults;
+    harness.signIn(userU, "g1");
+    const auto reporter = harness.make();
+    defaults->hold();
+    reporter->submitScreen("first");
+    ASSERT_TRUE(ReporterHarness::eventually([&] { return defaults->heldWrites() == 1; }));
+    for (int i = 0; i < 200; ++i) {
+        reporter->submitAction("tap", "home", std::to_string(i));
+    }
+    auto ending = Architecture::spawnDetached(reporter->recordLifecycleLocally(Lifecycle::appBackground), &harness.loop);
+    auto durable = Architecture::spawnDetached(reporter->waitForSubmissions());
+    ASSERT_TRUE(harness.loop.runUntil(
+        [&] { return Architecture::blockingWait(reporter->queuedEvents()).size() == 203; }, std::chrono::seconds(10)));
+    harness.loop.runUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_FALSE(ending.isFinished()) << "recorded before its write ended";
+    EXPECT_FALSE(durable.isFinished());
+    EXPECT_EQ(harness.storedQueue(), "<none>");
+
+    defaults->release();
+    ASSERT_TRUE(harness.loop.runUntil([&] { return ending.isFinished(); }, std::chrono::seconds(10)));
+    Architecture::blockingWait(durable.value());
+    EXPECT_LE(defaults->countedWrites(), 3u) << "the held write, then one for everything recorded meanwhile";
+    const auto queued = harness.queued(*reporter);
+    ASSERT_EQ(queued.size(), 203u);
+    const auto encoder = VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::iso8601(),
+                                                            VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
+    EXPECT_EQ(harness.storedQueue(), std::string(encoder.encode(queued).view()));
+}
+
+// A reporter let go while a write is in flight still leaves every change it made stored.
+TEST_F(SessionTelemetryReporterTest, ChangesWaitingForAWriteAreStoredWhenTheReporterGoes)
+{
+    const auto defaults = std::make_shared<GatedDefaults>(harness.queueKey);
+    harness.defaults = defaults;
+    harness.signIn(userU, "g1");
+    auto reporter = harness.make();
+    defaults->hold();
+    reporter->submitScreen("first");
+    ASSERT_TRUE(ReporterHarness::eventually([&] { return defaults->heldWrites() == 1; }));
+    reporter->submitScreen("second");
+    ASSERT_TRUE(ReporterHarness::eventually(
+        [&] { return Architecture::blockingWait(reporter->queuedEvents()).size() == 3; }));
+    std::thread letGo([&reporter] { reporter.reset(); });
+    // The reporter's last write waits behind the held one; both end once it is released.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    defaults->release();
+    letGo.join();
+    ASSERT_TRUE(ReporterHarness::eventually([&] { return defaults->heldWrites() == 0; }));
+    EXPECT_EQ(harness.names(*harness.make()),
+              (std::vector<std::string>{"session_started", "screen_viewed", "screen_viewed"}));
 }
 
 } // namespace
