@@ -19,14 +19,34 @@ struct RedactionRule {
     const char* replacement;
 };
 
-// Applied in this order, each to every match of the whole current text.
-constexpr std::array<RedactionRule, 15> redactionRules{{
+// Secret values: credentials, tokens, keys and stream capabilities. Applied in this order, each
+// to every match of the whole current text; the names stay, only the values go.
+constexpr std::array<RedactionRule, 5> secretValueRules{{
+    // The credential after any scheme ("Basic", "Bearer", "Digest", unknown), a single token or
+    // a list of parameters; the scheme word stays. Before the bearer rule, which would leave
+    // only the scheme word for the key-value rule.
+    {R"re((?i)\b(authorization["']?\s*[:=]\s*["']?)([a-z][a-z0-9!#$%&*+.^_|~-]*\s+)?(?:[a-z0-9_-]+\s*=\s*(?:"(?:[^"\\]|\\.)*"|[^\s,;"']+)(?:\s*,\s*[a-z0-9_-]+\s*=\s*(?:"(?:[^"\\]|\\.)*"|[^\s,;"']+))*|[a-z0-9._~+/=-]+))re",
+     "$1$2[REDACTED]"},
     {R"re((?i)bearer\s+[a-z0-9._~+/=-]+)re", "Bearer [REDACTED]"},
-    {R"re((?i)\b(password|passcode|authorization|access[_-]?token|refresh[_-]?token|playback[_-]?token|token|secret)\b(\s*[:=]\s*)(\"[^\"]*\"|'[^']*'|[^\s,;&]+))re",
+    // A key that ends in a secret word ("password", "client_secret", "refreshToken", "api_key",
+    // "x-api-key"), quoted or not, then ":" or "=" with any spacing, as JSON members, form and
+    // query pairs and header lines write it. A key may start after "_", "." or "-" (its part
+    // before the secret word is bounded, so a long run of such characters costs no more than a
+    // short one per place). The value is quoted (a double-quoted one may hold escaped quotes) or
+    // runs up to white space, ",", ";" or "&".
+    {R"re((?i)(?<![a-z0-9])([a-z0-9_.-]{0,64}?(?:password|passcode|secret|token|api[_-]?key))(["']?\s*[:=]\s*)(?!\[REDACTED)("(?:[^"\\]|\\.)*"|'[^']*'|[^\s,;&]+))re",
      "$1$2[REDACTED]"},
     {R"re((?i)(/secure/)[^/\s?]+)re", "$1[REDACTED]"},
     {R"re(\beyJ[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\.[a-zA-Z0-9_-]+\b)re", "[REDACTED_JWT]"},
+}};
+
+// Then what a report must not carry beyond secrets: e-mail addresses, local paths and queries.
+constexpr std::array<RedactionRule, 12> privateTextRules{{
     {R"re((?i)\b[a-z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?(?:\.[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?)+\b)re",
+     "[REDACTED_EMAIL]"},
+    // An address percent-encoded in a path or query ("%40" for "@"); its local part stops at
+    // the delimiters of a path or query.
+    {R"re((?i)(?<![a-z0-9._~!$'*+^`{|}%-])(?:[a-z0-9._~!$'*+^`{|}-]|%(?!40)[0-9a-f]{2})+%40[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?(?:\.[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?)+\b)re",
      "[REDACTED_EMAIL]"},
     {R"re((?i)file://[^\s\"'<>]+)re", "file://[REDACTED]"},
     {R"re((?i)(?:/private)?/var/mobile/Containers/[^\s\"'<>]+)re", "[REDACTED_CONTAINER_PATH]"},
@@ -43,7 +63,13 @@ constexpr std::array<RedactionRule, 15> redactionRules{{
     {R"re((?i)(/api/[^\s?\"']+)\?[^\s\"']*)re", "$1?[REDACTED]"},
 }};
 
-constexpr std::array<std::string_view, 5> secretKeyWords{"password", "token", "authorization", "secret", "email"};
+// Words without which no secret-value rule can match, in lower case (a token's "eyJ" is checked
+// as written).
+constexpr std::array<std::string_view, 8> secretValueHints{"authorization", "bearer", "password", "passcode",
+                                                            "secret", "token", "key", "/secure/"};
+
+constexpr std::array<std::string_view, 8> secretKeyWords{"password", "passcode", "token", "authorization",
+                                                          "secret", "email", "apikey", "api_key"};
 
 constexpr std::array<std::string_view, 15> privatePathKeyWords{
     "filepath",     "file_path",    "fileurl",      "file_url",         "localpath",
@@ -67,7 +93,25 @@ std::optional<std::string> ClientErrorSanitizer::redact(const std::optional<std:
     if (current.empty()) {
         return std::nullopt;
     }
-    for (const RedactionRule& rule : redactionRules) {
+    current = redactSecretValues(current);
+    for (const RedactionRule& rule : privateTextRules) {
+        current = TextPatterns::replacingMatches(current, rule.pattern, rule.replacement);
+    }
+    return current;
+}
+
+std::string ClientErrorSanitizer::redactSecretValues(std::string_view text)
+{
+    const std::string lower = VantrelNetwork::Text::asciiLowercased(text);
+    bool hinted = text.find("eyJ") != std::string_view::npos;
+    for (const std::string_view hint : secretValueHints) {
+        hinted = hinted || lower.find(hint) != std::string::npos;
+    }
+    std::string current(text);
+    if (!hinted) {
+        return current;
+    }
+    for (const RedactionRule& rule : secretValueRules) {
         current = TextPatterns::replacingMatches(current, rule.pattern, rule.replacement);
     }
     return current;

@@ -9,8 +9,8 @@
 
 namespace Vantrel {
 
-/// Makes a report safe to leave the machine: removes credentials, tokens, e-mail addresses,
-/// query strings and local paths from every text, and cuts each to its limit in
+/// Makes a report safe to leave the machine: removes credentials, tokens, keys, e-mail addresses
+/// (also percent-encoded), query strings and local paths from every text, and cuts each to its limit in
 /// user-perceived characters (redaction first, so a placeholder may itself be cut).
 class ClientErrorSanitizer {
 public:
@@ -30,6 +30,12 @@ public:
     static ClientErrorReport sanitize(const ClientErrorReport& report);
     /// Trimmed and redacted; absent for absent or blank input.
     static std::optional<std::string> redact(const std::optional<std::string>& text);
+    /// The text with every secret value replaced: the credential of an "Authorization" value
+    /// (the scheme word stays), bearer tokens, values of keys ending in a secret word
+    /// ("password", "client_secret", "refreshToken", "api_key": JSON members, form, query and
+    /// header pairs), stream capabilities and JWTs. Nothing else changes: no trimming, paths,
+    /// addresses and queries stay. What console lines pass through; `redact` starts with it.
+    static std::string redactSecretValues(std::string_view text);
     /// `redact`, then only the path of a URL with a scheme, else the text before "?".
     static std::optional<std::string> redactPath(const std::optional<std::string>& text);
     /// At most 24 entries; "operationID" (a valid identifier) first, then the other keys in

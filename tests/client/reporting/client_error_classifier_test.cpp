@@ -155,7 +155,7 @@ TEST(ClientErrorSanitizerTest, RedactionRules)
         const char* expected;
     };
     const Case cases[] = {
-        {"Authorization: Bearer abc.DEF-123", "Authorization: [REDACTED] [REDACTED]"},
+        {"Authorization: Bearer abc.DEF-123", "Authorization: Bearer [REDACTED]"},
         {"header Bearer abc.DEF-123", "header Bearer [REDACTED]"},
         {"password=\"hunter 2\" next", "password=[REDACTED] next"},
         {"refresh_token: 'abc' ; token=xyz&a=1", "refresh_token: [REDACTED] ; token=[REDACTED]&a=1"},

@@ -3,6 +3,7 @@
 
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
+#include "client/reporting/ClientErrorClassifier.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/logging/Logger.h"
 #include "network/session/URLSessionNetworkClient.h"
@@ -241,6 +242,69 @@ TEST(ProductionErrorReporterDeliveryTest, FlushesDuringAFlushGiveOneFollowUp)
     ASSERT_TRUE(ReporterHarness::eventually(*reporter, [&](const auto&) { return delivery.harness.authorizationReads() >= 5; }));
     EXPECT_EQ(queuedMessages(*reporter), (std::vector<std::string>{"other user"}));
     EXPECT_EQ(delivery.harness.authorizationReads(), 5);
+}
+
+// Forms in which servers and libraries write secrets into error texts. Every secret value holds
+// "CANARY"; the words around it stay readable. Each row goes through the classifier and then
+// through the queue to the loopback server.
+TEST(ProductionErrorReporterDeliveryTest, NoSecretValueReachesTheReportOrTheWire)
+{
+    struct Case {
+        std::string message;
+        std::string kept;
+    };
+    const Case cases[] = {
+        // JSON members, quoted keys or not, any spacing.
+        {R"(sign-in failed: {"password":"CANARY-1","user":"ann"})", R"(sign-in failed: {"password":)"},
+        {R"(refresh answer {"access_token":  "CANARY-2", "token_type": "Bearer"})", R"("token_type": "Bearer")"},
+        {R"(decode {"refreshToken" : "CANARY-3"} failed)", R"({"refreshToken" : [REDACTED]})"},
+        {R"(oauth {"client_secret":"CANARY-4\"still-4"})", R"(oauth {"client_secret":[REDACTED]})"},
+        {R"(settings {api_key: 'CANARY-5', region: eu})", "region: eu"},
+        {R"(change {"currentPassword":"CANARY-6","newPassword":"CANARY-6b"})", R"("newPassword":[REDACTED]})"},
+        // Form and query pairs outside a URL.
+        {"form grant_type=password&username=ann&password=CANARY-7&scope=all", "grant_type=password&username=ann&password="},
+        {"rejected api_key=CANARY-8 for movies", "rejected api_key="},
+        {"token call client_secret=CANARY-9;refresh_token=CANARY-9b&x=1", "token call client_secret="},
+        {"header x-api-key: CANARY-10 refused", "header x-api-key: "},
+        // Authorization with any scheme: the credential goes, the scheme word may stay.
+        {"sent Authorization: Basic CANARY-11Zm9vOmJhcg== to server", "sent Authorization: Basic "},
+        {"sent authorization=Bearer CANARY-12.abc then", "sent authorization="},
+        {R"(sent Authorization: Digest username="ann", realm="media", nonce="CANARY-13", response="CANARY-13b" end)",
+         "sent Authorization: Digest "},
+        {"sent Authorization: MediaToken CANARY-14 end", "sent Authorization: MediaToken "},
+        {R"(headers {"Authorization":"Basic CANARY-15"})", R"(headers {"Authorization":"Basic )"},
+        // E-mail addresses written percent-encoded in paths and queries.
+        {"GET /api/accounts/ann.lee%40CANARY-16.example/profile failed", "GET /api/accounts/[REDACTED_EMAIL]/profile"},
+        {"lookup q=ann%2Bx%40CANARY-17.example failed", "lookup q="},
+        {"GET https://h.example/api/accounts/ann%40CANARY-18.example failed", "GET https://h.example/api/accounts/[REDACTED_EMAIL]"},
+        // Ordinary text with those words keeps every word.
+        {"password reset failed; token refresh skipped, secret key rotation pending",
+         "password reset failed; token refresh skipped, secret key rotation pending"},
+    };
+    LoopbackDelivery delivery;
+    delivery.harness.signIn(userU, "g1");
+    const auto reporter = delivery.harness.make();
+    double now = 0;
+    for (const Case& item : cases) {
+        const auto made = ClientErrorClassifier::makeReport(item.message, "Sources/Thing.swift", "load()", 7, "1.0",
+                                                            "linux", "PC", std::nullopt, date());
+        ASSERT_TRUE(made) << item.message;
+        const std::string form = json(*made);
+        EXPECT_EQ(form.find("CANARY"), std::string::npos) << item.message << "\n" << form;
+        EXPECT_NE(made->message()->find(item.kept), std::string::npos) << *made->message();
+        delivery.harness.setNow(now += 100); // outside each other's de-duplication window
+        blockingWait(reporter->report(*made, std::nullopt));
+    }
+    blockingWait(reporter->flush());
+    const auto requests = delivery.server.requests();
+    EXPECT_EQ(requests.size(), std::size(cases));
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.body.find("CANARY"), std::string::npos) << request.body;
+        EXPECT_EQ(request.path.find("CANARY"), std::string::npos);
+        for (const auto& [name, value] : request.headers) {
+            EXPECT_EQ(value.find("CANARY"), std::string::npos) << name;
+        }
+    }
 }
 
 TEST(ProductionErrorReporterDeliveryTest, LiveRetrySleepIsCappedAndCancellable)
