@@ -2,6 +2,7 @@
 
 #include "architecture/core/AppError.h"
 #include "architecture/logging/ConsoleLogger.h"
+#include "client/app/ConsoleRedaction.h"
 #include "client/app/DeviceInfo.h"
 #include "client/app/PlatformCapabilities.h"
 #include "client/data/stubs/InMemoryUserRepository.h"
@@ -32,7 +33,8 @@ public:
 std::shared_ptr<Architecture::Logger> makeUseCaseDefaultLogger()
 {
     return std::make_shared<Architecture::ConsoleLogger>(std::make_shared<Architecture::SystemClock>(),
-                                                         Architecture::LogLevel::info, false);
+                                                         Architecture::LogLevel::info, false,
+                                                         secretRedactingSink(Architecture::ConsoleLogger::writeToStandardOutput));
 }
 
 AuthenticatedNetworkClientKey::Value AuthenticatedNetworkClientKey::defaultValue()

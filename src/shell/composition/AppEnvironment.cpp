@@ -6,6 +6,7 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/CatalogDependencyKeys.h"
+#include "client/app/ConsoleRedaction.h"
 #include "client/app/ErrorReportAuthorizationGeneration.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ReportingLogger.h"
@@ -136,10 +137,10 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     // 1. The server.
     const APIConfiguration config = configuration ? std::move(*configuration) : APIConfiguration::development();
 
-    // 2. Clock and console logger.
+    // 2. Clock and console logger; no line it writes holds a secret value.
     auto clock = std::make_shared<Architecture::SystemClock>();
     auto consoleLogger = std::make_shared<Architecture::ConsoleLogger>(clock, Architecture::LogLevel::info, false,
-                                                                       platform.consoleSink);
+                                                                       secretRedactingSink(platform.consoleSink));
 
     // 3. The device label, read once.
     const std::optional<std::string> deviceLabel = deviceInfoProvider->deviceLabel();
