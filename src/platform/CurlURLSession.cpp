@@ -3,6 +3,7 @@
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/TaskState.h"
+#include "network/client/CredentialRequestPolicy.h"
 #include "network/core/URLError.h"
 #include "network/retry/RetryDecisions.h"
 #include "network/support/Text.h"
@@ -129,6 +130,31 @@ bool sameOrigin(const URL& a, const URL& b)
            portOf(a, schemeA) == portOf(b, schemeB);
 }
 
+bool isRedirectStatus(int status) noexcept
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+/// The absolute URL a Location value names, resolved against the URL it answered as libcurl
+/// resolves it when it follows; absent when it does not resolve.
+std::optional<URL> redirectTarget(const char* answered, const std::string& location)
+{
+    CURLU* handle = curl_url();
+    if (!handle) {
+        return std::nullopt;
+    }
+    std::optional<URL> target;
+    char* resolved = nullptr;
+    if (curl_url_set(handle, CURLUPART_URL, answered, 0) == CURLUE_OK &&
+        curl_url_set(handle, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_URL, &resolved, 0) == CURLUE_OK) {
+        target = URL::make(resolved);
+    }
+    curl_free(resolved);
+    curl_url_cleanup(handle);
+    return target;
+}
+
 /// Easy handles of finished transfers, reset and kept for the next ones: resetting a handle
 /// costs a fraction of making one. The driving thread only.
 class IdleEasyHandles {
@@ -224,6 +250,10 @@ struct CurlTransfer {
     bool stoppedAtSeeOther = false;
     /// Redirects followed before the current request (the GET after a 303 starts anew).
     long earlierRedirects = 0;
+    /// The body carries a credential: no redirect to another origin is followed.
+    bool carriesCredential = false;
+    /// Such a redirect was answered; the transfer was stopped before libcurl followed it.
+    bool refusedRedirect = false;
 
     void touch() { lastActivity = SteadyClock::now(); }
 
@@ -572,6 +602,7 @@ struct CurlURLSession::Engine {
         if (!mayBeSentTwice(request)) {
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         }
+        transfer.carriesCredential = configuration.followsRedirects && VantrelNetwork::CredentialRequestPolicy::carriesCredential(request);
 
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -684,6 +715,12 @@ struct CurlURLSession::Engine {
             return length;
         }
         if (line.empty()) {
+            // The head is complete. libcurl would follow a redirect once its body is read, and
+            // resends the body on a 307 or 308: a credential stays with its origin.
+            if (transfer->carriesCredential && isRedirectStatus(transfer->answerStatus) && leavesOrigin(*transfer)) {
+                transfer->refusedRedirect = true;
+                return 0; // the transfer ends with a write error, before anything follows
+            }
             return length;
         }
         if ((line.front() == ' ' || line.front() == '\t') && !transfer->responseHeaders.empty()) {
@@ -700,6 +737,22 @@ struct CurlURLSession::Engine {
         transfer->responseHeaders.emplace_back(std::string(line.substr(0, colon)),
                                                std::string(Text::trimmingWhitespaceAndNewlines(line.substr(colon + 1))));
         return length;
+    }
+
+    /// Whether the redirect in the transfer's latest head names another origin than the URL it
+    /// answered (or names none that resolves).
+    static bool leavesOrigin(const CurlTransfer& transfer)
+    {
+        const auto location = std::find_if(transfer.responseHeaders.begin(), transfer.responseHeaders.end(),
+                                           [](const auto& field) { return Text::equalsIgnoringASCIICase(field.first, "Location"); });
+        if (location == transfer.responseHeaders.end()) {
+            return false; // nothing to follow: the answer itself is the response
+        }
+        const char* answered = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &answered);
+        const std::optional<URL> from = answered ? URL::make(answered) : std::nullopt;
+        const std::optional<URL> target = answered ? redirectTarget(answered, location->second) : std::nullopt;
+        return !from || !target || !sameOrigin(*from, *target);
     }
 
     static int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
@@ -753,6 +806,11 @@ struct CurlURLSession::Engine {
             return;
         }
         report(*transfer);
+        if (transfer->refusedRedirect) {
+            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::badServerResponse,
+                                                               "a redirect to another origin was refused: the request carries a credential")));
+            return;
+        }
         if (result != CURLE_OK) {
             long osErrno = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &osErrno);

@@ -26,7 +26,9 @@ namespace Vantrel {
 /// "Expect: 100-continue" and no Content-Type that the request did not set; compressed answers
 /// are decoded. A request that may not be repeated (see `RetryDecisions::requestSupportsRetry`)
 /// always goes out on a new connection, so that libcurl never sends it a second time after a
-/// kept-alive connection closed under it.
+/// kept-alive connection closed under it. A request marked as carrying a credential in its body
+/// (`CredentialRequestPolicy`) follows no redirect to another origin: the transfer fails with
+/// `URLError::Code::badServerResponse` before anything is sent there.
 ///
 /// Time-outs: a request's `timeoutInterval` is an idle time-out that starts when the request
 /// goes out on a connection (connecting counts, waiting for one of the host's connections does

@@ -1,6 +1,7 @@
 #include "platform/CurlURLSession.h"
 
 #include "architecture/runtime/BlockingWait.h"
+#include "network/client/CredentialRequestPolicy.h"
 #include "network/core/URLError.h"
 #include "../support/FakeServer.h"
 #include "raw_listener.h"
@@ -285,6 +286,63 @@ TEST_P(CurlURLSessionTest, AuthorizationStaysWithItsOriginAcrossRedirects)
         EXPECT_EQ(landings(elsewhere).back().method, "GET");
         EXPECT_FALSE(landings(elsewhere).back().hasHeader("Authorization"));
     }
+    session.reset(); // closes the kept-alive connection before the second server stops
+}
+
+TEST_P(CurlURLSessionTest, ACredentialInTheBodyFollowsNoRedirectToAnotherOrigin)
+{
+    // Another origin is another scheme, host or port; "localhost" names the same machine but
+    // not the same origin. A same-origin redirect is followed as before.
+    FakeServer elsewhere;
+    for (const char* method : {"GET", "POST", "PATCH"}) {
+        elsewhere.on(method, "/landing", ScriptedReply::json("{}"));
+        server.on(method, "/landing", ScriptedReply::json("{}"));
+    }
+    struct Case {
+        const char* method;
+        int status;
+        std::string location;
+        bool followed;
+    };
+    const std::string otherPort = elsewhere.baseURL() + "/landing";
+    const std::string otherHost = "http://localhost:" + std::to_string(server.port()) + "/landing";
+    const Case cases[] = {
+        {"POST", 307, otherPort, false}, {"POST", 308, otherPort, false}, {"POST", 302, otherPort, false},
+        {"POST", 303, otherPort, false}, {"PATCH", 307, otherPort, false}, {"PATCH", 303, otherPort, false},
+        {"POST", 307, otherHost, false}, {"POST", 307, "/landing", true},  {"PATCH", 308, "/landing", true},
+        {"POST", 307, server.baseURL() + "/landing", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.status) + " to " + c.location);
+        ScriptedReply redirect = ScriptedReply::withStatus(c.status);
+        redirect.headers = {{"Location", c.location}};
+        server.on(c.method, "/sign-in", redirect);
+        const std::size_t before = server.requests().size();
+        URLRequest request = makeRequest(server.baseURL() + "/sign-in", c.method);
+        request.setHTTPBody(Data(std::string(R"({"password":"hunter2"})")));
+        VantrelNetwork::CredentialRequestPolicy::configure(request, true);
+        if (c.followed) {
+            EXPECT_EQ(http(send(request)).statusCode(), 200);
+            ASSERT_EQ(server.requests().size(), before + 2);
+            EXPECT_EQ(server.requests().back().path, "/landing");
+        } else {
+            EXPECT_EQ(failureCode(session, request), URLError::Code::badServerResponse);
+            EXPECT_EQ(server.requests().size(), before + 1) << "no second request";
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+
+    // Unmarked, a GET still follows to the other origin (without its credential header).
+    server.on("GET", "/download", [&] {
+        ScriptedReply redirect = ScriptedReply::withStatus(302);
+        redirect.headers = {{"Location", otherPort}};
+        return redirect;
+    }());
+    URLRequest download = makeRequest(server.baseURL() + "/download");
+    download.setHeaderValue("Authorization", "Bearer secret");
+    EXPECT_EQ(http(send(download)).statusCode(), 200);
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("Authorization"));
     session.reset(); // closes the kept-alive connection before the second server stops
 }
 

@@ -5,6 +5,7 @@
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/session/SessionStorage.h"
+#include "network/client/CredentialRequestPolicy.h"
 #include "network/coding/JSONCoder.h"
 #include "network/core/NetworkError.h"
 #include "network/support/Text.h"
@@ -200,6 +201,7 @@ VantrelNetwork::URLRequest SessionCredentialRefresher::makeRefreshRequest(const 
     const auto encoder = VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
                                                             VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
     request.setHTTPBody(encoder.encode(RefreshPayload{refreshToken}));
+    VantrelNetwork::CredentialRequestPolicy::configure(request, true);
     request.setHeaderValue("Content-Type", "application/json");
     for (const auto& [name, value] : applicationHeaders) {
         request.setHeaderValue(name, value);

@@ -16,6 +16,9 @@ public:
     virtual bool allowsAutomaticReplay() const { return true; }
     /// Whether the caller deals itself with a 304 answer to a conditional request.
     virtual bool handlesNotModifiedResponse() const { return false; }
+    /// Whether the body carries a credential (a password, a refresh token): such a request
+    /// follows no redirect to another origin (`CredentialRequestPolicy`).
+    virtual bool carriesCredential() const { return false; }
     /// May fail with `NetworkError::invalidURL()` or a body encoder's error.
     virtual URLRequest asURLRequest(const URL& baseURL) const = 0;
 

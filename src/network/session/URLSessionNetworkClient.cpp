@@ -3,6 +3,7 @@
 #include "architecture/runtime/Sleep.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/client/ConditionalResponsePolicy.h"
+#include "network/client/CredentialRequestPolicy.h"
 #include "network/core/APIErrorMapper.h"
 #include "network/core/HTTPStatus.h"
 #include "network/core/NetworkError.h"
@@ -204,6 +205,7 @@ Task<NetworkResponse> URLSessionNetworkClient::sendRequest(const URLRequestConve
     const Date startTime = nowProvider_();
     const bool allowsAutomaticReplay = requestValue.allowsAutomaticReplay();
     const bool handlesNotModifiedResponse = requestValue.handlesNotModifiedResponse();
+    const bool carriesCredential = requestValue.carriesCredential();
 
     URLRequest working = baseRequest;
     std::int64_t retryCount = 0;
@@ -239,6 +241,7 @@ Task<NetworkResponse> URLSessionNetworkClient::sendRequest(const URLRequestConve
             }
 
             ConditionalResponsePolicy::configure(working, handlesNotModifiedResponse);
+            CredentialRequestPolicy::configure(working, carriesCredential);
 
             ++transferCount;
             // Redacted only if the line is written.

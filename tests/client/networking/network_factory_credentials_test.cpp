@@ -2,10 +2,13 @@
 
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/BlockingWait.h"
+#include "client/data/remote/RemoteSessionRepository.h"
+#include "client/data/remote/RemoteUserRepository.h"
 #include "client/defaults/UserDefaults.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/session/SessionStorage.h"
 #include "network/core/NetworkError.h"
+#include "network/core/URLError.h"
 #include "client/networking/loopback_application_session.h"
 #include "client/session/session_test_support.h"
 #include "support/FakeServer.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -319,6 +323,72 @@ TEST(NetworkFactoryRefresh, RefreshTokenGoesOnlyToTheConfiguredServers)
     EXPECT_EQ(h.run(refresher.refreshAccessToken(URL(h.server.baseURL() + "/downloads"), userID(1), "a1")),
               std::optional<std::string>("a1-new"));
     EXPECT_EQ(h.requests("/api/users/refresh").size(), 1u);
+}
+
+TEST(NetworkFactoryCredentials, SignInRegistrationAndPasswordChangeFollowNoRedirectToAnotherOrigin)
+{
+    Harness h;
+    FakeServer other;
+    const auto remoteSessions = std::make_shared<RemoteSessionRepository>(h.factory->makeUnauthenticatedClient(),
+                                                                          h.factory->makeAuthenticatedClient());
+    RemoteUserRepository users(h.factory->makeAuthenticatedClient(), JSONDecoder());
+    const struct {
+        const char* method;
+        const char* path;
+        std::function<Task<void>()> send;
+    } cases[] = {
+        {"POST", "/api/users/login",
+         [&]() -> Task<void> { co_await remoteSessions->login(LoginRequest("ann@example.com", "pw-1", "PC", "1")); }},
+        {"POST", "/api/users/register",
+         [&]() -> Task<void> {
+             co_await remoteSessions->register_(RegisterRequest("ann@example.com", "pw-2", "Ann", "PC", "1"));
+         }},
+        {"PATCH", "/api/me/password", [&]() -> Task<void> { co_await users.changePassword("pw-3", "pw-4"); }},
+    };
+    for (const auto& c : cases) {
+        other.on(c.method, c.path, ScriptedReply::json("{}"));
+        ScriptedReply away = ScriptedReply::withStatus(307);
+        away.headers = {{"Location", other.baseURL() + c.path}};
+        h.server.on(c.method, c.path, away);
+        EXPECT_ANY_THROW(h.run(c.send())) << c.path;
+        EXPECT_EQ(h.requests(c.path).size(), 1u) << c.path;
+    }
+    EXPECT_TRUE(other.requests().empty());
+}
+
+TEST(NetworkFactoryRefresh, TheRefreshFollowsNoRedirectToAnotherOrigin)
+{
+    // The refresh token is in the body, which libcurl sends again on a 307.
+    Harness h;
+    FakeServer other;
+    other.on("POST", "/api/users/refresh", ScriptedReply::json(refreshReply("stolen", "stolen")));
+    ScriptedReply away = ScriptedReply::withStatus(307);
+    away.headers = {{"Location", other.baseURL() + "/api/users/refresh"}};
+    h.server.on("POST", "/api/users/refresh", away);
+    const auto& refresher = h.factory->credentialRefresher();
+
+    try {
+        h.run(refresher.refreshAccessToken(URL(h.server.baseURL()), userID(1), "a1"));
+        ADD_FAILURE() << "the refresh succeeded";
+    } catch (const VantrelNetwork::URLError& error) {
+        EXPECT_EQ(error.errorCode(), VantrelNetwork::URLError::Code::badServerResponse); // a transport error
+    }
+    EXPECT_EQ(h.requests("/api/users/refresh").size(), 1u);
+    EXPECT_TRUE(other.requests().empty());
+    EXPECT_EQ(h.stored(1)->accessToken().token(), " a1\n");
+    EXPECT_EQ(h.stored(1)->refreshToken().token(), "r1");
+
+    // A redirect on the same origin is followed, body and all.
+    ScriptedReply moved = ScriptedReply::withStatus(307);
+    moved.headers = {{"Location", "/api/users/refresh-v2"}};
+    h.server.on("POST", "/api/users/refresh", moved);
+    h.server.on("POST", "/api/users/refresh-v2", ScriptedReply::json(refreshReply("a1-new", "r1-new")));
+    EXPECT_EQ(h.run(refresher.refreshAccessToken(URL(h.server.baseURL()), userID(1), "a1")),
+              std::optional<std::string>("a1-new"));
+    ASSERT_EQ(h.requests("/api/users/refresh-v2").size(), 1u);
+    EXPECT_EQ(h.requests("/api/users/refresh-v2")[0].body, R"({"refreshToken":"r1"})");
+    EXPECT_EQ(h.stored(1)->refreshToken().token(), "r1-new");
+    EXPECT_TRUE(other.requests().empty());
 }
 
 } // namespace

@@ -25,14 +25,17 @@ public:
     class RegisterUserRequest final : public StoredBodyRequest<VantrelNetwork::PostRequest, RegisterRequest> {
     public:
         using StoredBodyRequest::StoredBodyRequest;
+        bool carriesCredential() const override { return true; }
     };
     class LoginUserRequest final : public StoredBodyRequest<VantrelNetwork::PostRequest, LoginRequest> {
     public:
         using StoredBodyRequest::StoredBodyRequest;
+        bool carriesCredential() const override { return true; }
     };
     class RefreshUserRequest final : public StoredBodyRequest<VantrelNetwork::PostRequest, RefreshRequest> {
     public:
         using StoredBodyRequest::StoredBodyRequest;
+        bool carriesCredential() const override { return true; }
     };
 
     /// POST without a body. Names the account to sign out in "X-Vantrel-Expected-User-ID", or

@@ -95,6 +95,7 @@ public:
     public:
         using Body = PasswordBody;
         using StoredBodyRequest::StoredBodyRequest;
+        bool carriesCredential() const override { return true; }
     };
 
     /// POST of one multipart form part named "file". The path is resolved against the base URL
