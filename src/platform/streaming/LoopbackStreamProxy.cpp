@@ -23,6 +23,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -162,6 +163,18 @@ struct Pool {
     std::mutex slotsLock;
     std::vector<std::unique_ptr<Slot>> idle;
     bool retired = false;
+};
+
+/// A player connection as the slot rule sees it.
+struct Connection {
+    /// Since when it waits for a request head (its accept, or the end of its last answer).
+    Clock::time_point waitingSince;
+    /// A request of it is being served; such a connection never gives up its slot.
+    bool serving = false;
+    /// It sent a request that named a valid capability.
+    bool authorized = false;
+    /// Shut down to make room; its thread is ending and it holds no slot.
+    bool evicted = false;
 };
 
 /// One player request being served: what a retirement needs to cut it.
@@ -319,8 +332,60 @@ struct LoopbackStreamProxy::State {
     bool stopping = false;
     std::map<boost::uuids::uuid, std::shared_ptr<Pool>> pools;
     std::set<ActiveRequest*> active;
-    std::set<int> connections;
+    std::map<int, Connection> connections;
     std::condition_variable connectionsEnded;
+
+    /// Under `lock`: shuts down the connection that should give its slot to a new one: of those
+    /// waiting for a request head, one that never named a valid capability before one that
+    /// did, the longest waiting first. False when every connection is being served.
+    bool makeRoom()
+    {
+        std::map<int, Connection>::iterator victim = connections.end();
+        for (auto it = connections.begin(); it != connections.end(); ++it) {
+            const Connection& candidate = it->second;
+            if (candidate.evicted || candidate.serving) {
+                continue;
+            }
+            if (victim == connections.end() || candidate.authorized < victim->second.authorized ||
+                (candidate.authorized == victim->second.authorized && candidate.waitingSince < victim->second.waitingSince)) {
+                victim = it;
+            }
+        }
+        if (victim == connections.end()) {
+            return false;
+        }
+        victim->second.evicted = true;
+        ::shutdown(victim->first, SHUT_RDWR); // its thread sees the end and closes it
+        return true;
+    }
+
+    std::size_t liveConnections() const
+    {
+        return static_cast<std::size_t>(
+            std::count_if(connections.begin(), connections.end(), [](const auto& entry) { return !entry.second.evicted; }));
+    }
+
+    /// The connection's head is complete and it is served now; false when it was shut down to
+    /// make room meanwhile.
+    bool beginServing(int fd)
+    {
+        std::lock_guard guard(lock);
+        Connection& connection = connections.at(fd);
+        if (connection.evicted) {
+            return false;
+        }
+        connection.serving = true;
+        return true;
+    }
+
+    void endServing(int fd, bool authorized)
+    {
+        std::lock_guard guard(lock);
+        Connection& connection = connections.at(fd);
+        connection.serving = false;
+        connection.authorized = connection.authorized || authorized;
+        connection.waitingSince = Clock::now();
+    }
 
     std::shared_ptr<Pool> poolFor(const boost::uuids::uuid& id)
     {
@@ -380,8 +445,9 @@ struct LoopbackStreamProxy::State {
     }
 
     void acceptLoop();
-    void serve(int fd);
-    bool handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging);
+    void serve(int fd, Clock::time_point accepted);
+    /// Answers one request; `authorized` is set when it named a valid capability.
+    bool handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging, bool& authorized);
 };
 
 namespace {
@@ -865,13 +931,16 @@ void LoopbackStreamProxy::State::acceptLoop()
         const auto idle = std::chrono::duration_cast<std::chrono::microseconds>(configuration.idleTimeout);
         timeval timeout{static_cast<time_t>(idle.count() / 1'000'000), static_cast<suseconds_t>(idle.count() % 1'000'000)};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        const auto accepted = Clock::now();
         {
             std::lock_guard guard(lock);
-            if (stopping || connections.size() >= configuration.maximumConnections) {
+            // When every slot is taken, a connection still waiting for its request head gives
+            // its slot up, so that nothing without a valid capability keeps the player out.
+            if (stopping || (liveConnections() >= configuration.maximumConnections && !makeRoom())) {
                 ::close(fd);
                 continue;
             }
-            connections.insert(fd);
+            connections.emplace(fd, Connection{accepted});
         }
         const auto end = [this, fd] {
             std::lock_guard guard(lock);
@@ -881,8 +950,8 @@ void LoopbackStreamProxy::State::acceptLoop()
             connectionsEnded.notify_all();
         };
         try {
-            std::thread([this, fd, end] {
-                serve(fd);
+            std::thread([this, fd, end, accepted] {
+                serve(fd, accepted);
                 end();
             }).detach();
         } catch (const std::exception&) {
@@ -891,11 +960,16 @@ void LoopbackStreamProxy::State::acceptLoop()
     }
 }
 
-void LoopbackStreamProxy::State::serve(int fd)
+void LoopbackStreamProxy::State::serve(int fd, Clock::time_point accepted)
 {
     const auto staging = std::make_unique_for_overwrite<char[]>(stagingSize);
     std::string buffer;
     char chunk[8192];
+    // Until the connection names a valid capability, its request heads must be complete within
+    // the header time-out from its accept (the player sends its request at once); then it
+    // waits for each next request up to the idle time-out.
+    bool authorized = false;
+    const auto headerDeadline = accepted + configuration.headerTimeout;
     while (true) {
         http::request_parser<http::empty_body> parser;
         parser.header_limit(16 * 1024);
@@ -913,7 +987,15 @@ void LoopbackStreamProxy::State::serve(int fd)
                     break;
                 }
             }
-            if (!waitFor(fd, POLLIN, configuration.idleTimeout)) {
+            auto wait = configuration.idleTimeout;
+            if (!authorized) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(headerDeadline - Clock::now());
+                if (left.count() <= 0) {
+                    return;
+                }
+                wait = std::min(wait, left);
+            }
+            if (!waitFor(fd, POLLIN, wait)) {
                 return;
             }
             const auto received = ::recv(fd, chunk, sizeof chunk, 0);
@@ -928,13 +1010,21 @@ void LoopbackStreamProxy::State::serve(int fd)
             sendAll(fd, answer);
             return;
         }
-        if (!handle(fd, parser.get(), std::span(staging.get(), stagingSize))) {
+        if (!beginServing(fd)) {
+            return;
+        }
+        bool named = false;
+        const bool reusable = handle(fd, parser.get(), std::span(staging.get(), stagingSize), named);
+        authorized = authorized || named;
+        endServing(fd, named);
+        if (!reusable) {
             return;
         }
     }
 }
 
-bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging)
+bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging,
+                                        bool& authorized)
 {
     const auto arrival = Clock::now();
     std::uint16_t proxyPort = 0;
@@ -978,6 +1068,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         (*registration->scheme != "http" && *registration->scheme != "https")) {
         return refuse(403);
     }
+    authorized = true;
     // The origin comes from the registration, never from the request.
     const auto rest = target.substr(prefix.size() + capabilityLength + 1);
     const auto upstream = URL::make(*registration->scheme + "://" + registration->host + ":" +
@@ -1066,7 +1157,7 @@ LoopbackStreamProxy::~LoopbackStreamProxy()
     for (ActiveRequest* request : state.active) {
         request->cancel();
     }
-    for (const int fd : state.connections) {
+    for (const auto& [fd, connection] : state.connections) {
         ::shutdown(fd, SHUT_RDWR);
     }
     state.connectionsEnded.wait(guard, [&] { return state.connections.empty(); });

@@ -44,7 +44,12 @@ public:
         std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
         /// Playlists longer than this are refused (502).
         std::size_t playlistLimit = 8 * 1024 * 1024;
-        /// Player connections beyond this are closed at once.
+        /// A connection that has not named a valid capability must send each complete request
+        /// head within this long from its accept, or it is closed.
+        std::chrono::milliseconds headerTimeout = std::chrono::seconds(5);
+        /// Player connections at once. When all are taken, a new connection takes the slot of
+        /// the longest-waiting one still reading a request head (one that never named a valid
+        /// capability first); when all are being served, it is closed at once.
         std::size_t maximumConnections = 64;
         /// Told of each finished request, on the connection's thread; must return quickly.
         std::function<void(const StreamRequestOutcome&)> observer;

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -577,6 +579,168 @@ TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapabilit
         for (const auto& [name, value] : request.headers) {
             EXPECT_EQ(value.find(capability), std::string::npos) << name;
         }
+    }
+}
+
+/// A plain connection to the proxy, as any local program can open.
+int connectTo(std::uint16_t port, int receiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+/// Whether the peer closed the connection within `limit` (a reset counts).
+bool closedWithin(int fd, std::chrono::milliseconds limit)
+{
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(limit.count())) <= 0) {
+        return false;
+    }
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+/// Reads one answer whose body has a Content-Length; returns the status and the body length,
+/// or {0, 0} when the connection ends first.
+std::pair<int, std::size_t> readAnswer(int fd)
+{
+    std::string head;
+    char chunk[65536];
+    std::size_t length = 0;
+    std::size_t body = 0;
+    bool headDone = false;
+    while (!headDone || body < length) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 20000) <= 0) {
+            return {0, 0};
+        }
+        const auto got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            return {0, 0};
+        }
+        if (headDone) {
+            body += static_cast<std::size_t>(got);
+            continue;
+        }
+        head.append(chunk, static_cast<std::size_t>(got));
+        if (const auto end = head.find("\r\n\r\n"); end != std::string::npos) {
+            headDone = true;
+            body = head.size() - end - 4;
+            const auto at = head.find("Content-Length: ");
+            length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
+        }
+    }
+    return {std::stoi(head.substr(9, 3)), body};
+}
+
+void sendRequest(int fd, std::uint16_t port, const std::string& target)
+{
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+}
+
+std::pair<int, std::size_t> exchange(int fd, std::uint16_t port, const std::string& target)
+{
+    sendRequest(fd, port, target);
+    return readAnswer(fd);
+}
+
+class LoopbackStreamProxySlotsTest : public LoopbackStreamProxyTest {
+protected:
+    /// Replaces the fixture's proxy with one of this header time-out.
+    std::uint16_t useProxy(std::chrono::milliseconds headerTimeout)
+    {
+        LoopbackStreamProxy::Configuration configuration;
+        configuration.headerTimeout = headerTimeout;
+        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
+        StreamingAuthorizationURLProtocol::installProxyService(proxy);
+        server.on("GET", "/media/seg.ts", ScriptedReply::withStatus(200, "segment"));
+        registerServer(server, "tok", {"/media"});
+        return *proxy->port();
+    }
+    std::string target() { return playerURL(server.baseURL() + "/media/seg.ts").substr(origin().size()); }
+};
+
+TEST_F(LoopbackStreamProxySlotsTest, ConnectionsWithoutAValidRequestNeverKeepThePlayerOut)
+{
+    // A header time-out far beyond the test: only giving up slots can let the player in.
+    const std::uint16_t port = useProxy(std::chrono::seconds(60));
+    std::vector<int> idle;
+    std::vector<int> trickling;
+    for (int i = 0; i < 80; ++i) {
+        idle.push_back(connectTo(port));
+    }
+    for (int i = 0; i < 80; ++i) {
+        trickling.push_back(connectTo(port));
+    }
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        const std::string head = "GET " + target() + " HTTP/1.1\r\n";
+        for (std::size_t at = 0; !done && at < head.size(); ++at) {
+            for (const int fd : trickling) {
+                ::send(fd, &head[at], 1, MSG_NOSIGNAL);
+            }
+            for (int tick = 0; tick < 10 && !done; ++tick) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const auto start = std::chrono::steady_clock::now();
+    const int player = connectTo(port);
+    EXPECT_EQ(exchange(player, port, target()), (std::pair<int, std::size_t>{200, 7}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // The player's kept-alive connection serves its next request as well.
+    EXPECT_EQ(exchange(player, port, target()), (std::pair<int, std::size_t>{200, 7}));
+    // Every idle connection gave its slot up, the longest waiting first.
+    for (const int fd : idle) {
+        EXPECT_TRUE(closedWithin(fd, std::chrono::seconds(5)));
+    }
+    done = true;
+    trickle.join();
+    for (const int fd : idle) {
+        ::close(fd);
+    }
+    for (const int fd : trickling) {
+        ::close(fd);
+    }
+    ::close(player);
+}
+
+TEST_F(LoopbackStreamProxySlotsTest, OnlyAConnectionWithoutAValidRequestHasTheShortHeaderTimeOut)
+{
+    const std::uint16_t port = useProxy(std::chrono::milliseconds(800));
+    const auto big = std::string(16 * 1024 * 1024, 'x');
+    server.on("GET", "/media/big.ts", ScriptedReply::withStatus(200, big));
+    const int silent = connectTo(port);
+    const int trickling = connectTo(port);
+    ::send(trickling, "G", 1, MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ::send(trickling, "E", 1, MSG_NOSIGNAL);
+    // The player sends its requests at once; the slow reader reads nothing for a while.
+    const int player = connectTo(port);
+    EXPECT_EQ(exchange(player, port, target()), (std::pair<int, std::size_t>{200, 7}));
+    const int slowReader = connectTo(port, 4096);
+    sendRequest(slowReader, port, playerURL(server.baseURL() + "/media/big.ts").substr(origin().size()));
+
+    EXPECT_TRUE(closedWithin(silent, std::chrono::seconds(5)));
+    EXPECT_TRUE(closedWithin(trickling, std::chrono::seconds(5)));
+    // Well past the header time-out: the player's connection waits for its next request, and the
+    // slow reader, which read nothing yet, gets its whole body.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(exchange(player, port, target()), (std::pair<int, std::size_t>{200, 7}));
+    EXPECT_EQ(readAnswer(slowReader), (std::pair<int, std::size_t>{200, big.size()}));
+    for (const int fd : {silent, trickling, player, slowReader}) {
+        ::close(fd);
     }
 }
 
