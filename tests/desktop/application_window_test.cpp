@@ -62,6 +62,7 @@ public:
     Task<void> prepareForTermination() override
     {
         ++preparations;
+        changed(); // busy now, as the application model tells its windows
         co_await clock->sleep(1s);
     }
     void shutdown() override { calls.push_back("shutdown"); }
@@ -279,7 +280,7 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     // Search (Ctrl+F) shows the search destination at its root and raises the focus sequence.
     QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(showing("search"));
-    EXPECT_EQ(app.state().searchFocusSequence(), 1.0);
+    EXPECT_EQ(app.state().searchFocusSequence(), 1);
     EXPECT_TRUE(app.shownRoute().isEmpty());
     QObject* navigate = QuickTest::find(*window, QStringLiteral("menu.navigate"));
     ASSERT_NE(navigate, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ TEST(IdListDiff, TurnsEachBeforeListIntoItsAfterList)
          std::vector<ListStep>{{Kind::remove, 4, 1}, {Kind::remove, 1, 2}}},
         {"emptied", {"a", "b"}, {}, std::vector<ListStep>{{Kind::remove, 0, 2}}},
         {"last moved to the top", {"a", "b", "c", "d"}, {"d", "a", "b", "c"}, std::vector<ListStep>{{Kind::move, 3, 1, 0}}},
-        {"first moved to the bottom", {"a", "b", "c"}, {"b", "c", "a"}, std::nullopt},
+        {"first moved to the bottom", {"a", "b", "c"}, {"b", "c", "a"}, std::vector<ListStep>{{Kind::move, 0, 1, 2}}},
+        {"moved down among new rows", {"a", "b", "c"}, {"b", "x", "a", "c"}, std::vector<ListStep>{{Kind::move, 0, 1, 1}, {Kind::insert, 1, 1}}},
         {"reversed", {"a", "b", "c", "d"}, {"d", "c", "b", "a"}, std::nullopt},
         {"replaced entirely", {"a", "b"}, {"c", "d"}, std::vector<ListStep>{{Kind::remove, 0, 2}, {Kind::insert, 0, 2}}},
         {"everything at once", {"a", "b", "c", "d", "e", "f"}, {"x", "f", "c", "a", "y", "e", "z"}, std::nullopt},
@@ -143,7 +145,32 @@ TEST(IdListModel, FetchesMoreOnlyWhileMorePagesExistAndNoneIsLoading)
     model.setPaging(true, false);
     EXPECT_TRUE(model.canFetchMore({}));
     model.fetchMore({});
+    model.fetchMore({}); // asked already: not again until the paging state moves
     EXPECT_EQ(requests, 1);
+    model.setPaging(true, false);
+    model.fetchMore({});
+    EXPECT_EQ(requests, 2);
+}
+
+TEST(IdListModel, OneRowMovedInALongListIsOneMoveEitherWay)
+{
+    IdListModel<Title> model = makeTitles();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<Title> rows;
+    for (int i = 0; i < 10'000; ++i) {
+        rows.push_back({std::to_string(i), "Title " + std::to_string(i)});
+    }
+    model.setRows(rows);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    std::rotate(rows.begin() + 10, rows.begin() + 11, rows.begin() + 9'001); // row 10 down to 9,000
+    model.setRows(rows);
+    std::rotate(rows.begin() + 3, rows.begin() + 9'998, rows.begin() + 9'999); // row 9,998 up to 3
+    model.setRows(rows);
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model.rows(), rows);
 }
 
 } // namespace

@@ -15,17 +15,12 @@
 
 namespace {
 
+using sample::RecordingObserver;
 using sample::SampleViewModel;
 using testing::ElementsAre;
 
 const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
 const QUrl samplePage(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SamplePage.qml"));
-
-class RecordingObserver final : public Architecture::ViewModelActionObserving {
-public:
-    void submit(const Architecture::ViewModelActionObservation& observation) override { actions.push_back(observation.actionName()); }
-    std::vector<std::string> actions;
-};
 
 QQuickItem* push(QQuickItem* host, SampleScreen& screen)
 {

@@ -1,8 +1,10 @@
+#include "SampleScreen.h"
 #include "support/quick/QuickHarness.h"
 
 #include "architecture/core/ManualClock.h"
 #include "architecture/navigation/NavigationEventHandling.h"
 #include "desktop/views/NavigationHostBinding.h"
+#include "desktop/views/PageRegistry.h"
 #include "desktop/views/ViewState.h"
 
 #include <QtCore/QMetaObject>
@@ -164,6 +166,82 @@ TEST(NavigationStack, TheChangeFormDeliversOnlyNewEventsAndConsumesTheirIds)
     event.set(std::nullopt);
     QuickTest::pumpEvents();
     EXPECT_EQ(consumed.size(), 1u);
+}
+
+TEST(NavigationStack, BuildsOnlyTheRoutesNewToThePathAndKeepsThePagesThatStay)
+{
+    auto clock = std::make_shared<ManualClock>();
+    auto coordinator = NavigationCoordinator<std::string>::create(mainGraph(Path{"a", "b"}), clock, 0ms);
+    std::vector<std::string> built;
+    NavigationHost host;
+    Subscription following = Vantrel::Desktop::bindNavigationHost<std::string>(host, coordinator, [&](const std::string& route) {
+        built.push_back(route);
+        return routePage(route);
+    });
+    QuickTest::QuickHarness harness;
+    ASSERT_NE(harness.load(routedHost, {{QStringLiteral("host"), QVariant::fromValue<QObject*>(&host)}}), nullptr);
+    StackProbe probe{harness};
+    ASSERT_TRUE(probe.shows({QStringLiteral("navigation.rootPage"), QStringLiteral("route.a"), QStringLiteral("route.b")}));
+    QQuickItem* pageA = harness.findItem(QStringLiteral("route.a"));
+
+    struct Step {
+        const char* name;
+        Path path;
+        std::vector<std::string> built;
+    };
+    const std::vector<Step> steps{
+        {"push c on [a, b]", {"a", "b", "c"}, {"c"}},
+        {"pop to [a]", {"a"}, {}},
+        {"replace after a", {"a", "x", "y"}, {"x", "y"}},
+        {"replace all", {"p", "q"}, {"p", "q"}},
+        {"same path again", {"p", "q"}, {}},
+    };
+    for (const Step& step : steps) {
+        built.clear();
+        coordinator->navigationBinding().set(step.path);
+        QStringList expected{QStringLiteral("navigation.rootPage")};
+        for (const std::string& route : step.path) {
+            expected.append(QStringLiteral("route.") + QString::fromStdString(route));
+        }
+        ASSERT_TRUE(probe.shows(expected)) << step.name << ": " << probe.pages().join(',').toStdString();
+        EXPECT_EQ(built, step.built) << step.name;
+        if (std::string(step.name) == "replace after a") {
+            EXPECT_EQ(harness.findItem(QStringLiteral("route.a")), pageA) << "a keeps its page item";
+        }
+    }
+}
+
+TEST(PageRegistry, MakesEachRoutesPageAndAdapterThePlaceholderOtherwiseAndTheHostOwnsTheAdapters)
+{
+    auto coordinator = NavigationCoordinator<std::string>::create(mainGraph(Path{}), std::make_shared<ManualClock>(), 0ms);
+    std::vector<std::weak_ptr<sample::SampleViewModel>> models;
+    Vantrel::Desktop::PageRegistry<std::string> registry([](const std::string& route) { return route.substr(0, route.find(':')); });
+    registry.add("sample", QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SamplePage.qml")), [&](const std::string& route) {
+        auto model = std::make_shared<sample::SampleViewModel>();
+        model->title.set(route);
+        models.push_back(model);
+        return std::make_unique<SampleScreen>(std::move(model));
+    });
+    NavigationHost host;
+    Subscription following = Vantrel::Desktop::bindNavigationHost<std::string>(host, coordinator, registry.builder());
+    QuickTest::QuickHarness harness;
+    ASSERT_NE(harness.load(routedHost, {{QStringLiteral("host"), QVariant::fromValue<QObject*>(&host)}}), nullptr);
+    StackProbe probe{harness};
+
+    coordinator->navigationBinding().set(Path{"person:7", "sample:one"});
+    ASSERT_TRUE(probe.shows({QStringLiteral("navigation.rootPage"), QStringLiteral("placeholder.person"), QStringLiteral("sample.page")}));
+    auto* screen = qobject_cast<SampleScreen*>(host.adapterAt(1));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->parent(), &host);
+    EXPECT_EQ(host.adapterAt(0), nullptr);
+    EXPECT_EQ(harness.findItem(QStringLiteral("sample.title"))->property("text").toString(), QStringLiteral("sample:one"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return models.front().lock()->handled.size() >= 2; })); // load, appear
+    harness.grab(QStringLiteral("page_registry"));
+
+    // The page leaves the path: its adapter goes, and with it the model it owned.
+    coordinator->navigationBinding().set(Path{});
+    ASSERT_TRUE(probe.shows({QStringLiteral("navigation.rootPage")}));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return models.front().expired(); }));
 }
 
 TEST(RootSelection, ShowsTheSelectedRoutesPageAndFollowsTheSelection)

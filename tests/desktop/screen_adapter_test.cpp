@@ -1,6 +1,8 @@
 #include "SampleScreen.h"
 #include "support/quick/QuickHarness.h"
 
+#include "shell/window/MacFeatureStore.h"
+
 #include <QtQuick/QQuickItem>
 #include <QtTest/QSignalSpy>
 
@@ -76,6 +78,134 @@ TEST(ScreenAdapter, ReleasesItsModelAndBindingsWhenDestroyed)
     screen.reset();
     QuickTest::pumpEvents();
     EXPECT_TRUE(weak.expired());
+}
+
+} // namespace
+
+namespace {
+
+using sample::SampleAction;
+using Vantrel::Desktop::ModelOwnership;
+
+const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
+
+void callPage(QQuickItem* host, const char* function, SampleScreen* screen = nullptr)
+{
+    QVariant page;
+    if (screen) {
+        QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue<QObject*>(screen)));
+    } else {
+        QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, page));
+    }
+}
+
+TEST(ScreenAdapter, AStoreKeptModelTakesTheActionsOfEachNewPageUntilTheStoreRetiresIt)
+{
+    Vantrel::MacFeatureStore store(Architecture::DependencyContext(), 12);
+    auto kept = [&] { return store.model<SampleViewModel>("sample", [] { return std::make_shared<SampleViewModel>(); }); };
+    QuickTest::QuickHarness harness;
+    QQuickItem* host = harness.load(stackHost);
+    ASSERT_NE(host, nullptr);
+
+    for (int shown = 1; shown <= 2; ++shown) {
+        auto screen = std::make_unique<SampleScreen>(kept(), ModelOwnership::shared);
+        callPage(host, "pushPage", screen.get());
+        QMetaObject::invokeMethod(screen.get(), "increment");
+        ASSERT_TRUE(QuickTest::waitFor([&] { return screen->count() == shown; })) << "page " << shown;
+        callPage(host, "popPage");
+        screen.reset();
+        QuickTest::pumpEvents();
+    }
+    EXPECT_THAT(kept()->handled, ElementsAre("load", "appear", "increment", "disappear", "load", "appear", "increment", "disappear"));
+
+    // The store retires its models; an adapter over one then submits nothing.
+    const std::shared_ptr<SampleViewModel> model = kept();
+    store.invalidate();
+    SampleScreen late(model, ModelOwnership::shared);
+    QMetaObject::invokeMethod(&late, "increment");
+    QuickTest::pumpEvents();
+    EXPECT_EQ(model->handled.size(), 8u);
+}
+
+TEST(ScreenAdapter, AModelThePageOwnsIsRetiredWithItsAdapter)
+{
+    auto model = std::make_shared<SampleViewModel>();
+    {
+        SampleScreen screen(model); // owned by default
+        QMetaObject::invokeMethod(&screen, "increment");
+        ASSERT_TRUE(QuickTest::waitFor([&] { return *model->count == 1; }));
+    }
+    model->submitAction(SampleAction::increment());
+    QuickTest::pumpEvents();
+    EXPECT_EQ(*model->count, 1);
+    EXPECT_THAT(model->handled, ElementsAre("increment"));
+}
+
+/// Collects the warnings logged while it lives.
+struct Warnings {
+    static inline QStringList* current = nullptr;
+    QStringList messages;
+    QtMessageHandler previous;
+    Warnings() : previous(qInstallMessageHandler(&record)) { current = &messages; }
+    ~Warnings()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (current && type == QtWarningMsg) {
+            current->append(message);
+        }
+    }
+};
+
+TEST(ScreenAdapter, FieldsFromAccessorsAndActionArgumentsConvertedAndChecked)
+{
+    auto model = std::make_shared<SampleViewModel>();
+    SampleScreen screen(model);
+    QSignalSpy focusChanged(&screen, &SampleScreen::focusSequenceChanged);
+    model->raiseFocus();
+    model->raiseFocus();
+    EXPECT_EQ(focusChanged.count(), 2);
+    EXPECT_EQ(screen.property("focusSequence").metaType(), QMetaType::fromType<qint64>());
+    EXPECT_EQ(screen.property("focusSequence").toLongLong(), 2);
+
+    const QString id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    struct Call {
+        const char* name;
+        const char* method;
+        QVariantList arguments;
+        bool accepted;
+    };
+    const std::vector<Call> calls{
+        {"a number for a UUID", "select", {42}, false},
+        {"a malformed UUID", "select", {QStringLiteral("0f8fad5b")}, false},
+        {"a UUID text", "select", {id}, true},
+        {"null for an optional UUID", "select", {QVariant::fromValue(nullptr)}, true},
+        {"a fraction for stars", "rate", {id, 2.5}, false},
+        {"a text for stars", "rate", {id, QStringLiteral("3")}, false},
+        {"stars beyond int", "rate", {id, 1e12}, false},
+        {"a whole double for stars", "rate", {id, 4.0}, true},
+    };
+    std::size_t submitted = 0;
+    for (const Call& call : calls) {
+        Warnings warnings;
+        const QVariantList& a = call.arguments;
+        if (a.size() == 1) {
+            QMetaObject::invokeMethod(&screen, call.method, Q_ARG(QVariant, a[0]));
+        } else {
+            QMetaObject::invokeMethod(&screen, call.method, Q_ARG(QVariant, a[0]), Q_ARG(QVariant, a[1]));
+        }
+        submitted += call.accepted ? 1 : 0;
+        ASSERT_TRUE(QuickTest::waitFor([&] { return model->handled.size() == submitted; })) << call.name;
+        EXPECT_EQ(warnings.messages.size(), call.accepted ? 0 : 1) << call.name;
+        if (!call.accepted && !warnings.messages.isEmpty()) {
+            EXPECT_TRUE(warnings.messages.front().contains(QString::fromUtf8(call.method))) << call.name;
+        }
+    }
+    EXPECT_EQ(screen.stars(), 4);
+    EXPECT_EQ(screen.selected().toString(), id);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ Shown shownBy(const MacNavigationState& navigation)
 
 } // namespace
 
-struct LibraryWindowState::Model {
+struct LibraryWindowState::State {
     std::shared_ptr<MacWindowModel> window;
     std::shared_ptr<Architecture::Observable<Shown>> shown = std::make_shared<Architecture::Observable<Shown>>(Shown{});
     RootSelectionHost host;
@@ -61,40 +61,41 @@ struct LibraryWindowState::Model {
     std::optional<std::uint64_t> valuesGeneration;
 };
 
-LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, QObject* parent)
-    : QObject(parent), model_(std::make_unique<Model>())
+QString LibraryWindowState::destinationName(const MacNavigationState& navigation)
 {
-    model_->window = std::move(window);
-    Model& model = *model_;
+    return toQt(rawValue(navigation.destination()));
+}
+
+LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, QObject* parent)
+    : ScreenAdapter(window, ModelOwnership::owned, parent), state_(std::make_unique<State>())
+{
+    state_->window = std::move(window);
+    State& model = *state_;
     auto follow = [&model](const Shown& shown) {
         std::string top = shown.top ? std::string(kindName(shown.top->kind())) : std::string();
-        model.host.show(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")),
-                        {{QStringLiteral("destination"), toQt(rawValue(shown.destination))},
-                         {QStringLiteral("title"), toQt(title(shown.destination))},
-                         {QStringLiteral("route"), toQt(top)}});
+        model.host.show(NavigationPage(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")),
+                                       {{QStringLiteral("destination"), toQt(rawValue(shown.destination))},
+                                        {QStringLiteral("title"), toQt(title(shown.destination))},
+                                        {QStringLiteral("route"), toQt(top)}}));
     };
     follow(model.shown->get());
-    model.subscriptions.push_back(model.shown->observe([this, follow](const Shown& shown) {
-        follow(shown);
-        Q_EMIT destinationChanged();
-    }));
+    model.subscriptions.push_back(model.shown->observe(follow));
     if (!model.window) {
         return;
     }
     model.shown->set(shownBy(model.window->navigation().get()));
     auto published = [this](const auto&) { Q_EMIT publishedChanged(); };
     model.subscriptions.push_back(model.window->navigation().observe([this](const MacNavigationState& navigation) {
-        model_->shown->set(shownBy(navigation));
+        state_->shown->set(shownBy(navigation));
         saveNavigation();
         Q_EMIT publishedChanged();
     }));
     model.subscriptions.push_back(model.window->isClosedValue().observe(published));
     model.subscriptions.push_back(model.window->isOfflineValue().observe(published));
     model.subscriptions.push_back(model.window->selectedMovieID().observe(published));
-    model.subscriptions.push_back(model.window->searchFocusSequence().observe([this](std::uint64_t) { Q_EMIT searchFocusSequenceChanged(); }));
     model.subscriptions.push_back(model.window->refreshSequence().observe([this](std::uint64_t sequence) {
-        if (model_->environment) {
-            model_->environment->setRefreshSequence(sequence);
+        if (state_->environment) {
+            state_->environment->setRefreshSequence(sequence);
         }
     }));
     applicationChanged();
@@ -102,31 +103,21 @@ LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, Q
 
 LibraryWindowState::~LibraryWindowState()
 {
-    model_->subscriptions.clear();
+    state_->subscriptions.clear();
     // The window goes with its view.
-    if (model_->window) {
-        model_->window->close();
+    if (state_->window) {
+        state_->window->close();
     }
 }
 
 const std::shared_ptr<MacWindowModel>& LibraryWindowState::window() const noexcept
 {
-    return model_->window;
+    return state_->window;
 }
 
 RootSelectionHost* LibraryWindowState::destinationHost() const
 {
-    return &model_->host;
-}
-
-QString LibraryWindowState::destination() const
-{
-    return toQt(rawValue(model_->shown->get().destination));
-}
-
-double LibraryWindowState::searchFocusSequence() const
-{
-    return model_->window ? static_cast<double>(model_->window->searchFocusSequence().get()) : 0;
+    return &state_->host;
 }
 
 void LibraryWindowState::setNavigationText(const QString& text)
@@ -141,14 +132,14 @@ void LibraryWindowState::setNavigationText(const QString& text)
 void LibraryWindowState::publishIn(QWindow* window)
 {
     if (FocusedWindowValues* values = FocusedWindowValues::of(window)) {
-        values->setWindow(model_->window);
+        values->setWindow(state_->window);
     }
 }
 
 void LibraryWindowState::attachEnvironment(ViewEnvironment* environment)
 {
-    model_->environment = environment;
-    model_->valuesGeneration.reset();
+    state_->environment = environment;
+    state_->valuesGeneration.reset();
     if (!environment) {
         return;
     }
@@ -161,8 +152,8 @@ void LibraryWindowState::attachEnvironment(ViewEnvironment* environment)
 
 void LibraryWindowState::writeWindowValues()
 {
-    ViewEnvironment* environment = model_->environment;
-    const std::shared_ptr<MacWindowModel>& window = model_->window;
+    ViewEnvironment* environment = state_->environment;
+    const std::shared_ptr<MacWindowModel>& window = state_->window;
     if (!environment || !window) {
         return;
     }
@@ -178,8 +169,8 @@ void LibraryWindowState::writeWindowValues()
     environment->setRefreshSequence(window->refreshSequence().get());
     // What the window offers belongs to the generation it is shown in.
     const std::uint64_t generation = application.generation().get();
-    if (model_->valuesGeneration != generation) {
-        model_->valuesGeneration = generation;
+    if (state_->valuesGeneration != generation) {
+        state_->valuesGeneration = generation;
         environment->setSignOutAction([weak = std::weak_ptr<MacWindowModel>(window), generation] {
             Architecture::spawn(signOutIfCurrent(weak, generation), &Architecture::mainExecutor());
         });
@@ -195,10 +186,10 @@ void LibraryWindowState::applicationChanged()
 
 void LibraryWindowState::saveNavigation()
 {
-    const std::shared_ptr<MacWindowModel>& window = model_->window;
+    const std::shared_ptr<MacWindowModel>& window = state_->window;
     const MacApplicationModel& application = *window->application();
     const std::shared_ptr<MacFeatureStore>& features = window->features().get();
-    if (model_->restoredGeneration != application.generation().get() || (features && features->isInvalidated())) {
+    if (state_->restoredGeneration != application.generation().get() || (features && features->isInvalidated())) {
         return;
     }
     const std::optional<UserSession>& session = application.session().get();
@@ -213,7 +204,7 @@ void LibraryWindowState::saveNavigation()
 
 void LibraryWindowState::restoreNavigation()
 {
-    const std::shared_ptr<MacWindowModel>& window = model_->window;
+    const std::shared_ptr<MacWindowModel>& window = state_->window;
     if (!window) {
         return;
     }
@@ -221,11 +212,11 @@ void LibraryWindowState::restoreNavigation()
     const std::uint64_t generation = application.generation().get();
     // The library content is shown once the window is signed in and idle: that is when each
     // generation tries once, whatever the outcome.
-    if (model_->restoredGeneration == generation || !application.isAuthenticated() || application.isBusy().get()
+    if (state_->restoredGeneration == generation || !application.isAuthenticated() || application.isBusy().get()
         || application.isRestoring().get()) {
         return;
     }
-    model_->restoredGeneration = generation;
+    state_->restoredGeneration = generation;
     const std::optional<UserSession>& session = application.session().get();
     if (!session || !window->navigation().get().path().empty()) {
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/bridge/ScreenAdapter.h"
 #include "desktop/views/RootSelectionHost.h"
+#include "shell/window/MacWindowModel.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -13,10 +15,6 @@
 
 class QWindow;
 
-namespace Vantrel {
-class MacWindowModel;
-} // namespace Vantrel
-
 namespace Vantrel::Desktop {
 
 /// One library window over its window model (`MacWindowModel`): the root destination shown
@@ -27,15 +25,18 @@ namespace Vantrel::Desktop {
 /// the window is signed in, idle and not restoring in a generation of the application, a
 /// snapshot of the same user and server comes back. Without a window model (an application
 /// access that makes none) the window shows home and publishes nothing.
-class LibraryWindowState : public QObject {
+class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its window.")
     Q_PROPERTY(Vantrel::Desktop::RootSelectionHost* destinationHost READ destinationHost CONSTANT)
-    Q_PROPERTY(QString destination READ destination NOTIFY destinationChanged)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY sidebarVisibleChanged)
     Q_PROPERTY(QString navigationText READ navigationText WRITE setNavigationText NOTIFY navigationTextChanged)
-    Q_PROPERTY(double searchFocusSequence READ searchFocusSequence NOTIFY searchFocusSequenceChanged)
+    /// The root destination shown ("home" without a window model).
+    VANTREL_PROJECTED_FIELD(QString, destination, navigation, destinationName)
+    /// Raised by each accepted Search command (Ctrl+F); the search page focuses its field on
+    /// every change.
+    VANTREL_FIELD(qint64, searchFocusSequence, searchFocusSequence)
 
 public:
     static constexpr const char* navigationStorageKey = "mac.window.navigation.v1";
@@ -45,13 +46,9 @@ public:
 
     const std::shared_ptr<MacWindowModel>& window() const noexcept;
     RootSelectionHost* destinationHost() const;
-    QString destination() const;
     bool sidebarVisible() const noexcept { return sidebarVisible_; }
     const QString& navigationText() const noexcept { return navigationText_; }
     void setNavigationText(const QString& text);
-    /// Raised by each accepted Search command (Ctrl+F); the search page focuses its field on
-    /// every change.
-    double searchFocusSequence() const;
 
     /// Publishes the window model in `window`'s focused values for the menu commands.
     void publishIn(QWindow* window);
@@ -63,20 +60,19 @@ public:
 
     void toggleSidebar();
 
-    Q_SIGNAL void destinationChanged();
     Q_SIGNAL void sidebarVisibleChanged();
     Q_SIGNAL void navigationTextChanged();
-    Q_SIGNAL void searchFocusSequenceChanged();
     /// Something the commands read of this window changed.
     Q_SIGNAL void publishedChanged();
 
 private:
-    struct Model;
+    struct State;
+    static QString destinationName(const MacNavigationState& navigation);
     void writeWindowValues();
     void saveNavigation();
     void restoreNavigation();
 
-    std::unique_ptr<Model> model_;
+    std::unique_ptr<State> state_;
     bool sidebarVisible_ = true;
     QString navigationText_;
 };

@@ -15,6 +15,16 @@ class MacWindowModel;
 
 namespace Vantrel::Desktop {
 
+/// What the windows show of the application, read as one value.
+struct MacApplicationShown {
+    bool authenticated = false;
+    bool busy = false;
+    std::string environmentTitle;
+    std::string issueMessage;
+    std::string settingsConnectionState = "idle";
+    bool operator==(const MacApplicationShown&) const = default;
+};
+
 /// What the windows, menus and delegate use of the one application model of the process.
 /// `MacApplicationModelAccess` is the model's; tests give their own.
 class MacApplicationAccess : public MacApplicationLifecycle {
@@ -45,6 +55,17 @@ public:
 
     /// Calls `changed` after each change of what the windows and menus show.
     [[nodiscard]] virtual Architecture::Subscription observe(std::function<void()> changed) = 0;
+
+    /// What the windows show, as last read by `refreshShown`.
+    const Architecture::Observable<MacApplicationShown>& shown() const noexcept { return shown_; }
+    /// Reads what the windows show again (after a change); its observers hear of a difference.
+    void refreshShown()
+    {
+        shown_.set({isAuthenticated(), isBusy(), environmentTitle(), issueMessage(), settingsConnectionState()});
+    }
+
+private:
+    Architecture::Observable<MacApplicationShown> shown_;
 };
 
 } // namespace Vantrel::Desktop

@@ -38,15 +38,16 @@ void bringForward(QQuickWindow& window)
 
 MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<MacApplicationAccess> application,
                                          MacApplicationDelegate& delegate, QObject* parent)
-    : QObject(parent), engine_(engine), application_(std::move(application)), delegate_(delegate),
+    : QObject(parent), FieldSource(application), engine_(engine), application_(std::move(application)), delegate_(delegate),
       commands_(new WindowCommands(
           [application = application_] {
               return WindowCommands::ApplicationState{application->isAuthenticated(), application->isBusy()};
           },
           this))
 {
+    application_->refreshShown();
     observing_ = application_->observe([this] {
-        Q_EMIT applicationChanged();
+        application_->refreshShown();
         if (libraryState_) {
             libraryState_->applicationChanged();
         }
@@ -134,13 +135,7 @@ void MacApplicationShell::settingsShown()
 void MacApplicationShell::checkSettingsConnection()
 {
     application_->checkSettingsConnection();
-    Q_EMIT applicationChanged();
+    application_->refreshShown();
 }
-
-bool MacApplicationShell::busy() const { return application_->isBusy(); }
-bool MacApplicationShell::authenticated() const { return application_->isAuthenticated(); }
-QString MacApplicationShell::environmentTitle() const { return QString::fromStdString(application_->environmentTitle()); }
-QString MacApplicationShell::issueMessage() const { return QString::fromStdString(application_->issueMessage()); }
-QString MacApplicationShell::settingsConnectionState() const { return QString::fromStdString(application_->settingsConnectionState()); }
 
 } // namespace Vantrel::Desktop

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "architecture/presentation/Observable.h"
+#include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/WindowCommands.h"
+#include "desktop/bridge/ScreenAdapter.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -16,22 +18,21 @@ class QQmlEngine;
 namespace Vantrel::Desktop {
 
 class LibraryWindowState;
-class MacApplicationAccess;
 class MacApplicationDelegate;
 
 /// The application's windows over the one application model: the single library window
 /// (title "Vantrel", identifier "library", 1200×800, content at least 720×480) with the menu
 /// commands, and the settings window. What the windows show of the model is read here.
-class MacApplicationShell : public QObject {
+class MacApplicationShell : public QObject, public FieldSource<MacApplicationAccess> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application entry.")
-    Q_PROPERTY(bool busy READ busy NOTIFY applicationChanged)
-    Q_PROPERTY(bool authenticated READ authenticated NOTIFY applicationChanged)
-    Q_PROPERTY(QString environmentTitle READ environmentTitle NOTIFY applicationChanged)
-    Q_PROPERTY(QString issueMessage READ issueMessage NOTIFY applicationChanged)
-    Q_PROPERTY(QString settingsConnectionState READ settingsConnectionState NOTIFY applicationChanged)
     Q_PROPERTY(Vantrel::Desktop::WindowCommands* commands READ commands CONSTANT)
+    VANTREL_PROJECTED_FIELD(bool, busy, shown, &MacApplicationShown::busy)
+    VANTREL_PROJECTED_FIELD(bool, authenticated, shown, &MacApplicationShown::authenticated)
+    VANTREL_PROJECTED_FIELD(QString, environmentTitle, shown, &MacApplicationShown::environmentTitle)
+    VANTREL_PROJECTED_FIELD(QString, issueMessage, shown, &MacApplicationShown::issueMessage)
+    VANTREL_PROJECTED_FIELD(QString, settingsConnectionState, shown, &MacApplicationShown::settingsConnectionState)
 
 public:
     MacApplicationShell(QQmlEngine& engine, std::shared_ptr<MacApplicationAccess> application, MacApplicationDelegate& delegate,
@@ -52,17 +53,10 @@ public:
     /// Runs the settings window's own connection check again.
     Q_INVOKABLE void checkSettingsConnection();
 
-    bool busy() const;
-    bool authenticated() const;
-    QString environmentTitle() const;
-    QString issueMessage() const;
-    QString settingsConnectionState() const;
     WindowCommands* commands() const noexcept { return commands_; }
 
     QQuickWindow* libraryWindow() const { return libraryWindow_; }
     QQuickWindow* settingsWindow() const { return settingsWindow_; }
-
-    Q_SIGNAL void applicationChanged();
 
 private:
     QQuickWindow* makeWindow(const QString& file, const QVariantMap& properties);

@@ -41,6 +41,64 @@ void write(ViewEnvironment& scope, std::optional<Value>& slot, Value value)
 
 } // namespace
 
+EnvironmentValues::EnvironmentValues(QObject* target) : QObject(target), target_(target)
+{
+    follow();
+}
+
+EnvironmentValues::~EnvironmentValues()
+{
+    for (const QMetaObject::Connection& watch : watches_) {
+        disconnect(watch);
+    }
+}
+
+void EnvironmentValues::follow()
+{
+    for (const QMetaObject::Connection& watch : watches_) {
+        disconnect(watch);
+    }
+    watches_.clear();
+    visitAncestry(target_, [this](QObject* candidate) {
+        if (auto* scope = qobject_cast<ViewEnvironment*>(candidate)) {
+            watches_.push_back(connect(scope, &ViewEnvironment::valuesChanged, this, &EnvironmentValues::update));
+        }
+        if (auto* item = qobject_cast<QQuickItem*>(candidate)) {
+            // Moved elsewhere: what is above has changed.
+            watches_.push_back(connect(item, &QQuickItem::parentChanged, this, [this] {
+                follow();
+            }));
+        }
+        return false;
+    });
+    update();
+}
+
+void EnvironmentValues::update()
+{
+    Values next;
+    next.refreshSequence = static_cast<qint64>(ViewEnvironment::refreshSequence(target_));
+    next.primaryPlaybackActive = ViewEnvironment::primaryPlaybackActive(target_);
+    next.requestsNetworkAvailable = ViewEnvironment::requestsNetworkAvailable(target_);
+    next.hasLibraryToolbar = ViewEnvironment::hasLibraryToolbar(target_);
+    next.canSignOut = ViewEnvironment::signOutAction(target_) != nullptr;
+    if (const std::optional<MacContentRoute> route = ViewEnvironment::scrollPositionRoute(target_)) {
+        next.scrollPositionRoute = QString::fromUtf8(kindName(route->kind()).data(), static_cast<qsizetype>(kindName(route->kind()).size()));
+    }
+    if (next == values_) {
+        return;
+    }
+    values_ = std::move(next);
+    Q_EMIT valuesChanged();
+}
+
+void EnvironmentValues::signOut()
+{
+    if (std::function<void()> action = ViewEnvironment::signOutAction(target_)) {
+        action();
+    }
+}
+
 ViewEnvironment::ViewEnvironment(QQuickItem* parent) : QQuickItem(parent) {}
 ViewEnvironment::~ViewEnvironment() = default;
 
@@ -51,10 +109,14 @@ void ViewEnvironment::setSessionTelemetryReporter(std::shared_ptr<SessionTelemet
 
 void ViewEnvironment::setRefreshSequence(std::uint64_t sequence)
 {
+    const bool first = !refreshSequence_;
     const bool changed = refreshSequence_ && *refreshSequence_ != sequence;
     refreshSequence_ = sequence;
     if (changed) {
         Q_EMIT refreshSequenceChanged();
+    }
+    // The first write changes what the subtree reads, though it refreshes nothing.
+    if (changed || first) {
         Q_EMIT valuesChanged();
     }
 }

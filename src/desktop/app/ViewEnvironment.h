@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Vantrel {
 class MacScrollPositionStore;
@@ -18,6 +19,55 @@ class SessionTelemetryReporting;
 } // namespace Vantrel
 
 namespace Vantrel::Desktop {
+
+/// The window values in force at one QML object, for QML: `ViewEnvironment.hasLibraryToolbar`
+/// and the like, read anywhere below a `ViewEnvironment` (sheet content included). They follow
+/// every writer above the object and the object's item parents; `valuesChanged` tells of any
+/// change.
+class EnvironmentValues : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(qint64 refreshSequence READ refreshSequence NOTIFY valuesChanged)
+    Q_PROPERTY(bool primaryPlaybackActive READ primaryPlaybackActive NOTIFY valuesChanged)
+    Q_PROPERTY(bool requestsNetworkAvailable READ requestsNetworkAvailable NOTIFY valuesChanged)
+    Q_PROPERTY(bool hasLibraryToolbar READ hasLibraryToolbar NOTIFY valuesChanged)
+    Q_PROPERTY(bool canSignOut READ canSignOut NOTIFY valuesChanged)
+    /// The kind name of the route a page files its scroll offsets under, or empty.
+    Q_PROPERTY(QString scrollPositionRoute READ scrollPositionRoute NOTIFY valuesChanged)
+
+public:
+    explicit EnvironmentValues(QObject* target);
+    ~EnvironmentValues() override;
+
+    qint64 refreshSequence() const noexcept { return values_.refreshSequence; }
+    bool primaryPlaybackActive() const noexcept { return values_.primaryPlaybackActive; }
+    bool requestsNetworkAvailable() const noexcept { return values_.requestsNetworkAvailable; }
+    bool hasLibraryToolbar() const noexcept { return values_.hasLibraryToolbar; }
+    bool canSignOut() const noexcept { return values_.canSignOut; }
+    const QString& scrollPositionRoute() const noexcept { return values_.scrollPositionRoute; }
+
+    /// Runs the sign-out action in force, if any.
+    Q_INVOKABLE void signOut();
+
+    Q_SIGNAL void valuesChanged();
+
+private:
+    struct Values {
+        qint64 refreshSequence = 0;
+        bool primaryPlaybackActive = false;
+        bool requestsNetworkAvailable = true;
+        bool hasLibraryToolbar = false;
+        bool canSignOut = false;
+        QString scrollPositionRoute;
+        bool operator==(const Values&) const = default;
+    };
+    void follow();
+    void update();
+
+    QObject* target_;
+    std::vector<QMetaObject::Connection> watches_;
+    Values values_;
+};
 
 /// The view environment of a subtree. A value written on a `ViewEnvironment` reaches the items
 /// inside it only; a scope that did not write a value passes the one from above. Where no
@@ -38,10 +88,13 @@ namespace Vantrel::Desktop {
 class ViewEnvironment : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(Vantrel::Desktop::EnvironmentValues)
 
 public:
     explicit ViewEnvironment(QQuickItem* parent = nullptr);
     ~ViewEnvironment() override;
+
+    static EnvironmentValues* qmlAttachedProperties(QObject* object) { return new EnvironmentValues(object); }
 
     void setApiConfiguration(APIConfiguration configuration) { apiConfiguration_ = std::move(configuration); }
     /// Null writes "no session store" for the subtree.

@@ -7,6 +7,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
 #include <functional>
@@ -19,10 +20,12 @@
 namespace Vantrel::Desktop {
 
 /// The Qt half of every id-keyed list: the `itemId` role, `count`, and paging (`canFetchMore`
-/// while more pages exist and none is loading; `fetchMore` only asks for the next page).
+/// while more pages exist and none is loading, and not again before the paging state moves
+/// after a request; `fetchMore` only asks for the next page).
 /// Actions from rows take the row's id, never its index, which may be stale.
 class IdListModelBase : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -44,6 +47,7 @@ protected:
 private:
     bool hasMore_ = false;
     bool loading_ = false;
+    bool requested_ = false;
     std::function<void()> requestNextPage_;
 };
 
@@ -146,12 +150,18 @@ private:
                 rows_.erase(rows_.begin() + offset, rows_.begin() + offset + static_cast<std::ptrdiff_t>(step.count));
                 endRemoveRows();
                 break;
-            case ListStep::Kind::move:
-                // Always upwards, so the destination row is the final index itself.
-                beginMoveRows(root, first, first, root, static_cast<int>(step.to));
-                std::rotate(rows_.begin() + static_cast<std::ptrdiff_t>(step.to), rows_.begin() + offset, rows_.begin() + offset + 1);
+            case ListStep::Kind::move: {
+                // Qt names the row the moved one goes before, counted before the move.
+                const auto to = static_cast<int>(step.to);
+                beginMoveRows(root, first, first, root, to > first ? to + 1 : to);
+                if (to < first) {
+                    std::rotate(rows_.begin() + to, rows_.begin() + offset, rows_.begin() + offset + 1);
+                } else {
+                    std::rotate(rows_.begin() + offset, rows_.begin() + offset + 1, rows_.begin() + to + 1);
+                }
                 endMoveRows();
                 break;
+            }
             case ListStep::Kind::insert:
                 beginInsertRows(root, first, first + static_cast<int>(step.count) - 1);
                 rows_.insert(rows_.begin() + offset, next.begin() + offset, next.begin() + offset + static_cast<std::ptrdiff_t>(step.count));

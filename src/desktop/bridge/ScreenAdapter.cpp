@@ -9,6 +9,12 @@
 
 namespace Vantrel::Desktop {
 
+void warnRefusedArgument(const char* adapter, const char* action, std::size_t index, const QVariant& value)
+{
+    qWarning("%s.%s: refused, argument %zu has the wrong kind (%s)", adapter, action, index + 1,
+             value.isValid() ? value.metaType().name() : "undefined");
+}
+
 AdapterBase::~AdapterBase() = default;
 
 AdapterBase::PageBinding::PageBinding(QQuickItem* page, Architecture::ViewLifecycleBinding binding)

@@ -3,37 +3,40 @@ import QtQuick
 import QtQuick.Controls
 import Vantrel.Desktop
 
-// The alert of a screen model. A clicked button is recorded, then the dialog closes; the one
-// report goes out when it has closed, so the click and the close arrive in a fixed order.
+// The alert of a screen model (none while `presenter` is null). A clicked button is recorded,
+// then the dialog closes; the one report goes out when it has closed, so the click and the
+// close arrive in a fixed order.
 Dialog {
     id: dialog
     required property AlertPresenter presenter
 
-    objectName: presenter.alertId
+    objectName: presenter ? presenter.alertId : ""
     modal: true
     focus: true
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape
 
-    onClosed: presenter.closed()
+    onClosed: if (presenter) presenter.closed()
 
     Connections {
         target: dialog.presenter
         function onAlertChanged() { dialog.follow() }
     }
+    onPresenterChanged: follow()
     Component.onCompleted: follow()
 
     function follow() {
-        if (presenter.presented && !visible)
+        const presented = presenter !== null && presenter.presented
+        if (presented && !visible)
             open()
-        else if (!presenter.presented && visible)
+        else if (!presented && visible)
             close()
     }
 
     // The title comes from data: shown as plain text, never as markup.
     header: Label {
         objectName: "alert.title"
-        text: dialog.presenter.title
+        text: dialog.presenter ? dialog.presenter.title : ""
         textFormat: Text.PlainText
         font.bold: true
         elide: Text.ElideRight
@@ -43,8 +46,8 @@ Dialog {
 
     Label {
         objectName: "alert.message"
-        visible: dialog.presenter.hasMessage
-        text: dialog.presenter.message
+        visible: dialog.presenter !== null && dialog.presenter.hasMessage
+        text: dialog.presenter ? dialog.presenter.message : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         width: Math.min(implicitWidth, 360)
@@ -55,7 +58,7 @@ Dialog {
         padding: 12
         Repeater {
             objectName: "alert.buttons"
-            model: dialog.presenter.buttons
+            model: dialog.presenter ? dialog.presenter.buttons : []
             Button {
                 required property var modelData
                 objectName: modelData.buttonId

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Vantrel.Desktop
 
 // A sheet or full-screen cover over a window's content, showing the page of the presented
-// route. Closing it (Esc) clears the route; clearing the route closes it.
+// route with its properties (its adapter among them). Closing it (Esc) clears the route;
+// clearing the route closes it. The page reads the window values and the action observer of
+// the item that declared the sheet, though Qt shows the sheet in the window's overlay.
 Popup {
     id: sheet
     required property ModalHost host
@@ -19,7 +21,12 @@ Popup {
     padding: 0
 
     onAboutToShow: host.opened()
-    onClosed: host.closed()
+    onClosed: {
+        host.closed()
+        // The page stays until the popup has closed, then goes.
+        if (!host.presented)
+            content.source = ""
+    }
 
     Connections {
         target: sheet.host
@@ -28,6 +35,8 @@ Popup {
     Component.onCompleted: follow()
 
     function follow() {
+        if (host.presented)
+            content.setSource(host.page, host.properties)
         if (host.presented && !visible)
             open()
         else if (!host.presented && visible)
@@ -35,8 +44,8 @@ Popup {
     }
 
     Loader {
+        id: content
         objectName: "modal.content"
         anchors.fill: parent
-        source: sheet.host.page
     }
 }

@@ -12,13 +12,15 @@ void ModalHost::configure(bool fullScreen, std::function<void()> clear, std::fun
     Q_EMIT presentationChanged();
 }
 
-void ModalHost::show(QUrl page)
+void ModalHost::show(NavigationPage page)
 {
-    if (page == page_) {
+    if (page.url == page_ && !page.adapter && page.properties == properties()) {
         return;
     }
-    page_ = std::move(page);
+    page_ = page.url;
+    ShownPage gone = std::exchange(shown_, page_.isEmpty() ? ShownPage() : ShownPage::adopt(std::move(page), this));
     Q_EMIT presentationChanged();
+    gone.discard();
 }
 
 void ModalHost::closed()

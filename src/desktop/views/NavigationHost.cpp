@@ -1,8 +1,39 @@
 #include "desktop/views/NavigationHost.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Vantrel::Desktop {
+
+NavigationPage::NavigationPage(QUrl url, QVariantMap properties, std::unique_ptr<QObject> adapter)
+    : url(std::move(url)), properties(std::move(properties)), adapter(std::move(adapter))
+{
+}
+NavigationPage::NavigationPage(NavigationPage&&) noexcept = default;
+NavigationPage& NavigationPage::operator=(NavigationPage&&) noexcept = default;
+NavigationPage::~NavigationPage() = default;
+
+ShownPage ShownPage::adopt(NavigationPage page, QObject* host)
+{
+    ShownPage shown;
+    if (page.adapter) {
+        QObject* adapter = page.adapter.release();
+        adapter->setParent(host);
+        shown.adapter = adapter;
+        page.properties.insert(QStringLiteral("screen"), QVariant::fromValue(adapter));
+    }
+    shown.value = {{QStringLiteral("url"), page.url}, {QStringLiteral("properties"), page.properties}};
+    return shown;
+}
+
+void ShownPage::discard()
+{
+    if (adapter) {
+        adapter->deleteLater();
+        adapter.clear();
+    }
+}
 
 NavigationHost::~NavigationHost()
 {
@@ -15,14 +46,14 @@ void NavigationHost::setEventDelivery(std::function<void()> appear, std::functio
     appear_ = std::move(appear);
     disappear_ = std::move(disappear);
     delivery_ = std::move(owner);
-    if (shown_ && appear_) {
+    if (isShown_ && appear_) {
         appear_();
     }
 }
 
 void NavigationHost::release()
 {
-    if (shown_ && disappear_) {
+    if (isShown_ && disappear_) {
         disappear_();
     }
     appear_ = nullptr;
@@ -30,26 +61,48 @@ void NavigationHost::release()
     delivery_.reset();
 }
 
-void NavigationHost::show(int keep, QVariantList pages)
+void NavigationHost::show(int keep, std::vector<NavigationPage> added)
 {
-    kept_ = keep;
-    pages_ = std::move(pages);
+    kept_ = std::clamp(keep, 0, depth());
+    std::vector<ShownPage> gone(std::make_move_iterator(shown_.begin() + kept_), std::make_move_iterator(shown_.end()));
+    shown_.resize(static_cast<std::size_t>(kept_));
+    for (NavigationPage& page : added) {
+        shown_.push_back(ShownPage::adopt(std::move(page), this));
+    }
+    // The stack pops the pages that went before their adapters go.
     Q_EMIT pathChanged();
+    for (ShownPage& page : gone) {
+        page.discard();
+    }
+}
+
+QVariantList NavigationHost::pages() const
+{
+    QVariantList pages;
+    for (const ShownPage& page : shown_) {
+        pages.append(page.value);
+    }
+    return pages;
+}
+
+QObject* NavigationHost::adapterAt(int index) const
+{
+    return index >= 0 && index < depth() ? shown_[static_cast<std::size_t>(index)].adapter.data() : nullptr;
 }
 
 void NavigationHost::back()
 {
-    if (back_ && !pages_.isEmpty()) {
+    if (back_ && !shown_.empty()) {
         back_();
     }
 }
 
 void NavigationHost::appeared()
 {
-    if (shown_) {
+    if (isShown_) {
         return;
     }
-    shown_ = true;
+    isShown_ = true;
     if (appear_) {
         appear_();
     }
@@ -57,10 +110,10 @@ void NavigationHost::appeared()
 
 void NavigationHost::disappeared()
 {
-    if (!shown_) {
+    if (!isShown_) {
         return;
     }
-    shown_ = false;
+    isShown_ = false;
     if (disappear_) {
         disappear_();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
@@ -8,13 +9,34 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Vantrel::Desktop {
 
-/// A page of a navigation stack: the QML file and the properties it is created with.
+/// A page of a navigation stack, a root selection or a sheet: the QML file, the properties it
+/// is created with, and its screen adapter, if any. The host that shows the page owns the
+/// adapter from then on and hands it to the page as its `screen` property; it deletes the
+/// adapter once the page is gone from what it shows.
 struct NavigationPage {
+    NavigationPage(QUrl url = {}, QVariantMap properties = {}, std::unique_ptr<QObject> adapter = {});
+    NavigationPage(NavigationPage&&) noexcept;
+    NavigationPage& operator=(NavigationPage&&) noexcept;
+    ~NavigationPage();
+
     QUrl url;
     QVariantMap properties;
+    std::unique_ptr<QObject> adapter;
+};
+
+/// A page taken over by its host: the map `NavigationStack.qml` reads (`url`, `properties`
+/// with the adapter as `screen`) and the adapter, now a child of the host.
+struct ShownPage {
+    QVariantMap value;
+    QPointer<QObject> adapter;
+
+    static ShownPage adopt(NavigationPage page, QObject* host);
+    /// Deletes the adapter once the events in flight (the page's last reports) have run.
+    void discard();
 };
 
 /// What `NavigationStack.qml` shows: a root page, then one page per route of a
@@ -41,12 +63,15 @@ public:
     /// Stops and drops the event delivery.
     void release();
 
-    /// The path changed: the first `keep` pages stay, the rest of `pages` replace the others.
-    void show(int keep, QVariantList pages);
+    /// The path changed: the first `keep` pages stay (their items and adapters too), `added`
+    /// replace the others.
+    void show(int keep, std::vector<NavigationPage> added);
 
-    int depth() const { return static_cast<int>(pages_.size()); }
+    int depth() const { return static_cast<int>(shown_.size()); }
     /// One map per route of the path, root first: `url` and `properties`.
-    const QVariantList& pages() const noexcept { return pages_; }
+    QVariantList pages() const;
+    /// The adapter of the page at `index` of the path, if any.
+    QObject* adapterAt(int index) const;
     /// How many pages stayed at the last change (the stack pops down to them, then pushes).
     Q_INVOKABLE int kept() const noexcept { return kept_; }
 
@@ -55,7 +80,7 @@ public:
     /// The stack became shown or stopped being shown; repeated reports count once.
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void disappeared();
-    bool isShown() const noexcept { return shown_; }
+    bool isShown() const noexcept { return isShown_; }
 
     Q_SIGNAL void pathChanged();
 
@@ -64,9 +89,9 @@ private:
     std::function<void()> appear_;
     std::function<void()> disappear_;
     std::shared_ptr<void> delivery_;
-    QVariantList pages_;
+    std::vector<ShownPage> shown_;
     int kept_ = 0;
-    bool shown_ = false;
+    bool isShown_ = false;
 };
 
 } // namespace Vantrel::Desktop

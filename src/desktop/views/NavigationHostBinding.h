@@ -24,14 +24,10 @@ namespace Vantrel::Desktop {
 template <Architecture::Route R>
 using DestinationBuilder = std::function<NavigationPage(const R&)>;
 
-inline QVariantMap pageValue(const NavigationPage& page)
-{
-    return {{QStringLiteral("url"), page.url}, {QStringLiteral("properties"), page.properties}};
-}
-
 /// Makes `host` show `coordinator`'s path (root first), each route as `destination` builds it;
-/// the user's Back writes through `navigationBinding()`. The subscription ends the following;
-/// keep it no longer than `host`.
+/// the user's Back writes through `navigationBinding()`. Only routes new to the path are built:
+/// the pages of the common start of the old and new paths keep their items and adapters. The
+/// subscription ends the following; keep it no longer than `host`.
 template <Architecture::Route R>
 [[nodiscard]] Architecture::Subscription bindNavigationHost(NavigationHost& host, std::shared_ptr<Architecture::NavigationCoordinator<R>> coordinator,
                                                             DestinationBuilder<R> destination)
@@ -47,13 +43,13 @@ template <Architecture::Route R>
     auto shown = std::make_shared<std::vector<R>>();
     auto follow = [&host, shown, destination = std::move(destination)](const std::vector<R>& path) {
         const auto common = std::mismatch(shown->begin(), shown->end(), path.begin(), path.end());
-        const int keep = static_cast<int>(common.first - shown->begin());
-        QVariantList pages;
-        for (const R& route : path) {
-            pages.append(pageValue(destination(route)));
+        const auto keep = common.first - shown->begin();
+        std::vector<NavigationPage> added;
+        for (auto route = path.begin() + keep; route != path.end(); ++route) {
+            added.push_back(destination(*route));
         }
         *shown = path;
-        host.show(keep, std::move(pages));
+        host.show(static_cast<int>(keep), std::move(added));
     };
     follow(coordinator->path().get());
     return coordinator->path().observe(std::move(follow));
@@ -88,10 +84,7 @@ template <Architecture::Route R>
 [[nodiscard]] Architecture::Subscription bindRootSelectionHost(RootSelectionHost& host, const std::shared_ptr<Architecture::RootSelectionCoordinator<R>>& coordinator,
                                                                DestinationBuilder<R> destination)
 {
-    auto follow = [&host, destination = std::move(destination)](const R& route) {
-        NavigationPage page = destination(route);
-        host.show(std::move(page.url), std::move(page.properties));
-    };
+    auto follow = [&host, destination = std::move(destination)](const R& route) { host.show(destination(route)); };
     follow(coordinator->selectedRoute().get());
     return coordinator->selectedRoute().observe(std::move(follow));
 }

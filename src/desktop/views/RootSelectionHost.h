@@ -1,14 +1,19 @@
 #pragma once
 
+#include "desktop/views/NavigationHost.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 namespace Vantrel::Desktop {
 
 /// What `RootSelection.qml` shows: the page of the route a `RootSelectionCoordinator` has
-/// selected (set up with `bindRootSelectionHost`).
+/// selected (set up with `bindRootSelectionHost`). It owns the shown page's adapter until
+/// another page replaces it.
 class RootSelectionHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,21 +24,21 @@ class RootSelectionHost : public QObject {
 public:
     explicit RootSelectionHost(QObject* parent = nullptr) : QObject(parent) {}
 
-    void show(QUrl page, QVariantMap properties)
+    void show(NavigationPage page)
     {
-        page_ = std::move(page);
-        properties_ = std::move(properties);
+        ShownPage gone = std::exchange(shown_, ShownPage::adopt(std::move(page), this));
         Q_EMIT selectionChanged();
+        gone.discard();
     }
 
-    const QUrl& page() const noexcept { return page_; }
-    const QVariantMap& properties() const noexcept { return properties_; }
+    QUrl page() const { return shown_.value.value(QStringLiteral("url")).toUrl(); }
+    QVariantMap properties() const { return shown_.value.value(QStringLiteral("properties")).toMap(); }
+    QObject* adapter() const { return shown_.adapter; }
 
     Q_SIGNAL void selectionChanged();
 
 private:
-    QUrl page_;
-    QVariantMap properties_;
+    ShownPage shown_;
 };
 
 } // namespace Vantrel::Desktop

@@ -1,13 +1,22 @@
 import QtQuick
 import Vantrel.Desktop
 
+// A sheet declared inside the window's environment and observer scope.
 Item {
     id: root
     width: 480
     height: 640
     required property ModalHost host
 
-    ModalSheet {
-        host: root.host
+    ViewEnvironment {
+        objectName: "windowEnvironment"
+        anchors.fill: parent
+        ActionObserverScope {
+            objectName: "observerScope"
+            anchors.fill: parent
+            ModalSheet {
+                host: root.host
+            }
+        }
     }
 }

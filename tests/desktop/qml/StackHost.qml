@@ -8,7 +8,8 @@ Item {
     height: 640
 
     function pushPage(screen) { return stack.push(pageComponent, { screen: screen }, StackView.Immediate) }
-    function popPage() { return stack.pop(StackView.Immediate) }
+    // The last page too: a StackView never pops its last page itself.
+    function popPage() { return stack.depth > 1 ? stack.pop(StackView.Immediate) : stack.clear(StackView.Immediate) }
 
     Component {
         id: pageComponent

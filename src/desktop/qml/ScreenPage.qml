@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Vantrel.Desktop
+
+// The base of every screen page. It tells its adapter when the page is shown and when it
+// stops being shown — the active page of a StackView, or visible when in none (a Loader, a
+// root selection, a sheet while open) — and shows the adapter's alert. A page sets `adapter`
+// to its typed `screen`:
+//
+//     ScreenPage {
+//         id: page
+//         property SampleScreen screen
+//         adapter: screen
+//         …
+//     }
+Page {
+    id: page
+    /// The page's adapter (the host that made the page owns it).
+    property ScreenAdapter adapter: null
+    /// Whether the page is shown now.
+    readonly property bool shown: inStack ? stackActive : visible
+
+    // A page once in a StackView follows its activations (the attached view is gone by the
+    // time a removed page is deactivated); other pages follow their visibility.
+    property bool inStack: false
+    property bool stackActive: false
+    // The adapter told that the page is shown, if any.
+    property ScreenAdapter reported: null
+    property bool completed: false
+
+    StackView.onActivating: inStack = true
+    StackView.onActivated: {
+        inStack = true
+        stackActive = true
+    }
+    StackView.onDeactivated: stackActive = false
+    StackView.onRemoved: stackActive = false
+
+    onShownChanged: report()
+    onAdapterChanged: report()
+    Component.onCompleted: {
+        inStack = StackView.view !== null
+        stackActive = inStack && StackView.status === StackView.Active
+        completed = true
+        report()
+    }
+    Component.onDestruction: {
+        if (reported)
+            reported.disappeared(page)
+    }
+
+    function report() {
+        const next = completed && shown ? adapter : null
+        if (reported === next)
+            return
+        if (reported)
+            reported.disappeared(page)
+        reported = next
+        if (next)
+            next.appeared(page)
+    }
+
+    AlertDialog {
+        presenter: page.adapter ? page.adapter.alert : null
+    }
+}

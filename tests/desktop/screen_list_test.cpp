@@ -1,0 +1,96 @@
+#include "SampleScreen.h"
+#include "support/quick/QuickHarness.h"
+
+#include "architecture/presentation/Identifiers.h"
+#include "shell/window/MacFeatureStore.h"
+
+#include <QtQuick/QQuickItem>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Architecture;
+using sample::SampleCatalog;
+using sample::SampleCatalogKey;
+using sample::SampleCatalogPage;
+using sample::SampleRow;
+using sample::SampleViewModel;
+
+const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
+
+/// Three pages: two titles, then a title and one without an id, then one title.
+class FakeCatalog final : public SampleCatalog {
+public:
+    Task<SampleCatalogPage> page(int number) override
+    {
+        requested.push_back(number);
+        std::vector<SampleRow> rows;
+        if (number == 1) {
+            rows = {{ids[0], "Arrival"}, {ids[1], "Blade Runner"}};
+        } else if (number == 2) {
+            rows = {{ids[2], "Contact"}, {std::nullopt, "Untitled"}};
+        } else {
+            rows = {{ids[3], "Dune"}};
+        }
+        co_return SampleCatalogPage{std::move(rows), number < 3};
+    }
+    std::vector<boost::uuids::uuid> ids{presentation::newUUID(), presentation::newUUID(), presentation::newUUID(), presentation::newUUID()};
+    std::vector<int> requested;
+};
+
+TEST(SampleScreen, TakesItsUseCaseFromTheWindowsScopeAndPagesItsListIntoOneInsertionEach)
+{
+    // The window's composition, with the sample's use case swapped for a fake.
+    auto catalog = std::make_shared<FakeCatalog>();
+    DependencyContext window = DependencyContext().overriding([&](DependencyValues& values) { values.set<SampleCatalogKey>(catalog); });
+    Vantrel::MacFeatureStore store(window, 12);
+    auto model = store.model<SampleViewModel>("sample", [] {
+        auto made = std::make_shared<SampleViewModel>();
+        made->paging.set({true, false});
+        return made;
+    });
+    EXPECT_EQ(model->catalog(), catalog);
+    SampleScreen screen(model, Vantrel::Desktop::ModelOwnership::shared);
+    QAbstractItemModel* titles = screen.titles();
+    QAbstractItemModelTester tester(titles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(titles, &QAbstractItemModel::rowsInserted);
+
+    // The list view asks for the first page when it gets the list, and for the next one each
+    // time its last row shows, until the model has no more.
+    QuickTest::QuickHarness harness;
+    QQuickItem* host = harness.load(stackHost);
+    ASSERT_NE(host, nullptr);
+    QVariant page;
+    QMetaObject::invokeMethod(host, "pushPage", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue<QObject*>(&screen)));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return titles->rowCount() == 5; }));
+    QuickTest::pumpEvents();
+    EXPECT_EQ(catalog->requested, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(titles->canFetchMore({})); // the last page
+    // Each page the model appended is one insertion of its rows.
+    ASSERT_EQ(inserted.count(), 3);
+    const std::vector<std::pair<int, int>> insertions{{0, 1}, {2, 3}, {4, 4}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(inserted.at(i).at(1).toInt(), insertions[static_cast<std::size_t>(i)].first) << i;
+        EXPECT_EQ(inserted.at(i).at(2).toInt(), insertions[static_cast<std::size_t>(i)].second) << i;
+    }
+    const int itemId = Vantrel::Desktop::IdListModelBase::itemIdRole;
+    EXPECT_EQ(titles->data(titles->index(0, 0), itemId).toString().toStdString(), presentation::lowercaseText(catalog->ids[0]));
+    EXPECT_EQ(titles->data(titles->index(3, 0), itemId).toString(), QStringLiteral("#3")); // no id: keyed by position
+    harness.grab(QStringLiteral("sample_page_list"));
+
+    // A row's action takes its id.
+    QQuickItem* row = harness.findItem(QStringLiteral("sample.row.") + QString::fromStdString(presentation::lowercaseText(catalog->ids[1])));
+    ASSERT_NE(row, nullptr);
+    harness.click(row);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return *model->selected == catalog->ids[1]; }));
+}
+
+} // namespace
