@@ -6,10 +6,14 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace Vantrel {
 
@@ -27,6 +31,48 @@ std::optional<std::filesystem::path> deploymentSettingsFile(const EnvironmentLoo
     return *configHome / "Vantrel" / "deployment.json";
 }
 
+namespace {
+
+/// Reads the whole file in one read of at most `maximumDeploymentSettingsBytes` + 1 bytes, so a
+/// file that grew past the limit after it was measured is still caught. On failure `fault`
+/// says why.
+std::optional<std::string> readBounded(const std::filesystem::path& file, std::string& fault)
+{
+    // Not blocking: a FIFO put in the file's place must not hold the start-up.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        fault = errno == ENOENT ? "" : std::error_code(errno, std::generic_category()).message();
+        return std::nullopt;
+    }
+    struct ::stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) != 0) {
+        fault = "the file cannot be read";
+    } else if (!S_ISREG(info.st_mode)) {
+        fault = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maximumDeploymentSettingsBytes) {
+        fault = "larger than 1 MiB";
+    } else {
+        std::string buffer(maximumDeploymentSettingsBytes + 1, '\0');
+        ssize_t count;
+        do {
+            count = ::pread(fd, buffer.data(), buffer.size(), 0);
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            fault = "the file cannot be read";
+        } else if (static_cast<std::size_t>(count) > maximumDeploymentSettingsBytes) {
+            fault = "larger than 1 MiB";
+        } else {
+            buffer.resize(static_cast<std::size_t>(count));
+            text = std::move(buffer);
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
 InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const WarningSink& warn)
 {
     const auto ignore = [&](std::string_view reason) {
@@ -36,28 +82,15 @@ InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const W
         return InfoDictionary{};
     };
 
-    std::error_code status;
-    const auto type = std::filesystem::status(file, status).type();
-    if (type == std::filesystem::file_type::not_found) {
-        return {};
-    }
-    if (status) {
-        return ignore(status.message());
-    }
-    if (type != std::filesystem::file_type::regular) {
-        return ignore("not a regular file");
-    }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return ignore("the file cannot be opened");
-    }
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad()) {
-        return ignore("the file cannot be read");
+    std::string fault;
+    const std::optional<std::string> text = readBounded(file, fault);
+    if (!text) {
+        // A missing file is no fault: the build's defaults apply, silently.
+        return fault.empty() ? InfoDictionary{} : ignore(fault);
     }
 
     boost::json::error_code parseError;
-    const boost::json::value document = boost::json::parse(text, parseError);
+    const boost::json::value document = boost::json::parse(*text, parseError);
     if (parseError) {
         return ignore("not valid JSON (" + parseError.message() + ")");
     }
@@ -71,6 +104,10 @@ InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const W
         } else {
             settings.setNonText(std::string(member.key()));
         }
+    }
+    // The version the client reports is the build's alone.
+    for (const std::string& key : BuildInfo::buildOwnedKeys()) {
+        settings.remove(key);
     }
     return settings;
 }

@@ -2,12 +2,14 @@
 
 // The deployment settings of this installation: a JSON object in
 // $XDG_CONFIG_HOME/Vantrel/deployment.json whose members join the application's bundle
-// information (the movie-database credentials "TMDBBearerToken", "TMDBAccessToken",
-// "TMDBAPIKey", "TMDBV3APIKey" and the deployment's default key "TMDBDefaultAPIKey").
+// information: the movie-database credentials "TMDBBearerToken", "TMDBAccessToken",
+// "TMDBAPIKey", "TMDBV3APIKey" and the deployment's default key "TMDBDefaultAPIKey". The keys
+// that belong to the build (its version keys) are never taken from the file.
 
 #include "client/app/Bundle.h"
 #include "client/app/ProcessEnvironment.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,14 +26,17 @@ void warnOnStandardError(std::string_view line);
 /// The settings file: the config home's "Vantrel/deployment.json"; none without a config home.
 std::optional<std::filesystem::path> deploymentSettingsFile(const EnvironmentLookup& environment);
 
+/// The largest settings file read; a larger one is refused.
+inline constexpr std::size_t maximumDeploymentSettingsBytes = 1024 * 1024;
+
 /// The top-level members of the file's JSON object: texts as text, anything else as a value
-/// that is not text. A missing file gives nothing, silently. A file that cannot be read, is not
-/// JSON or is not an object gives nothing and one line to `warn`, which names the file and the
-/// fault but never repeats its content (it holds credentials).
+/// that is not text, without the build's own keys. A missing file gives nothing, silently. A
+/// file that cannot be read, is larger than 1 MiB, is not JSON or is not an object gives nothing
+/// and one line to `warn`, which names the file and the fault but never repeats its content (it
+/// holds credentials). The file is read in one read.
 InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const WarningSink& warn);
 
-/// The application's bundle: the deployment settings, with the build's version keys over them
-/// (a settings file cannot change the version the client reports).
+/// The application's bundle: the deployment settings, with the build's version keys.
 Bundle loadMainBundle(const EnvironmentLookup& environment = processEnvironment(),
                       const WarningSink& warn = warnOnStandardError);
 

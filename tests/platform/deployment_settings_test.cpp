@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sys/resource.h>
+
 using namespace Vantrel;
 namespace fs = std::filesystem;
 using Vantrel::Testing::ScratchFolder;
@@ -54,7 +57,9 @@ TEST(DeploymentSettingsTest, MembersBecomeBundleInformationUnderTheBuildsVersion
     const fs::path configHome = configHomeWith(folder, R"({
         "TMDBDefaultAPIKey": "0123456789abcdef0123456789abcdef",
         "TMDBBearerToken": 42,
-        "CFBundleShortVersionString": "99.9"
+        "CFBundleShortVersionString": "99.9",
+        "CFBundleVersion": "31337",
+        "VantrelSourceRevision": "0123456789abcdef0123"
     })");
     Warnings warnings;
     const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
@@ -63,8 +68,14 @@ TEST(DeploymentSettingsTest, MembersBecomeBundleInformationUnderTheBuildsVersion
     EXPECT_EQ(bundle.textValue("TMDBDefaultAPIKey"), "0123456789abcdef0123456789abcdef");
     EXPECT_TRUE(bundle.infoDictionary().contains("TMDBBearerToken"));
     EXPECT_EQ(bundle.textValue("TMDBBearerToken"), std::nullopt);
-    // The settings file cannot change the version the client reports.
-    EXPECT_EQ(AppVersion::resolve(bundle), AppVersion::resolve(BuildInfo::versionKeys()));
+    // The settings file cannot change the version the client reports: the build's keys are the
+    // build's alone, also those it left unset.
+    const InfoDictionary build = BuildInfo::versionKeys();
+    for (const std::string& key : BuildInfo::buildOwnedKeys()) {
+        EXPECT_EQ(bundle.infoDictionary().contains(key), build.contains(key)) << key;
+        EXPECT_EQ(bundle.textValue(key), build.text(key)) << key;
+    }
+    EXPECT_EQ(AppVersion::telemetryValue(bundle), AppVersion::telemetryValue(build));
 
     const auto tmdb = TMDBConfiguration::resolve(environmentLookup({}), bundle);
     ASSERT_TRUE(tmdb.has_value());
@@ -108,4 +119,47 @@ TEST(DeploymentSettingsTest, AFaultyFileIsIgnoredWithOneWarning)
     fs::create_directories(folder.path() / "deployment.json");
     EXPECT_TRUE(readDeploymentSettings(folder.path() / "deployment.json", warnings.sink()).empty());
     EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST(DeploymentSettingsTest, AFileOverOneMebibyteIsRefusedWithOneWarning)
+{
+    const std::string key = R"({"TMDBDefaultAPIKey": "0123456789abcdef0123456789abcdef"})";
+    struct Case {
+        std::size_t size;
+        bool accepted;
+    };
+    for (const Case c : {Case{maximumDeploymentSettingsBytes, true}, Case{maximumDeploymentSettingsBytes + 1, false}}) {
+        ScratchFolder folder;
+        // The object padded with white space to the size.
+        const fs::path file = configHomeWith(folder, key + std::string(c.size - key.size(), ' ')) / "Vantrel" /
+                              "deployment.json";
+        ASSERT_EQ(fs::file_size(file), c.size);
+        Warnings warnings;
+        const InfoDictionary settings = readDeploymentSettings(file, warnings.sink());
+        EXPECT_EQ(settings.contains("TMDBDefaultAPIKey"), c.accepted) << c.size;
+        EXPECT_EQ(warnings.lines.size(), c.accepted ? 0u : 1u) << c.size;
+    }
+}
+
+TEST(DeploymentSettingsTest, AHugeSparseFileCostsNeitherMemoryNorTime)
+{
+    ScratchFolder folder;
+    const fs::path configHome = configHomeWith(folder, "");
+    fs::resize_file(configHome / "Vantrel" / "deployment.json", std::uintmax_t{256} << 20);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto started = std::chrono::steady_clock::now();
+
+    Warnings warnings;
+    const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
+
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(bundle.infoDictionary(), BuildInfo::versionKeys());
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find("1 MiB"), std::string::npos) << warnings.lines[0];
+    // Reading the file whole would take 256 MiB and far longer; nothing of it is read.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "KiB";
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }

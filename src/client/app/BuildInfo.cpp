@@ -78,4 +78,11 @@ InfoDictionary versionKeys()
     return keys;
 }
 
+const std::vector<std::string>& buildOwnedKeys()
+{
+    static const auto& keys =
+        *new std::vector<std::string>{"CFBundleShortVersionString", "CFBundleVersion", "VantrelSourceRevision"};
+    return keys;
+}
+
 } // namespace Vantrel::BuildInfo

@@ -6,6 +6,7 @@
 #include "client/app/Bundle.h"
 
 #include <string>
+#include <vector>
 
 namespace Vantrel::BuildInfo {
 
@@ -28,5 +29,9 @@ const std::string& movieDatabaseImageBase();
 /// "CFBundleVersion" (the build number, when one was given) and "VantrelSourceRevision" (the
 /// source revision, when known).
 InfoDictionary versionKeys();
+
+/// The keys that belong to the build, whether or not it set them: "CFBundleShortVersionString",
+/// "CFBundleVersion" and "VantrelSourceRevision". No other source may give them.
+const std::vector<std::string>& buildOwnedKeys();
 
 } // namespace Vantrel::BuildInfo

@@ -16,6 +16,13 @@ void InfoDictionary::setNonText(std::string key)
     values_.insert_or_assign(std::move(key), std::nullopt);
 }
 
+void InfoDictionary::remove(std::string_view key)
+{
+    if (const auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+    }
+}
+
 void InfoDictionary::merge(const InfoDictionary& other)
 {
     for (const auto& [key, value] : other.values_) {

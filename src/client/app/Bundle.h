@@ -17,6 +17,7 @@ public:
     void setText(std::string key, std::string value);
     /// Records a value that is not text.
     void setNonText(std::string key);
+    void remove(std::string_view key);
     /// Copies every entry of `other` in; its entries win.
     void merge(const InfoDictionary& other);
 
