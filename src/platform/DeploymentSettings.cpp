@@ -1,6 +1,7 @@
 #include "platform/DeploymentSettings.h"
 
 #include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "platform/XDGDirectories.h"
 
 #include <boost/json/parse.hpp>
@@ -109,6 +110,12 @@ InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const W
     for (const std::string& key : BuildInfo::buildOwnedKeys()) {
         settings.remove(key);
     }
+    DeploymentHosts::removeInvalid(settings, [&](std::string_view key) {
+        if (warn) {
+            warn("Vantrel: ignoring " + std::string(key) + " in " + file.string() +
+                 ": not a plain host name or address; the build's host stays in use");
+        }
+    });
     return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "client/app/AppVersion.h"
 #include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "client/app/TMDBConfiguration.h"
 #include "platform/DeploymentSettings.h"
 
@@ -119,6 +120,33 @@ TEST(DeploymentSettingsTest, AFaultyFileIsIgnoredWithOneWarning)
     fs::create_directories(folder.path() / "deployment.json");
     EXPECT_TRUE(readDeploymentSettings(folder.path() / "deployment.json", warnings.sink()).empty());
     EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST(DeploymentSettingsTest, HostsAreTakenWhenPlainAndEachBadOneIsRefusedWithOneWarning)
+{
+    ScratchFolder folder;
+    const fs::path configHome = configHomeWith(folder, R"({
+        "VantrelProductionHost": "media.example.test",
+        "VantrelLoopbackHost": "127.0.0.1:4000",
+        "VantrelDevelopmentHost": "https://user:secret@dev.example.test/api",
+        "TMDBAPIHost": "api.example.test:443"
+    })");
+    Warnings warnings;
+    const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
+
+    EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::production, bundle).host, "media.example.test");
+    EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::loopback, bundle), (ServerHost{"127.0.0.1", 4000}));
+    EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::development, bundle).host,
+              BuildInfo::developmentServerHost());
+    EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseAPI, bundle).host,
+              BuildInfo::movieDatabaseAPIHost());
+    ASSERT_EQ(warnings.lines.size(), 2u);
+    EXPECT_NE(warnings.lines[0].find("VantrelDevelopmentHost"), std::string::npos) << warnings.lines[0];
+    EXPECT_NE(warnings.lines[1].find("TMDBAPIHost"), std::string::npos) << warnings.lines[1];
+    for (const std::string& line : warnings.lines) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
 }
 
 TEST(DeploymentSettingsTest, AFileOverOneMebibyteIsRefusedWithOneWarning)

@@ -1,6 +1,6 @@
 #include "client/app/APIConfiguration.h"
 
-#include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "client/app/DeviceLocale.h"
 #include "client/networking/FallbackState.h"
 #include "network/support/Text.h"
@@ -40,23 +40,24 @@ APIConfiguration::APIConfiguration(URL baseURL, std::optional<URL> fallbackBaseU
 {
 }
 
-// The preset addresses are built from checked host names, so `URL` cannot fail on them; if it
-// did, the build's configuration would be broken and the process stops.
+// The preset addresses are built from checked hosts (the deployment settings' or the build's),
+// so `URL` cannot fail on them; if it did, the process stops.
 APIConfiguration APIConfiguration::production()
 {
-    const URL base(serverAddress("https", BuildInfo::productionServerHost()));
+    const URL base(serverAddress("https", DeploymentHosts::resolve(DeploymentHosts::Setting::production).host));
     return APIConfiguration(base, std::nullopt, std::nullopt, NetworkEnvironment::production(base));
 }
 
 APIConfiguration APIConfiguration::development()
 {
-    const URL base(serverAddress("https", BuildInfo::developmentServerHost()));
+    const URL base(serverAddress("https", DeploymentHosts::resolve(DeploymentHosts::Setting::development).host));
     return APIConfiguration(base, std::nullopt, std::nullopt, NetworkEnvironment::development(base));
 }
 
 APIConfiguration APIConfiguration::localDevelopment()
 {
-    const URL base(serverAddress("http", BuildInfo::loopbackServerHost(), 3006));
+    const ServerHost loopback = DeploymentHosts::resolve(DeploymentHosts::Setting::loopback);
+    const URL base(serverAddress("http", loopback.host, loopback.port.value_or(3006)));
     return APIConfiguration(base, std::nullopt, std::nullopt, NetworkEnvironment::custom(base));
 }
 

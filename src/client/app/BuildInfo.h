@@ -1,7 +1,8 @@
 #pragma once
 
-// What this build was configured with: the servers' host names (deployment settings) and the
-// version keys of the application's bundle information.
+// What this build was configured with: the defaults of the servers' hosts (the deployment
+// settings may name others, see DeploymentHosts.h) and the version keys of the application's
+// bundle information.
 
 #include "client/app/Bundle.h"
 
@@ -10,7 +11,7 @@
 
 namespace Vantrel::BuildInfo {
 
-/// Host names of the servers; only schemes, ports and paths are fixed in the code.
+/// The build's hosts of the servers; only schemes, ports and paths are fixed in the code.
 const std::string& productionServerHost();
 const std::string& developmentServerHost();
 /// The one host of both local-network options.

@@ -1,12 +1,20 @@
 #include "client/app/EnvironmentOption.h"
 
-#include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "network/support/Text.h"
 
 namespace Vantrel {
 
 using VantrelNetwork::NetworkEnvironment;
 using VantrelNetwork::URL;
+
+namespace {
+/// The host of a setting that carries no port.
+std::string hostOf(DeploymentHosts::Setting setting)
+{
+    return DeploymentHosts::resolve(setting).host;
+}
+} // namespace
 
 std::vector<EnvironmentOption> EnvironmentOption::availableOptions()
 {
@@ -82,15 +90,15 @@ std::string EnvironmentOption::urlString() const
     switch (case_) {
     case Case::production:
     case Case::offlineDownloadsOnly:
-        return serverAddress("https", BuildInfo::productionServerHost());
+        return serverAddress("https", hostOf(DeploymentHosts::Setting::production));
     case Case::development:
-        return serverAddress("https", BuildInfo::developmentServerHost());
+        return serverAddress("https", hostOf(DeploymentHosts::Setting::development));
     case Case::localProduction:
-        return serverAddress("http", BuildInfo::localNetworkServerHost(), 3005);
+        return serverAddress("http", hostOf(DeploymentHosts::Setting::localNetwork), 3005);
     case Case::localDevelopment:
-        return serverAddress("http", BuildInfo::localNetworkServerHost(), 3006);
+        return serverAddress("http", hostOf(DeploymentHosts::Setting::localNetwork), 3006);
     }
-    return serverAddress("https", BuildInfo::productionServerHost());
+    return serverAddress("https", hostOf(DeploymentHosts::Setting::production));
 }
 
 APIConfiguration EnvironmentOption::configuration() const

@@ -1,15 +1,16 @@
 #include "client/app/TMDBConfiguration.h"
 
 #include "client/app/APIConfiguration.h"
-#include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "network/support/Text.h"
 
 namespace Vantrel {
 
 VantrelNetwork::URL TMDBConfiguration::apiBaseURL()
 {
-    // Built from a checked host name; a failure would be a broken build and stops the process.
-    return VantrelNetwork::URL(serverAddress("https", BuildInfo::movieDatabaseAPIHost()) + "/3");
+    // Built from a checked host; a failure would stop the process.
+    return VantrelNetwork::URL(
+        serverAddress("https", DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseAPI).host) + "/3");
 }
 
 std::optional<std::string> TMDBConfiguration::firstNonEmpty(const std::vector<std::optional<std::string>>& candidates)
