@@ -1,6 +1,7 @@
 #include "platform/FileUserDefaults.h"
 
 #include "client/support/SHA256.h"
+#include "platform/XDGDirectories.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 namespace Vantrel {
 
@@ -214,18 +216,20 @@ FileUserDefaults::FileUserDefaults(std::filesystem::path root, std::string suite
     removeLeftTemporaries(directory_);
 }
 
-std::filesystem::path FileUserDefaults::defaultRoot()
+std::filesystem::path FileUserDefaults::defaultRoot(const EnvironmentLookup& environment,
+                                                    const AccountHomeLookup& accountHome)
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (config && *config == '/') {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".config";
-    } else {
-        base = std::filesystem::temp_directory_path();
+    std::optional<std::filesystem::path> base = XDGBaseDirectories::configHome(environment);
+    if (!base) {
+        if (auto home = accountHome ? accountHome() : XDGBaseDirectories::accountHome()) {
+            base = *home / ".config";
+        }
     }
-    return base / "Vantrel" / "defaults";
+    if (!base) {
+        throw std::runtime_error("no home folder for the settings: neither XDG_CONFIG_HOME nor HOME names an "
+                                 "absolute folder, and the user has no home folder in the password database");
+    }
+    return *base / "Vantrel" / "defaults";
 }
 
 FileUserDefaults& FileUserDefaults::standard()

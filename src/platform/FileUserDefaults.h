@@ -1,8 +1,11 @@
 #pragma once
 
+#include "client/app/ProcessEnvironment.h"
 #include "client/defaults/UserDefaults.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -29,8 +32,14 @@ class FileUserDefaults final : public UserDefaults {
 public:
     FileUserDefaults(std::filesystem::path root, std::string suite);
 
-    /// `$XDG_CONFIG_HOME/Vantrel/defaults`, else `$HOME/.config/Vantrel/defaults`.
-    static std::filesystem::path defaultRoot();
+    /// Finds the user's home folder when the environment names none.
+    using AccountHomeLookup = std::function<std::optional<std::filesystem::path>()>;
+    /// `$XDG_CONFIG_HOME/Vantrel/defaults`, else `$HOME/.config/Vantrel/defaults` (absolute
+    /// paths only), else the same under the home folder that `accountHome` gives (the password
+    /// database's by default). Never a shared folder such as the temporary one: without any
+    /// home it throws `std::runtime_error`.
+    static std::filesystem::path defaultRoot(const EnvironmentLookup& environment = processEnvironment(),
+                                             const AccountHomeLookup& accountHome = {});
     /// The application's own suite ("standard") under `defaultRoot()`; created once, never
     /// destroyed.
     static FileUserDefaults& standard();

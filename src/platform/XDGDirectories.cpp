@@ -1,5 +1,11 @@
 #include "platform/XDGDirectories.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
 namespace Vantrel {
 
 namespace {
@@ -49,6 +55,23 @@ std::optional<std::filesystem::path> XDGBaseDirectories::configHome(const Enviro
 std::filesystem::path XDGBaseDirectories::temporaryDirectory(const EnvironmentLookup& environment)
 {
     return absoluteVariable(environment, "TMPDIR").value_or("/tmp");
+}
+
+std::optional<std::filesystem::path> XDGBaseDirectories::accountHome()
+{
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    int status;
+    while ((status = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (std::size_t{1} << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (status != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(found->pw_dir);
 }
 
 std::optional<std::filesystem::path> XDGUserDirectories::applicationSupportDirectory() const

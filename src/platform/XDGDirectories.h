@@ -20,6 +20,9 @@ struct XDGBaseDirectories {
     static std::optional<std::filesystem::path> configHome(const EnvironmentLookup& environment);
     /// $TMPDIR, else /tmp.
     static std::filesystem::path temporaryDirectory(const EnvironmentLookup& environment);
+    /// The current user's home folder in the password database, when it names an absolute one:
+    /// where a store that must stay private goes when the environment names no home.
+    static std::optional<std::filesystem::path> accountHome();
 };
 
 /// Application Support is the data home, Caches the cache home. Computed from the environment

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <random>
 #include <set>
@@ -220,6 +221,43 @@ TEST(FileUserDefaultsTest, DefaultRootFollowsTheConfigurationHome)
         ::setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+TEST(FileUserDefaultsTest, DefaultRootNeverFallsBackToASharedFolder)
+{
+    using Variables = std::map<std::string, std::string, std::less<>>;
+    using Path = std::filesystem::path;
+    struct Case {
+        Variables environment;
+        std::optional<Path> accountHome;
+        std::optional<Path> expected; // none: start-up fails
+    };
+    const Case cases[] = {
+        {{{"XDG_CONFIG_HOME", "/config-home"}, {"HOME", "/home/ada"}}, Path("/home/bob"), Path("/config-home/Vantrel/defaults")},
+        {{{"HOME", "/home/ada"}}, Path("/home/bob"), Path("/home/ada/.config/Vantrel/defaults")},
+        {{}, Path("/home/bob"), Path("/home/bob/.config/Vantrel/defaults")},
+        {{{"XDG_CONFIG_HOME", "config"}, {"HOME", "ada"}}, Path("/home/bob"), Path("/home/bob/.config/Vantrel/defaults")},
+        {{}, std::nullopt, std::nullopt},
+        {{{"HOME", ""}}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto accountHome = [&] { return c.accountHome; };
+        if (c.expected) {
+            EXPECT_EQ(FileUserDefaults::defaultRoot(environmentLookup(c.environment), accountHome), *c.expected);
+        } else {
+            EXPECT_THROW(FileUserDefaults::defaultRoot(environmentLookup(c.environment), accountHome), std::runtime_error);
+        }
+    }
+
+    // The folders the store makes on the way to its root are private too.
+    TemporaryFolder folder;
+    const Path configHome = folder.path() / "config";
+    FileUserDefaults defaults(FileUserDefaults::defaultRoot(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}})),
+                              "standard");
+    ASSERT_TRUE(defaults.setString("key", "value"));
+    for (const Path& made : {configHome, configHome / "Vantrel", configHome / "Vantrel" / "defaults", defaults.directory()}) {
+        EXPECT_EQ(modeOf(made), 0700u) << made;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "shell/qualification/MacQualificationProbe.h"
 
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -57,8 +59,14 @@ Task<void> runSelfTest(Architecture::RunLoop& loop, std::shared_ptr<MacApplicati
 
 int main(int argc, char** argv)
 {
-    if (MacQualificationProbe::isRequested(argc, argv)) {
-        runQualification();
+    try {
+        if (MacQualificationProbe::isRequested(argc, argv)) {
+            runQualification();
+        }
+        return Vantrel::Desktop::runWindowedApplication(argc, argv);
+    } catch (const std::exception& error) {
+        // A start that cannot go on (no home folder for the settings, say) says why and stops.
+        std::cerr << "Vantrel cannot start: " << error.what() << '\n';
+        return EXIT_FAILURE;
     }
-    return Vantrel::Desktop::runWindowedApplication(argc, argv);
 }

@@ -5,12 +5,16 @@
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/CurlApplicationURLSession.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/FileUserDefaults.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 namespace Vantrel {
 
 void installApplicationProcessServices()
 {
+    // Without a home folder the settings have nowhere private to live: this throws, before
+    // anything else is set up.
+    (void)FileUserDefaults::standard();
     Bundle::installMain(loadMainBundle());
     ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker());
     // Idle until the first stream is authorized: `configure` starts it.
