@@ -48,6 +48,18 @@ const std::string& shareWebHost()
     return host;
 }
 
+const std::string& movieDatabaseSiteHost()
+{
+    static const std::string& host = constant(BuildConfiguration::movieDatabaseSiteHost);
+    return host;
+}
+
+const std::string& movieDatabaseImageHost()
+{
+    static const std::string& host = constant(BuildConfiguration::movieDatabaseImageHost);
+    return host;
+}
+
 const std::string& movieDatabaseSiteBase()
 {
     static const std::string& base = constant((std::string("https://") + BuildConfiguration::movieDatabaseSiteHost + "/").c_str());

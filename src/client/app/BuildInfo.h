@@ -21,6 +21,9 @@ const std::string& loopbackServerHost();
 const std::string& movieDatabaseAPIHost();
 /// The host of the share links' web form (lower case).
 const std::string& shareWebHost();
+/// The movie database's web site and image hosts.
+const std::string& movieDatabaseSiteHost();
+const std::string& movieDatabaseImageHost();
 /// "https://<the movie database's web site>/".
 const std::string& movieDatabaseSiteBase();
 /// "https://<the movie database's image host>", without a trailing slash.

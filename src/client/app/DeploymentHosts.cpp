@@ -13,8 +13,9 @@ namespace {
 
 using Setting = DeploymentHosts::Setting;
 
-constexpr std::array settings{Setting::production, Setting::development, Setting::localNetwork, Setting::loopback,
-                              Setting::movieDatabaseAPI};
+constexpr std::array settings{Setting::production,       Setting::development,        Setting::localNetwork,
+                              Setting::loopback,         Setting::movieDatabaseAPI,   Setting::movieDatabaseSite,
+                              Setting::movieDatabaseImage, Setting::shareWeb};
 
 bool isLabelCharacter(char c)
 {
@@ -80,6 +81,12 @@ const std::string& buildDefault(Setting setting)
         return BuildInfo::loopbackServerHost();
     case Setting::movieDatabaseAPI:
         return BuildInfo::movieDatabaseAPIHost();
+    case Setting::movieDatabaseSite:
+        return BuildInfo::movieDatabaseSiteHost();
+    case Setting::movieDatabaseImage:
+        return BuildInfo::movieDatabaseImageHost();
+    case Setting::shareWeb:
+        return BuildInfo::shareWebHost();
     }
     return BuildInfo::productionServerHost();
 }
@@ -104,6 +111,12 @@ std::string_view DeploymentHosts::key(Setting setting)
         return "VantrelLoopbackHost";
     case Setting::movieDatabaseAPI:
         return "TMDBAPIHost";
+    case Setting::movieDatabaseSite:
+        return "TMDBSiteHost";
+    case Setting::movieDatabaseImage:
+        return "TMDBImageHost";
+    case Setting::shareWeb:
+        return "VantrelShareHost";
     }
     return "VantrelProductionHost";
 }

@@ -25,12 +25,22 @@ struct ServerHost {
 };
 
 struct DeploymentHosts {
-    enum class Setting { production, development, localNetwork, loopback, movieDatabaseAPI };
+    enum class Setting {
+        production,
+        development,
+        localNetwork,
+        loopback,
+        movieDatabaseAPI,
+        movieDatabaseSite,
+        movieDatabaseImage,
+        shareWeb,
+    };
 
     /// Every setting, in the order above.
     static std::span<const Setting> all();
     /// The bundle key: "VantrelProductionHost", "VantrelDevelopmentHost",
-    /// "VantrelLocalNetworkHost", "VantrelLoopbackHost", "TMDBAPIHost".
+    /// "VantrelLocalNetworkHost", "VantrelLoopbackHost", "TMDBAPIHost", "TMDBSiteHost",
+    /// "TMDBImageHost", "VantrelShareHost".
     static std::string_view key(Setting setting);
     /// Whether the value may name a port: only the loopback host's, whose one server has a
     /// port of its own. The local-network host serves two servers told apart by their ports.

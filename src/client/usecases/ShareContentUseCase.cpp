@@ -1,6 +1,7 @@
 #include "client/usecases/ShareContentUseCase.h"
 
-#include "client/app/BuildInfo.h"
+#include "client/app/APIConfiguration.h"
+#include "client/app/DeploymentHosts.h"
 #include "client/support/RandomUUID.h"
 #include "client/text/LocalizedText.h"
 #include "network/support/Text.h"
@@ -63,7 +64,8 @@ std::optional<URL> linkCandidate(const ShareContentUseCase::Input& input, const 
         return appLink;
     }
     const char* word = input.contentType == ShareContentType::movie ? "movie/" : "tv/";
-    return URL::make(BuildInfo::movieDatabaseSiteBase() + word + std::to_string(*input.tmdbID));
+    const std::string site = DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseSite).host;
+    return URL::make(serverAddress("https", site) + "/" + word + std::to_string(*input.tmdbID));
 }
 
 std::optional<URL> posterImage(const ShareContentUseCase::Input& input)
@@ -79,7 +81,8 @@ std::optional<URL> posterImage(const ShareContentUseCase::Input& input)
         // A full address from data is used only over http or https.
         return isWebURL(*url) ? url : std::nullopt;
     }
-    return URL::make(BuildInfo::movieDatabaseImageBase() + "/t/p/w780" + *path);
+    const std::string images = DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseImage).host;
+    return URL::make(serverAddress("https", images) + "/t/p/w780" + *path);
 }
 
 } // namespace

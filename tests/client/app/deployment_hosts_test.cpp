@@ -65,6 +65,9 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
     info.setText("VantrelLocalNetworkHost", "192.0.2.10:3005"); // no port on the local network
     info.setText("VantrelLoopbackHost", "127.0.0.1:4000");
     info.setNonText("TMDBAPIHost");
+    info.setText("VantrelShareHost", "share.example.test");
+    info.setText("TMDBSiteHost", "www.example.test/title");
+    info.setText("TMDBImageHost", "images.example.test");
     const Bundle bundle(info);
 
     EXPECT_EQ(DeploymentHosts::resolve(Setting::production, bundle), (ServerHost{"media.example.test", std::nullopt}));
@@ -75,10 +78,16 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
     EXPECT_EQ(DeploymentHosts::resolve(Setting::loopback, bundle), (ServerHost{"127.0.0.1", 4000}));
     EXPECT_EQ(DeploymentHosts::resolve(Setting::movieDatabaseAPI, bundle),
               (ServerHost{BuildInfo::movieDatabaseAPIHost(), std::nullopt}));
+    EXPECT_EQ(DeploymentHosts::resolve(Setting::shareWeb, bundle), (ServerHost{"share.example.test", std::nullopt}));
+    EXPECT_EQ(DeploymentHosts::resolve(Setting::movieDatabaseSite, bundle),
+              (ServerHost{BuildInfo::movieDatabaseSiteHost(), std::nullopt}));
+    EXPECT_EQ(DeploymentHosts::resolve(Setting::movieDatabaseImage, bundle),
+              (ServerHost{"images.example.test", std::nullopt}));
 
     std::vector<std::string> refused;
     DeploymentHosts::removeInvalid(info, [&](std::string_view key) { refused.emplace_back(key); });
-    EXPECT_EQ(refused, (std::vector<std::string>{"VantrelDevelopmentHost", "VantrelLocalNetworkHost", "TMDBAPIHost"}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"VantrelDevelopmentHost", "VantrelLocalNetworkHost", "TMDBAPIHost",
+                                                 "TMDBSiteHost"}));
     EXPECT_EQ(info.text("VantrelProductionHost"), "media.example.test");
     EXPECT_EQ(info.text("VantrelLoopbackHost"), "127.0.0.1:4000");
     EXPECT_FALSE(info.contains("VantrelDevelopmentHost"));

@@ -1,6 +1,6 @@
 #include "client/domain/entities/share/ShareLinkURL.h"
 
-#include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "client/text/DecimalText.h"
 #include "network/support/Text.h"
 
@@ -54,6 +54,12 @@ std::optional<ShareContentType> contentType(std::string_view word, std::string_v
     return std::nullopt;
 }
 
+/// The share links' host of this installation, lower case as links are compared.
+std::string configuredShareHost()
+{
+    return asciiLowercased(DeploymentHosts::resolve(DeploymentHosts::Setting::shareWeb).host);
+}
+
 } // namespace
 
 std::optional<ShareLinkURL> ShareLinkURL::read(const URL& url, std::string_view shareHost)
@@ -79,7 +85,7 @@ std::optional<ShareLinkURL> ShareLinkURL::read(const URL& url, std::string_view 
     return ShareLinkURL{*type, *id};
 }
 
-std::optional<ShareLinkURL> ShareLinkURL::read(const URL& url) { return read(url, BuildInfo::shareWebHost()); }
+std::optional<ShareLinkURL> ShareLinkURL::read(const URL& url) { return read(url, configuredShareHost()); }
 
 std::optional<ShareLinkURL> ShareLinkURL::read(std::string_view text)
 {
@@ -93,7 +99,7 @@ std::optional<URL> ShareLinkURL::canonicalWebURL(std::string_view shareHost) con
                      std::to_string(tmdbID));
 }
 
-std::optional<URL> ShareLinkURL::canonicalWebURL() const { return canonicalWebURL(BuildInfo::shareWebHost()); }
+std::optional<URL> ShareLinkURL::canonicalWebURL() const { return canonicalWebURL(configuredShareHost()); }
 
 std::optional<URL> ShareLinkURL::appDeepLinkURL() const
 {

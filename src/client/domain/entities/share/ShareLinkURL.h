@@ -26,7 +26,7 @@ struct ShareLinkURL {
     /// on exactly `shareHost` (no subdomain), over https or http. The id is an optional sign
     /// and decimal digits (leading zeros allowed) within the signed 64-bit range, at least 1.
     static std::optional<ShareLinkURL> read(const VantrelNetwork::URL& url, std::string_view shareHost);
-    /// On this build's share host.
+    /// On this installation's share host (the deployment settings', else the build's).
     static std::optional<ShareLinkURL> read(const VantrelNetwork::URL& url);
     /// Text that is no URL names nothing.
     static std::optional<ShareLinkURL> read(std::string_view text);
