@@ -23,7 +23,7 @@ std::string fullMovieJSON()
     return R"({"version":3,"movieID":)" + quotedID(9) +
            R"(,"fetched_at":"2023-11-14T22:13:20Z","revision":"r2",)"
            R"("watchlist":{"is_in_watchlist":true,"added_at":1600000000},)"
-           R"("rating":{"value":8,"ratedAt":"2023-11-14T22:13:20.500Z"},)"
+           R"("rating":{"value":8,"ratedAt":"2023-11-14T22:13:20.123Z"},)"
            R"("progress":{"runtimeMinute":42,"last_played_at":1700000000},)"
            R"("media_request":{"requestID":)" + quotedID(1) +
            R"(,"status":"partiallyAvailable","requested_by_current_user":false,"updatedAt":1700000001},)"
@@ -37,7 +37,7 @@ MovieUserState fullMovie()
 {
     return MovieUserState(
         3, uuidOf(9), secondsAfter1970(1'700'000'000), "r2", ItemUserWatchlistState(true, secondsAfter1970(1'600'000'000)),
-        ItemUserRatingState(8, secondsAfter1970(1'700'000'000, 500)),
+        ItemUserRatingState(8, secondsAfter1970(1'700'000'000, 123)),
         MovieUserState::Progress(42, secondsAfter1970(1'700'000'000)),
         ItemMediaRequestState(uuidOf(1), "partiallyAvailable", false, std::nullopt, secondsAfter1970(1'700'000'001)),
         {ItemOfflineDownloadState(uuidOf(2), "preparing", "remuxing", 0.25, std::nullopt, std::nullopt, std::nullopt,
