@@ -5,6 +5,7 @@
 
 #include <QtGui/QColor>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -131,6 +132,141 @@ TEST(AlertDialog, EscapeSendsTheDismissalOnceAndNoButtonsMeansNoButtons)
     harness.pressKey(Qt::Key_Escape);
     QuickTest::pumpEvents();
     EXPECT_THAT(fixture.sent, ElementsAre("setQuery"));
+}
+
+/// Shows `alert` in a fresh window and waits until it is open; the harness is the caller's.
+QObject* openAlert(QuickTest::QuickHarness& harness, AlertFixture& fixture, const Alert& alert)
+{
+    if (!harness.load(alertHost, {{QStringLiteral("presenter"), QVariant::fromValue<QObject*>(&fixture.presenter)}})) {
+        return nullptr;
+    }
+    fixture.alert.set(alert);
+    QObject* dialog = nullptr;
+    QuickTest::waitFor([&] {
+        dialog = harness.find(QString::fromStdString(alert.id()));
+        return dialog && dialog->property("opened").toBool();
+    });
+    // Its column is laid out when a frame is drawn.
+    int frames = 0;
+    const QMetaObject::Connection counting = QObject::connect(&harness.view(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    harness.view().update();
+    QuickTest::waitFor([&] { return frames >= 2; });
+    QObject::disconnect(counting);
+    return dialog;
+}
+
+QString focusedName(QuickTest::QuickHarness& harness)
+{
+    QQuickItem* item = harness.view().activeFocusItem();
+    return item ? item->objectName() : QString();
+}
+
+TEST(AlertDialog, WithoutAMessageItIsShorterThanWithOne)
+{
+    std::vector<double> heights;
+    for (const bool withMessage : {true, false}) {
+        AlertFixture fixture;
+        QuickTest::QuickHarness harness;
+        QObject* dialog = openAlert(harness, fixture,
+                                    Alert("library.offline", LocalizedStringResource("You are offline"),
+                                          withMessage ? std::optional(LocalizedStringResource("Check the connection.")) : std::nullopt,
+                                          {Button("library.offline.ok", "OK", std::nullopt)}, std::nullopt));
+        ASSERT_NE(dialog, nullptr);
+        heights.push_back(dialog->property("height").toDouble());
+        harness.grab(withMessage ? QStringLiteral("alert_with_message") : QStringLiteral("alert_without_message"));
+    }
+    // Only the message's line and its spacing may differ.
+    EXPECT_LT(heights[1], heights[0]);
+    EXPECT_LE(heights[0] - heights[1], 32);
+}
+
+TEST(AlertDialog, TabMovesBetweenTheButtonsReturnPressesTheDefaultAndEscapeDismisses)
+{
+    const auto tryAgain = [] {
+        return Alert("library.failed", LocalizedStringResource("Could not load"), std::nullopt,
+                     {Button("library.failed.retry", "Try Again", std::nullopt, SampleAction::increment()),
+                      Button("library.failed.cancel", "Cancel", AlertButtonRole::cancel)},
+                     SampleAction::setQuery("dismissed"));
+    };
+    struct Case {
+        const char* name;
+        Alert alert;
+        QString focused; // the button holding the focus when the alert opens
+        QString afterTab;
+        Qt::Key key;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases{
+        {"Return presses the first plain button", tryAgain(), "library.failed.retry", "library.failed.cancel", Qt::Key_Return, {"increment"}},
+        {"Enter too", tryAgain(), "library.failed.retry", "library.failed.cancel", Qt::Key_Enter, {"increment"}},
+        // Beside a destructive button the cancel button is the default: nothing is deleted.
+        {"Return never deletes", deleteAlert(), "library.delete.cancel", "library.delete.confirm", Qt::Key_Return, {}},
+        {"Escape sends the dismissal", deleteAlert(), "library.delete.cancel", "library.delete.confirm", Qt::Key_Escape, {"setQuery"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertFixture fixture;
+        QuickTest::QuickHarness harness;
+        QObject* dialog = openAlert(harness, fixture, c.alert);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(focusedName(harness), c.focused);
+        harness.pressKey(Qt::Key_Tab);
+        EXPECT_EQ(focusedName(harness), c.afterTab);
+        harness.pressKey(Qt::Key_Tab);
+        EXPECT_EQ(focusedName(harness), c.focused);
+
+        harness.pressKey(c.key);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !dialog->property("visible").toBool() && !fixture.alert->has_value(); }));
+        QuickTest::pumpEvents();
+        EXPECT_EQ(fixture.sent, c.sent);
+    }
+}
+
+TEST(AlertDialog, ShowsMarkupInTheTitleMessageAndButtonsLiterally)
+{
+    AlertFixture fixture;
+    QuickTest::QuickHarness harness;
+    ASSERT_NE(openAlert(harness, fixture,
+                        Alert("library.markup", LocalizedStringResource("<b>x</b>"), LocalizedStringResource("<b>x</b>"),
+                              {Button("library.markup.ok", "<b>x</b>", std::nullopt)}, std::nullopt)),
+              nullptr);
+    QQuickItem* button = harness.findItem(QStringLiteral("library.markup.ok"));
+    ASSERT_NE(button, nullptr);
+    const std::vector<QQuickItem*> labels{harness.findItem(QStringLiteral("alert.title")), harness.findItem(QStringLiteral("alert.message")),
+                                          button->property("contentItem").value<QQuickItem*>()};
+    for (QQuickItem* label : labels) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->property("text").toString(), QStringLiteral("<b>x</b>"));
+        EXPECT_EQ(label->property("textFormat").toInt(), Qt::PlainText);
+        // Drawn with its tags: wider than the one letter alone.
+        EXPECT_GT(label->property("contentWidth").toDouble(), 40);
+    }
+    harness.grab(QStringLiteral("alert_markup"));
+}
+
+TEST(AlertDialog, ALongServerTextWrapsAndScrollsInsideTheWindow)
+{
+    AlertFixture fixture;
+    QuickTest::QuickHarness harness;
+    std::string text;
+    for (int sentence = 0; sentence < 40; ++sentence) {
+        text += "The download queue is full and every slot is taken by a title being packaged. ";
+    }
+    QObject* dialog = openAlert(harness, fixture,
+                                Alert("library.long", LocalizedStringResource(text.substr(0, 200)), LocalizedStringResource(text),
+                                      {Button("library.long.ok", "OK", std::nullopt)}, std::nullopt));
+    ASSERT_NE(dialog, nullptr);
+    const QRectF window(0, 0, harness.view().width(), harness.view().height());
+    const QRectF shown(dialog->property("x").toDouble(), dialog->property("y").toDouble(), dialog->property("width").toDouble(),
+                       dialog->property("height").toDouble());
+    EXPECT_TRUE(window.contains(shown)) << shown.width() << "x" << shown.height();
+    for (const char* name : {"alert.title", "library.long.ok"}) {
+        QQuickItem* item = harness.findItem(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(window.contains(QRectF(item->mapToScene({}), item->size()))) << name;
+    }
+    EXPECT_GT(harness.findItem(QStringLiteral("alert.title"))->property("lineCount").toInt(), 1);
+    harness.grab(QStringLiteral("alert_long_text"));
 }
 
 } // namespace

@@ -33,9 +33,14 @@ TEST(ModalSheet, FollowsThePresentedRouteAndEachDismissalRunsTheHandlerOnce)
             return page && page->isVisible() && sheet->property("opened").toBool();
         };
 
-        // Esc closes the sheet, which clears the route.
+        QQuickItem* field = harness.findItem(QStringLiteral("sheetHost.field"));
+        ASSERT_NE(field, nullptr);
+        field->forceActiveFocus();
+
+        // Esc closes the sheet, which clears the route; the focus goes back under the sheet.
         coordinator->present(1);
         ASSERT_TRUE(QuickTest::waitFor(shownPage));
+        EXPECT_FALSE(field->hasActiveFocus());
         const double width = sheet->property("width").toDouble();
         EXPECT_EQ(width == harness.view().width(), style == ModalContainer::Style::fullScreenCover);
         if (style == ModalContainer::Style::sheet) {
@@ -45,6 +50,7 @@ TEST(ModalSheet, FollowsThePresentedRouteAndEachDismissalRunsTheHandlerOnce)
         ASSERT_TRUE(QuickTest::waitFor([&] { return !sheet->property("visible").toBool(); }));
         EXPECT_FALSE(coordinator->isPresented());
         EXPECT_EQ(dismissals, 1);
+        EXPECT_TRUE(field->hasActiveFocus());
 
         // The model clearing the route closes the sheet.
         coordinator->present(2);

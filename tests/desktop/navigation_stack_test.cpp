@@ -272,4 +272,22 @@ TEST(StateNavigationCoordinator, OneCoordinatorPerViewMadeFromTheFirstInitialPat
     EXPECT_TRUE(other->path().get().empty());
 }
 
+TEST(PlaceholderPage, NamesARouteOfAnyLengthWithinThePageAsPlainText)
+{
+    const QString route = QStringLiteral("<b>x</b>") + QString(QStringLiteral("personCreditsAndEpisodes")).repeated(4);
+    QuickTest::QuickHarness harness;
+    QQuickItem* page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/PlaceholderPage.qml")),
+                                    {{QStringLiteral("route"), route}});
+    ASSERT_NE(page, nullptr);
+    QQuickItem* label = harness.findItem(QStringLiteral("placeholder.route"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), route);
+    EXPECT_EQ(label->property("textFormat").toInt(), Qt::PlainText);
+    const QRectF shown(label->mapToScene({}), label->size());
+    EXPECT_TRUE(QRectF(0, 0, page->width(), page->height()).contains(shown));
+    EXPECT_GT(label->property("lineCount").toInt(), 1);
+    EXPECT_LE(label->property("contentWidth").toDouble(), label->width());
+    harness.grab(QStringLiteral("placeholder_page"));
+}
+
 } // namespace

@@ -173,6 +173,9 @@ TEST(ScreenPage, ShowsTheAlertItsAdapterDeclaredAndSendsTheAnswer)
     QQuickItem* host = harness.load(stackHost);
     ASSERT_NE(host, nullptr);
     call(host, "pushPage", QVariant::fromValue<QObject*>(&screen));
+    QQuickItem* query = harness.findItem(QStringLiteral("sample.query"));
+    ASSERT_NE(query, nullptr);
+    query->forceActiveFocus();
 
     model->alert.set(AlertState<SampleAction>("sample.confirm", LocalizedStringResource("Add one?"), std::nullopt,
                                               {AlertButtonState<SampleAction>("sample.confirm.yes", "Add", std::nullopt, SampleAction::increment())},
@@ -183,9 +186,12 @@ TEST(ScreenPage, ShowsTheAlertItsAdapterDeclaredAndSendsTheAnswer)
         return button && button->isVisible();
     }));
     harness.grab(QStringLiteral("sample_page_alert"));
+    EXPECT_FALSE(query->hasActiveFocus());
     harness.click(button);
     ASSERT_TRUE(QuickTest::waitFor([&] { return *model->count == 1; }));
     EXPECT_FALSE(model->alert->has_value());
+    // The keyboard focus is back where it was on the page.
+    EXPECT_TRUE(QuickTest::waitFor([&] { return query->hasActiveFocus(); }));
 }
 
 } // namespace

@@ -5,7 +5,8 @@ import Vantrel.Desktop
 // A sheet or full-screen cover over a window's content, showing the page of the presented
 // route with its properties (its adapter among them). Closing it (Esc) clears the route;
 // clearing the route closes it. The page reads the window values and the action observer of
-// the item that declared the sheet, though Qt shows the sheet in the window's overlay.
+// the item that declared the sheet, though Qt shows the sheet in the window's overlay. Once
+// closed, the keyboard focus goes back to the item that held it before.
 Popup {
     id: sheet
     required property ModalHost host
@@ -20,8 +21,16 @@ Popup {
     height: host.fullScreen ? parent.height : Math.min(parent.height - 48, 480)
     padding: 0
 
-    onAboutToShow: host.opened()
+    FocusReturn {
+        id: focusReturn
+        popup: sheet
+    }
+    onAboutToShow: {
+        focusReturn.remember()
+        host.opened()
+    }
     onClosed: {
+        focusReturn.giveBack()
         host.closed()
         // The page stays until the popup has closed, then goes.
         if (!host.presented)

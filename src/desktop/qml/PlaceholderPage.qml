@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 
-// The page of a route whose screen is not built yet: empty, naming the route faintly.
+// The page of a route whose screen is not built yet: empty, naming the route in secondary
+// text, wrapped within the page however long the name.
 Page {
     id: page
     property string route
@@ -9,9 +10,14 @@ Page {
     objectName: "placeholder." + route
 
     Label {
+        objectName: "placeholder.route"
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 48)
         text: page.route
         textFormat: Text.PlainText
-        opacity: 0.4
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        horizontalAlignment: Text.AlignHCenter
+        // Faint, yet readable on the page's background.
+        opacity: 0.7
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vantrel.Desktop
 
 // A sheet declared inside the window's environment and observer scope.
@@ -14,6 +15,9 @@ Item {
         ActionObserverScope {
             objectName: "observerScope"
             anchors.fill: parent
+            TextField {
+                objectName: "sheetHost.field"
+            }
             ModalSheet {
                 host: root.host
             }
