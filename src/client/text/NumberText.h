@@ -13,4 +13,9 @@ namespace Vantrel::NumberText {
 /// locale.
 std::string integerWithoutGrouping(std::int64_t value, std::string_view localeIdentifier);
 
+/// The number in the locale's digits and decimal separator, with no grouping separators and at
+/// most `maximumFractionDigits` fraction digits, trailing zeros dropped ("23,976" in "de-DE",
+/// "5.8" for 5.80). Rounds half to even. A non-finite value gives the locale's own text for it.
+std::string decimalWithoutGrouping(double value, int maximumFractionDigits, std::string_view localeIdentifier);
+
 } // namespace Vantrel::NumberText

@@ -29,4 +29,8 @@ std::size_t characterCount(std::string_view text);
 /// The first `maximum` user-perceived characters (the whole text when it is shorter).
 std::string characterPrefix(std::string_view text, std::size_t maximum);
 
+/// The text without the Unicode white space (spaces, tabs, line breaks, no-break spaces) at
+/// either end. Bytes that are no valid UTF-8 end the trimming where they stand.
+std::string_view trimmingWhitespace(std::string_view text);
+
 } // namespace Vantrel::TextPatterns
