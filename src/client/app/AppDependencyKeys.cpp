@@ -1,10 +1,10 @@
 #include "client/app/AppDependencyKeys.h"
 
-#include "architecture/core/AppError.h"
 #include "architecture/logging/ConsoleLogger.h"
 #include "client/app/ConsoleRedaction.h"
 #include "client/app/DeviceInfo.h"
 #include "client/app/PlatformCapabilities.h"
+#include "client/app/UnavailableDefault.h"
 #include "client/data/stubs/InMemoryUserRepository.h"
 #include "client/data/stubs/StubSessionRepository.h"
 #include "client/downloads/DownloadTransferCoordinating.h"
@@ -23,8 +23,7 @@ public:
     Architecture::Task<VantrelNetwork::NetworkResponse> sendRequest(const VantrelNetwork::URLRequestConvertible&,
                                                                     VantrelNetwork::ResponseBodyReader) override
     {
-        throw Architecture::AppError::network("Authenticated network client is unavailable.");
-        co_return VantrelNetwork::NetworkResponse{};
+        return refuseUnavailable<VantrelNetwork::NetworkResponse>("Authenticated network client is unavailable.");
     }
 };
 

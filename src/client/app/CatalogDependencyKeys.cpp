@@ -1,10 +1,9 @@
 #include "client/app/CatalogDependencyKeys.h"
 
-#include "architecture/core/AppError.h"
 #include "client/app/AppDependencyKeys.h"
+#include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/CatalogRepository.h"
 
-#include <stdexcept>
 
 namespace Vantrel {
 
@@ -78,16 +77,10 @@ public:
     Task<LibraryStatus> fetchLibraryStatus() override { return refuse<LibraryStatus>(); }
 
 private:
-    static Task<void> refusal()
-    {
-        throw Architecture::AppError::network("Catalog repository is unavailable.");
-        co_return;
-    }
     template <class T>
     static Task<T> refuse()
     {
-        co_await refusal();
-        throw std::logic_error("unreachable");
+        return refuseUnavailable<T>("Catalog repository is unavailable.");
     }
 };
 

@@ -1,7 +1,7 @@
 #include "client/app/RequestsDependencyKeys.h"
 
-#include "architecture/core/AppError.h"
 #include "client/app/AppDependencyKeys.h"
+#include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/RequestsRepository.h"
 #include "client/domain/repositories/ShareLinkRepository.h"
 #include "client/domain/repositories/StatusRepository.h"
@@ -12,41 +12,30 @@ namespace {
 
 using Architecture::Task;
 
+constexpr const char* requestsUnavailable = "Requests repository is unavailable.";
+constexpr const char* shareLinksUnavailable = "Share-link repository is unavailable.";
+
 /// Sends nothing: every call fails before anything leaves the process.
 class UnavailableRequestsRepository final : public RequestsRepository {
 public:
     Task<MediaRequestDiscoveryResponse> discover(std::string, std::int64_t, std::int64_t, Locale,
                                                  std::vector<MediaRequestMediaType>) override
     {
-        refuse();
-        co_return MediaRequestDiscoveryResponse();
+        return refuseUnavailable<MediaRequestDiscoveryResponse>(requestsUnavailable);
     }
     Task<MediaRequestSummary> lookup(MediaRequestMediaType, std::int64_t, Locale) override
     {
-        refuse();
-        co_return MediaRequestSummary();
+        return refuseUnavailable<MediaRequestSummary>(requestsUnavailable);
     }
     Task<MediaRequestSummary> create(CreateMediaRequest, Locale) override
     {
-        refuse();
-        co_return MediaRequestSummary();
+        return refuseUnavailable<MediaRequestSummary>(requestsUnavailable);
     }
     Task<std::vector<MediaRequestSummary>> fetchMine(Locale) override
     {
-        refuse();
-        co_return std::vector<MediaRequestSummary>();
+        return refuseUnavailable<std::vector<MediaRequestSummary>>(requestsUnavailable);
     }
-    Task<void> deleteRequest(boost::uuids::uuid) override
-    {
-        refuse();
-        co_return;
-    }
-
-private:
-    [[noreturn]] static void refuse()
-    {
-        throw Architecture::AppError::network("Requests repository is unavailable.");
-    }
+    Task<void> deleteRequest(boost::uuids::uuid) override { return refuseUnavailable(requestsUnavailable); }
 };
 
 /// Sends nothing: every call fails before anything leaves the process.
@@ -55,30 +44,18 @@ public:
     Task<SharePagePreparation> prepare(ShareMediaType, std::int64_t, std::string, Text, Text, Text, Text,
                                        Text) override
     {
-        refuse();
-        co_return SharePagePreparation();
+        return refuseUnavailable<SharePagePreparation>(shareLinksUnavailable);
     }
     Task<ShareResolution> resolve(ShareMediaType, std::int64_t) override
     {
-        refuse();
-        co_return ShareResolution();
-    }
-
-private:
-    [[noreturn]] static void refuse()
-    {
-        throw Architecture::AppError::network("Share-link repository is unavailable.");
+        return refuseUnavailable<ShareResolution>(shareLinksUnavailable);
     }
 };
 
 /// Sends nothing: every check fails before anything leaves the process.
 class UnavailableStatusRepository final : public StatusRepository {
 public:
-    Task<void> checkServerStatus() override
-    {
-        throw Architecture::AppError::network("Status repository is unavailable.");
-        co_return;
-    }
+    Task<void> checkServerStatus() override { return refuseUnavailable("Status repository is unavailable."); }
 };
 
 } // namespace

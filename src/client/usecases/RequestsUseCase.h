@@ -34,14 +34,7 @@ public:
     RequestsUseCase(std::shared_ptr<RequestsRepository> repository, std::shared_ptr<Architecture::Logger> logger,
                     ActiveUserIDProvider activeUserIDProvider);
 
-    Architecture::Task<MediaRequestDiscoveryResponse> discover(std::string query, std::int64_t page,
-                                                               std::int64_t limit, Locale locale,
-                                                               std::vector<MediaRequestMediaType> types) const;
-    Architecture::Task<MediaRequestSummary> lookup(MediaRequestMediaType mediaType, std::int64_t tmdbID,
-                                                   Locale locale) const;
-    Architecture::Task<MediaRequestSummary> create(CreateMediaRequest request, Locale locale) const;
-    Architecture::Task<std::vector<MediaRequestSummary>> fetchMine(Locale locale) const;
-    Architecture::Task<void> deleteRequest(boost::uuids::uuid requestID) const;
+    VANTREL_REQUESTS_OPERATIONS(, const);
     /// Whether a member is signed in at this moment; logs nothing.
     bool hasActiveUserSnapshot() const;
 

@@ -29,6 +29,18 @@ APIConfiguration configuration(const char* base, Environment::Kind kind)
     return APIConfiguration(url); // without an environment: custom
 }
 
+/// Runs `call` and expects it to fail with `issue`.
+template <class Call>
+void expectIssue(const Call& call, const MacPlaybackIssue& issue)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no issue";
+    } catch (const MacPlaybackIssue& thrown) {
+        EXPECT_EQ(thrown, issue);
+    }
+}
+
 TEST(MacPlaybackSourcePolicy, NormalizesGrantURLs)
 {
     using K = Environment::Kind;
@@ -79,12 +91,8 @@ TEST(MacPlaybackSourcePolicy, NormalizesGrantURLs)
         SCOPED_TRACE(std::string(c.grant) + " on " + c.base);
         const auto config = configuration(c.base, c.environment);
         if (!c.expected) {
-            try {
-                MacPlaybackSourcePolicy::normalizedGrantURL(URL(c.grant), config);
-                ADD_FAILURE() << "accepted";
-            } catch (const MacPlaybackIssue& issue) {
-                EXPECT_EQ(issue, MacPlaybackIssue::invalidSource());
-            }
+            expectIssue([&] { MacPlaybackSourcePolicy::normalizedGrantURL(URL(c.grant), config); },
+                        MacPlaybackIssue::invalidSource());
             continue;
         }
         EXPECT_EQ(MacPlaybackSourcePolicy::normalizedGrantURL(URL(c.grant), config).absoluteString(), c.expected);
@@ -121,11 +129,13 @@ struct Disk {
     }
 };
 
-TEST(MacPlaybackSourcePolicy, ChoosesTheNewestExistingDownloadedFile)
+/// Without a named file the newest downloaded file of the movie that exists plays; a named
+/// file plays only when a downloaded record of the movie names exactly it and it exists.
+TEST(MacPlaybackSourcePolicy, PlaysADownloadedFileOfTheMovieThatExists)
 {
     using S = MediaDownloadState;
     const auto asset = MediaDownloadAsset::movie(movieID);
-    const std::vector<MediaDownload> downloads = {
+    const std::vector<MediaDownload> byAge = {
         record(asset, S::downloaded, "/d/old.mp4", 100),
         record(asset, S::downloading, "/d/partial.mp4", 900),
         record(MediaDownloadAsset::movie(otherMovieID), S::downloaded, "/d/other.mp4", 999),
@@ -135,20 +145,49 @@ TEST(MacPlaybackSourcePolicy, ChoosesTheNewestExistingDownloadedFile)
         record(asset, S::failed, "/d/failed.mp4", 990),
         record(asset, S::downloaded, "/d/tie.mp4", 100),
     };
+    const std::vector<MediaDownload> named = {
+        record(asset, S::downloaded, "/d/movies/a.mp4", 1),
+        record(asset, S::downloading, "/d/movies/partial.mp4", 2),
+        record(MediaDownloadAsset::movie(otherMovieID), S::downloaded, "/d/movies/other.mp4", 3),
+        record(asset, S::downloaded, "/d/movies/100% real.mp4", 4),
+    };
+    using Files = std::vector<std::string>;
     struct Case {
-        std::vector<std::string> present;
-        std::optional<std::string> chosen;
-        std::vector<std::string> asked;
+        const std::vector<MediaDownload>* downloads;
+        std::optional<std::string> named; // the request's file
+        Files present;
+        std::optional<std::string> chosen; // none: no file, or a named file refused as missing
+        Files asked;
     } const cases[] = {
-        {{"file:///d/new.mp4", "file:///d/old.mp4"}, "file:///d/new.mp4", {"file:///d/new.mp4"}},
-        {{"file:///d/old.mp4", "file:///d/tie.mp4"}, "file:///d/old.mp4", {"file:///d/new.mp4", "file:///d/old.mp4"}},
-        {{"file:///d/tie.mp4"}, "file:///d/tie.mp4", {"file:///d/new.mp4", "file:///d/old.mp4", "file:///d/tie.mp4"}},
-        {{}, std::nullopt, {"file:///d/new.mp4", "file:///d/old.mp4", "file:///d/tie.mp4"}},
+        {&byAge, std::nullopt, {"file:///d/new.mp4", "file:///d/old.mp4"}, "file:///d/new.mp4", {"file:///d/new.mp4"}},
+        {&byAge, std::nullopt, {"file:///d/old.mp4", "file:///d/tie.mp4"}, "file:///d/old.mp4", {"file:///d/new.mp4", "file:///d/old.mp4"}},
+        {&byAge, std::nullopt, {"file:///d/tie.mp4"}, "file:///d/tie.mp4", {"file:///d/new.mp4", "file:///d/old.mp4", "file:///d/tie.mp4"}},
+        {&byAge, std::nullopt, {}, std::nullopt, {"file:///d/new.mp4", "file:///d/old.mp4", "file:///d/tie.mp4"}},
+        {&named, "file:///d/movies/a.mp4", {"file:///d/movies/a.mp4"}, "file:///d/movies/a.mp4", {"file:///d/movies/a.mp4"}},
+        // Dot segments are standardised.
+        {&named, "file:///d/movies/./x/../a.mp4", {"file:///d/movies/./x/../a.mp4"}, "file:///d/movies/./x/../a.mp4",
+         {"file:///d/movies/./x/../a.mp4"}},
+        {&named, "FILE:///d/movies/a.mp4", {"FILE:///d/movies/a.mp4"}, "FILE:///d/movies/a.mp4", {"FILE:///d/movies/a.mp4"}},
+        {&named, "file:///d/movies/100%25%20real.mp4", {"file:///d/movies/100%25%20real.mp4"},
+         "file:///d/movies/100%25%20real.mp4", {"file:///d/movies/100%25%20real.mp4"}},
+        {&named, "file:///d/movies/a.mp4", {}, std::nullopt, {"file:///d/movies/a.mp4"}},
+        {&named, "file:///d/movies/partial.mp4", {"file:///d/movies/partial.mp4"}, std::nullopt, {}},
+        {&named, "file:///d/movies/other.mp4", {"file:///d/movies/other.mp4"}, std::nullopt, {}},
+        {&named, "file:///d/elsewhere.mp4", {"file:///d/elsewhere.mp4"}, std::nullopt, {}},
+        {&named, "https://cdn.example.net/d/movies/a.mp4", {"https://cdn.example.net/d/movies/a.mp4"}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.value_or("newest of " + std::to_string(c.present.size()) + " present"));
         Disk disk{c.present, {}};
-        const auto chosen = MacPlaybackSourcePolicy::localFile(movie(), downloads, disk.exists());
-        EXPECT_EQ(chosen ? std::optional(chosen->absoluteString()) : std::nullopt, c.chosen);
+        const auto localFile = [&] {
+            return MacPlaybackSourcePolicy::localFile(movie(c.named ? std::optional(URL(*c.named)) : std::nullopt), *c.downloads,
+                                                      disk.exists());
+        };
+        if (c.named && !c.chosen) {
+            expectIssue(localFile, MacPlaybackIssue::missingLocalFile());
+        } else {
+            EXPECT_EQ(localFile(), c.chosen ? std::optional(URL(*c.chosen)) : std::nullopt);
+        }
         EXPECT_EQ(disk.asked, c.asked);
     }
 }
@@ -171,49 +210,6 @@ TEST(MacPlaybackSourcePolicy, ServesOnlyMoviesAndEpisodesFromTheirOwnAssets)
         Disk disk{{"file:///d/season.mp4", "file:///d/movie.mp4"}, {}};
         EXPECT_EQ(MacPlaybackSourcePolicy::localFile(request, downloads, disk.exists()), std::nullopt);
         EXPECT_TRUE(disk.asked.empty());
-    }
-}
-
-TEST(MacPlaybackSourcePolicy, ANamedFileMustBeADownloadedRecordOfTheAssetThatExists)
-{
-    using S = MediaDownloadState;
-    const auto asset = MediaDownloadAsset::movie(movieID);
-    const std::vector<MediaDownload> downloads = {
-        record(asset, S::downloaded, "/d/movies/a.mp4", 1),
-        record(asset, S::downloading, "/d/movies/partial.mp4", 2),
-        record(MediaDownloadAsset::movie(otherMovieID), S::downloaded, "/d/movies/other.mp4", 3),
-        record(asset, S::downloaded, "/d/movies/100% real.mp4", 4),
-    };
-    struct Case {
-        const char* named;
-        bool present;
-        bool served;
-        bool asked;
-    } const cases[] = {
-        {"file:///d/movies/a.mp4", true, true, true},
-        {"file:///d/movies/./x/../a.mp4", true, true, true}, // dot segments standardised
-        {"FILE:///d/movies/a.mp4", true, true, true},
-        {"file:///d/movies/100%25%20real.mp4", true, true, true},
-        {"file:///d/movies/a.mp4", false, false, true},
-        {"file:///d/movies/partial.mp4", true, false, false},
-        {"file:///d/movies/other.mp4", true, false, false},
-        {"file:///d/elsewhere.mp4", true, false, false},
-        {"https://cdn.example.net/d/movies/a.mp4", true, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.named);
-        Disk disk{c.present ? std::vector<std::string>{c.named} : std::vector<std::string>{}, {}};
-        if (c.served) {
-            EXPECT_EQ(MacPlaybackSourcePolicy::localFile(movie(URL(c.named)), downloads, disk.exists()), URL(c.named));
-        } else {
-            try {
-                MacPlaybackSourcePolicy::localFile(movie(URL(c.named)), downloads, disk.exists());
-                ADD_FAILURE() << "served";
-            } catch (const MacPlaybackIssue& issue) {
-                EXPECT_EQ(issue, MacPlaybackIssue::missingLocalFile());
-            }
-        }
-        EXPECT_EQ(disk.asked, c.asked ? std::vector<std::string>{c.named} : std::vector<std::string>{});
     }
 }
 

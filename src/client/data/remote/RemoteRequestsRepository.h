@@ -83,14 +83,7 @@ public:
     RemoteRequestsRepository(std::shared_ptr<VantrelNetwork::NetworkClient> client,
                              VantrelNetwork::JSONDecoder decoder);
 
-    Architecture::Task<MediaRequestDiscoveryResponse> discover(std::string query, std::int64_t page,
-                                                               std::int64_t limit, Locale locale,
-                                                               std::vector<MediaRequestMediaType> types) override;
-    Architecture::Task<MediaRequestSummary> lookup(MediaRequestMediaType mediaType, std::int64_t tmdbID,
-                                                   Locale locale) override;
-    Architecture::Task<MediaRequestSummary> create(CreateMediaRequest request, Locale locale) override;
-    Architecture::Task<std::vector<MediaRequestSummary>> fetchMine(Locale locale) override;
-    Architecture::Task<void> deleteRequest(boost::uuids::uuid requestID) override;
+    VANTREL_REQUESTS_OPERATIONS(, override);
 
 private:
     std::shared_ptr<VantrelNetwork::NetworkClient> client_;

@@ -144,14 +144,14 @@ std::optional<Component> itemUserStateComponentFromRawValue(std::string_view tex
     return RawValueCoding::caseNamed<Component>(componentTexts, text);
 }
 
-MovieUserState::Progress MovieUserState::Progress::decode(const JsonReader& reader)
+MovieUserProgress MovieUserProgress::decode(const JsonReader& reader)
 {
     const auto runtimeMinute = reader.decode<std::int64_t>("runtimeMinute");
     const auto lastPlayedAt = reader.decodeIfPresent<Date>("lastPlayedAt");
-    return Progress(runtimeMinute, lastPlayedAt);
+    return MovieUserProgress(runtimeMinute, lastPlayedAt);
 }
 
-void MovieUserState::Progress::encode(JsonWriter& writer) const
+void MovieUserProgress::encode(JsonWriter& writer) const
 {
     writer.encode("runtimeMinute", runtimeMinute);
     writer.encodeIfPresent("lastPlayedAt", lastPlayedAt);
@@ -161,7 +161,7 @@ MovieUserState MovieUserState::decode(const JsonReader& reader) { return decodeS
 
 void MovieUserState::encode(JsonWriter& writer) const { encodeState(writer, *this, "movieID", movieID); }
 
-ShowUserState::EpisodeProgress ShowUserState::EpisodeProgress::decode(const JsonReader& reader)
+ShowEpisodeUserProgress ShowEpisodeUserProgress::decode(const JsonReader& reader)
 {
     const auto episodeID = decodeUUID(reader, "episodeID");
     const auto seasonNumber = reader.decode<std::int64_t>("seasonNumber");
@@ -169,11 +169,11 @@ ShowUserState::EpisodeProgress ShowUserState::EpisodeProgress::decode(const Json
     const auto runtimeMinute = reader.decode<std::int64_t>("runtimeMinute");
     const auto isNextEpisodeResumeMarker = reader.decode<bool>("isNextEpisodeResumeMarker");
     const auto lastPlayedAt = reader.decodeIfPresent<Date>("lastPlayedAt");
-    return EpisodeProgress(episodeID, seasonNumber, episodeNumber, runtimeMinute, isNextEpisodeResumeMarker,
-                           lastPlayedAt);
+    return ShowEpisodeUserProgress(episodeID, seasonNumber, episodeNumber, runtimeMinute, isNextEpisodeResumeMarker,
+                                   lastPlayedAt);
 }
 
-void ShowUserState::EpisodeProgress::encode(JsonWriter& writer) const
+void ShowEpisodeUserProgress::encode(JsonWriter& writer) const
 {
     encodeUUID(writer, "episodeID", episodeID);
     writer.encode("seasonNumber", seasonNumber);
@@ -183,14 +183,14 @@ void ShowUserState::EpisodeProgress::encode(JsonWriter& writer) const
     writer.encodeIfPresent("lastPlayedAt", lastPlayedAt);
 }
 
-ShowUserState::Progress ShowUserState::Progress::decode(const JsonReader& reader)
+ShowUserProgress ShowUserProgress::decode(const JsonReader& reader)
 {
-    auto episodes = reader.decode<std::vector<EpisodeProgress>>("episodes");
+    auto episodes = reader.decode<std::vector<ShowEpisodeUserProgress>>("episodes");
     const auto hasMore = reader.decode<bool>("hasMore");
-    return Progress(std::move(episodes), hasMore);
+    return ShowUserProgress(std::move(episodes), hasMore);
 }
 
-void ShowUserState::Progress::encode(JsonWriter& writer) const
+void ShowUserProgress::encode(JsonWriter& writer) const
 {
     writer.encode("episodes", episodes);
     writer.encode("hasMore", hasMore);

@@ -135,33 +135,87 @@ std::string_view rawValue(ItemUserStatePartialError::Component component) noexce
 /// The component whose raw value is exactly `text` (letter case included), or none.
 std::optional<ItemUserStatePartialError::Component> itemUserStateComponentFromRawValue(std::string_view text) noexcept;
 
-/// The state of one movie. "version", "movieID" (spelled so: "movie_id" does not match),
-/// "fetchedAt", "revision", "downloads" and "partialErrors" are required; the four parts are
-/// optional. Compared over every field, `fetchedAt` and `revision` included.
-struct MovieUserState {
+/// Where the user is in a movie.
+struct MovieUserProgress {
     using Date = VantrelNetwork::Date;
 
-    /// Where the user is in the movie.
-    struct Progress {
-        Progress(std::int64_t runtimeMinute, std::optional<Date> lastPlayedAt)
-            : runtimeMinute(runtimeMinute), lastPlayedAt(lastPlayedAt)
-        {
-        }
+    MovieUserProgress(std::int64_t runtimeMinute, std::optional<Date> lastPlayedAt)
+        : runtimeMinute(runtimeMinute), lastPlayedAt(lastPlayedAt)
+    {
+    }
 
-        std::int64_t runtimeMinute;
-        std::optional<Date> lastPlayedAt;
+    std::int64_t runtimeMinute;
+    std::optional<Date> lastPlayedAt;
 
-        static Progress decode(const VantrelNetwork::JsonReader& reader);
-        void encode(VantrelNetwork::JsonWriter& writer) const;
-        friend bool operator==(const Progress&, const Progress&) = default;
-    };
+    static MovieUserProgress decode(const VantrelNetwork::JsonReader& reader);
+    void encode(VantrelNetwork::JsonWriter& writer) const;
+    friend bool operator==(const MovieUserProgress&, const MovieUserProgress&) = default;
+};
 
-    MovieUserState(std::int64_t version, boost::uuids::uuid movieID, Date fetchedAt, std::string revision,
+/// The progress of one episode; every field but `lastPlayedAt` is required.
+struct ShowEpisodeUserProgress {
+    using Date = VantrelNetwork::Date;
+
+    ShowEpisodeUserProgress(boost::uuids::uuid episodeID, std::int64_t seasonNumber, std::int64_t episodeNumber,
+                            std::int64_t runtimeMinute, bool isNextEpisodeResumeMarker, std::optional<Date> lastPlayedAt)
+        : episodeID(episodeID), seasonNumber(seasonNumber), episodeNumber(episodeNumber), runtimeMinute(runtimeMinute),
+          isNextEpisodeResumeMarker(isNextEpisodeResumeMarker), lastPlayedAt(lastPlayedAt)
+    {
+    }
+
+    boost::uuids::uuid episodeID;
+    std::int64_t seasonNumber;
+    std::int64_t episodeNumber;
+    std::int64_t runtimeMinute;
+    /// The show resumes at this episode.
+    bool isNextEpisodeResumeMarker;
+    std::optional<Date> lastPlayedAt;
+
+    static ShowEpisodeUserProgress decode(const VantrelNetwork::JsonReader& reader);
+    void encode(VantrelNetwork::JsonWriter& writer) const;
+    friend bool operator==(const ShowEpisodeUserProgress&, const ShowEpisodeUserProgress&) = default;
+};
+
+/// The progress the server returned for the requested episodes of a show, the episode to
+/// resume first; `hasMore` says that more exists than was returned (nothing fetches it).
+struct ShowUserProgress {
+    ShowUserProgress(std::vector<ShowEpisodeUserProgress> episodes, bool hasMore)
+        : episodes(std::move(episodes)), hasMore(hasMore)
+    {
+    }
+
+    std::vector<ShowEpisodeUserProgress> episodes;
+    bool hasMore;
+
+    static ShowUserProgress decode(const VantrelNetwork::JsonReader& reader);
+    void encode(VantrelNetwork::JsonWriter& writer) const;
+    friend bool operator==(const ShowUserProgress&, const ShowUserProgress&) = default;
+};
+
+/// The identifier of the movie a state is about, under its wire name.
+struct MovieUserStateTitle {
+    boost::uuids::uuid movieID;
+    friend bool operator==(const MovieUserStateTitle&, const MovieUserStateTitle&) = default;
+};
+
+/// The identifier of the show a state is about, under its wire name.
+struct ShowUserStateTitle {
+    boost::uuids::uuid showID;
+    friend bool operator==(const ShowUserStateTitle&, const ShowUserStateTitle&) = default;
+};
+
+/// What the state of a movie and of a show share: every field, the title's identifier in the
+/// base `TitleID` under its own name. Constructed in the order of the wire.
+template <class TitleID, class ProgressValue>
+struct TitleUserState : TitleID {
+    using Date = VantrelNetwork::Date;
+    using Progress = ProgressValue;
+
+    TitleUserState(std::int64_t version, boost::uuids::uuid titleID, Date fetchedAt, std::string revision,
                    std::optional<ItemUserWatchlistState> watchlist, std::optional<ItemUserRatingState> rating,
                    std::optional<Progress> progress, std::optional<ItemMediaRequestState> mediaRequest,
-                   std::vector<ItemOfflineDownloadState> downloads,
-                   std::vector<ItemUserStatePartialError> partialErrors)
-        : version(version), movieID(movieID), fetchedAt(fetchedAt), revision(std::move(revision)),
+                   std::vector<ItemOfflineDownloadState> downloads, std::vector<ItemUserStatePartialError> partialErrors)
+        : TitleID{titleID}, version(version), fetchedAt(fetchedAt), revision(std::move(revision)),
           watchlist(std::move(watchlist)), rating(std::move(rating)), progress(std::move(progress)),
           mediaRequest(std::move(mediaRequest)), downloads(std::move(downloads)),
           partialErrors(std::move(partialErrors))
@@ -170,7 +224,6 @@ struct MovieUserState {
 
     /// Carried as received.
     std::int64_t version;
-    boost::uuids::uuid movieID;
     /// When the server assembled this state.
     Date fetchedAt;
     /// Opaque; sent back as the validator of the next conditional request for the title.
@@ -184,74 +237,24 @@ struct MovieUserState {
     /// In the server's order.
     std::vector<ItemUserStatePartialError> partialErrors;
 
+    friend bool operator==(const TitleUserState&, const TitleUserState&) = default;
+};
+
+/// The state of one movie. "version", "movieID" (spelled so: "movie_id" does not match),
+/// "fetchedAt", "revision", "downloads" and "partialErrors" are required; the four parts are
+/// optional. Compared over every field, `fetchedAt` and `revision` included.
+struct MovieUserState : TitleUserState<MovieUserStateTitle, MovieUserProgress> {
+    using TitleUserState::TitleUserState;
+
     static MovieUserState decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
     friend bool operator==(const MovieUserState&, const MovieUserState&) = default;
 };
 
 /// The state of one show, with per-episode progress; "showID" in place of "movieID".
-struct ShowUserState {
-    using Date = VantrelNetwork::Date;
-
-    /// The progress of one episode; every field but `lastPlayedAt` is required.
-    struct EpisodeProgress {
-        EpisodeProgress(boost::uuids::uuid episodeID, std::int64_t seasonNumber, std::int64_t episodeNumber,
-                        std::int64_t runtimeMinute, bool isNextEpisodeResumeMarker, std::optional<Date> lastPlayedAt)
-            : episodeID(episodeID), seasonNumber(seasonNumber), episodeNumber(episodeNumber),
-              runtimeMinute(runtimeMinute), isNextEpisodeResumeMarker(isNextEpisodeResumeMarker),
-              lastPlayedAt(lastPlayedAt)
-        {
-        }
-
-        boost::uuids::uuid episodeID;
-        std::int64_t seasonNumber;
-        std::int64_t episodeNumber;
-        std::int64_t runtimeMinute;
-        /// The show resumes at this episode.
-        bool isNextEpisodeResumeMarker;
-        std::optional<Date> lastPlayedAt;
-
-        static EpisodeProgress decode(const VantrelNetwork::JsonReader& reader);
-        void encode(VantrelNetwork::JsonWriter& writer) const;
-        friend bool operator==(const EpisodeProgress&, const EpisodeProgress&) = default;
-    };
-
-    /// The progress the server returned for the requested episodes, the episode to resume
-    /// first; `hasMore` says that more exists than was returned (nothing fetches it).
-    struct Progress {
-        Progress(std::vector<EpisodeProgress> episodes, bool hasMore) : episodes(std::move(episodes)), hasMore(hasMore)
-        {
-        }
-
-        std::vector<EpisodeProgress> episodes;
-        bool hasMore;
-
-        static Progress decode(const VantrelNetwork::JsonReader& reader);
-        void encode(VantrelNetwork::JsonWriter& writer) const;
-        friend bool operator==(const Progress&, const Progress&) = default;
-    };
-
-    ShowUserState(std::int64_t version, boost::uuids::uuid showID, Date fetchedAt, std::string revision,
-                  std::optional<ItemUserWatchlistState> watchlist, std::optional<ItemUserRatingState> rating,
-                  std::optional<Progress> progress, std::optional<ItemMediaRequestState> mediaRequest,
-                  std::vector<ItemOfflineDownloadState> downloads, std::vector<ItemUserStatePartialError> partialErrors)
-        : version(version), showID(showID), fetchedAt(fetchedAt), revision(std::move(revision)),
-          watchlist(std::move(watchlist)), rating(std::move(rating)), progress(std::move(progress)),
-          mediaRequest(std::move(mediaRequest)), downloads(std::move(downloads)),
-          partialErrors(std::move(partialErrors))
-    {
-    }
-
-    std::int64_t version;
-    boost::uuids::uuid showID;
-    Date fetchedAt;
-    std::string revision;
-    std::optional<ItemUserWatchlistState> watchlist;
-    std::optional<ItemUserRatingState> rating;
-    std::optional<Progress> progress;
-    std::optional<ItemMediaRequestState> mediaRequest;
-    std::vector<ItemOfflineDownloadState> downloads;
-    std::vector<ItemUserStatePartialError> partialErrors;
+struct ShowUserState : TitleUserState<ShowUserStateTitle, ShowUserProgress> {
+    using EpisodeProgress = ShowEpisodeUserProgress;
+    using TitleUserState::TitleUserState;
 
     static ShowUserState decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;

@@ -73,25 +73,152 @@ std::optional<std::string> firstNonBlank(std::initializer_list<const std::option
     return std::nullopt;
 }
 
+// How a member travels: the kinds of the field tables below.
+struct Required {};    // must be there, read and written as it is
+struct IfPresent {};   // an absent or null value is absent; written only when present
+struct ListOrEmpty {}; // an absent or null list reads as empty; always written
+struct OrDefault {};   // an absent or null value keeps the record's default; always written
+struct LenientDate {}; // a value that is no date is absent; written as whole seconds
+struct LenientID {};   // a value that is no UUID text is absent
+struct StrictID {};    // a UUID text, required
+struct TitleText {};   // the first title of its keys that is not blank (`decodeTitle`)
+
+/// The requester's members with their keys and kinds, in the order of the wire: the one list
+/// that decoding, encoding and hashing walk.
+template <class Requester, class Visit>
+void requesterFields(Requester& requester, Visit&& visit)
+{
+    visit(StrictID{}, "id", requester.id);
+    visit(IfPresent{}, "displayName", requester.displayName);
+    visit(Required{}, "email", requester.email);
+    visit(LenientDate{}, "requestedAt", requester.requestedAt);
+}
+
+/// The summary's members with their keys and kinds, in the order of the wire; the request id
+/// travels under "id".
+template <class Summary, class Visit>
+void summaryFields(Summary& record, Visit&& visit)
+{
+    visit(LenientID{}, "id", record.requestID);
+    visit(Required{}, "mediaType", record.mediaType);
+    visit(Required{}, "tmdbID", record.tmdbID);
+    visit(TitleText{}, "title", record.title);
+    visit(IfPresent{}, "overview", record.overview);
+    visit(IfPresent{}, "posterPath", record.posterPath);
+    visit(IfPresent{}, "backdropPath", record.backdropPath);
+    visit(IfPresent{}, "logoPath", record.logoPath);
+    visit(IfPresent{}, "logoPathEn", record.logoPathEn);
+    visit(IfPresent{}, "logoPathEs", record.logoPathEs);
+    visit(ListOrEmpty{}, "videos", record.videos);
+    visit(ListOrEmpty{}, "videosEn", record.videosEn);
+    visit(ListOrEmpty{}, "videosEs", record.videosEs);
+    visit(LenientDate{}, "releaseDate", record.releaseDate);
+    visit(Required{}, "status", record.status);
+    visit(Required{}, "inLibrary", record.inLibrary);
+    visit(LenientID{}, "libraryItemID", record.libraryItemID);
+    visit(LenientID{}, "linkedTorrentDownloadID", record.linkedTorrentDownloadID);
+    visit(IfPresent{}, "linkedTorrentDownloadStatus", record.linkedTorrentDownloadStatus);
+    visit(IfPresent{}, "acquisition", record.acquisition);
+    visit(IfPresent{}, "availabilityNoticeKind", record.availabilityNoticeKind);
+    visit(IfPresent{}, "availabilityProvider", record.availabilityProvider);
+    visit(ListOrEmpty{}, "availabilityNoticeAffectedSeasonNumbers", record.availabilityNoticeAffectedSeasonNumbers);
+    visit(OrDefault{}, "multilingualReplacementPending", record.multilingualReplacementPending);
+    visit(OrDefault{}, "requesterCount", record.requesterCount);
+    visit(ListOrEmpty{}, "requesters", record.requesters);
+    visit(OrDefault{}, "requestedByCurrentUser", record.requestedByCurrentUser);
+    visit(LenientDate{}, "requestedAt", record.requestedAt);
+    visit(LenientDate{}, "createdAt", record.createdAt);
+    visit(LenientDate{}, "updatedAt", record.updatedAt);
+}
+
+/// Reads each member of a field table by the rule of its kind.
+struct FieldReader {
+    const JsonReader& reader;
+
+    template <class T>
+    void operator()(Required, std::string_view key, T& field) const
+    {
+        field = reader.decode<T>(key);
+    }
+    template <class T>
+    void operator()(IfPresent, std::string_view key, std::optional<T>& field) const
+    {
+        field = reader.decodeIfPresent<T>(key);
+    }
+    template <class T>
+    void operator()(ListOrEmpty, std::string_view key, std::vector<T>& field) const
+    {
+        field = CatalogCoding::decodeListOrEmpty<T>(reader, key);
+    }
+    template <class T>
+    void operator()(OrDefault, std::string_view key, T& field) const
+    {
+        field = reader.decodeIfPresent<T>(key).value_or(field);
+    }
+    void operator()(LenientDate, std::string_view key, std::optional<VantrelNetwork::Date>& field) const
+    {
+        field = RequestCoding::readLenientDate(reader, key, trimmedText);
+    }
+    void operator()(LenientID, std::string_view key, std::optional<boost::uuids::uuid>& field) const
+    {
+        field = RequestCoding::readLenientUUID(reader, key);
+    }
+    void operator()(StrictID, std::string_view key, boost::uuids::uuid& field) const
+    {
+        field = CatalogCoding::decodeUUID(reader, key);
+    }
+    void operator()(TitleText, std::string_view, std::string& field) const { field = decodeTitle(reader); }
+};
+
+/// Writes each member of a field table by the rule of its kind.
+struct FieldWriter {
+    JsonWriter& writer;
+
+    template <class Kind, class T>
+    void operator()(Kind, std::string_view key, const T& field) const
+    {
+        writer.encode(key, field);
+    }
+    template <class T>
+    void operator()(IfPresent, std::string_view key, const std::optional<T>& field) const
+    {
+        writer.encodeIfPresent(key, field);
+    }
+    void operator()(LenientDate, std::string_view key, const std::optional<VantrelNetwork::Date>& field) const
+    {
+        RequestCoding::encodeWholeSeconds(writer, key, field);
+    }
+    void operator()(LenientID, std::string_view key, const std::optional<boost::uuids::uuid>& field) const
+    {
+        CatalogCoding::encodeOptionalUUID(writer, key, field);
+    }
+    void operator()(StrictID, std::string_view key, const boost::uuids::uuid& field) const
+    {
+        CatalogCoding::encodeUUID(writer, key, field);
+    }
+};
+
+/// Folds each member of a field table into one hash, in the table's order.
+struct FieldHasher {
+    ValueHasher& hasher;
+
+    template <class Kind, class T>
+    void operator()(Kind, std::string_view, const T& field) const
+    {
+        hasher.add(field);
+    }
+};
+
 } // namespace
 
 MediaRequestRequester MediaRequestRequester::decode(const JsonReader& reader)
 {
     MediaRequestRequester requester{};
-    requester.id = CatalogCoding::decodeUUID(reader, "id");
-    requester.displayName = reader.decodeIfPresent<std::string>("displayName");
-    requester.email = reader.decode<std::string>("email");
-    requester.requestedAt = RequestCoding::readLenientDate(reader, "requestedAt", trimmedText);
+    requesterFields(requester, FieldReader{reader});
     return requester;
 }
 
-void MediaRequestRequester::encode(JsonWriter& writer) const
-{
-    CatalogCoding::encodeUUID(writer, "id", id);
-    writer.encodeIfPresent("displayName", displayName);
-    writer.encode("email", email);
-    RequestCoding::encodeWholeSeconds(writer, "requestedAt", requestedAt);
-}
+void MediaRequestRequester::encode(JsonWriter& writer) const { requesterFields(*this, FieldWriter{writer}); }
 
 std::string MediaRequestSummary::stableIdentity() const
 {
@@ -136,116 +263,26 @@ std::optional<std::string> MediaRequestSummary::preferredLogoPath(const std::opt
 
 MediaRequestSummary MediaRequestSummary::decode(const JsonReader& reader)
 {
-    using CatalogCoding::decodeListOrEmpty;
     LenientDecoding::requireObject(reader);
     MediaRequestSummary record;
-    record.requestID = RequestCoding::readLenientUUID(reader, "id");
-    record.mediaType = reader.decode<MediaRequestMediaType>("mediaType");
-    record.tmdbID = reader.decode<std::int64_t>("tmdbID");
-    record.title = decodeTitle(reader);
-    record.overview = reader.decodeIfPresent<std::string>("overview");
-    record.posterPath = reader.decodeIfPresent<std::string>("posterPath");
-    record.backdropPath = reader.decodeIfPresent<std::string>("backdropPath");
-    record.logoPath = reader.decodeIfPresent<std::string>("logoPath");
-    record.logoPathEn = reader.decodeIfPresent<std::string>("logoPathEn");
-    record.logoPathEs = reader.decodeIfPresent<std::string>("logoPathEs");
-    record.videos = decodeListOrEmpty<VideoItem>(reader, "videos");
-    record.videosEn = decodeListOrEmpty<VideoItem>(reader, "videosEn");
-    record.videosEs = decodeListOrEmpty<VideoItem>(reader, "videosEs");
-    record.releaseDate = RequestCoding::readLenientDate(reader, "releaseDate", trimmedText);
-    record.status = reader.decode<MediaRequestStatus>("status");
-    record.inLibrary = reader.decode<bool>("inLibrary");
-    record.libraryItemID = RequestCoding::readLenientUUID(reader, "libraryItemID");
-    record.linkedTorrentDownloadID = RequestCoding::readLenientUUID(reader, "linkedTorrentDownloadID");
-    record.linkedTorrentDownloadStatus = reader.decodeIfPresent<MediaRequestTorrentStatus>("linkedTorrentDownloadStatus");
-    record.acquisition = reader.decodeIfPresent<MediaRequestAcquisitionProgress>("acquisition");
-    record.availabilityNoticeKind = reader.decodeIfPresent<MediaRequestAvailabilityNoticeKind>("availabilityNoticeKind");
-    record.availabilityProvider = reader.decodeIfPresent<MediaRequestAvailabilityProvider>("availabilityProvider");
-    record.availabilityNoticeAffectedSeasonNumbers =
-        decodeListOrEmpty<std::int64_t>(reader, "availabilityNoticeAffectedSeasonNumbers");
-    record.multilingualReplacementPending = reader.decodeIfPresent<bool>("multilingualReplacementPending").value_or(false);
-    record.requesterCount = reader.decodeIfPresent<std::int64_t>("requesterCount").value_or(0);
-    record.requesters = decodeListOrEmpty<MediaRequestRequester>(reader, "requesters");
-    record.requestedByCurrentUser = reader.decodeIfPresent<bool>("requestedByCurrentUser").value_or(false);
-    record.requestedAt = RequestCoding::readLenientDate(reader, "requestedAt", trimmedText);
-    record.createdAt = RequestCoding::readLenientDate(reader, "createdAt", trimmedText);
-    record.updatedAt = RequestCoding::readLenientDate(reader, "updatedAt", trimmedText);
+    summaryFields(record, FieldReader{reader});
     return record;
 }
 
-void MediaRequestSummary::encode(JsonWriter& writer) const
-{
-    CatalogCoding::encodeOptionalUUID(writer, "id", requestID);
-    writer.encode("mediaType", mediaType);
-    writer.encode("tmdbID", tmdbID);
-    writer.encode("title", title);
-    writer.encodeIfPresent("overview", overview);
-    writer.encodeIfPresent("posterPath", posterPath);
-    writer.encodeIfPresent("backdropPath", backdropPath);
-    writer.encodeIfPresent("logoPath", logoPath);
-    writer.encodeIfPresent("logoPathEn", logoPathEn);
-    writer.encodeIfPresent("logoPathEs", logoPathEs);
-    writer.encode("videos", videos);
-    writer.encode("videosEn", videosEn);
-    writer.encode("videosEs", videosEs);
-    RequestCoding::encodeWholeSeconds(writer, "releaseDate", releaseDate);
-    writer.encode("status", status);
-    writer.encode("inLibrary", inLibrary);
-    CatalogCoding::encodeOptionalUUID(writer, "libraryItemID", libraryItemID);
-    CatalogCoding::encodeOptionalUUID(writer, "linkedTorrentDownloadID", linkedTorrentDownloadID);
-    writer.encodeIfPresent("linkedTorrentDownloadStatus", linkedTorrentDownloadStatus);
-    writer.encodeIfPresent("acquisition", acquisition);
-    writer.encodeIfPresent("availabilityNoticeKind", availabilityNoticeKind);
-    writer.encodeIfPresent("availabilityProvider", availabilityProvider);
-    writer.encode("availabilityNoticeAffectedSeasonNumbers", availabilityNoticeAffectedSeasonNumbers);
-    writer.encode("multilingualReplacementPending", multilingualReplacementPending);
-    writer.encode("requesterCount", requesterCount);
-    writer.encode("requesters", requesters);
-    writer.encode("requestedByCurrentUser", requestedByCurrentUser);
-    RequestCoding::encodeWholeSeconds(writer, "requestedAt", requestedAt);
-    RequestCoding::encodeWholeSeconds(writer, "createdAt", createdAt);
-    RequestCoding::encodeWholeSeconds(writer, "updatedAt", updatedAt);
-}
+void MediaRequestSummary::encode(JsonWriter& writer) const { summaryFields(*this, FieldWriter{writer}); }
 
 } // namespace Vantrel
 
 std::size_t std::hash<Vantrel::MediaRequestRequester>::operator()(const Vantrel::MediaRequestRequester& value) const noexcept
 {
-    return Vantrel::ValueHasher().add(value.id).add(value.displayName).add(value.email).add(value.requestedAt).value();
+    Vantrel::ValueHasher hasher;
+    Vantrel::requesterFields(value, Vantrel::FieldHasher{hasher});
+    return hasher.value();
 }
 
 std::size_t std::hash<Vantrel::MediaRequestSummary>::operator()(const Vantrel::MediaRequestSummary& value) const noexcept
 {
-    return Vantrel::ValueHasher()
-        .add(value.requestID)
-        .add(value.mediaType)
-        .add(value.tmdbID)
-        .add(value.title)
-        .add(value.overview)
-        .add(value.posterPath)
-        .add(value.backdropPath)
-        .add(value.logoPath)
-        .add(value.logoPathEn)
-        .add(value.logoPathEs)
-        .add(value.videos)
-        .add(value.videosEn)
-        .add(value.videosEs)
-        .add(value.releaseDate)
-        .add(value.status)
-        .add(value.inLibrary)
-        .add(value.libraryItemID)
-        .add(value.linkedTorrentDownloadID)
-        .add(value.linkedTorrentDownloadStatus)
-        .add(value.acquisition)
-        .add(value.availabilityNoticeKind)
-        .add(value.availabilityProvider)
-        .add(value.availabilityNoticeAffectedSeasonNumbers)
-        .add(value.multilingualReplacementPending)
-        .add(value.requesterCount)
-        .add(value.requesters)
-        .add(value.requestedByCurrentUser)
-        .add(value.requestedAt)
-        .add(value.createdAt)
-        .add(value.updatedAt)
-        .value();
+    Vantrel::ValueHasher hasher;
+    Vantrel::summaryFields(value, Vantrel::FieldHasher{hasher});
+    return hasher.value();
 }
