@@ -468,7 +468,6 @@ Task<void> ProductionSessionTelemetryReporter::recordProcessTermination()
     const std::optional<UUID> owner = ownerSnapshot();
     co_await enqueueAndWaitOnActor(
         [owner](ProductionSessionTelemetryReporter& reporter) { return reporter.recordTermination(owner); });
-    co_await flush();
 }
 
 Task<void> ProductionSessionTelemetryReporter::activeIdentityDidChange()

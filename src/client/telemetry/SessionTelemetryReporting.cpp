@@ -23,7 +23,7 @@ void SessionTelemetryReporting::discardPendingIdentityEvents() {}
 
 Architecture::Task<void> SessionTelemetryReporting::recordProcessTermination()
 {
-    co_await recordLifecycle(ClientSessionLifecycleEvent::sessionEnded);
+    co_await recordLifecycleLocally(ClientSessionLifecycleEvent::sessionEnded);
 }
 
 void SessionTelemetryReporting::submitSemanticScreen(SessionTelemetryScreen screen,

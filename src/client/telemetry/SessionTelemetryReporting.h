@@ -61,7 +61,9 @@ public:
     virtual Architecture::Task<void> recordLifecycle(ClientSessionLifecycleEvent event) = 0;
     /// As `recordLifecycle`, never followed by a delivery.
     virtual Architecture::Task<void> recordLifecycleLocally(ClientSessionLifecycleEvent event) = 0;
-    /// Records that the process is ending. The default awaits `recordLifecycle(sessionEnded)`.
+    /// Records that the process is ending, in the persistent queue only: nothing is sent now, so
+    /// quitting never waits on the network; the next start delivers it. The default awaits
+    /// `recordLifecycleLocally(sessionEnded)`.
     virtual Architecture::Task<void> recordProcessTermination();
     /// The signed-in identity changed: the reporter brings its app sessions up to date.
     virtual Architecture::Task<void> activeIdentityDidChange() = 0;

@@ -56,8 +56,8 @@ Architecture::Task<void> MacApplicationModel::recordSessionEnded(std::shared_ptr
 {
     // The process-termination step records "session_ended" and keeps the reporter from opening
     // another app session afterwards: an identity change still on its way (a sign-in just
-    // before quitting) would otherwise start one after the end. It also delivers what is queued,
-    // which the bound on termination keeps short.
+    // before quitting) would otherwise start one after the end. The end is only written to the
+    // reporter's stored queue: quitting does not wait for an upload, the next start sends it.
     co_await reporter->recordProcessTermination();
 }
 

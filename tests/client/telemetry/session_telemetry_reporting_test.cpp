@@ -45,7 +45,11 @@ public:
         calls.push_back("record " + std::string(rawValue(event)));
         co_return;
     }
-    Architecture::Task<void> recordLifecycleLocally(ClientSessionLifecycleEvent) override { co_return; }
+    Architecture::Task<void> recordLifecycleLocally(ClientSessionLifecycleEvent event) override
+    {
+        calls.push_back("record locally " + std::string(rawValue(event)));
+        co_return;
+    }
     Architecture::Task<void> activeIdentityDidChange() override { co_return; }
     Architecture::Task<void> flush() override { co_return; }
 
@@ -127,7 +131,7 @@ TEST(SessionTelemetryReportingTest, SemanticSubmissionsAndDefaults)
                                    "action play_tapped|movie_detail|-5",
                                    "pending-action system_back_tapped|auth|-",
                                    "action request_finished|home|x",
-                                   "record session_ended",
+                                   "record locally session_ended",
                                }));
 }
 

@@ -3,6 +3,8 @@
 
 #include "shell/model/model_test_support.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace Vantrel::ModelTesting {
@@ -339,21 +341,29 @@ int occurrences(const std::string& text, const std::string& word)
     return count;
 }
 
+/// Makes the model over a composition with its own telemetry on the harness's server, signed
+/// in and active, and waits until the app session's start is stored. Gives the configuration.
+APIConfiguration signedInAndActiveOnTheServer(Harness& h)
+{
+    h.composed = true;
+    h.realTelemetry = true;
+    const APIConfiguration configuration = h.serverConfiguration();
+    h.makeModel(configuration);
+    EXPECT_TRUE(h.run(h.storage()->setSession(session(1))));
+    h.run(h.model->start());
+    h.model->applicationActivityChanged(true, at(0));
+    h.until([&] { return occurrences(storedTelemetryQueue(h, configuration), "\"session_started\"") == 1; });
+    return configuration;
+}
+
 TEST(MacApplicationModelTerminationTest, QuittingWhileSignedInAndActiveLeavesExactlyOneSessionEnd)
 {
     Harness h;
-    h.composed = true;
-    h.realTelemetry = true;
     // Deliveries are refused, and so is the token refresh that follows: what was recorded stays
     // queued until the authorization changes.
     h.server.on("POST", "/api/telemetry/session-events", Testing::ScriptedReply{401});
     h.server.on("POST", "/api/users/refresh", Testing::ScriptedReply{401});
-    const APIConfiguration configuration = h.serverConfiguration();
-    h.makeModel(configuration);
-    ASSERT_TRUE(h.run(h.storage()->setSession(session(1))));
-    h.run(h.model->start());
-    h.model->applicationActivityChanged(true, at(0));
-    h.until([&] { return occurrences(storedTelemetryQueue(h, configuration), "\"session_started\"") == 1; });
+    const APIConfiguration configuration = signedInAndActiveOnTheServer(h);
 
     h.run(h.model->prepareForTermination());
     EXPECT_TRUE(h.model->isShutdown().get());
@@ -364,6 +374,76 @@ TEST(MacApplicationModelTerminationTest, QuittingWhileSignedInAndActiveLeavesExa
     EXPECT_EQ(occurrences(queue, "\"session_ended\""), 1) << queue;
     EXPECT_EQ(occurrences(queue, "\"session_started\""), 1) << queue;
     EXPECT_LT(queue.find("\"session_started\""), queue.find("\"session_ended\"")) << queue;
+}
+
+/// Telemetry uploads that get no answer while `holding`: the server takes each one and keeps
+/// it waiting until the test lets go (at the latest when this is destroyed). Otherwise
+/// uploads are accepted, and the session ends they carried are counted.
+struct UnansweredUploads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = true;
+    bool released = false;
+    int acceptedSessionEnds = 0;
+
+    Testing::ScriptedReply answer(const Testing::RecordedRequest& request)
+    {
+        std::unique_lock lock(mutex);
+        if (!holding) {
+            acceptedSessionEnds += occurrences(request.body, "\"session_ended\"");
+            return Testing::ScriptedReply::json("{}");
+        }
+        changed.wait(lock, [&] { return released; });
+        return Testing::ScriptedReply::withStatus(503);
+    }
+    void answerFromNowOn()
+    {
+        std::lock_guard lock(mutex);
+        holding = false;
+    }
+    int sessionEndsAccepted()
+    {
+        std::lock_guard lock(mutex);
+        return acceptedSessionEnds;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+};
+
+TEST(MacApplicationModelTerminationTest, QuittingDoesNotWaitForAServerThatNeverAnswersAndTheNextStartSendsTheEnd)
+{
+    auto uploads = std::make_shared<UnansweredUploads>();
+    Harness h;
+    // Destroyed before the harness's server, which cannot stop while a reply is held.
+    const std::shared_ptr<void> letGo(nullptr, [uploads](void*) { uploads->release(); });
+    h.server.onHandler("POST", "/api/telemetry/session-events",
+                       [uploads](const Testing::RecordedRequest& request) { return uploads->answer(request); });
+    const APIConfiguration configuration = signedInAndActiveOnTheServer(h);
+
+    // The manual clock never moves here, so the ten-second bound on termination cannot be what
+    // ends the wait: the preparation finishes on its own, no time at all on the model's clock,
+    // while an upload is held.
+    const auto before = h.clock->currentDate();
+    TaskHandle<void> termination = h.begin(h.model->prepareForTermination());
+    h.until([&] { return termination.isFinished(); });
+    EXPECT_EQ(h.clock->currentDate(), before);
+    EXPECT_TRUE(h.model->isShutdown().get());
+    h.idle();
+    EXPECT_EQ(occurrences(storedTelemetryQueue(h, configuration), "\"session_ended\""), 1);
+    EXPECT_EQ(uploads->sessionEndsAccepted(), 0);
+
+    // The next start: a new composition over the same stored state delivers the end.
+    uploads->answerFromNowOn();
+    h.makeModel(configuration);
+    h.until([&] { return uploads->sessionEndsAccepted() >= 1; });
+    EXPECT_EQ(uploads->sessionEndsAccepted(), 1);
+    h.until([&] { return occurrences(storedTelemetryQueue(h, configuration), "\"session_ended\"") == 0; });
 }
 
 } // namespace
