@@ -43,7 +43,8 @@ namespace Vantrel {
 /// Delivery: batches of one owner and one app session, in sequence order, at most `batchSize`
 /// events and 122,880 bytes, only for the signed-in user under the current sign-in; retries on
 /// a ladder stretched to the server's delay (429, 503; at most a day), drops refused batches,
-/// and after a 401 holds back until the authorization context changes.
+/// and after a 401 holds back until the authorization context changes. Once the end of the
+/// process is recorded nothing is delivered or removed: the next start sends the stored queue.
 ///
 /// Stored values: the queue under `queueKey` (a JSON array) and the count of events evicted by
 /// bounding under `queueKey` + ".droppedEventCount". Nothing is thrown or logged.

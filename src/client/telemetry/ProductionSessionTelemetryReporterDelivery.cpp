@@ -101,6 +101,13 @@ Task<void> ProductionSessionTelemetryReporter::flushQueuedEvents()
     }
     isFlushing_ = true;
     cancelScheduledFlush();
+    // Once the end of the process is recorded, the stored queue is the next start's to deliver:
+    // a pass begun now would be cut off by the exit, and another reporter over the same store
+    // (the next composition) sends the same events.
+    if (isProcessTerminated_) {
+        finishFlush();
+        co_return;
+    }
     if (queue_.empty()) {
         retryLadder_.reset();
         finishFlush();
@@ -202,6 +209,12 @@ Task<void> ProductionSessionTelemetryReporter::flushQueuedEvents()
                 decoder);
         } catch (...) {
             failure = std::current_exception();
+        }
+        if (isProcessTerminated_) {
+            // The end was recorded while the batch was out: the queue is no longer this
+            // reporter's to change, and the next start sends the batch again.
+            finishFlush();
+            co_return;
         }
         if (!failure) {
             removeBatch();

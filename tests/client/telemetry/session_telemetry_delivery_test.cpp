@@ -306,5 +306,29 @@ TEST_F(SessionTelemetryDeliveryTest, FlushDuringAPassWaitsAndSendsOnlyWhatIsLeft
     EXPECT_EQ(queuedOf(*reporter, userU), 0u);
 }
 
+TEST_F(SessionTelemetryDeliveryTest, OnceTheProcessEndIsRecordedTheQueueIsLeftForTheNextStart)
+{
+    harness.signIn(userU, "g1");
+    const auto reporter = harness.make();
+    screens(*reporter, 1);
+    hold();
+    auto pass = Architecture::spawnDetached(reporter->flush(), &harness.loop);
+    ASSERT_TRUE(harness.loop.runUntil([&] { return requests().size() == 1; }, std::chrono::seconds(10)));
+    // The end is recorded while a batch is out; the server then takes the batch.
+    harness.run(reporter->recordProcessTermination());
+    open();
+    ASSERT_TRUE(harness.loop.runUntil([&] { return pass.isFinished(); }, std::chrono::seconds(10)));
+    harness.run(reporter->flush());
+    EXPECT_EQ(requests().size(), 1u) << "nothing is sent after the end";
+    EXPECT_EQ(sequences(harness.storedQueue()), (std::vector<std::int64_t>{0, 1, 2})) << "nor is the store changed";
+
+    // The next start delivers the stored queue, the end with it, and empties it.
+    const auto next = harness.make();
+    harness.run(next->flush());
+    ASSERT_EQ(requests().size(), 2u);
+    EXPECT_EQ(sequences(requests()[1].body), (std::vector<std::int64_t>{0, 1, 2}));
+    EXPECT_EQ(queuedOf(*next, userU), 0u);
+}
+
 } // namespace
 } // namespace Vantrel

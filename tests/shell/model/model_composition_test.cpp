@@ -367,8 +367,10 @@ TEST(MacApplicationModelTerminationTest, QuittingWhileSignedInAndActiveLeavesExa
 
     h.run(h.model->prepareForTermination());
     EXPECT_TRUE(h.model->isShutdown().get());
-    // The retirement ends the app session through the relay too, then flushes.
-    h.until([&] { return h.server.count("POST", "/api/telemetry/session-events") >= 1; });
+    // The retirement ends the app session through the relay too, then flushes: the reporter's
+    // own flush returns once what the retirement submitted is recorded and written.
+    h.until([&] { return !h.retired.empty(); });
+    h.run(h.environments.front()->container.resolve<SessionTelemetryReporterKey>()->flush());
 
     const std::string queue = storedTelemetryQueue(h, configuration);
     EXPECT_EQ(occurrences(queue, "\"session_ended\""), 1) << queue;
