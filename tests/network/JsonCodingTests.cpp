@@ -147,6 +147,23 @@ TEST(JSONCoderDates, DecimalFractionsReadBackEqualFromSeconds)
         // The library rule reads the number form the same way.
         EXPECT_EQ(decodeDate(seconds.encode(read).bytes()), read);
     }
+    // A literal with more digits than a double holds is read as its nearest double, then to the
+    // microsecond: read a step of the double off, each of these lands on the next microsecond.
+    const struct {
+        const char* literal;
+        long long microseconds;
+    } longLiterals[] = {
+        {"1714613050.73882637817068098", 1714613050738826},
+        {"4297618642.63933027637522955", 4297618642639330}, // 2106
+        {"7258136904.80584420124293557", 7258136904805844}, // 2200
+        {"8589012389.33456230745809280", 8589012389334562}, // 2242
+    };
+    for (const auto& c : longLiterals) {
+        SCOPED_TRACE(c.literal);
+        const Date read = decodeDate(c.literal);
+        EXPECT_EQ(read, Date(microseconds(c.microseconds)));
+        EXPECT_EQ(secondsDecoder.decode<Date>(seconds.encode(read).bytes()), read);
+    }
     // A number between two microseconds goes to the nearer one, across a whole second too.
     EXPECT_EQ(decodeDate("0.0000004"), Date(microseconds(0)));
     EXPECT_EQ(decodeDate("1.9999996"), Date(microseconds(2'000'000)));

@@ -6,6 +6,7 @@
 #include <boost/json/string.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,16 @@ void classifyWhole(JsonToken& token, std::string_view literal) noexcept
     token.wholeOffset = static_cast<std::int32_t>(offset);
 }
 
+/// The double nearest to `literal`. The parser's own reading of a literal with many digits
+/// can be a step of the double off, enough to move a date in seconds to the next microsecond.
+/// Where the text is out of the double's range, the parser's value (an infinity or zero) stays.
+double nearestDouble(std::string_view literal, double parsed) noexcept
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    return error == std::errc() && end == literal.data() + literal.size() ? value : parsed;
+}
+
 /// Receives the parser's events and writes the tape. Each container's entries are gathered on
 /// a stack while its values are parsed and moved to the tape's entries when it ends, so the
 /// entries of one container are consecutive.
@@ -186,7 +197,7 @@ public:
     bool on_double(double value, boost::json::string_view literal, boost::json::error_code&)
     {
         JsonToken& token = push(JsonToken::Kind::double_);
-        token.double_ = value;
+        token.double_ = nearestDouble(std::string_view(literal.data(), literal.size()), value);
         classifyWhole(token, std::string_view(literal.data(), literal.size()));
         return true;
     }
