@@ -29,16 +29,26 @@ CurlApplicationURLSession::CurlApplicationURLSession(const URLSessionConfigurati
 
 CurlApplicationURLSession::~CurlApplicationURLSession() = default;
 
+VantrelNetwork::URLRequest CurlApplicationURLSession::withSessionTimeout(const VantrelNetwork::URLRequest& request) const
+{
+    VantrelNetwork::URLRequest adjusted = request;
+    if (request.timeoutInterval() == VantrelNetwork::URLRequest::defaultTimeoutInterval &&
+        timeoutIntervalForRequest_ != VantrelNetwork::URLRequest::defaultTimeoutInterval) {
+        adjusted.setTimeoutInterval(timeoutIntervalForRequest_);
+    }
+    return adjusted;
+}
+
 Architecture::Task<VantrelNetwork::TransportResponse>
 CurlApplicationURLSession::data(const VantrelNetwork::URLRequest& request)
 {
-    if (request.timeoutInterval() == VantrelNetwork::URLRequest::defaultTimeoutInterval &&
-        timeoutIntervalForRequest_ != VantrelNetwork::URLRequest::defaultTimeoutInterval) {
-        VantrelNetwork::URLRequest adjusted = request;
-        adjusted.setTimeoutInterval(timeoutIntervalForRequest_);
-        co_return co_await session_->data(adjusted);
-    }
-    co_return co_await session_->data(request);
+    co_return co_await session_->data(withSessionTimeout(request));
+}
+
+Architecture::Task<VantrelNetwork::TransportResponse>
+CurlApplicationURLSession::boundedData(const VantrelNetwork::URLRequest& request, std::int64_t maximumBodyBytes)
+{
+    co_return co_await session_->boundedData(withSessionTimeout(request), maximumBodyBytes);
 }
 
 void CurlApplicationURLSession::invalidateAndCancel() { session_->invalidateAndCancel(); }

@@ -18,12 +18,18 @@ public:
     ~CurlApplicationURLSession() override;
 
     Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override;
+    Architecture::Task<VantrelNetwork::TransportResponse> boundedData(const VantrelNetwork::URLRequest& request,
+                                                                      std::int64_t maximumBodyBytes) override;
     void invalidateAndCancel() override;
 
     /// The maker the composition root installs with `ApplicationURLSession::installSessionMaker`.
     static URLSessionMaker maker();
 
 private:
+    /// The request with the configuration's request time-out when it carries the default one
+    /// (copies share their fields, so the copy is cheap).
+    VantrelNetwork::URLRequest withSessionTimeout(const VantrelNetwork::URLRequest& request) const;
+
     const double timeoutIntervalForRequest_;
     std::unique_ptr<CurlURLSession> session_;
 };

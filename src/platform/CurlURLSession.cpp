@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -254,6 +255,13 @@ struct CurlTransfer {
     bool carriesCredential = false;
     /// Such a redirect was answered; the transfer was stopped before libcurl followed it.
     bool refusedRedirect = false;
+    /// The most body bytes of a successful answer to read; negative: no bound. With a bound, the
+    /// body of any other answer is not read.
+    std::int64_t maximumBodyBytes = -1;
+    /// The bound was exceeded (announced or received); the transfer was stopped.
+    bool bodyTooLarge = false;
+    /// A bounded transfer's answer was not successful: stopped before its body, answered without.
+    bool bodySkipped = false;
 
     void touch() { lastActivity = SteadyClock::now(); }
 
@@ -679,10 +687,44 @@ struct CurlURLSession::Engine {
         return CURL_PREREQFUNC_OK;
     }
 
+    static bool isSuccessStatus(int status) noexcept { return status >= 200 && status <= 299; }
+
+    /// The Content-Length of the latest response head; -1 when it has none that reads.
+    static std::int64_t announcedLength(const CurlTransfer& transfer)
+    {
+        for (const auto& [name, value] : transfer.responseHeaders) {
+            if (!Text::equalsIgnoringASCIICase(name, "Content-Length")) {
+                continue;
+            }
+            std::int64_t length = 0;
+            if (value.empty()) {
+                return -1;
+            }
+            for (const char c : value) {
+                if (c < '0' || c > '9' || length > (std::numeric_limits<std::int64_t>::max() - 9) / 10) {
+                    return c >= '0' && c <= '9' ? std::numeric_limits<std::int64_t>::max() : -1;
+                }
+                length = length * 10 + (c - '0');
+            }
+            return length;
+        }
+        return -1;
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user)
     {
         auto* transfer = static_cast<CurlTransfer*>(user);
         const size_t length = size * count;
+        if (transfer->maximumBodyBytes >= 0) {
+            if (!isSuccessStatus(transfer->answerStatus)) {
+                transfer->bodySkipped = true;
+                return 0; // ends the transfer; the answer goes out without its body
+            }
+            if (transfer->responseBody.size() + length > static_cast<std::uint64_t>(transfer->maximumBodyBytes)) {
+                transfer->bodyTooLarge = true;
+                return 0;
+            }
+        }
         if (transfer->responseBody.empty()) {
             // One allocation for a body of announced length, rather than doubling up to it
             // (which holds the old and the new buffer at once). A length beyond the cap is
@@ -690,8 +732,11 @@ struct CurlURLSession::Engine {
             curl_off_t announced = -1;
             curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
             if (announced > 0) {
-                transfer->responseBody.reserve(
-                    static_cast<size_t>(std::min<curl_off_t>(announced, longestBodyReservedAhead)));
+                curl_off_t ahead = std::min<curl_off_t>(announced, longestBodyReservedAhead);
+                if (transfer->maximumBodyBytes >= 0) {
+                    ahead = std::min<curl_off_t>(ahead, transfer->maximumBodyBytes);
+                }
+                transfer->responseBody.reserve(static_cast<size_t>(ahead));
             }
         }
         transfer->responseBody.append(data, length);
@@ -720,6 +765,13 @@ struct CurlURLSession::Engine {
             if (transfer->carriesCredential && isRedirectStatus(transfer->answerStatus) && leavesOrigin(*transfer)) {
                 transfer->refusedRedirect = true;
                 return 0; // the transfer ends with a write error, before anything follows
+            }
+            // A bounded transfer refuses an announced length above its bound before any of the
+            // body is read.
+            if (transfer->maximumBodyBytes >= 0 && isSuccessStatus(transfer->answerStatus) &&
+                announcedLength(*transfer) > transfer->maximumBodyBytes) {
+                transfer->bodyTooLarge = true;
+                return 0;
             }
             return length;
         }
@@ -811,7 +863,12 @@ struct CurlURLSession::Engine {
                                                                "a redirect to another origin was refused: the request carries a credential")));
             return;
         }
-        if (result != CURLE_OK) {
+        if (transfer->bodyTooLarge) {
+            finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::dataLengthExceedsMaximum,
+                                                               "the body is larger than allowed")));
+            return;
+        }
+        if (result != CURLE_OK && !transfer->bodySkipped) {
             long osErrno = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &osErrno);
             // strerror's text names no URL, header or token.
@@ -832,6 +889,9 @@ struct CurlURLSession::Engine {
         }
         auto response = std::make_shared<const HTTPURLResponse>(std::move(finalURL), static_cast<int>(status),
                                                                  joinedHeaderFields(transfer->responseHeaders));
+        if (transfer->bodySkipped) {
+            transfer->responseBody.clear();
+        }
         finish(*transfer, TransportResponse{Data(std::move(transfer->responseBody)), std::move(response)});
     }
 
@@ -1057,7 +1117,17 @@ void CurlURLSession::invalidateAndCancel()
     }
 }
 
-Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& originalRequest)
+Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& request)
+{
+    return send(request, -1);
+}
+
+Architecture::Task<TransportResponse> CurlURLSession::boundedData(const URLRequest& request, std::int64_t maximumBodyBytes)
+{
+    return send(request, maximumBodyBytes < 0 ? 0 : maximumBodyBytes);
+}
+
+Architecture::Task<TransportResponse> CurlURLSession::send(const URLRequest& originalRequest, std::int64_t maximumBodyBytes)
 {
     if (Architecture::isCurrentTaskCancelled()) {
         throw URLError(URLError::Code::cancelled, "cancelled");
@@ -1080,6 +1150,7 @@ Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& ori
             const bool mayDrive = share.count() > 0 && Architecture::currentTaskRunsOnGlobalPool();
             auto transfer = std::make_unique<CurlTransfer>(id, originalRequest, continuation);
             transfer->task = task;
+            transfer->maximumBodyBytes = maximumBodyBytes;
             const Engine::Submission submission = engine->submit(std::move(transfer), mayDrive);
             if (submission == Engine::Submission::refused) {
                 const URLError refused(URLError::Code::cancelled, "the session was invalidated");

@@ -77,10 +77,17 @@ public:
     /// transfer is then removed and its connection closed). The session keeps its own copy of
     /// the request: the caller's may go away at any time.
     Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override;
+    /// Streams the body under the bound: an announced length above it stops the transfer as soon
+    /// as the answer's head is in, a body that grows past it stops it at that byte.
+    Architecture::Task<VantrelNetwork::TransportResponse> boundedData(const VantrelNetwork::URLRequest& request,
+                                                                      std::int64_t maximumBodyBytes) override;
 
     struct Engine;
 
 private:
+    Architecture::Task<VantrelNetwork::TransportResponse> send(const VantrelNetwork::URLRequest& request,
+                                                               std::int64_t maximumBodyBytes);
+
     std::shared_ptr<Engine> engine_;
 };
 

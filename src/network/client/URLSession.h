@@ -5,6 +5,7 @@
 #include "network/core/URLRequest.h"
 #include "network/core/URLResponse.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace VantrelNetwork {
@@ -26,6 +27,14 @@ public:
     /// `cancelled` when the calling task is cancelled during the transfer). Callers await the
     /// task at once and keep the request alive until it ends.
     virtual Architecture::Task<TransportResponse> data(const URLRequest& request) = 0;
+
+    /// As `data`, reading at most `maximumBodyBytes` of a successful (2xx) answer's body: an
+    /// announced length above it fails before any of the body is read, and a body that grows
+    /// past it ends the transfer; both fail with `URLError::Code::dataLengthExceedsMaximum`.
+    /// The body of any other answer is not read (the response comes with an empty body).
+    /// This default reads the whole body through `data` and checks its size afterwards; a
+    /// transport that streams overrides it.
+    virtual Architecture::Task<TransportResponse> boundedData(const URLRequest& request, std::int64_t maximumBodyBytes);
 };
 
 } // namespace VantrelNetwork

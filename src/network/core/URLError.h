@@ -29,6 +29,7 @@ public:
         badServerResponse = -1011,
         userAuthenticationRequired = -1013,
         cannotDecodeContentData = -1016,
+        dataLengthExceedsMaximum = -1103,
         internationalRoamingOff = -1018,
         callIsActive = -1019,
         dataNotAllowed = -1020,

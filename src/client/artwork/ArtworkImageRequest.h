@@ -1,0 +1,78 @@
+#pragma once
+
+// What an artwork view asks the artwork pipeline for, and what it gets back. Plain values; the
+// picture itself is behind `ArtworkPicture`, so nothing here depends on an imaging library.
+
+#include "network/core/URL.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace Vantrel {
+
+/// How a decoded image is finished. The raw value is part of the disk cache's file names: a new
+/// raw value gives the variant a fresh set of cache files.
+enum class ArtworkImageVariant { standard, trimmedLogo };
+
+/// "standard-v1" or "trimmed-logo-v3".
+std::string_view rawValue(ArtworkImageVariant variant) noexcept;
+/// The variant of exactly one of the two raw values; none for any other text.
+std::optional<ArtworkImageVariant> artworkImageVariant(std::string_view raw) noexcept;
+
+/// One artwork load: where from, at what pixel size (each side at least 1) and in which variant.
+/// The key of the memory cache and of load sharing.
+struct ArtworkImageRequest {
+    VantrelNetwork::URL url;
+    std::int64_t targetPixelWidth = 1;
+    std::int64_t targetPixelHeight = 1;
+    ArtworkImageVariant variant = ArtworkImageVariant::standard;
+
+    /// Each side rounded up to a whole number of pixels, at least 1 (359.2 × 0.4 gives 360 × 1).
+    /// A side that is not finite, or beyond what 64 bits hold, counts as 1.
+    static ArtworkImageRequest make(VantrelNetwork::URL url, double pixelWidth, double pixelHeight,
+                                    ArtworkImageVariant variant);
+
+    /// The larger of the two sides: the longest side the decoded picture may have.
+    std::int64_t maximumPixelDimension() const noexcept
+    {
+        return targetPixelWidth > targetPixelHeight ? targetPixelWidth : targetPixelHeight;
+    }
+
+    friend bool operator==(const ArtworkImageRequest&, const ArtworkImageRequest&) = default;
+};
+
+/// A decoded picture, as the image codec made it. Immutable once made; shared by the caches and
+/// every caller.
+class ArtworkPicture {
+public:
+    virtual ~ArtworkPicture() = default;
+    virtual std::int64_t pixelWidth() const noexcept = 0;
+    virtual std::int64_t pixelHeight() const noexcept = 0;
+    /// The bytes of its bitmap (bytes per row × height); 0 when it has none.
+    virtual std::int64_t bitmapByteCount() const noexcept = 0;
+};
+
+/// A loaded, downsampled picture with its weight in the memory cache. One object is shared by
+/// the memory cache and every caller that receives it; nobody changes it.
+class ArtworkImageValue {
+public:
+    /// The cost is the bitmap's byte count, else width × height × 4, and at least 1.
+    explicit ArtworkImageValue(std::shared_ptr<const ArtworkPicture> picture);
+
+    const std::shared_ptr<const ArtworkPicture>& picture() const noexcept { return picture_; }
+    std::int64_t byteCost() const noexcept { return byteCost_; }
+
+private:
+    std::shared_ptr<const ArtworkPicture> picture_;
+    std::int64_t byteCost_;
+};
+
+} // namespace Vantrel
+
+template <>
+struct std::hash<Vantrel::ArtworkImageRequest> {
+    std::size_t operator()(const Vantrel::ArtworkImageRequest& request) const noexcept;
+};

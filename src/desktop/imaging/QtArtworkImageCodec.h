@@ -1,0 +1,39 @@
+#pragma once
+
+// The artwork pipeline's image codec over QtGui: decoding with `QImageReader` (scaled while it
+// decodes, the picture's EXIF orientation applied), PNG encoding and transparent-border trimming
+// on `QImage`. Its own library, without Qt Quick.
+
+#include "client/artwork/ArtworkImagePipelineTypes.h"
+
+#include <QtGui/QImage>
+
+namespace Vantrel {
+
+/// A decoded picture.
+class QtArtworkPicture final : public ArtworkPicture {
+public:
+    explicit QtArtworkPicture(QImage image) : image_(std::move(image)) {}
+    const QImage& image() const noexcept { return image_; }
+    std::int64_t pixelWidth() const noexcept override { return image_.width(); }
+    std::int64_t pixelHeight() const noexcept override { return image_.height(); }
+    std::int64_t bitmapByteCount() const noexcept override { return static_cast<std::int64_t>(image_.sizeInBytes()); }
+
+private:
+    QImage image_;
+};
+
+class QtArtworkImageCodec final : public ArtworkImageCodec {
+public:
+    std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes, std::int64_t maximumPixelDimension,
+                                                           std::int64_t maximumSourcePixelCount) const override;
+    std::optional<std::string> pngData(const ArtworkPicture& picture) const override;
+    std::shared_ptr<const ArtworkPicture> trimmingTransparentPadding(const std::shared_ptr<const ArtworkPicture>& picture,
+                                                                     std::uint8_t alphaThreshold) const override;
+
+    /// The cut of `image` to the pixels whose alpha (premultiplied RGBA, 8 bits) is above the
+    /// threshold: the same image when nothing is cut off, a null image when nothing is visible.
+    static QImage trimmed(const QImage& image, std::uint8_t alphaThreshold);
+};
+
+} // namespace Vantrel
