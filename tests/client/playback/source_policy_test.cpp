@@ -107,7 +107,14 @@ const boost::uuids::uuid episodeID = boost::uuids::string_generator()("bbbbbbbb-
 MediaDownload record(MediaDownloadAsset asset, MediaDownloadState state, std::optional<std::string> path,
                      std::int64_t updated)
 {
-    return MediaDownload(std::move(asset), state, std::move(path), VantrelNetwork::Date(std::chrono::seconds(updated)));
+    MediaDownload download(DownloadPreparationJob("job", DownloadJobStatus::queued, std::nullopt, std::nullopt,
+                                                  std::nullopt, std::move(asset), std::nullopt, std::nullopt,
+                                                  std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                  std::nullopt),
+                           VantrelNetwork::Date(std::chrono::seconds(updated)));
+    download.state = state;
+    download.localFilePath = std::move(path);
+    return download;
 }
 
 MacPlaybackRequest movie(std::optional<URL> file = std::nullopt)
