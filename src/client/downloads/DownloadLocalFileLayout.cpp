@@ -1,0 +1,356 @@
+#include "client/downloads/DownloadLocalFileLayout.h"
+
+#include "client/text/TextPatterns.h"
+#include "network/support/Text.h"
+
+#include <boost/uuid/uuid_io.hpp>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdio>
+
+namespace Vantrel {
+
+namespace {
+
+using Layout = DownloadLocalFileLayout;
+using VantrelNetwork::Text::trimmingWhitespaceAndNewlines;
+
+/// The longest name most file systems take, in bytes.
+constexpr std::size_t maximumNameBytes = 255;
+constexpr std::string_view episodeTokenPattern = R"((?i)\bS(\d{1,3})E\d{1,3}\b)";
+
+bool isEpisodeOrSeason(const MediaDownload& download)
+{
+    return download.asset.type == MediaDownloadAssetType::episode ||
+           download.asset.type == MediaDownloadAssetType::season;
+}
+
+/// At most `limit` bytes of the text, never ending inside a UTF-8 sequence.
+std::string_view utf8Prefix(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+/// "/", ":" and the control characters (U+0000 to U+001F, U+007F) become "-": a NUL would cut
+/// the name at the system call, and the others make names nobody can see or type.
+std::string replacingUnsafeCharacters(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == ':' || byte < 0x20 || byte == 0x7F) {
+            c = '-';
+        }
+    }
+    return result;
+}
+
+/// The text after the last ".", or none when there is no dot or nothing after it.
+std::optional<std::string_view> extensionOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) {
+        return std::nullopt;
+    }
+    return name.substr(dot + 1);
+}
+
+/// The name without its extension and that extension's dot.
+std::string_view stemOf(std::string_view name)
+{
+    const std::optional<std::string_view> extension = extensionOf(name);
+    return extension ? name.substr(0, name.size() - extension->size() - 1) : name;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+/// A file name cut to fit one directory entry: the stem loses its end, while its " - <id>" (or
+/// "-<id>", " <id>") and the extension stay. Names that fit are returned unchanged.
+std::string fittingFilename(const std::string& name, std::optional<std::int64_t> tmdbID)
+{
+    if (name.size() <= maximumNameBytes) {
+        return name;
+    }
+    const std::optional<std::string_view> extension = extensionOf(name);
+    const std::string_view stem = stemOf(name);
+    std::string_view kept;
+    if (tmdbID) {
+        const std::string id = std::to_string(*tmdbID);
+        for (const std::string& suffix : {" - " + id, "-" + id, " " + id}) {
+            if (endsWith(stem, suffix)) {
+                kept = stem.substr(stem.size() - suffix.size());
+                break;
+            }
+        }
+    }
+    const std::size_t tail = kept.size() + (extension ? extension->size() + 1 : 0);
+    if (tail >= maximumNameBytes) {
+        return std::string(utf8Prefix(name, maximumNameBytes));
+    }
+    const std::string_view head = stem.substr(0, stem.size() - kept.size());
+    std::string result(trimmingWhitespaceAndNewlines(utf8Prefix(head, maximumNameBytes - tail)));
+    result += kept;
+    if (extension) {
+        result += '.';
+        result += *extension;
+    }
+    return result;
+}
+
+std::optional<std::int64_t> seasonNumber(const MediaDownload& download)
+{
+    if (download.metadata && download.metadata->seasonNumber) {
+        return download.metadata->seasonNumber;
+    }
+    if (download.asset.seasonNumber) {
+        return download.asset.seasonNumber;
+    }
+    return Layout::seasonNumberFromFilename(download.filename);
+}
+
+/// The value of a run of decimal digits of any script (what "\d" matches).
+std::optional<std::int64_t> decimalValue(std::string_view digits)
+{
+    std::int64_t value = 0;
+    std::int32_t at = 0;
+    const auto length = static_cast<std::int32_t>(digits.size());
+    while (at < length) {
+        UChar32 c = 0;
+        U8_NEXT(reinterpret_cast<const std::uint8_t*>(digits.data()), at, length, c);
+        const std::int32_t digit = c < 0 ? -1 : u_charDigitValue(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::string lowercasedUUID(const boost::uuids::uuid& id) { return boost::uuids::to_string(id); }
+
+} // namespace
+
+std::string DownloadLocalFileLayout::subdirectory() const
+{
+    std::string joined;
+    for (const std::string& component : directoryComponents) {
+        if (!joined.empty()) {
+            joined += '/';
+        }
+        joined += component;
+    }
+    return joined;
+}
+
+std::optional<std::string> DownloadLocalFileLayout::trimmedNonEmpty(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string_view trimmed = trimmingWhitespaceAndNewlines(*text);
+    return trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
+}
+
+std::string DownloadLocalFileLayout::safePathComponent(std::string_view text)
+{
+    const std::string_view trimmed = trimmingWhitespaceAndNewlines(text);
+    std::string result = replacingUnsafeCharacters(trimmed.empty() ? "Unknown" : trimmed);
+    result = std::string(utf8Prefix(result, maximumNameBytes));
+    return result == "." || result == ".." ? "Unknown" : result;
+}
+
+std::string DownloadLocalFileLayout::safeFilename(std::string_view text)
+{
+    const std::string_view trimmed = trimmingWhitespaceAndNewlines(text);
+    std::string result = replacingUnsafeCharacters(trimmed.empty() ? "download.mp4" : trimmed);
+    return result == "." || result == ".." ? "download.mp4" : result;
+}
+
+std::string DownloadLocalFileLayout::filenameWithDefaultExtension(const std::string& name)
+{
+    return extensionOf(name) ? name : name + ".mp4";
+}
+
+std::string DownloadLocalFileLayout::filenameWithTMDBID(const std::string& name, std::optional<std::int64_t> tmdbID)
+{
+    if (!tmdbID) {
+        return name;
+    }
+    const std::string id = std::to_string(*tmdbID);
+    const std::optional<std::string_view> extension = extensionOf(name);
+    const std::string_view stem = trimmingWhitespaceAndNewlines(stemOf(name));
+    if (stem == id || endsWith(stem, " " + id) || endsWith(stem, "-" + id)) {
+        return name;
+    }
+    std::string result = std::string(stem) + " - " + id;
+    if (extension) {
+        result += '.';
+        result += *extension;
+    }
+    return result;
+}
+
+std::string DownloadLocalFileLayout::destinationFilename(const MediaDownload& download)
+{
+    std::string base;
+    if (download.filename) {
+        base = *download.filename;
+    } else {
+        base = (download.metadata ? download.metadata->title : download.id) + ".mp4";
+    }
+    const std::optional<std::int64_t> tmdbID = download.metadata ? download.metadata->tmdbID : std::nullopt;
+    const std::string name = filenameWithTMDBID(filenameWithDefaultExtension(safeFilename(base)), tmdbID);
+    return fittingFilename(name, tmdbID);
+}
+
+std::string DownloadLocalFileLayout::showName(const MediaDownload& download)
+{
+    if (download.metadata) {
+        if (const std::optional<std::string> title = trimmedNonEmpty(download.metadata->showTitle)) {
+            return safePathComponent(*title);
+        }
+    }
+    return legacyShowName(download);
+}
+
+std::string DownloadLocalFileLayout::legacyShowName(const MediaDownload& download)
+{
+    if (download.metadata) {
+        if (const std::optional<std::string> title = trimmedNonEmpty(download.metadata->title)) {
+            return safePathComponent(*title);
+        }
+    }
+    if (const std::optional<std::string> name = showNameFromFilename(download.filename)) {
+        return safePathComponent(*name);
+    }
+    return "Unknown Show";
+}
+
+std::optional<std::string> DownloadLocalFileLayout::showNameFromFilename(const std::optional<std::string>& filename)
+{
+    const std::optional<std::string> name = trimmedNonEmpty(filename);
+    if (!name) {
+        return std::nullopt;
+    }
+    const std::string stem(stemOf(*name));
+    const std::size_t separator = VantrelNetwork::Text::asciiLowercased(stem).find(" - s");
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    return trimmedNonEmpty(stem.substr(0, separator));
+}
+
+std::optional<std::int64_t> DownloadLocalFileLayout::seasonNumberFromFilename(const std::optional<std::string>& filename)
+{
+    if (!filename) {
+        return std::nullopt;
+    }
+    const auto groups = TextPatterns::firstMatch(*filename, episodeTokenPattern);
+    if (!groups || groups->size() < 2 || !(*groups)[1]) {
+        return std::nullopt;
+    }
+    return decimalValue(*(*groups)[1]);
+}
+
+std::string DownloadLocalFileLayout::seasonDirectoryName(const MediaDownload& download)
+{
+    const std::optional<std::int64_t> season = seasonNumber(download);
+    return season ? formattedSeasonDirectoryName(*season) : "Unknown Season";
+}
+
+std::string DownloadLocalFileLayout::formattedSeasonDirectoryName(std::int64_t seasonNumber)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Season %02lld", static_cast<long long>(seasonNumber));
+    return text;
+}
+
+std::string DownloadLocalFileLayout::legacySeasonDirectoryName(const MediaDownload& download)
+{
+    const std::optional<std::int64_t> season = seasonNumber(download);
+    return season ? std::to_string(*season) : "Unknown Season";
+}
+
+DownloadLocalFileLayout DownloadLocalFileLayout::layout(const MediaDownload& download)
+{
+    DownloadLocalFileLayout result;
+    result.filename = destinationFilename(download);
+    if (download.ownerID) {
+        result.directoryComponents = {"Accounts", lowercasedUUID(*download.ownerID)};
+    }
+    if (isEpisodeOrSeason(download)) {
+        result.directoryComponents.push_back("Shows");
+        result.directoryComponents.push_back(showName(download));
+        result.directoryComponents.push_back(seasonDirectoryName(download));
+    }
+    return result;
+}
+
+std::filesystem::path DownloadLocalFileLayout::destinationURL(const MediaDownload& download,
+                                                              const std::filesystem::path& root)
+{
+    const DownloadLocalFileLayout place = layout(download);
+    std::filesystem::path url = root;
+    for (const std::string& component : place.directoryComponents) {
+        url /= safePathComponent(component);
+    }
+    return url / place.filename;
+}
+
+std::filesystem::path DownloadLocalFileLayout::artworkDirectoryURL(const MediaDownload& download,
+                                                                   const std::filesystem::path& root)
+{
+    const std::string filename = destinationURL(download, root).filename().string();
+    const std::string stem = trimmedNonEmpty(std::string(stemOf(filename))).value_or(download.id);
+    std::filesystem::path base = root;
+    if (download.ownerID) {
+        base = base / "Accounts" / lowercasedUUID(*download.ownerID);
+    }
+    return base / "Artwork" / safePathComponent(stem);
+}
+
+std::vector<std::filesystem::path> DownloadLocalFileLayout::legacyDestinationURLs(const MediaDownload& download,
+                                                                                  const std::filesystem::path& root)
+{
+    const std::string legacyFilename = safeFilename(download.filename ? *download.filename : destinationFilename(download));
+    std::vector<std::filesystem::path> urls;
+    if (isEpisodeOrSeason(download)) {
+        const std::string seasonFolder = safePathComponent(legacySeasonDirectoryName(download));
+        const std::string legacyShow = legacyShowName(download);
+        const std::string currentShow = showName(download);
+        for (const std::string* name : {&legacyShow, &currentShow}) {
+            if (name == &currentShow && currentShow == legacyShow) {
+                break;
+            }
+            urls.push_back(root / "Shows" / safePathComponent(*name) / seasonFolder / legacyFilename);
+        }
+    }
+    if (download.ownerID) {
+        MediaDownload withoutOwner = download;
+        withoutOwner.ownerID.reset();
+        urls.push_back(destinationURL(withoutOwner, root));
+    }
+    for (const std::optional<std::string>& identifier : {download.jobID, std::optional<std::string>(download.id)}) {
+        if (!identifier || identifier->empty()) {
+            continue;
+        }
+        const std::string folder = safePathComponent(*identifier);
+        urls.push_back(root / folder / legacyFilename);
+        urls.push_back(root / "Vantrel" / "Downloads" / folder / legacyFilename);
+    }
+    return urls;
+}
+
+} // namespace Vantrel
