@@ -1,0 +1,35 @@
+#pragma once
+
+// The dependency keys of downloads: the server side and the local catalog. Until the canned
+// in-memory repositories exist, each default refuses its calls with a clear error and touches
+// neither the network nor the disk.
+
+#include "architecture/di/DependencyValues.h"
+
+#include <memory>
+
+namespace Vantrel {
+
+class DownloadsCatalogRepository;
+class DownloadsRepository;
+
+/// Default: fails every call with `AppError::network("Downloads repository is unavailable.")`;
+/// discarding transfer data, which never fails, does nothing.
+struct DownloadsRepositoryKey {
+    using Value = std::shared_ptr<DownloadsRepository>;
+    static Value defaultValue();
+};
+
+/// Default: fails every call with `AppError::network("Downloads catalog is unavailable.")`.
+struct DownloadsCatalogRepositoryKey {
+    using Value = std::shared_ptr<DownloadsCatalogRepository>;
+    static Value defaultValue();
+};
+
+using DownloadsValues = Architecture::DependencyValues;
+inline DownloadsRepositoryKey::Value downloadsRepository(const DownloadsValues& v) { return v.get<DownloadsRepositoryKey>(); }
+inline void setDownloadsRepository(DownloadsValues& v, DownloadsRepositoryKey::Value value) { v.set<DownloadsRepositoryKey>(std::move(value)); }
+inline DownloadsCatalogRepositoryKey::Value downloadsCatalogRepository(const DownloadsValues& v) { return v.get<DownloadsCatalogRepositoryKey>(); }
+inline void setDownloadsCatalogRepository(DownloadsValues& v, DownloadsCatalogRepositoryKey::Value value) { v.set<DownloadsCatalogRepositoryKey>(std::move(value)); }
+
+} // namespace Vantrel

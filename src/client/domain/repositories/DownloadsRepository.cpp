@@ -1,0 +1,32 @@
+#include "client/domain/repositories/DownloadsRepository.h"
+
+#include "network/core/URLError.h"
+
+namespace Vantrel {
+
+using Architecture::Task;
+
+Task<DownloadBatch> DownloadsRepository::fetchBatch(std::string)
+{
+    throw VantrelNetwork::URLError(VantrelNetwork::URLError::Code::unsupportedURL);
+    co_return DownloadBatch{};
+}
+
+Task<MediaDownload> DownloadsRepository::downloadFile(MediaDownload download)
+{
+    co_return co_await downloadFile(std::move(download), ProgressHandler());
+}
+
+Task<void> DownloadsRepository::removeTransferData(MediaDownload) { co_return; }
+
+Task<bool> DownloadsCatalogRepository::upsert(MediaDownload download, MediaDownload expected)
+{
+    const std::optional<MediaDownload> stored = co_await this->download(expected.id);
+    if (!stored || *stored != expected) {
+        co_return false;
+    }
+    co_await upsert(std::move(download));
+    co_return true;
+}
+
+} // namespace Vantrel
