@@ -1,8 +1,9 @@
 // A burst of session telemetry while offline: 500 actions submitted at once on top of 1,900
 // queued events (the queue holds 2,000), in file-backed defaults on this machine's disk. Two
 // figures: the time until every submitted event is durable (`waitForSubmissions`), and the time
-// the flush at quit waits (`recordProcessTermination`, which records the end and flushes). The
-// reference is one durable write of a full queue, so each figure reads as "so many writes".
+// a `flush()` right after the burst waits (one offline delivery pass, then durability), as the
+// flush of a retired composition does. The reference is one durable write of a full queue, so
+// each figure reads as "so many writes".
 // Goal: at most 10 writes' time for either. Last, the load of an oversize stored queue.
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
@@ -111,7 +112,7 @@ std::vector<boost::uuids::uuid> ids(const std::vector<QueuedClientSessionTelemet
     return result;
 }
 
-enum class Wait { durable, quit };
+enum class Wait { durable, flush };
 
 void burst(benchmark::State& state, Wait wait)
 {
@@ -131,7 +132,7 @@ void burst(benchmark::State& state, Wait wait)
         if (wait == Wait::durable) {
             Architecture::runUntilComplete(loop, reporter->waitForSubmissions(), std::chrono::minutes(10));
         } else {
-            Architecture::runUntilComplete(loop, reporter->recordProcessTermination(), std::chrono::minutes(10));
+            Architecture::runUntilComplete(loop, reporter->flush(), std::chrono::minutes(10));
         }
         state.PauseTiming();
         const auto queued = Architecture::blockingWait(reporter->queuedEvents());
@@ -150,8 +151,8 @@ void burst(benchmark::State& state, Wait wait)
 void BM_TelemetryBurstUntilDurable(benchmark::State& state) { burst(state, Wait::durable); }
 BENCHMARK(BM_TelemetryBurstUntilDurable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_TelemetryBurstFlushAtQuit(benchmark::State& state) { burst(state, Wait::quit); }
-BENCHMARK(BM_TelemetryBurstFlushAtQuit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_TelemetryBurstFlush(benchmark::State& state) { burst(state, Wait::flush); }
+BENCHMARK(BM_TelemetryBurstFlush)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_TelemetryQueueWrite(benchmark::State& state)
 {
@@ -205,6 +206,6 @@ int main(int argc, char** argv)
 {
     return BenchSupport::runWithRatios(argc, argv,
                                        {{"BM_TelemetryBurstUntilDurable", "BM_TelemetryQueueWrite", 10},
-                                        {"BM_TelemetryBurstFlushAtQuit", "BM_TelemetryQueueWrite", 10},
+                                        {"BM_TelemetryBurstFlush", "BM_TelemetryQueueWrite", 10},
                                         {"BM_TelemetryLoadOversizeQueue", "BM_TelemetryDecodeOversizeQueue", 2}});
 }

@@ -131,12 +131,7 @@ ProductionSessionTelemetryReporter::~ProductionSessionTelemetryReporter()
     // A change whose write had not begun (one was in flight) is written now: nothing recorded
     // is lost with the reporter. The writer skips it if a newer state got there first.
     if (changeRevision_ > startedRevision_) {
-        std::optional<VantrelNetwork::Data> encoded;
-        try {
-            encoded = telemetryStorageEncoder().encode(queue_);
-        } catch (const std::exception&) {
-        }
-        writer_->write(changeRevision_, std::move(encoded), droppedQueuedEventCount_);
+        writer_->write(changeRevision_, encodedQueue(), droppedQueuedEventCount_);
     }
     // A pending timer would find the reporter gone and do nothing; ending its sleep now spares
     // the wait.
@@ -195,15 +190,14 @@ void ProductionSessionTelemetryReporter::loadQueue()
     }
     const bool leftOut = kept.size() != elements->size();
     const std::size_t keptCount = kept.size();
-    queue_ = bounded(std::move(kept), maximumQueuedEvents_);
+    for (Queued& entry : bounded(std::move(kept), maximumQueuedEvents_)) {
+        queue_.push_back(QueueEntry{std::move(entry), std::nullopt});
+    }
     droppedQueuedEventCount_ += static_cast<std::int64_t>(keptCount - queue_.size());
+    // Absent when it cannot be encoded: nothing is written, the stored copy stays as it was.
     std::optional<VantrelNetwork::Data> repaired;
     if (leftOut || keptCount != queue_.size()) {
-        try {
-            repaired = telemetryStorageEncoder().encode(queue_);
-        } catch (const std::exception&) {
-            // Nothing is written; the stored copy keeps its previous content.
-        }
+        repaired = encodedQueue();
     }
     writer_->write(++changeRevision_, std::move(repaired), droppedQueuedEventCount_);
     startedRevision_ = writtenRevision_ = changeRevision_;
@@ -211,15 +205,42 @@ void ProductionSessionTelemetryReporter::loadQueue()
 
 void ProductionSessionTelemetryReporter::enqueue(Queued entry)
 {
-    queue_.push_back(std::move(entry));
+    queue_.push_back(QueueEntry{std::move(entry), std::nullopt});
     boundQueuedEvents();
     persistQueue();
+}
+
+std::optional<VantrelNetwork::Data> ProductionSessionTelemetryReporter::encodedQueue()
+{
+    const VantrelNetwork::JSONEncoder encoder = telemetryStorageEncoder();
+    std::size_t size = 2;
+    for (QueueEntry& entry : queue_) {
+        if (!entry.stored) {
+            try {
+                entry.stored = encoder.encode(entry.queued).bytes();
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }
+        size += entry.stored->size() + 1;
+    }
+    std::string text;
+    text.reserve(size);
+    text += '[';
+    for (const QueueEntry& entry : queue_) {
+        if (text.size() > 1) {
+            text += ',';
+        }
+        text += *entry.stored;
+    }
+    text += ']';
+    return VantrelNetwork::Data(std::move(text));
 }
 
 void ProductionSessionTelemetryReporter::boundQueuedEvents()
 {
     const std::size_t before = queue_.size();
-    queue_ = bounded(std::move(queue_), maximumQueuedEvents_);
+    evictOverflow(queue_, 0, maximumQueuedEvents_, [](const QueueEntry& entry) -> const auto& { return entry.queued.event; });
     droppedQueuedEventCount_ += static_cast<std::int64_t>(before - queue_.size());
 }
 
@@ -234,12 +255,8 @@ void ProductionSessionTelemetryReporter::startWriteIfDue()
     if (writeInFlight_ || startedRevision_ == changeRevision_) {
         return;
     }
-    std::optional<VantrelNetwork::Data> encoded;
-    try {
-        encoded = telemetryStorageEncoder().encode(queue_);
-    } catch (const std::exception&) {
-        // The queue is not written; the stored copy keeps its previous content.
-    }
+    // Absent when it cannot be encoded: the stored copy keeps its previous content.
+    std::optional<VantrelNetwork::Data> encoded = encodedQueue();
     writeInFlight_ = true;
     startedRevision_ = changeRevision_;
     // The write runs on the pool, holding the writer and the reporter weakly: the disk's wait
@@ -301,7 +318,12 @@ Task<std::int64_t> ProductionSessionTelemetryReporter::droppedQueuedEventCount()
 Task<std::vector<Queued>> ProductionSessionTelemetryReporter::queuedEvents()
 {
     co_await Architecture::hopTo(executor_);
-    co_return queue_;
+    std::vector<Queued> events;
+    events.reserve(queue_.size());
+    for (const QueueEntry& entry : queue_) {
+        events.push_back(entry.queued);
+    }
+    co_return events;
 }
 
 // MARK: - Submissions (any thread, never waiting)
@@ -632,9 +654,9 @@ Task<void> ProductionSessionTelemetryReporter::recordEvent(ClientSessionEventKin
         lifecycle.set(SessionTelemetryDiagnostics::Field::droppedEventCount,
                       SessionTelemetryDiagnostics::Value::number(static_cast<double>(droppedQueuedEventCount_)));
         std::optional<Date> oldest;
-        for (const Queued& entry : queue_) {
-            if (entry.ownerUserID == *ownerUserID && (!oldest || entry.event.occurredAt() < *oldest)) {
-                oldest = entry.event.occurredAt();
+        for (const QueueEntry& entry : queue_) {
+            if (entry.queued.ownerUserID == *ownerUserID && (!oldest || entry.queued.event.occurredAt() < *oldest)) {
+                oldest = entry.queued.event.occurredAt();
             }
         }
         if (oldest) {
@@ -654,8 +676,11 @@ Task<void> ProductionSessionTelemetryReporter::recordEvent(ClientSessionEventKin
     ++session.nextSequence;
     enqueue(Queued{*ownerUserID, session.authSessionGeneration, session.descriptor, std::move(event)});
 
-    const auto owned = static_cast<std::size_t>(std::count_if(
-        queue_.begin(), queue_.end(), [&ownerUserID](const Queued& entry) { return entry.ownerUserID == *ownerUserID; }));
+    // Counted only up to the threshold: past it, a full queue is not walked for every event.
+    std::size_t owned = 0;
+    for (auto entry = queue_.begin(); entry != queue_.end() && owned < flushThreshold_; ++entry) {
+        owned += entry->queued.ownerUserID == *ownerUserID ? 1 : 0;
+    }
     scheduleFlush(flushImmediately || owned >= flushThreshold_ ? 0 : flushDelay_);
 }
 
@@ -766,8 +791,8 @@ Task<void> ProductionSessionTelemetryReporter::handleActiveIdentityChange()
 void ProductionSessionTelemetryReporter::discardStaleQueuedEvents(const UUID& ownerUserID,
                                                                   const std::string& keptAuthSessionGeneration)
 {
-    const std::size_t removed = std::erase_if(queue_, [&](const Queued& entry) {
-        return entry.ownerUserID == ownerUserID && entry.authSessionGeneration != keptAuthSessionGeneration;
+    const std::size_t removed = std::erase_if(queue_, [&](const QueueEntry& entry) {
+        return entry.queued.ownerUserID == ownerUserID && entry.queued.authSessionGeneration != keptAuthSessionGeneration;
     });
     if (removed > 0) {
         persistQueue();
@@ -787,7 +812,8 @@ void ProductionSessionTelemetryReporter::adoptPendingIdentitySessionIfEligible(
         return;
     }
     for (ClientSessionTelemetryEvent& event : buffer.events) {
-        queue_.push_back(Queued{context.userID, context.authSessionGeneration, buffer.descriptor, std::move(event)});
+        queue_.push_back(QueueEntry{
+            Queued{context.userID, context.authSessionGeneration, buffer.descriptor, std::move(event)}, std::nullopt});
     }
     boundQueuedEvents();
     persistQueue();

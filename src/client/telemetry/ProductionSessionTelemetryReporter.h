@@ -14,6 +14,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -35,7 +36,8 @@ namespace Vantrel {
 /// bounded queue shared by all owners.
 ///
 /// Storage: every change of the queue is written to the defaults store, together with the
-/// counter, by one writer task at a time off the actor. Changes made while a write is in flight
+/// counter, by one writer task at a time off the actor. Each event is encoded once, when the
+/// first write after it is queued needs it; a write joins the encoded events. Changes made while a write is in flight
 /// are written together by the next write (group commit), so a burst costs a few writes, not
 /// one per event. The awaited operations, `waitForSubmissions()` and `flush()` return only once
 /// what they recorded is durable: an event counts as recorded only then.
@@ -151,8 +153,17 @@ private:
 
     // Storage.
     struct StoreWriter;
+    /// A queued event and its stored form, encoded when a write first needs it and kept: a write
+    /// joins the stored forms instead of encoding the whole queue again.
+    struct QueueEntry {
+        QueuedClientSessionTelemetryEvent queued;
+        std::optional<std::string> stored;
+    };
     void loadQueue();
     void enqueue(QueuedClientSessionTelemetryEvent entry);
+    /// The stored list of the queue as it stands: its elements' stored forms joined, byte for
+    /// byte what encoding the list writes. Absent when an element cannot be encoded.
+    std::optional<VantrelNetwork::Data> encodedQueue();
     /// Bounds the queue; the counter goes out with the next write of the queue.
     void boundQueuedEvents();
     /// Asks for a write of the queue and the counter as they stand: at once, or, while a write
@@ -226,7 +237,8 @@ private:
     SessionTelemetryAppSessionSnapshot appSessionSnapshot_;
 
     // Actor state: touched only on `executor_`.
-    std::vector<QueuedClientSessionTelemetryEvent> queue_;
+    // A deque: the usual eviction (the oldest action, near the front) moves next to nothing.
+    std::deque<QueueEntry> queue_;
     std::optional<PendingIdentityClientAppSession> pendingIdentitySession_;
     std::optional<ActiveClientAppSession> activeAppSession_;
     std::int64_t lastRecordedOffsetMilliseconds_ = 0;

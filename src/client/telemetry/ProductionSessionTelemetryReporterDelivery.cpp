@@ -149,15 +149,16 @@ Task<void> ProductionSessionTelemetryReporter::flushQueuedEvents()
             finishFlush();
             co_return;
         }
-        const auto leading = std::find_if(queue_.begin(), queue_.end(), [&context](const Queued& entry) {
-            return entry.ownerUserID == context->userID && entry.authSessionGeneration == context->authSessionGeneration;
+        const auto leading = std::find_if(queue_.begin(), queue_.end(), [&context](const QueueEntry& entry) {
+            return entry.queued.ownerUserID == context->userID &&
+                   entry.queued.authSessionGeneration == context->authSessionGeneration;
         });
         if (leading == queue_.end()) {
             finishFlush();
             co_return;
         }
-        const ClientSessionTelemetryAppSession appSession = leading->appSession;
-        const UUID ownerUserID = leading->ownerUserID;
+        const ClientSessionTelemetryAppSession appSession = leading->queued.appSession;
+        const UUID ownerUserID = leading->queued.ownerUserID;
 
         // By sequence, then by the id's text; queue order breaks what ties remain.
         struct Candidate {
@@ -167,10 +168,11 @@ Task<void> ProductionSessionTelemetryReporter::flushQueuedEvents()
             const ClientSessionTelemetryEvent* event;
         };
         std::vector<Candidate> order;
-        for (const Queued& entry : queue_) {
-            if (entry.ownerUserID == context->userID && entry.appSession.id() == appSession.id()) {
-                order.push_back({entry.event.sequence(), AccountCoding::uuidText(entry.event.id()), order.size(),
-                                 &entry.event});
+        for (const QueueEntry& entry : queue_) {
+            const Queued& queued = entry.queued;
+            if (queued.ownerUserID == context->userID && queued.appSession.id() == appSession.id()) {
+                order.push_back({queued.event.sequence(), AccountCoding::uuidText(queued.event.id()), order.size(),
+                                 &queued.event});
             }
         }
         std::sort(order.begin(), order.end(), [](const Candidate& a, const Candidate& b) {
@@ -191,9 +193,10 @@ Task<void> ProductionSessionTelemetryReporter::flushQueuedEvents()
         }
         const auto removeBatch = [this, &context, &appSession, &sentIDs] {
             // By identity, never by position: the queue may have changed while the request was out.
-            std::erase_if(queue_, [&](const Queued& entry) {
-                return entry.ownerUserID == context->userID && entry.appSession.id() == appSession.id() &&
-                       sentIDs.contains(entry.event.id());
+            std::erase_if(queue_, [&](const QueueEntry& entry) {
+                const Queued& queued = entry.queued;
+                return queued.ownerUserID == context->userID && queued.appSession.id() == appSession.id() &&
+                       sentIDs.contains(queued.event.id());
             });
             persistQueue();
         };

@@ -109,14 +109,16 @@ std::optional<std::string> optionalIdentifier(const std::optional<std::string>& 
 /// Removes events from `items[from…]` until at most `maximumCount` remain (or none is left after
 /// `from`), in the order a full queue or buffer gives them up: "app_heartbeat" lifecycle events
 /// first, then actions, then screens, then the rest, oldest first within each. The result is
-/// what removing them one at a time would leave, in one pass over the list.
-template <class T, class EventOf>
-void evictOverflow(std::vector<T>& items, std::size_t from, std::size_t maximumCount, EventOf eventOf)
+/// what removing them one at a time would leave, in one pass over the list. `Items` is a vector
+/// or a deque; a single eviction is one `erase`, which a deque does without moving the rest.
+template <class Items, class EventOf>
+void evictOverflow(Items& items, std::size_t from, std::size_t maximumCount, EventOf eventOf)
 {
     if (items.size() <= maximumCount || items.size() <= from) {
         return;
     }
     std::size_t excess = std::min(items.size() - maximumCount, items.size() - from);
+    const std::size_t evicted = excess;
     const auto rank = [](const ClientSessionTelemetryEvent& event) -> std::size_t {
         switch (event.kind()) {
         case ClientSessionEventKind::lifecycle:
@@ -135,6 +137,14 @@ void evictOverflow(std::vector<T>& items, std::size_t from, std::size_t maximumC
     for (std::size_t& count : quota) {
         count = std::min(count, excess);
         excess -= count;
+    }
+    if (evicted == 1) {
+        for (std::size_t index = from; index < items.size(); ++index) {
+            if (quota[rank(eventOf(items[index]))] > 0) {
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+                return;
+            }
+        }
     }
     std::size_t kept = from;
     for (std::size_t index = from; index < items.size(); ++index) {

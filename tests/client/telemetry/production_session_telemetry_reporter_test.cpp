@@ -2,6 +2,7 @@
 // identity, bounding and the stored queue. Delivery never succeeds here (the client cannot
 // reach anything) and timers end at once unless a test lets them run.
 
+#include "client/telemetry/TelemetryStorageCoding.h"
 #include "telemetry_reporter_harness.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,8 @@ TEST_F(SessionTelemetryReporterTest, QueueIsBoundedAndCountsWhatItEvicts)
     reporter->submitScreen("s3");
     EXPECT_EQ(harness.queued(*reporter).back().event.name(), "screen_viewed");
     EXPECT_EQ(harness.queued(*reporter)[1].event.screen(), "s2");
+    // The stored list is the queue's own encoding, byte for byte, after every eviction.
+    EXPECT_EQ(harness.storedQueue(), std::string(telemetryStorageEncoder().encode(harness.queued(*reporter)).view()));
 }
 
 TEST_F(SessionTelemetryReporterTest, StoredQueueLoadsWhatReadsAndIsValid)

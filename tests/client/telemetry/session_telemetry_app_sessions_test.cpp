@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace Vantrel {
 namespace {
 
@@ -146,6 +148,13 @@ TEST(SessionTelemetryAppSessionsTest, BoundingEvictsHeartbeatsThenActionsThenScr
             expected.erase(victim);
         }
         EXPECT_EQ(boundedPendingIdentityEvents(all, maximum), expected) << maximum;
+        // Added one at a time to a deque and bounded after each, as the queue does.
+        std::deque<ClientSessionTelemetryEvent> growing;
+        for (const auto& event : all) {
+            growing.push_back(event);
+            evictOverflow(growing, 1, maximum, [](const ClientSessionTelemetryEvent& e) -> const auto& { return e; });
+        }
+        EXPECT_EQ(std::vector<ClientSessionTelemetryEvent>(growing.begin(), growing.end()), expected) << maximum;
     }
 }
 
