@@ -3,21 +3,16 @@
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "platform/media_fixtures.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 using namespace Vantrel;
 using Vantrel::Testing::FakeServer;
@@ -28,53 +23,7 @@ using VantrelNetwork::URL;
 namespace {
 
 namespace fs = std::filesystem;
-
-bool run(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-/// A two-second HLS stream (video and audio from ffmpeg's generators, half-second segments),
-/// made once and kept in the build tree.
-fs::path hlsFixture()
-{
-    const fs::path directory = fs::path(VANTREL_FIXTURE_CACHE) / "hls-2s";
-    if (fs::exists(directory / "index.m3u8")) {
-        return directory;
-    }
-    fs::create_directories(directory.parent_path());
-    // Made aside and renamed into place, so test processes running at once never see half a
-    // fixture.
-    const fs::path scratch = directory.parent_path() / ("hls-2s." + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    const bool made = run({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                           "testsrc=duration=2:size=160x90:rate=10", "-f", "lavfi", "-i",
-                           "sine=frequency=440:duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5",
-                           "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "0.5",
-                           "-hls_playlist_type", "vod", "-hls_segment_filename", (scratch / "seg%d.ts").string(),
-                           (scratch / "index.m3u8").string()});
-    if (!made) {
-        fs::remove_all(scratch);
-        return {};
-    }
-    std::error_code error;
-    fs::rename(scratch, directory, error);
-    if (error) {
-        fs::remove_all(scratch); // another process got there first
-    }
-    return directory;
-}
+using Vantrel::Testing::hlsFixture;
 
 std::string contents(const fs::path& file)
 {

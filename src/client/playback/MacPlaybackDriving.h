@@ -1,0 +1,81 @@
+#pragma once
+
+// The player driver as the playback coordinator and the trailer preview see it: what it reports
+// (`MacPlaybackDriverEvent`) and what it is told. Everything runs on the main executor.
+
+#include "client/playback/MacPlaybackIssue.h"
+#include "client/playback/MacPlaybackStatistics.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace Vantrel {
+
+class MacPreparedPlayback;
+
+struct MacPlaybackDriverEvent {
+    /// Time control changed to playing (true) or paused (false).
+    struct Playing {
+        bool value;
+        friend bool operator==(const Playing&, const Playing&) = default;
+    };
+    struct Time {
+        MacPlaybackStatistics statistics;
+        friend bool operator==(const Time&, const Time&) = default;
+    };
+    struct StatisticsError {
+        std::string domain;
+        std::int64_t code;
+        std::chrono::system_clock::time_point date;
+        friend bool operator==(const StatisticsError&, const StatisticsError&) = default;
+    };
+    /// The position moved without being asked to; the current position in seconds.
+    struct Jumped {
+        double position;
+        friend bool operator==(const Jumped&, const Jumped&) = default;
+    };
+    struct Failed {
+        MacPlaybackIssue issue;
+        friend bool operator==(const Failed& lhs, const Failed& rhs) { return lhs.issue == rhs.issue; }
+    };
+    struct Ready {
+        friend bool operator==(const Ready&, const Ready&) = default;
+    };
+    struct TracksChanged {
+        friend bool operator==(const TracksChanged&, const TracksChanged&) = default;
+    };
+    struct Stalled {
+        friend bool operator==(const Stalled&, const Stalled&) = default;
+    };
+    struct Completed {
+        friend bool operator==(const Completed&, const Completed&) = default;
+    };
+
+    std::variant<Playing, Time, StatisticsError, Jumped, Failed, Ready, TracksChanged, Stalled, Completed> value;
+
+    friend bool operator==(const MacPlaybackDriverEvent&, const MacPlaybackDriverEvent&) = default;
+};
+
+class MacPlaybackDriving {
+public:
+    using EventHandler = std::function<void(const MacPlaybackDriverEvent&)>;
+
+    virtual ~MacPlaybackDriving() = default;
+
+    /// Read anew at every event; events while none is set are dropped.
+    virtual void setEventHandler(EventHandler handler) = 0;
+    /// Replaces the current source; a live source is loaded and reported like any other.
+    virtual void load(const MacPreparedPlayback& prepared, bool isLive) = 0;
+    /// Ends the current source and releases the player.
+    virtual void stop() = 0;
+    virtual void play(double rate) = 0;
+    virtual void pause() = 0;
+    /// The play position in seconds; 0 without a player or for a value that is not finite or
+    /// negative.
+    virtual double currentTime() const = 0;
+};
+
+} // namespace Vantrel
