@@ -4,6 +4,8 @@
 #include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/runtime/QtMainExecutor.h"
+#include "desktop/views/ArtworkImageProvider.h"
+#include "desktop/views/ArtworkImages.h"
 #include "shell/composition/ApplicationProcess.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
@@ -60,6 +62,9 @@ int runWindowedApplication(int argc, char** argv)
     {
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The engine owns the provider; the pipeline outlives both.
+        engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::providerName),
+                                new ArtworkImageProvider(sharedArtworkImagePipeline()));
         MacApplicationShell shell(engine, model, delegate);
         shell.openLibraryWindow();
         if (!shell.libraryWindow()) {

@@ -1,0 +1,46 @@
+import QtQuick
+import Vantrel.Desktop
+
+// A poster, backdrop, portrait or channel logo through the artwork pipeline, decoded at the
+// pixel size the caller states (`targetPixelSize`, never the laid-out size). `phase` is "empty"
+// while there is nothing to show or a load runs, "success" once the picture is shown, "failure"
+// when the load failed; callers draw their placeholder and failure views from it. Qt's pixmap
+// cache keeps no second copy (`cache: false`). In snapshot runs a local stand-in shows at once.
+Item {
+    id: root
+
+    property string url
+    required property size targetPixelSize
+    property alias fillMode: picture.fillMode
+    property string phase: "empty"
+    readonly property string snapshotSource: ArtworkImages.snapshotSource(root.url)
+
+    signal imageReady(size size)
+
+    function settle(): void {
+        if (picture.status === Image.Ready) {
+            root.imageReady(Qt.size(picture.implicitWidth, picture.implicitHeight));
+            root.phase = "success";
+        } else if (picture.status === Image.Error) {
+            root.phase = "failure";
+        } else {
+            root.phase = "empty";
+        }
+    }
+
+    implicitWidth: root.targetPixelSize.width
+    implicitHeight: root.targetPixelSize.height
+
+    Image {
+        id: picture
+        objectName: "artworkImage.picture"
+        anchors.fill: parent
+        cache: false
+        asynchronous: root.snapshotSource === ""
+        fillMode: Image.PreserveAspectFit
+        sourceSize.width: Math.max(1, Math.ceil(root.targetPixelSize.width))
+        sourceSize.height: Math.max(1, Math.ceil(root.targetPixelSize.height))
+        source: root.snapshotSource !== "" ? root.snapshotSource : ArtworkImages.source(root.url, "standard", false)
+        onStatusChanged: root.settle()
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The "artwork" image provider: every poster, backdrop, portrait and logo that QML shows comes
+// through it from the artwork pipeline. An image's id names the variant, the artwork URL and
+// whether to force a reload; its pixel size is the `Image`'s `sourceSize`.
+
+#include "client/artwork/ArtworkImageRequest.h"
+
+#include <QtQuick/QQuickImageProvider>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace Vantrel {
+class ArtworkImagePipeline;
+}
+
+namespace Vantrel::Desktop {
+
+/// How many responses the providers of the process made, finished and destroyed (diagnostics:
+/// every response made must finish once and go away).
+struct ArtworkResponseCounts {
+    std::int64_t created = 0;
+    std::int64_t finished = 0;
+    std::int64_t destroyed = 0;
+};
+
+/// One request as an image id carries it.
+struct ArtworkImageID {
+    QString url;
+    ArtworkImageVariant variant = ArtworkImageVariant::standard;
+    bool forceReload = false;
+};
+
+/// Each response loads on a task of its own and finishes exactly once: with the picture, with
+/// the load's error, with "cancelled" when Qt cancels it (the pipeline's load is left as a
+/// cancelled waiter), or, for an id or size it cannot serve, with an error at once.
+class ArtworkImageProvider final : public QQuickAsyncImageProvider {
+public:
+    static constexpr const char* providerName = "artwork";
+    /// The error text of a response whose load was cancelled.
+    static constexpr const char* cancelledError = "cancelled";
+
+    explicit ArtworkImageProvider(std::shared_ptr<ArtworkImagePipeline> pipeline);
+    ~ArtworkImageProvider() override;
+
+    QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
+
+    /// "<variant raw value>/<URL as hexadecimal UTF-8>", then "/reload" for a forced reload: no
+    /// character of the URL can be read as part of the image URL around it.
+    static QString imageID(const ArtworkImageID& id);
+    static std::optional<ArtworkImageID> parseImageID(const QString& id);
+
+    static ArtworkResponseCounts responseCounts();
+    /// Whether the latest response for the id ended because its load was cancelled underneath
+    /// it (not by Qt's own cancel); the last 1,024 such ids are remembered.
+    static bool endedCancelled(const QString& id);
+
+private:
+    std::shared_ptr<ArtworkImagePipeline> pipeline_;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,92 @@
+#include "ArtworkImages.h"
+
+#include "ArtworkImageProvider.h"
+#include "ArtworkSnapshot.h"
+#include "client/app/ProcessEnvironment.h"
+#include "client/artwork/ArtworkImagePipeline.h"
+#include "client/artwork/FailedImageReloadCenter.h"
+#include "client/networking/ApplicationURLSession.h"
+#include "desktop/imaging/QtArtworkImageCodec.h"
+#include "platform/XDGDirectories.h"
+
+namespace Vantrel::Desktop {
+
+std::shared_ptr<ArtworkImagePipeline> sharedArtworkImagePipeline()
+{
+    static auto* pipeline = new std::shared_ptr<ArtworkImagePipeline>([] {
+        ArtworkImagePipeline::Settings settings;
+        settings.session = ApplicationURLSession::shared();
+        if (const auto caches = XDGUserDirectories(processEnvironment()).cachesDirectory()) {
+            settings.cacheDirectory = *caches / "Vantrel2" / "ArtworkPipeline-v1";
+        }
+        settings.codec = std::make_shared<QtArtworkImageCodec>();
+        settings.localFileRoots = artworkLocalFileRoots();
+        return ArtworkImagePipeline::make(std::move(settings));
+    }());
+    return *pipeline;
+}
+
+ArtworkImages::ArtworkImages(QObject* parent) : QObject(parent) {}
+
+FailedImageReloadCenter& ArtworkImages::sharedReloadCenter()
+{
+    static auto* center = new FailedImageReloadCenter();
+    return *center;
+}
+
+QString ArtworkImages::source(const QString& url, const QString& variant, bool forceReload) const
+{
+    if (url.isEmpty()) {
+        return {};
+    }
+    const ArtworkImageVariant chosen =
+        variant == QStringLiteral("trimmedLogo") ? ArtworkImageVariant::trimmedLogo : ArtworkImageVariant::standard;
+    return QStringLiteral("image://") + QString::fromLatin1(ArtworkImageProvider::providerName) + QLatin1Char('/') +
+           ArtworkImageProvider::imageID(ArtworkImageID{url, chosen, forceReload});
+}
+
+QString ArtworkImages::snapshotSource(const QString& url) const
+{
+    const auto parsed = VantrelNetwork::URL::make(url.toStdString());
+    if (!parsed) {
+        return {};
+    }
+    const auto file = snapshotArtworkFile(*parsed);
+    return file ? QUrl::fromLocalFile(QString::fromStdString(file->string())).toString() : QString();
+}
+
+QString ArtworkImages::retryURL(const QString& url) const
+{
+    const auto parsed = VantrelNetwork::URL::make(url.toStdString());
+    if (!parsed) {
+        return url;
+    }
+    return QString::fromStdString(sharedReloadCenter().retryURL(*parsed).absoluteString());
+}
+
+void ArtworkImages::markFailed(const QString& url)
+{
+    if (const auto parsed = VantrelNetwork::URL::make(url.toStdString())) {
+        sharedReloadCenter().markFailed(*parsed);
+    }
+    ++failureRevision_;
+    emit failuresChanged();
+}
+
+void ArtworkImages::markSucceeded(const QString& url)
+{
+    if (const auto parsed = VantrelNetwork::URL::make(url.toStdString())) {
+        sharedReloadCenter().markSucceeded(*parsed);
+    }
+    ++failureRevision_;
+    emit failuresChanged();
+}
+
+bool ArtworkImages::endedCancelled(const QUrl& source) const
+{
+    const QString prefix = QStringLiteral("image://") + QString::fromLatin1(ArtworkImageProvider::providerName) + QLatin1Char('/');
+    const QString text = source.toString();
+    return text.startsWith(prefix) && ArtworkImageProvider::endedCancelled(text.mid(prefix.size()));
+}
+
+} // namespace Vantrel::Desktop

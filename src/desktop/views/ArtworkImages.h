@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace Vantrel {
+class ArtworkImagePipeline;
+class FailedImageReloadCenter;
+} // namespace Vantrel
+
+namespace Vantrel::Desktop {
+
+/// The application's artwork pipeline, made on first use over the artwork URL session, the
+/// "Vantrel2"/"ArtworkPipeline-v1" cache folder and the QImage codec; never destroyed.
+std::shared_ptr<ArtworkImagePipeline> sharedArtworkImagePipeline();
+
+/// What the artwork views ask of C++: the provider address of an artwork, its local stand-in in
+/// snapshot runs, and the shared record of failed logo URLs (`FailedImageReloadCenter`, main
+/// thread only), whose changes `failuresChanged` announces.
+class ArtworkImages : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int failureRevision READ failureRevision NOTIFY failuresChanged)
+
+public:
+    explicit ArtworkImages(QObject* parent = nullptr);
+
+    /// "image://artwork/…" for the URL in the variant ("standard" or "trimmedLogo"); empty for
+    /// an empty URL.
+    Q_INVOKABLE QString source(const QString& url, const QString& variant, bool forceReload = false) const;
+    /// In snapshot runs, the file URL of the local picture that stands for the URL; else empty.
+    Q_INVOKABLE QString snapshotSource(const QString& url) const;
+    /// The URL to load for a logo (see `FailedImageReloadCenter::retryURL`).
+    Q_INVOKABLE QString retryURL(const QString& url) const;
+    Q_INVOKABLE void markFailed(const QString& url);
+    Q_INVOKABLE void markSucceeded(const QString& url);
+    /// Whether the latest response for an "image://artwork/…" source ended with its load
+    /// cancelled (not by Qt): such an end is no failure of the URL.
+    Q_INVOKABLE bool endedCancelled(const QUrl& source) const;
+
+    int failureRevision() const noexcept { return failureRevision_; }
+    Q_SIGNAL void failuresChanged();
+
+    /// The process's center: reload version 0, at most 1,024 failures.
+    static FailedImageReloadCenter& sharedReloadCenter();
+
+private:
+    int failureRevision_ = 0;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,257 @@
+// The artwork views over the "artwork" image provider: phases, cancellation on a source change,
+// a scrolled list, trimmed logos with the reload center, and snapshot runs.
+
+#include "client/artwork/ArtworkImagePipeline.h"
+#include "client/artwork/FailedImageReloadCenter.h"
+#include "client/artwork/artwork_fakes.h"
+#include "desktop/imaging/QtArtworkImageCodec.h"
+#include "desktop/views/ArtworkImageProvider.h"
+#include "desktop/views/ArtworkImages.h"
+#include "support/ScratchFolder.h"
+#include "support/quick/QuickHarness.h"
+
+#include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Sleep.h"
+
+#include <QtCore/QBuffer>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Desktop {
+namespace {
+
+using ArtworkTesting::ScriptedSession;
+using namespace std::chrono_literals;
+
+const QUrl artworkHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/ArtworkHost.qml"));
+const QUrl artworkList(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/ArtworkListHost.qml"));
+const std::string base = "https://images.example.test";
+
+std::string png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string poster(int width = 200, int height = 300)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return png(image);
+}
+
+/// The scripted session behind a pause of its own (cancellable), so that loads overlap.
+class DelayedSession final : public VantrelNetwork::URLSession {
+public:
+    explicit DelayedSession(std::shared_ptr<ScriptedSession> inner) : inner_(std::move(inner)) {}
+    void setDelay(std::chrono::milliseconds delay) { delay_ = delay; }
+    Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override
+    {
+        if (const std::chrono::milliseconds delay = delay_.load(); delay.count() > 0) {
+            co_await Architecture::sleepFor(delay);
+        }
+        co_return co_await inner_->data(request);
+    }
+
+private:
+    std::shared_ptr<ScriptedSession> inner_;
+    std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
+};
+
+struct ArtworkViews : ::testing::Test {
+    ArtworkViews()
+    {
+        ArtworkImagePipeline::Settings settings;
+        settings.session = delayed;
+        settings.codec = std::make_shared<QtArtworkImageCodec>();
+        pipeline = ArtworkImagePipeline::make(std::move(settings));
+        harness.engine().addImageProvider(QString::fromLatin1(ArtworkImageProvider::providerName),
+                                          new ArtworkImageProvider(pipeline));
+    }
+    /// Every response made since the test began has finished, once, and is gone.
+    bool responsesSettled() const
+    {
+        const ArtworkResponseCounts now = ArtworkImageProvider::responseCounts();
+        const auto created = now.created - baseline.created;
+        return now.finished - baseline.finished == created && now.destroyed - baseline.destroyed == created;
+    }
+    std::int64_t responsesCreated() const { return ArtworkImageProvider::responseCounts().created - baseline.created; }
+    QString phaseOf(const char* name) const
+    {
+        return harness.find(QString::fromLatin1(name))->property("phase").toString();
+    }
+    ArtworkImagePipelineStatistics statistics() const { return Architecture::blockingWait(pipeline->statistics()); }
+
+    const ArtworkResponseCounts baseline = ArtworkImageProvider::responseCounts();
+    std::shared_ptr<ScriptedSession> session = std::make_shared<ScriptedSession>();
+    std::shared_ptr<DelayedSession> delayed = std::make_shared<DelayedSession>(session);
+    std::shared_ptr<ArtworkImagePipeline> pipeline;
+    QuickTest::QuickHarness harness;
+};
+
+TEST_F(ArtworkViews, PosterLoadsAtItsPixelSizeAndReportsEachPhase)
+{
+    session->reply(base + "/poster.png", {200, poster()});
+    QQuickItem* root = harness.load(artworkHost, {{"posterURL", QString::fromStdString(base + "/poster.png")}});
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.poster") == "success"; }));
+    EXPECT_EQ(root->property("readyCount").toInt(), 1);
+    EXPECT_EQ(root->property("readySize").toSizeF(), QSizeF(100, 150));
+    QObject* picture = harness.find(QStringLiteral("artworkImage.picture"));
+    EXPECT_EQ(picture->property("sourceSize").toSize(), QSize(100, 150));
+    EXPECT_FALSE(picture->property("cache").toBool());
+    harness.grab(QStringLiteral("artwork-poster"));
+
+    root->setProperty("posterURL", QString::fromStdString(base + "/missing.png"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.poster") == "failure"; }));
+    root->setProperty("posterURL", QString());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.poster") == "empty"; }));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
+}
+
+TEST_F(ArtworkViews, FastSourceChangeCancelsTheSlowResponseWhichFinishesOnce)
+{
+    session->reply(base + "/slow.png", {200, poster()});
+    session->reply(base + "/fast.png", {200, poster(300, 200)});
+    session->hold(true);
+    QQuickItem* root = harness.load(artworkHost, {{"posterURL", QString::fromStdString(base + "/slow.png")}});
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 1; }));
+    session->hold(false);
+    root->setProperty("posterURL", QString::fromStdString(base + "/fast.png"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.poster") == "success"; }));
+    // The longest side is the larger requested side: 300 × 200 at 100 × 150 gives 150 × 100.
+    EXPECT_EQ(root->property("readySize").toSizeF(), QSizeF(150, 100));
+    // The slow load lost its only waiter and was cancelled; its response finished once.
+    EXPECT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 0; }));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
+    EXPECT_EQ(responsesCreated(), 2);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return Architecture::blockingWait(pipeline->inFlightCount()) == 0; }));
+    EXPECT_EQ(statistics().networkLoadCount, 1);
+}
+
+TEST_F(ArtworkViews, EveryResponseFinishesExactlyOnceHoweverItEnds)
+{
+    ArtworkImageProvider provider(pipeline);
+    session->reply(base + "/poster.png", {200, poster()});
+    const auto id = [](const std::string& url) {
+        return ArtworkImageProvider::imageID(ArtworkImageID{QString::fromStdString(url), ArtworkImageVariant::standard, false});
+    };
+    struct Case {
+        const char* name;
+        QString id;
+        QSize size;
+        bool hold;
+        bool cancel;
+        bool succeeds;
+    };
+    for (const Case& c : {Case{"unreadable id", QStringLiteral("standard-v1/zz"), QSize(10, 10), false, false, false},
+                          Case{"no pixel size", id(base + "/poster.png"), QSize(), false, false, false},
+                          Case{"cancelled while loading", id(base + "/poster.png"), QSize(10, 10), true, true, false},
+                          Case{"loaded", id(base + "/poster.png"), QSize(20, 30), false, false, true},
+                          Case{"cancelled after loading", id(base + "/poster.png"), QSize(20, 30), false, true, true}}) {
+        session->hold(c.hold);
+        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(c.id, c.size));
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        if (c.hold) {
+            ASSERT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 1; })) << c.name;
+        } else {
+            ASSERT_TRUE(QuickTest::waitFor([&] { return finished.count() == 1; })) << c.name;
+        }
+        if (c.cancel) {
+            response->cancel();
+            response->cancel();
+        }
+        EXPECT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 0; })) << c.name;
+        QuickTest::pumpEvents();
+        EXPECT_EQ(finished.count(), 1) << c.name;
+        EXPECT_EQ(response->errorString().isEmpty(), c.succeeds) << c.name;
+        if (c.succeeds) {
+            std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+            ASSERT_TRUE(texture) << c.name;
+            EXPECT_EQ(texture->image().size(), QSize(20, 30)) << c.name;
+        }
+    }
+    session->hold(false);
+}
+
+TEST_F(ArtworkViews, ScrolledListOfTwoHundredPostersLeavesNoResponseUnfinished)
+{
+    delayed->setDelay(3ms);
+    const std::string bytes = poster(60, 90);
+    for (int index = 0; index < 200; ++index) {
+        session->reply(base + "/poster-" + std::to_string(index) + ".png", {200, bytes});
+    }
+    QQuickItem* list = harness.load(artworkList, {{"baseURL", QString::fromStdString(base)}});
+    ASSERT_NE(list, nullptr);
+    const double end = list->property("contentHeight").toDouble() - list->height();
+    ASSERT_GT(end, 1000);
+    for (double y = 0; y <= end; y += 45) {
+        list->setProperty("contentY", y);
+        QuickTest::waitFor([] { return false; }, 2ms);
+    }
+    list->setProperty("contentY", end);
+    EXPECT_GE(responsesCreated(), 150);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }, 20s))
+        << "created " << responsesCreated() << ", finished "
+        << ArtworkImageProvider::responseCounts().finished - baseline.finished << ", destroyed "
+        << ArtworkImageProvider::responseCounts().destroyed - baseline.destroyed;
+    EXPECT_TRUE(QuickTest::waitFor([&] { return Architecture::blockingWait(pipeline->inFlightCount()) == 0; }));
+    harness.grab(QStringLiteral("artwork-list-end"));
+}
+
+TEST_F(ArtworkViews, LogoArrivesTrimmedAndFailuresAreRecordedInTheReloadCenter)
+{
+    QImage logo(1200, 600, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 100; y < 300; ++y) {
+        for (int x = 200; x < 1000; ++x) {
+            logo.setPixelColor(x, y, Qt::white);
+        }
+    }
+    const std::string logoURL = base + "/logo.png";
+    const std::string missingURL = base + "/missing-logo.png";
+    session->reply(logoURL, {200, png(logo)});
+    QQuickItem* root = harness.load(artworkHost, {{"logoURL", QString::fromStdString(logoURL)}});
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.logo") == "success"; }));
+    EXPECT_EQ(root->property("logoReadyCount").toInt(), 1);
+    EXPECT_EQ(root->property("logoReadySize").toSizeF(), QSizeF(800, 200));
+    EXPECT_EQ(harness.find(QStringLiteral("trimmedLogoImage.picture"))->property("sourceSize").toSize(), QSize(1200, 600));
+
+    root->setProperty("logoURL", QString::fromStdString(missingURL));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.logo") == "failure"; }));
+    EXPECT_TRUE(ArtworkImages::sharedReloadCenter().failedImageVersions().contains(missingURL));
+    // The shared center stays at version 0: the failed logo keeps its plain URL.
+    EXPECT_EQ(ArtworkImages::sharedReloadCenter().retryURL(VantrelNetwork::URL(missingURL)).absoluteString(), missingURL);
+
+    root->setProperty("logoURL", QString());
+    EXPECT_EQ(phaseOf("host.logo"), "failure");
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
+}
+
+TEST_F(ArtworkViews, SnapshotRunShowsTheLocalStandInAtOnce)
+{
+    Testing::ScratchFolder assets;
+    QImage local(50, 75, QImage::Format_RGB32);
+    local.fill(Qt::magenta);
+    assets.write("poster.png", png(local));
+    qputenv("ARCHITECTURE_SNAPSHOT_TESTING", "TRUE");
+    qputenv("VANTREL2_SNAPSHOT_ASSET_ROOT", QByteArray::fromStdString(assets.path().string()));
+    QQuickItem* root = harness.load(artworkHost, {{"posterURL", QString::fromStdString(base + "/t/p/w342/poster.png")}});
+    qunsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
+    qunsetenv("VANTREL2_SNAPSHOT_ASSET_ROOT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(phaseOf("host.poster"), "success");
+    EXPECT_EQ(responsesCreated(), 0);
+    EXPECT_EQ(statistics().requestCount, 0);
+}
+
+} // namespace
+} // namespace Vantrel::Desktop
