@@ -60,6 +60,12 @@ const std::string& movieDatabaseImageHost()
     return host;
 }
 
+const std::string& videoSiteThumbnailHost()
+{
+    static const std::string& host = constant(BuildConfiguration::videoSiteThumbnailHost);
+    return host;
+}
+
 const std::string& movieDatabaseSiteBase()
 {
     static const std::string& base = constant((std::string("https://") + BuildConfiguration::movieDatabaseSiteHost + "/").c_str());

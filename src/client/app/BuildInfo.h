@@ -24,6 +24,8 @@ const std::string& shareWebHost();
 /// The movie database's web site and image hosts.
 const std::string& movieDatabaseSiteHost();
 const std::string& movieDatabaseImageHost();
+/// The host of the video site's thumbnail pictures of trailers.
+const std::string& videoSiteThumbnailHost();
 /// "https://<the movie database's web site>/".
 const std::string& movieDatabaseSiteBase();
 /// "https://<the movie database's image host>", without a trailing slash.

@@ -15,7 +15,7 @@ using Setting = DeploymentHosts::Setting;
 
 constexpr std::array settings{Setting::production,       Setting::development,        Setting::localNetwork,
                               Setting::loopback,         Setting::movieDatabaseAPI,   Setting::movieDatabaseSite,
-                              Setting::movieDatabaseImage, Setting::shareWeb};
+                              Setting::movieDatabaseImage, Setting::shareWeb,          Setting::videoSiteThumbnail};
 
 bool isLabelCharacter(char c)
 {
@@ -87,6 +87,8 @@ const std::string& buildDefault(Setting setting)
         return BuildInfo::movieDatabaseImageHost();
     case Setting::shareWeb:
         return BuildInfo::shareWebHost();
+    case Setting::videoSiteThumbnail:
+        return BuildInfo::videoSiteThumbnailHost();
     }
     return BuildInfo::productionServerHost();
 }
@@ -117,6 +119,8 @@ std::string_view DeploymentHosts::key(Setting setting)
         return "TMDBImageHost";
     case Setting::shareWeb:
         return "VantrelShareHost";
+    case Setting::videoSiteThumbnail:
+        return "VideoSiteThumbnailHost";
     }
     return "VantrelProductionHost";
 }

@@ -50,4 +50,14 @@ struct StartupStatusCheck {
     static Architecture::Task<void> perform(std::chrono::nanoseconds timeout, Sleep sleep, Check check);
 };
 
+/// Whether a failed server check is tried once more.
+struct StartupStatusRecoveryBehavior {
+    /// Only an attempt that ran out of time, and only when the check is not an automatic
+    /// recovery (which keeps what the windows show and is run again later anyway).
+    static constexpr bool shouldRetry(bool timedOut, bool isAutomaticRecovery) noexcept
+    {
+        return timedOut && !isAutomaticRecovery;
+    }
+};
+
 } // namespace Vantrel

@@ -1,5 +1,7 @@
 #include "shell/model/MacApplicationCollaborators.h"
 
+#include "shell/model/MacConnectionCheckModel.h"
+
 namespace Vantrel {
 
 using Architecture::Task;
@@ -16,14 +18,6 @@ TaskHandle<void> finishedTask()
 {
     return Architecture::spawnImmediately(nothing(), &Architecture::mainExecutor());
 }
-
-class IdleConnectionCheck final : public MacConnectionChecking {
-public:
-    MacConnectionCheckState state() const override { return MacConnectionCheckState::idle; }
-    bool isChecking() const override { return false; }
-    void check(const APIConfiguration&, bool) override {}
-    void cancel() override {}
-};
 
 class SilentPlaybackCoordinator final : public MacPlaybackCoordinating {
 public:
@@ -49,7 +43,7 @@ public:
 MacApplicationCollaborators MacApplicationCollaborators::standard()
 {
     return MacApplicationCollaborators{
-        [] { return std::make_shared<IdleConnectionCheck>(); },
+        [] { return MacConnectionCheckModel::make(); },
         [](const AppEnvironment&) { return std::make_shared<SilentPlaybackCoordinator>(); },
         [] { return std::make_shared<IdleDownloadTransferLifecycle>(); },
         std::make_shared<Architecture::SystemClock>(),

@@ -25,9 +25,10 @@ struct MacApplicationCollaborators {
     /// Sleeps on the continuous clock in the application.
     std::shared_ptr<Architecture::Clock> clock;
 
-    /// The application's own: the system clock and, until the window, settings, playback and
-    /// downloads areas provide theirs, inert stand-ins (a check that stays idle, a coordinator
-    /// that plays nothing, a lifecycle whose every task is already finished).
+    /// The application's own: the system clock, the server connection check
+    /// (`MacConnectionCheckModel`) and, until the playback and downloads areas provide theirs,
+    /// inert stand-ins (a coordinator that plays nothing, a lifecycle whose every task is
+    /// already finished).
     static MacApplicationCollaborators standard();
 };
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "architecture/core/Clock.h"
+#include "architecture/presentation/Observable.h"
 #include "client/app/APIConfiguration.h"
+
+#include <functional>
+#include <optional>
 
 namespace Vantrel {
 
@@ -21,6 +26,14 @@ public:
     virtual void check(const APIConfiguration& configuration, bool preservingAvailableState) = 0;
     /// Cancels the running check and goes back to `idle`.
     virtual void cancel() = 0;
+    /// When the last outcome landed; none before the first and after `cancel`.
+    virtual std::optional<Architecture::Date> completedAt() const { return std::nullopt; }
+    /// Calls `changed` after each change of the state, `isChecking` or `completedAt`.
+    [[nodiscard]] virtual Architecture::Subscription observe(std::function<void()> changed)
+    {
+        (void)changed;
+        return {};
+    }
 };
 
 } // namespace Vantrel

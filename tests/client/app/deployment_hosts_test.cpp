@@ -68,6 +68,7 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
     info.setText("VantrelShareHost", "share.example.test");
     info.setText("TMDBSiteHost", "www.example.test/title");
     info.setText("TMDBImageHost", "images.example.test");
+    info.setText("VideoSiteThumbnailHost", "thumbs.example.test");
     const Bundle bundle(info);
 
     EXPECT_EQ(DeploymentHosts::resolve(Setting::production, bundle), (ServerHost{"media.example.test", std::nullopt}));
@@ -83,6 +84,8 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
               (ServerHost{BuildInfo::movieDatabaseSiteHost(), std::nullopt}));
     EXPECT_EQ(DeploymentHosts::resolve(Setting::movieDatabaseImage, bundle),
               (ServerHost{"images.example.test", std::nullopt}));
+    EXPECT_EQ(DeploymentHosts::resolve(Setting::videoSiteThumbnail, bundle),
+              (ServerHost{"thumbs.example.test", std::nullopt}));
 
     std::vector<std::string> refused;
     DeploymentHosts::removeInvalid(info, [&](std::string_view key) { refused.emplace_back(key); });

@@ -1,13 +1,13 @@
 #include "client/data/remote/RemoteUserRepository.h"
 
+#include "client/data/remote/RequestSupport.h"
+
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/domain/entities/account/UserAccountError.h"
 #include "network/coding/EmptyResponse.h"
 #include "network/core/NetworkError.h"
 #include "network/support/Text.h"
 
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
 #include <boost/uuid/random_generator.hpp>
 
 #include <string_view>
@@ -57,33 +57,6 @@ std::string quotedStringContent(std::string_view text)
         escaped += c;
     }
     return escaped;
-}
-
-/// `path` resolved against the base URL as a URL reference; if it is no valid reference, the
-/// base URL with the path (without its outer slashes) appended as one segment.
-std::optional<URL> resolvedURL(const URL& baseURL, std::string_view path)
-{
-    const auto base = boost::urls::parse_uri(baseURL.absoluteString());
-    if (!base) {
-        return std::nullopt;
-    }
-    if (const auto reference = boost::urls::parse_uri_reference(path)) {
-        boost::urls::url resolved;
-        if (boost::urls::resolve(*base, *reference, resolved)) {
-            return URL::make(resolved.buffer());
-        }
-    }
-    while (!path.empty() && path.front() == '/') {
-        path.remove_prefix(1);
-    }
-    while (!path.empty() && path.back() == '/') {
-        path.remove_suffix(1);
-    }
-    std::string text = baseURL.absoluteString();
-    if (text.empty() || text.back() != '/') {
-        text += '/';
-    }
-    return URL::make(text + encodedForPathComponent(path));
 }
 
 /// "Boundary-" and a new random identifier in upper case (45 characters), one per upload.
@@ -169,7 +142,7 @@ URLRequest RemoteUserRepository::UploadProfileImageRequest::asURLRequest(const U
     if (hasControlCharacter(fileName_) || hasControlCharacter(mimeType_)) {
         throw NetworkError::invalidURL();
     }
-    const std::optional<URL> url = resolvedURL(baseURL, path_);
+    const std::optional<URL> url = resolvedAgainstBase(baseURL, path_);
     if (!url) {
         throw NetworkError::invalidURL();
     }

@@ -4,6 +4,7 @@
 
 #include "network/coding/JSONCoder.h"
 #include "network/core/HTTPHeaders.h"
+#include "network/core/URL.h"
 #include "network/request/BodyRequest.h"
 
 #include <optional>
@@ -51,6 +52,12 @@ private:
 /// unescaped is percent-encoded (upper-case hexadecimal), and so are "/" and "&". Letters,
 /// digits and ! $ ' ( ) * + , - . : = @ _ ~ stay as they are.
 std::string encodedForPathComponent(std::string_view text);
+
+/// `path` resolved against the base URL as a URL reference (RFC 3986: an absolute path replaces
+/// the base's path, a full URL stands for itself); when it is no valid reference, the base URL
+/// with the path (without its outer slashes) appended as one segment. None when the base URL is
+/// not absolute.
+std::optional<VantrelNetwork::URL> resolvedAgainstBase(const VantrelNetwork::URL& baseURL, std::string_view path);
 
 /// True for a segment that would not name a resource of its own below its parent: empty,
 /// "." or ".." (after encoding these still read as the parent itself or its parent).

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantList>
+#include <QtGui/QColor>
+#include <QtQml/qqmlregistration.h>
+
+namespace Vantrel::Desktop {
+
+/// The palette of the utility screens (sign-in, settings, profile and the pages that share
+/// their look), a QML singleton: two fixed accent blues, and the page, sign-in, card and border
+/// colours taken from the application palette (window, window, base, and mid at 14 % opacity),
+/// which follow a change of the palette (light or dark).
+class UtilityScreenStyle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor accentBlue READ accentBlue CONSTANT)
+    Q_PROPERTY(QColor accentBlueDark READ accentBlueDark CONSTANT)
+    /// The accent blue, then the dark accent blue: the primary buttons' gradient, drawn from the
+    /// top leading corner to the bottom trailing one.
+    Q_PROPERTY(QVariantList primaryButtonGradient READ primaryButtonGradient CONSTANT)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor authBackground READ authBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY paletteChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor NOTIFY paletteChanged)
+
+public:
+    /// sRGB 25, 61, 143 (193D8F) and 14, 48, 117 (0E3075).
+    static QColor accentBlue() { return QColor(0x19, 0x3D, 0x8F); }
+    static QColor accentBlueDark() { return QColor(0x0E, 0x30, 0x75); }
+    static constexpr double borderOpacity = 0.14;
+
+    explicit UtilityScreenStyle(QObject* parent = nullptr);
+
+    static QVariantList primaryButtonGradient();
+    static QColor pageBackground();
+    static QColor authBackground();
+    static QColor cardBackground();
+    static QColor borderColor();
+
+    Q_SIGNAL void paletteChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace Vantrel::Desktop

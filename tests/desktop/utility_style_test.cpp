@@ -1,0 +1,74 @@
+#include "support/quick/QuickHarness.h"
+
+#include "desktop/views/UtilityScreenStyle.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Vantrel::Desktop::UtilityScreenStyle;
+
+QPalette paletteOf(QColor window, QColor base, QColor mid)
+{
+    QPalette palette = QGuiApplication::palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Mid, mid);
+    return palette;
+}
+
+TEST(UtilityScreenStyle, FixedBluesAndColoursOfTheApplicationPalette)
+{
+    const QPalette original = QGuiApplication::palette();
+    EXPECT_EQ(UtilityScreenStyle::accentBlue().name(), QStringLiteral("#193d8f"));
+    EXPECT_EQ(UtilityScreenStyle::accentBlueDark().name(), QStringLiteral("#0e3075"));
+    EXPECT_EQ(UtilityScreenStyle::primaryButtonGradient(),
+              (QVariantList{UtilityScreenStyle::accentBlue(), UtilityScreenStyle::accentBlueDark()}));
+
+    UtilityScreenStyle style;
+    QSignalSpy changes(&style, &UtilityScreenStyle::paletteChanged);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vantrel.Desktop\nQtObject {\n"
+                      "  property color card: UtilityScreenStyle.cardBackground\n"
+                      "  property color border: UtilityScreenStyle.borderColor\n"
+                      "  property color accent: UtilityScreenStyle.accentBlue\n}\n",
+                      QUrl());
+    std::unique_ptr<QObject> reader(component.create());
+    ASSERT_TRUE(reader) << component.errorString().toStdString();
+
+    struct Row {
+        const char* name;
+        QColor window, base, mid;
+    };
+    for (const Row& row : {Row{"light", QColor("#ececec"), QColor("#ffffff"), QColor("#b8b8b8")},
+                           Row{"dark", QColor("#1e1e1e"), QColor("#2a2a2a"), QColor("#505050")}}) {
+        SCOPED_TRACE(row.name);
+        const qsizetype before = changes.count();
+        QGuiApplication::setPalette(paletteOf(row.window, row.base, row.mid));
+        EXPECT_GT(changes.count(), before);
+        EXPECT_EQ(style.pageBackground(), row.window);
+        EXPECT_EQ(style.authBackground(), row.window);
+        EXPECT_EQ(style.cardBackground(), row.base);
+        QColor border = row.mid;
+        border.setAlphaF(0.14f);
+        EXPECT_EQ(style.borderColor(), border);
+        EXPECT_NEAR(style.borderColor().alphaF(), 0.14, 0.002);
+        // QML reads the same and follows the change.
+        EXPECT_EQ(reader->property("card").value<QColor>(), row.base);
+        EXPECT_EQ(reader->property("border").value<QColor>(), border);
+        EXPECT_EQ(reader->property("accent").value<QColor>(), UtilityScreenStyle::accentBlue());
+    }
+    QGuiApplication::setPalette(original);
+}
+
+} // namespace
