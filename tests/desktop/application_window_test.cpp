@@ -1,5 +1,7 @@
 #include "support/quick/QuickHarness.h"
 
+#include "FakeApplication.h"
+
 #include "architecture/core/ManualClock.h"
 #include "client/app/APIConfiguration.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
@@ -44,50 +46,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Vantrel::Desktop;
 using Architecture::Task;
-
-/// An application model for the window tests: it records what the windows ask of it, and its
-/// termination preparation lasts until the test moves its clock on.
-class FakeApplication final : public MacApplicationAccess {
-public:
-    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
-    std::vector<std::string> calls;
-    int preparations = 0;
-    bool authenticated = false;
-    Architecture::Observable<int> revision{0};
-
-    void applicationActivityChanged(bool isActive, Architecture::Date) override
-    {
-        calls.push_back(isActive ? "active" : "inactive");
-    }
-    Task<void> prepareForTermination() override
-    {
-        ++preparations;
-        changed(); // busy now, as the application model tells its windows
-        co_await clock->sleep(1s);
-    }
-    void shutdown() override { calls.push_back("shutdown"); }
-    Task<void> start() override
-    {
-        calls.push_back("start");
-        co_return;
-    }
-    void setOnOpenLibraryWindow(std::function<void()> action) override { openLibraryWindow = std::move(action); }
-    void checkConnectivityWhenIdle() override { calls.push_back("checkConnectivity"); }
-    bool isAuthenticated() const override { return authenticated; }
-    bool isBusy() const override { return preparations > 0; }
-    std::uint64_t generation() const override { return 0; }
-    std::string environmentTitle() const override { return "Production"; }
-    std::string issueMessage() const override { return {}; }
-    void checkSettingsConnection() override { calls.push_back("settingsCheck"); }
-    std::string settingsConnectionState() const override { return "checking"; }
-    Architecture::Subscription observe(std::function<void()> changed) override
-    {
-        return revision.observe([changed = std::move(changed)](int) { changed(); });
-    }
-    void changed() { revision.set(*revision + 1); }
-
-    std::function<void()> openLibraryWindow;
-};
 
 struct Application {
     std::shared_ptr<FakeApplication> model = std::make_shared<FakeApplication>();
@@ -146,13 +104,14 @@ TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
     EXPECT_EQ(QuickTest::find(*window, QStringLiteral("library.environment"))->property("text").toString(), QStringLiteral("Production"));
     EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window")).isEmpty());
 
-    // Ctrl+, opens the settings window, which starts the model and runs its own check.
+    // Ctrl+, opens the settings window, which starts the model; only its button checks the
+    // server.
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.shell->settingsWindow() && app.shell->settingsWindow()->isExposed(); }));
     QQuickWindow* settings = app.shell->settingsWindow();
     EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return std::ranges::count(app.model->calls, "settingsCheck") == 1; }));
-    EXPECT_EQ(QuickTest::find(*settings, QStringLiteral("settings.connection"))->property("text").toString(), QStringLiteral("Connection: checking"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return std::ranges::count(app.model->calls, "start") == 2; }));
+    EXPECT_EQ(std::ranges::count(app.model->calls, "settingsCheck"), 0);
     EXPECT_FALSE(QuickTest::grab(*settings, QStringLiteral("settings_window")).isEmpty());
 }
 

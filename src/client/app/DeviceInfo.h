@@ -19,6 +19,16 @@ public:
     virtual std::optional<std::string> deviceLabel() const = 0;
 };
 
+/// The platform word of client error reports: "macos" for every device of this client (a
+/// value the server keys on, so it stays whatever the label says).
+struct ClientPlatform {
+    static std::string resolve(const std::optional<std::string>& deviceLabel)
+    {
+        (void)deviceLabel;
+        return "macos";
+    }
+};
+
 /// Gives no label at all.
 class NoopDeviceInfoProvider final : public DeviceInfoProviding {
 public:

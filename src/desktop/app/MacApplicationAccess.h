@@ -1,13 +1,17 @@
 #pragma once
 
+#include "architecture/core/Clock.h"
 #include "architecture/presentation/Observable.h"
 #include "architecture/runtime/Task.h"
+#include "client/app/EnvironmentOption.h"
 #include "desktop/app/MacApplicationDelegate.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Vantrel {
 class MacWindowModel;
@@ -22,6 +26,19 @@ struct MacApplicationShown {
     std::string environmentTitle;
     std::string issueMessage;
     std::string settingsConnectionState = "idle";
+    // Sign-in and settings.
+    /// The server choices offered, as raw values and titles, in the same order.
+    std::vector<std::string> environmentIDs;
+    std::vector<std::string> environmentTitles;
+    /// The choice in use (raw value), its place among the choices offered (-1 when it is not
+    /// one of them), and its server address or description.
+    std::string environmentID;
+    int environmentIndex = -1;
+    std::string environmentDetail;
+    /// The signed-in account's e-mail, empty when nobody is signed in.
+    std::string accountEmail;
+    /// When the settings window's check last landed.
+    std::optional<Architecture::Date> settingsCheckedAt;
     bool operator==(const MacApplicationShown&) const = default;
 };
 
@@ -49,6 +66,21 @@ public:
     virtual void checkSettingsConnection() = 0;
     virtual std::string settingsConnectionState() const = 0;
 
+    // Sign-in and settings. The defaults show and do nothing (accesses without a model).
+    /// Signs in; the outcome shows in `isAuthenticated`, `isBusy` and `issueMessage`.
+    virtual Architecture::Task<void> login(std::string email, std::string password);
+    /// The server choices the signed-in user (or a signed-out one) may pick, in order.
+    virtual std::vector<EnvironmentOption> environmentOptions() const { return {}; }
+    virtual EnvironmentOption selectedEnvironment() const { return EnvironmentOption::production; }
+    /// Switches the server; ignored while the model is busy.
+    virtual Architecture::Task<void> selectEnvironment(EnvironmentOption option);
+    /// The signed-in account's e-mail, none when signed out.
+    virtual std::optional<std::string> accountEmail() const { return std::nullopt; }
+    /// When the settings window's check last landed; none before and after a cancellation.
+    virtual std::optional<Architecture::Date> settingsConnectionCompletedAt() const { return std::nullopt; }
+    /// Stops the settings window's check and forgets its outcome (the window closed).
+    virtual void cancelSettingsConnection() {}
+
     /// A new library window's model, attached to the application model; none where there is no
     /// real application model.
     virtual std::shared_ptr<MacWindowModel> makeWindowModel() { return nullptr; }
@@ -59,10 +91,7 @@ public:
     /// What the windows show, as last read by `refreshShown`.
     const Architecture::Observable<MacApplicationShown>& shown() const noexcept { return shown_; }
     /// Reads what the windows show again (after a change); its observers hear of a difference.
-    void refreshShown()
-    {
-        shown_.set({isAuthenticated(), isBusy(), environmentTitle(), issueMessage(), settingsConnectionState()});
-    }
+    void refreshShown();
 
 private:
     Architecture::Observable<MacApplicationShown> shown_;

@@ -33,7 +33,17 @@ MacApplicationModelAccess::MacApplicationModelAccess(std::shared_ptr<MacApplicat
     watching_.push_back(model_->error().observe(bump));
     watching_.push_back(model_->generation().observe(bump));
     watching_.push_back(model_->isShutdown().observe(bump));
-    watching_.push_back(model_->configuration().observe(bump));
+    watching_.push_back(model_->configuration().observe([this](const APIConfiguration& configuration) {
+        if (configuration.baseURL().absoluteString() != checkedBaseURL_) {
+            checkedBaseURL_ = configuration.baseURL().absoluteString();
+            cancelSettingsConnection();
+        }
+        revision_.set(*revision_ + 1);
+    }));
+    checkedBaseURL_ = model_->configuration().get().baseURL().absoluteString();
+    if (settingsCheck_) {
+        watching_.push_back(settingsCheck_->observe([this] { revision_.set(*revision_ + 1); }));
+    }
 }
 
 MacApplicationModelAccess::~MacApplicationModelAccess() = default;
@@ -92,6 +102,44 @@ void MacApplicationModelAccess::checkSettingsConnection()
 std::string MacApplicationModelAccess::settingsConnectionState() const
 {
     return stateName(settingsCheck_ ? settingsCheck_->state() : MacConnectionCheckState::idle);
+}
+
+Architecture::Task<void> MacApplicationModelAccess::login(std::string email, std::string password)
+{
+    return model_->login(std::move(email), std::move(password));
+}
+
+std::vector<EnvironmentOption> MacApplicationModelAccess::environmentOptions() const
+{
+    return model_->environmentOptions();
+}
+
+EnvironmentOption MacApplicationModelAccess::selectedEnvironment() const
+{
+    return model_->selectedEnvironment();
+}
+
+Architecture::Task<void> MacApplicationModelAccess::selectEnvironment(EnvironmentOption option)
+{
+    return model_->selectEnvironment(option);
+}
+
+std::optional<std::string> MacApplicationModelAccess::accountEmail() const
+{
+    const std::optional<UserSession>& session = model_->session().get();
+    return session ? std::optional<std::string>(session->user().email()) : std::nullopt;
+}
+
+std::optional<Architecture::Date> MacApplicationModelAccess::settingsConnectionCompletedAt() const
+{
+    return settingsCheck_ ? settingsCheck_->completedAt() : std::nullopt;
+}
+
+void MacApplicationModelAccess::cancelSettingsConnection()
+{
+    if (settingsCheck_) {
+        settingsCheck_->cancel();
+    }
 }
 
 std::shared_ptr<MacWindowModel> MacApplicationModelAccess::makeWindowModel()

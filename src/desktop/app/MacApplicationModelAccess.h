@@ -16,7 +16,8 @@ namespace Vantrel::Desktop {
 class MacApplicationModelAccess final : public MacApplicationAccess {
 public:
     /// Access to `model`; `settingsCheck` is the settings window's own connection check, made
-    /// like the model's (the standard collaborators' when null).
+    /// like the model's (the standard collaborators' when null). A change of the model's server
+    /// address cancels the settings check, so an outcome for the old server never shows.
     explicit MacApplicationModelAccess(std::shared_ptr<MacApplicationModel> model,
                                        std::shared_ptr<MacConnectionChecking> settingsCheck = nullptr);
     ~MacApplicationModelAccess() override;
@@ -36,6 +37,13 @@ public:
     std::string issueMessage() const override;
     void checkSettingsConnection() override;
     std::string settingsConnectionState() const override;
+    Architecture::Task<void> login(std::string email, std::string password) override;
+    std::vector<EnvironmentOption> environmentOptions() const override;
+    EnvironmentOption selectedEnvironment() const override;
+    Architecture::Task<void> selectEnvironment(EnvironmentOption option) override;
+    std::optional<std::string> accountEmail() const override;
+    std::optional<Architecture::Date> settingsConnectionCompletedAt() const override;
+    void cancelSettingsConnection() override;
     std::shared_ptr<MacWindowModel> makeWindowModel() override;
     Architecture::Subscription observe(std::function<void()> changed) override;
 
@@ -44,6 +52,7 @@ private:
     std::shared_ptr<MacConnectionChecking> settingsCheck_;
     Architecture::Observable<std::uint64_t> revision_{0};
     std::vector<Architecture::Subscription> watching_;
+    std::string checkedBaseURL_;
 };
 
 } // namespace Vantrel::Desktop

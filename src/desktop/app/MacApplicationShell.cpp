@@ -7,6 +7,10 @@
 #include "desktop/app/WindowCommands.h"
 #include "shell/window/MacWindowModel.h"
 
+#include "network/support/Text.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
@@ -23,6 +27,15 @@ Architecture::Task<void> startThenCheck(std::shared_ptr<MacApplicationAccess> ap
 {
     co_await application->start();
     application->checkConnectivityWhenIdle();
+}
+
+Architecture::Task<void> signInThenReport(std::shared_ptr<MacApplicationAccess> application,
+                                          QPointer<MacApplicationShell> shell, std::string email, std::string password)
+{
+    co_await application->login(std::move(email), std::move(password));
+    if (shell) {
+        emit shell->signInFinished(application->isAuthenticated());
+    }
 }
 
 void bringForward(QQuickWindow& window)
@@ -129,7 +142,48 @@ void MacApplicationShell::libraryRootShown()
 void MacApplicationShell::settingsShown()
 {
     Architecture::spawn(application_->start(), &Architecture::mainExecutor());
-    checkSettingsConnection();
+}
+
+void MacApplicationShell::settingsHidden()
+{
+    application_->cancelSettingsConnection();
+    application_->refreshShown();
+}
+
+bool MacApplicationShell::signInAllowed(bool busy, const QString& email, const QString& password) const
+{
+    const std::string address = email.toStdString();
+    return !busy && !VantrelNetwork::Text::trimmingWhitespaceAndNewlines(address).empty() && !password.isEmpty();
+}
+
+void MacApplicationShell::signIn(const QString& email, const QString& password)
+{
+    Architecture::spawn(signInThenReport(application_, QPointer<MacApplicationShell>(this), email.toStdString(),
+                                         password.toStdString()),
+                        &Architecture::mainExecutor());
+}
+
+void MacApplicationShell::selectEnvironmentAt(int index)
+{
+    const std::vector<std::string>& ids = application_->shown()->environmentIDs;
+    if (index < 0 || static_cast<std::size_t>(index) >= ids.size()) {
+        return;
+    }
+    const std::optional<EnvironmentOption> option = EnvironmentOption::fromRawValue(ids[static_cast<std::size_t>(index)]);
+    if (option) {
+        Architecture::spawn(application_->selectEnvironment(*option), &Architecture::mainExecutor());
+    }
+}
+
+QString MacApplicationShell::lastCheckedText(const MacApplicationShown& shown)
+{
+    if (!shown.settingsCheckedAt) {
+        return {};
+    }
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(shown.settingsCheckedAt->time_since_epoch()).count();
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime();
+    return QLocale().toString(time.time(), QLocale::ShortFormat);
 }
 
 void MacApplicationShell::checkSettingsConnection()

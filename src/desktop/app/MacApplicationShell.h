@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickWindow>
 
@@ -33,6 +34,15 @@ class MacApplicationShell : public QObject, public FieldSource<MacApplicationAcc
     VANTREL_PROJECTED_FIELD(QString, environmentTitle, shown, &MacApplicationShown::environmentTitle)
     VANTREL_PROJECTED_FIELD(QString, issueMessage, shown, &MacApplicationShown::issueMessage)
     VANTREL_PROJECTED_FIELD(QString, settingsConnectionState, shown, &MacApplicationShown::settingsConnectionState)
+    // Sign-in and settings.
+    VANTREL_PROJECTED_FIELD(QStringList, environmentIDs, shown, &MacApplicationShown::environmentIDs)
+    VANTREL_PROJECTED_FIELD(QStringList, environmentTitles, shown, &MacApplicationShown::environmentTitles)
+    VANTREL_PROJECTED_FIELD(QString, environmentID, shown, &MacApplicationShown::environmentID)
+    VANTREL_PROJECTED_FIELD(int, environmentIndex, shown, &MacApplicationShown::environmentIndex)
+    VANTREL_PROJECTED_FIELD(QString, environmentDetail, shown, &MacApplicationShown::environmentDetail)
+    VANTREL_PROJECTED_FIELD(QString, accountEmail, shown, &MacApplicationShown::accountEmail)
+    /// The time the settings check last landed, in the locale's short time style; empty when none.
+    VANTREL_PROJECTED_FIELD(QString, settingsLastChecked, shown, &MacApplicationShell::lastCheckedText)
 
 public:
     MacApplicationShell(QQmlEngine& engine, std::shared_ptr<MacApplicationAccess> application, MacApplicationDelegate& delegate,
@@ -52,6 +62,21 @@ public:
     Q_INVOKABLE void settingsShown();
     /// Runs the settings window's own connection check again.
     Q_INVOKABLE void checkSettingsConnection();
+    /// The settings window was hidden: its check stops and its outcome is forgotten.
+    Q_INVOKABLE void settingsHidden();
+
+    /// Whether the sign-in form may submit: not while the application is busy, not with an
+    /// e-mail that is blank once trimmed, not with an empty password (blanks count).
+    Q_INVOKABLE bool signInAllowed(bool busy, const QString& email, const QString& password) const;
+    /// Signs in with the fields as typed (the application trims the e-mail itself), then tells
+    /// `signInFinished` whether the application is signed in.
+    Q_INVOKABLE void signIn(const QString& email, const QString& password);
+    Q_SIGNAL void signInFinished(bool authenticated);
+    /// Switches to the server choice at this place of `environmentIDs`; any other place changes
+    /// nothing.
+    Q_INVOKABLE void selectEnvironmentAt(int index);
+
+    static QString lastCheckedText(const MacApplicationShown& shown);
 
     WindowCommands* commands() const noexcept { return commands_; }
 
