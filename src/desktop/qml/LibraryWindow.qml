@@ -76,9 +76,22 @@ ApplicationWindow {
         onActivated: window.shell.openSettingsWindow()
     }
 
+    // Until the window shell's root view places it: the sign-in form in place of the content
+    // while nobody is signed in.
+    Loader {
+        objectName: "library.signIn"
+        anchors.fill: parent
+        active: !window.shell.authenticated
+        focus: active
+        sourceComponent: SignInScreen {
+            shell: window.shell
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
+        visible: window.shell.authenticated
 
         Pane {
             objectName: "library.sidebar"

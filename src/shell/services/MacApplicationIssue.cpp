@@ -16,7 +16,7 @@ std::string_view message(MacApplicationIssue issue) noexcept
     case MacApplicationIssue::credentialsUnavailable:
         return "Your saved credentials are temporarily unavailable. Unlock your keychain, then try again.";
     case MacApplicationIssue::signOutFailed:
-        return "You are signed out on this Mac, but the server session could not be closed.";
+        return "You are signed out on this computer, but the server session could not be closed.";
     case MacApplicationIssue::catalogFailed:
         return "Movies could not be loaded. Check your connection and try again.";
     }

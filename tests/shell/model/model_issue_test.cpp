@@ -18,7 +18,7 @@ TEST(MacApplicationIssueTest, EveryIssueHasItsText)
         {Issue::persistenceFailed, "Your account could not be saved securely. Please try again."},
         {Issue::credentialsUnavailable,
          "Your saved credentials are temporarily unavailable. Unlock your keychain, then try again."},
-        {Issue::signOutFailed, "You are signed out on this Mac, but the server session could not be closed."},
+        {Issue::signOutFailed, "You are signed out on this computer, but the server session could not be closed."},
         {Issue::catalogFailed, "Movies could not be loaded. Check your connection and try again."},
     };
     for (const auto& [issue, text] : texts) {
