@@ -377,4 +377,63 @@ TEST(SettingsWindow, TheModelsAccessCancelsTheSettingsCheckWhenTheServerChanges)
     QuickTest::pumpEvents();
 }
 
+TEST(SignInScreen, AUserSignsInFromTheLibraryWindow)
+{
+    // The real application model on the test host's services, whose server accepts the user.
+    Vantrel::Testing::ScratchFolder folder;
+    std::vector<std::string> signIns;
+    auto makeServices = [&](const Vantrel::APIConfiguration& configuration) {
+        Vantrel::MacApplicationServices services = Vantrel::MacApplicationServices::testing(configuration, folder.path());
+        services.login = [&](Vantrel::LoginRequest request) -> Architecture::Task<Vantrel::UserSession> {
+            signIns.push_back(request.email() + "|" + request.password());
+            co_return Vantrel::SessionTestSupport::makeSession(1, "access", "refresh");
+        };
+        return services;
+    };
+    auto model = Vantrel::MacApplicationModel::make(makeServices(Vantrel::APIConfiguration::production()), makeServices,
+                                                    [](const Vantrel::APIConfiguration&) {},
+                                                    Vantrel::MacApplicationCollaborators::standard());
+    auto access = std::make_shared<Vantrel::Desktop::MacApplicationModelAccess>(model);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    MacApplicationDelegate delegate;
+    delegate.setApplication(access);
+    {
+        MacApplicationShell shell(engine, access, delegate);
+        shell.openLibraryWindow();
+        QQuickWindow* window = shell.libraryWindow();
+        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !*model->isRestoring(); }));
+
+        // Signed out: the form in place of the content, the e-mail field ready for typing.
+        auto* email = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.login.email")));
+        ASSERT_NE(email, nullptr);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return email->hasActiveFocus(); }));
+        auto* content = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("library.content")));
+        ASSERT_NE(content, nullptr);
+        EXPECT_FALSE(content->isVisible());
+        for (const QChar c : QStringLiteral(" ada@example.com")) {
+            QTest::keyClick(window, c.toLatin1());
+        }
+        QTest::keyClick(window, Qt::Key_Tab);
+        for (const QChar c : QStringLiteral("secret")) {
+            QTest::keyClick(window, c.toLatin1());
+        }
+        EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_sign_in")).isEmpty());
+        QTest::keyClick(window, Qt::Key_Return);
+
+        // Signed in: the content replaces the form.
+        ASSERT_TRUE(QuickTest::waitFor([&] { return model->isAuthenticated() && content->isVisible(); }));
+        EXPECT_EQ(signIns, std::vector<std::string>{"ada@example.com|secret"});
+        auto* form = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.login")));
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(QuickTest::find(*window, QStringLiteral("mac.login.password"))->property("text").toString().isEmpty());
+        EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_signed_in")).isEmpty());
+        access->shutdown();
+        QuickTest::pumpEvents();
+    }
+    QuickTest::pumpEvents();
+}
+
 } // namespace

@@ -78,14 +78,11 @@ ApplicationWindow {
 
     // Until the window shell's root view places it: the sign-in form in place of the content
     // while nobody is signed in.
-    Loader {
-        objectName: "library.signIn"
+    SignInScreen {
+        shell: window.shell
         anchors.fill: parent
-        active: !window.shell.authenticated
-        focus: active
-        sourceComponent: SignInScreen {
-            shell: window.shell
-        }
+        visible: !window.shell.authenticated
+        focus: visible
     }
 
     RowLayout {
