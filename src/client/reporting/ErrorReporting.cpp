@@ -1,18 +1,11 @@
 #include "client/reporting/ErrorReporting.h"
 
 #include "architecture/di/DependencyValues.h"
-#include "architecture/runtime/Spawn.h"
+#include "client/app/UtilityTask.h"
 
 namespace Vantrel {
 
 namespace {
-
-void startUtilityTask(Architecture::Task<void> operation)
-{
-    // On the pool, bound to no actor, with the caller's task-locals (not detached).
-    (void)Architecture::detail::spawnWith(std::move(operation), &Architecture::globalExecutor(),
-                                          Architecture::detail::inheritedLocals(), Architecture::TaskPriority::utility);
-}
 
 Architecture::Task<void> reportIn(std::shared_ptr<ErrorReporting> reporter, ClientErrorReport report,
                                   std::optional<std::optional<boost::uuids::uuid>> owner)
@@ -28,12 +21,13 @@ Architecture::Task<void> reportIn(std::shared_ptr<ErrorReporting> reporter, Clie
 
 void ErrorReporting::submit(ClientErrorReport report)
 {
-    startUtilityTask(reportIn(shared_from_this(), std::move(report), std::nullopt));
+    // On the pool, bound to no actor, with the caller's task-locals (not detached).
+    (void)startUtilityTask(reportIn(shared_from_this(), std::move(report), std::nullopt));
 }
 
 void ErrorReporting::submit(ClientErrorReport report, std::optional<boost::uuids::uuid> ownerUserID)
 {
-    startUtilityTask(reportIn(shared_from_this(), std::move(report), ownerUserID));
+    (void)startUtilityTask(reportIn(shared_from_this(), std::move(report), ownerUserID));
 }
 
 Architecture::Task<void> ErrorReporting::report(ClientErrorReport report, std::optional<boost::uuids::uuid>)

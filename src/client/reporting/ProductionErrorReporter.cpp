@@ -1,6 +1,7 @@
 #include "client/reporting/ProductionErrorReporter.h"
 
 #include "client/app/AppVersion.h"
+#include "client/app/UtilityTask.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/reporting/ClientErrorSanitizer.h"
 #include "client/reporting/ErrorReportAdmission.h"
@@ -62,12 +63,6 @@ std::optional<UUID> operationIDInDetails(const ClientErrorReport& report)
 std::optional<std::string> providedText(const ProductionErrorReporter::TextProvider& provider)
 {
     return provider ? provider() : std::nullopt;
-}
-
-void startUtilityTask(Task<void> operation)
-{
-    (void)Architecture::detail::spawnWith(std::move(operation), &Architecture::globalExecutor(),
-                                          Architecture::detail::inheritedLocals(), Architecture::TaskPriority::utility);
 }
 
 } // namespace
@@ -332,8 +327,8 @@ void ProductionErrorReporter::startIntake(ClientErrorReport report, std::optiona
 {
     // The task runs on the pool and comes back there after the intake, so the last reference to
     // the reporter is never let go on the reporter's own executor.
-    startUtilityTask([](std::weak_ptr<ProductionErrorReporter> weak, ClientErrorReport report,
-                        std::optional<UUID> owner, std::optional<SessionTelemetryCorrelationContext> captured) -> Task<void> {
+    (void)startUtilityTask([](std::weak_ptr<ProductionErrorReporter> weak, ClientErrorReport report,
+                              std::optional<UUID> owner, std::optional<SessionTelemetryCorrelationContext> captured) -> Task<void> {
         if (const std::shared_ptr<ProductionErrorReporter> reporter = weak.lock()) {
             co_await reporter->intake(std::move(report), owner, std::move(captured));
         }

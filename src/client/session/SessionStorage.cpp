@@ -12,7 +12,7 @@ using Architecture::Task;
 
 namespace {
 
-std::string trimmed(std::string_view text)
+std::string trimmedCopy(std::string_view text)
 {
     return std::string(VantrelNetwork::Text::trimmingWhitespaceAndNewlines(text));
 }
@@ -26,10 +26,10 @@ std::optional<boost::uuids::uuid> userIDOf(const std::optional<UserSession>& ses
 bool tokensMatch(const UserSession& session, const std::optional<std::string>& expectedAccess,
                  const std::optional<std::string>& expectedRefresh)
 {
-    if (expectedAccess && *expectedAccess != trimmed(session.accessToken().token())) {
+    if (expectedAccess && *expectedAccess != trimmedCopy(session.accessToken().token())) {
         return false;
     }
-    return !expectedRefresh || *expectedRefresh == trimmed(session.refreshToken().token());
+    return !expectedRefresh || *expectedRefresh == trimmedCopy(session.refreshToken().token());
 }
 
 const UserSession* findSession(const std::vector<UserSession>& sessions, const boost::uuids::uuid& userID)
@@ -103,7 +103,7 @@ Task<std::optional<std::string>> SessionStorage::accessToken()
     if (!session_) {
         co_return std::nullopt;
     }
-    std::string token = trimmed(session_->accessToken().token());
+    std::string token = trimmedCopy(session_->accessToken().token());
     co_return token.empty() ? std::nullopt : std::optional<std::string>(std::move(token));
 }
 
@@ -475,9 +475,9 @@ Task<bool> SessionStorage::updateStreamingAuthorizationToken(std::string token, 
 {
     co_await Architecture::hopTo(executor_);
     co_await acquireMutationAccess();
-    const std::string trimmedToken = trimmed(token);
+    const std::string trimmedToken = trimmedCopy(token);
     const bool current = !trimmedToken.empty() && session_ && session_->user().id() == userID &&
-                         trimmed(session_->accessToken().token()) == trimmedToken;
+                         trimmedCopy(session_->accessToken().token()) == trimmedToken;
     if (current && streamAuthorization_.updateToken) {
         streamAuthorization_.updateToken(trimmedToken, baseURL);
     }
@@ -501,7 +501,7 @@ Task<void> SessionStorage::debugSetRevision(std::uint64_t revision)
 
 std::string SessionStorage::normalizedRefreshToken(const UserSession& session)
 {
-    return trimmed(session.refreshToken().token());
+    return trimmedCopy(session.refreshToken().token());
 }
 
 bool SessionStorage::authSessionGenerationChanged(const std::optional<UserSession>& from, const UserSession& to)
