@@ -50,14 +50,14 @@ if(VANTREL_PRECOMPILE_HEADERS)
 endif()
 
 # With VANTREL_UNITY_BUILD (the dev and sanitizer presets) every plain library compiles its
-# sources in groups of VANTREL_UNITY_BATCH files, one translation unit
-# each, in the sorted order of their paths: a group parses the project headers its files share
-# once, and emits the templates they share once. The grouping is the same in every preset, so
-# two files of a group that clash (the same name at file scope or in an anonymous namespace, a
-# macro one leaves defined) fail the dev build too. A group includes its files by their path
-# below `src/` or `tests/` (both include roots), so it reads the same in every clone and the
-# compiler cache serves it to any of them. The test executables are compiled file by file: their
-# files repeat fixture and helper names freely.
+# sources in groups: the files of one folder, in sorted order, up to VANTREL_UNITY_BATCH at a
+# time, one translation unit each. A group parses the project headers its files share once and
+# emits the templates they share once. The grouping is the same in every preset, so two files
+# of a group that clash (the same name at file scope or in an anonymous namespace, a macro one
+# leaves defined) fail the dev build too; a new file regroups only its own folder. A group
+# includes its files by their path below `src/` or `tests/` (both include roots), so it reads
+# the same in every clone and the compiler cache serves it to any of them. The test executables
+# are compiled file by file: their files repeat fixture and helper names freely.
 option(VANTREL_UNITY_BUILD "Compile each library's and test executable's sources in groups" OFF)
 set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity group")
 
@@ -90,7 +90,13 @@ function(vantrel_unity_sources out name)
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR count "${count} + 1")
     math(EXPR seen "${seen} + 1")
-    if(count EQUAL VANTREL_UNITY_BATCH OR seen EQUAL total)
+    get_filename_component(folder ${relative} DIRECTORY)
+    set(next_folder "")
+    if(seen LESS total)
+      list(GET grouped ${seen} next)
+      get_filename_component(next_folder ${next} DIRECTORY)
+    endif()
+    if(count EQUAL VANTREL_UNITY_BATCH OR NOT next_folder STREQUAL folder)
       list(LENGTH groups index)
       set(group ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity/group_${index}.cpp)
       # Rewritten only when its list changes, so an unchanged group is not compiled again.

@@ -36,7 +36,7 @@ std::optional<std::string> lowerText(const std::optional<boost::uuids::uuid>& id
     return id ? std::optional<std::string>(boost::uuids::to_string(*id)) : std::nullopt;
 }
 
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> words)
+bool containsAnyOf(std::string_view text, std::initializer_list<std::string_view> words)
 {
     return std::any_of(words.begin(), words.end(),
                        [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
@@ -109,12 +109,12 @@ bool ErrorReportAdmission::representsCancellation(const ClientErrorReport& repor
     const std::string text = TextPatterns::lowercased(joined);
     std::string compact = text;
     compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
-    if (containsAny(text, {"cancellationerror", "operation cancelled", "operation canceled"}) || text == "cancelled" ||
+    if (containsAnyOf(text, {"cancellationerror", "operation cancelled", "operation canceled"}) || text == "cancelled" ||
         text == "canceled") {
         return true;
     }
-    return containsAny(text, {"nsurlerrordomain"}) &&
-           (containsAny(text, {"error -999", "code -999"}) || containsAny(compact, {"code=-999", "code:-999"}));
+    return containsAnyOf(text, {"nsurlerrordomain"}) &&
+           (containsAnyOf(text, {"error -999", "code -999"}) || containsAnyOf(compact, {"code=-999", "code:-999"}));
 }
 
 bool ErrorReportAdmission::representsTelemetrySubmission(const ClientErrorReport& report)
@@ -146,7 +146,7 @@ bool ErrorReportAdmission::representsAuthenticationFailure(const ClientErrorRepo
         }
     }
     const std::string message = TextPatterns::lowercased(report.message().value_or(""));
-    return containsAny(message, {"authentication failed", "not authenticated", "unauthenticated",
+    return containsAnyOf(message, {"authentication failed", "not authenticated", "unauthenticated",
                                  "missing access token", "missing refresh token"});
 }
 

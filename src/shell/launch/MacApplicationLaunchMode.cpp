@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-extern char** environ;
+#include <unistd.h> // environ
 
 namespace Vantrel {
 

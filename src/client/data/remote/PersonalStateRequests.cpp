@@ -40,7 +40,7 @@ std::optional<QueryParameters> queryOrNone(QueryParameters query)
     return query;
 }
 
-std::optional<QueryParameters> localeQuery(const Locale& locale)
+std::optional<QueryParameters> presentLocaleQuery(const Locale& locale)
 {
     QueryParameters query;
     addIfPresent(query, "locale", locale);
@@ -96,7 +96,7 @@ namespace PersonalRequestBases {
 
 std::optional<HTTPHeaders> PlainGet::headers() const { return HTTPHeaders::defaultJSON(); }
 
-std::optional<QueryParameters> LocaleGet::queryParameters() const { return localeQuery(locale); }
+std::optional<QueryParameters> LocaleGet::queryParameters() const { return presentLocaleQuery(locale); }
 
 std::optional<HTTPHeaders> VersionedGet::headers() const
 {
@@ -172,7 +172,7 @@ std::string Personalization::GetMovieUserStateRequest::path() const
 }
 std::optional<QueryParameters> Personalization::GetMovieUserStateRequest::queryParameters() const
 {
-    return localeQuery(locale);
+    return presentLocaleQuery(locale);
 }
 
 std::string Personalization::UpdateShowProgressRequest::path() const
@@ -224,7 +224,7 @@ using Watchlist = RemoteWatchlistRepositoryRequests;
 std::string Watchlist::AddToWatchlistRequest::path() const { return idPath("/api/movies/", movieID, "/watchlist"); }
 std::optional<QueryParameters> Watchlist::AddToWatchlistRequest::queryParameters() const
 {
-    return localeQuery(locale);
+    return presentLocaleQuery(locale);
 }
 std::string Watchlist::RemoveFromWatchlistRequest::path() const
 {
@@ -233,7 +233,7 @@ std::string Watchlist::RemoveFromWatchlistRequest::path() const
 std::string Watchlist::AddToShowWatchlistRequest::path() const { return idPath("/api/shows/", showID, "/watchlist"); }
 std::optional<QueryParameters> Watchlist::AddToShowWatchlistRequest::queryParameters() const
 {
-    return localeQuery(locale);
+    return presentLocaleQuery(locale);
 }
 std::string Watchlist::RemoveFromShowWatchlistRequest::path() const
 {

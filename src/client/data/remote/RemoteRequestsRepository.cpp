@@ -17,7 +17,7 @@ using Locale = RequestsRepository::Locale;
 namespace {
 
 /// The trimmed locale, when something remains.
-void addLocale(QueryParameters& query, const Locale& locale)
+void addTrimmedLocale(QueryParameters& query, const Locale& locale)
 {
     if (!locale) {
         return;
@@ -29,10 +29,10 @@ void addLocale(QueryParameters& query, const Locale& locale)
 }
 
 /// The locale alone; no query at all without one.
-std::optional<QueryParameters> localeQuery(const Locale& locale)
+std::optional<QueryParameters> trimmedLocaleQuery(const Locale& locale)
 {
     QueryParameters query;
-    addLocale(query, locale);
+    addTrimmedLocale(query, locale);
     if (query.empty()) {
         return std::nullopt;
     }
@@ -54,7 +54,7 @@ std::optional<std::string> typeParameter(const std::vector<MediaRequestMediaType
 }
 
 /// Every operation moves to the main executor first: the contract is the main actor's.
-Architecture::HopAwaiter toMain() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
+Architecture::HopAwaiter toMainExecutor() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
 
 /// Field names as keys (sorted by the encoder); the release date is written by the body itself.
 VantrelNetwork::JSONEncoder createEncoder()
@@ -75,7 +75,7 @@ std::optional<QueryParameters> RemoteRequestsRepository::DiscoverRequestsRequest
     QueryParameters parameters{{"query", std::string(VantrelNetwork::Text::trimmingWhitespaceAndNewlines(query))},
                                {"page", std::to_string(std::max<std::int64_t>(page, 1))},
                                {"limit", std::to_string(std::clamp<std::int64_t>(limit, 1, 50))}};
-    addLocale(parameters, locale);
+    addTrimmedLocale(parameters, locale);
     if (std::optional<std::string> kinds = typeParameter(types)) {
         parameters.emplace("types", std::move(*kinds));
     }
@@ -90,7 +90,7 @@ std::optional<HTTPHeaders> RemoteRequestsRepository::LookupRequest::headers() co
 std::optional<QueryParameters> RemoteRequestsRepository::LookupRequest::queryParameters() const
 {
     QueryParameters parameters{{"mediaType", std::string(rawValue(mediaType))}, {"tmdbID", std::to_string(tmdbID)}};
-    addLocale(parameters, locale);
+    addTrimmedLocale(parameters, locale);
     return parameters;
 }
 
@@ -102,7 +102,7 @@ RemoteRequestsRepository::CreateRequest::CreateRequest(CreateMediaRequest body, 
 
 std::optional<QueryParameters> RemoteRequestsRepository::CreateRequest::queryParameters() const
 {
-    return localeQuery(locale);
+    return trimmedLocaleQuery(locale);
 }
 
 std::optional<HTTPHeaders> RemoteRequestsRepository::GetMineRequest::headers() const
@@ -112,7 +112,7 @@ std::optional<HTTPHeaders> RemoteRequestsRepository::GetMineRequest::headers() c
 
 std::optional<QueryParameters> RemoteRequestsRepository::GetMineRequest::queryParameters() const
 {
-    return localeQuery(locale);
+    return trimmedLocaleQuery(locale);
 }
 
 RemoteRequestsRepository::DeleteRequestByID::DeleteRequestByID(boost::uuids::uuid requestID)
@@ -131,7 +131,7 @@ Task<MediaRequestDiscoveryResponse> RemoteRequestsRepository::discover(std::stri
                                                                        std::int64_t limit, Locale locale,
                                                                        std::vector<MediaRequestMediaType> types)
 {
-    co_await toMain();
+    co_await toMainExecutor();
     co_return co_await client_->send<MediaRequestDiscoveryResponse>(
         DiscoverRequestsRequest(std::move(query), page, limit, std::move(locale), std::move(types)), decoder_);
 }
@@ -139,27 +139,27 @@ Task<MediaRequestDiscoveryResponse> RemoteRequestsRepository::discover(std::stri
 Task<MediaRequestSummary> RemoteRequestsRepository::lookup(MediaRequestMediaType mediaType, std::int64_t tmdbID,
                                                            Locale locale)
 {
-    co_await toMain();
+    co_await toMainExecutor();
     co_return co_await client_->send<MediaRequestSummary>(LookupRequest(mediaType, tmdbID, std::move(locale)),
                                                           decoder_);
 }
 
 Task<MediaRequestSummary> RemoteRequestsRepository::create(CreateMediaRequest request, Locale locale)
 {
-    co_await toMain();
+    co_await toMainExecutor();
     co_return co_await client_->send<MediaRequestSummary>(CreateRequest(std::move(request), std::move(locale)),
                                                           decoder_);
 }
 
 Task<std::vector<MediaRequestSummary>> RemoteRequestsRepository::fetchMine(Locale locale)
 {
-    co_await toMain();
+    co_await toMainExecutor();
     co_return co_await client_->send<std::vector<MediaRequestSummary>>(GetMineRequest(std::move(locale)), decoder_);
 }
 
 Task<void> RemoteRequestsRepository::deleteRequest(boost::uuids::uuid requestID)
 {
-    co_await toMain();
+    co_await toMainExecutor();
     co_await client_->send<VantrelNetwork::EmptyResponse>(DeleteRequestByID(requestID), decoder_);
 }
 
