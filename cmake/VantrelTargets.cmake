@@ -44,6 +44,8 @@ if(VANTREL_PRECOMPILE_HEADERS)
   # GoogleTest's targets define this for their users; every user of the shared header must see
   # the same definition as the header was compiled with.
   target_compile_definitions(vantrel_options INTERFACE GTEST_HAS_PTHREAD=1)
+  # Some libraries' packages compile with -pthread, which a precompiled header must match.
+  target_compile_options(vantrel_options INTERFACE -pthread)
   target_precompile_headers(vantrel_precompiled PRIVATE ${VANTREL_PRECOMPILED_HEADERS})
   # No time stamp in the precompiled header, so the compiler cache can reuse its users.
   target_compile_options(vantrel_precompiled PRIVATE -Xclang -fno-pch-timestamp)
