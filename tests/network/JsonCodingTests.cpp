@@ -214,6 +214,47 @@ TEST(JSONDecoder, ReadsTypesWithSnakeCaseKeys)
     EXPECT_FALSE(reordered.releasedAt.has_value());
 }
 
+
+namespace {
+/// A record whose field names the snake-case rules do not invert ("movieID" → "movie_id" →
+/// "movieId").
+struct Marked {
+    std::string movieID;
+    std::string myURLValue;
+    std::map<std::string, int> countsByName;
+    static Marked decode(const JsonReader& r)
+    {
+        return Marked{r.decode<std::string>("movieID"), r.decode<std::string>("myURLValue"),
+                      r.decode<std::map<std::string, int>>("countsByName")};
+    }
+    void encode(JsonWriter& w) const
+    {
+        w.encode("movieID", movieID);
+        w.encode("myURLValue", myURLValue);
+        w.encode("countsByName", countsByName);
+    }
+    bool operator==(const Marked&) const = default;
+};
+} // namespace
+
+TEST(JSONDecoder, TheSnakeCaseFieldRuleReadsWhatTheSnakeCaseWriterWrote)
+{
+    const Marked value{"m1", "u", {{"someKey", 1}}};
+    const std::string written =
+        std::string(JSONCoder::encoder(DateEncodingStrategy::secondsSince1970(), KeyEncodingStrategy::convertToSnakeCase)
+                        .encode(value)
+                        .view());
+    EXPECT_EQ(written, R"({"counts_by_name":{"someKey":1},"movie_id":"m1","my_url_value":"u"})");
+    const JSONDecoder matching = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::matchSnakeCaseFieldNames);
+    EXPECT_EQ(matching.decode<Marked>(written), value);
+    // The server's rule turns "movie_id" into "movieId", which is not the field.
+    EXPECT_THROW((void)JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase).decode<Marked>(written),
+                 DecodingError);
+    // Document keys are compared as written: a camel-case key is not the snake-case form.
+    EXPECT_THROW((void)matching.decode<Marked>(R"({"movieID":"m","my_url_value":"u","counts_by_name":{}})"),
+                 DecodingError);
+}
+
 // Records of one array mostly share their keys; each is still read by its own keys, also
 // where a neighbour has the same number of keys or the same keys in another order.
 TEST(JSONDecoder, EachRecordOfAnArrayIsReadByItsOwnKeys)

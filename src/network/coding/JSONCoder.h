@@ -15,6 +15,11 @@ enum class KeyDecodingStrategy {
     useDefaultKeys,
     /// The document's keys are converted from snake case before they are matched.
     convertFromSnakeCase,
+    /// A document key matches a field when it equals the field's name converted to snake case
+    /// by the encoder's rule: the reader of what `KeyEncodingStrategy::convertToSnakeCase`
+    /// wrote ("movieID" is written "movie_id" and read back as "movieID", where
+    /// `convertFromSnakeCase` would look for "movieId"). Document keys are compared as written.
+    matchSnakeCaseFieldNames,
 };
 
 enum class KeyEncodingStrategy {

@@ -161,7 +161,10 @@ const detail::JsonToken* JsonReader::memberValue(std::string_view key, std::stri
     }
     const detail::JsonTape& tape = *context_->tape;
     const auto object = static_cast<std::uint32_t>(value_ - tape.tokens.data());
-    const std::uint32_t member = context_->convertedKeysOf(object, step_.depth).find(key);
+    detail::ConvertedKeys& keys = context_->convertedKeysOf(object, step_.depth);
+    const std::uint32_t member = context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames
+                                     ? keys.find(convertToSnakeCase(key))
+                                     : keys.find(key);
     if (member == detail::ConvertedKeys::none) {
         return nullptr;
     }

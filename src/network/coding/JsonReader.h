@@ -106,7 +106,9 @@ T decodeNamingType(const JsonReader& reader)
 ///
 /// Keys are the type's own field names; with the convert-from-snake-case key rule the reader
 /// matches them against the document's keys converted from snake case ("release_date" answers
-/// "releaseDate"). Failures throw `DecodingError` naming the path of the failing value.
+/// "releaseDate"); with the match-snake-case-field-names rule it looks for each field name
+/// converted to snake case among the keys as written. Failures throw `DecodingError` naming
+/// the path of the failing value.
 ///
 /// A reader refers into the document being decoded: it is valid only during the decode call
 /// that handed it out.
