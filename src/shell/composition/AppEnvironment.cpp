@@ -8,6 +8,7 @@
 #include "client/app/CatalogDependencyKeys.h"
 #include "client/app/ConsoleRedaction.h"
 #include "client/app/ErrorReportAuthorizationGeneration.h"
+#include "client/app/PersonalDependencyKeys.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ReportingLogger.h"
 #include "client/app/RequestsDependencyKeys.h"
@@ -15,6 +16,7 @@
 #include "client/app/TMDBConfiguration.h"
 #include "client/data/remote/RemoteSessionRepository.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
+#include "client/data/remote/RemotePersonalizationRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
@@ -49,6 +51,18 @@ namespace {
 constexpr const char* platformName = "macos";
 
 /// Server replies: keys converted from snake case, the library's date rule.
+/// How long a home snapshot is shown, in memory and from its file: a day.
+constexpr double homeSnapshotMaximumAge = 86'400;
+/// How long a versioned personal answer is served without asking the server.
+constexpr double personalResponseFreshness = 15;
+
+/// Request bodies: field names as keys, dates as seconds since 1970.
+VantrelNetwork::JSONEncoder requestBodyEncoder()
+{
+    return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
+                                              VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
+}
+
 VantrelNetwork::JSONDecoder serverDecoder()
 {
     return VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase);
@@ -149,13 +163,18 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     CompositionRelays relays{std::make_shared<DownloadTransferStopRelay>(), std::make_shared<ErrorReportFlushRelay>(),
                              std::make_shared<SessionTelemetryRelay>()};
 
+    // 5. The personal-state response cache over this server's home snapshot folder, made before
+    // the session storage, whose identity changes empty it.
+    auto responseCache = std::make_shared<PersonalizationResponseCache>(
+        ServerStorageNames::homeSnapshotDirectory(config, *platform.directories), homeSnapshotMaximumAge);
+
     // 6. Session persistence.
     SessionPersistence persistence = sessionPersistence
         ? std::move(*sessionPersistence)
         : SessionPersistence(platform.standardDefaults, platform.defaultTokenStore, config.sessionPersistenceNamespace());
 
     // 7. Session storage.
-    auto storage = SessionStorage::make(std::move(persistence), makeIdentityChangeHooks(relays),
+    auto storage = SessionStorage::make(std::move(persistence), makeIdentityChangeHooks(relays, responseCache),
                                         platform.streamAuthorization);
 
     // 10. The HTTP layer's lines: ordinary ones to the console, failures later to the
@@ -266,6 +285,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     // details come through the server.
     auto catalogRepository = std::make_shared<RemoteCatalogRepository>(
         unauthenticatedClient, tmdbClient, tmdbConfiguration, serverDecoder(), movieDatabaseDecoder());
+    auto personalizationRepository = std::make_shared<RemotePersonalizationRepository>(
+        authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage),
+        personalResponseFreshness);
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
     auto statusRepository = std::make_shared<RemoteStatusRepository>(statusClient, serverDecoder(),
                                                                      std::vector<std::string>{"/health"});
@@ -298,6 +320,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<SessionRepositoryKey>(sessionRepository);
     container.register_<UserRepositoryKey>(userRepository);
     container.register_<CatalogRepositoryKey>(catalogRepository);
+    container.register_<PersonalizationRepositoryKey>(personalizationRepository);
     container.register_<AuthUseCaseKey>(authUseCase);
     container.register_<UserUseCaseKey>(userUseCase);
     container.register_<MoviesUseCaseKey>(moviesUseCase);

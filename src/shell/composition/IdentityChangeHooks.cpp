@@ -2,6 +2,7 @@
 
 #include "client/app/LateBoundRelays.h"
 #include "client/app/SessionTelemetryRelay.h"
+#include "client/data/remote/PersonalizationResponseCache.h"
 
 namespace Vantrel {
 
@@ -29,21 +30,25 @@ Task<void> identityChangeAborted(CompositionRelays relays, std::optional<UUID> f
     co_await relays.downloadTransferStop->resume();
 }
 
-Task<void> identityDidChange(CompositionRelays relays, std::optional<UUID> to)
+Task<void> identityDidChange(CompositionRelays relays, std::shared_ptr<PersonalizationResponseCache> responseCache,
+                             std::optional<UUID> from, std::optional<UUID> to)
 {
+    co_await responseCache->activeIdentityDidChange(from, to);
     relays.errorReportFlush->scheduleFlush();
     relays.sessionTelemetry->scheduleIdentityChange(to.has_value());
-    co_return;
 }
 
 } // namespace
 
-SessionStorage::Hooks makeIdentityChangeHooks(CompositionRelays relays)
+SessionStorage::Hooks makeIdentityChangeHooks(CompositionRelays relays,
+                                              std::shared_ptr<PersonalizationResponseCache> responseCache)
 {
     return SessionStorage::Hooks{
         [relays](std::optional<UUID> from, std::optional<UUID>) { return beforeIdentityChange(relays, from); },
         [relays](std::optional<UUID> from, std::optional<UUID>) { return identityChangeAborted(relays, from); },
-        [relays](std::optional<UUID>, std::optional<UUID> to) { return identityDidChange(relays, to); },
+        [relays, responseCache](std::optional<UUID> from, std::optional<UUID> to) {
+            return identityDidChange(relays, responseCache, from, to);
+        },
     };
 }
 

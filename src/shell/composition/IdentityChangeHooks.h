@@ -7,6 +7,7 @@
 namespace Vantrel {
 
 class DownloadTransferStopRelay;
+class PersonalizationResponseCache;
 class ErrorReportFlushRelay;
 class SessionTelemetryRelay;
 
@@ -22,9 +23,12 @@ struct CompositionRelays {
 ///   download transfers stop;
 /// - a change rolled back: when a user was signed in, the telemetry app session resumes and the
 ///   transfers start again; from signed out, nothing;
-/// - after a change: the error reports are flushed, then the telemetry reporter hears of the new
-///   identity, signed in exactly when there is a next user.
-/// The hooks hold the relays; the relays hold their targets weakly.
-SessionStorage::Hooks makeIdentityChangeHooks(CompositionRelays relays);
+/// - after a change: the personal-state cache hears of it first (it empties itself, and on a
+///   sign-out deletes that account's home snapshot files), then the error reports are flushed,
+///   then the telemetry reporter hears of the new identity, signed in exactly when there is a
+///   next user.
+/// The hooks hold the relays and the cache; the relays hold their targets weakly.
+SessionStorage::Hooks makeIdentityChangeHooks(CompositionRelays relays,
+                                              std::shared_ptr<PersonalizationResponseCache> responseCache);
 
 } // namespace Vantrel

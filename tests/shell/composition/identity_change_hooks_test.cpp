@@ -1,4 +1,5 @@
 #include "shell/composition/IdentityChangeHooks.h"
+#include "client/data/remote/PersonalizationResponseCache.h"
 
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
@@ -47,7 +48,8 @@ struct HookedStorage {
         relays.sessionTelemetry->updateSceneActivity(true);
         SessionPersistence persistence(defaults, std::make_shared<MacQualificationTokenStore>(), std::string("hooks"), {},
                                        SessionPersistence::CredentialStorage::atomicSnapshot);
-        storage = SessionStorage::make(std::move(persistence), makeIdentityChangeHooks(relays),
+        storage = SessionStorage::make(std::move(persistence),
+                                       makeIdentityChangeHooks(relays, std::make_shared<PersonalizationResponseCache>(std::nullopt, 86'400)),
                                        {[] {}, [](const std::string&, const VantrelNetwork::URL&) {}});
     }
 

@@ -90,7 +90,7 @@ Task<std::vector<UnifiedContinueWatchingItem>> PersonalizationRepository::fetchU
 }
 
 Task<HistoryEntry> PersonalizationRepository::updateProgress(boost::uuids::uuid movieID,
-                                                             ProgressUpdateRequest request, boost::uuids::uuid)
+                                                             ProgressUpdateRequest request, std::optional<boost::uuids::uuid>)
 {
     co_await toMain();
     co_return co_await updateProgress(movieID, std::move(request));
@@ -98,7 +98,7 @@ Task<HistoryEntry> PersonalizationRepository::updateProgress(boost::uuids::uuid 
 
 Task<ShowHistoryEntry> PersonalizationRepository::updateProgress(boost::uuids::uuid showID,
                                                                  boost::uuids::uuid episodeID,
-                                                                 ProgressUpdateRequest request, boost::uuids::uuid)
+                                                                 ProgressUpdateRequest request, std::optional<boost::uuids::uuid>)
 {
     co_await toMain();
     co_return co_await updateProgress(showID, episodeID, std::move(request));

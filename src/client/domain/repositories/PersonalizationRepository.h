@@ -56,7 +56,7 @@ public:
                                                             ProgressUpdateRequest request) = 0;
     /// By default `updateProgress(movieID, request)`.
     virtual Architecture::Task<HistoryEntry> updateProgress(boost::uuids::uuid movieID, ProgressUpdateRequest request,
-                                                            boost::uuids::uuid ownerUserID);
+                                                            std::optional<boost::uuids::uuid> ownerUserID);
     virtual Architecture::Task<std::vector<ShowHistoryEntry>> fetchShowHistory() = 0;
     /// By default the page of `fetchShowHistory()` that `cursor` points to.
     virtual Architecture::Task<UserCollectionPage<ShowHistoryEntry>> fetchShowHistoryPage(
@@ -67,7 +67,7 @@ public:
     /// By default `updateProgress(showID, episodeID, request)`.
     virtual Architecture::Task<ShowHistoryEntry> updateProgress(boost::uuids::uuid showID, boost::uuids::uuid episodeID,
                                                                 ProgressUpdateRequest request,
-                                                                boost::uuids::uuid ownerUserID);
+                                                                std::optional<boost::uuids::uuid> ownerUserID);
     virtual Architecture::Task<TrailerStreamSession> createTrailerPlaybackSession(
         std::string streamIdentifier, std::optional<std::string> deviceFingerprint) = 0;
     /// The merged home snapshot kept for the locale; never fails. By default none.
