@@ -15,7 +15,6 @@ using UUID = boost::uuids::uuid;
 
 namespace {
 
-Architecture::HopAwaiter toMain() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
 
 std::optional<int> statusOf(std::exception_ptr error) noexcept
 {
@@ -128,19 +127,19 @@ bool RemotePersonalizationRepository::isUnsupportedVersionedContract(std::except
 
 Task<std::vector<HistoryEntry>> RemotePersonalizationRepository::fetchHistory()
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await client_->send<std::vector<HistoryEntry>>(GetMovieHistoryRequest(), decoder_);
 }
 
 Task<std::vector<ShowHistoryEntry>> RemotePersonalizationRepository::fetchShowHistory()
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await client_->send<std::vector<ShowHistoryEntry>>(GetShowHistoryRequest(), decoder_);
 }
 
 Task<std::vector<ContinueWatchingItem>> RemotePersonalizationRepository::fetchContinueWatching(Locale locale)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await client_->send<std::vector<ContinueWatchingItem>>(
         GetMovieContinueWatchingRequest(std::move(locale)), decoder_);
 }
@@ -148,14 +147,14 @@ Task<std::vector<ContinueWatchingItem>> RemotePersonalizationRepository::fetchCo
 Task<std::vector<UnifiedContinueWatchingItem>> RemotePersonalizationRepository::fetchUnifiedContinueWatching(
     Locale locale)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await client_->send<std::vector<UnifiedContinueWatchingItem>>(
         GetUnifiedContinueWatchingRequest(std::move(locale)), decoder_);
 }
 
 Task<std::vector<ShowContinueWatchingItem>> RemotePersonalizationRepository::fetchShowContinueWatching(Locale locale)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await client_->send<std::vector<ShowContinueWatchingItem>>(
         GetShowContinueWatchingRequest(std::move(locale)), decoder_);
 }
@@ -166,7 +165,7 @@ Task<UserCollectionPage<HistoryEntry>> RemotePersonalizationRepository::fetchMov
     Locale locale, std::int64_t limit, std::optional<std::string> cursor)
 {
     using Page = UserCollectionPage<HistoryEntry>;
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::optional<UUID> owner = ownerUserIDProvider_();
     const Cache::CollectionKey key{Cache::Scope(owner, locale), Cache::CollectionKind::movieHistory,
                                    clampedPersonalPageLimit(limit), cursor};
@@ -194,7 +193,7 @@ Task<UserCollectionPage<ShowHistoryEntry>> RemotePersonalizationRepository::fetc
     Locale locale, std::int64_t limit, std::optional<std::string> cursor)
 {
     using Page = UserCollectionPage<ShowHistoryEntry>;
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::optional<UUID> owner = ownerUserIDProvider_();
     const Cache::CollectionKey key{Cache::Scope(owner, locale), Cache::CollectionKind::showHistory,
                                    clampedPersonalPageLimit(limit), cursor};
@@ -222,7 +221,7 @@ Task<UserCollectionPage<ShowHistoryEntry>> RemotePersonalizationRepository::fetc
 
 Task<std::optional<HomeBootstrapResponse>> RemotePersonalizationRepository::cachedHomeSnapshot(Locale locale)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::optional<UUID> owner = ownerUserIDProvider_();
     co_return co_await responseCache_->homeSnapshot(Cache::Scope(owner, locale));
 }
@@ -232,7 +231,7 @@ Task<HomeBootstrapResponse> RemotePersonalizationRepository::fetchHomeSections(s
                                                                                bool forceRevalidation)
 {
     using AccountScope = HomeBootstrapResponse::AccountScope;
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     if (sections.empty()) {
         throw VersionedPersonalizationContractError::unsupported();
     }
@@ -266,7 +265,7 @@ Task<HomeBootstrapResponse> RemotePersonalizationRepository::fetchHomeSections(s
 Task<MovieUserState> RemotePersonalizationRepository::fetchMovieUserState(UUID movieID, Locale locale,
                                                                           bool forceRevalidation)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::optional<UUID> owner = ownerUserIDProvider_();
     const Cache::ItemKey key{Cache::Scope(owner, locale), Cache::ItemKey::Kind::movie, movieID, {}};
     auto cached = co_await responseCache_->movieState(key);
@@ -285,7 +284,7 @@ Task<MovieUserState> RemotePersonalizationRepository::fetchMovieUserState(UUID m
 Task<ShowUserState> RemotePersonalizationRepository::fetchShowUserState(UUID showID, std::vector<UUID> episodeIDs,
                                                                         Locale locale, bool forceRevalidation)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::vector<UUID> episodes = normalizedEpisodeIDs(std::move(episodeIDs));
     const std::optional<UUID> owner = ownerUserIDProvider_();
     const Cache::ItemKey key{Cache::Scope(owner, locale), Cache::ItemKey::Kind::show, showID, episodes};
@@ -306,14 +305,14 @@ Task<ShowUserState> RemotePersonalizationRepository::fetchShowUserState(UUID sho
 
 Task<HistoryEntry> RemotePersonalizationRepository::updateProgress(UUID movieID, ProgressUpdateRequest request)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await updateProgress(movieID, std::move(request), ownerUserIDProvider_());
 }
 
 Task<HistoryEntry> RemotePersonalizationRepository::updateProgress(UUID movieID, ProgressUpdateRequest request,
                                                                    std::optional<UUID> ownerUserID)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     HistoryEntry entry = co_await client_->send<HistoryEntry>(
         UpdateMovieProgressRequest(movieID, std::move(request), encoder_, ownerUserID), decoder_);
     co_await responseCache_->invalidateMovie(movieID, ownerUserID);
@@ -323,7 +322,7 @@ Task<HistoryEntry> RemotePersonalizationRepository::updateProgress(UUID movieID,
 Task<ShowHistoryEntry> RemotePersonalizationRepository::updateProgress(UUID showID, UUID episodeID,
                                                                        ProgressUpdateRequest request)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return co_await updateProgress(showID, episodeID, std::move(request), ownerUserIDProvider_());
 }
 
@@ -331,7 +330,7 @@ Task<ShowHistoryEntry> RemotePersonalizationRepository::updateProgress(UUID show
                                                                        ProgressUpdateRequest request,
                                                                        std::optional<UUID> ownerUserID)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     ShowHistoryEntry entry = co_await client_->send<ShowHistoryEntry>(
         UpdateShowProgressRequest(showID, episodeID, std::move(request), encoder_, ownerUserID), decoder_);
     co_await responseCache_->invalidateShow(showID, ownerUserID);
@@ -341,7 +340,7 @@ Task<ShowHistoryEntry> RemotePersonalizationRepository::updateProgress(UUID show
 Task<TrailerStreamSession> RemotePersonalizationRepository::createTrailerPlaybackSession(
     std::string streamIdentifier, std::optional<std::string> deviceFingerprint)
 {
-    co_await toMain();
+    co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::optional<UUID> owner = ownerUserIDProvider_();
     co_return co_await client_->send<TrailerStreamSession>(
         CreateTrailerPlaybackSessionRequest(std::move(streamIdentifier),
