@@ -6,6 +6,9 @@
 
 #include <QtGui/QGuiApplication>
 
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +21,11 @@ int main(int argc, char** argv)
     Vantrel::Desktop::QtMainExecutor executor;
     Architecture::ScopedMainExecutor installed(executor);
     const int result = RUN_ALL_TESTS();
-    QuickTest::pumpEvents();
+    // Work a test started on the pool (a session stream ending as its storage goes, a reporter's
+    // flush) may still resume on the main executor; let it land while the executor lives.
+    for (int round = 0; round < 50; ++round) {
+        QuickTest::pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return result;
 }
