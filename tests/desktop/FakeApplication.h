@@ -8,6 +8,7 @@
 #include "architecture/runtime/Task.h"
 #include "client/app/EnvironmentOption.h"
 #include "desktop/app/MacApplicationAccess.h"
+#include "shell/model/MacConnectionChecking.h"
 
 #include <chrono>
 #include <functional>
@@ -33,6 +34,11 @@ public:
     std::optional<std::string> email;
     std::string settingsState = "checking";
     std::optional<Architecture::Date> settingsCheckedAt;
+    bool restoring = false;
+    bool credentials = true;
+    bool composition = false;
+    Vantrel::MacConnectionCheckState connection = Vantrel::MacConnectionCheckState::idle;
+    int credentialRetries = 0;
     /// What a sign-in does once it is asked for: by default it signs in.
     std::function<void(const std::string& email, const std::string& password)> answerLogin =
         [this](const std::string& address, const std::string&) {
@@ -85,6 +91,15 @@ public:
     std::optional<std::string> accountEmail() const override { return authenticated ? email : std::nullopt; }
     std::optional<Architecture::Date> settingsConnectionCompletedAt() const override { return settingsCheckedAt; }
     void cancelSettingsConnection() override { calls.push_back("settingsCancel"); }
+    bool isRestoring() const override { return restoring; }
+    bool credentialsAvailable() const override { return credentials; }
+    bool hasFeatureEnvironment() const override { return composition; }
+    Vantrel::MacConnectionCheckState connectionState() const override { return connection; }
+    Task retryCredentialRestore() override
+    {
+        ++credentialRetries;
+        co_return;
+    }
     Architecture::Subscription observe(std::function<void()> changed) override
     {
         return revision.observe([changed = std::move(changed)](int) { changed(); });

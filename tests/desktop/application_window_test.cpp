@@ -4,6 +4,18 @@
 
 #include "architecture/core/ManualClock.h"
 #include "client/app/APIConfiguration.h"
+#include "client/app/Bundle.h"
+#include "client/app/DeviceInfo.h"
+#include "client/app/PlatformCapabilities.h"
+#include "client/app/ProcessEnvironment.h"
+#include "client/app/ServerStorageNames.h"
+#include "client/defaults/UserDefaults.h"
+#include "client/networking/ApplicationURLSession.h"
+#include "client/reporting/ErrorReporting.h"
+#include "client/session/SessionTokenStoring.h"
+#include "platform/CurlApplicationURLSession.h"
+#include "shell/composition/AppEnvironment.h"
+#include "desktop/views/NavigationHost.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "desktop/app/LibraryWindowState.h"
 #include "desktop/app/MacApplicationAccess.h"
@@ -101,8 +113,7 @@ TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
     EXPECT_EQ(std::vector<std::string>(app.model->calls.begin() + 1, app.model->calls.end()),
               (std::vector<std::string>{"start", "checkConnectivity"}));
     ASSERT_TRUE(app.model->openLibraryWindow);
-    EXPECT_EQ(QuickTest::find(*window, QStringLiteral("library.environment"))->property("text").toString(), QStringLiteral("Production"));
-    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window")).isEmpty());
+    EXPECT_NE(QuickTest::find(*window, QStringLiteral("mac.login")), nullptr); // signed out
 
     // Ctrl+, opens the settings window, which starts the model; only its button checks the
     // server.
@@ -115,11 +126,106 @@ TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
     EXPECT_FALSE(QuickTest::grab(*settings, QStringLiteral("settings_window")).isEmpty());
 }
 
-/// The real application model on the test host's services, except that signing in succeeds
-/// (as user 1, or as `signInAs`), with the shell and its library window.
+/// The text of the first label-like item under `item` whose text is `text`, found by walking.
+bool showsText(QQuickItem* item, const QString& text)
+{
+    if (!item) {
+        return false;
+    }
+    if (item->isVisible() && item->property("text").toString() == text) {
+        return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::ranges::any_of(children, [&](QQuickItem* child) { return showsText(child, text); });
+}
+
+TEST(LibraryWindow, TheRootViewShowsTheScreenOfTheApplicationsState)
+{
+    Application app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    auto* state = window->property("state").value<LibraryWindowState*>();
+    ASSERT_NE(state, nullptr);
+    using Check = Vantrel::MacConnectionCheckState;
+    struct Row {
+        const char* grab;
+        bool restoring, credentials, composition;
+        Check connection;
+        bool signedIn;
+        QString objectName;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"root_restoring", true, false, true, Check::checking, true, QStringLiteral("root.restoring"), QStringLiteral("Restoring your account…")},
+        {"root_credentials", false, false, true, Check::idle, true, QStringLiteral("root.credentialsUnavailable"), QStringLiteral("Credentials Unavailable")},
+        {"root_checking", false, true, true, Check::checking, false, QStringLiteral("root.checkingServer"), QStringLiteral("Checking server status…")},
+        {nullptr, false, true, true, Check::unavailable, true, QStringLiteral("root.recovery"), {}},
+        {"root_loading", false, true, true, Check::idle, true, QStringLiteral("root.loading"), QStringLiteral("Loading")},
+        {nullptr, false, true, false, Check::available, true, QStringLiteral("root.legacyList"), {}},
+        {nullptr, false, true, true, Check::available, false, QStringLiteral("mac.login"), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.objectName.toStdString());
+        app.model->restoring = row.restoring;
+        app.model->credentials = row.credentials;
+        app.model->composition = row.composition;
+        app.model->connection = row.connection;
+        app.model->authenticated = row.signedIn;
+        app.model->changed();
+        ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, row.objectName) != nullptr; })) << state->screen().toStdString();
+        auto* shown = qobject_cast<QQuickItem*>(QuickTest::find(*window, row.objectName));
+        if (!row.text.isEmpty()) {
+            EXPECT_TRUE(QuickTest::waitFor([&] { return showsText(shown, row.text); }));
+        }
+        if (row.grab) {
+            EXPECT_FALSE(QuickTest::grab(*window, QString::fromLatin1(row.grab)).isEmpty());
+        }
+    }
+
+    // "Try Again" reads the credentials again; it is reached with the keyboard too.
+    app.model->credentials = false;
+    app.model->changed();
+    QObject* tryAgain = nullptr;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return (tryAgain = QuickTest::find(*window, QStringLiteral("unavailable.action"))) != nullptr; }));
+    QMetaObject::invokeMethod(tryAgain, "forceActiveFocus");
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.model->credentialRetries == 1; }));
+}
+
+/// A server check that answers at once with `answer`.
+class ScriptedConnectionCheck final : public Vantrel::MacConnectionChecking {
+public:
+    Vantrel::MacConnectionCheckState answer = Vantrel::MacConnectionCheckState::available;
+    int checks = 0;
+
+    Vantrel::MacConnectionCheckState state() const override { return state_.get(); }
+    bool isChecking() const override { return state_.get() == Vantrel::MacConnectionCheckState::checking; }
+    void check(const Vantrel::APIConfiguration&, bool) override
+    {
+        ++checks;
+        state_.set(answer);
+    }
+    void cancel() override { state_.set(Vantrel::MacConnectionCheckState::idle); }
+    Architecture::Subscription observe(std::function<void()> changed) override
+    {
+        return state_.observe([changed = std::move(changed)](Vantrel::MacConnectionCheckState) { changed(); });
+    }
+    void set(Vantrel::MacConnectionCheckState state) { state_.set(state); }
+
+private:
+    Architecture::Observable<Vantrel::MacConnectionCheckState> state_{Vantrel::MacConnectionCheckState::idle};
+};
+
+/// The real application model over a composition of services of its own (in-memory defaults
+/// and keychain, a private folder), except that signing in succeeds (as user 1, or as
+/// `signInAs`, an administrator with `signInAsAdministrator`) and the server check answers at
+/// once; with the shell and its library window.
 struct SignedInApplication {
     Vantrel::Testing::ScratchFolder folder;
     unsigned char signInAs = 1;
+    bool signInAsAdministrator = false;
+    std::shared_ptr<ScriptedConnectionCheck> check = std::make_shared<ScriptedConnectionCheck>();
+    std::vector<std::shared_ptr<const Vantrel::AppEnvironment>> compositions;
     std::shared_ptr<Vantrel::MacApplicationModel> model;
     std::shared_ptr<MacApplicationModelAccess> access;
     QQmlEngine engine;
@@ -128,15 +234,40 @@ struct SignedInApplication {
 
     SignedInApplication()
     {
+        Vantrel::ApplicationURLSession::installSessionMaker(Vantrel::CurlApplicationURLSession::maker());
         auto makeServices = [this](const Vantrel::APIConfiguration& configuration) {
-            Vantrel::MacApplicationServices services = Vantrel::MacApplicationServices::testing(configuration, folder.path());
+            Vantrel::AppEnvironment::Platform platform{
+                std::make_shared<Vantrel::InMemoryUserDefaults>(),
+                std::make_shared<Vantrel::MacQualificationTokenStore>(),
+                Vantrel::environmentLookup({}),
+                Vantrel::Bundle::main(),
+                std::make_shared<Vantrel::FixedUserDirectories>(folder.path() / "support", folder.path() / "caches", folder.path() / "tmp"),
+                [](const std::string&) {},
+                Vantrel::SessionStorage::StreamAuthorization{[] {}, [](const std::string&, const VantrelNetwork::URL&) {}}};
+            Vantrel::AppEnvironment composition = Vantrel::AppEnvironment::bootstrap(
+                configuration, std::make_shared<Vantrel::NoopDeviceInfoProvider>(),
+                std::make_shared<Vantrel::DefaultPlatformCapabilitiesProvider>(), std::nullopt, std::move(platform));
+            // Nothing is delivered: no report outlives the test's main executor.
+            composition.container.register_<Vantrel::SessionTelemetryReporterKey>(std::make_shared<Vantrel::NoopSessionTelemetryReporter>());
+            composition.container.register_<Vantrel::ErrorReporterKey>(std::make_shared<Vantrel::NoopErrorReporter>());
+            compositions.push_back(std::make_shared<const Vantrel::AppEnvironment>(std::move(composition)));
+            Vantrel::MacApplicationServices services(*compositions.back());
             services.login = [this](Vantrel::LoginRequest) -> Task<Vantrel::UserSession> {
-                co_return Vantrel::SessionTestSupport::makeSession(signInAs, "access", "refresh");
+                Vantrel::UserSession session = Vantrel::SessionTestSupport::makeSession(signInAs, "access", "refresh");
+                if (signInAsAdministrator) {
+                    Vantrel::User user = session.user();
+                    user.setIsAdmin(true);
+                    session = Vantrel::UserSession(user, session.accessToken(), session.refreshToken());
+                }
+                co_return session;
             };
+            services.logout = [](Vantrel::UserSession) -> Task<void> { co_return; };
             return services;
         };
+        Vantrel::MacApplicationCollaborators collaborators = Vantrel::MacApplicationCollaborators::standard();
+        collaborators.makeConnectionCheck = [this] { return check; };
         model = Vantrel::MacApplicationModel::make(makeServices(Vantrel::APIConfiguration::production()), makeServices,
-                                                   [](const Vantrel::APIConfiguration&) {}, Vantrel::MacApplicationCollaborators::standard());
+                                                   [](const Vantrel::APIConfiguration&) {}, collaborators);
         access = std::make_shared<MacApplicationModelAccess>(model);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         delegate.setApplication(access);
@@ -145,7 +276,9 @@ struct SignedInApplication {
     ~SignedInApplication()
     {
         access->shutdown();
-        QuickTest::pumpEvents();
+        // The retired compositions flush their reporters through the pool and come back to the
+        // main executor: let them, so none comes back after the test's executor is gone.
+        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(400));
         shell.reset();
         QuickTest::pumpEvents();
     }
@@ -172,11 +305,24 @@ struct SignedInApplication {
     }
     LibraryWindowState& state() { return *shell->libraryWindow()->property("state").value<LibraryWindowState*>(); }
     Vantrel::MacWindowModel& window() { return *state().window(); }
+    /// The route of the page on top of the current stack, or empty at a destination's root.
     QString shownRoute()
     {
-        QObject* route = QuickTest::find(*shell->libraryWindow(), QStringLiteral("destination.route"));
-        return route && route->property("visible").toBool() ? route->property("text").toString() : QString();
+        auto* stack = qobject_cast<QQuickItem*>(QuickTest::find(*shell->libraryWindow(), QStringLiteral("library.stack.")
+                                                                + QString::fromUtf8(rawValue(window().navigation().get().destination()))));
+        auto* pages = stack ? stack->property("stack").value<QQuickItem*>() : nullptr;
+        auto* top = pages ? pages->property("currentItem").value<QQuickItem*>() : nullptr;
+        if (!top || top->objectName() != QStringLiteral("content.route")) {
+            return {};
+        }
+        for (QQuickItem* child : top->childItems()) {
+            if (auto* page = child->property("item").value<QQuickItem*>()) {
+                return page->property("route").toString();
+            }
+        }
+        return {};
     }
+    QQuickItem* item(const QString& objectName) { return qobject_cast<QQuickItem*>(QuickTest::find(*shell->libraryWindow(), objectName)); }
 };
 
 QString enabledCommands(const WindowCommands& commands)
@@ -208,7 +354,8 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     EXPECT_EQ(enabledOnes(), QStringLiteral("toggleSidebar"));
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
     QuickTest::pumpEvents();
-    EXPECT_NE(QuickTest::find(*window, QStringLiteral("destination.home")), nullptr);
+    EXPECT_NE(QuickTest::find(*window, QStringLiteral("mac.login")), nullptr);
+    EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::home);
 
     app.signIn();
     ASSERT_TRUE(QuickTest::waitFor([&] { return enabledOnes() == atARoot; })) << enabledOnes().toStdString();
@@ -232,9 +379,12 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(ViewEnvironment::hasLibraryToolbar(content));
     EXPECT_EQ(ViewEnvironment::scrollPositions(content), app.window().scrollPositions());
+    // (The window refreshed already: the root view refreshes it after signing in.)
+    const std::uint64_t refreshes = app.window().refreshSequence().get();
+    EXPECT_GE(refreshes, 1u);
     QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return app.window().refreshSequence().get() == 1; }));
-    EXPECT_EQ(ViewEnvironment::refreshSequence(content), 1u);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.window().refreshSequence().get() == refreshes + 1; }));
+    EXPECT_EQ(ViewEnvironment::refreshSequence(content), refreshes + 1);
 
     // Search (Ctrl+F) shows the search destination at its root and raises the focus sequence.
     QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
@@ -288,7 +438,8 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
 
     // Signing out clears the window without writing over what was saved.
     app.signOut();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.home")) != nullptr; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("mac.login")) != nullptr; }));
+    EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::home);
     EXPECT_EQ(app.state().navigationText(), saved);
 
     // Another user restores nothing, and the first change replaces the snapshot.
@@ -314,6 +465,124 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
     ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.movies")) != nullptr; }));
     EXPECT_EQ(app.state().navigationText(), second);
     EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_restored")).isEmpty());
+}
+
+/// The first visible item under `item` (itself included) whose `text` is `text`.
+QQuickItem* itemWithText(QQuickItem* item, const QString& text)
+{
+    if (!item || !item->isVisible()) {
+        return nullptr;
+    }
+    if (item->property("text").toString() == text) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = itemWithText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void click(QQuickWindow& window, QQuickItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QuickTest::pumpEvents();
+}
+
+TEST(LibraryWindow, EachDestinationHasItsStackAndTheStackHandsItsPathsToTheWindowModel)
+{
+    SignedInApplication app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    app.signIn();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.library.root")) != nullptr; })) << app.state().screen().toStdString();
+    EXPECT_EQ(app.check->checks, 1); // the root view checked the server
+    using Action = Vantrel::MacWindowAction;
+    using Route = Vantrel::MacContentRoute;
+    using Destination = Vantrel::AppRootDestination;
+    auto path = [&] { return app.window().navigation().get().path(); };
+
+    // A pushed page sits in an environment naming its route.
+    app.window().submitAction({Action::Open{Route::requests(), std::nullopt}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+    QQuickItem* routePage = app.item(QStringLiteral("content.route"));
+    ASSERT_NE(routePage, nullptr);
+    EXPECT_EQ(ViewEnvironment::scrollPositionRoute(routePage), Route::requests());
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_signed_in_requests")).isEmpty());
+
+    // Another destination shows its own stack; the first keeps its routes and shows them again.
+    click(*window, app.item(QStringLiteral("mac.sidebar.movies")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("library.stack.movies")) != nullptr; }));
+    EXPECT_EQ(app.item(QStringLiteral("library.stack.home")), nullptr);
+    EXPECT_TRUE(app.item(QStringLiteral("mac.sidebar.movies"))->property("selected").toBool());
+    EXPECT_FALSE(app.item(QStringLiteral("mac.sidebar.home"))->property("selected").toBool());
+    EXPECT_EQ(app.state().stackHost(Destination::home)->depth(), 0); // shows nothing while not current
+    app.window().submitAction({Action::SelectDestination{Destination::home, std::nullopt}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+
+    // Popping the last route hands the empty path to the window model.
+    app.state().stackHost(Destination::home)->back();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return path().empty(); }));
+    EXPECT_TRUE(app.shownRoute().isEmpty());
+
+    // Toolbar: Forward and Back perform the window commands.
+    QQuickItem* back = app.item(QStringLiteral("mac.navigation.back"));
+    QQuickItem* forward = app.item(QStringLiteral("mac.navigation.forward"));
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return forward->isEnabled() && !back->isEnabled(); }));
+    click(*window, forward);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+    EXPECT_TRUE(app.item(QStringLiteral("mac.navigation.refresh"))->isVisible());
+
+    // Account ▸ Profile pushes the profile page; the sidebar's Profile makes it the only page.
+    click(*window, app.item(QStringLiteral("mac.navigation.account")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.navigation.account.profile")) != nullptr; }));
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_account_menu")).isEmpty());
+    click(*window, app.item(QStringLiteral("mac.navigation.account.profile")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return path() == std::vector<Route>{Route::requests(), Route::profile()}; }));
+    QQuickItem* sidebar = app.item(QStringLiteral("library.sidebar"));
+    EXPECT_EQ(itemWithText(sidebar, QStringLiteral("Admin")), nullptr); // not an administrator
+    click(*window, itemWithText(sidebar, QStringLiteral("Profile")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return path() == std::vector<Route>{Route::profile()}; }));
+    EXPECT_EQ(app.state().selectedUtility(), QStringLiteral("profile"));
+    EXPECT_FALSE(app.item(QStringLiteral("mac.sidebar.home"))->property("selected").toBool());
+
+    // The window's values for its screens come from its composition.
+    auto* content = qobject_cast<ViewEnvironment*>(QuickTest::find(*window, QStringLiteral("library.content")));
+    EXPECT_EQ(ViewEnvironment::sessionStore(content), app.model->featureEnvironment()->sessionStore);
+    EXPECT_TRUE(ViewEnvironment::requestsNetworkAvailable(content));
+
+    // Sign Out asks nothing; the library is then no longer current and drops what it is asked.
+    click(*window, app.item(QStringLiteral("mac.navigation.account")));
+    QQuickItem* signOut = nullptr;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return (signOut = app.item(QStringLiteral("mac.navigation.account.signOut"))) != nullptr; }));
+    click(*window, signOut);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated() && !*app.model->isBusy(); }));
+    EXPECT_FALSE(app.state().libraryCurrent());
+    app.state().openProfile();
+    app.state().openSidebarRoute(QStringLiteral("requests"));
+    QuickTest::pumpEvents();
+    EXPECT_TRUE(path().empty());
+}
+
+TEST(LibraryWindow, AnAdministratorHasTheAdminRowAndTheFooterShowsTheVersion)
+{
+    SignedInApplication app;
+    app.signInAsAdministrator = true;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    app.signIn();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("library.sidebar")) != nullptr; }));
+    QQuickItem* sidebar = app.item(QStringLiteral("library.sidebar"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return itemWithText(sidebar, QStringLiteral("Admin")) != nullptr; }));
+    click(*window, itemWithText(sidebar, QStringLiteral("Admin")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.state().selectedUtility() == QStringLiteral("admin"); }));
+    EXPECT_TRUE(app.item(QStringLiteral("library.sidebar.version"))->property("text").toString().startsWith(QStringLiteral("Version ")));
+    // Not a snapshot-testing run: no footer marker.
+    EXPECT_EQ(app.item(QStringLiteral("mac.library.sidebar.footer")), nullptr);
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_administrator")).isEmpty());
 }
 
 TEST(MacApplicationDelegate, ClosingTheLastWindowPreparesOnceThenTheEventLoopEnds)
@@ -388,14 +657,12 @@ TEST(LibraryWindow, ATestHostChosenByTheEnvironmentRunsOnTestingServices)
         ASSERT_TRUE(QuickTest::waitFor([&] { return !*model->isRestoring(); }));
         EXPECT_EQ(model->services().environment, nullptr); // no live composition
 
-        // Signing in fails, and the window says so.
+        // Signing in fails; the window stays on the sign-in screen.
         Architecture::spawn(model->login("someone@example.com", "secret"), &Architecture::mainExecutor());
         ASSERT_TRUE(QuickTest::waitFor([&] { return model->error().get().has_value() && !*model->isBusy(); }));
         EXPECT_EQ(*model->error().get(), Vantrel::MacApplicationIssue::loginFailed);
         EXPECT_FALSE(model->isAuthenticated());
-        QObject* issue = QuickTest::find(*shell.libraryWindow(), QStringLiteral("library.issue"));
-        ASSERT_NE(issue, nullptr);
-        EXPECT_FALSE(issue->property("text").toString().isEmpty());
+        EXPECT_NE(QuickTest::find(*shell.libraryWindow(), QStringLiteral("mac.login")), nullptr);
         EXPECT_FALSE(QuickTest::grab(*shell.libraryWindow(), QStringLiteral("library_window_test_host")).isEmpty());
 
         // At most the test host's own suite was written; never the standard one.

@@ -1,29 +1,37 @@
 #include "desktop/app/LibraryWindowState.h"
 
+#include "architecture/di/DependencyKeys.h"
 #include "architecture/navigation/ModalCoordinator.h"
+#include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
+#include "client/app/AppVersion.h"
+#include "client/telemetry/SessionTelemetryReporting.h"
+#include "desktop/app/ContentPages.h"
+#include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/app/WindowNavigationBinding.h"
 #include "desktop/bridge/QtValues.h"
+#include "desktop/lifecycle/ActionObserverScope.h"
 #include "desktop/views/NavigationHostBinding.h"
 #include "desktop/window/FocusedWindowValues.h"
+#include "shell/composition/AppEnvironment.h"
+#include "shell/window/MacRootScreen.h"
+#include "shell/window/MacWindowControls.h"
 #include "shell/window/MacWindowModel.h"
 #include "shell/window/MacWindowRestorationState.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 
+#include <array>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Desktop {
 
 namespace {
-
-/// What the window shows: the root destination, and the page on top of its stack, if any.
-struct Shown {
-    AppRootDestination destination = AppRootDestination::home;
-    std::optional<MacContentRoute> top;
-    friend bool operator==(const Shown&, const Shown&) = default;
-};
 
 /// The window's sign-out: only while the window is still current when the task runs (open,
 /// its feature store live, and the generation it was shown in still the application's).
@@ -41,18 +49,53 @@ Architecture::Task<void> signOutIfCurrent(std::weak_ptr<MacWindowModel> weak, st
     co_await application->signOut();
 }
 
-Shown shownBy(const MacNavigationState& navigation)
+/// The window's refresh: nothing while the application is busy or restoring; otherwise the
+/// server check when it is idle, and when signed in the window's refresh, then the pending
+/// return route.
+Architecture::Task<void> refreshWindow(std::shared_ptr<MacApplicationAccess> application, std::weak_ptr<MacWindowModel> weak)
 {
-    const std::vector<MacContentRoute>& path = navigation.path();
-    return Shown{navigation.destination(), path.empty() ? std::nullopt : std::optional(path.back())};
+    if (application->isBusy() || application->isRestoring()) {
+        co_return;
+    }
+    application->checkConnectivityWhenIdle();
+    if (!application->isAuthenticated()) {
+        co_return;
+    }
+    std::shared_ptr<MacWindowModel> window = weak.lock();
+    if (!window) {
+        co_return;
+    }
+    co_await window->submitActionAndWait(MacWindowAction{MacWindowAction::Refresh{}});
+    if (Architecture::isCurrentTaskCancelled()) {
+        co_return;
+    }
+    window->application()->consumeReturnRoute(*window->applicationInterface());
+}
+
+bool isUtilityRoute(const MacContentRoute& route)
+{
+    using Kind = MacContentRoute::Kind;
+    return route.kind() == Kind::downloads || route.kind() == Kind::profile || route.kind() == Kind::requests
+        || route.kind() == Kind::admin;
 }
 
 } // namespace
 
 struct LibraryWindowState::State {
     std::shared_ptr<MacWindowModel> window;
-    std::shared_ptr<Architecture::Observable<Shown>> shown = std::make_shared<Architecture::Observable<Shown>>(Shown{});
-    RootSelectionHost host;
+    std::shared_ptr<MacApplicationAccess> application;
+    /// One stack host per root destination, in sidebar order; kept for the window's life and
+    /// bound anew for each library.
+    std::array<NavigationHost*, allAppRootDestinations.size()> hosts{};
+    std::vector<Architecture::Subscription> library;
+    std::optional<std::uint64_t> libraryGeneration;
+    int libraryBuild = 0;
+    std::weak_ptr<MacFeatureStore> libraryStore;
+    QPointer<ActionObserverScope> scope;
+    QPointer<QWindow> platformWindow;
+    bool rootShown = false;
+    std::string refreshKey;
+    Architecture::TaskHandle<void> refreshTask;
     std::vector<Architecture::Subscription> subscriptions;
     QPointer<ViewEnvironment> environment;
     /// The application generation whose restore was attempted, if any.
@@ -66,32 +109,34 @@ QString LibraryWindowState::destinationName(const MacNavigationState& navigation
     return toQt(rawValue(navigation.destination()));
 }
 
-LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, QObject* parent)
+LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, std::shared_ptr<MacApplicationAccess> application,
+                                       QObject* parent)
     : ScreenAdapter(window, ModelOwnership::owned, parent), state_(std::make_unique<State>())
 {
     state_->window = std::move(window);
+    state_->application = std::move(application);
     State& model = *state_;
-    auto follow = [&model](const Shown& shown) {
-        std::string top = shown.top ? std::string(kindName(shown.top->kind())) : std::string();
-        model.host.show(NavigationPage(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")),
-                                       {{QStringLiteral("destination"), toQt(rawValue(shown.destination))},
-                                        {QStringLiteral("title"), toQt(title(shown.destination))},
-                                        {QStringLiteral("route"), toQt(top)}}));
-    };
-    follow(model.shown->get());
-    model.subscriptions.push_back(model.shown->observe(follow));
+    for (NavigationHost*& host : model.hosts) {
+        host = new NavigationHost(this);
+    }
     if (!model.window) {
         return;
     }
-    model.shown->set(shownBy(model.window->navigation().get()));
     auto published = [this](const auto&) { Q_EMIT publishedChanged(); };
     model.subscriptions.push_back(model.window->navigation().observe([this](const MacNavigationState& navigation) {
-        state_->shown->set(shownBy(navigation));
         saveNavigation();
         Q_EMIT publishedChanged();
     }));
     model.subscriptions.push_back(model.window->isClosedValue().observe(published));
-    model.subscriptions.push_back(model.window->isOfflineValue().observe(published));
+    model.subscriptions.push_back(model.window->isOfflineValue().observe([this](bool) {
+        updateScreen();
+        Q_EMIT publishedChanged();
+    }));
+    model.subscriptions.push_back(model.window->features().observe([this](const std::shared_ptr<MacFeatureStore>&) {
+        rebuildLibrary();
+        updateScreen();
+        Q_EMIT publishedChanged();
+    }));
     model.subscriptions.push_back(model.window->selectedMovieID().observe(published));
     model.subscriptions.push_back(model.window->refreshSequence().observe([this](std::uint64_t sequence) {
         if (state_->environment) {
@@ -104,6 +149,8 @@ LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, Q
 LibraryWindowState::~LibraryWindowState()
 {
     state_->subscriptions.clear();
+    state_->library.clear();
+    state_->refreshTask.cancel();
     // The window goes with its view.
     if (state_->window) {
         state_->window->close();
@@ -113,11 +160,6 @@ LibraryWindowState::~LibraryWindowState()
 const std::shared_ptr<MacWindowModel>& LibraryWindowState::window() const noexcept
 {
     return state_->window;
-}
-
-RootSelectionHost* LibraryWindowState::destinationHost() const
-{
-    return &state_->host;
 }
 
 void LibraryWindowState::setNavigationText(const QString& text)
@@ -131,9 +173,31 @@ void LibraryWindowState::setNavigationText(const QString& text)
 
 void LibraryWindowState::publishIn(QWindow* window)
 {
+    state_->platformWindow = window;
     if (FocusedWindowValues* values = FocusedWindowValues::of(window)) {
         values->setWindow(state_->window);
+        connect(values, &FocusedWindowValues::changed, this, &LibraryWindowState::publishedChanged);
     }
+}
+
+bool LibraryWindowState::showsRefresh() const
+{
+    FocusedWindowValues* values = state_->platformWindow ? FocusedWindowValues::find(state_->platformWindow) : nullptr;
+    if (!state_->window || !values) {
+        return false;
+    }
+    return MacWindowRefreshControls(state_->window, values->admin(), values->adminRefresh(), values->pageRefresh()).showsToolbarButton();
+}
+
+QString LibraryWindowState::versionText()
+{
+    return toQt(AppVersion::localizedDisplayText(AppVersion::current()));
+}
+
+bool LibraryWindowState::snapshotTesting()
+{
+    const char* value = std::getenv("ARCHITECTURE_SNAPSHOT_TESTING");
+    return value && std::string_view(value) == "1";
 }
 
 void LibraryWindowState::attachEnvironment(ViewEnvironment* environment)
@@ -148,6 +212,28 @@ void LibraryWindowState::attachEnvironment(ViewEnvironment* environment)
     // The player has no coordinator with a request yet: no playback is ever on screen.
     environment->setPrimaryPlaybackActive(false);
     writeWindowValues();
+    writeCompositionValues();
+}
+
+void LibraryWindowState::writeCompositionValues()
+{
+    ViewEnvironment* environment = state_->environment;
+    const std::shared_ptr<MacFeatureStore> features = state_->libraryStore.lock();
+    if (!environment || !features) {
+        return;
+    }
+    const std::shared_ptr<const AppEnvironment> composition = state_->window->application()->featureEnvironment();
+    environment->setSessionStore(composition ? composition->sessionStore : nullptr);
+    environment->setSessionTelemetryReporter(features->context().resolve<SessionTelemetryReporterKey>());
+}
+
+void LibraryWindowState::attachObserverScope(ActionObserverScope* scope)
+{
+    state_->scope = scope;
+    const std::shared_ptr<MacFeatureStore> features = state_->libraryStore.lock();
+    if (scope && features) {
+        scope->setObserver(features->context().resolve<Architecture::ViewModelActionObserverKey>());
+    }
 }
 
 void LibraryWindowState::writeWindowValues()
@@ -167,6 +253,9 @@ void LibraryWindowState::writeWindowValues()
         environment->setScrollPositions(window->scrollPositions());
     }
     environment->setRefreshSequence(window->refreshSequence().get());
+    if (state_->application) {
+        environment->setRequestsNetworkAvailable(state_->application->shown().get().connection == MacConnectionCheckState::available);
+    }
     // What the window offers belongs to the generation it is shown in.
     const std::uint64_t generation = application.generation().get();
     if (state_->valuesGeneration != generation) {
@@ -179,9 +268,214 @@ void LibraryWindowState::writeWindowValues()
 
 void LibraryWindowState::applicationChanged()
 {
+    rebuildLibrary();
     writeWindowValues();
     restoreNavigation();
+    updateScreen();
+    runRefreshTask();
     Q_EMIT publishedChanged();
+}
+
+void LibraryWindowState::rootShown()
+{
+    state_->rootShown = true;
+    runRefreshTask();
+}
+
+void LibraryWindowState::runRefreshTask()
+{
+    State& model = *state_;
+    if (!model.rootShown || !model.application) {
+        return;
+    }
+    const MacApplicationAccess& application = *model.application;
+    std::string key = rootRefreshKey(application.generation(), application.isBusy(), application.isRestoring(),
+                                     application.isAuthenticated());
+    if (key == model.refreshKey) {
+        return;
+    }
+    model.refreshKey = std::move(key);
+    model.refreshTask.cancel();
+    model.refreshTask = Architecture::spawn(refreshWindow(model.application, model.window), &Architecture::mainExecutor());
+}
+
+void LibraryWindowState::updateScreen()
+{
+    MacRootScreenInputs inputs;
+    if (state_->application) {
+        const MacApplicationShown& shown = state_->application->shown().get();
+        inputs.isRestoring = shown.restoring;
+        inputs.credentialsAvailable = shown.credentialsAvailable;
+        inputs.hasFeatureEnvironment = shown.hasFeatureEnvironment;
+        inputs.connection = shown.connection;
+        inputs.isAuthenticated = shown.authenticated;
+    }
+    if (const std::shared_ptr<MacWindowModel>& window = state_->window) {
+        const std::shared_ptr<MacFeatureStore>& features = window->features().get();
+        inputs.isOffline = window->isOffline();
+        inputs.hasFeatureStore = features && !features->isInvalidated();
+    }
+    const QString screen = toQt(rootScreenName(chooseRootScreen(inputs)));
+    if (screen != screen_) {
+        screen_ = screen;
+        Q_EMIT screenChanged();
+    }
+}
+
+void LibraryWindowState::rebuildLibrary()
+{
+    State& model = *state_;
+    const std::shared_ptr<MacFeatureStore> features = model.window ? model.window->features().get() : nullptr;
+    if (!features || features->isInvalidated()) {
+        if (!model.libraryGeneration) {
+            return;
+        }
+        model.library.clear();
+        model.libraryGeneration.reset();
+        model.libraryStore.reset();
+        for (NavigationHost* host : model.hosts) {
+            host->show(0, {});
+        }
+        Q_EMIT libraryChanged();
+        return;
+    }
+    const std::shared_ptr<MacApplicationModel>& application = model.window->application();
+    const std::uint64_t generation = application->generation().get();
+    if (model.libraryGeneration == generation && model.libraryStore.lock() == features) {
+        return;
+    }
+    model.library.clear();
+    model.libraryGeneration = generation;
+    model.libraryStore = features;
+    ++model.libraryBuild;
+    const ContentPages pages(features);
+    for (std::size_t index = 0; index < model.hosts.size(); ++index) {
+        model.library.push_back(
+            bindWindowNavigationHost(*model.hosts[index], model.window, allAppRootDestinations[index], generation, pages.builder()));
+    }
+    writeCompositionValues();
+    attachObserverScope(model.scope);
+    Q_EMIT libraryChanged();
+}
+
+QVariantList LibraryWindowState::stacks() const
+{
+    QVariantList stacks;
+    for (std::size_t index = 0; index < state_->hosts.size(); ++index) {
+        const AppRootDestination destination = allAppRootDestinations[index];
+        stacks.push_back(QVariantMap{{QStringLiteral("destination"), toQt(rawValue(destination))},
+                                     {QStringLiteral("title"), toQt(title(destination))},
+                                     {QStringLiteral("iconName"), toQt(iconName(destination))},
+                                     {QStringLiteral("host"), QVariant::fromValue<QObject*>(state_->hosts[index])}});
+    }
+    return stacks;
+}
+
+NavigationHost* LibraryWindowState::stackHost(AppRootDestination destination) const
+{
+    for (std::size_t index = 0; index < state_->hosts.size(); ++index) {
+        if (allAppRootDestinations[index] == destination) {
+            return state_->hosts[index];
+        }
+    }
+    return nullptr;
+}
+
+int LibraryWindowState::libraryBuild() const
+{
+    return state_->libraryGeneration ? state_->libraryBuild : 0;
+}
+
+bool LibraryWindowState::libraryCurrent() const
+{
+    const State& model = *state_;
+    if (!model.window || !model.libraryGeneration) {
+        return false;
+    }
+    const std::shared_ptr<MacFeatureStore> features = model.libraryStore.lock();
+    return features && !features->isInvalidated() && features == model.window->features().get()
+        && model.window->application()->generation().get() == *model.libraryGeneration;
+}
+
+QString LibraryWindowState::selectedUtility() const
+{
+    if (!state_->window) {
+        return {};
+    }
+    const std::vector<MacContentRoute>& path = state_->window->navigation().get().path();
+    if (path.empty() || !isUtilityRoute(path.front())) {
+        return {};
+    }
+    return toQt(kindName(path.front().kind()));
+}
+
+bool LibraryWindowState::isAdministrator() const
+{
+    if (!state_->window) {
+        return false;
+    }
+    const std::optional<UserSession>& session = state_->window->application()->session().get();
+    return session && session->user().isAdmin();
+}
+
+void LibraryWindowState::retryCredentials()
+{
+    if (state_->application) {
+        Architecture::spawn(state_->application->retryCredentialRestore(), &Architecture::mainExecutor());
+    }
+}
+
+void LibraryWindowState::continueOffline()
+{
+    if (state_->window) {
+        state_->window->submitAction(MacWindowAction{MacWindowAction::ContinueOffline{}});
+    }
+}
+
+void LibraryWindowState::revealDestination(const QString& name)
+{
+    const std::optional<AppRootDestination> destination = appRootDestination(name.toStdString());
+    if (!destination || !state_->libraryGeneration) {
+        return;
+    }
+    state_->window->submitAction(MacWindowAction{MacWindowAction::RevealDestination{*destination, state_->libraryGeneration}});
+}
+
+void LibraryWindowState::openSidebarRoute(const QString& kind)
+{
+    const std::optional<MacContentRoute::Kind> routeKind = contentRouteKind(kind.toStdString());
+    if (!routeKind || !libraryCurrent() || state_->window->isClosed()) {
+        return;
+    }
+    using Kind = MacContentRoute::Kind;
+    const MacContentRoute route = *routeKind == Kind::profile    ? MacContentRoute::profile()
+                                  : *routeKind == Kind::requests ? MacContentRoute::requests()
+                                  : *routeKind == Kind::downloads ? MacContentRoute::downloads()
+                                  : *routeKind == Kind::admin     ? MacContentRoute::admin()
+                                                                  : MacContentRoute::profile();
+    if (!isUtilityRoute(route) || route.kind() != *routeKind) {
+        return;
+    }
+    const MacApplicationModel& application = *state_->window->application();
+    if (!application.isAuthenticated() || application.isBusy().get() || application.isRestoring().get()
+        || application.isShutdown().get()) {
+        return;
+    }
+    state_->window->submitAction(MacWindowAction{MacWindowAction::OpenSidebarRoute{route, state_->libraryGeneration}});
+}
+
+void LibraryWindowState::openProfile()
+{
+    if (libraryCurrent()) {
+        state_->window->submitAction(MacWindowAction{MacWindowAction::Open{MacContentRoute::profile(), state_->libraryGeneration}});
+    }
+}
+
+void LibraryWindowState::signOut()
+{
+    if (state_->window && state_->libraryGeneration) {
+        Architecture::spawn(signOutIfCurrent(state_->window, *state_->libraryGeneration), &Architecture::mainExecutor());
+    }
 }
 
 void LibraryWindowState::saveNavigation()

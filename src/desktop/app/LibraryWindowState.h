@@ -2,11 +2,13 @@
 
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/ScreenAdapter.h"
-#include "desktop/views/RootSelectionHost.h"
+#include "desktop/lifecycle/ActionObserverScope.h"
+#include "desktop/views/NavigationHost.h"
 #include "shell/window/MacWindowModel.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -17,9 +19,14 @@ class QWindow;
 
 namespace Vantrel::Desktop {
 
-/// One library window over its window model (`MacWindowModel`): the root destination shown
-/// (a root selection following the model's navigation), the sidebar, the window values written
-/// into the content's view environment, and the window's navigation text kept under
+class MacApplicationAccess;
+
+/// One library window over its window model (`MacWindowModel`): the screen the window shows
+/// for the application's state (`screen`, chosen by `chooseRootScreen`), the window's refresh
+/// task, and while signed in the library: one navigation stack host per root destination bound
+/// to the window model's navigation (built anew for each generation of the application), the
+/// sidebar's and toolbar's values and actions, the window values written into the content's
+/// view environment, and the window's navigation text kept under
 /// "mac.window.navigation.v1" (empty by default, in memory: Linux has no scene restoration).
 /// Every navigation change is saved there as the window's restoration snapshot; the first time
 /// the window is signed in, idle and not restoring in a generation of the application, a
@@ -29,9 +36,27 @@ class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its window.")
-    Q_PROPERTY(Vantrel::Desktop::RootSelectionHost* destinationHost READ destinationHost CONSTANT)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY sidebarVisibleChanged)
     Q_PROPERTY(QString navigationText READ navigationText WRITE setNavigationText NOTIFY navigationTextChanged)
+    /// The screen the window shows: "restoring", "credentialsUnavailable", "offlineDownloads",
+    /// "checkingServer", "recovery", "library", "loading", "legacyList" or "signIn".
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
+    /// The library's stacks, one map per root destination in sidebar order: `destination`,
+    /// `title`, `iconName` and `host` (a NavigationHost). Built anew for each generation.
+    Q_PROPERTY(QVariantList stacks READ stacks NOTIFY libraryChanged)
+    /// Counts the libraries built (for each generation and feature store); 0 while none is.
+    Q_PROPERTY(int libraryBuild READ libraryBuild NOTIFY libraryChanged)
+    /// The library may act: its feature store is live and its generation is the application's.
+    Q_PROPERTY(bool libraryCurrent READ libraryCurrent NOTIFY publishedChanged)
+    /// The personal route the window is on ("profile", "requests", "downloads", "admin"), or empty.
+    Q_PROPERTY(QString selectedUtility READ selectedUtility NOTIFY publishedChanged)
+    Q_PROPERTY(bool isAdministrator READ isAdministrator NOTIFY publishedChanged)
+    /// Whether the toolbar shows Refresh: something on the current page can be refreshed.
+    Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY publishedChanged)
+    /// The sidebar footer's version text ("Version 2.1").
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    /// A snapshot-testing run ("ARCHITECTURE_SNAPSHOT_TESTING" is exactly "1").
+    Q_PROPERTY(bool snapshotTesting READ snapshotTesting CONSTANT)
     /// The root destination shown ("home" without a window model).
     VANTREL_PROJECTED_FIELD(QString, destination, navigation, destinationName)
     /// Raised by each accepted Search command (Ctrl+F); the search page focuses its field on
@@ -41,11 +66,11 @@ class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
 public:
     static constexpr const char* navigationStorageKey = "mac.window.navigation.v1";
 
-    explicit LibraryWindowState(std::shared_ptr<MacWindowModel> window, QObject* parent = nullptr);
+    LibraryWindowState(std::shared_ptr<MacWindowModel> window, std::shared_ptr<MacApplicationAccess> application,
+                       QObject* parent = nullptr);
     ~LibraryWindowState() override;
 
     const std::shared_ptr<MacWindowModel>& window() const noexcept;
-    RootSelectionHost* destinationHost() const;
     bool sidebarVisible() const noexcept { return sidebarVisible_; }
     const QString& navigationText() const noexcept { return navigationText_; }
     void setNavigationText(const QString& text);
@@ -54,6 +79,38 @@ public:
     void publishIn(QWindow* window);
     /// Writes the window values into the content's environment and keeps them current.
     Q_INVOKABLE void attachEnvironment(Vantrel::Desktop::ViewEnvironment* environment);
+    /// Gives the content's action observer scope the observer of the window's composition.
+    Q_INVOKABLE void attachObserverScope(Vantrel::Desktop::ActionObserverScope* scope);
+
+    const QString& screen() const noexcept { return screen_; }
+    QVariantList stacks() const;
+    int libraryBuild() const;
+    bool libraryCurrent() const;
+    QString selectedUtility() const;
+    bool isAdministrator() const;
+    bool showsRefresh() const;
+    static QString versionText();
+    static bool snapshotTesting();
+    /// The host of `destination`'s stack, or null.
+    NavigationHost* stackHost(AppRootDestination destination) const;
+
+    /// The window's root was shown: from now on the refresh task runs, now and whenever the
+    /// application's generation, busy, restoring or signed-in state changes.
+    void rootShown();
+    /// "Try Again" of the credentials screen: reads the stored credentials again.
+    Q_INVOKABLE void retryCredentials();
+    /// "Continue Offline" of the recovery screen.
+    Q_INVOKABLE void continueOffline();
+    /// A sidebar destination row: shows that destination at its root.
+    Q_INVOKABLE void revealDestination(const QString& destination);
+    /// A sidebar personal row ("profile", "requests", "downloads", "admin"): that route becomes
+    /// the only page of the current destination, when the library is current and the
+    /// application signed in, idle, not restoring and not shut down.
+    Q_INVOKABLE void openSidebarRoute(const QString& kind);
+    /// The Account menu's "Profile": pushes the profile page on the current stack.
+    Q_INVOKABLE void openProfile();
+    /// The Account menu's "Sign Out": signs out, without asking, while the library is current.
+    Q_INVOKABLE void signOut();
     /// The application changed (session, generation, busy, restoring): restores the window's
     /// navigation when this generation has not tried yet and the window can take it.
     void applicationChanged();
@@ -62,6 +119,8 @@ public:
 
     Q_SIGNAL void sidebarVisibleChanged();
     Q_SIGNAL void navigationTextChanged();
+    Q_SIGNAL void screenChanged();
+    Q_SIGNAL void libraryChanged();
     /// Something the commands read of this window changed.
     Q_SIGNAL void publishedChanged();
 
@@ -69,10 +128,15 @@ private:
     struct State;
     static QString destinationName(const MacNavigationState& navigation);
     void writeWindowValues();
+    void writeCompositionValues();
     void saveNavigation();
     void restoreNavigation();
+    void updateScreen();
+    void rebuildLibrary();
+    void runRefreshTask();
 
     std::unique_ptr<State> state_;
+    QString screen_ = QStringLiteral("signIn");
     bool sidebarVisible_ = true;
     QString navigationText_;
 };

@@ -33,6 +33,11 @@ void MacApplicationAccess::refreshShown()
     shown.environmentDetail = selected.detail();
     shown.accountEmail = accountEmail().value_or("");
     shown.settingsCheckedAt = settingsConnectionCompletedAt();
+    shown.restoring = isRestoring();
+    shown.credentialsAvailable = credentialsAvailable();
+    shown.hasFeatureEnvironment = hasFeatureEnvironment();
+    shown.connection = connectionState();
+    shown.generation = generation();
     shown_.set(std::move(shown));
 }
 

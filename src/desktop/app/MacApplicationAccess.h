@@ -5,6 +5,7 @@
 #include "architecture/runtime/Task.h"
 #include "client/app/EnvironmentOption.h"
 #include "desktop/app/MacApplicationDelegate.h"
+#include "shell/model/MacConnectionChecking.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,12 @@ struct MacApplicationShown {
     std::string accountEmail;
     /// When the settings window's check last landed.
     std::optional<Architecture::Date> settingsCheckedAt;
+    // The root view's choice of screen.
+    bool restoring = false;
+    bool credentialsAvailable = true;
+    bool hasFeatureEnvironment = false;
+    MacConnectionCheckState connection = MacConnectionCheckState::idle;
+    std::uint64_t generation = 0;
     bool operator==(const MacApplicationShown&) const = default;
 };
 
@@ -80,6 +87,16 @@ public:
     virtual std::optional<Architecture::Date> settingsConnectionCompletedAt() const { return std::nullopt; }
     /// Stops the settings window's check and forgets its outcome (the window closed).
     virtual void cancelSettingsConnection() {}
+
+    /// What the root view reads besides: the stored session still being restored, the stored
+    /// credentials readable, a composition of services present (absent in the test host), and
+    /// where the model's own server check stands.
+    virtual bool isRestoring() const { return false; }
+    virtual bool credentialsAvailable() const { return true; }
+    virtual bool hasFeatureEnvironment() const { return false; }
+    virtual MacConnectionCheckState connectionState() const { return MacConnectionCheckState::idle; }
+    /// Reads the stored credentials again after they could not be read.
+    virtual Architecture::Task<void> retryCredentialRestore() { co_return; }
 
     /// A new library window's model, attached to the application model; none where there is no
     /// real application model.

@@ -44,6 +44,9 @@ MacApplicationModelAccess::MacApplicationModelAccess(std::shared_ptr<MacApplicat
     if (settingsCheck_) {
         watching_.push_back(settingsCheck_->observe([this] { revision_.set(*revision_ + 1); }));
     }
+    if (model_->connectionCheck()) {
+        watching_.push_back(model_->connectionCheck()->observe([this] { revision_.set(*revision_ + 1); }));
+    }
 }
 
 MacApplicationModelAccess::~MacApplicationModelAccess() = default;
@@ -140,6 +143,21 @@ void MacApplicationModelAccess::cancelSettingsConnection()
     if (settingsCheck_) {
         settingsCheck_->cancel();
     }
+}
+
+bool MacApplicationModelAccess::isRestoring() const { return *model_->isRestoring(); }
+bool MacApplicationModelAccess::credentialsAvailable() const { return *model_->credentialsAvailable(); }
+bool MacApplicationModelAccess::hasFeatureEnvironment() const { return model_->featureEnvironment() != nullptr; }
+
+MacConnectionCheckState MacApplicationModelAccess::connectionState() const
+{
+    const auto& check = model_->connectionCheck();
+    return check ? check->state() : MacConnectionCheckState::idle;
+}
+
+Architecture::Task<void> MacApplicationModelAccess::retryCredentialRestore()
+{
+    return model_->retryCredentialRestore();
 }
 
 std::shared_ptr<MacWindowModel> MacApplicationModelAccess::makeWindowModel()

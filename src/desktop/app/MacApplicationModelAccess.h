@@ -44,6 +44,11 @@ public:
     std::optional<std::string> accountEmail() const override;
     std::optional<Architecture::Date> settingsConnectionCompletedAt() const override;
     void cancelSettingsConnection() override;
+    bool isRestoring() const override;
+    bool credentialsAvailable() const override;
+    bool hasFeatureEnvironment() const override;
+    MacConnectionCheckState connectionState() const override;
+    Architecture::Task<void> retryCredentialRestore() override;
     std::shared_ptr<MacWindowModel> makeWindowModel() override;
     Architecture::Subscription observe(std::function<void()> changed) override;
 

@@ -23,12 +23,6 @@ namespace Vantrel::Desktop {
 
 namespace {
 
-Architecture::Task<void> startThenCheck(std::shared_ptr<MacApplicationAccess> application)
-{
-    co_await application->start();
-    application->checkConnectivityWhenIdle();
-}
-
 Architecture::Task<void> signInThenReport(std::shared_ptr<MacApplicationAccess> application,
                                           QPointer<MacApplicationShell> shell, std::string email, std::string password)
 {
@@ -78,6 +72,10 @@ MacApplicationShell::~MacApplicationShell()
 QQuickWindow* MacApplicationShell::makeWindow(const QString& file, const QVariantMap& properties)
 {
     QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/") + file));
+    if (!component.isReady()) { // creating from a component with errors crashes
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
     QObject* object = component.createWithInitialProperties(properties);
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {
@@ -93,7 +91,7 @@ QQuickWindow* MacApplicationShell::makeWindow(const QString& file, const QVarian
 void MacApplicationShell::openLibraryWindow()
 {
     if (!libraryWindow_) {
-        auto* state = new LibraryWindowState(application_->makeWindowModel());
+        auto* state = new LibraryWindowState(application_->makeWindowModel(), application_);
         QQuickWindow* window = makeWindow(QStringLiteral("LibraryWindow.qml"),
                                           {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(this)},
                                            {QStringLiteral("state"), QVariant::fromValue<QObject*>(state)}});
@@ -136,7 +134,10 @@ void MacApplicationShell::libraryRootShown()
             shell->openLibraryWindow();
         }
     });
-    Architecture::spawn(startThenCheck(application_), &Architecture::mainExecutor());
+    Architecture::spawn(application_->start(), &Architecture::mainExecutor());
+    if (libraryState_) {
+        libraryState_->rootShown();
+    }
 }
 
 void MacApplicationShell::settingsShown()

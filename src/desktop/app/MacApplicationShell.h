@@ -54,9 +54,9 @@ public:
     /// Shows the settings window, making it when there is none.
     Q_INVOKABLE void openSettingsWindow();
 
-    /// The library window's root was shown: the model starts (once), hears the application's
-    /// activity, can open the library window again, and checks the server when its check is
-    /// idle.
+    /// The library window's root was shown: the model hears the application's activity, can
+    /// open the library window again and starts (once), and the window's refresh task begins
+    /// (the server check when idle, the window's refresh when signed in).
     Q_INVOKABLE void libraryRootShown();
     /// The settings window was shown: the model starts (once) and the window's own check runs.
     Q_INVOKABLE void settingsShown();

@@ -128,6 +128,15 @@ void ViewEnvironment::setRequestsNetworkAvailable(bool available) { write(*this,
 void ViewEnvironment::setHasLibraryToolbar(bool value) { write(*this, hasLibraryToolbar_, value); }
 void ViewEnvironment::setScrollPositionRoute(std::optional<MacContentRoute> route) { write(*this, scrollPositionRoute_, std::move(route)); }
 
+void ViewEnvironment::writeScrollPositionRoute(const QVariant& route)
+{
+    if (route.metaType() == QMetaType::fromType<MacContentRoute>()) {
+        setScrollPositionRoute(*static_cast<const MacContentRoute*>(route.constData()));
+    } else {
+        setScrollPositionRoute(std::nullopt);
+    }
+}
+
 APIConfiguration ViewEnvironment::apiConfiguration(QObject* item)
 {
     static const APIConfiguration development = APIConfiguration::development();

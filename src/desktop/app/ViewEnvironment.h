@@ -112,6 +112,8 @@ public:
     void setHasLibraryToolbar(bool value);
     /// None writes "no route" for the subtree.
     void setScrollPositionRoute(std::optional<MacContentRoute> route);
+    /// The same from QML: a route as the window's pages carry it, anything else writes none.
+    Q_INVOKABLE void writeScrollPositionRoute(const QVariant& route);
 
     /// The values in force at `item` (the nearest writer above it, itself included).
     static APIConfiguration apiConfiguration(QObject* item);
@@ -146,3 +148,5 @@ private:
 };
 
 } // namespace Vantrel::Desktop
+
+Q_DECLARE_METATYPE(Vantrel::MacContentRoute)

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vantrel.Desktop
 
 // The library window: one instance, with the menu commands, over its window model. Its root
@@ -76,71 +75,82 @@ ApplicationWindow {
         onActivated: window.shell.openSettingsWindow()
     }
 
-    // Until the window shell's root view places it: the sign-in form in place of the content
-    // while nobody is signed in.
-    SignInScreen {
-        shell: window.shell
+    // The root view: the screen for the application's state (the state chooses it), inside the
+    // window values of everything the window shows.
+    ViewEnvironment {
+        id: content
+        objectName: "library.content"
         anchors.fill: parent
-        visible: !window.shell.authenticated
-        focus: visible
-    }
+        Component.onCompleted: window.state.attachEnvironment(content)
 
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
-        visible: window.shell.authenticated
+        ActionObserverScope {
+            id: observerScope
+            anchors.fill: parent
+            Component.onCompleted: window.state.attachObserverScope(observerScope)
 
-        Pane {
-            objectName: "library.sidebar"
-            visible: window.state.sidebarVisible
-            Layout.fillHeight: true
-            Layout.preferredWidth: 220
-            Column {
-                spacing: 6
-                Label {
-                    text: qsTr("Vantrel")
-                    font.bold: true
-                    font.pixelSize: 18
-                }
-                Label {
-                    objectName: "library.environment"
-                    text: window.shell.environmentTitle
-                    textFormat: Text.PlainText
-                    opacity: 0.7
-                }
-                BusyIndicator {
-                    objectName: "library.busy"
-                    running: window.shell.busy
-                    visible: running
+            // Every screen but the library, loaded by file (a component of this file would be
+            // bound to it).
+            Loader {
+                id: screen
+                readonly property string name: window.state.screen
+                objectName: "root.screen"
+                anchors.fill: parent
+                // The identifier the loaded screen takes (its file may bind one of its own).
+                property string shownName
+                onNameChanged: show()
+                Component.onCompleted: show()
+                onLoaded: if (item && shownName !== "") item.objectName = shownName
+
+                function show() {
+                    source = ""
+                    switch (name) {
+                    case "library":
+                        break
+                    case "restoring":
+                        shownName = "root.restoring"
+                        setSource("ProgressScreen.qml", { text: qsTr("Restoring your account…") })
+                        break
+                    case "credentialsUnavailable":
+                        shownName = "root.credentialsUnavailable"
+                        setSource("CredentialsScreen.qml", { windowState: window.state })
+                        break
+                    case "offlineDownloads":
+                        shownName = "root.offlineDownloads"
+                        setSource("PlaceholderPage.qml", { route: "downloads" })
+                        break
+                    case "checkingServer":
+                        shownName = "root.checkingServer"
+                        setSource("ProgressScreen.qml", { text: qsTr("Checking server status…") })
+                        break
+                    case "recovery":
+                        shownName = "root.recovery"
+                        setSource("PlaceholderPage.qml", { route: "recovery" })
+                        break
+                    case "loading":
+                        shownName = "root.loading"
+                        setSource("ProgressScreen.qml", { text: qsTr("Loading") })
+                        break
+                    case "legacyList":
+                        shownName = "root.legacyList"
+                        setSource("PlaceholderPage.qml", { route: "movies" })
+                        break
+                    default:
+                        // The sign-in screen's place until that screen lands.
+                        shownName = "mac.login"
+                        setSource("PlaceholderPage.qml", { route: "" })
+                    }
                 }
             }
-        }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
-
-            Label {
-                objectName: "library.issue"
-                visible: text !== ""
-                text: window.shell.issueMessage
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                padding: 8
-                Layout.fillWidth: true
-            }
-            // The window values of everything the window shows.
-            ViewEnvironment {
-                id: content
-                objectName: "library.content"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Component.onCompleted: window.state.attachEnvironment(content)
-
-                RootSelection {
-                    host: window.state.destinationHost
-                    anchors.fill: parent
+            // The library, built anew for each generation of the application.
+            Repeater {
+                model: window.state.screen === "library" && window.state.libraryBuild > 0 ? [window.state.libraryBuild] : []
+                delegate: LibraryView {
+                    required property var modelData
+                    width: observerScope.width
+                    height: observerScope.height
+                    shell: window.shell
+                    windowState: window.state
                 }
             }
         }

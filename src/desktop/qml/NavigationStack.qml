@@ -4,7 +4,8 @@ import Vantrel.Desktop
 
 // A navigation stack over a NavigationHost: `root`, then one page per route of the path, root
 // first. It follows the path and never changes it itself: Back (the button, or Alt+Left) asks
-// the host, whose coordinator decides. While the stack is shown (the top page
+// the host, whose coordinator decides. A stack whose window offers Back itself turns off its own
+// bar and shortcut (`ownBack`). While the stack is shown (the top page
 // of an enclosing StackView, or visible when in none) the host delivers its screen model's
 // navigation events.
 Item {
@@ -12,6 +13,7 @@ Item {
     required property NavigationHost host
     property alias root: stack.initialItem
     readonly property alias stack: stack
+    property bool ownBack: true
     readonly property bool shown: StackView.view ? StackView.status === StackView.Active : visible
 
     objectName: "navigation.stack"
@@ -41,7 +43,7 @@ Item {
     ToolBar {
         id: bar
         objectName: "navigation.bar"
-        visible: container.host.depth > 0
+        visible: container.ownBack && container.host.depth > 0
         width: parent.width
         ToolButton {
             objectName: "navigation.back"
@@ -53,7 +55,7 @@ Item {
 
     Shortcut {
         sequence: "Alt+Left"
-        enabled: container.shown && container.host.depth > 0
+        enabled: container.ownBack && container.shown && container.host.depth > 0
         onActivated: container.host.back()
     }
 

@@ -24,6 +24,25 @@ namespace Vantrel::Desktop {
 template <Architecture::Route R>
 using DestinationBuilder = std::function<NavigationPage(const R&)>;
 
+/// A function that makes `host` show each path it is given, building only the routes new to
+/// it: the pages of the common start of the previous and the new path keep their items and
+/// adapters.
+template <Architecture::Route R>
+std::function<void(const std::vector<R>&)> pathFollower(NavigationHost& host, DestinationBuilder<R> destination)
+{
+    auto shown = std::make_shared<std::vector<R>>();
+    return [&host, shown, destination = std::move(destination)](const std::vector<R>& path) {
+        const auto common = std::mismatch(shown->begin(), shown->end(), path.begin(), path.end());
+        const auto keep = common.first - shown->begin();
+        std::vector<NavigationPage> added;
+        for (auto route = path.begin() + keep; route != path.end(); ++route) {
+            added.push_back(destination(*route));
+        }
+        *shown = path;
+        host.show(static_cast<int>(keep), std::move(added));
+    };
+}
+
 /// Makes `host` show `coordinator`'s path (root first), each route as `destination` builds it;
 /// the user's Back writes through `navigationBinding()`. Only routes new to the path are built:
 /// the pages of the common start of the old and new paths keep their items and adapters. The
@@ -40,17 +59,7 @@ template <Architecture::Route R>
             binding.set(std::move(path));
         }
     });
-    auto shown = std::make_shared<std::vector<R>>();
-    auto follow = [&host, shown, destination = std::move(destination)](const std::vector<R>& path) {
-        const auto common = std::mismatch(shown->begin(), shown->end(), path.begin(), path.end());
-        const auto keep = common.first - shown->begin();
-        std::vector<NavigationPage> added;
-        for (auto route = path.begin() + keep; route != path.end(); ++route) {
-            added.push_back(destination(*route));
-        }
-        *shown = path;
-        host.show(static_cast<int>(keep), std::move(added));
-    };
+    auto follow = pathFollower(host, std::move(destination));
     follow(coordinator->path().get());
     return coordinator->path().observe(std::move(follow));
 }

@@ -14,7 +14,7 @@ std::string_view message(MacApplicationIssue issue) noexcept
     case MacApplicationIssue::persistenceFailed:
         return "Your account could not be saved securely. Please try again.";
     case MacApplicationIssue::credentialsUnavailable:
-        return "Your saved credentials are temporarily unavailable. Unlock your keychain, then try again.";
+        return "Your saved credentials are temporarily unavailable. Unlock your keyring, then try again.";
     case MacApplicationIssue::signOutFailed:
         return "You are signed out on this computer, but the server session could not be closed.";
     case MacApplicationIssue::catalogFailed:

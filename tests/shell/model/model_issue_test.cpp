@@ -17,7 +17,7 @@ TEST(MacApplicationIssueTest, EveryIssueHasItsText)
         {Issue::connectionFailed, "The server could not be reached. Please try again."},
         {Issue::persistenceFailed, "Your account could not be saved securely. Please try again."},
         {Issue::credentialsUnavailable,
-         "Your saved credentials are temporarily unavailable. Unlock your keychain, then try again."},
+         "Your saved credentials are temporarily unavailable. Unlock your keyring, then try again."},
         {Issue::signOutFailed, "You are signed out on this computer, but the server session could not be closed."},
         {Issue::catalogFailed, "Movies could not be loaded. Check your connection and try again."},
     };

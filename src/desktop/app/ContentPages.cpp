@@ -1,0 +1,39 @@
+#include "desktop/app/ContentPages.h"
+
+#include "desktop/app/ViewEnvironment.h"
+#include "shell/window/MacFeatureStore.h"
+
+#include <QtCore/QVariant>
+
+#include <string>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+const QUrl routePageURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/ContentRoutePage.qml")};
+
+} // namespace
+
+ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features)
+    : registry_([](const MacContentRoute& route) { return std::string(kindName(route.kind())); })
+{
+    (void)features;
+}
+
+NavigationPage ContentPages::page(const MacContentRoute& route) const
+{
+    NavigationPage inner = registry_.page(route);
+    return NavigationPage(routePageURL,
+                          {{QStringLiteral("page"), inner.url},
+                           {QStringLiteral("pageProperties"), inner.properties},
+                           {QStringLiteral("contentRoute"), QVariant::fromValue(route)}},
+                          std::move(inner.adapter));
+}
+
+DestinationBuilder<MacContentRoute> ContentPages::builder() const
+{
+    return [pages = *this](const MacContentRoute& route) { return pages.page(route); };
+}
+
+} // namespace Vantrel::Desktop

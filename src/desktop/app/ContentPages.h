@@ -1,0 +1,32 @@
+#pragma once
+
+#include "desktop/views/NavigationHostBinding.h"
+#include "desktop/views/PageRegistry.h"
+#include "shell/model/MacContentRoute.h"
+
+#include <memory>
+
+namespace Vantrel {
+class MacFeatureStore;
+} // namespace Vantrel
+
+namespace Vantrel::Desktop {
+
+/// The pages of a library window's pushed routes: a registry from route kind to page and
+/// adapter factory over the window's feature store (kinds whose screen is not built yet show
+/// the empty placeholder), each page set in a `ContentRoutePage.qml` that writes the route as
+/// the scroll-position route of its subtree.
+class ContentPages {
+public:
+    explicit ContentPages(std::shared_ptr<MacFeatureStore> features);
+
+    const PageRegistry<MacContentRoute>& registry() const noexcept { return registry_; }
+    /// The page of `route`, set in its route page.
+    NavigationPage page(const MacContentRoute& route) const;
+    DestinationBuilder<MacContentRoute> builder() const;
+
+private:
+    PageRegistry<MacContentRoute> registry_;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,293 @@
+#include "desktop/views/SymbolIcon.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <functional>
+#include <map>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+// Each drawing works on a 24 × 24 grid; `pen` strokes outlines, `fill` paints solids.
+struct Canvas {
+    QPainter& painter;
+    QColor color;
+
+    QPen pen(qreal width = 2) const
+    {
+        QPen pen(color, width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        return pen;
+    }
+    void stroke(const QPainterPath& path, qreal width = 2) const { painter.strokePath(path, pen(width)); }
+    void fill(const QPainterPath& path) const { painter.fillPath(path, color); }
+    void clear(const QPainterPath& path) const
+    {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillPath(path, Qt::transparent);
+        painter.restore();
+    }
+};
+
+QPainterPath polyline(std::initializer_list<QPointF> points, bool closed = false)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF& point : points) {
+        if (first) {
+            path.moveTo(point);
+            first = false;
+        } else {
+            path.lineTo(point);
+        }
+    }
+    if (closed) {
+        path.closeSubpath();
+    }
+    return path;
+}
+
+QPainterPath ellipse(qreal x, qreal y, qreal w, qreal h)
+{
+    QPainterPath path;
+    path.addEllipse(QRectF(x, y, w, h));
+    return path;
+}
+
+QPainterPath rounded(qreal x, qreal y, qreal w, qreal h, qreal r)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, w, h), r, r);
+    return path;
+}
+
+QPainterPath arc(qreal x, qreal y, qreal w, qreal h, qreal start, qreal sweep)
+{
+    QPainterPath path;
+    path.arcMoveTo(QRectF(x, y, w, h), start);
+    path.arcTo(QRectF(x, y, w, h), start, sweep);
+    return path;
+}
+
+void person(const Canvas& c, bool filled)
+{
+    QPainterPath head = ellipse(8.5, 5.5, 7, 7);
+    QPainterPath body = arc(5.5, 14, 13, 10, 0, 180);
+    if (filled) {
+        c.fill(ellipse(2, 2, 20, 20));
+        c.clear(head);
+        QPainterPath shoulders = arc(5.5, 14.5, 13, 10, 10, 160);
+        c.painter.save();
+        c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        c.painter.strokePath(shoulders, c.pen(2.4));
+        c.painter.restore();
+    } else {
+        c.stroke(ellipse(2, 2, 20, 20));
+        c.stroke(head);
+        c.stroke(arc(5.5, 15, 13, 10, 20, 140));
+    }
+}
+
+void gear(const Canvas& c, qreal cx, qreal cy, qreal r)
+{
+    QPainterPath teeth;
+    for (int i = 0; i < 8; ++i) {
+        QTransform t;
+        t.translate(cx, cy);
+        t.rotate(i * 45);
+        QPainterPath tooth;
+        tooth.addRect(QRectF(-r * 0.22, -r * 1.15, r * 0.44, r * 0.5));
+        teeth.addPath(t.map(tooth));
+    }
+    c.fill(teeth);
+    c.fill(ellipse(cx - r * 0.85, cy - r * 0.85, r * 1.7, r * 1.7));
+    c.clear(ellipse(cx - r * 0.35, cy - r * 0.35, r * 0.7, r * 0.7));
+}
+
+using Drawing = std::function<void(const Canvas&)>;
+
+const std::map<QString, Drawing>& drawings()
+{
+    static const std::map<QString, Drawing> table = {
+        {QStringLiteral("house.fill"),
+         [](const Canvas& c) {
+             c.fill(polyline({{12, 3}, {22, 12}, {19, 12}, {19, 21}, {5, 21}, {5, 12}, {2, 12}}, true));
+             c.clear(rounded(10, 14, 4, 7, 1));
+         }},
+        {QStringLiteral("film.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(3, 2, 18, 20, 2));
+             for (int i = 0; i < 4; ++i) {
+                 c.clear(rounded(4.5, 4 + i * 4.5, 2, 2.5, 0.5));
+                 c.clear(rounded(17.5, 4 + i * 4.5, 2, 2.5, 0.5));
+             }
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             c.painter.strokePath(polyline({{8.5, 12}, {15.5, 12}}), c.pen(1.2));
+             c.painter.restore();
+         }},
+        {QStringLiteral("film"),
+         [](const Canvas& c) {
+             c.stroke(rounded(3, 2, 18, 20, 2));
+             c.stroke(polyline({{7.5, 2}, {7.5, 22}}), 1.5);
+             c.stroke(polyline({{16.5, 2}, {16.5, 22}}), 1.5);
+             c.stroke(polyline({{7.5, 12}, {16.5, 12}}), 1.5);
+         }},
+        {QStringLiteral("tv.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(2, 4, 20, 14, 2.5));
+             c.stroke(polyline({{8, 21}, {16, 21}}));
+         }},
+        {QStringLiteral("dot.radiowaves.left.and.right"),
+         [](const Canvas& c) {
+             c.fill(ellipse(9.5, 9.5, 5, 5));
+             c.stroke(arc(5.5, 5.5, 13, 13, 135, 90));
+             c.stroke(arc(5.5, 5.5, 13, 13, -45, 90));
+             c.stroke(arc(1.5, 1.5, 21, 21, 135, 90));
+             c.stroke(arc(1.5, 1.5, 21, 21, -45, 90));
+         }},
+        {QStringLiteral("person.crop.circle.fill"), [](const Canvas& c) { person(c, true); }},
+        {QStringLiteral("person.crop.circle"), [](const Canvas& c) { person(c, false); }},
+        {QStringLiteral("magnifyingglass"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(3, 3, 13, 13), 2.2);
+             c.stroke(polyline({{14.5, 14.5}, {21, 21}}), 2.8);
+         }},
+        {QStringLiteral("tray"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{2, 13}, {5, 4}, {19, 4}, {22, 13}, {22, 20}, {2, 20}}, true));
+             c.stroke(polyline({{2, 13}, {8, 13}, {9, 16}, {15, 16}, {16, 13}, {22, 13}}));
+         }},
+        {QStringLiteral("arrow.down.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20));
+             c.stroke(polyline({{12, 6.5}, {12, 17}}));
+             c.stroke(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}));
+         }},
+        {QStringLiteral("gearshape.2"),
+         [](const Canvas& c) {
+             gear(c, 9, 9, 6.5);
+             gear(c, 17.5, 17.5, 4.5);
+         }},
+        {QStringLiteral("chevron.left"), [](const Canvas& c) { c.stroke(polyline({{15, 4}, {7, 12}, {15, 20}}), 2.5); }},
+        {QStringLiteral("chevron.right"), [](const Canvas& c) { c.stroke(polyline({{9, 4}, {17, 12}, {9, 20}}), 2.5); }},
+        {QStringLiteral("chevron.up"), [](const Canvas& c) { c.stroke(polyline({{4, 16}, {12, 8}, {20, 16}}), 2.5); }},
+        {QStringLiteral("chevron.down"), [](const Canvas& c) { c.stroke(polyline({{4, 8}, {12, 16}, {20, 8}}), 2.5); }},
+        {QStringLiteral("arrow.clockwise"),
+         [](const Canvas& c) {
+             c.stroke(arc(4, 4, 16, 16, 60, 300), 2.2);
+             c.fill(polyline({{13, 1.5}, {19, 5}, {13, 9}}, true));
+         }},
+        {QStringLiteral("lock.shield"),
+         [](const Canvas& c) {
+             QPainterPath shield;
+             shield.moveTo(12, 2);
+             shield.lineTo(20, 5);
+             shield.cubicTo(20, 14, 17, 19, 12, 22);
+             shield.cubicTo(7, 19, 4, 14, 4, 5);
+             shield.closeSubpath();
+             c.stroke(shield);
+             c.fill(rounded(8.5, 11, 7, 6, 1));
+             c.stroke(arc(9.5, 7.5, 5, 6, 0, 180), 1.6);
+         }},
+        {QStringLiteral("server.rack"),
+         [](const Canvas& c) {
+             for (int i = 0; i < 3; ++i) {
+                 c.stroke(rounded(3, 3 + i * 6.5, 18, 5, 1.2), 1.6);
+                 c.fill(ellipse(5.5, 4.8 + i * 6.5, 1.6, 1.6));
+             }
+         }},
+        {QStringLiteral("wifi.exclamationmark"),
+         [](const Canvas& c) {
+             c.stroke(arc(2, 6, 16, 16, 45, 90));
+             c.stroke(arc(5.5, 9.5, 9, 9, 45, 90));
+             c.fill(ellipse(8.5, 17, 3, 3));
+             c.stroke(polyline({{20, 5}, {20, 14}}), 2.4);
+             c.fill(ellipse(18.7, 17.5, 2.6, 2.6));
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitSize(size_, size_);
+}
+
+void SymbolIcon::setName(const QString& name)
+{
+    if (name == name_) {
+        return;
+    }
+    name_ = name;
+    update();
+    Q_EMIT nameChanged();
+}
+
+void SymbolIcon::setColor(const QColor& color)
+{
+    if (color == color_) {
+        return;
+    }
+    color_ = color;
+    update();
+    Q_EMIT colorChanged();
+}
+
+void SymbolIcon::setSize(qreal size)
+{
+    if (size == size_) {
+        return;
+    }
+    size_ = size;
+    setImplicitSize(size, size);
+    Q_EMIT sizeChanged();
+}
+
+bool SymbolIcon::known() const
+{
+    return drawings().contains(name_);
+}
+
+QStringList SymbolIcon::names()
+{
+    QStringList names;
+    for (const auto& [name, drawing] : drawings()) {
+        names << name;
+    }
+    return names;
+}
+
+bool SymbolIcon::draw(QPainter& painter, const QString& name, qreal side, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 24.0, side / 24.0);
+    const auto drawing = drawings().find(name);
+    const Canvas canvas{painter, color};
+    if (drawing != drawings().end()) {
+        drawing->second(canvas);
+    } else {
+        canvas.stroke(ellipse(7, 7, 10, 10), 1.5);
+    }
+    painter.restore();
+    return drawing != drawings().end();
+}
+
+void SymbolIcon::paint(QPainter* painter)
+{
+    const qreal side = std::min(width(), height());
+    painter->save();
+    painter->translate((width() - side) / 2, (height() - side) / 2);
+    draw(*painter, name_, side, color_);
+    painter->restore();
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtQml/qqmlregistration.h>
+#include <QtQuick/QQuickPaintedItem>
+
+class QPainter;
+
+namespace Vantrel::Desktop {
+
+/// The icon of a symbol name ("house.fill", "chevron.left", …): the application's own drawing
+/// of each symbol the screens name, in `color`, scaled to the item (24 × 24 by default). A name
+/// without a drawing shows a small ring, so a missing icon is visible but harmless.
+class SymbolIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
+    Q_PROPERTY(bool known READ known NOTIFY nameChanged)
+
+public:
+    explicit SymbolIcon(QQuickItem* parent = nullptr);
+
+    const QString& name() const noexcept { return name_; }
+    void setName(const QString& name);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    qreal size() const noexcept { return size_; }
+    void setSize(qreal size);
+    /// Whether the name has a drawing of its own.
+    bool known() const;
+
+    /// Every symbol name with a drawing.
+    static QStringList names();
+    /// Draws `name` into the square `side` × `side` at the origin; false when it has no drawing.
+    static bool draw(QPainter& painter, const QString& name, qreal side, const QColor& color);
+
+    void paint(QPainter* painter) override;
+
+    Q_SIGNAL void nameChanged();
+    Q_SIGNAL void colorChanged();
+    Q_SIGNAL void sizeChanged();
+
+private:
+    QString name_;
+    QColor color_{Qt::black};
+    qreal size_ = 24;
+};
+
+} // namespace Vantrel::Desktop
