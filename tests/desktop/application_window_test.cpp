@@ -16,6 +16,7 @@
 #include "platform/CurlApplicationURLSession.h"
 #include "shell/composition/AppEnvironment.h"
 #include "desktop/views/NavigationHost.h"
+#include "client/domain/entities/movie/MovieListPage.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "desktop/app/LibraryWindowState.h"
 #include "desktop/app/MacApplicationAccess.h"
@@ -583,6 +584,139 @@ TEST(LibraryWindow, AnAdministratorHasTheAdminRowAndTheFooterShowsTheVersion)
     // Not a snapshot-testing run: no footer marker.
     EXPECT_EQ(app.item(QStringLiteral("mac.library.sidebar.footer")), nullptr);
     EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_administrator")).isEmpty());
+}
+
+TEST(LibraryWindow, TheRecoveryScreenOffersRetryOfflineAnotherServerAndSettings)
+{
+    SignedInApplication app;
+    app.check->answer = Vantrel::MacConnectionCheckState::unavailable;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("recovery.message")) != nullptr; })) << app.state().screen().toStdString();
+    EXPECT_EQ(app.item(QStringLiteral("recovery.message"))->property("text").toString(),
+              QStringLiteral("The server could not be reached. Please try again."));
+    EXPECT_FALSE(app.item(QStringLiteral("recovery.environment"))->property("text").toString().isEmpty());
+    QQuickItem* options = app.item(QStringLiteral("recovery.options"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(app.item(QStringLiteral("recovery.environments.chevron"))->property("name").toString(), QStringLiteral("chevron.down"));
+
+    // The other servers, never the offline-only choice.
+    click(*window, app.item(QStringLiteral("recovery.environments")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return options->isVisible(); }));
+    EXPECT_EQ(app.item(QStringLiteral("recovery.environments.chevron"))->property("name").toString(), QStringLiteral("chevron.up"));
+    EXPECT_NE(app.item(QStringLiteral("recovery.option.production")), nullptr);
+    EXPECT_EQ(app.item(QStringLiteral("recovery.option.offlineDownloadsOnly")), nullptr);
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("recovery_screen")).isEmpty());
+
+    // Retry checks the same server again.
+    const int checks = app.check->checks;
+    app.check->answer = Vantrel::MacConnectionCheckState::available;
+    click(*window, app.item(QStringLiteral("recovery.retry")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.check->checks == checks + 1; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.login")) != nullptr; }));
+
+    // Continue Offline shows the downloads alone.
+    app.check->set(Vantrel::MacConnectionCheckState::unavailable);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("recovery.offline")) != nullptr; }));
+    EXPECT_FALSE(app.item(QStringLiteral("recovery.options"))->isVisible()); // collapsed again
+    click(*window, app.item(QStringLiteral("recovery.offline")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("root.offlineDownloads")) != nullptr; }));
+    EXPECT_TRUE(app.window().isOffline());
+}
+
+/// The test host's application model (no composition), with a sign-in that succeeds and a
+/// movie list of `movies`, and the shell.
+struct LegacyApplication {
+    Vantrel::Testing::ScratchFolder folder;
+    std::vector<Vantrel::MovieListItem> movies;
+    std::shared_ptr<Vantrel::MacApplicationModel> model;
+    std::shared_ptr<MacApplicationModelAccess> access;
+    QQmlEngine engine;
+    MacApplicationDelegate delegate;
+    std::unique_ptr<MacApplicationShell> shell;
+
+    LegacyApplication()
+    {
+        auto makeServices = [this](const Vantrel::APIConfiguration& configuration) {
+            Vantrel::MacApplicationServices services = Vantrel::MacApplicationServices::testing(configuration, folder.path());
+            services.login = [](Vantrel::LoginRequest) -> Task<Vantrel::UserSession> {
+                co_return Vantrel::SessionTestSupport::makeSession(1, "access", "refresh");
+            };
+            services.movies = [this]() -> Task<Vantrel::MovieListPage> {
+                co_return Vantrel::MovieListPage(movies, Vantrel::PageMetadata(1, 24, static_cast<std::int64_t>(movies.size()), 1));
+            };
+            return services;
+        };
+        model = Vantrel::MacApplicationModel::make(makeServices(Vantrel::APIConfiguration::production()), makeServices,
+                                                   [](const Vantrel::APIConfiguration&) {}, Vantrel::MacApplicationCollaborators::standard());
+        access = std::make_shared<MacApplicationModelAccess>(model);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        delegate.setApplication(access);
+        shell = std::make_unique<MacApplicationShell>(engine, access, delegate);
+    }
+    ~LegacyApplication()
+    {
+        access->shutdown();
+        QuickTest::pumpEvents();
+        shell.reset();
+        QuickTest::pumpEvents();
+    }
+    QQuickItem* item(const QString& objectName) { return qobject_cast<QQuickItem*>(QuickTest::find(*shell->libraryWindow(), objectName)); }
+};
+
+Vantrel::MovieListItem movie(std::optional<boost::uuids::uuid> id, std::optional<std::string> title, std::optional<std::int64_t> year)
+{
+    return Vantrel::MovieListItem(id, std::move(title), std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, year, std::nullopt,
+                                  std::nullopt, std::nullopt, {});
+}
+
+TEST(LibraryWindow, WithoutACompositionASignedInWindowShowsThePlainMovieList)
+{
+    LegacyApplication app;
+    boost::uuids::uuid first{};
+    first.data[15] = 1;
+    boost::uuids::uuid second{};
+    second.data[15] = 2;
+    app.movies = {movie(first, "Heat", 1995), movie(std::nullopt, "Hidden", 2001), movie(second, std::nullopt, 12345)};
+    app.shell->openLibraryWindow();
+    QQuickWindow* window = app.shell->libraryWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !*app.model->isRestoring(); }));
+    Architecture::spawn(app.model->login("ada@example.com", "secret"), &Architecture::mainExecutor());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("legacy.movies")) != nullptr; }));
+    QQuickItem* list = app.item(QStringLiteral("legacy.movies"));
+    // The root view's refresh loads the list.
+    ASSERT_TRUE(QuickTest::waitFor([&] { return list->property("count").toInt() == 3; }));
+    QQuickItem* root = window->contentItem();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return itemWithText(list, QStringLiteral("Heat")) != nullptr; })); // laid out
+    EXPECT_NE(itemWithText(root, QStringLiteral("Heat")), nullptr);
+    EXPECT_NE(itemWithText(root, QStringLiteral("1995")), nullptr);
+    EXPECT_NE(itemWithText(root, QStringLiteral("Untitled Movie")), nullptr);
+    EXPECT_NE(itemWithText(root, QStringLiteral("12345")), nullptr); // no grouping separator
+    EXPECT_EQ(itemWithText(root, QStringLiteral("Hidden")), nullptr);  // no identifier, no row
+    EXPECT_FALSE(app.item(QStringLiteral("legacy.empty"))->isVisible());
+    EXPECT_FALSE(app.item(QStringLiteral("legacy.showDetails"))->isEnabled());
+
+    // Selecting a movie shows it beside the list; Show Details opens the sheet, Escape closes it.
+    click(*window, itemWithText(list, QStringLiteral("Heat")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("legacy.detail"))->isVisible(); }));
+    EXPECT_TRUE(app.item(QStringLiteral("legacy.showDetails"))->isEnabled());
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("legacy_list")).isEmpty());
+    click(*window, app.item(QStringLiteral("legacy.showDetails")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("legacy.sheet.close")) != nullptr; }));
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("legacy_sheet")).isEmpty());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !window->property("state").value<LibraryWindowState*>()->window()->modal()->presentedRoute().get().has_value(); }));
+
+    // An issue of the application shows as the red banner.
+    app.model->setError(Vantrel::MacApplicationIssue::signOutFailed);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.application.error"))->isVisible(); }));
+    EXPECT_EQ(app.item(QStringLiteral("mac.application.error"))->property("color").value<QColor>(), QColor(Qt::red));
+
+    // Sign Out asks nothing.
+    click(*window, app.item(QStringLiteral("legacy.signOut")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.login")) != nullptr; }));
 }
 
 TEST(MacApplicationDelegate, ClosingTheLastWindowPreparesOnceThenTheEventLoopEnds)

@@ -122,6 +122,14 @@ LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, s
     if (!model.window) {
         return;
     }
+    recovery_ = new StartupRecovery(
+        model.window->application(), [weak = std::weak_ptr<MacWindowModel>(model.window)] {
+            if (std::shared_ptr<MacWindowModel> window = weak.lock()) {
+                window->submitAction(MacWindowAction{MacWindowAction::ContinueOffline{}});
+            }
+        },
+        this);
+    legacyList_ = new LegacyMovieList(model.window, this);
     auto published = [this](const auto&) { Q_EMIT publishedChanged(); };
     model.subscriptions.push_back(model.window->navigation().observe([this](const MacNavigationState& navigation) {
         saveNavigation();
@@ -462,6 +470,13 @@ void LibraryWindowState::openSidebarRoute(const QString& kind)
         return;
     }
     state_->window->submitAction(MacWindowAction{MacWindowAction::OpenSidebarRoute{route, state_->libraryGeneration}});
+}
+
+void LibraryWindowState::signOutNow()
+{
+    if (state_->window) {
+        Architecture::spawn(state_->window->application()->signOut(), &Architecture::mainExecutor());
+    }
 }
 
 void LibraryWindowState::openProfile()

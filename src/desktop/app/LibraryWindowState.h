@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/app/LegacyMovieList.h"
+#include "desktop/app/StartupRecovery.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/ScreenAdapter.h"
 #include "desktop/lifecycle/ActionObserverScope.h"
@@ -51,6 +53,9 @@ class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
     /// The personal route the window is on ("profile", "requests", "downloads", "admin"), or empty.
     Q_PROPERTY(QString selectedUtility READ selectedUtility NOTIFY publishedChanged)
     Q_PROPERTY(bool isAdministrator READ isAdministrator NOTIFY publishedChanged)
+    /// The recovery screen's model and the legacy list's adapter (null without a window model).
+    Q_PROPERTY(Vantrel::Desktop::StartupRecovery* recovery READ recovery CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::LegacyMovieList* legacyList READ legacyList CONSTANT)
     /// Whether the toolbar shows Refresh: something on the current page can be refreshed.
     Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY publishedChanged)
     /// The sidebar footer's version text ("Version 2.1").
@@ -111,6 +116,11 @@ public:
     Q_INVOKABLE void openProfile();
     /// The Account menu's "Sign Out": signs out, without asking, while the library is current.
     Q_INVOKABLE void signOut();
+    /// The legacy list's "Sign Out": signs out, without asking.
+    Q_INVOKABLE void signOutNow();
+
+    StartupRecovery* recovery() const noexcept { return recovery_; }
+    LegacyMovieList* legacyList() const noexcept { return legacyList_; }
     /// The application changed (session, generation, busy, restoring): restores the window's
     /// navigation when this generation has not tried yet and the window can take it.
     void applicationChanged();
@@ -137,6 +147,8 @@ private:
 
     std::unique_ptr<State> state_;
     QString screen_ = QStringLiteral("signIn");
+    StartupRecovery* recovery_ = nullptr;
+    LegacyMovieList* legacyList_ = nullptr;
     bool sidebarVisible_ = true;
     QString navigationText_;
 };

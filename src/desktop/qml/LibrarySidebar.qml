@@ -14,6 +14,16 @@ Pane {
 
     objectName: "library.sidebar"
     padding: 8
+    background: Rectangle {
+        color: sidebar.palette.window
+        Rectangle {
+            anchors.right: parent.right
+            width: 1
+            height: parent.height
+            color: sidebar.palette.mid
+            opacity: 0.4
+        }
+    }
 
     readonly property var utilities: [
         { route: "profile", title: qsTr("Profile"), iconName: "person.crop.circle", start: Qt.rgba(12 / 255, 92 / 255, 1, 1), end: Qt.rgba(12 / 255, 92 / 255, 1, 1) },

@@ -124,7 +124,10 @@ ApplicationWindow {
                         break
                     case "recovery":
                         shownName = "root.recovery"
-                        setSource("PlaceholderPage.qml", { route: "recovery" })
+                        if (window.state.recovery)
+                            setSource("StartupRecoveryScreen.qml", { recovery: window.state.recovery, shell: window.shell })
+                        else
+                            setSource("PlaceholderPage.qml", { route: "" })
                         break
                     case "loading":
                         shownName = "root.loading"
@@ -132,7 +135,10 @@ ApplicationWindow {
                         break
                     case "legacyList":
                         shownName = "root.legacyList"
-                        setSource("PlaceholderPage.qml", { route: "movies" })
+                        if (window.state.legacyList)
+                            setSource("LegacyMovieListScreen.qml", { list: window.state.legacyList, shell: window.shell, windowState: window.state })
+                        else
+                            setSource("PlaceholderPage.qml", { route: "" })
                         break
                     default:
                         // The sign-in screen's place until that screen lands.

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A movie of the plain list: its title and year (the movie page is not built yet).
+Pane {
+    id: detail
+    property var movie: ({})
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 6
+        Label {
+            text: detail.movie.title !== undefined ? detail.movie.title : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 22
+            font.bold: true
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            visible: text !== ""
+            text: detail.movie.year !== undefined ? detail.movie.year : ""
+            textFormat: Text.PlainText
+            opacity: 0.7
+            Layout.alignment: Qt.AlignHCenter
+        }
+    }
+}
