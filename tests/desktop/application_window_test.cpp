@@ -114,7 +114,7 @@ TEST(LibraryWindow, OneWindowThatStartsTheModelAndOpensSettings)
     EXPECT_EQ(std::vector<std::string>(app.model->calls.begin() + 1, app.model->calls.end()),
               (std::vector<std::string>{"start", "checkConnectivity"}));
     ASSERT_TRUE(app.model->openLibraryWindow);
-    EXPECT_NE(QuickTest::find(*window, QStringLiteral("mac.login")), nullptr); // signed out
+    EXPECT_NE(QuickTest::find(*window, QStringLiteral("mac.login.card")), nullptr); // signed out
 
     // Ctrl+, opens the settings window, which starts the model; only its button checks the
     // server.
@@ -163,7 +163,7 @@ TEST(LibraryWindow, TheRootViewShowsTheScreenOfTheApplicationsState)
         {nullptr, false, true, true, Check::unavailable, true, QStringLiteral("root.recovery"), {}},
         {"root_loading", false, true, true, Check::idle, true, QStringLiteral("root.loading"), QStringLiteral("Loading")},
         {nullptr, false, true, false, Check::available, true, QStringLiteral("root.legacyList"), {}},
-        {nullptr, false, true, true, Check::available, false, QStringLiteral("mac.login"), {}},
+        {"root_sign_in", false, true, true, Check::available, false, QStringLiteral("mac.login.card"), {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.objectName.toStdString());
@@ -355,7 +355,7 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     EXPECT_EQ(enabledOnes(), QStringLiteral("toggleSidebar"));
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
     QuickTest::pumpEvents();
-    EXPECT_NE(QuickTest::find(*window, QStringLiteral("mac.login")), nullptr);
+    EXPECT_NE(QuickTest::find(*window, QStringLiteral("mac.login.card")), nullptr);
     EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::home);
 
     app.signIn();
@@ -439,7 +439,7 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
 
     // Signing out clears the window without writing over what was saved.
     app.signOut();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("mac.login")) != nullptr; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("mac.login.card")) != nullptr; }));
     EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::home);
     EXPECT_EQ(app.state().navigationText(), saved);
 
@@ -614,7 +614,7 @@ TEST(LibraryWindow, TheRecoveryScreenOffersRetryOfflineAnotherServerAndSettings)
     app.check->answer = Vantrel::MacConnectionCheckState::available;
     click(*window, app.item(QStringLiteral("recovery.retry")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.check->checks == checks + 1; }));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.login")) != nullptr; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.login.card")) != nullptr; }));
 
     // Continue Offline shows the downloads alone.
     app.check->set(Vantrel::MacConnectionCheckState::unavailable);
@@ -716,7 +716,7 @@ TEST(LibraryWindow, WithoutACompositionASignedInWindowShowsThePlainMovieList)
 
     // Sign Out asks nothing.
     click(*window, app.item(QStringLiteral("legacy.signOut")));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.login")) != nullptr; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.login.card")) != nullptr; }));
 }
 
 TEST(MacApplicationDelegate, ClosingTheLastWindowPreparesOnceThenTheEventLoopEnds)
@@ -796,7 +796,10 @@ TEST(LibraryWindow, ATestHostChosenByTheEnvironmentRunsOnTestingServices)
         ASSERT_TRUE(QuickTest::waitFor([&] { return model->error().get().has_value() && !*model->isBusy(); }));
         EXPECT_EQ(*model->error().get(), Vantrel::MacApplicationIssue::loginFailed);
         EXPECT_FALSE(model->isAuthenticated());
-        EXPECT_NE(QuickTest::find(*shell.libraryWindow(), QStringLiteral("mac.login")), nullptr);
+        EXPECT_NE(QuickTest::find(*shell.libraryWindow(), QStringLiteral("mac.login.card")), nullptr);
+        QObject* issue = QuickTest::find(*shell.libraryWindow(), QStringLiteral("mac.login.issue"));
+        ASSERT_NE(issue, nullptr);
+        EXPECT_TRUE(QuickTest::waitFor([&] { return !issue->property("text").toString().isEmpty(); }));
         EXPECT_FALSE(QuickTest::grab(*shell.libraryWindow(), QStringLiteral("library_window_test_host")).isEmpty());
 
         // At most the test host's own suite was written; never the standard one.

@@ -405,13 +405,10 @@ TEST(SignInScreen, AUserSignsInFromTheLibraryWindow)
         ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
         ASSERT_TRUE(QuickTest::waitFor([&] { return !*model->isRestoring(); }));
 
-        // Signed out: the form in place of the content, the e-mail field ready for typing.
+        // Signed out: the root view shows the form, the e-mail field ready for typing.
         auto* email = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.login.email")));
         ASSERT_NE(email, nullptr);
         ASSERT_TRUE(QuickTest::waitFor([&] { return email->hasActiveFocus(); }));
-        auto* content = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("library.content")));
-        ASSERT_NE(content, nullptr);
-        EXPECT_FALSE(content->isVisible());
         for (const QChar c : QStringLiteral(" ada@example.com")) {
             QTest::keyClick(window, c.toLatin1());
         }
@@ -422,13 +419,13 @@ TEST(SignInScreen, AUserSignsInFromTheLibraryWindow)
         EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_sign_in")).isEmpty());
         QTest::keyClick(window, Qt::Key_Return);
 
-        // Signed in: the content replaces the form.
-        ASSERT_TRUE(QuickTest::waitFor([&] { return model->isAuthenticated() && content->isVisible(); }));
+        // Signed in: the form gives way to the signed-in screen (the plain movie list here,
+        // where the test host has no composition).
+        ASSERT_TRUE(QuickTest::waitFor([&] {
+            return model->isAuthenticated() && QuickTest::find(*window, QStringLiteral("mac.login.card")) == nullptr;
+        }));
         EXPECT_EQ(signIns, std::vector<std::string>{"ada@example.com|secret"});
-        auto* form = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.login")));
-        ASSERT_NE(form, nullptr);
-        EXPECT_FALSE(form->isVisible());
-        EXPECT_TRUE(QuickTest::find(*window, QStringLiteral("mac.login.password"))->property("text").toString().isEmpty());
+        ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("root.legacyList")) != nullptr; }));
         EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_signed_in")).isEmpty());
         access->shutdown();
         QuickTest::pumpEvents();

@@ -18,7 +18,7 @@ StartupRecovery::StartupRecovery(std::shared_ptr<MacApplicationModel> applicatio
     observing_.push_back(application_->error().observe(changed));
     observing_.push_back(application_->configuration().observe(changed));
     if (application_->connectionCheck()) {
-        observing_.push_back(application_->connectionCheck()->observeState([this] { Q_EMIT this->changed(); }));
+        observing_.push_back(application_->connectionCheck()->observe([this] { Q_EMIT this->changed(); }));
     }
 }
 

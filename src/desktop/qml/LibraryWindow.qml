@@ -3,10 +3,9 @@ import QtQuick
 import QtQuick.Controls
 import Vantrel.Desktop
 
-// The library window: one instance, with the menu commands, over its window model. Its root
-// does what the window shell's root view does at start until that lands: the model starts,
-// hears the application's activity and checks the server; the content shows the window's
-// current root destination and the page on top of its stack.
+// The library window: one instance, with the menu commands, over its window model. Shown, it
+// starts the model and its refresh task; its root view shows the screen the application's
+// state chooses (the library, sign-in, progress, recovery or the plain movie list).
 ApplicationWindow {
     id: window
     required property MacApplicationShell shell
@@ -95,6 +94,8 @@ ApplicationWindow {
                 readonly property string name: window.state.screen
                 objectName: "root.screen"
                 anchors.fill: parent
+                // A loader is a focus scope: the screen it loads takes the keyboard.
+                focus: true
                 // The identifier the loaded screen takes (its file may bind one of its own).
                 property string shownName
                 onNameChanged: show()
@@ -141,9 +142,8 @@ ApplicationWindow {
                             setSource("PlaceholderPage.qml", { route: "" })
                         break
                     default:
-                        // The sign-in screen's place until that screen lands.
                         shownName = "mac.login"
-                        setSource("PlaceholderPage.qml", { route: "" })
+                        setSource("SignInScreen.qml", { shell: window.shell })
                     }
                 }
             }
