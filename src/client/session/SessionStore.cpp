@@ -118,6 +118,11 @@ Task<bool> SessionStore::persistSession(UserSession session)
     co_return stored;
 }
 
+Task<std::optional<UserSession>> SessionStore::currentPersistedSession()
+{
+    co_return co_await storage_->currentSession();
+}
+
 Task<void> SessionStore::updateUserPersisted(User user)
 {
     co_await Architecture::hopTo(Architecture::mainExecutor());

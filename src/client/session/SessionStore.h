@@ -40,6 +40,8 @@ public:
 
     /// Stores the session and makes it active; the storage's answer.
     Architecture::Task<bool> persistSession(UserSession session);
+    /// The session the session storage holds now, or none.
+    Architecture::Task<std::optional<UserSession>> currentPersistedSession();
     Architecture::Task<void> updateUserPersisted(User user);
     /// As `updateUserPersisted`, in a main-actor task; returns at once.
     void updateUser(User user);

@@ -2,6 +2,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -166,6 +167,21 @@ std::string_view trimmingWhitespace(std::string_view text)
         end = previous;
     }
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs)
+{
+    if (lhs == rhs) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || nfc == nullptr) {
+        return false;
+    }
+    const icu::UnicodeString left = nfc->normalize(unicode(lhs), status);
+    const icu::UnicodeString right = nfc->normalize(unicode(rhs), status);
+    return U_SUCCESS(status) && left == right;
 }
 
 } // namespace Vantrel::TextPatterns

@@ -33,4 +33,8 @@ std::string characterPrefix(std::string_view text, std::size_t maximum);
 /// either end. Bytes that are no valid UTF-8 end the trimming where they stand.
 std::string_view trimmingWhitespace(std::string_view text);
 
+/// Whether two texts are the same Unicode text: equal once both are in normalization form C
+/// (so a precomposed "é" equals "e" and its combining accent).
+bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs);
+
 } // namespace Vantrel::TextPatterns
