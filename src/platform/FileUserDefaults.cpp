@@ -1,13 +1,11 @@
 #include "platform/FileUserDefaults.h"
 
+#include "client/support/DurableFileWrite.h"
 #include "client/support/SHA256.h"
 #include "platform/XDGDirectories.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -71,77 +69,6 @@ std::optional<DefaultsValue> decodeValue(std::string stored)
     }
 }
 
-bool fsyncPath(const std::filesystem::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-/// Makes the folder (and its missing parents) with mode 0700; a newly made folder is flushed
-/// into its parent so that it survives a crash together with the first file in it.
-bool ensureDirectory(const std::filesystem::path& directory)
-{
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    const std::filesystem::path parent = directory.parent_path();
-    if (!parent.empty() && parent != directory && !ensureDirectory(parent)) {
-        return false;
-    }
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
-    return parent.empty() || fsyncPath(parent);
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-std::optional<std::string> readAll(const std::filesystem::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (count == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 /// The temporary files of this process's writes that have not ended: opening a suite removes
 /// only temporary files outside this set.
 struct LiveTemporaries {
@@ -193,19 +120,6 @@ void removeLeftTemporaries(const std::filesystem::path& directory)
             std::filesystem::remove(entry.path(), ignored);
         }
     }
-}
-
-std::string temporarySuffix()
-{
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::uint64_t bits = generator();
-    std::string suffix;
-    for (int i = 0; i < 16; ++i) {
-        suffix.push_back(digits[bits & 0xF]);
-        bits >>= 4;
-    }
-    return suffix;
 }
 
 } // namespace
@@ -271,7 +185,7 @@ std::string FileUserDefaults::escapedName(std::string_view name)
 
 std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
 {
-    std::optional<std::string> stored = readAll(directory_ / escapedName(key));
+    std::optional<std::string> stored = DurableFiles::readFile(directory_ / escapedName(key));
     if (!stored) {
         return std::nullopt;
     }
@@ -290,25 +204,16 @@ bool FileUserDefaults::setValue(std::string_view key, std::optional<DefaultsValu
             // Nothing stored (or no folder at all): nothing to make durable.
             return true;
         }
-        return fsyncPath(directory_);
+        return DurableFiles::syncDirectory(directory_);
     }
-    if (!ensureDirectory(directory_)) {
+    if (!DurableFiles::ensureDirectory(directory_)) {
         return false;
     }
     // Temporary names start with '.', which no escaped key does.
-    const std::filesystem::path temporary = directory_ / ("." + name + ".tmp-" + temporarySuffix());
+    const std::filesystem::path temporary =
+        directory_ / ("." + name + ".tmp-" + DurableFiles::temporarySuffix());
     const LiveTemporary live(temporary);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool flushed = writeAll(fd, encodeValue(*value)) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!flushed || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return fsyncPath(directory_);
+    return DurableFiles::replaceFile(target, encodeValue(*value), temporary);
 }
 
 } // namespace Vantrel

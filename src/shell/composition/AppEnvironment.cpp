@@ -7,6 +7,7 @@
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/CatalogDependencyKeys.h"
 #include "client/app/ConsoleRedaction.h"
+#include "client/app/DownloadsDependencyKeys.h"
 #include "client/app/ErrorReportAuthorizationGeneration.h"
 #include "client/app/PersonalDependencyKeys.h"
 #include "client/app/LateBoundRelays.h"
@@ -21,6 +22,7 @@
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
+#include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
 #include "client/session/SessionStore.h"
@@ -217,8 +219,15 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const std::optional<TMDBConfiguration> tmdbConfiguration =
         TMDBConfiguration::resolve(platform.environment, platform.bundle);
 
-    // 15. Download storage location.
-    [[maybe_unused]] const DownloadStorageLocation downloadStorageLocation(config, *platform.directories);
+    // 15. Download storage location and the downloads catalog of this server, scoped to the
+    // signed-in account.
+    const DownloadStorageLocation downloadStorageLocation(config, *platform.directories);
+    FileBackedDownloadsCatalogRepository::Configuration catalogConfiguration;
+    catalogConfiguration.fileURL = downloadStorageLocation.catalogFileURL.value_or(
+        ServerStorageNames::applicationSupportOrTemporary(*platform.directories) / "Vantrel" / "downloads-catalog.json");
+    catalogConfiguration.downloadsDirectoryURL = downloadStorageLocation.downloadsDirectoryURL;
+    catalogConfiguration.ownerIDProvider = sessionIdentity(storage);
+    auto downloadsCatalog = std::make_shared<FileBackedDownloadsCatalogRepository>(std::move(catalogConfiguration));
 
     // 16. Clients.
     auto unauthenticatedClient = networkFactory.makeUnauthenticatedClient();
@@ -332,6 +341,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<RequestsUseCaseKey>(requestsUseCase);
     container.register_<ShareLinkUseCaseKey>(shareLinkUseCase);
     container.register_<StatusRepositoryKey>(statusRepository);
+    container.register_<DownloadsCatalogRepositoryKey>(downloadsCatalog);
     container.register_<StatusUseCaseKey>(statusUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "architecture/runtime/Error.h"
+#include "architecture/runtime/Task.h"
+#include "client/domain/repositories/DownloadsRepository.h"
+#include "client/downloads/DownloadsCatalogFile.h"
+#include "client/downloads/DownloadsCatalogReconciliation.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Architecture {
+class SerialExecutor;
+}
+
+namespace Vantrel {
+
+/// The catalog's own refusals.
+class DownloadCatalogOwnershipError final : public Architecture::Error {
+public:
+    enum class Kind {
+        /// A write while nobody is signed in: "Sign in again to update downloads.".
+        noActiveOwner,
+        /// A row of another account: "This download belongs to a different account.".
+        ownerMismatch,
+    };
+    explicit DownloadCatalogOwnershipError(Kind kind) : kind_(kind) {}
+    Kind kind() const noexcept { return kind_; }
+
+    /// "Vantrel.DownloadCatalogOwnershipError".
+    std::string domain() const override;
+    std::int64_t code() const override;
+    /// The text above, in the current locale.
+    std::string description() const override;
+
+private:
+    Kind kind_;
+};
+
+/// The catalog file could not be read or written; the file keeps its previous content.
+class DownloadCatalogFileError final : public Architecture::Error {
+public:
+    enum class Kind { readFailed, writeFailed };
+    DownloadCatalogFileError(Kind kind, std::filesystem::path path) : kind_(kind), path_(std::move(path)) {}
+    Kind kind() const noexcept { return kind_; }
+
+    /// "Vantrel.DownloadCatalogFileError".
+    std::string domain() const override;
+    std::int64_t code() const override;
+    /// "The downloads list could not be read." or "… saved.".
+    std::string description() const override;
+
+private:
+    Kind kind_;
+    std::filesystem::path path_;
+};
+
+/// The downloads kept on this computer for one server: one JSON file holding every account's
+/// rows, each operation seeing the rows of the account signed in.
+///
+/// An actor: every operation asks the owner function first (on the caller's executor), then
+/// runs alone on the catalog's serial executor, reading the whole file, giving rows without an
+/// owner to the signed-in account, reconciling that account's rows with the files on disk,
+/// cleaning the legacy folder, and rewriting the file when anything changed. Catalogs made for
+/// one file in one process share one executor, so their operations never interleave.
+///
+/// Writes are durable: a new file in the same folder, flushed, renamed over the catalog and
+/// followed by a flush of the folder (mode 0600, folders made 0700). Elements of the file that
+/// do not read as a record are kept verbatim and never shown; a file that is not one JSON array
+/// fails every operation and is never overwritten.
+class FileBackedDownloadsCatalogRepository final : public DownloadsCatalogRepository {
+public:
+    using UUID = boost::uuids::uuid;
+    using Date = VantrelNetwork::Date;
+    /// Who is signed in; none when nobody is.
+    using OwnerIDProvider = std::function<Architecture::Task<std::optional<UUID>>()>;
+    /// Replaces the file's content; false when it could not (the file keeps its previous content).
+    using FileWriter = std::function<bool(const std::filesystem::path&, std::string_view)>;
+
+    struct Configuration {
+        std::filesystem::path fileURL;
+        /// Default: "OfflineDownloads" beside the file.
+        std::optional<std::filesystem::path> downloadsDirectoryURL;
+        /// Empty: the catalog is not scoped by account.
+        OwnerIDProvider ownerIDProvider;
+        /// Empty: the durable write.
+        FileWriter fileWriter;
+        /// Empty: the system clock.
+        std::function<Date()> now;
+    };
+
+    explicit FileBackedDownloadsCatalogRepository(Configuration configuration);
+    ~FileBackedDownloadsCatalogRepository() override;
+    FileBackedDownloadsCatalogRepository(const FileBackedDownloadsCatalogRepository&) = delete;
+    FileBackedDownloadsCatalogRepository& operator=(const FileBackedDownloadsCatalogRepository&) = delete;
+
+    /// The durable write of the catalog file.
+    static bool writeDurably(const std::filesystem::path& file, std::string_view bytes);
+
+    Architecture::Task<std::vector<MediaDownload>> downloads() override;
+    Architecture::Task<std::optional<MediaDownload>> download(std::string id) override;
+    Architecture::Task<void> upsert(MediaDownload download) override;
+    Architecture::Task<bool> upsert(MediaDownload download, MediaDownload expected) override;
+    Architecture::Task<void> deleteDownload(std::string id) override;
+
+    const std::filesystem::path& fileURL() const noexcept { return fileURL_; }
+    const std::filesystem::path& downloadsDirectoryURL() const noexcept { return reconciliation_.downloadsDirectory(); }
+    /// "OfflineDownloads" beside the file; the downloads folder itself for production.
+    const std::filesystem::path& legacyDownloadsDirectoryURL() const noexcept
+    {
+        return reconciliation_.legacyDirectory();
+    }
+
+private:
+    struct Scope {
+        enum class Kind { account, unscoped, noActiveOwner };
+        Kind kind;
+        std::optional<UUID> ownerID;
+        bool contains(const std::optional<UUID>& rowOwner) const;
+    };
+
+    Architecture::Task<Scope> ownerScope() const;
+    DownloadsCatalogContents load(const std::optional<UUID>& claimingOwner);
+    void save(const DownloadsCatalogContents& contents);
+    /// The owner rule of a write: an unowned row gets the account, another account's row fails.
+    static void applyOwner(MediaDownload& download, const Scope& scope);
+
+    std::filesystem::path fileURL_;
+    OwnerIDProvider ownerIDProvider_;
+    FileWriter fileWriter_;
+    DownloadsCatalogReconciliation reconciliation_;
+    std::shared_ptr<Architecture::SerialExecutor> executor_;
+};
+
+} // namespace Vantrel
