@@ -3,6 +3,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -172,6 +173,65 @@ const std::map<QString, Drawing>& drawings()
          [](const Canvas& c) {
              gear(c, 9, 9, 6.5);
              gear(c, 17.5, 17.5, 4.5);
+         }},
+        // The cards', rails' and detail pages' symbols.
+        {QStringLiteral("exclamationmark.triangle"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{12, 3}, {22, 20.5}, {2, 20.5}}, true));
+             c.stroke(polyline({{12, 9}, {12, 14}}), 2.2);
+             c.fill(ellipse(10.8, 16.2, 2.4, 2.4));
+         }},
+        {QStringLiteral("play.fill"), [](const Canvas& c) { c.fill(polyline({{6, 3}, {21, 12}, {6, 21}}, true)); }},
+        {QStringLiteral("play.circle.fill"),
+         [](const Canvas& c) {
+             c.fill(ellipse(1, 1, 22, 22));
+             c.clear(polyline({{9.5, 7}, {17.5, 12}, {9.5, 17}}, true));
+         }},
+        {QStringLiteral("clock"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20));
+             c.stroke(polyline({{12, 6.5}, {12, 12}, {16, 14.5}}));
+         }},
+        {QStringLiteral("star.fill"),
+         [](const Canvas& c) {
+             QPainterPath star;
+             for (int i = 0; i < 10; ++i) {
+                 const qreal radius = i % 2 == 0 ? 10.5 : 4.4;
+                 const qreal angle = (-90 + i * 36) * 3.14159265358979 / 180;
+                 const QPointF point(12 + radius * std::cos(angle), 12.8 + radius * std::sin(angle));
+                 i == 0 ? star.moveTo(point) : star.lineTo(point);
+             }
+             star.closeSubpath();
+             c.fill(star);
+         }},
+        {QStringLiteral("link"),
+         [](const Canvas& c) {
+             QTransform turn;
+             turn.translate(12, 12);
+             turn.rotate(-45);
+             turn.translate(-12, -12);
+             c.stroke(turn.map(rounded(2, 8.5, 11, 7, 3.5)));
+             c.stroke(turn.map(rounded(11, 8.5, 11, 7, 3.5)));
+         }},
+        {QStringLiteral("arrow.up.right"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{6, 18}, {18, 6}}));
+             c.stroke(polyline({{9, 6}, {18, 6}, {18, 15}}));
+         }},
+        {QStringLiteral("checkmark.circle.fill"),
+         [](const Canvas& c) {
+             c.fill(ellipse(1, 1, 22, 22));
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             c.painter.strokePath(polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}), c.pen(2.4));
+             c.painter.restore();
+         }},
+        {QStringLiteral("ellipsis.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20));
+             for (const qreal x : {7.0, 12.0, 17.0}) {
+                 c.fill(ellipse(x - 1.4, 10.6, 2.8, 2.8));
+             }
          }},
         {QStringLiteral("chevron.left"), [](const Canvas& c) { c.stroke(polyline({{15, 4}, {7, 12}, {15, 20}}), 2.5); }},
         {QStringLiteral("chevron.right"), [](const Canvas& c) { c.stroke(polyline({{9, 4}, {17, 12}, {9, 20}}), 2.5); }},

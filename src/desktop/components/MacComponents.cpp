@@ -1,0 +1,148 @@
+#include "desktop/components/MacComponents.h"
+
+#include "client/app/ProcessEnvironment.h"
+#include "client/presentation/shared/SnapshotAssetSupport.h"
+#include "desktop/components/MacCardRules.h"
+#include "desktop/components/MacLayoutMetrics.h"
+#include "desktop/components/MacRailScrolling.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+
+#include <cmath>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+QString qtText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString addressText(const std::optional<VantrelNetwork::URL>& url)
+{
+    return url ? qtText(url->absoluteString()) : QString();
+}
+
+std::optional<std::string> pathOf(const QString& path)
+{
+    return path.isEmpty() ? std::nullopt : std::optional<std::string>(path.toStdString());
+}
+
+} // namespace
+
+MacComponents::MacComponents(QObject* parent) : QObject(parent) {}
+
+double MacComponents::gutter(double width) { return MacLayoutMetrics::gutter(width); }
+double MacComponents::viewportWidth(double pageWidth) { return MacLayoutMetrics::pageViewportWidth(pageWidth); }
+int MacComponents::columnCount(double width, double itemWidth, double spacing)
+{
+    return MacLayoutMetrics::columnCount(width, itemWidth, spacing);
+}
+int MacComponents::balancedColumns(double width, double minimum, double spacing, int itemCount)
+{
+    return MacLayoutMetrics::balancedColumns(width, minimum, spacing, itemCount >= 1 ? std::optional<int>(itemCount) : std::nullopt);
+}
+double MacComponents::itemWidth(double width, int columns, double spacing, double limit)
+{
+    return MacLayoutMetrics::itemWidth(width, columns, spacing, limit);
+}
+double MacComponents::heroHeight(double width, double height) { return MacLayoutMetrics::heroHeight(width, height); }
+
+QSizeF MacComponents::heroLogoSize(QSizeF imageSize, double maxWidth)
+{
+    const auto box = MacLayoutMetrics::heroLogoSize(MacLayoutMetrics::Size{imageSize.width(), imageSize.height()}, maxWidth);
+    return box ? QSizeF(box->width, box->height) : QSizeF();
+}
+
+bool MacComponents::snapshotTesting()
+{
+    const std::optional<std::string> value = processEnvironment()(SnapshotAssetSupport::snapshotTestingVariable);
+    return value && *value == "1";
+}
+
+QString MacComponents::tmdbImageURL(const QString& path, const QString& size)
+{
+    return addressText(SnapshotAssetSupport::tmdbImageURL(pathOf(path), size.toStdString()));
+}
+
+QString MacComponents::artworkURL(const QString& path, double aspectRatio)
+{
+    return tmdbImageURL(path, qtText(MacCardRules::remoteImageSize(aspectRatio)));
+}
+
+QSize MacComponents::artworkPixelSize(double aspectRatio)
+{
+    const MacCardRules::PixelSize size = MacCardRules::targetPixelSize(aspectRatio);
+    return {size.width, size.height};
+}
+
+QString MacComponents::videoThumbnailURL(const QString& key)
+{
+    return addressText(SnapshotAssetSupport::youTubeThumbnailURL(key.toStdString()));
+}
+
+QString MacComponents::videoWatchURL(const QString& key)
+{
+    return qtText(MacCardRules::videoSiteWatchAddress(key.toStdString()));
+}
+
+QString MacComponents::runtimeText(int minutes) { return qtText(MacCardRules::runtime(minutes)); }
+QString MacComponents::episodeText(int season, int episode) { return qtText(MacCardRules::episode(season, episode)); }
+
+QString MacComponents::watchedDateText(const QVariant& date) { return watchedDateText(date, QLocale()); }
+
+QString MacComponents::watchedDateText(const QVariant& date, const QLocale& locale)
+{
+    const QDateTime moment = date.toDateTime();
+    if (date.isNull() || !moment.isValid()) {
+        return tr("Watched");
+    }
+    // The abbreviated style: the month's short name, the day and the year ("Mar 5, 2025").
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    format.remove(QStringLiteral("dddd, "));
+    format.remove(QStringLiteral("dddd "));
+    return locale.toString(moment.date(), format);
+}
+
+QString MacComponents::countText(qint64 value) { return countText(value, QLocale()); }
+
+QString MacComponents::countText(qint64 value, const QLocale& locale)
+{
+    return locale.toString(value);
+}
+
+QString MacComponents::railPositionIdentifier(const QString& pageIdentifier, const QString& railIdentifier)
+{
+    return qtText(MacRailScrolling::positionIdentifier(pageIdentifier.toStdString(), railIdentifier.toStdString()));
+}
+
+bool MacComponents::fetchMoreIfPossible(QObject* model)
+{
+    auto* list = qobject_cast<QAbstractItemModel*>(model);
+    if (!list || !list->canFetchMore({})) {
+        return false;
+    }
+    list->fetchMore({});
+    return true;
+}
+
+bool MacComponents::isOpenableLink(const QString& url)
+{
+    const QUrl link(url, QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    return link.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !link.host().isEmpty();
+}
+
+bool MacComponents::openLink(const QString& url)
+{
+    if (!isOpenableLink(url)) {
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
+#include <QtCore/QObject>
+#include <QtCore/QSize>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace Vantrel::Desktop {
+
+/// What the shared library components ask of C++ (QML singleton `MacComponents`): the layout
+/// rules, artwork addresses and sizes, the cards' texts, snapshot mode, and opening a link from data.
+class MacComponents : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit MacComponents(QObject* parent = nullptr);
+
+    Q_INVOKABLE static double gutter(double width);
+    Q_INVOKABLE static double viewportWidth(double pageWidth);
+    Q_INVOKABLE static int columnCount(double width, double itemWidth, double spacing);
+    /// `itemCount` below 1 means none.
+    Q_INVOKABLE static int balancedColumns(double width, double minimum, double spacing, int itemCount);
+    Q_INVOKABLE static double itemWidth(double width, int columns, double spacing, double limit);
+    Q_INVOKABLE static double heroHeight(double width, double height);
+    /// An empty size when there is no usable image size.
+    Q_INVOKABLE static QSizeF heroLogoSize(QSizeF imageSize, double maxWidth);
+
+    /// Snapshot mode: "ARCHITECTURE_SNAPSHOT_TESTING" is exactly "1", read at each call.
+    Q_INVOKABLE static bool snapshotTesting();
+
+    /// The address of a movie-database picture of a path at a size ("w342"), or empty.
+    Q_INVOKABLE static QString tmdbImageURL(const QString& path, const QString& size);
+    /// The artwork of a path for a width-to-height ratio: the picture size of that ratio.
+    Q_INVOKABLE static QString artworkURL(const QString& path, double aspectRatio);
+    Q_INVOKABLE static QSize artworkPixelSize(double aspectRatio);
+    /// The video site's thumbnail of a key, or empty.
+    Q_INVOKABLE static QString videoThumbnailURL(const QString& key);
+    /// The video site's watch page of a key.
+    Q_INVOKABLE static QString videoWatchURL(const QString& key);
+
+    Q_INVOKABLE static QString runtimeText(int minutes);
+    Q_INVOKABLE static QString episodeText(int season, int episode);
+    /// "Watched" without a date, else the date alone in the locale's abbreviated form.
+    Q_INVOKABLE static QString watchedDateText(const QVariant& date);
+    static QString watchedDateText(const QVariant& date, const QLocale& locale);
+    /// A count in the current locale's digits with its grouping ("12,345" in en_US).
+    Q_INVOKABLE static QString countText(qint64 value);
+    static QString countText(qint64 value, const QLocale& locale);
+
+    /// The identifier a rail keeps its offset under on a page.
+    Q_INVOKABLE static QString railPositionIdentifier(const QString& pageIdentifier, const QString& railIdentifier);
+
+    /// Asks a list model for its next page when it can fetch more now; whether it asked.
+    Q_INVOKABLE static bool fetchMoreIfPossible(QObject* model);
+
+    /// Whether a link from data may be opened: http and https only.
+    Q_INVOKABLE static bool isOpenableLink(const QString& url);
+    /// Opens an openable link in the user's browser; false (and nothing opened) for any other.
+    Q_INVOKABLE static bool openLink(const QString& url);
+};
+
+} // namespace Vantrel::Desktop
