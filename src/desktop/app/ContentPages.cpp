@@ -1,6 +1,7 @@
 #include "desktop/app/ContentPages.h"
 
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/screens/ProfilePageRoute.h"
 #include "shell/window/MacFeatureStore.h"
 
 #include <QtCore/QVariant>
@@ -15,10 +16,11 @@ const QUrl routePageURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/ContentR
 
 } // namespace
 
-ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features)
+ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::shared_ptr<MacWindowModel> window,
+                           std::optional<std::uint64_t> generation)
     : registry_([](const MacContentRoute& route) { return std::string(kindName(route.kind())); })
 {
-    (void)features;
+    addProfilePage(registry_, window, features, generation);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

@@ -4,10 +4,13 @@
 #include "desktop/views/PageRegistry.h"
 #include "shell/model/MacContentRoute.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Vantrel {
 class MacFeatureStore;
+class MacWindowModel;
 } // namespace Vantrel
 
 namespace Vantrel::Desktop {
@@ -18,7 +21,9 @@ namespace Vantrel::Desktop {
 /// the scroll-position route of its subtree.
 class ContentPages {
 public:
-    explicit ContentPages(std::shared_ptr<MacFeatureStore> features);
+    /// `window` and `generation` (the library build) serve the pages that act on their window.
+    explicit ContentPages(std::shared_ptr<MacFeatureStore> features, std::shared_ptr<MacWindowModel> window = nullptr,
+                          std::optional<std::uint64_t> generation = std::nullopt);
 
     const PageRegistry<MacContentRoute>& registry() const noexcept { return registry_; }
     /// The page of `route`, set in its route page.

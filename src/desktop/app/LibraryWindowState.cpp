@@ -356,7 +356,7 @@ void LibraryWindowState::rebuildLibrary()
     model.libraryGeneration = generation;
     model.libraryStore = features;
     ++model.libraryBuild;
-    const ContentPages pages(features);
+    const ContentPages pages(features, model.window, generation);
     for (std::size_t index = 0; index < model.hosts.size(); ++index) {
         model.library.push_back(
             bindWindowNavigationHost(*model.hosts[index], model.window, allAppRootDestinations[index], generation, pages.builder()));

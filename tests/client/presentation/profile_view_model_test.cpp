@@ -1,26 +1,11 @@
 #include "client/presentation/profile/ProfileViewModel.h"
 
-#include "architecture/di/DependencyContext.h"
 #include "architecture/runtime/BlockingWait.h"
-#include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/account_test_support.h"
-#include "client/app/PlatformCapabilities.h"
-#include "client/data/remote/RemoteSessionRepository.h"
-#include "client/data/remote/RemoteUserRepository.h"
-#include "client/defaults/UserDefaults.h"
-#include "client/session/SessionPersistence.h"
-#include "client/session/SessionStorage.h"
-#include "client/session/SessionStore.h"
-#include "client/session/session_test_support.h"
-#include "client/usecases/AuthUseCase.h"
-#include "client/usecases/UserUseCase.h"
-#include "network/mock/MockNetworkClient.h"
+#include "client/presentation/profile_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/uuid/string_generator.hpp>
 
 #include <functional>
 #include <map>
@@ -33,107 +18,43 @@ namespace Vantrel {
 namespace {
 
 using Architecture::Continuation;
-using Architecture::Task;
 using VantrelNetwork::Data;
-using VantrelNetwork::HTTPURLResponse;
-using VantrelNetwork::NetworkResponse;
 using VantrelNetwork::URL;
-using VantrelNetwork::URLRequest;
 
-const boost::uuids::uuid adaID = boost::uuids::string_generator()("0000000A-0000-0000-0000-000000000001");
-const boost::uuids::uuid bobID = boost::uuids::string_generator()("0000000B-0000-0000-0000-000000000002");
+using namespace ProfileTesting;
 
-std::string userJSON(const char* id, const char* email, const char* displayNameMember)
-{
-    return std::string(R"({"id":")") + id + R"(","email":")" + email + R"(","is_admin":false)" + displayNameMember +
-           "}";
-}
-
-const std::string adaReply = userJSON("0000000A-0000-0000-0000-000000000001", "ada@example.com",
-                                      R"(,"display_name":"Ada Server","profile_image_url":"/img/ada.jpg")");
-
-struct Reply {
-    int status = 200;
-    std::string body = "{}";
-};
-
-class UploadSwitch final : public PlatformCapabilitiesProviding {
-public:
-    explicit UploadSwitch(bool upload) : upload_(upload) {}
-    bool supportsProfileImageUpload() const override { return upload_; }
-    bool supportsPictureInPicturePlayback() const override { return true; }
-    bool supportsOrientationManagement() const override { return false; }
-
-private:
-    bool upload_;
-};
-
-/// The model over the real account use cases and repositories, a mock network client answering
-/// by path, and a session store over an in-memory keychain holding Ada's session, on a drivable
-/// loop. A path listed in `held` waits until `release` answers it.
+/// The model in a profile world on a drivable loop.
 struct ProfileHarness {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
-    std::map<std::string, Reply> replies{{"/api/me", {200, adaReply}}};
-    std::vector<std::string> held;
-    std::map<std::string, Continuation<void>> waiting;
-    std::vector<std::string> sent;
-    std::vector<std::string> bodies;
-    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<SessionStorage> storage = SessionStorage::make(
-        SessionPersistence(std::make_shared<InMemoryUserDefaults>(),
-                           std::make_shared<SessionTestSupport::ScriptedTokenStore>(), std::nullopt, {},
-                           SessionPersistence::CredentialStorage::atomicSnapshot),
-        {}, SessionStorage::StreamAuthorization{});
-    std::shared_ptr<SessionStore> store =
-        SessionStore::make(storage, std::make_shared<AccountTesting::RecordingLogger>());
+    ProfileWorld world;
+    std::map<std::string, Reply>& replies = world.replies;
+    std::vector<std::string>& held = world.held;
+    std::map<std::string, Continuation<void>>& waiting = world.waiting;
+    std::vector<std::string>& sent = world.sent;
+    std::vector<std::string>& bodies = world.bodies;
+    std::shared_ptr<AccountTesting::RecordingLogger>& logger = world.logger;
+    std::shared_ptr<SessionStore>& store = world.store;
     std::shared_ptr<ProfileViewModel> model;
 
     explicit ProfileHarness(bool uiTestMode = false, bool uploads = true, bool signedIn = true)
     {
-        auto client = std::make_shared<VantrelNetwork::MockNetworkClient>(
-            URL("https://server.example.test"), [this](const URLRequest& request) -> Task<NetworkResponse> {
-                const std::string path(request.url()->path());
-                sent.push_back(request.httpMethod().value_or("GET") + " " + path);
-                if (request.httpBody()) {
-                    bodies.emplace_back(request.httpBody()->view());
-                }
-                if (std::find(held.begin(), held.end(), path) != held.end()) {
-                    co_await Architecture::withContinuation<void>(
-                        [&](Continuation<void> continuation) { waiting.emplace(path, std::move(continuation)); });
-                }
-                const auto found = replies.find(path);
-                const Reply reply = found != replies.end() ? found->second : Reply{};
-                co_return NetworkResponse{Data(reply.body), std::make_shared<HTTPURLResponse>(request.url(), reply.status)};
-            });
         if (signedIn) {
             signIn(adaID, "ada@example.com");
         }
-        const Architecture::DependencyContext context =
-            Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
-                setUserUseCase(values, UserUseCase(std::make_shared<RemoteUserRepository>(
-                                                       client, AccountTesting::snakeCaseDecoder()),
-                                                   logger));
-                setAuthUseCase(values, AuthUseCase(std::make_shared<RemoteSessionRepository>(client, client), logger));
-                setPlatformCapabilitiesProvider(values, std::make_shared<UploadSwitch>(uploads));
-                values.set<Architecture::LoggerKey>(logger);
-            });
-        model = context.scope([&] { return std::make_shared<ProfileViewModel>(store, uiTestMode); });
+        model = world.dependencies(uploads).scope([&] { return std::make_shared<ProfileViewModel>(store, uiTestMode); });
     }
     ~ProfileHarness()
     {
         model.reset();
         store.reset();
-        loop.runUntil([&] { return storage.use_count() == 1; }, std::chrono::seconds(10));
+        loop.runUntil([&] { return world.storage.use_count() == 1; }, std::chrono::seconds(10));
         loop.runUntilIdle();
     }
 
     void signIn(boost::uuids::uuid id, std::string email)
     {
-        UserSession session(User(id, std::move(email), std::nullopt, false, std::nullopt, std::nullopt, std::nullopt),
-                            TokenEnvelope("access-" + std::to_string(id.data[0]), std::nullopt),
-                            TokenEnvelope("refresh-" + std::to_string(id.data[0]), std::nullopt));
-        ASSERT_TRUE(Architecture::runUntilComplete(loop, store->persistSession(std::move(session))));
+        ASSERT_TRUE(Architecture::runUntilComplete(loop, store->persistSession(ProfileWorld::sessionOf(id, std::move(email)))));
         loop.runUntilIdle();
     }
     void send(ProfileAction action)
@@ -147,7 +68,7 @@ struct ProfileHarness {
     {
         for (int round = 0; round < 3; ++round) {
             loop.runUntilIdle();
-            Architecture::runUntilComplete(loop, storage->currentSession());
+            Architecture::runUntilComplete(loop, world.storage->currentSession());
         }
         loop.runUntilIdle();
     }
@@ -160,9 +81,7 @@ struct ProfileHarness {
     }
     void release(const std::string& path)
     {
-        auto node = waiting.extract(path);
-        ASSERT_FALSE(node.empty());
-        std::move(node.mapped()).resume();
+        ASSERT_TRUE(world.resume(path));
         settle();
     }
     /// The model's own lines: those written from its source file.
@@ -176,11 +95,7 @@ struct ProfileHarness {
         }
         return lines;
     }
-    std::optional<boost::uuids::uuid> signedInUser() const
-    {
-        const auto& session = *store->session();
-        return session ? std::optional<boost::uuids::uuid>(session->user().id()) : std::nullopt;
-    }
+    std::optional<boost::uuids::uuid> signedInUser() const { return world.signedInUser(); }
     std::optional<std::string> storedDisplayName() const
     {
         const auto& session = *store->session();
