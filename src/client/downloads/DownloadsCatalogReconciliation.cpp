@@ -44,6 +44,9 @@ bool strictlyInsideFolder(const fs::path& path, const fs::path& folder)
 {
     const std::string& text = path.native();
     const std::string& prefix = folder.native();
+    if (prefix.empty()) {
+        return false;
+    }
     if (prefix == "/") {
         return text.size() > 1 && text.front() == '/';
     }
@@ -215,19 +218,21 @@ bool DownloadsCatalogReconciliation::isManaged(const fs::path& path) const
     }
     // Resolve the folders above the item itself: the item may be a symbolic link (deleting or
     // moving one leaves its target alone), but no folder on the way may lead elsewhere.
-    std::error_code error;
-    const fs::path parent = fs::weakly_canonical(normal.parent_path(), error);
-    if (error) {
-        return false;
+    const fs::path resolved = resolvedFolder(normal.parent_path()) / normal.filename();
+    return strictlyInsideFolder(resolved, resolvedFolder(downloadsDirectory_)) ||
+        (hasLegacyFolder() && strictlyInsideFolder(resolved, resolvedFolder(legacyDirectory_)));
+}
+
+const fs::path& DownloadsCatalogReconciliation::resolvedFolder(const fs::path& folder) const
+{
+    auto [entry, inserted] = resolvedFolders_.try_emplace(folder.native());
+    if (inserted) {
+        std::error_code error;
+        fs::path canonical = fs::weakly_canonical(folder, error);
+        // A folder that cannot be resolved resolves nowhere inside.
+        entry->second = error ? fs::path() : std::move(canonical);
     }
-    const fs::path resolved = parent / normal.filename();
-    const auto resolvedRoot = [](const fs::path& root) {
-        std::error_code rootError;
-        fs::path canonical = fs::weakly_canonical(root, rootError);
-        return rootError ? root : canonical;
-    };
-    return strictlyInsideFolder(resolved, resolvedRoot(downloadsDirectory_)) ||
-        (hasLegacyFolder() && strictlyInsideFolder(resolved, resolvedRoot(legacyDirectory_)));
+    return entry->second;
 }
 
 void DownloadsCatalogReconciliation::removeEmptyDirectories(const fs::path& start)
@@ -382,6 +387,7 @@ std::optional<fs::path> DownloadsCatalogReconciliation::recoveredCompletedLocalF
 bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDownload>& rows,
                                                              const std::optional<boost::uuids::uuid>& activeOwnerID)
 {
+    resolvedFolders_.clear();
     References references;
     for (const MediaDownload& row : rows) {
         references.add(nonEmptyCatalogPath(row.localFilePath), 1);
@@ -443,6 +449,7 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
 
 void DownloadsCatalogReconciliation::cleanupOrphanedLegacyDownloads(const std::vector<MediaDownload>& rows)
 {
+    resolvedFolders_.clear();
     if (!hasLegacyFolder() || !isPlainFolder(legacyDirectory_)) {
         return;
     }
@@ -486,6 +493,7 @@ void DownloadsCatalogReconciliation::cleanupOrphanedLegacyDownloads(const std::v
 
 void DownloadsCatalogReconciliation::removeLocalFiles(const MediaDownload& row, const std::vector<MediaDownload>& remaining)
 {
+    resolvedFolders_.clear();
     std::set<fs::path> heldFiles;
     std::vector<fs::path> heldTrees;
     for (const MediaDownload& other : remaining) {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantrel {
@@ -62,9 +64,13 @@ private:
     std::optional<std::filesystem::path> recoveredCompletedLocalFilePath(const MediaDownload& row,
                                                                          const References& references, Search& search);
 
+    /// A folder with symbolic links resolved, remembered for the rest of one public operation.
+    const std::filesystem::path& resolvedFolder(const std::filesystem::path& folder) const;
+
     std::filesystem::path downloadsDirectory_;
     std::filesystem::path legacyDirectory_;
     std::function<Date()> now_;
+    mutable std::unordered_map<std::string, std::filesystem::path> resolvedFolders_;
 };
 
 } // namespace Vantrel

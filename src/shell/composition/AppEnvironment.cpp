@@ -5,6 +5,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppDependencyKeys.h"
+#include "client/app/BuildInfo.h"
 #include "client/app/CatalogDependencyKeys.h"
 #include "client/app/ConsoleRedaction.h"
 #include "client/app/DownloadsDependencyKeys.h"
@@ -23,6 +24,7 @@
 #include "client/data/remote/RemoteStatusRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
+#include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
 #include "client/session/SessionStore.h"
@@ -123,6 +125,14 @@ std::function<Task<std::optional<Context>>()> sessionAuthorization(const std::sh
 }
 
 /// The session identity provider.
+/// The API base URL in use, on the main executor (a coroutine of its own: it keeps its copy of
+/// the configuration).
+Task<VantrelNetwork::URL> downloadBaseURL(APIConfiguration configuration)
+{
+    co_await Architecture::hopTo(Architecture::mainExecutor());
+    co_return configuration.resolvedBaseURL();
+}
+
 std::function<Task<std::optional<UUID>>()> sessionIdentity(const std::shared_ptr<SessionStorage>& storage)
 {
     return [storage] { return signedInUser(storage); };
@@ -300,6 +310,18 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
     auto statusRepository = std::make_shared<RemoteStatusRepository>(statusClient, serverDecoder(),
                                                                      std::vector<std::string>{"/health"});
+    // Downloads: ready files go through the file downloader; its hand-off lines are info lines
+    // of the application logger starting "OFFDL ".
+    RemoteDownloadsRepository::Configuration downloadsConfiguration;
+    downloadsConfiguration.client = authenticatedClient;
+    downloadsConfiguration.fileDownloader = std::make_shared<UnavailableDownloadFileDownloader>();
+    downloadsConfiguration.decoder = serverDecoder();
+    downloadsConfiguration.downloadBaseURLProvider = [config] { return downloadBaseURL(config); };
+    downloadsConfiguration.diagnostics = [reportingLogger](const std::string& line) {
+        reportingLogger->info([&line] { return "OFFDL " + line; });
+    };
+    downloadsConfiguration.imageBase = BuildInfo::movieDatabaseImageBase();
+    auto downloadsRepository = std::make_shared<RemoteDownloadsRepository>(std::move(downloadsConfiguration));
 
     // 23. Use cases. Only authentication logs to the console directly, so what it logs never
     // becomes an error report.
@@ -342,6 +364,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<ShareLinkUseCaseKey>(shareLinkUseCase);
     container.register_<StatusRepositoryKey>(statusRepository);
     container.register_<DownloadsCatalogRepositoryKey>(downloadsCatalog);
+    container.register_<DownloadsRepositoryKey>(downloadsRepository);
     container.register_<StatusUseCaseKey>(statusUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));

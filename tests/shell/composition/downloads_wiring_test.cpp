@@ -1,8 +1,10 @@
 #include "shell/composition/AppEnvironment.h"
 
+#include "architecture/di/DependencyKeys.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
+#include "client/downloads/RemoteDownloadsRepository.h"
 #include "shell/composition/composition_world.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,39 @@ TEST(DownloadsWiringTest, TheCatalogOfTheServerKeepsTheSignedInAccountsRows)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ownerID, id);
     EXPECT_TRUE(std::filesystem::exists(*location.catalogFileURL));
+}
+
+TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndRefusesTransfersUntilADownloaderExists)
+{
+    World world;
+    world.server.on("GET", "/api/downloads/jobs/j-1", Testing::ScriptedReply::json(R"({"job_id":"j-1","status":"done"})"));
+    const AppEnvironment environment = world.bootstrap();
+    const auto repository = std::dynamic_pointer_cast<RemoteDownloadsRepository>(
+        environment.container.resolve<DownloadsRepositoryKey>());
+    ASSERT_NE(repository, nullptr);
+    boost::uuids::uuid id{};
+    id.data[0] = 0xD1;
+    ASSERT_TRUE(world.run(environment.sessionStorage->setSession(
+        UserSession(User(id, "ada@example.com", std::nullopt, false, std::nullopt, std::nullopt, std::nullopt),
+                    TokenEnvelope("A", std::nullopt), TokenEnvelope("R", std::nullopt)))));
+    const DownloadPreparationJob job = world.run(repository->fetchJob("j-1"));
+    EXPECT_EQ(job.jobID, "j-1");
+    EXPECT_EQ(job.status, DownloadJobStatus::ready);
+
+    MediaDownload row(job, VantrelNetwork::Date(std::chrono::seconds(1)));
+    row.downloadURL = VantrelNetwork::URL::make("/api/downloads/jobs/j-1/file");
+    try {
+        world.run(repository->downloadFile(row));
+        ADD_FAILURE() << "a transfer without a downloader succeeded";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Network error: Downloading files is not available yet.");
+    }
+    // The console writes on its own drain.
+    world.run(environment.container.resolve<Architecture::LoggerKey>()->flush());
+    std::lock_guard lock(world.console->mutex);
+    EXPECT_TRUE(std::ranges::any_of(world.console->lines, [](const std::string& line) {
+        return line.find("OFFDL repo_download_start id=j-1") != std::string::npos;
+    }));
 }
 
 } // namespace
