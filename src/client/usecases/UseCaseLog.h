@@ -34,6 +34,18 @@ public:
         logger_->info(message, {}, Architecture::LogSource(where.file_name(), function, where.line()));
     }
 
+    /// A line at level warning, or at level error, with the message alone.
+    void warning(const char* function, Architecture::LogMessage message,
+                 std::source_location where = std::source_location::current()) const
+    {
+        logger_->warning(message, {}, Architecture::LogSource(where.file_name(), function, where.line()));
+    }
+    void error(const char* function, Architecture::LogMessage message,
+               std::source_location where = std::source_location::current()) const
+    {
+        logger_->error(message, {}, Architecture::LogSource(where.file_name(), function, where.line()));
+    }
+
     /// Logs `prefix` followed by the error's description at level error and hands the error
     /// back, for the caller to throw.
     template <class Error>

@@ -11,6 +11,7 @@
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/app/ErrorReportAuthorizationGeneration.h"
 #include "client/app/PersonalDependencyKeys.h"
+#include "client/app/PlaybackDependencyKeys.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ReportingLogger.h"
 #include "client/app/RequestsDependencyKeys.h"
@@ -18,7 +19,10 @@
 #include "client/app/TMDBConfiguration.h"
 #include "client/data/remote/RemoteSessionRepository.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
+#include "client/data/local/UserDefaultsPendingShowResumeStore.h"
+#include "client/data/local/UserDefaultsPlaybackProgressOutboxStore.h"
 #include "client/data/remote/RemotePersonalizationRepository.h"
+#include "client/data/remote/RemoteRatingsRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
@@ -189,6 +193,14 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto storage = SessionStorage::make(std::move(persistence), makeIdentityChangeHooks(relays, responseCache),
                                         platform.streamAuthorization);
 
+    // 8. The progress outbox of this server in the standard defaults, stamped with the system time.
+    auto progressOutboxStore = std::make_shared<UserDefaultsPlaybackProgressOutboxStore>(
+        platform.standardDefaults, ServerStorageNames::playbackProgressOutboxStorageKey(config));
+
+    // 9. The pending show-resume markers of this server, read for the signed-in user.
+    auto pendingShowResumeStore = std::make_shared<UserDefaultsPendingShowResumeStore>(
+        platform.standardDefaults, ServerStorageNames::pendingShowResumeStorageKey(config), ownerSnapshot(storage));
+
     // 10. The HTTP layer's lines: ordinary ones to the console, failures later to the
     // reporting logger.
     auto diagnosticsRelay = std::make_shared<NetworkDiagnosticsRelay>(consoleLogger);
@@ -308,6 +320,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
         authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage),
         personalResponseFreshness);
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
+    auto ratingsRepository = std::make_shared<RemoteRatingsRepository>(
+        authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage));
     auto statusRepository = std::make_shared<RemoteStatusRepository>(statusClient, serverDecoder(),
                                                                      std::vector<std::string>{"/health"});
     // Downloads: ready files go through the file downloader; its hand-off lines are info lines
@@ -337,6 +351,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const ShareLinkUseCase shareLinkUseCase(std::make_shared<RemoteShareLinkRepository>(authenticatedClient, serverDecoder()),
                                             reportingLogger);
     const StatusUseCase statusUseCase(statusRepository, reportingLogger);
+    const PlaybackUseCase playbackUseCase(personalizationRepository, reportingLogger, pendingShowResumeStore,
+                                          progressOutboxStore, ownerSnapshot(storage));
+    const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -366,6 +383,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<DownloadsCatalogRepositoryKey>(downloadsCatalog);
     container.register_<DownloadsRepositoryKey>(downloadsRepository);
     container.register_<StatusUseCaseKey>(statusUseCase);
+    container.register_<PlaybackUseCaseKey>(playbackUseCase);
+    container.register_<RatingsRepositoryKey>(ratingsRepository);
+    container.register_<RatingsUseCaseKey>(ratingsUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
 

@@ -1,0 +1,60 @@
+#include "client/app/PlaybackDependencyKeys.h"
+
+#include "client/app/AppDependencyKeys.h"
+#include "client/app/PersonalDependencyKeys.h"
+#include "client/app/UnavailableDefault.h"
+#include "client/domain/repositories/RatingsRepository.h"
+
+namespace Vantrel {
+
+namespace {
+namespace playbackkeys {
+
+using Architecture::Task;
+using UUID = boost::uuids::uuid;
+
+constexpr const char* ratingsUnavailable = "Ratings repository is unavailable.";
+
+/// Sends nothing: every call fails before anything leaves the process.
+class UnavailableRatingsRepository final : public RatingsRepository {
+public:
+    Task<std::vector<RatedMovieItem>> fetchMovieRatings(Locale) override
+    {
+        return refuseUnavailable<std::vector<RatedMovieItem>>(ratingsUnavailable);
+    }
+    Task<MovieRatingEntry> rateMovie(UUID, RatingUpdateRequest) override
+    {
+        return refuseUnavailable<MovieRatingEntry>(ratingsUnavailable);
+    }
+    Task<void> removeMovieRating(UUID) override { return refuseUnavailable(ratingsUnavailable); }
+    Task<std::vector<RatedShowItem>> fetchShowRatings(Locale) override
+    {
+        return refuseUnavailable<std::vector<RatedShowItem>>(ratingsUnavailable);
+    }
+    Task<ShowRatingEntry> rateShow(UUID, RatingUpdateRequest) override
+    {
+        return refuseUnavailable<ShowRatingEntry>(ratingsUnavailable);
+    }
+    Task<void> removeShowRating(UUID) override { return refuseUnavailable(ratingsUnavailable); }
+};
+
+} // namespace playbackkeys
+} // namespace
+
+PlaybackUseCaseKey::Value PlaybackUseCaseKey::defaultValue()
+{
+    return PlaybackUseCase(Architecture::detail::sharedDefaultValue<PersonalizationRepositoryKey>(),
+                           makeUseCaseDefaultLogger());
+}
+
+RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
+{
+    return std::make_shared<playbackkeys::UnavailableRatingsRepository>();
+}
+
+RatingsUseCaseKey::Value RatingsUseCaseKey::defaultValue()
+{
+    return RatingsUseCase(Architecture::detail::sharedDefaultValue<RatingsRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+} // namespace Vantrel

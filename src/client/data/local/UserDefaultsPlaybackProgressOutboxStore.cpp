@@ -1,0 +1,69 @@
+#include "client/data/local/UserDefaultsPlaybackProgressOutboxStore.h"
+
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/domain/entities/progress/ProgressStorageCoding.h"
+
+#include <algorithm>
+
+namespace Vantrel {
+
+using Update = PendingPlaybackProgressUpdate;
+
+UserDefaultsPlaybackProgressOutboxStore::UserDefaultsPlaybackProgressOutboxStore(std::shared_ptr<UserDefaults> defaults,
+                                                                                 std::string storageKey,
+                                                                                 DateProvider dateProvider)
+    : dateProvider_(dateProvider ? std::move(dateProvider)
+                                 : DateProvider([] { return std::chrono::system_clock::now(); })),
+      list_(std::move(defaults), std::move(storageKey), progressStorageEncoder(), progressStorageDecoder())
+{
+}
+
+Update UserDefaultsPlaybackProgressOutboxStore::enqueue(Media media, std::int64_t runtimeMinute,
+                                                        boost::uuids::uuid ownerUserID)
+{
+    // Identity and date are taken before the lock.
+    Update update = makePendingProgressUpdate(media, runtimeMinute, ownerUserID, dateProvider_());
+    std::lock_guard guard(lock_);
+    std::vector<Update> updates = list_.load();
+    std::erase_if(updates, [&](const Update& stored) {
+        return stored.ownerUserID == ownerUserID && stored.media == media;
+    });
+    updates.push_back(update);
+    list_.persist(updates);
+    return update;
+}
+
+std::vector<Update> UserDefaultsPlaybackProgressOutboxStore::pendingUpdates(boost::uuids::uuid ownerUserID)
+{
+    std::vector<Update> owned;
+    {
+        std::lock_guard guard(lock_);
+        owned = list_.load();
+    }
+    std::erase_if(owned, [&](const Update& update) { return update.ownerUserID != ownerUserID; });
+    std::stable_sort(owned.begin(), owned.end(), [](const Update& left, const Update& right) {
+        if (left.createdAt != right.createdAt) {
+            return left.createdAt < right.createdAt;
+        }
+        return AccountCoding::uuidText(left.generationID) < AccountCoding::uuidText(right.generationID);
+    });
+    return owned;
+}
+
+bool UserDefaultsPlaybackProgressOutboxStore::isCurrent(const Update& update)
+{
+    std::lock_guard guard(lock_);
+    const std::vector<Update> updates = list_.load();
+    return std::any_of(updates.begin(), updates.end(),
+                       [&](const Update& stored) { return stored.generationID == update.generationID; });
+}
+
+void UserDefaultsPlaybackProgressOutboxStore::remove(const Update& update)
+{
+    std::lock_guard guard(lock_);
+    std::vector<Update> updates = list_.load();
+    std::erase_if(updates, [&](const Update& stored) { return stored.generationID == update.generationID; });
+    list_.persist(updates);
+}
+
+} // namespace Vantrel
