@@ -221,6 +221,21 @@ private:
 /// and keychain, a private folder), except that signing in succeeds (as user 1, or as
 /// `signInAs`, an administrator with `signInAsAdministrator`) and the server check answers at
 /// once; with the shell and its library window.
+/// The application model's access, which a test can make read busy.
+class BusyOnDemandAccess final : public MacApplicationModelAccess {
+public:
+    using MacApplicationModelAccess::MacApplicationModelAccess;
+    bool isBusy() const override { return busy || MacApplicationModelAccess::isBusy(); }
+    void setBusy(bool value)
+    {
+        busy = value;
+        refreshShown();
+    }
+
+private:
+    bool busy = false;
+};
+
 struct SignedInApplication {
     Vantrel::Testing::ScratchFolder folder;
     unsigned char signInAs = 1;
@@ -228,7 +243,7 @@ struct SignedInApplication {
     std::shared_ptr<ScriptedConnectionCheck> check = std::make_shared<ScriptedConnectionCheck>();
     std::vector<std::shared_ptr<const Vantrel::AppEnvironment>> compositions;
     std::shared_ptr<Vantrel::MacApplicationModel> model;
-    std::shared_ptr<MacApplicationModelAccess> access;
+    std::shared_ptr<BusyOnDemandAccess> access;
     QQmlEngine engine;
     MacApplicationDelegate delegate;
     std::unique_ptr<MacApplicationShell> shell;
@@ -269,7 +284,7 @@ struct SignedInApplication {
         collaborators.makeConnectionCheck = [this] { return check; };
         model = Vantrel::MacApplicationModel::make(makeServices(Vantrel::APIConfiguration::production()), makeServices,
                                                    [](const Vantrel::APIConfiguration&) {}, collaborators);
-        access = std::make_shared<MacApplicationModelAccess>(model);
+        access = std::make_shared<BusyOnDemandAccess>(model);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         delegate.setApplication(access);
         shell = std::make_unique<MacApplicationShell>(engine, access, delegate);
@@ -568,6 +583,33 @@ TEST(LibraryWindow, EachDestinationHasItsStackAndTheStackHandsItsPathsToTheWindo
     EXPECT_TRUE(path().empty());
 }
 
+TEST(LibraryWindow, TheLibraryTakesNoInputWhileTheApplicationIsBusy)
+{
+    SignedInApplication app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    app.signIn();
+    QQuickItem* library = nullptr;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return (library = app.item(QStringLiteral("mac.library.root"))) != nullptr; }));
+    EXPECT_TRUE(library->isEnabled());
+
+    // While the application is busy, the library shows as it is and takes no input.
+    app.access->setBusy(true);
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        library = app.item(QStringLiteral("mac.library.root"));
+        return library && !library->isEnabled();
+    })) << app.state().screen().toStdString();
+    EXPECT_FALSE(app.item(QStringLiteral("mac.navigation.account"))->isEnabled());
+    click(*window, app.item(QStringLiteral("mac.sidebar.movies")));
+    QuickTest::pumpEvents();
+    EXPECT_EQ(app.window().navigation().get().destination(), Vantrel::AppRootDestination::home);
+
+    app.access->setBusy(false);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return library->isEnabled(); }));
+    click(*window, app.item(QStringLiteral("mac.sidebar.movies")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.window().navigation().get().destination() == Vantrel::AppRootDestination::movies; }));
+}
+
 TEST(LibraryWindow, AnAdministratorHasTheAdminRowAndTheFooterShowsTheVersion)
 {
     SignedInApplication app;
@@ -608,6 +650,11 @@ TEST(LibraryWindow, TheRecoveryScreenOffersRetryOfflineAnotherServerAndSettings)
     EXPECT_NE(app.item(QStringLiteral("recovery.option.production")), nullptr);
     EXPECT_EQ(app.item(QStringLiteral("recovery.option.offlineDownloadsOnly")), nullptr);
     EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("recovery_screen")).isEmpty());
+    // The retry button ends above the divider under it.
+    QQuickItem* retry = app.item(QStringLiteral("recovery.retry"));
+    QQuickItem* divider = app.item(QStringLiteral("recovery.divider"));
+    ASSERT_TRUE(retry && divider);
+    EXPECT_LE(retry->mapToScene(QPointF(0, retry->height())).y(), divider->mapToScene(QPointF(0, 0)).y());
 
     // Retry checks the same server again.
     const int checks = app.check->checks;

@@ -6,9 +6,6 @@
 
 #include <QtGui/QGuiApplication>
 
-#include <chrono>
-#include <thread>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,14 +15,13 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     QGuiApplication application(argc, argv);
     QuickTest::prepareApplication();
-    Vantrel::Desktop::QtMainExecutor executor;
-    Architecture::ScopedMainExecutor installed(executor);
+    // Never destroyed, and reachable from here to the end: a task a test left on the pool (a
+    // session stream ending as its storage goes, a reporter's flush) may still resume on the
+    // main executor after the last test, and the ended executor refuses it.
+    static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
+    Architecture::ScopedMainExecutor installed(*executor);
     const int result = RUN_ALL_TESTS();
-    // Work a test started on the pool (a session stream ending as its storage goes, a reporter's
-    // flush) may still resume on the main executor; let it land while the executor lives.
-    for (int round = 0; round < 50; ++round) {
-        QuickTest::pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    QuickTest::pumpEvents();
+    executor->end();
     return result;
 }

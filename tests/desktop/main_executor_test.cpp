@@ -1,9 +1,11 @@
 #include "architecture/presentation/MainThread.h"
 #include "architecture/runtime/Executor.h"
+#include "desktop/runtime/QtMainExecutor.h"
 #include "support/quick/QuickHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -57,6 +59,42 @@ TEST(QtMainExecutor, JobsPostedFromAJobRunAfterIt)
     mainExecutor().enqueue([&] { order.push_back(2); });
     ASSERT_TRUE(QuickTest::waitFor([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(QtMainExecutor, OnceEndedItRunsNothingMoreAndRefusesWorkFromEveryThread)
+{
+    Vantrel::Desktop::QtMainExecutor executor;
+    EXPECT_TRUE(executor.isCurrent());
+    int ran = 0;
+    executor.enqueue([&] { ++ran; });
+    ASSERT_TRUE(QuickTest::waitFor([&] { return ran == 1; }));
+
+    // Posters race the end: what was queued before it runs or is dropped, nothing runs after it.
+    constexpr int threads = 4;
+    constexpr int jobsPerThread = 500;
+    std::atomic<int> posted{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t) {
+        posters.emplace_back([&] {
+            for (int i = 0; i < jobsPerThread; ++i) {
+                executor.enqueue([&] { ++ran; });
+                posted.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    ASSERT_TRUE(QuickTest::waitFor([&] { return posted.load() >= threads * jobsPerThread / 4; }));
+    executor.end();
+    const int ranBeforeTheEnd = ran;
+    for (std::thread& poster : posters) {
+        poster.join();
+    }
+    QuickTest::pumpEvents();
+    executor.end(); // a second end changes nothing
+
+    EXPECT_TRUE(executor.hasEnded());
+    EXPECT_FALSE(executor.isCurrent());
+    EXPECT_EQ(ran, ranBeforeTheEnd);
+    EXPECT_EQ(static_cast<std::size_t>(ran - 1) + executor.refusedJobs(), static_cast<std::size_t>(threads * jobsPerThread));
 }
 
 } // namespace

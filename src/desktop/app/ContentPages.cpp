@@ -1,6 +1,7 @@
 #include "desktop/app/ContentPages.h"
 
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/bridge/QtValues.h"
 #include "desktop/screens/ProfilePageRoute.h"
 #include "shell/window/MacFeatureStore.h"
 
@@ -13,12 +14,14 @@ namespace Vantrel::Desktop {
 namespace {
 
 const QUrl routePageURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/ContentRoutePage.qml")};
+const QUrl destinationPlaceholderURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/DestinationPlaceholder.qml")};
 
 } // namespace
 
 ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::shared_ptr<MacWindowModel> window,
                            std::optional<std::uint64_t> generation)
-    : registry_([](const MacContentRoute& route) { return std::string(kindName(route.kind())); })
+    : registry_([](const MacContentRoute& route) { return std::string(kindName(route.kind())); }),
+      roots_([](const AppRootDestination& destination) { return std::string(rawValue(destination)); })
 {
     addProfilePage(registry_, window, features, generation);
 }
@@ -31,6 +34,15 @@ NavigationPage ContentPages::page(const MacContentRoute& route) const
                            {QStringLiteral("pageProperties"), inner.properties},
                            {QStringLiteral("contentRoute"), QVariant::fromValue(route)}},
                           std::move(inner.adapter));
+}
+
+NavigationPage ContentPages::rootPage(AppRootDestination destination) const
+{
+    if (roots_.contains(destination)) {
+        return roots_.page(destination);
+    }
+    return NavigationPage(destinationPlaceholderURL,
+                          {{QStringLiteral("destination"), toQt(rawValue(destination))}, {QStringLiteral("title"), toQt(title(destination))}});
 }
 
 DestinationBuilder<MacContentRoute> ContentPages::builder() const

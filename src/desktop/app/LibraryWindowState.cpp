@@ -72,6 +72,14 @@ Architecture::Task<void> refreshWindow(std::shared_ptr<MacApplicationAccess> app
     window->application()->consumeReturnRoute(*window->applicationInterface());
 }
 
+void discardRootPages(std::array<ShownPage, allAppRootDestinations.size()>& roots)
+{
+    for (ShownPage& page : roots) {
+        page.discard();
+        page = {};
+    }
+}
+
 bool isUtilityRoute(const MacContentRoute& route)
 {
     using Kind = MacContentRoute::Kind;
@@ -87,6 +95,8 @@ struct LibraryWindowState::State {
     /// One stack host per root destination, in sidebar order; kept for the window's life and
     /// bound anew for each library.
     std::array<NavigationHost*, allAppRootDestinations.size()> hosts{};
+    /// The root page of each stack in the library built last (its adapter a child of the host).
+    std::array<ShownPage, allAppRootDestinations.size()> roots{};
     std::vector<Architecture::Subscription> library;
     std::optional<std::uint64_t> libraryGeneration;
     int libraryBuild = 0;
@@ -345,6 +355,7 @@ void LibraryWindowState::rebuildLibrary()
             host->show(0, {});
         }
         Q_EMIT libraryChanged();
+        discardRootPages(model.roots);
         return;
     }
     const std::shared_ptr<MacApplicationModel>& application = model.window->application();
@@ -357,13 +368,17 @@ void LibraryWindowState::rebuildLibrary()
     model.libraryStore = features;
     ++model.libraryBuild;
     const ContentPages pages(features, model.window, generation);
+    std::array<ShownPage, allAppRootDestinations.size()> previousRoots = std::move(model.roots);
     for (std::size_t index = 0; index < model.hosts.size(); ++index) {
+        model.roots[index] = ShownPage::adopt(pages.rootPage(allAppRootDestinations[index]), model.hosts[index]);
         model.library.push_back(
             bindWindowNavigationHost(*model.hosts[index], model.window, allAppRootDestinations[index], generation, pages.builder()));
     }
     writeCompositionValues();
     attachObserverScope(model.scope);
+    // The old library's pages go before their adapters do.
     Q_EMIT libraryChanged();
+    discardRootPages(previousRoots);
 }
 
 QVariantList LibraryWindowState::stacks() const
@@ -374,7 +389,8 @@ QVariantList LibraryWindowState::stacks() const
         stacks.push_back(QVariantMap{{QStringLiteral("destination"), toQt(rawValue(destination))},
                                      {QStringLiteral("title"), toQt(title(destination))},
                                      {QStringLiteral("iconName"), toQt(iconName(destination))},
-                                     {QStringLiteral("host"), QVariant::fromValue<QObject*>(state_->hosts[index])}});
+                                     {QStringLiteral("host"), QVariant::fromValue<QObject*>(state_->hosts[index])},
+                                     {QStringLiteral("root"), state_->roots[index].value}});
     }
     return stacks;
 }

@@ -44,7 +44,8 @@ class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
     /// "checkingServer", "recovery", "library", "loading", "legacyList" or "signIn".
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     /// The library's stacks, one map per root destination in sidebar order: `destination`,
-    /// `title`, `iconName` and `host` (a NavigationHost). Built anew for each generation.
+    /// `title`, `iconName`, `host` (a NavigationHost) and `root`, the root page (`url` and
+    /// `properties`, from the window's page registry). Built anew for each generation.
     Q_PROPERTY(QVariantList stacks READ stacks NOTIFY libraryChanged)
     /// Counts the libraries built (for each generation and feature store); 0 while none is.
     Q_PROPERTY(int libraryBuild READ libraryBuild NOTIFY libraryChanged)

@@ -41,8 +41,8 @@ int runWindowedApplication(int argc, char** argv)
         QQuickStyle::setStyle(QStringLiteral("Basic"));
     }
     // Never destroyed: a task still running on the pool when the event loop ends may hop back
-    // to the main executor after this function has returned. Its job is then posted to an
-    // object whose events are never processed again, instead of to a freed executor.
+    // to the main executor after this function has returned; the executor, ended by then,
+    // refuses its job.
     QtMainExecutor& executor = *new QtMainExecutor;
     Architecture::ScopedMainExecutor installed(executor);
 
@@ -72,6 +72,7 @@ int runWindowedApplication(int argc, char** argv)
         }
         status = QGuiApplication::exec();
     }
+    executor.end();
     return status;
 }
 

@@ -12,8 +12,9 @@ class MacConnectionChecking;
 
 namespace Vantrel::Desktop {
 
-/// The windows' and delegate's access to the application model.
-class MacApplicationModelAccess final : public MacApplicationAccess {
+/// The windows' and delegate's access to the application model (tests may override what it
+/// reads).
+class MacApplicationModelAccess : public MacApplicationAccess {
 public:
     /// Access to `model`; `settingsCheck` is the settings window's own connection check, made
     /// like the model's (the standard collaborators' when null). A change of the model's server

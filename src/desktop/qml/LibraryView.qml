@@ -75,7 +75,7 @@ Item {
                             if (!current)
                                 source = ""
                             else if (!item)
-                                setSource("DestinationStack.qml", { host: modelData.host, destination: modelData.destination, title: modelData.title })
+                                setSource("DestinationStack.qml", { host: modelData.host, destination: modelData.destination, rootPage: modelData.root })
                         }
                     }
                 }

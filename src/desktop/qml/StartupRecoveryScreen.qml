@@ -27,10 +27,14 @@ Pane {
             y: 32
             spacing: 16
 
-            ColumnLayout {
+            // A positioner, not a layout: its height follows the wrapped texts once they have
+            // their width, so the button below them never reaches into the divider.
+            Column {
+                id: header
                 spacing: 8
                 Layout.fillWidth: true
                 RowLayout {
+                    width: header.width
                     spacing: 8
                     SymbolIcon {
                         name: "server.rack"
@@ -46,16 +50,16 @@ Pane {
                     }
                 }
                 Label {
+                    width: header.width
                     text: screen.recovery.environmentDetail
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     opacity: 0.7
                     wrapMode: Text.Wrap
-                    Layout.fillWidth: true
                 }
                 RowLayout {
+                    width: header.width
                     spacing: 8
-                    Layout.fillWidth: true
                     SymbolIcon {
                         name: "wifi.exclamationmark"
                         size: 18
@@ -80,7 +84,7 @@ Pane {
                 }
             }
 
-            MenuSeparator { Layout.fillWidth: true }
+            MenuSeparator { objectName: "recovery.divider"; Layout.fillWidth: true }
 
             SymbolIcon {
                 name: "arrow.down.circle"

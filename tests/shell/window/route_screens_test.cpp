@@ -1,5 +1,14 @@
 #include "shell/window/MacRouteScreens.h"
 
+#include "architecture/logging/NoopLogger.h"
+#include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Executor.h"
+#include "client/defaults/UserDefaults.h"
+#include "client/session/SessionPersistence.h"
+#include "client/session/SessionStorage.h"
+#include "client/session/SessionStore.h"
+#include "client/session/session_test_support.h"
+
 #include <boost/uuid/uuid.hpp>
 
 #include <gtest/gtest.h>
@@ -54,6 +63,33 @@ TEST(MacRouteScreensTest, ThePreferencesOwnerGuardAnswersOnlyForItsOwner)
     // Without a session store nobody is signed in.
     EXPECT_TRUE(MacRouteScreens::preferencesOwnerGuard(nullptr, std::nullopt)());
     EXPECT_FALSE(MacRouteScreens::preferencesOwnerGuard(nullptr, a)());
+}
+
+TEST(MacRouteScreensTest, TheOwnerGuardReadsTheLiveSessionStoreAtEveryCall)
+{
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    std::shared_ptr<SessionStorage> storage = SessionStorage::make(
+        SessionPersistence(std::make_shared<InMemoryUserDefaults>(), std::make_shared<SessionTestSupport::ScriptedTokenStore>(),
+                           std::nullopt, {}, SessionPersistence::CredentialStorage::atomicSnapshot),
+        {}, SessionStorage::StreamAuthorization{});
+    std::shared_ptr<SessionStore> store = SessionStore::make(storage, std::make_shared<Architecture::NoopLogger>());
+    const UserSession owner = SessionTestSupport::makeSession(1, "access-1", "refresh-1");
+    const UserSession other = SessionTestSupport::makeSession(2, "access-2", "refresh-2");
+    const std::function<bool()> guard = MacRouteScreens::preferencesOwnerGuard(store, owner.user().id());
+
+    auto signIn = [&](const UserSession& session) {
+        ASSERT_TRUE(Architecture::runUntilComplete(loop, store->persistSession(session)));
+    };
+    EXPECT_FALSE(guard()); // nobody signed in yet
+    signIn(owner);
+    EXPECT_TRUE(guard());
+    signIn(other); // another account became the active one
+    EXPECT_FALSE(guard());
+    signIn(owner);
+    EXPECT_TRUE(guard());
+    Architecture::runUntilComplete(loop, store->removeCurrentSessionPersisted());
+    EXPECT_FALSE(guard()); // signed out
 }
 
 } // namespace
