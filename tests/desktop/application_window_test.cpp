@@ -14,6 +14,7 @@
 #include "client/reporting/ErrorReporting.h"
 #include "client/session/SessionTokenStoring.h"
 #include "platform/CurlApplicationURLSession.h"
+#include "platform/FileUserDefaults.h"
 #include "shell/composition/AppEnvironment.h"
 #include "desktop/views/NavigationHost.h"
 #include "client/domain/entities/movie/MovieListPage.h"
@@ -25,6 +26,7 @@
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/app/WindowCommands.h"
+#include "desktop/window/SleepSignals.h"
 #include "architecture/runtime/Spawn.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
@@ -34,7 +36,9 @@
 #include "shell/window/MacWindowModel.h"
 #include "support/ScratchFolder.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
@@ -483,6 +487,92 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
     EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_restored")).isEmpty());
 }
 
+/// One launch of the relaunch test (started by it, skipped otherwise): signs in as user
+/// VANTREL_RELAUNCH_USER on VANTREL_RELAUNCH_SERVER with the window's navigation kept in the
+/// "standard" suite under VANTREL_RELAUNCH_DEFAULTS; then "save" goes to movies with a movie and
+/// a person pushed, and "restore" expects that navigation back ("restored") or the window at
+/// home ("nothing").
+TEST(WindowRelaunch, OneLaunch)
+{
+    const char* phase = std::getenv("VANTREL_RELAUNCH_PHASE");
+    if (!phase) {
+        GTEST_SKIP() << "a launch of the relaunch test";
+    }
+    const std::string server = std::getenv("VANTREL_RELAUNCH_SERVER");
+    const std::string expected = std::getenv("VANTREL_RELAUNCH_EXPECT") ? std::getenv("VANTREL_RELAUNCH_EXPECT") : "";
+    auto defaults = std::make_shared<Vantrel::FileUserDefaults>(std::getenv("VANTREL_RELAUNCH_DEFAULTS"), "standard");
+    SignedInApplication app;
+    app.signInAs = static_cast<unsigned char>(std::atoi(std::getenv("VANTREL_RELAUNCH_USER")));
+    app.shell->keepWindowNavigationIn(defaults);
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    if (server == "localProduction") {
+        Architecture::spawn(app.model->selectEnvironment(Vantrel::EnvironmentOption::localProduction), &Architecture::mainExecutor());
+        ASSERT_TRUE(QuickTest::waitFor([&] {
+            return app.model->selectedEnvironment() == Vantrel::EnvironmentOption::localProduction && !*app.model->isBusy();
+        }));
+    }
+    app.signIn();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.library.root")) != nullptr; }));
+
+    using Route = Vantrel::MacContentRoute;
+    boost::uuids::uuid movie{};
+    movie.data[15] = 7;
+    const std::vector<Route> pushed{Route::movie(movie), Route::person(42)};
+    auto navigation = [&] { return app.window().navigation().get(); };
+    if (std::string(phase) == "save") {
+        using Action = Vantrel::MacWindowAction;
+        app.window().submitAction({Action::RevealDestination{Vantrel::AppRootDestination::movies, std::nullopt}});
+        for (const Route& route : pushed) {
+            app.window().submitAction({Action::Open{route, std::nullopt}});
+        }
+        ASSERT_TRUE(QuickTest::waitFor([&] {
+            return defaults->string(LibraryWindowState::navigationStorageKey).value_or("").find("person") != std::string::npos;
+        }));
+    } else if (expected == "restored") {
+        ASSERT_TRUE(QuickTest::waitFor([&] { return navigation().path() == pushed; }));
+        EXPECT_EQ(navigation().destination(), Vantrel::AppRootDestination::movies);
+    } else {
+        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(navigation().destination(), Vantrel::AppRootDestination::home);
+        EXPECT_TRUE(navigation().path().empty());
+    }
+}
+
+TEST(LibraryWindow, TheNavigationComesBackAfterARelaunchForTheSameUserOnTheSameServer)
+{
+    Vantrel::Testing::ScratchFolder folder;
+    auto launch = [&](const char* phase, const char* user, const char* server, const char* expected) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTREL_RELAUNCH_PHASE"), QString::fromLatin1(phase));
+        environment.insert(QStringLiteral("VANTREL_RELAUNCH_USER"), QString::fromLatin1(user));
+        environment.insert(QStringLiteral("VANTREL_RELAUNCH_SERVER"), QString::fromLatin1(server));
+        environment.insert(QStringLiteral("VANTREL_RELAUNCH_EXPECT"), QString::fromLatin1(expected));
+        environment.insert(QStringLiteral("VANTREL_RELAUNCH_DEFAULTS"), QString::fromStdString(folder.path().string()));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WindowRelaunch.OneLaunch")});
+        const bool finished = child.waitForFinished(120'000);
+        const QByteArray output = child.readAll();
+        EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << phase << " " << user << " " << server << " " << expected << "\n" << output.toStdString();
+    };
+    const std::filesystem::path stored = folder.path() / "standard" / Vantrel::FileUserDefaults::escapedName(LibraryWindowState::navigationStorageKey);
+
+    launch("save", "1", "production", "");
+    ASSERT_TRUE(std::filesystem::exists(stored));
+    launch("restore", "2", "production", "nothing");       // another user
+    launch("restore", "1", "localProduction", "nothing");  // another server
+    launch("restore", "1", "production", "restored");
+
+    // An unreadable or oversized stored text restores nothing, and the window works on.
+    folder.write(stored.lexically_relative(folder.path()), "\xff not a stored value");
+    launch("restore", "1", "production", "nothing");
+    Vantrel::FileUserDefaults(folder.path(), "standard").setString(LibraryWindowState::navigationStorageKey, std::string(40'000, ' '));
+    launch("restore", "1", "production", "nothing");
+}
+
 /// The first visible item under `item` (itself included) whose `text` is `text`.
 QQuickItem* itemWithText(QQuickItem* item, const QString& text)
 {
@@ -608,6 +698,35 @@ TEST(LibraryWindow, TheLibraryTakesNoInputWhileTheApplicationIsBusy)
     ASSERT_TRUE(QuickTest::waitFor([&] { return library->isEnabled(); }));
     click(*window, app.item(QStringLiteral("mac.sidebar.movies")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.window().navigation().get().destination() == Vantrel::AppRootDestination::movies; }));
+}
+
+TEST(LibraryWindow, AfterAWakeTheWindowRefreshesAndTheServerIsCheckedAgain)
+{
+    SignedInApplication app;
+    SleepSignals sleep;
+    app.shell->observeWake(sleep);
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    app.signIn();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.library.root")) != nullptr; }));
+    QuickTest::pumpEvents();
+    const int checks = app.check->checks;
+    const auto refreshes = app.window().refreshSequence().get();
+
+    Q_EMIT sleep.prepareForSleep(true); // going to sleep: nothing
+    QuickTest::pumpEvents();
+    EXPECT_EQ(app.check->checks, checks);
+    EXPECT_EQ(app.window().refreshSequence().get(), refreshes);
+
+    Q_EMIT sleep.prepareForSleep(false);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.check->checks == checks + 1 && app.window().refreshSequence().get() > refreshes; }));
+}
+
+TEST(SleepSignals, WithoutASystemBusNothingIsObservedAndNothingFails)
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-test-bus");
+    EXPECT_EQ(SleepSignals::systemBus(), nullptr);
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 TEST(LibraryWindow, AnAdministratorHasTheAdminRowAndTheFooterShowsTheVersion)

@@ -7,6 +7,7 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppVersion.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
+#include "client/defaults/UserDefaults.h"
 #include "desktop/app/ContentPages.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/ViewEnvironment.h"
@@ -186,7 +187,34 @@ void LibraryWindowState::setNavigationText(const QString& text)
         return;
     }
     navigationText_ = text;
+    if (navigationDefaults_) {
+        navigationDefaults_->setString(navigationStorageKey, text.toStdString());
+    }
     Q_EMIT navigationTextChanged();
+}
+
+void LibraryWindowState::systemWoke()
+{
+    if (state_->window) {
+        state_->window->submitAction(MacWindowAction{MacWindowAction::Refresh{}});
+    }
+    state_->application->checkConnectivity();
+}
+
+void LibraryWindowState::keepNavigationIn(std::shared_ptr<UserDefaults> defaults)
+{
+    navigationDefaults_ = std::move(defaults);
+    if (!navigationDefaults_) {
+        return;
+    }
+    const std::optional<std::string> stored = navigationDefaults_->string(navigationStorageKey);
+    if (stored && stored->size() <= MacWindowRestorationState::maximumBytes) {
+        const QString text = QString::fromStdString(*stored);
+        if (text != navigationText_) {
+            navigationText_ = text;
+            Q_EMIT navigationTextChanged();
+        }
+    }
 }
 
 void LibraryWindowState::publishIn(QWindow* window)

@@ -19,6 +19,10 @@
 
 class QWindow;
 
+namespace Vantrel {
+class UserDefaults;
+} // namespace Vantrel
+
 namespace Vantrel::Desktop {
 
 class MacApplicationAccess;
@@ -29,7 +33,8 @@ class MacApplicationAccess;
 /// to the window model's navigation (built anew for each generation of the application), the
 /// sidebar's and toolbar's values and actions, the window values written into the content's
 /// view environment, and the window's navigation text kept under
-/// "mac.window.navigation.v1" (empty by default, in memory: Linux has no scene restoration).
+/// "mac.window.navigation.v1" (empty by default; in memory, and in the application's standard
+/// defaults when given: Linux has no scene restoration).
 /// Every navigation change is saved there as the window's restoration snapshot; the first time
 /// the window is signed in, idle and not restoring in a generation of the application, a
 /// snapshot of the same user and server comes back. Without a window model (an application
@@ -80,6 +85,11 @@ public:
     bool sidebarVisible() const noexcept { return sidebarVisible_; }
     const QString& navigationText() const noexcept { return navigationText_; }
     void setNavigationText(const QString& text);
+    /// Keeps the navigation text in `defaults` under `navigationStorageKey` from now on: reads
+    /// the stored text (call it before the first restore attempt; a text that is not a string or
+    /// is longer than a snapshot may be is ignored) and writes every change. None keeps it in
+    /// memory only.
+    void keepNavigationIn(std::shared_ptr<UserDefaults> defaults);
 
     /// Publishes the window model in `window`'s focused values for the menu commands.
     void publishIn(QWindow* window);
@@ -103,6 +113,8 @@ public:
     /// The window's root was shown: from now on the refresh task runs, now and whenever the
     /// application's generation, busy, restoring or signed-in state changes.
     void rootShown();
+    /// The machine woke from sleep: the window refreshes, then the server is checked again.
+    void systemWoke();
     /// "Try Again" of the credentials screen: reads the stored credentials again.
     Q_INVOKABLE void retryCredentials();
     /// "Continue Offline" of the recovery screen.
@@ -152,6 +164,7 @@ private:
     LegacyMovieList* legacyList_ = nullptr;
     bool sidebarVisible_ = true;
     QString navigationText_;
+    std::shared_ptr<UserDefaults> navigationDefaults_;
 };
 
 } // namespace Vantrel::Desktop

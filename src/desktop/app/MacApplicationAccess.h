@@ -58,6 +58,8 @@ public:
     virtual void setOnOpenLibraryWindow(std::function<void()> action) = 0;
     /// Checks the server when the model's connection check is idle.
     virtual void checkConnectivityWhenIdle() = 0;
+    /// Checks the server again, whatever its check's state (after the machine woke).
+    virtual void checkConnectivity() {}
 
     virtual bool isAuthenticated() const = 0;
     virtual bool isBusy() const = 0;

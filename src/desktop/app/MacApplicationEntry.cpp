@@ -6,6 +6,8 @@
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/ArtworkImages.h"
+#include "desktop/window/SleepSignals.h"
+#include "platform/FileUserDefaults.h"
 #include "shell/composition/ApplicationProcess.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
@@ -66,6 +68,15 @@ int runWindowedApplication(int argc, char** argv)
         engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::providerName),
                                 new ArtworkImageProvider(sharedArtworkImagePipeline()));
         MacApplicationShell shell(engine, model, delegate);
+        if (mode == MacApplicationLaunchMode::live) {
+            // The standard suite lives as long as the process; the pointer only shares it. The
+            // test host keeps its windows' navigation in memory.
+            shell.keepWindowNavigationIn(std::shared_ptr<UserDefaults>(std::shared_ptr<UserDefaults>(), &FileUserDefaults::standard()));
+        }
+        const std::unique_ptr<SleepSignals> sleep = SleepSignals::systemBus();
+        if (sleep) {
+            shell.observeWake(*sleep);
+        }
         shell.openLibraryWindow();
         if (!shell.libraryWindow()) {
             return 1;

@@ -84,6 +84,8 @@ void MacApplicationModelAccess::checkConnectivityWhenIdle()
     }
 }
 
+void MacApplicationModelAccess::checkConnectivity() { model_->checkConnectivity(); }
+
 bool MacApplicationModelAccess::isAuthenticated() const { return model_->isAuthenticated(); }
 bool MacApplicationModelAccess::isBusy() const { return *model_->isBusy(); }
 std::uint64_t MacApplicationModelAccess::generation() const { return *model_->generation(); }

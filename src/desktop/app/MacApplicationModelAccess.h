@@ -31,6 +31,7 @@ public:
     Architecture::Task<void> start() override;
     void setOnOpenLibraryWindow(std::function<void()> action) override;
     void checkConnectivityWhenIdle() override;
+    void checkConnectivity() override;
     bool isAuthenticated() const override;
     bool isBusy() const override;
     std::uint64_t generation() const override;

@@ -5,6 +5,7 @@
 #include "desktop/app/LibraryWindowState.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/WindowCommands.h"
+#include "desktop/window/SleepSignals.h"
 #include "shell/window/MacWindowModel.h"
 
 #include "network/support/Text.h"
@@ -92,6 +93,7 @@ void MacApplicationShell::openLibraryWindow()
 {
     if (!libraryWindow_) {
         auto* state = new LibraryWindowState(application_->makeWindowModel(), application_);
+        state->keepNavigationIn(navigationDefaults_);
         QQuickWindow* window = makeWindow(QStringLiteral("LibraryWindow.qml"),
                                           {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(this)},
                                            {QStringLiteral("state"), QVariant::fromValue<QObject*>(state)}});
@@ -123,6 +125,15 @@ void MacApplicationShell::openSettingsWindow()
         }
     }
     bringForward(*settingsWindow_);
+}
+
+void MacApplicationShell::observeWake(SleepSignals& source)
+{
+    connect(&source, &SleepSignals::prepareForSleep, this, [this](bool starting) {
+        if (!starting && libraryState_) {
+            libraryState_->systemWoke();
+        }
+    });
 }
 
 void MacApplicationShell::libraryRootShown()

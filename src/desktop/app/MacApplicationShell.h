@@ -16,10 +16,15 @@
 
 class QQmlEngine;
 
+namespace Vantrel {
+class UserDefaults;
+} // namespace Vantrel
+
 namespace Vantrel::Desktop {
 
 class LibraryWindowState;
 class MacApplicationDelegate;
+class SleepSignals;
 
 /// The application's windows over the one application model: the single library window
 /// (title "Vantrel", identifier "library", 1200×800, content at least 720×480) with the menu
@@ -49,6 +54,13 @@ public:
                         QObject* parent = nullptr);
     ~MacApplicationShell() override;
 
+    /// Where library windows keep their navigation across launches (the application's
+    /// standard defaults); none keeps it in memory only (the test host). Set before the first
+    /// library window is made.
+    void keepWindowNavigationIn(std::shared_ptr<UserDefaults> defaults) { navigationDefaults_ = std::move(defaults); }
+    /// Follows the machine's sleep: after each wake the library window refreshes and the server
+    /// is checked again; going to sleep changes nothing. The link ends with either object.
+    void observeWake(SleepSignals& source);
     /// Shows the library window, making it when there is none (at most one exists).
     Q_INVOKABLE void openLibraryWindow();
     /// Shows the settings window, making it when there is none.
@@ -93,6 +105,7 @@ private:
     QPointer<QQuickWindow> libraryWindow_;
     QPointer<LibraryWindowState> libraryState_;
     QPointer<QQuickWindow> settingsWindow_;
+    std::shared_ptr<UserDefaults> navigationDefaults_;
     Architecture::Subscription observing_;
 };
 

@@ -7,18 +7,38 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 namespace Vantrel::Desktop {
 
+namespace {
+
+/// The object of the GUI thread the executor posts its calls to, by name: the posted call is
+/// made and freed inside Qt and carries nothing of ours, so no memory of the posting thread is
+/// read by the GUI thread outside the executor's lock.
+class QtMainExecutorReceiver final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit QtMainExecutorReceiver(std::function<void()> runOldest) : runOldest_(std::move(runOldest)) {}
+
+    Q_INVOKABLE void runOldest() { runOldest_(); }
+
+private:
+    std::function<void()> runOldest_;
+};
+
+} // namespace
+
 // The jobs wait in our own queue; each enqueue posts one call to an object of the GUI thread,
 // and each call runs the oldest job. The posted calls carry nothing, so when the object goes at
 // the end, Qt discards calls, never jobs.
 struct QtMainExecutor::Queue {
     QThread* guiThread = QThread::currentThread();
-    std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
+    std::unique_ptr<QtMainExecutorReceiver> receiver = std::make_unique<QtMainExecutorReceiver>([this] { runOldest(); });
     std::atomic<bool> ended{false};
 
     mutable std::mutex mutex;
@@ -61,7 +81,7 @@ void QtMainExecutor::enqueue(Architecture::Job job)
     }
     queue.waiting.push_back(std::move(job));
     // Posted under the lock: `end` takes the lock before the receiver goes, so it is alive here.
-    QMetaObject::invokeMethod(queue.receiver.get(), [&queue] { queue.runOldest(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(queue.receiver.get(), "runOldest", Qt::QueuedConnection);
 }
 
 bool QtMainExecutor::isCurrent() const
@@ -73,7 +93,7 @@ void QtMainExecutor::end()
 {
     Queue& queue = *queue_;
     Q_ASSERT_X(QThread::currentThread() == queue.guiThread, "QtMainExecutor::end", "end the main executor on the GUI thread");
-    std::unique_ptr<QObject> receiver;
+    std::unique_ptr<QtMainExecutorReceiver> receiver;
     {
         std::lock_guard lock(queue.mutex);
         if (queue.ended.load(std::memory_order_relaxed)) {
@@ -99,3 +119,5 @@ std::size_t QtMainExecutor::refusedJobs() const
 }
 
 } // namespace Vantrel::Desktop
+
+#include "QtMainExecutor.moc"

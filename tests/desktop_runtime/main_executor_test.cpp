@@ -1,11 +1,18 @@
+// The Qt main executor over a plain QCoreApplication (no Qt Quick, so the ThreadSanitizer build
+// runs it too): each test installs an executor of its own as the main executor.
+
 #include "architecture/presentation/MainThread.h"
 #include "architecture/runtime/Executor.h"
 #include "desktop/runtime/QtMainExecutor.h"
-#include "support/quick/QuickHarness.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -13,24 +20,55 @@
 namespace {
 
 using namespace Architecture;
+using Vantrel::Desktop::QtMainExecutor;
 
-TEST(QtMainExecutor, RunsJobsFromPoolThreadsOnTheGuiThreadInTheOrderEachThreadPostedThem)
+class QtMainExecutorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "desktop_runtime_tests";
+            static char* argv[] = {name, nullptr};
+            // Lives as long as the process, as the application object does.
+            static QCoreApplication* application = new QCoreApplication(argc, argv);
+            (void)application;
+        }
+    }
+
+    /// Runs the event loop until `condition` holds, at most for `timeout`.
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+};
+
+TEST_F(QtMainExecutorTest, RunsJobsFromPoolThreadsOnTheGuiThreadInTheOrderEachThreadPostedThem)
 {
+    QtMainExecutor executor;
+    ScopedMainExecutor installed(executor);
     constexpr int threads = 4;
     constexpr int jobsPerThread = 200;
     std::vector<std::pair<int, int>> ran;
     int offMain = 0;
-    bool currentOnPoolThread = true;
+    std::atomic<bool> currentOnPoolThread{true};
 
     std::vector<std::thread> posters;
     for (int t = 0; t < threads; ++t) {
         posters.emplace_back([&, t] {
             if (t == 0) {
-                currentOnPoolThread = mainExecutor().isCurrent() || isMainThread();
+                currentOnPoolThread = executor.isCurrent() || isMainThread();
             }
             for (int i = 0; i < jobsPerThread; ++i) {
-                mainExecutor().enqueue([&ran, &offMain, t, i] {
-                    offMain += mainExecutor().isCurrent() && isMainThread() ? 0 : 1;
+                executor.enqueue([&ran, &offMain, &executor, t, i] {
+                    offMain += executor.isCurrent() && isMainThread() ? 0 : 1;
                     ran.emplace_back(t, i);
                 });
             }
@@ -39,7 +77,7 @@ TEST(QtMainExecutor, RunsJobsFromPoolThreadsOnTheGuiThreadInTheOrderEachThreadPo
     for (std::thread& poster : posters) {
         poster.join();
     }
-    ASSERT_TRUE(QuickTest::waitFor([&] { return ran.size() == threads * jobsPerThread; }));
+    ASSERT_TRUE(waitFor([&] { return ran.size() == threads * jobsPerThread; }));
 
     EXPECT_FALSE(currentOnPoolThread);
     EXPECT_EQ(offMain, 0);
@@ -49,25 +87,27 @@ TEST(QtMainExecutor, RunsJobsFromPoolThreadsOnTheGuiThreadInTheOrderEachThreadPo
     }
 }
 
-TEST(QtMainExecutor, JobsPostedFromAJobRunAfterIt)
+TEST_F(QtMainExecutorTest, JobsPostedFromAJobRunAfterIt)
 {
+    QtMainExecutor executor;
+    ScopedMainExecutor installed(executor);
     std::vector<int> order;
     mainExecutor().enqueue([&] {
         mainExecutor().enqueue([&] { order.push_back(3); });
         order.push_back(1);
     });
     mainExecutor().enqueue([&] { order.push_back(2); });
-    ASSERT_TRUE(QuickTest::waitFor([&] { return order.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(QtMainExecutor, OnceEndedItRunsNothingMoreAndRefusesWorkFromEveryThread)
+TEST_F(QtMainExecutorTest, OnceEndedItRunsNothingMoreAndRefusesWorkFromEveryThread)
 {
-    Vantrel::Desktop::QtMainExecutor executor;
+    QtMainExecutor executor;
     EXPECT_TRUE(executor.isCurrent());
     int ran = 0;
     executor.enqueue([&] { ++ran; });
-    ASSERT_TRUE(QuickTest::waitFor([&] { return ran == 1; }));
+    ASSERT_TRUE(waitFor([&] { return ran == 1; }));
 
     // Posters race the end: what was queued before it runs or is dropped, nothing runs after it.
     constexpr int threads = 4;
@@ -82,13 +122,13 @@ TEST(QtMainExecutor, OnceEndedItRunsNothingMoreAndRefusesWorkFromEveryThread)
             }
         });
     }
-    ASSERT_TRUE(QuickTest::waitFor([&] { return posted.load() >= threads * jobsPerThread / 4; }));
+    ASSERT_TRUE(waitFor([&] { return posted.load() >= threads * jobsPerThread / 4; }));
     executor.end();
     const int ranBeforeTheEnd = ran;
     for (std::thread& poster : posters) {
         poster.join();
     }
-    QuickTest::pumpEvents();
+    QCoreApplication::processEvents();
     executor.end(); // a second end changes nothing
 
     EXPECT_TRUE(executor.hasEnded());

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtCore/QObject>
+
+#include <memory>
+
+namespace Vantrel::Desktop {
+
+/// Where the machine's sleep and wake come from: `prepareForSleep(true)` just before it sleeps,
+/// `prepareForSleep(false)` once it has woken. Tests emit the signal themselves.
+class SleepSignals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SleepSignals(QObject* parent = nullptr) : QObject(parent) {}
+
+    /// logind's PrepareForSleep on the system bus. None (and a debug line, never a failure)
+    /// when there is no system bus or the signal cannot be watched.
+    static std::unique_ptr<SleepSignals> systemBus();
+
+    Q_SIGNAL void prepareForSleep(bool starting);
+};
+
+} // namespace Vantrel::Desktop
