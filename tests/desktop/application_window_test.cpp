@@ -3,13 +3,17 @@
 #include "FakeApplication.h"
 
 #include "architecture/core/ManualClock.h"
+#include "architecture/logging/NoopLogger.h"
+#include "architecture/runtime/Sleep.h"
 #include "client/app/APIConfiguration.h"
 #include "client/app/Bundle.h"
 #include "client/app/DeviceInfo.h"
 #include "client/app/PlatformCapabilities.h"
 #include "client/app/ProcessEnvironment.h"
+#include "client/app/RequestsDependencyKeys.h"
 #include "client/app/ServerStorageNames.h"
 #include "client/defaults/UserDefaults.h"
+#include "client/domain/entities/share/ShareLinkURL.h"
 #include "client/networking/ApplicationURLSession.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/session/SessionTokenStoring.h"
@@ -26,6 +30,7 @@
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/app/WindowCommands.h"
+#include "desktop/window/IncomingLinks.h"
 #include "desktop/window/SleepSignals.h"
 #include "architecture/runtime/Spawn.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
@@ -39,6 +44,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
+#include <QtNetwork/QLocalSocket>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlComponent>
@@ -47,13 +53,21 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
+#include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +235,31 @@ private:
     Architecture::Observable<Vantrel::MacConnectionCheckState> state_{Vantrel::MacConnectionCheckState::idle};
 };
 
+/// The server's share links for the window tests: answers `answer` (or fails without one),
+/// recording the titles asked for; holds its answer while `hold` is set.
+class ScriptedShareLinks final : public Vantrel::ShareLinkRepository {
+public:
+    std::optional<Vantrel::ShareResolution> answer;
+    std::vector<std::int64_t> asked;
+    std::atomic<bool> hold{false};
+
+    Task<Vantrel::SharePagePreparation> prepare(Vantrel::ShareMediaType, std::int64_t, std::string, Text, Text, Text, Text, Text) override
+    {
+        throw std::runtime_error("not in these tests");
+    }
+    Task<Vantrel::ShareResolution> resolve(Vantrel::ShareMediaType, std::int64_t tmdbID) override
+    {
+        asked.push_back(tmdbID);
+        while (hold.load()) {
+            co_await Architecture::sleepFor(10ms);
+        }
+        if (!answer) {
+            throw std::runtime_error("the server could not resolve the link");
+        }
+        co_return *answer;
+    }
+};
+
 /// The real application model over a composition of services of its own (in-memory defaults
 /// and keychain, a private folder), except that signing in succeeds (as user 1, or as
 /// `signInAs`, an administrator with `signInAsAdministrator`) and the server check answers at
@@ -245,6 +284,7 @@ struct SignedInApplication {
     unsigned char signInAs = 1;
     bool signInAsAdministrator = false;
     std::shared_ptr<ScriptedConnectionCheck> check = std::make_shared<ScriptedConnectionCheck>();
+    std::shared_ptr<ScriptedShareLinks> shareLinks = std::make_shared<ScriptedShareLinks>();
     std::vector<std::shared_ptr<const Vantrel::AppEnvironment>> compositions;
     std::shared_ptr<Vantrel::MacApplicationModel> model;
     std::shared_ptr<BusyOnDemandAccess> access;
@@ -270,6 +310,8 @@ struct SignedInApplication {
             // Nothing is delivered: no report outlives the test's main executor.
             composition.container.register_<Vantrel::SessionTelemetryReporterKey>(std::make_shared<Vantrel::NoopSessionTelemetryReporter>());
             composition.container.register_<Vantrel::ErrorReporterKey>(std::make_shared<Vantrel::NoopErrorReporter>());
+            composition.container.register_<Vantrel::ShareLinkUseCaseKey>(
+                Vantrel::ShareLinkUseCase(shareLinks, std::make_shared<Architecture::NoopLogger>()));
             compositions.push_back(std::make_shared<const Vantrel::AppEnvironment>(std::move(composition)));
             Vantrel::MacApplicationServices services(*compositions.back());
             services.login = [this](Vantrel::LoginRequest) -> Task<Vantrel::UserSession> {
@@ -727,6 +769,152 @@ TEST(SleepSignals, WithoutASystemBusNothingIsObservedAndNothingFails)
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-test-bus");
     EXPECT_EQ(SleepSignals::systemBus(), nullptr);
     qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+TEST(LibraryWindow, ALinkFromAnotherProgramOpensItsTitleOnHome)
+{
+    SignedInApplication app;
+    QQuickWindow* window = app.showLibrary();
+    ASSERT_NE(window, nullptr);
+    using Route = Vantrel::MacContentRoute;
+    using Action = Vantrel::MacWindowAction;
+    using Destination = Vantrel::AppRootDestination;
+    boost::uuids::uuid title{};
+    title.data[15] = 5;
+    boost::uuids::uuid libraryItem{};
+    libraryItem.data[15] = 9;
+    const QString libraryLink = QStringLiteral("vantrel2://movie/") + QString::fromStdString(boost::uuids::to_string(title));
+    auto navigation = [&] { return app.window().navigation().get(); };
+
+    // Signed out, a link is dropped, not kept for after the sign-in.
+    app.shell->openIncomingURL(libraryLink);
+    QuickTest::pumpEvents();
+    app.signIn();
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(navigation().path().empty());
+
+    struct Row {
+        const char* name;
+        QString url;
+        std::optional<Vantrel::ShareResolution> answer; // none: the resolution fails
+        std::vector<std::int64_t> asked;
+        std::optional<Route> opened;
+    };
+    const Vantrel::ShareLinkURL webShow{Vantrel::ShareContentType::show, 1399};
+    const std::vector<Row> rows = {
+        {"a library link opens at once", libraryLink, std::nullopt, {}, Route::movie(title)},
+        {"an app share link of a library title", QStringLiteral("vantrel2://tmdb/movie/550"),
+         Vantrel::ShareResolution{Vantrel::ShareMediaType::movie, 550, true, libraryItem, "https://share.invalid/m/550"}, {550},
+         Route::movie(libraryItem)},
+        {"a web share link of a title not in the library", QString::fromStdString(webShow.canonicalWebURL()->absoluteString()),
+         Vantrel::ShareResolution{Vantrel::ShareMediaType::show, 1399, false, std::nullopt, "https://share.invalid/s/1399"}, {1399},
+         Route::tmdbShow(1399)},
+        {"identifier 0 never reaches the server", QStringLiteral("vantrel2://tmdb/movie/0"), std::nullopt, {}, std::nullopt},
+        {"a failed resolution changes nothing", QStringLiteral("vantrel2://tmdb/movie/77"), std::nullopt, {77}, std::nullopt},
+        {"no link of ours", QStringLiteral("https://example.invalid/m/550"), std::nullopt, {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // From movies, with empty stacks.
+        for (const Destination destination : {Destination::home, Destination::movies}) {
+            app.window().submitAction({Action::SelectDestination{destination, std::nullopt}});
+            app.window().submitAction({Action::ReplacePath{{}, std::nullopt}});
+        }
+        ASSERT_TRUE(QuickTest::waitFor([&] { return navigation().destination() == Destination::movies && navigation().path().empty(); }));
+        app.shareLinks->asked.clear();
+        app.shareLinks->answer = row.answer;
+
+        app.shell->openIncomingURL(row.url);
+        if (row.opened) {
+            ASSERT_TRUE(QuickTest::waitFor([&] { return navigation().path() == std::vector<Route>{*row.opened}; }));
+            EXPECT_EQ(navigation().destination(), Destination::home);
+        } else {
+            QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
+            EXPECT_EQ(navigation().destination(), Destination::movies);
+            EXPECT_TRUE(navigation().path().empty());
+        }
+        EXPECT_EQ(app.shareLinks->asked, row.asked);
+    }
+
+    // A resolution that lands after a sign-out and a new sign-in opens nothing.
+    app.shareLinks->answer = Vantrel::ShareResolution{Vantrel::ShareMediaType::movie, 551, false, std::nullopt, "https://share.invalid/m/551"};
+    app.shareLinks->hold = true;
+    app.shell->openIncomingURL(QStringLiteral("vantrel2://tmdb/movie/551"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.shareLinks->asked.size() == 1; }));
+    app.signOut();
+    app.signIn();
+    app.shareLinks->hold = false;
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(navigation().path().empty());
+}
+
+/// One start handing its link to the running one (started by the test below, skipped
+/// otherwise): hands VANTREL_LINK_URL over VANTREL_LINK_SOCKET and expects VANTREL_LINK_TAKEN.
+TEST(IncomingLinksLaunch, HandsItsLinkOver)
+{
+    const char* socket = std::getenv("VANTREL_LINK_SOCKET");
+    if (!socket) {
+        GTEST_SKIP() << "a start of the incoming links test";
+    }
+    const bool taken = IncomingLinks::handOver(QString::fromUtf8(socket), QByteArray(std::getenv("VANTREL_LINK_URL")));
+    EXPECT_EQ(taken, std::string(std::getenv("VANTREL_LINK_TAKEN")) == "1");
+}
+
+TEST(IncomingLinks, ASecondStartHandsItsLinkToTheRunningOne)
+{
+    Vantrel::Testing::ScratchFolder runtime;
+    std::map<std::string, std::string, std::less<>> variables{{"XDG_RUNTIME_DIR", runtime.path().string()}};
+    const std::optional<QString> path = IncomingLinks::socketPath(Vantrel::environmentLookup(variables));
+    ASSERT_TRUE(path);
+    struct stat folder {};
+    ASSERT_EQ(::stat((runtime.path() / "vantrel").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    const std::map<std::string, std::string, std::less<>> none;
+    EXPECT_FALSE(IncomingLinks::socketPath(Vantrel::environmentLookup(none)));
+
+    // A socket a process that ended left behind is replaced.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string file = path->toStdString();
+        std::copy(file.begin(), file.end(), address.sun_path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    IncomingLinks links;
+    std::vector<QString> received;
+    QObject::connect(&links, &IncomingLinks::received, [&](const QString& url) { received.push_back(url); });
+    ASSERT_TRUE(links.listen(*path));
+    IncomingLinks second;
+    EXPECT_FALSE(second.listen(*path)); // someone answers there
+
+    auto start = [&](const QByteArray& url, bool taken) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTREL_LINK_SOCKET"), *path);
+        environment.insert(QStringLiteral("VANTREL_LINK_URL"), QString::fromUtf8(url));
+        environment.insert(QStringLiteral("VANTREL_LINK_TAKEN"), taken ? QStringLiteral("1") : QStringLiteral("0"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=IncomingLinksLaunch.HandsItsLinkOver")});
+        EXPECT_TRUE(QuickTest::waitFor([&] { return child.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    };
+    start("vantrel2://tmdb/movie/550", true);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.front(), QStringLiteral("vantrel2://tmdb/movie/550"));
+
+    // A link longer than a message may be is refused by the sender, and dropped by the receiver.
+    start(QByteArray(IncomingLinks::maximumURLBytes + 1, 'a'), false);
+    QLocalSocket overlong;
+    overlong.connectToServer(*path);
+    ASSERT_TRUE(overlong.waitForConnected(2000));
+    overlong.write(QByteArray(IncomingLinks::maximumURLBytes + 1, 'a'));
+    overlong.waitForBytesWritten(2000);
+    overlong.disconnectFromServer();
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(received.size(), 1u);
 }
 
 TEST(LibraryWindow, AnAdministratorHasTheAdminRowAndTheFooterShowsTheVersion)

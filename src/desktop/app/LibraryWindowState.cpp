@@ -17,6 +17,7 @@
 #include "desktop/views/NavigationHostBinding.h"
 #include "desktop/window/FocusedWindowValues.h"
 #include "shell/composition/AppEnvironment.h"
+#include "shell/window/MacIncomingURLOpening.h"
 #include "shell/window/MacRootScreen.h"
 #include "shell/window/MacWindowControls.h"
 #include "shell/window/MacWindowModel.h"
@@ -199,6 +200,13 @@ void LibraryWindowState::systemWoke()
         state_->window->submitAction(MacWindowAction{MacWindowAction::Refresh{}});
     }
     state_->application->checkConnectivity();
+}
+
+void LibraryWindowState::openIncomingURL(const QString& url)
+{
+    if (state_->window) {
+        Architecture::spawn(Vantrel::openIncomingURL(state_->window, url.toStdString()), &Architecture::mainExecutor());
+    }
 }
 
 void LibraryWindowState::keepNavigationIn(std::shared_ptr<UserDefaults> defaults)

@@ -115,6 +115,8 @@ public:
     void rootShown();
     /// The machine woke from sleep: the window refreshes, then the server is checked again.
     void systemWoke();
+    /// A link another program handed over opens in this window (`openIncomingURL`).
+    void openIncomingURL(const QString& url);
     /// "Try Again" of the credentials screen: reads the stored credentials again.
     Q_INVOKABLE void retryCredentials();
     /// "Continue Offline" of the recovery screen.

@@ -6,6 +6,7 @@
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/ArtworkImages.h"
+#include "desktop/window/IncomingLinks.h"
 #include "desktop/window/SleepSignals.h"
 #include "platform/FileUserDefaults.h"
 #include "shell/composition/ApplicationProcess.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace Vantrel::Desktop {
 
@@ -48,13 +50,32 @@ int runWindowedApplication(int argc, char** argv)
     QtMainExecutor& executor = *new QtMainExecutor;
     Architecture::ScopedMainExecutor installed(executor);
 
+    // A link this start was opened with goes to the user's running application, if there is
+    // one, and this start ends; otherwise this start takes the links of later ones.
+    const MacApplicationLaunchMode::Environment environment = MacApplicationLaunchMode::processEnvironment();
+    const bool qualificationRequested = false;
+    const MacApplicationLaunchMode::Value mode = MacApplicationLaunchMode::resolve(environment, qualificationRequested);
+    QString launchURL;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            launchURL = argument;
+            break;
+        }
+    }
+    IncomingLinks links;
+    if (mode == MacApplicationLaunchMode::live) {
+        if (const std::optional<QString> path = IncomingLinks::socketPath()) {
+            if (!launchURL.isEmpty() && IncomingLinks::handOver(*path, launchURL.toUtf8())) {
+                return 0;
+            }
+            links.listen(*path);
+        }
+    }
+
     // In the order the application's initializer takes: the delegate without a model, the
     // environment, the self-test flag (its branch never reaches here), the mode, the model,
     // the model handed to the delegate.
     MacApplicationDelegate delegate;
-    const MacApplicationLaunchMode::Environment environment = MacApplicationLaunchMode::processEnvironment();
-    const bool qualificationRequested = false;
-    const MacApplicationLaunchMode::Value mode = MacApplicationLaunchMode::resolve(environment, qualificationRequested);
     auto model = std::make_shared<MacApplicationModelAccess>(makeApplicationModel(mode));
     delegate.setApplication(model);
     delegate.install(application);
@@ -77,9 +98,13 @@ int runWindowedApplication(int argc, char** argv)
         if (sleep) {
             shell.observeWake(*sleep);
         }
+        QObject::connect(&links, &IncomingLinks::received, &shell, &MacApplicationShell::openIncomingURL);
         shell.openLibraryWindow();
         if (!shell.libraryWindow()) {
             return 1;
+        }
+        if (!launchURL.isEmpty()) {
+            shell.openIncomingURL(launchURL);
         }
         status = QGuiApplication::exec();
     }

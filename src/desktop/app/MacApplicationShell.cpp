@@ -19,6 +19,7 @@
 #include <QtQuick/QQuickWindow>
 
 #include <chrono>
+#include <utility>
 
 namespace Vantrel::Desktop {
 
@@ -58,6 +59,9 @@ MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<Mac
         application_->refreshShown();
         if (libraryState_) {
             libraryState_->applicationChanged();
+            if (!pendingURL_.isEmpty() && !application_->isRestoring()) {
+                libraryState_->openIncomingURL(std::exchange(pendingURL_, QString()));
+            }
         }
         commands_->update();
     });
@@ -125,6 +129,19 @@ void MacApplicationShell::openSettingsWindow()
         }
     }
     bringForward(*settingsWindow_);
+}
+
+void MacApplicationShell::openIncomingURL(const QString& url)
+{
+    openLibraryWindow();
+    if (application_->isRestoring()) {
+        pendingURL_ = url;
+        return;
+    }
+    pendingURL_.clear();
+    if (libraryState_) {
+        libraryState_->openIncomingURL(url);
+    }
 }
 
 void MacApplicationShell::observeWake(SleepSignals& source)

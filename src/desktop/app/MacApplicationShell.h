@@ -61,6 +61,10 @@ public:
     /// Follows the machine's sleep: after each wake the library window refreshes and the server
     /// is checked again; going to sleep changes nothing. The link ends with either object.
     void observeWake(SleepSignals& source);
+    /// A link another program opened the application with: the library window comes forward
+    /// (made when there is none) and opens it. A link of the application's own start waits
+    /// until the stored session has been restored.
+    void openIncomingURL(const QString& url);
     /// Shows the library window, making it when there is none (at most one exists).
     Q_INVOKABLE void openLibraryWindow();
     /// Shows the settings window, making it when there is none.
@@ -106,6 +110,8 @@ private:
     QPointer<LibraryWindowState> libraryState_;
     QPointer<QQuickWindow> settingsWindow_;
     std::shared_ptr<UserDefaults> navigationDefaults_;
+    /// A link that came while the stored session was still being restored.
+    QString pendingURL_;
     Architecture::Subscription observing_;
 };
 
