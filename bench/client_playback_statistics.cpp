@@ -112,5 +112,5 @@ BENCHMARK(BM_SnapshotCopy);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_StatisticsTurn", "BM_SnapshotCopy", 200.0}});
+    return BenchSupport::runWithRatios(argc, argv, {{"BM_StatisticsTurn", "BM_SnapshotCopy", std::nullopt}});
 }

@@ -2,11 +2,13 @@
 
 // A console reporter that ends with "a / b: 1.234x (goal: at most 2x)" lines, so that a
 // program comparing its own code against a reference in the same run states the ratio itself.
+// A ratio without a set goal is printed as it is ("a / b: 309.1x").
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ public:
     struct Ratio {
         std::string measured;  // benchmark function names
         std::string reference;
-        double goal;
+        /// Only where one was set for this figure; never a guess.
+        std::optional<double> goal;
     };
 
     explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
@@ -41,8 +44,12 @@ public:
             const auto measured = realTime_.find(ratio.measured);
             const auto reference = realTime_.find(ratio.reference);
             if (measured != realTime_.end() && reference != realTime_.end() && reference->second > 0) {
-                std::printf("%s / %s: %.3fx (goal: at most %gx)\n", ratio.measured.c_str(), ratio.reference.c_str(),
-                            measured->second / reference->second, ratio.goal);
+                std::printf("%s / %s: %.3fx", ratio.measured.c_str(), ratio.reference.c_str(),
+                            measured->second / reference->second);
+                if (ratio.goal) {
+                    std::printf(" (goal: at most %gx)", *ratio.goal);
+                }
+                std::printf("\n");
             }
         }
     }

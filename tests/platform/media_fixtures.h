@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,27 +32,21 @@ inline bool run(std::vector<std::string> arguments)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/// A two-second HLS stream (video and audio from ffmpeg's generators, half-second segments),
-/// made once and kept in the build tree.
-inline std::filesystem::path hlsFixture()
+/// A folder of HLS files made once by an ffmpeg run into an empty scratch folder and renamed
+/// into place, so test processes running at once never see half a fixture. `arguments` gets
+/// the scratch folder and gives the command line.
+template <class Arguments>
+std::filesystem::path hlsFolder(const std::string& name, const std::string& playlist, Arguments arguments)
 {
-    const std::filesystem::path directory = std::filesystem::path(VANTREL_FIXTURE_CACHE) / "hls-2s";
-    if (std::filesystem::exists(directory / "index.m3u8")) {
+    const std::filesystem::path directory = std::filesystem::path(VANTREL_FIXTURE_CACHE) / name;
+    if (std::filesystem::exists(directory / playlist)) {
         return directory;
     }
     std::filesystem::create_directories(directory.parent_path());
-    // Made aside and renamed into place, so test processes running at once never see half a
-    // fixture.
-    const std::filesystem::path scratch = directory.parent_path() / ("hls-2s." + std::to_string(::getpid()));
+    const std::filesystem::path scratch = directory.parent_path() / (name + "." + std::to_string(::getpid()));
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
-    const bool made = run({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                           "testsrc=duration=2:size=160x90:rate=10", "-f", "lavfi", "-i",
-                           "sine=frequency=440:duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5",
-                           "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "0.5",
-                           "-hls_playlist_type", "vod", "-hls_segment_filename", (scratch / "seg%d.ts").string(),
-                           (scratch / "index.m3u8").string()});
-    if (!made) {
+    if (!run(arguments(scratch))) {
         std::filesystem::remove_all(scratch);
         return {};
     }
@@ -61,6 +56,37 @@ inline std::filesystem::path hlsFixture()
         std::filesystem::remove_all(scratch); // another process got there first
     }
     return directory;
+}
+
+/// A two-second HLS stream (video and audio from ffmpeg's generators, half-second segments),
+/// made once and kept in the build tree.
+inline std::filesystem::path hlsFixture()
+{
+    return hlsFolder("hls-2s", "index.m3u8", [](const std::filesystem::path& scratch) {
+        return std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x90:rate=10",
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-g", "5",
+            "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "0.5", "-hls_playlist_type", "vod",
+            "-hls_segment_filename", (scratch / "seg%d.ts").string(), (scratch / "index.m3u8").string()};
+    });
+}
+
+/// Eight seconds of HLS in two video variants (1280x720 and 640x360) with two audio renditions
+/// ("en", "de") of their own, three-second segments: master.m3u8.
+inline std::filesystem::path variantHLSFixture()
+{
+    return hlsFolder("hls-variants", "master.m3u8", [](const std::filesystem::path& scratch) {
+        return std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=8:size=1280x720:rate=10",
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-f", "lavfi", "-i", "sine=frequency=660:duration=8",
+            "-map", "0:v", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "libx264", "-preset", "ultrafast",
+            "-g", "10", "-pix_fmt", "yuv420p", "-s:v:0", "1280x720", "-s:v:1", "640x360", "-b:v:0", "800k", "-b:v:1",
+            "300k", "-c:a", "aac", "-b:a", "64k", "-f", "hls", "-hls_time", "3", "-hls_playlist_type", "vod",
+            "-master_pl_name", "master.m3u8", "-hls_segment_filename", (scratch / "v%v_seg%d.ts").string(),
+            "-var_stream_map",
+            "v:0,agroup:aud v:1,agroup:aud a:0,agroup:aud,language:en,name:en,default:yes a:1,agroup:aud,language:de,name:de",
+            (scratch / "v%v.m3u8").string()};
+    });
 }
 
 /// A two-second MP4 (H.264 and AAC from ffmpeg's generators), made once in the build tree.
@@ -78,6 +104,41 @@ inline std::filesystem::path mp4Fixture()
         return {};
     }
     std::error_code error;
+    std::filesystem::rename(scratch, file, error);
+    if (error) {
+        std::filesystem::remove(scratch, error);
+    }
+    return file;
+}
+
+/// A two-second MP4 with two subtitle tracks ("en" and "fr"), made once in the build tree.
+inline std::filesystem::path subtitledMP4Fixture()
+{
+    const std::filesystem::path file = std::filesystem::path(VANTREL_FIXTURE_CACHE) / "clip-subtitled.mp4";
+    if (std::filesystem::exists(file)) {
+        return file;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    const std::filesystem::path cues = file.parent_path() / ("cues." + std::to_string(::getpid()) + ".srt");
+    {
+        std::FILE* out = std::fopen(cues.c_str(), "w");
+        if (!out) {
+            return {};
+        }
+        std::fputs("1\n00:00:00,200 --> 00:00:01,500\nHello\n", out);
+        std::fclose(out);
+    }
+    const std::filesystem::path scratch = file.parent_path() / ("clip-subtitled." + std::to_string(::getpid()) + ".mp4");
+    const bool made = run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc=duration=2:size=160x90:rate=10", "-i", cues.string(), "-i", cues.string(), "-map",
+                           "0:v", "-map", "1:s", "-map", "2:s", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                           "yuv420p", "-c:s", "mov_text", "-metadata:s:s:0", "language=eng", "-metadata:s:s:1",
+                           "language=fra", scratch.string()});
+    std::error_code error;
+    std::filesystem::remove(cues, error);
+    if (!made) {
+        return {};
+    }
     std::filesystem::rename(scratch, file, error);
     if (error) {
         std::filesystem::remove(scratch, error);

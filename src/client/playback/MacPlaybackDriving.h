@@ -3,12 +3,15 @@
 // The player driver as the playback coordinator and the trailer preview see it: what it reports
 // (`MacPlaybackDriverEvent`) and what it is told. Everything runs on the main executor.
 
+#include "architecture/runtime/Task.h"
 #include "client/playback/MacPlaybackIssue.h"
+#include "client/playback/MacPlaybackQuality.h"
 #include "client/playback/MacPlaybackStatistics.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -76,6 +79,28 @@ public:
     /// The play position in seconds; 0 without a player or for a value that is not finite or
     /// negative.
     virtual double currentTime() const = 0;
+    /// Moves to `seconds` (clamped to 0.1 s before a known end); true only when the player
+    /// restarted there within 10 s and now stands within 2 s of the target. A later seek, a
+    /// load, `stop` or cancelling the caller make it false. Never throws.
+    virtual Architecture::Task<bool> seek(double seconds) = 0;
+    /// Whether the statistics are on screen; with it, every change of the statistics sends `time`.
+    virtual void setStatisticsVisible(bool visible) = 0;
+
+    // Tracks and quality caps of the current source, known after `ready` (`tracksChanged`).
+    virtual std::vector<MacPlaybackTrack> audioTracks() const = 0;
+    virtual std::vector<MacPlaybackTrack> subtitleTracks() const = 0;
+    virtual std::vector<MacPlaybackQuality> videoQualities() const = 0;
+    virtual std::optional<MacPlaybackQuality> selectedVideoQuality() const = 0;
+    /// What plays now: the selected audio and subtitle tracks, and whether subtitles are off.
+    virtual MacPlaybackSelectionPreferences selection() const = 0;
+    /// Keeps the preferences and applies them to this and every later source (matched by title
+    /// and language) until an explicit choice of audio or subtitle.
+    virtual void apply(const MacPlaybackSelectionPreferences& preferences) = 0;
+    virtual void selectAudio(const std::string& id) = 0;
+    /// None turns subtitles off.
+    virtual void selectSubtitle(const std::optional<std::string>& id) = 0;
+    /// None removes the cap; a quality that is not offered changes nothing.
+    virtual void selectVideoQuality(const std::optional<MacPlaybackQuality>& quality) = 0;
 };
 
 } // namespace Vantrel

@@ -5,6 +5,8 @@
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "client/playback/MacPlaybackIssue.h"
 
+#include <algorithm>
+
 namespace Vantrel {
 
 namespace {
@@ -73,6 +75,21 @@ void MacPreparedPlayback::retire()
     }
     retired_ = true;
     withdraw(authorizationContexts_, retirement_);
+}
+
+} // namespace Vantrel
+
+namespace Vantrel {
+
+std::vector<boost::uuids::uuid> MacPreparedPlayback::registrationIDs() const
+{
+    std::vector<boost::uuids::uuid> ids;
+    for (const auto& context : authorizationContexts_) {
+        if (std::find(ids.begin(), ids.end(), context.registrationID) == ids.end()) {
+            ids.push_back(context.registrationID);
+        }
+    }
+    return ids;
 }
 
 } // namespace Vantrel

@@ -71,6 +71,8 @@ public:
     std::optional<double> expectedDurationSeconds() const noexcept { return expectedDurationSeconds_; }
     bool hasAudioTrack() const noexcept { return hasAudioTrack_; }
     bool isRetired() const noexcept { return retired_; }
+    /// The stream registrations of this source, each once, in the order first met.
+    std::vector<boost::uuids::uuid> registrationIDs() const;
 
     /// Withdraws the stream authorizations (running transfers finish) and runs the clean-up;
     /// only the first call does anything.

@@ -1,13 +1,22 @@
 #include "platform/playback/MacAVPlayerDriver.h"
 
+#include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
+#include "client/playback/MacPlaybackTrackTitle.h"
 #include "client/playback/MacPreparedPlayback.h"
+#include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
+#include "platform/playback/LinuxScreenSaverInhibitor.h"
+#include "platform/playback/StreamOutcomeFanout.h"
+#include "platform/streaming/PlaylistRewriter.h"
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -19,9 +28,24 @@ using Event = MacPlaybackDriverEvent;
 
 /// The properties the driver follows; mpv keeps their values current for it, so the main
 /// executor never asks mpv and waits.
-enum Property : std::uint64_t { pauseProperty = 1, pausedForCacheProperty, timePositionProperty, durationProperty };
+enum Property : std::uint64_t {
+    pauseProperty = 1,
+    pausedForCacheProperty,
+    timePositionProperty,
+    durationProperty,
+    cacheStateProperty,
+    frameDropProperty,
+    decoderFrameDropProperty,
+    trackListProperty,
+};
 
 enum class TimeControl { unknown, paused, waiting, playing };
+
+/// Replies to seek commands carry this bit beside the seek's generation; replies to loads carry
+/// the load's generation alone.
+constexpr std::uint64_t seekReplyTag = std::uint64_t{1} << 63;
+/// Replies to the driver's changes of `pause`.
+constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
 
 /// An mpv error carried as an exception, for the player-error classification.
 class PlayerError : public std::runtime_error {
@@ -29,7 +53,7 @@ public:
     explicit PlayerError(int code) : std::runtime_error(mpv_error_string(code)) {}
 };
 
-std::function<void()> sleepThen(std::chrono::nanoseconds delay, std::function<void()> fire)
+std::function<void()> sleepThenOnMain(std::chrono::nanoseconds delay, std::function<void()> fire)
 {
     auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire) -> Architecture::Task<void> {
         co_await Architecture::sleepFor(delay); // a cancelled sleep throws and ends the task
@@ -38,6 +62,124 @@ std::function<void()> sleepThen(std::chrono::nanoseconds delay, std::function<vo
     auto handle = Architecture::spawn(task(delay, std::move(fire)), &Architecture::mainExecutor());
     return [handle] { handle.cancel(); };
 }
+
+void cancelIfSet(std::function<void()>& cancel)
+{
+    if (cancel) {
+        std::exchange(cancel, nullptr)();
+    }
+}
+
+/// One entry of mpv's `track-list`.
+struct MpvTrack {
+    std::int64_t id = 0;
+    std::string type;
+    std::optional<std::string> title;
+    std::optional<std::string> language;
+    bool selected = false;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t demuxerIndex = 0;
+};
+
+const mpv_node* memberOf(const mpv_node& map, std::string_view key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP) {
+        return nullptr;
+    }
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (key == map.u.list->keys[i]) {
+            return &map.u.list->values[i];
+        }
+    }
+    return nullptr;
+}
+
+std::vector<MpvTrack> tracksOf(const mpv_node& list)
+{
+    std::vector<MpvTrack> tracks;
+    if (list.format != MPV_FORMAT_NODE_ARRAY) {
+        return tracks;
+    }
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node& entry = list.u.list->values[i];
+        MpvTrack track;
+        const auto integer = [&entry](const char* key) {
+            const mpv_node* value = memberOf(entry, key);
+            return value && value->format == MPV_FORMAT_INT64 ? value->u.int64 : std::int64_t{0};
+        };
+        const auto text = [&entry](const char* key) -> std::optional<std::string> {
+            const mpv_node* value = memberOf(entry, key);
+            return value && value->format == MPV_FORMAT_STRING ? std::optional<std::string>(value->u.string)
+                                                               : std::nullopt;
+        };
+        track.id = integer("id");
+        track.type = text("type").value_or("");
+        track.title = text("title");
+        track.language = text("lang");
+        const mpv_node* selected = memberOf(entry, "selected");
+        track.selected = selected && selected->format == MPV_FORMAT_FLAG && selected->u.flag;
+        track.width = integer("demux-w");
+        track.height = integer("demux-h");
+        track.demuxerIndex = integer("ff-index");
+        tracks.push_back(std::move(track));
+    }
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [](const MpvTrack& a, const MpvTrack& b) { return a.demuxerIndex < b.demuxerIndex; });
+    return tracks;
+}
+
+/// A remembered track's position in a list: same title and language, else the first with its
+/// language.
+std::optional<std::size_t> matchTrack(const MacPlaybackTrack& remembered, const std::vector<MacPlaybackTrack>& tracks)
+{
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].title == remembered.title && tracks[i].language == remembered.language) {
+            return i;
+        }
+    }
+    if (remembered.language) {
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            if (tracks[i].language == remembered.language) {
+                return i;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// One seek of the driver: finishes once, with the first of restart, time-out, a newer seek,
+/// the end of its load and the caller's cancellation.
+struct SeekOperation {
+    std::uint64_t generation = 0;
+    double target = 0;
+    bool restarted = false;
+    std::optional<Architecture::Continuation<bool>> continuation;
+    std::optional<bool> result;
+    std::function<void()> cancelTimers;
+
+    void install(Architecture::Continuation<bool> waiting)
+    {
+        if (result) {
+            waiting.resume(*result);
+        } else {
+            continuation.emplace(std::move(waiting));
+        }
+    }
+    void finish(bool value)
+    {
+        if (result) {
+            return;
+        }
+        result = value;
+        cancelIfSet(cancelTimers);
+        if (continuation) {
+            auto waiting = std::move(*continuation);
+            continuation.reset();
+            waiting.resume(value);
+        }
+    }
+};
 
 } // namespace
 
@@ -52,8 +194,18 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     Options options;
     EventHandler handler;
     mpv_handle* handle = nullptr;
+    /// Changes of `pause` sent and not yet answered, and the last value asked for. Until mpv
+    /// answers, its reports of `pause` may be older than the request and are not believed.
+    int pendingPauseChanges = 0;
+    bool requestedPause = true;
     std::unique_ptr<Wakeup> wakeup;
     std::uint64_t handleGeneration = 0;
+    bool statisticsVisible = false;
+
+    // Kept across loads.
+    std::optional<MacPlaybackQuality> selectedQuality;
+    std::optional<MacPlaybackSelectionPreferences> pendingSelection;
+    std::uint64_t seekGeneration = 0;
 
     // The current load.
     std::uint64_t loadGeneration = 0;
@@ -62,9 +214,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The entry mpv last started, which may come before the reply to the load.
     std::int64_t startedEntryID = -1;
     bool isLocal = false;
+    bool isPlaylist = false;
+    bool proxied = false;
     bool started = false;
     bool ready = false;
     bool failed = false;
+    bool ended = false;
     bool restarted = false;
     bool paused = true;
     bool pausedForCache = false;
@@ -72,8 +227,42 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     double duration = 0;
     TimeControl timeControl = TimeControl::unknown;
     std::function<void()> cancelReadiness;
+    std::function<void()> cancelTicker;
+    std::function<void()> cancelWaitingRefresh;
+    std::function<void()> cancelCompletion;
+    std::shared_ptr<void> outcomeSubscription;
+    std::shared_ptr<SeekOperation> seek;
 
-    ~Core() { releaseHandle(); }
+    // What the proxy answered the player for the current load.
+    /// Resources whose last request failed and that were not served since, with that status.
+    std::map<std::uint64_t, int> unservedResources;
+    std::optional<int> lastFailedStatus;
+    double lastThroughput = 0;
+
+    // Statistics of the current load.
+    std::int64_t stallStarts = 0;
+    std::int64_t frameDrops = 0;
+    std::int64_t decoderFrameDrops = 0;
+    std::vector<StreamPlayerDiagnosticSnapshot::Range> cacheRanges;
+
+    // Tracks of the current load.
+    std::vector<MpvTrack> mpvTracks;
+    bool tracksSeen = false;
+    bool tracksDiscovered = false;
+    std::vector<MacPlaybackTrack> audio;
+    std::vector<std::int64_t> audioIDs;
+    std::vector<MacPlaybackTrack> subtitles;
+    std::vector<std::int64_t> subtitleIDs;
+    std::vector<MacPlaybackQuality> qualities;
+    std::int64_t selectedAudioID = 0;
+    std::int64_t selectedSubtitleID = 0;
+    std::int64_t selectedVideoID = 0;
+
+    ~Core()
+    {
+        endLoad();
+        releaseHandle();
+    }
 
     void emit(Event event) const
     {
@@ -81,6 +270,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             const EventHandler current = handler; // the handler may replace itself
             current(event);
         }
+    }
+
+    std::function<void()> schedule(std::chrono::nanoseconds delay, void (Core::*step)(std::uint64_t))
+    {
+        const std::weak_ptr<Core> weak = weak_from_this();
+        const std::uint64_t generation = loadGeneration;
+        return options.schedule(delay, [weak, generation, step] {
+            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
+                ((*held).*step)(generation);
+            }
+        });
     }
 
     bool makeHandle()
@@ -108,6 +308,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, timePositionProperty, "time-pos", MPV_FORMAT_DOUBLE);
         mpv_observe_property(handle, durationProperty, "duration", MPV_FORMAT_DOUBLE);
+        if (options.collectsStatistics) {
+            mpv_observe_property(handle, cacheStateProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
+            mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
+            mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
+            mpv_observe_property(handle, trackListProperty, "track-list", MPV_FORMAT_NODE);
+        }
         ++handleGeneration;
         wakeup = std::make_unique<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
         mpv_set_wakeup_callback(
@@ -131,24 +337,53 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         mpv_handle* released = std::exchange(handle, nullptr);
+        pendingPauseChanges = 0;
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         ++handleGeneration;
         Architecture::globalExecutor().enqueue(
             [released, wake = std::shared_ptr<Wakeup>(std::move(wakeup))] { mpv_terminate_destroy(released); });
     }
 
+    void requestPause(bool value)
+    {
+        ++pendingPauseChanges;
+        requestedPause = value;
+        int flag = value ? 1 : 0;
+        mpv_set_property_async(handle, pauseReplyTag, "pause", MPV_FORMAT_FLAG, &flag);
+    }
+
     void endLoad()
     {
         ++loadGeneration;
-        if (cancelReadiness) {
-            std::exchange(cancelReadiness, nullptr)();
+        cancelIfSet(cancelReadiness);
+        cancelIfSet(cancelTicker);
+        cancelIfSet(cancelWaitingRefresh);
+        cancelIfSet(cancelCompletion);
+        outcomeSubscription.reset();
+        ++seekGeneration;
+        if (const auto running = std::exchange(seek, nullptr)) {
+            running->finish(false);
         }
         entryID = -1;
         startedEntryID = -1;
-        started = ready = failed = restarted = false;
+        started = ready = failed = ended = restarted = false;
         pausedForCache = false;
         position = duration = 0;
         timeControl = TimeControl::unknown;
+        unservedResources.clear();
+        lastFailedStatus.reset();
+        lastThroughput = 0;
+        stallStarts = frameDrops = decoderFrameDrops = 0;
+        cacheRanges.clear();
+        mpvTracks.clear();
+        tracksSeen = tracksDiscovered = false;
+        audio.clear();
+        audioIDs.clear();
+        subtitles.clear();
+        subtitleIDs.clear();
+        qualities.clear();
+        selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
+        updateDisplaySleep();
     }
 
     void fail(MacPlaybackIssue issue)
@@ -156,17 +391,73 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // One load reports one failure: the time-out of a load that failed already would name a
         // false cause.
         failed = true;
-        if (cancelReadiness) {
-            std::exchange(cancelReadiness, nullptr)();
-        }
+        cancelIfSet(cancelReadiness);
+        cancelIfSet(cancelCompletion);
         emit(Event{Event::Failed{std::move(issue)}});
+    }
+
+    void updateDisplaySleep()
+    {
+        if (!options.preventsDisplaySleep) {
+            return;
+        }
+        const bool playing = handle && entryID >= 0 && !failed && !ended &&
+                             (timeControl == TimeControl::playing || timeControl == TimeControl::waiting) && !paused;
+        if (!options.displaySleep && playing) {
+            options.displaySleep = std::make_shared<LinuxScreenSaverInhibitor>();
+        }
+        if (options.displaySleep) {
+            options.displaySleep->setInhibited(playing);
+        }
+    }
+
+    // MARK: Statistics
+
+    MacPlaybackStatistics statistics() const
+    {
+        MacPlaybackStatistics value;
+        if (!handle || entryID < 0) {
+            return value;
+        }
+        value.elapsed = currentTime();
+        value.duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+        value.bufferedSeconds =
+            StreamPlayerDiagnosticSnapshot::bufferedMedia(value.elapsed, cacheRanges).aheadSeconds.value_or(0);
+        value.observedBitrate = lastThroughput;
+        value.stalls = stallStarts;
+        value.droppedFrames = frameDrops + decoderFrameDrops;
+        return value;
+    }
+
+    void emitTime()
+    {
+        if (options.collectsStatistics) {
+            emit(Event{Event::Time{statistics()}});
+        }
+    }
+
+    void tick(std::uint64_t)
+    {
+        cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
+        if (ready && timeControl != TimeControl::waiting) {
+            emitTime(); // while waiting, the waiting refresh speaks
+        }
+    }
+
+    void refreshWhileWaiting(std::uint64_t)
+    {
+        cancelWaitingRefresh = nullptr;
+        if (timeControl == TimeControl::waiting) {
+            emitTime();
+            cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
+        }
     }
 
     /// Reports the time control of the current load when it changed; nothing before mpv named
     /// the load's entry.
     void updateTimeControl()
     {
-        if (entryID < 0) {
+        if (entryID < 0 || ended) {
             return;
         }
         const TimeControl previous = timeControl;
@@ -177,32 +468,89 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         if (previous == TimeControl::playing && timeControl == TimeControl::waiting && pausedForCache) {
+            ++stallStarts;
             emit(Event{Event::Stalled{}});
         }
-        if (timeControl == TimeControl::playing) {
-            emit(Event{Event::Playing{true}});
-        } else if (timeControl == TimeControl::paused) {
-            emit(Event{Event::Playing{false}});
+        if (timeControl != TimeControl::waiting) {
+            cancelIfSet(cancelWaitingRefresh);
+            emit(Event{Event::Playing{timeControl == TimeControl::playing}});
+        }
+        emitTime();
+        if (timeControl == TimeControl::waiting && options.collectsStatistics && !cancelWaitingRefresh) {
+            cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
+        }
+        updateDisplaySleep();
+    }
+
+    // MARK: Outcomes and completion
+
+    void outcomeArrived(const StreamRequestOutcome& outcome)
+    {
+        if (outcome.playerClosed) {
+            return; // the player let go of the answer itself, as on a seek: no failure
+        }
+        const bool success = outcome.status >= 200 && outcome.status < 300 && !outcome.error;
+        if (outcome.status != 0 && (outcome.status < 200 || outcome.status >= 300)) {
+            lastFailedStatus = outcome.status;
+        }
+        if (success) {
+            unservedResources.erase(outcome.resourceKey);
+            const double seconds = std::chrono::duration<double>(outcome.total).count();
+            if (outcome.bytes > 0 && seconds > 0) {
+                lastThroughput = static_cast<double>(outcome.bytes) * 8 / seconds;
+            }
+        } else {
+            unservedResources[outcome.resourceKey] = outcome.status;
+        }
+    }
+
+    void decideCompletion(std::uint64_t)
+    {
+        cancelCompletion = nullptr;
+        if (failed) {
+            return;
+        }
+        if (!unservedResources.empty()) {
+            // The player skips what it was refused and plays on: a stream with a hole is broken.
+            const bool refused = std::any_of(unservedResources.begin(), unservedResources.end(),
+                                             [](const auto& entry) { return entry.second == 401 || entry.second == 403; });
+            fail(refused ? MacPlaybackIssue::authenticationRequired() : MacPlaybackIssue::playbackFailed());
+            return;
+        }
+        // A stream counts as finished only when it reached its known end.
+        const bool reachedEnd = isLocal || duration <= 0 || std::abs(duration - position) <= 1;
+        if (reachedEnd) {
+            emit(Event{Event::Completed{}});
+        } else {
+            fail(MacPlaybackIssue::playbackFailed());
         }
     }
 
     void endOfFile(const mpv_event_end_file& end)
     {
-        if (end.playlist_entry_id != entryID || failed) {
+        if (end.playlist_entry_id != entryID || failed || ended) {
             return;
         }
         if (end.reason == MPV_END_FILE_REASON_ERROR) {
-            fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)), std::nullopt));
+            ended = true;
+            fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)),
+                                                       lastFailedStatus));
         } else if (end.reason == MPV_END_FILE_REASON_EOF) {
-            // A stream counts as finished only when it reached its known end.
-            const bool reachedEnd = isLocal || duration <= 0 || std::abs(duration - position) <= 1;
-            if (reachedEnd) {
-                emit(Event{Event::Completed{}});
+            ended = true;
+            cancelIfSet(cancelTicker);
+            cancelIfSet(cancelWaitingRefresh);
+            if (proxied) {
+                // The proxy tells of its last answers from its own threads: give them a moment
+                // to arrive before judging the stream.
+                cancelCompletion = schedule(std::chrono::milliseconds(250), &Core::decideCompletion);
             } else {
-                fail(MacPlaybackIssue::playbackFailed());
+                decideCompletion(loadGeneration);
             }
         }
+        updateDisplaySleep();
     }
+
+    // MARK: Events
 
     void drain()
     {
@@ -223,23 +571,42 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             startedEntryID = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
             started = entryID >= 0 && startedEntryID == entryID;
             break;
+        case MPV_EVENT_SET_PROPERTY_REPLY:
+            if (event.reply_userdata == pauseReplyTag && pendingPauseChanges > 0 && --pendingPauseChanges == 0) {
+                paused = requestedPause;
+                updateTimeControl();
+            }
+            break;
         case MPV_EVENT_COMMAND_REPLY:
-            loadReplied(event);
+            if (event.reply_userdata & seekReplyTag) {
+                seekReplied(event.reply_userdata & ~seekReplyTag, event.error);
+            } else {
+                loadReplied(event);
+            }
             break;
         case MPV_EVENT_FILE_LOADED:
             if (started && !ready && !failed) {
                 ready = true;
-                if (cancelReadiness) {
-                    std::exchange(cancelReadiness, nullptr)();
+                cancelIfSet(cancelReadiness);
+                if (options.collectsStatistics) {
+                    cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
                 }
                 emit(Event{Event::Ready{}});
+                discoverTracks();
             }
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
             if (!started) {
                 break;
             }
-            if (!restarted) {
+            if (seek && !seek->restarted) {
+                // A seek right after the load can come before the first restart: mpv then
+                // restarts once, at the target.
+                seekRestarted();
+                if (!std::exchange(restarted, true)) {
+                    updateTimeControl();
+                }
+            } else if (!restarted) {
                 restarted = true;
                 updateTimeControl();
             } else {
@@ -267,13 +634,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         const auto* reply = static_cast<const mpv_event_command*>(event.data);
-        if (reply && reply->result.format == MPV_FORMAT_NODE_MAP) {
-            const mpv_node_list* members = reply->result.u.list;
-            for (int i = 0; i < members->num; ++i) {
-                if (std::string_view(members->keys[i]) == "playlist_entry_id" &&
-                    members->values[i].format == MPV_FORMAT_INT64) {
-                    entryID = members->values[i].u.int64;
-                }
+        if (reply) {
+            if (const mpv_node* id = memberOf(reply->result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64) {
+                entryID = id->u.int64;
             }
         }
         started = entryID >= 0 && startedEntryID == entryID;
@@ -284,10 +647,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         const bool hasFlag = value.format == MPV_FORMAT_FLAG && value.data;
         const bool hasDouble = value.format == MPV_FORMAT_DOUBLE && value.data;
+        const bool hasInteger = value.format == MPV_FORMAT_INT64 && value.data;
+        const bool hasNode = value.format == MPV_FORMAT_NODE && value.data;
         switch (property) {
         case pauseProperty:
-            paused = hasFlag && *static_cast<const int*>(value.data) != 0;
-            updateTimeControl();
+            if (pendingPauseChanges == 0) {
+                paused = hasFlag && *static_cast<const int*>(value.data) != 0;
+                updateTimeControl();
+            }
             break;
         case pausedForCacheProperty:
             pausedForCache = hasFlag && *static_cast<const int*>(value.data) != 0;
@@ -296,10 +663,51 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case timePositionProperty:
             if (hasDouble) {
                 position = *static_cast<const double*>(value.data);
+                if (seek && seek->restarted) {
+                    finishSeekAtPosition(seekGeneration);
+                }
             }
             break;
         case durationProperty:
             duration = hasDouble ? *static_cast<const double*>(value.data) : 0;
+            break;
+        case cacheStateProperty:
+            cacheRanges.clear();
+            if (hasNode) {
+                const mpv_node* ranges = memberOf(*static_cast<const mpv_node*>(value.data), "seekable-ranges");
+                if (ranges && ranges->format == MPV_FORMAT_NODE_ARRAY) {
+                    for (int i = 0; i < ranges->u.list->num; ++i) {
+                        const mpv_node* start = memberOf(ranges->u.list->values[i], "start");
+                        const mpv_node* end = memberOf(ranges->u.list->values[i], "end");
+                        if (start && end && start->format == MPV_FORMAT_DOUBLE && end->format == MPV_FORMAT_DOUBLE) {
+                            cacheRanges.push_back({start->u.double_, end->u.double_ - start->u.double_});
+                        }
+                    }
+                }
+            }
+            break;
+        case frameDropProperty:
+            frameDrops = hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0;
+            break;
+        case decoderFrameDropProperty:
+            decoderFrameDrops = hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0;
+            break;
+        case trackListProperty:
+            // Only what mpv lists once this load's entry started is this load's.
+            if (started) {
+                mpvTracks = hasNode ? tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
+                tracksSeen = !mpvTracks.empty();
+                for (const MpvTrack& track : mpvTracks) {
+                    if (track.selected) {
+                        (track.type == "audio" ? selectedAudioID
+                         : track.type == "sub" ? selectedSubtitleID
+                                               : selectedVideoID) = track.id;
+                    }
+                }
+                if (ready && !tracksDiscovered) {
+                    discoverTracks();
+                }
+            }
             break;
         default:
             break;
@@ -310,6 +718,213 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         return handle && std::isfinite(position) && position >= 0 ? position : 0;
     }
+
+    // MARK: Seeking
+
+    void seekReplied(std::uint64_t generation, int error)
+    {
+        if (seek && seek->generation == generation && error < 0) {
+            std::exchange(seek, nullptr)->finish(false);
+        }
+    }
+
+    void seekRestarted()
+    {
+        seek->restarted = true;
+        // The position mpv reports next is where it restarted; should it not change at all, the
+        // one it has is.
+        const std::uint64_t generation = seekGeneration;
+        const std::weak_ptr<Core> weak = weak_from_this();
+        auto cancelSettle = options.schedule(std::chrono::milliseconds(300), [weak, generation] {
+            if (const auto held = weak.lock()) {
+                held->finishSeekAtPosition(generation);
+            }
+        });
+        const auto cancelTimeout = std::exchange(seek->cancelTimers, nullptr);
+        seek->cancelTimers = [cancelTimeout, cancelSettle] {
+            if (cancelTimeout) {
+                cancelTimeout();
+            }
+            cancelSettle();
+        };
+    }
+
+    void finishSeekAtPosition(std::uint64_t generation)
+    {
+        if (!seek || seek->generation != generation || !seek->restarted) {
+            return;
+        }
+        const auto finished = std::exchange(seek, nullptr);
+        finished->finish(std::abs(currentTime() - finished->target) <= 2);
+    }
+
+    // MARK: Tracks
+
+    void discoverTracks()
+    {
+        if (!options.collectsStatistics || !tracksSeen || tracksDiscovered) {
+            return;
+        }
+        tracksDiscovered = true;
+        buildTrackLists();
+        std::vector<MacPlaybackQuality::Size> sizes;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "video" && isPlaylist) {
+                sizes.push_back({static_cast<double>(track.width), static_cast<double>(track.height)});
+            }
+        }
+        qualities = MacPlaybackQuality::options(sizes);
+        if (selectedQuality && std::find(qualities.begin(), qualities.end(), *selectedQuality) == qualities.end()) {
+            selectedQuality.reset();
+        }
+        applyQualityCap();
+        applyPendingSelection();
+        emit(Event{Event::TracksChanged{}});
+    }
+
+    /// The audio tracks mpv lists after a video track and before the next belong to that
+    /// variant (audio muxed into each variant): each rendition is listed once, from the playing
+    /// variant. Audio tracks of their own (renditions the master names) are all listed.
+    std::vector<const MpvTrack*> audioOfVariant(std::int64_t videoID) const
+    {
+        std::map<std::int64_t, std::vector<const MpvTrack*>> byOwner;
+        std::int64_t owner = 0;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "video") {
+                owner = track.id;
+            } else if (track.type == "audio") {
+                byOwner[owner].push_back(&track);
+            }
+        }
+        if (byOwner.size() <= 1) {
+            return byOwner.empty() ? std::vector<const MpvTrack*>{} : byOwner.begin()->second;
+        }
+        const auto playing = byOwner.find(videoID);
+        return playing != byOwner.end() ? playing->second : byOwner.begin()->second;
+    }
+
+    std::int64_t playingVideoID() const
+    {
+        if (selectedVideoID) {
+            return selectedVideoID;
+        }
+        const auto first = std::find_if(mpvTracks.begin(), mpvTracks.end(),
+                                        [](const MpvTrack& track) { return track.type == "video"; });
+        return first != mpvTracks.end() ? first->id : 0;
+    }
+
+    void buildTrackLists()
+    {
+        audio.clear();
+        audioIDs.clear();
+        for (const MpvTrack* track : audioOfVariant(playingVideoID())) {
+            audio.push_back({"audio:" + std::to_string(audio.size()),
+                             playbackTrackTitle(track->title, track->language, audio.size()), track->language});
+            audioIDs.push_back(track->id);
+        }
+        subtitles.clear();
+        subtitleIDs.clear();
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "sub") {
+                subtitles.push_back({"subtitle:" + std::to_string(subtitles.size()),
+                                     playbackTrackTitle(track.title, track.language, subtitles.size()), track.language});
+                subtitleIDs.push_back(track.id);
+            }
+        }
+    }
+
+    void setTrack(const char* property, std::int64_t id)
+    {
+        if (!handle) {
+            return;
+        }
+        if (id > 0) {
+            std::int64_t value = id;
+            mpv_set_property_async(handle, 0, property, MPV_FORMAT_INT64, &value);
+        } else {
+            const char* off = "no";
+            mpv_set_property_async(handle, 0, property, MPV_FORMAT_STRING, &off);
+        }
+    }
+
+    std::optional<std::size_t> selectedAudioPosition() const
+    {
+        const auto found = std::find(audioIDs.begin(), audioIDs.end(), selectedAudioID);
+        return found != audioIDs.end() ? std::optional<std::size_t>(found - audioIDs.begin()) : std::nullopt;
+    }
+
+    void selectAudioAt(std::size_t position)
+    {
+        selectedAudioID = audioIDs[position];
+        setTrack("aid", selectedAudioID);
+    }
+
+    void selectSubtitleAt(std::optional<std::size_t> position)
+    {
+        selectedSubtitleID = position ? subtitleIDs[*position] : 0;
+        setTrack("sid", selectedSubtitleID);
+    }
+
+    /// mpv plays one variant and never switches by itself: the cap picks the largest variant
+    /// within it, no cap the largest of all. Audio muxed into the variants follows to the same
+    /// position in the new variant.
+    void applyQualityCap()
+    {
+        const MpvTrack* best = nullptr;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type != "video") {
+                continue;
+            }
+            const bool fits = !selectedQuality ||
+                              (track.width <= selectedQuality->width && track.height <= selectedQuality->height);
+            if (fits && (!best || track.width * track.height > best->width * best->height)) {
+                best = &track;
+            }
+        }
+        if (!best || qualities.empty() || best->id == playingVideoID()) {
+            return;
+        }
+        const auto audioPosition = selectedAudioPosition();
+        selectedVideoID = best->id;
+        setTrack("vid", best->id);
+        buildTrackLists();
+        if (audioPosition && *audioPosition < audioIDs.size()) {
+            selectAudioAt(*audioPosition);
+        }
+    }
+
+    void applyPendingSelection()
+    {
+        if (!pendingSelection) {
+            return;
+        }
+        if (pendingSelection->audio) {
+            if (const auto position = matchTrack(*pendingSelection->audio, audio)) {
+                selectAudioAt(*position);
+            }
+        }
+        if (pendingSelection->subtitlesAreOff && !subtitles.empty()) {
+            selectSubtitleAt(std::nullopt);
+        } else if (pendingSelection->subtitle) {
+            if (const auto position = matchTrack(*pendingSelection->subtitle, subtitles)) {
+                selectSubtitleAt(*position);
+            }
+        }
+    }
+
+    MacPlaybackSelectionPreferences selection() const
+    {
+        MacPlaybackSelectionPreferences current;
+        if (const auto position = selectedAudioPosition()) {
+            current.audio = audio[*position];
+        }
+        const auto subtitle = std::find(subtitleIDs.begin(), subtitleIDs.end(), selectedSubtitleID);
+        if (subtitle != subtitleIDs.end()) {
+            current.subtitle = subtitles[subtitle - subtitleIDs.begin()];
+        }
+        current.subtitlesAreOff = !subtitles.empty() && !current.subtitle;
+        return current;
+    }
 };
 
 MacAVPlayerDriver::MacAVPlayerDriver() : MacAVPlayerDriver(Options{}) {}
@@ -318,7 +933,10 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
 {
     core_->options = std::move(options);
     if (!core_->options.schedule) {
-        core_->options.schedule = sleepThen;
+        core_->options.schedule = sleepThenOnMain;
+    }
+    if (!core_->options.outcomes) {
+        core_->options.outcomes = &StreamOutcomeFanout::shared();
     }
 }
 
@@ -328,7 +946,7 @@ void MacAVPlayerDriver::setEventHandler(EventHandler handler) { core_->handler =
 
 void MacAVPlayerDriver::load(const MacPreparedPlayback& prepared, bool isLive)
 {
-    load(Source{prepared.playerURL().absoluteString(), prepared.isLocal()}, isLive);
+    load(Source{prepared.playerURL().absoluteString(), prepared.isLocal(), prepared.registrationIDs()}, isLive);
 }
 
 void MacAVPlayerDriver::load(const Source& source, bool)
@@ -340,10 +958,22 @@ void MacAVPlayerDriver::load(const Source& source, bool)
         return;
     }
     core.isLocal = source.isLocal;
+    const auto path = source.url.substr(0, source.url.find_first_of("?#"));
+    core.isPlaylist = !source.isLocal && isPlaylistResponse({}, path);
+    core.proxied = !source.registrationIDs.empty();
+    if (core.proxied) {
+        const std::weak_ptr<Core> weak = core_;
+        const std::uint64_t generation = core.loadGeneration;
+        core.outcomeSubscription = core.options.outcomes->subscribe(
+            source.registrationIDs, [weak, generation](const StreamRequestOutcome& outcome) {
+                if (const auto held = weak.lock(); held && held->loadGeneration == generation) {
+                    held->outcomeArrived(outcome);
+                }
+            });
+    }
     // Loaded paused, like a new item: the owner starts it with `play`. Both requests are queued
     // without waiting for mpv; the load's reply names its playlist entry.
-    int pause = 1;
-    mpv_set_property_async(core.handle, 0, "pause", MPV_FORMAT_FLAG, &pause);
+    core.requestPause(true);
     core.paused = true;
     const char* arguments[] = {"loadfile", source.url.c_str(), "replace", nullptr};
     if (mpv_command_async(core.handle, core.loadGeneration, arguments) < 0) {
@@ -374,18 +1004,139 @@ void MacAVPlayerDriver::play(double rate)
     }
     double speed = std::isfinite(rate) && rate > 0 ? rate : 1;
     mpv_set_property_async(core_->handle, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
-    int pause = 0;
-    mpv_set_property_async(core_->handle, 0, "pause", MPV_FORMAT_FLAG, &pause);
+    core_->requestPause(false);
 }
 
 void MacAVPlayerDriver::pause()
 {
     if (core_->handle) {
-        int pause = 1;
-        mpv_set_property_async(core_->handle, 0, "pause", MPV_FORMAT_FLAG, &pause);
+        core_->requestPause(true);
     }
 }
 
 double MacAVPlayerDriver::currentTime() const { return core_->currentTime(); }
+
+Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
+{
+    const std::shared_ptr<Core> core = core_;
+    if (!std::isfinite(seconds) || seconds < 0 || !core->handle || core->entryID < 0 || !core->ready) {
+        co_return false;
+    }
+    double target = seconds;
+    if (std::isfinite(core->duration) && core->duration > 0) {
+        target = std::min(target, std::max(0.0, core->duration - 0.1));
+    }
+    // mpv cannot drop a seek it took: a newer one takes its place inside mpv, and the older
+    // caller hears false at once.
+    if (const auto earlier = std::exchange(core->seek, nullptr)) {
+        earlier->finish(false);
+    }
+    auto operation = std::make_shared<SeekOperation>();
+    operation->generation = ++core->seekGeneration;
+    operation->target = target;
+    core->seek = operation;
+
+    const std::weak_ptr<SeekOperation> weakOperation = operation;
+    Architecture::CancellationHandlerScope onCancel([weakOperation] {
+        Architecture::mainExecutor().enqueue([weakOperation] {
+            if (const auto held = weakOperation.lock()) {
+                held->finish(false);
+            }
+        });
+    });
+    const bool landed = co_await Architecture::withContinuation<bool>([&](Architecture::Continuation<bool> waiting) {
+        operation->install(std::move(waiting));
+        if (operation->result) {
+            return;
+        }
+        const std::weak_ptr<Core> weakCore = core;
+        const std::uint64_t generation = operation->generation;
+        operation->cancelTimers = core->options.schedule(core->options.seekTimeout, [weakCore, generation] {
+            if (const auto held = weakCore.lock(); held && held->seek && held->seek->generation == generation) {
+                std::exchange(held->seek, nullptr)->finish(false);
+            }
+        });
+        char position[64];
+        std::snprintf(position, sizeof position, "%.6f", target);
+        const char* arguments[] = {"seek", position, "absolute+exact", nullptr};
+        if (mpv_command_async(core->handle, seekReplyTag | generation, arguments) < 0) {
+            if (core->seek == operation) {
+                core->seek = nullptr;
+            }
+            operation->finish(false);
+        }
+    });
+    if (core->seek == operation) {
+        core->seek = nullptr; // cancelled by the caller
+    }
+    co_return landed;
+}
+
+void MacAVPlayerDriver::setStatisticsVisible(bool visible)
+{
+    if (!core_->options.collectsStatistics) {
+        return;
+    }
+    core_->statisticsVisible = visible;
+    if (visible && core_->handle && core_->entryID >= 0) {
+        core_->emitTime();
+    }
+}
+
+std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return core_->audio; }
+std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->subtitles; }
+std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->qualities; }
+std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->selectedQuality; }
+MacPlaybackSelectionPreferences MacAVPlayerDriver::selection() const { return core_->selection(); }
+
+void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences)
+{
+    core_->pendingSelection = preferences;
+    core_->applyPendingSelection();
+}
+
+void MacAVPlayerDriver::selectAudio(const std::string& id)
+{
+    Core& core = *core_;
+    const auto found = std::find_if(core.audio.begin(), core.audio.end(),
+                                    [&id](const MacPlaybackTrack& track) { return track.id == id; });
+    if (found == core.audio.end()) {
+        return;
+    }
+    core.selectAudioAt(static_cast<std::size_t>(found - core.audio.begin()));
+    core.pendingSelection.reset();
+    core.emit(Event{Event::TracksChanged{}});
+}
+
+void MacAVPlayerDriver::selectSubtitle(const std::optional<std::string>& id)
+{
+    Core& core = *core_;
+    if (core.subtitles.empty()) {
+        return;
+    }
+    std::optional<std::size_t> position;
+    if (id) {
+        const auto found = std::find_if(core.subtitles.begin(), core.subtitles.end(),
+                                        [&id](const MacPlaybackTrack& track) { return track.id == *id; });
+        if (found == core.subtitles.end()) {
+            return;
+        }
+        position = static_cast<std::size_t>(found - core.subtitles.begin());
+    }
+    core.selectSubtitleAt(position);
+    core.pendingSelection.reset();
+    core.emit(Event{Event::TracksChanged{}});
+}
+
+void MacAVPlayerDriver::selectVideoQuality(const std::optional<MacPlaybackQuality>& quality)
+{
+    Core& core = *core_;
+    if (quality && std::find(core.qualities.begin(), core.qualities.end(), *quality) == core.qualities.end()) {
+        return;
+    }
+    core.selectedQuality = quality;
+    core.applyQualityCap();
+    core.emit(Event{Event::TracksChanged{}});
+}
 
 } // namespace Vantrel

@@ -1,18 +1,25 @@
 #pragma once
 
-// The player driver over libmpv, without statistics for now: one mpv handle per driver, made on
-// the first load and kept until `stop()`; mpv's events are drained on the main executor and
-// checked against the handle and the load they belong to, so nothing of an earlier load or of a
-// stopped player is reported. libmpv stays inside the .cpp.
+// The player driver over libmpv: one mpv handle per driver, made on the first load and kept
+// until `stop()`; mpv's events are drained on the main executor and checked against the handle
+// and the load they belong to, so nothing of an earlier load or of a stopped player is
+// reported. A stream's completion and failures also weigh what the loopback proxy answered the
+// player (`StreamOutcomeFanout`). libmpv stays inside the .cpp.
 
 #include "client/playback/MacPlaybackDriving.h"
+#include "platform/playback/DisplaySleepInhibiting.h"
+
+#include <boost/uuid/uuid.hpp>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vantrel {
+
+class StreamOutcomeFanout;
 
 class MacAVPlayerDriver final : public MacPlaybackDriving {
 public:
@@ -24,14 +31,29 @@ public:
         bool withoutOutputs = false;
         /// How long a load may take to become ready.
         std::chrono::nanoseconds readinessTimeout = std::chrono::seconds(30);
-        /// The timer of the readiness time-out; empty: a task sleeping on the continuous clock.
+        /// The timer of every wait of the driver (readiness, `time` ticks, seeks); empty: a task
+        /// sleeping on the continuous clock.
         Schedule schedule;
+        /// Off for a plain player (the trailer preview): no `time`, no tracks, no qualities.
+        bool collectsStatistics = true;
+        /// How often `time` is sent while the player waits for data.
+        std::chrono::nanoseconds statisticsWaitingInterval = std::chrono::seconds(1);
+        /// How long a seek may take to restart playback.
+        std::chrono::nanoseconds seekTimeout = std::chrono::seconds(10);
+        /// Keeps the screen awake while playing (through `displaySleep`).
+        bool preventsDisplaySleep = false;
+        /// Empty: the desktop's screen saver on the session bus.
+        std::shared_ptr<DisplaySleepInhibiting> displaySleep;
+        /// Where the proxy's answers to the player come from; null: the process's fan-out.
+        StreamOutcomeFanout* outcomes = nullptr;
     };
 
-    /// What to play: the address the player opens and whether it is a file on this computer.
+    /// What to play: the address the player opens, whether it is a file on this computer, and
+    /// the stream registrations the proxy serves it under.
     struct Source {
         std::string url;
         bool isLocal = false;
+        std::vector<boost::uuids::uuid> registrationIDs{};
     };
 
     MacAVPlayerDriver();
@@ -48,6 +70,18 @@ public:
     void play(double rate) override;
     void pause() override;
     double currentTime() const override;
+    Architecture::Task<bool> seek(double seconds) override;
+    void setStatisticsVisible(bool visible) override;
+
+    std::vector<MacPlaybackTrack> audioTracks() const override;
+    std::vector<MacPlaybackTrack> subtitleTracks() const override;
+    std::vector<MacPlaybackQuality> videoQualities() const override;
+    std::optional<MacPlaybackQuality> selectedVideoQuality() const override;
+    MacPlaybackSelectionPreferences selection() const override;
+    void apply(const MacPlaybackSelectionPreferences& preferences) override;
+    void selectAudio(const std::string& id) override;
+    void selectSubtitle(const std::optional<std::string>& id) override;
+    void selectVideoQuality(const std::optional<MacPlaybackQuality>& quality) override;
 
     struct Core;
 

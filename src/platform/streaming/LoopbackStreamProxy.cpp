@@ -490,6 +490,7 @@ public:
                 return finishFailed(outcome);
             }
             if (sinkFailed_) {
+                outcome.playerClosed = mode_ != Mode::buffer;
                 outcome.error = mode_ == Mode::buffer ? URLError::Code::badServerResponse
                                                       : URLError::Code::networkConnectionLost;
                 return finishFailed(outcome);
@@ -1092,6 +1093,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     }
 
     outcome.registrationID = registration->registrationID;
+    outcome.resourceKey = streamResourceKey(rest);
     ActiveRequest active;
     active.registrationID = registration->registrationID;
     const auto pool = poolFor(registration->registrationID);
@@ -1127,6 +1129,31 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         configuration.observer(outcome);
     }
     return reusable;
+}
+
+std::uint64_t streamResourceKey(std::string_view pathAndQuery)
+{
+    // FNV-1a over a per-process random key and the text: stable within the process, and the
+    // value alone does not tell which path it stands for.
+    static const std::uint64_t processKey = [] {
+        std::uint64_t key = 0;
+        if (getentropy(&key, sizeof key) != 0) {
+            key = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        }
+        return key;
+    }();
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    };
+    for (std::size_t i = 0; i < sizeof processKey; ++i) {
+        mix(static_cast<unsigned char>(processKey >> (8 * i)));
+    }
+    for (const char c : pathAndQuery) {
+        mix(static_cast<unsigned char>(c));
+    }
+    return hash == 0 ? 1 : hash;
 }
 
 LoopbackStreamProxy::LoopbackStreamProxy(HostConfigurationStore& table) : LoopbackStreamProxy(table, Configuration{}) {}

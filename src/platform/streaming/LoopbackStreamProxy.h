@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace Vantrel {
 
@@ -29,7 +30,18 @@ struct StreamRequestOutcome {
     std::chrono::nanoseconds total{0};
     /// Why the upstream transfer failed, when it did (cancelled when retired with cancelling).
     std::optional<VantrelNetwork::URLError::Code> error;
+    /// The player closed its connection before the whole answer was sent (as on a seek); the
+    /// error then says `networkConnectionLost` although nothing failed upstream.
+    bool playerClosed = false;
+    /// Names the requested resource (upstream path and query) without spelling it: a keyed hash
+    /// with a key of this process, equal for every request of the same resource. 0 when the
+    /// request named no resource of a registration.
+    std::uint64_t resourceKey = 0;
 };
+
+/// The `resourceKey` the proxy gives a request for this upstream path and query (the part of
+/// the proxy URL after the capability, as the player sends it).
+std::uint64_t streamResourceKey(std::string_view pathAndQuery);
 
 /// The loopback HTTP proxy through which the media player loads authorized streams. It binds
 /// 127.0.0.1 only and answers "/secure/<capability>/<path and query>" for the registration that

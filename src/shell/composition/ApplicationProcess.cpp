@@ -6,6 +6,7 @@
 #include "platform/CurlApplicationURLSession.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/FileUserDefaults.h"
+#include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 namespace Vantrel {
@@ -17,9 +18,12 @@ void installApplicationProcessServices()
     (void)FileUserDefaults::standard();
     Bundle::installMain(loadMainBundle());
     ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker());
-    // Idle until the first stream is authorized: `configure` starts it.
+    // Idle until the first stream is authorized: `configure` starts it. What it answers the
+    // player reaches the player drivers through the fan-out.
+    LoopbackStreamProxy::Configuration proxy;
+    proxy.observer = StreamOutcomeFanout::shared().observer();
     StreamingAuthorizationURLProtocol::installProxyService(
-        std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store()));
+        std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), std::move(proxy)));
 }
 
 } // namespace Vantrel

@@ -1,50 +1,215 @@
 #include "platform/playback/MacAVPlayerDriver.h"
 
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Sleep.h"
+#include "architecture/runtime/Spawn.h"
+#include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
+#include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/raw_listener.h"
+#include "platform/streaming/LoopbackStreamProxy.h"
+#include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 
 namespace Vantrel {
 namespace {
 
 namespace fs = std::filesystem;
 using Testing::mp4Fixture;
+using Testing::RecordedRequest;
+using Testing::ScriptedReply;
 using Event = MacPlaybackDriverEvent;
-
-/// A driver without outputs whose events the test collects on its own main loop.
-struct Harness {
-    Architecture::RunLoop loop;
-    Architecture::ScopedMainExecutor main{loop};
-    std::vector<Event> events;
-    std::function<void()> fire; // the readiness time-out, fired by hand
-    int cancels = 0;
-    MacAVPlayerDriver driver;
-
-    Harness()
-        : driver(MacAVPlayerDriver::Options{true, std::chrono::seconds(30),
-                                            [this](std::chrono::nanoseconds, std::function<void()> f) {
-                                                fire = std::move(f);
-                                                return [this] { ++cancels; };
-                                            }})
-    {
-        driver.setEventHandler([this](const Event& event) { events.push_back(event); });
-    }
-
-    bool waitFor(const Event& event, std::chrono::seconds timeout = std::chrono::seconds(20))
-    {
-        return loop.runUntil([&] { return std::find(events.begin(), events.end(), event) != events.end(); }, timeout);
-    }
-    int count(const Event& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
-};
+using namespace std::chrono_literals;
 
 const Event ready{Event::Ready{}};
 const Event completed{Event::Completed{}};
 const Event playing{Event::Playing{true}};
 const Event paused{Event::Playing{false}};
+const Event stalled{Event::Stalled{}};
+const Event tracksChanged{Event::TracksChanged{}};
+
+/// Records what the driver asks of the screen saver.
+struct RecordingDisplaySleep final : DisplaySleepInhibiting {
+    std::vector<bool> values;
+    void setInhibited(bool inhibited) override
+    {
+        if (values.empty() || values.back() != inhibited) {
+            values.push_back(inhibited);
+        }
+    }
+};
+
+/// A driver without outputs whose events the test collects on its own main loop. The readiness
+/// and seek time-outs are fired by hand; the other timers run.
+struct Harness {
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    std::vector<Event> events;
+    std::map<std::chrono::nanoseconds, std::function<void()>> held; // by delay
+    int cancels = 0;
+    std::shared_ptr<RecordingDisplaySleep> displaySleep = std::make_shared<RecordingDisplaySleep>();
+    MacAVPlayerDriver driver;
+
+    explicit Harness(std::chrono::nanoseconds waitingInterval = 1s) : driver(options(waitingInterval))
+    {
+        driver.setEventHandler([this](const Event& event) { events.push_back(event); });
+    }
+
+    MacAVPlayerDriver::Options options(std::chrono::nanoseconds waitingInterval)
+    {
+        MacAVPlayerDriver::Options options;
+        options.withoutOutputs = true;
+        options.statisticsWaitingInterval = waitingInterval;
+        options.preventsDisplaySleep = true;
+        options.displaySleep = displaySleep;
+        options.schedule = [this](std::chrono::nanoseconds delay,
+                                  std::function<void()> fire) -> std::function<void()> {
+            if (delay == 30s || delay == 10s) {
+                held[delay] = std::move(fire);
+                return [this] { ++cancels; };
+            }
+            auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire) -> Architecture::Task<void> {
+                co_await Architecture::sleepFor(delay);
+                fire();
+            };
+            auto handle = Architecture::spawn(task(delay, std::move(fire)), &loop);
+            return [handle] { handle.cancel(); };
+        };
+        return options;
+    }
+
+    bool waitFor(const Event& event, std::chrono::seconds timeout = 20s)
+    {
+        return loop.runUntil([&] { return std::find(events.begin(), events.end(), event) != events.end(); }, timeout);
+    }
+    template <class Case>
+    bool waitForCase(std::chrono::seconds timeout = 20s)
+    {
+        return loop.runUntil([&] { return count<Case>() > 0; }, timeout);
+    }
+    void idle(std::chrono::milliseconds time) { loop.runUntil([] { return false; }, time); }
+    int count(const Event& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+    template <class Case>
+    int count() const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const Event& event) {
+            return std::holds_alternative<Case>(event.value);
+        }));
+    }
+    /// Runs the driver's seek to its end on the loop.
+    std::optional<bool> seek(double seconds, std::chrono::seconds timeout = 20s)
+    {
+        std::optional<bool> result;
+        auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
+            result = co_await driver.seek(seconds);
+        };
+        Architecture::spawn(body(driver, seconds, result), &loop);
+        loop.runUntil([&] { return result.has_value(); }, timeout);
+        return result;
+    }
+};
+
+std::string fileContents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+/// A segment's answer from the server: served, refused with a status, or held until released.
+struct SegmentRule {
+    int status = 200;
+    bool hold = false;
+};
+
+/// Serves an HLS fixture folder behind the token, through a proxy of its own that reports to a
+/// fan-out of its own.
+struct ProxiedStream {
+    Testing::FakeServer server;
+    /// Shared with the proxy's observer: the proxy stays installed after the test and may still
+    /// report a request that ends late.
+    std::shared_ptr<StreamOutcomeFanout> outcomes = std::make_shared<StreamOutcomeFanout>();
+    std::shared_ptr<LoopbackStreamProxy> proxy;
+    std::vector<StreamingAuthorizationContext> contexts;
+    std::string playerURL;
+    std::mutex mutex;
+    std::condition_variable releasedSignal;
+    bool released = false;
+    std::atomic<int> heldRequests{0};
+
+    ProxiedStream(const fs::path& folder, const std::string& playlist, std::map<std::string, SegmentRule> rules = {})
+    {
+        const std::string prefix = "/api/movies/M/stream";
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const auto name = entry.path().filename().string();
+            const std::string body = fileContents(entry.path());
+            const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
+            const SegmentRule rule = rules.count(name) ? rules[name] : SegmentRule{};
+            server.onHandler("GET", prefix + "/" + name, [this, body, type, rule](const RecordedRequest& request) {
+                if (request.header("Authorization") != "Bearer player-token" || rule.status != 200) {
+                    return ScriptedReply::withStatus(request.header("Authorization") != "Bearer player-token" ? 401
+                                                                                                          : rule.status);
+                }
+                if (rule.hold) {
+                    ++heldRequests;
+                    std::unique_lock lock(mutex);
+                    releasedSignal.wait(lock, [this] { return released; });
+                }
+                ScriptedReply reply;
+                reply.body = body;
+                reply.contentType = type;
+                return reply;
+            });
+        }
+        LoopbackStreamProxy::Configuration configuration;
+        configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
+            outcomes->publish(outcome);
+        };
+        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
+        StreamingAuthorizationURLProtocol::installProxyService(proxy);
+        contexts = StreamingAuthorizationURLProtocol::configure("player-token", VantrelNetwork::URL(server.baseURL()),
+                                                                {prefix});
+        playerURL = StreamingAuthorizationURLProtocol::playerURL(
+                        VantrelNetwork::URL(server.baseURL() + prefix + "/" + playlist))
+                        ->absoluteString();
+    }
+    ~ProxiedStream()
+    {
+        release();
+        StreamingAuthorizationURLProtocol::clear(contexts);
+    }
+    void release()
+    {
+        {
+            std::lock_guard guard(mutex);
+            released = true;
+        }
+        releasedSignal.notify_all();
+    }
+    MacAVPlayerDriver::Source source() const
+    {
+        std::vector<boost::uuids::uuid> ids;
+        for (const auto& context : contexts) {
+            ids.push_back(context.registrationID);
+        }
+        return MacAVPlayerDriver::Source{playerURL, false, ids};
+    }
+    MacAVPlayerDriver::Options options(MacAVPlayerDriver::Options base)
+    {
+        base.outcomes = outcomes.get();
+        return base;
+    }
+};
 
 TEST(MpvDriver, PlaysALocalFileToItsEndAfterBeingToldToPlay)
 {
@@ -56,14 +221,20 @@ TEST(MpvDriver, PlaysALocalFileToItsEndAfterBeingToldToPlay)
     EXPECT_EQ(h.events.front(), paused); // loaded paused
     EXPECT_EQ(h.count(ready), 1);
     EXPECT_EQ(h.cancels, 1); // ready ends the time-out
-    h.loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
+    h.idle(200ms);
     EXPECT_EQ(h.count(completed), 0); // nothing plays before `play`
+    EXPECT_TRUE(h.displaySleep->values.empty() || h.displaySleep->values == std::vector<bool>{false});
 
     h.driver.play(4);
     ASSERT_TRUE(h.waitFor(playing));
     ASSERT_TRUE(h.waitFor(completed));
     EXPECT_GT(h.driver.currentTime(), 1.0);
-    EXPECT_EQ(h.count(Event{Event::Failed{MacPlaybackIssue::playbackFailed()}}), 0);
+    EXPECT_EQ(h.count<Event::Failed>(), 0);
+    EXPECT_GE(h.count<Event::Time>(), 1); // every change of the time control brings the statistics
+    // The screen stayed awake while it played and may sleep again at its end.
+    ASSERT_FALSE(h.displaySleep->values.empty());
+    EXPECT_EQ(std::count(h.displaySleep->values.begin(), h.displaySleep->values.end(), true), 1);
+    EXPECT_FALSE(h.displaySleep->values.back());
 }
 
 TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
@@ -75,17 +246,21 @@ TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
     ASSERT_TRUE(h.waitFor(ready));
     h.driver.play(1);
     ASSERT_TRUE(h.waitFor(playing));
+    EXPECT_EQ(h.displaySleep->values.back(), true);
     h.events.clear();
 
     h.driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false); // the first one ends silently
+    EXPECT_EQ(h.displaySleep->values.back(), false);
     ASSERT_TRUE(h.waitFor(ready));
     EXPECT_EQ(h.count(completed), 0);
     EXPECT_EQ(h.count(ready), 1);
 
     h.driver.play(1);
+    ASSERT_TRUE(h.waitFor(playing));
     h.driver.stop();
+    EXPECT_EQ(h.displaySleep->values.back(), false);
     h.events.clear();
-    h.loop.runUntil([] { return false; }, std::chrono::milliseconds(500));
+    h.idle(500ms);
     EXPECT_TRUE(h.events.empty());
     EXPECT_EQ(h.driver.currentTime(), 0.0);
 }
@@ -97,9 +272,9 @@ TEST(MpvDriver, ASourceThatCannotBeOpenedFailsOnceAndItsTimeOutStaysQuiet)
     const Event failed{Event::Failed{MacPlaybackIssue::playbackFailed()}};
     ASSERT_TRUE(h.waitFor(failed));
     EXPECT_EQ(h.cancels, 1); // the first failure ends the time-out
-    ASSERT_TRUE(h.fire);
-    h.fire(); // even a time-out that fires anyway reports nothing
-    h.loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(h.held[30s]);
+    h.held[30s](); // even a time-out that fires anyway reports nothing
+    h.idle(200ms);
     EXPECT_EQ(h.count(failed), 1);
     EXPECT_EQ(h.count(Event{Event::Failed{MacPlaybackIssue::timedOut()}}), 0);
     EXPECT_EQ(h.count(ready), 0);
@@ -111,16 +286,266 @@ TEST(MpvDriver, ASourceThatNeverAnswersTimesOut)
     const int listener = Testing::listenOnLoopback(4, port); // never accepts: the request hangs
     Harness h;
     h.driver.load(MacAVPlayerDriver::Source{"http://127.0.0.1:" + std::to_string(port) + "/index.m3u8", false}, false);
-    h.loop.runUntil([] { return false; }, std::chrono::milliseconds(300));
-    ASSERT_TRUE(h.fire);
-    h.fire();
+    h.idle(300ms);
+    ASSERT_TRUE(h.held[30s]);
+    h.held[30s]();
     const Event timedOut{Event::Failed{MacPlaybackIssue::timedOut()}};
     EXPECT_EQ(h.count(timedOut), 1);
     h.driver.stop();
-    h.loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
+    h.idle(200ms);
     EXPECT_EQ(h.count(timedOut), 1);
     EXPECT_EQ(h.count(ready), 0);
     ::close(listener);
+}
+
+// mpv skips a segment the server refused and plays on to the end of the stream; the proxy's
+// answers tell the driver the stream had a hole.
+TEST(MpvDriver, AStreamEndsAsCompletedOnlyWhenEverySegmentWasServed)
+{
+    const fs::path folder = Testing::hlsFixture();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        const char* label;
+        std::map<std::string, SegmentRule> rules;
+        std::optional<MacPlaybackIssue> failure;
+    };
+    const Case cases[] = {
+        {"every segment served", {}, std::nullopt},
+        {"a 401 on a middle segment", {{"seg2.ts", {401}}}, MacPlaybackIssue::authenticationRequired()},
+        {"a 403 on the last segment", {{"seg3.ts", {403}}}, MacPlaybackIssue::authenticationRequired()},
+        {"a 500 on a middle segment", {{"seg1.ts", {500}}}, MacPlaybackIssue::playbackFailed()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProxiedStream stream(folder, "index.m3u8", c.rules);
+        Harness h;
+        MacAVPlayerDriver driver(stream.options(h.options(1s)));
+        driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+        driver.load(stream.source(), false);
+        ASSERT_TRUE(h.waitFor(ready));
+        driver.play(4);
+        ASSERT_TRUE(h.loop.runUntil([&] { return h.count(completed) + h.count<Event::Failed>() > 0; }, 20s));
+        h.idle(400ms);
+        if (c.failure) {
+            EXPECT_EQ(h.count(Event{Event::Failed{*c.failure}}), 1);
+            EXPECT_EQ(h.count(completed), 0);
+        } else {
+            EXPECT_EQ(h.count(completed), 1);
+            EXPECT_EQ(h.count<Event::Failed>(), 0);
+        }
+        driver.stop();
+    }
+}
+
+TEST(MpvDriver, AHeldSegmentStallsPlaybackAndTheStatisticsKeepComing)
+{
+    // The last segment (6-8 s) of the top variant is held; opening the stream reads the first
+    // five seconds only.
+    const fs::path folder = Testing::variantHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "master.m3u8", {{"v0_seg2.ts", {200, true}}});
+    Harness h;
+    MacAVPlayerDriver driver(stream.options(h.options(200ms)));
+    driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.play(4);
+    ASSERT_TRUE(h.waitFor(playing));
+    ASSERT_TRUE(h.waitFor(stalled, 15s));
+    const int timesAtStall = h.count<Event::Time>();
+    h.idle(1100ms);
+    // Every 200 ms while waiting (the one-second tick keeps quiet then).
+    EXPECT_GE(h.count<Event::Time>() - timesAtStall, 4);
+    EXPECT_LE(h.count<Event::Time>() - timesAtStall, 7);
+    EXPECT_EQ(h.count(completed), 0);
+
+    stream.release();
+    ASSERT_TRUE(h.waitFor(completed, 15s));
+    EXPECT_EQ(h.count<Event::Failed>(), 0);
+    const auto last = std::find_if(h.events.rbegin(), h.events.rend(), [](const Event& event) {
+        return std::holds_alternative<Event::Time>(event.value);
+    });
+    ASSERT_NE(last, h.events.rend());
+    EXPECT_EQ(std::get<Event::Time>(last->value).statistics.stalls, 1);
+    driver.stop();
+}
+
+TEST(MpvDriver, SeeksLandNearTheTargetAndRefuseWhatCannotBe)
+{
+    const fs::path clip = mp4Fixture();
+    ASSERT_FALSE(clip.empty());
+    Harness h;
+    EXPECT_EQ(h.seek(1.0), false); // nothing loaded
+    h.driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    ASSERT_TRUE(h.waitFor(ready));
+    for (const double target : {std::nan(""), -1.0, std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(h.seek(target), false) << target;
+    }
+    h.events.clear();
+    EXPECT_EQ(h.seek(1.2), true);
+    EXPECT_NEAR(h.driver.currentTime(), 1.2, 0.15);
+    EXPECT_EQ(h.seek(0), true); // zero is a target like any other
+    EXPECT_EQ(h.seek(150), true); // clamped to just before the end
+    EXPECT_NEAR(h.driver.currentTime(), 1.9, 0.25);
+    EXPECT_EQ(h.count<Event::Jumped>(), 0); // the driver asked for these restarts
+    EXPECT_EQ(h.held.count(10s), 1u);
+}
+
+TEST(MpvDriver, ASeekEndsOnceWhenItsTimeOutANewerSeekOrItsCallerComesFirst)
+{
+    const fs::path folder = Testing::variantHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "master.m3u8", {{"v0_seg2.ts", {200, true}}});
+    Harness h;
+    MacAVPlayerDriver driver(stream.options(h.options(1s)));
+    driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(ready));
+
+    auto seekWith = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
+        result = co_await driver.seek(seconds);
+    };
+    // The held segment never comes: the seek into it ends false when its time-out fires.
+    std::optional<bool> first;
+    Architecture::spawn(seekWith(driver, 7.0, first), &h.loop);
+    ASSERT_TRUE(h.loop.runUntil([&] { return stream.heldRequests > 0 && h.held.count(10s) > 0; }, 10s));
+    h.idle(300ms);
+    EXPECT_FALSE(first.has_value()); // mpv waits for the held data
+    const auto firstTimeOut = h.held[10s];
+
+    // A newer seek takes its place; the older caller hears false at once and its late
+    // time-out changes nothing.
+    std::optional<bool> second;
+    Architecture::spawn(seekWith(driver, 7.2, second), &h.loop);
+    ASSERT_TRUE(h.loop.runUntil([&] { return first.has_value(); }, 2s));
+    EXPECT_EQ(first, false);
+    firstTimeOut();
+    h.idle(100ms);
+    EXPECT_FALSE(second.has_value());
+    h.held[10s]();
+    ASSERT_TRUE(h.loop.runUntil([&] { return second.has_value(); }, 2s));
+    EXPECT_EQ(second, false);
+
+    // Cancelling the caller ends its seek at once.
+    std::optional<bool> third;
+    const auto handle = Architecture::spawn(seekWith(driver, 7.4, third), &h.loop);
+    h.idle(50ms);
+    handle.cancel();
+    ASSERT_TRUE(h.loop.runUntil([&] { return third.has_value(); }, 1s));
+    EXPECT_EQ(third, false);
+
+    // A stop while a seek waits ends it too.
+    std::optional<bool> fourth;
+    Architecture::spawn(seekWith(driver, 7.6, fourth), &h.loop);
+    h.idle(50ms);
+    driver.stop();
+    ASSERT_TRUE(h.loop.runUntil([&] { return fourth.has_value(); }, 1s));
+    EXPECT_EQ(fourth, false);
+}
+
+TEST(MpvDriver, VariantsBecomeQualityCapsAndRenditionsAudioTracks)
+{
+    const fs::path folder = Testing::variantHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "master.m3u8");
+    Harness h;
+    MacAVPlayerDriver driver(stream.options(h.options(1s)));
+    driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(tracksChanged));
+    const auto readyAt = std::find(h.events.begin(), h.events.end(), ready);
+    EXPECT_LT(readyAt - h.events.begin(),
+              std::find(h.events.begin(), h.events.end(), tracksChanged) - h.events.begin());
+
+    EXPECT_EQ(driver.videoQualities(), (std::vector<MacPlaybackQuality>{{640, 360}, {1280, 720}}));
+    const auto audio = driver.audioTracks();
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0], (MacPlaybackTrack{"audio:0", "English", "en"}));
+    EXPECT_EQ(audio[1], (MacPlaybackTrack{"audio:1", "German", "de"}));
+    EXPECT_TRUE(driver.subtitleTracks().empty());
+    // mpv's own list names the track it picked a moment later.
+    ASSERT_TRUE(h.loop.runUntil([&] { return driver.selection().audio.has_value(); }, 5s));
+    EXPECT_EQ(driver.selection().audio, audio[0]);
+    EXPECT_FALSE(driver.selection().subtitlesAreOff); // no subtitles at all
+
+    h.events.clear();
+    driver.selectVideoQuality(MacPlaybackQuality{800, 600}); // not offered
+    driver.selectAudio("audio:7");
+    EXPECT_TRUE(h.events.empty());
+    driver.selectVideoQuality(MacPlaybackQuality{640, 360});
+    driver.selectAudio("audio:1");
+    EXPECT_EQ(h.count(tracksChanged), 2);
+    EXPECT_EQ(driver.selectedVideoQuality(), (MacPlaybackQuality{640, 360}));
+    EXPECT_EQ(driver.selection().audio, audio[1]);
+    driver.play(1);
+    ASSERT_TRUE(h.waitFor(playing));
+    h.idle(300ms);
+    EXPECT_EQ(driver.selection().audio, audio[1]); // mpv's own list agrees
+
+    // A reload keeps the cap its new source offers and the remembered audio by its language.
+    driver.apply(driver.selection());
+    h.events.clear();
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(tracksChanged));
+    EXPECT_EQ(driver.selectedVideoQuality(), (MacPlaybackQuality{640, 360}));
+    EXPECT_EQ(driver.selection().audio, audio[1]);
+    driver.selectVideoQuality(std::nullopt);
+    EXPECT_EQ(driver.selectedVideoQuality(), std::nullopt);
+    driver.stop();
+}
+
+TEST(MpvDriver, SubtitlesCanBeChosenAndSwitchedOff)
+{
+    const fs::path clip = Testing::subtitledMP4Fixture();
+    ASSERT_FALSE(clip.empty());
+    Harness h;
+    h.driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    ASSERT_TRUE(h.waitFor(tracksChanged));
+    const auto subtitles = h.driver.subtitleTracks();
+    ASSERT_EQ(subtitles.size(), 2u);
+    EXPECT_EQ(subtitles[0].id, "subtitle:0");
+    EXPECT_EQ(subtitles[1].language, "fra");
+    EXPECT_TRUE(h.driver.videoQualities().empty()); // a file has no variants
+    EXPECT_TRUE(h.driver.audioTracks().empty());
+
+    h.events.clear();
+    h.driver.selectSubtitle("subtitle:9");
+    EXPECT_TRUE(h.events.empty());
+    h.driver.selectSubtitle("subtitle:1");
+    EXPECT_EQ(h.driver.selection().subtitle, subtitles[1]);
+    EXPECT_FALSE(h.driver.selection().subtitlesAreOff);
+    h.driver.selectSubtitle(std::nullopt);
+    EXPECT_EQ(h.count(tracksChanged), 2);
+    EXPECT_TRUE(h.driver.selection().subtitlesAreOff);
+    EXPECT_EQ(h.driver.selection().subtitle, std::nullopt);
+
+    // Preferences handed in before the tracks are known take effect once they are.
+    MacPlaybackSelectionPreferences preferences;
+    preferences.subtitle = MacPlaybackTrack{"subtitle:5", "whatever", "fra"};
+    h.driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    h.driver.apply(preferences);
+    h.events.clear();
+    ASSERT_TRUE(h.waitFor(tracksChanged));
+    EXPECT_EQ(h.driver.selection().subtitle, subtitles[1]);
+}
+
+TEST(MpvDriver, APlainPlayerSendsNoStatisticsAndFindsNoTracks)
+{
+    const fs::path clip = Testing::subtitledMP4Fixture();
+    ASSERT_FALSE(clip.empty());
+    Harness h;
+    auto options = h.options(1s);
+    options.collectsStatistics = false;
+    MacAVPlayerDriver driver(options);
+    driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+    driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.setStatisticsVisible(true);
+    driver.play(2);
+    ASSERT_TRUE(h.waitFor(completed));
+    EXPECT_EQ(h.count<Event::Time>(), 0);
+    EXPECT_EQ(h.count(tracksChanged), 0);
+    EXPECT_TRUE(driver.subtitleTracks().empty());
 }
 
 } // namespace

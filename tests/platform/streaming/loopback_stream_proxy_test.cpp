@@ -223,6 +223,11 @@ TEST_F(LoopbackStreamProxyTest, ForwardsOnlyRangeIfRangeAndAcceptAndReturnsOnlyT
     EXPECT_FALSE(outcome.error);
     EXPECT_GT(outcome.total.count(), 0);
     EXPECT_LE(outcome.firstByte, outcome.total);
+    EXPECT_FALSE(outcome.playerClosed);
+    // The resource is named by a key that is the same for every request of it, not by its path.
+    EXPECT_EQ(outcome.resourceKey, streamResourceKey(url.substr(url.find("/secure/") + 8 + 64 + 1)));
+    EXPECT_EQ(waitForOutcome(1).resourceKey, outcome.resourceKey);
+    EXPECT_NE(outcome.resourceKey, streamResourceKey("api/movies/M/stream/other.ts"));
 }
 
 TEST_F(LoopbackStreamProxyTest, RefusesWhatIsNotAnAuthorizedGetOrHeadOfARegisteredPath)
@@ -651,6 +656,35 @@ std::pair<int, std::size_t> exchange(int fd, std::uint16_t port, const std::stri
 {
     sendRequest(fd, port, target);
     return readAnswer(fd);
+}
+
+TEST_F(LoopbackStreamProxyTest, APlayerThatHangsUpMidBodyIsToldApartFromAFailedTransfer)
+{
+    // The server may still be writing when the test ends: the gate lives as long as its body.
+    auto gate = std::make_shared<Gate>();
+    constexpr std::size_t half = 4 * 1024 * 1024; // more than the sockets hold
+    ScriptedReply reply;
+    reply.contentType = "video/mp2t";
+    reply.streamLength = 2 * half;
+    reply.stream = [gate](const std::function<bool(std::string_view)>& write) {
+        if (write(std::string(half, 'a'))) {
+            gate->wait();
+            write(std::string(half, 'b'));
+        }
+    };
+    server.on("GET", "/api/x/slow.ts", reply);
+    const auto contexts = registerServer(server, "tok", {"/api/x"});
+    const std::size_t before = outcomes.size();
+    const int player = connectTo(*proxy->port(), 4096);
+    sendRequest(player, *proxy->port(), playerURL(server.baseURL() + "/api/x/slow.ts").substr(origin().size()));
+    char some[4096];
+    ASSERT_GT(::recv(player, some, sizeof some, 0), 0);
+    ::close(player); // as the player does on a seek
+    gate->open();
+    const auto outcome = waitForOutcome(before);
+    EXPECT_TRUE(outcome.playerClosed);
+    EXPECT_EQ(outcome.status, 200);
+    EXPECT_EQ(outcome.error, VantrelNetwork::URLError::Code::networkConnectionLost);
 }
 
 class LoopbackStreamProxySlotsTest : public LoopbackStreamProxyTest {

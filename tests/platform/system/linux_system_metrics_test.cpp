@@ -1,5 +1,6 @@
 #include "platform/system/LinuxSystemMetrics.h"
 
+#include "platform/private_session_bus.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
@@ -77,40 +78,12 @@ TEST(LinuxSystemMetrics, ThermalStateFromZonesAndTrips)
 /// Serves `ActiveProfile` under a daemon name on the session bus until destroyed.
 class FakePowerProfiles {
 public:
-    FakePowerProfiles(const char* name, const char* path) : context_(g_main_context_new())
+    FakePowerProfiles(const char* name, const char* path)
+        : object_(name, path,
+                  std::string("<interface name='") + name +
+                      "'><property name='ActiveProfile' type='s' access='read'/></interface>",
+                  vtable, this)
     {
-        g_main_context_push_thread_default(context_);
-        GError* error = nullptr;
-        connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        const std::string xml = std::string("<node><interface name='") + name +
-                                "'><property name='ActiveProfile' type='s' access='read'/></interface></node>";
-        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml.c_str(), &error);
-        static const GDBusInterfaceVTable vtable = {nullptr, &FakePowerProfiles::property, nullptr, {}};
-        registration_ = g_dbus_connection_register_object(connection_, path, node->interfaces[0], &vtable, this,
-                                                          nullptr, &error);
-        g_dbus_node_info_unref(node);
-        GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 0U),
-                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-        if (reply) {
-            g_variant_unref(reply);
-        }
-        g_main_context_pop_thread_default(context_);
-        loop_ = g_main_loop_new(context_, FALSE);
-        thread_ = std::thread([this] {
-            g_main_context_push_thread_default(context_);
-            g_main_loop_run(loop_);
-            g_main_context_pop_thread_default(context_);
-        });
-    }
-    ~FakePowerProfiles()
-    {
-        g_main_loop_quit(loop_);
-        thread_.join();
-        g_dbus_connection_unregister_object(connection_, registration_);
-        g_main_loop_unref(loop_);
-        g_object_unref(connection_);
-        g_main_context_unref(context_);
     }
 
     void setProfile(std::string profile)
@@ -127,14 +100,11 @@ private:
         std::lock_guard lock(fake->mutex_);
         return g_variant_new_string(fake->profile_.c_str());
     }
+    static constexpr GDBusInterfaceVTable vtable = {nullptr, &FakePowerProfiles::property, nullptr, {}};
 
-    GMainContext* context_;
-    GDBusConnection* connection_ = nullptr;
-    guint registration_ = 0;
-    GMainLoop* loop_ = nullptr;
-    std::thread thread_;
     std::mutex mutex_;
     std::string profile_ = "balanced";
+    Testing::FakeBusObject object_; // last: it answers until the fields above are gone
 };
 
 void askTheFakeDaemons()
@@ -156,26 +126,11 @@ void askTheFakeDaemons()
 
 TEST(LinuxSystemMetrics, LowPowerModeFollowsThePowerProfilesDaemon)
 {
-    if (std::getenv("VANTREL_POWER_PROFILES_TEST")) {
+    if (Testing::onPrivateSessionBus("VANTREL_POWER_PROFILES_TEST")) {
         askTheFakeDaemons();
         return;
     }
-    if (::access("/usr/bin/dbus-run-session", X_OK) != 0) {
-        GTEST_SKIP() << "dbus-run-session is not installed";
-    }
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("VANTREL_POWER_PROFILES_TEST", "1", 1);
-        const char* arguments[] = {"/usr/bin/dbus-run-session", "--", self.c_str(),
-                                   "--gtest_filter=LinuxSystemMetrics.LowPowerModeFollowsThePowerProfilesDaemon",
-                                   nullptr};
-        ::execve(arguments[0], const_cast<char* const*>(arguments), environ);
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on a private bus failed (see above)";
+    Testing::runCurrentTestOnPrivateSessionBus("VANTREL_POWER_PROFILES_TEST");
 
     // Without any reachable bus there is no answer, and no row.
     const Testing::ScopedEnvironmentVariable noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-bus");
