@@ -20,7 +20,60 @@ namespace StreamPlayerRecoveryCheckpointPolicy {
 std::optional<StreamPlayerRecoveryCheckpoint> initialCheckpoint(std::string streamIdentifier,
                                                                 std::optional<std::int64_t> initialResumeMinute,
                                                                 bool supportsSeeking);
+
+/// The checkpoint after a position report: none without seeking; a time that is not finite or
+/// negative keeps the current checkpoint of this stream (one of another stream or with an
+/// invalid time counts as none); an authoritative or non-zero time replaces it; a zero that is
+/// not authoritative keeps a positive checkpoint of this stream, else gives 0.
+std::optional<StreamPlayerRecoveryCheckpoint> updating(const std::optional<StreamPlayerRecoveryCheckpoint>& current,
+                                                       const std::string& streamIdentifier, double timeSeconds,
+                                                       bool supportsSeeking, bool isAuthoritative);
+
+/// Where to resume a stream, first rule that applies: none without seeking; a valid pending
+/// seek; 0 when this stream's checkpoint is exactly 0; the largest positive of this stream's
+/// checkpoint, the displayed time and the player time (only when reliable); the marked minute,
+/// then the initial resume minute, in seconds when positive; 0 when any of those was valid;
+/// none. Valid means finite and not negative.
+struct ResumeInputs {
+    std::optional<StreamPlayerRecoveryCheckpoint> checkpoint;
+    std::string streamIdentifier;
+    std::optional<double> pendingSeekTimeSeconds;
+    std::optional<double> playerTimeSeconds;
+    std::optional<double> displayedTimeSeconds;
+    std::optional<std::int64_t> markedMinute;
+    std::optional<std::int64_t> initialResumeMinute;
+    bool supportsSeeking = true;
+    bool playerTimeIsReliable = false;
+};
+std::optional<double> resumeTimeSeconds(const ResumeInputs& inputs);
 } // namespace StreamPlayerRecoveryCheckpointPolicy
+
+/// Tells a live stream that stopped moving: a baseline of position and uptime, moved whenever
+/// the position advanced enough (or went back); a stall once the uptime ran the time-out past
+/// the baseline without that.
+struct StreamPlayerLiveTVStallDetector {
+    struct Baseline {
+        double position;
+        double uptime;
+        friend bool operator==(const Baseline&, const Baseline&) = default;
+    };
+    std::optional<Baseline> baseline;
+
+    /// Whether playback stalled. Not eligible, or a position or uptime that is not finite or is
+    /// negative, drops the baseline.
+    bool observe(double playbackTimeSeconds, double uptime, bool isEligible, double minimumAdvanceSeconds,
+                 double stallTimeoutSeconds);
+    void reset() { baseline.reset(); }
+};
+
+namespace StreamPlayerLiveTVRecoveryPolicy {
+/// Whether a live stream that reports a pause keeps the user's playing intent: only live TV
+/// that intends playback; with a stall signal when it waits for a reason, its buffer is empty
+/// or it is not likely to keep up; without one only when it waits for a reason.
+bool shouldPreservePlayingIntentDuringPausedBuffering(bool isLiveTV, bool currentlyIntendsPlayback,
+                                                      bool isPlaybackBufferEmpty, bool isPlaybackLikelyToKeepUp,
+                                                      bool hasWaitingReason, bool hasPlaybackStallSignal);
+} // namespace StreamPlayerLiveTVRecoveryPolicy
 
 /// The recovery of a live stream: a generation that every start and cancellation advances,
 /// whether a recovery is running, and the retry count behind its back-off.

@@ -1,0 +1,1063 @@
+#include "client/playback/coordinator/MacPlaybackCoordinator.h"
+
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
+#include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/playback/MacPreparedPlayback.h"
+#include "client/playback/PlaybackSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Vantrel {
+
+namespace {
+
+using Kind = MacPlaybackCoordinator::State::Kind;
+using Event = MacPlaybackDriverEvent;
+
+constexpr double stallWatchdogSeconds = 12;
+
+bool isFiniteTime(double seconds) { return std::isfinite(seconds); }
+
+Architecture::Task<void> sleepThenRun(std::shared_ptr<Architecture::Clock> clock, std::chrono::nanoseconds delay,
+                                      std::function<void()> body)
+{
+    co_await clock->sleep(delay); // cancelled: throws and ends the task
+    if (!Architecture::isCurrentTaskCancelled()) {
+        body();
+    }
+}
+
+Architecture::Task<void> runPreparation(MacPlaybackCoordinatorServices services, MacPlaybackRequest request,
+                                        boost::uuids::uuid owner,
+                                        std::function<void(std::shared_ptr<MacPreparedPlayback>)> arrived,
+                                        std::function<void(std::exception_ptr)> failed)
+{
+    if (Architecture::isCurrentTaskCancelled()) {
+        co_return;
+    }
+    std::shared_ptr<MacPreparedPlayback> prepared;
+    std::exception_ptr error;
+    try {
+        prepared = co_await services.prepare(std::move(request), owner);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (prepared) {
+        arrived(std::move(prepared));
+    } else {
+        failed(error);
+    }
+}
+
+Architecture::Task<void> runDriverSeek(std::shared_ptr<MacPlaybackDriving> driver, double target, int attempts,
+                                       std::function<bool()> stillWanted, std::function<void(bool)> finished)
+{
+    bool landed = false;
+    for (int attempt = 0; attempt < attempts && !landed; ++attempt) {
+        if (!stillWanted()) {
+            co_return;
+        }
+        landed = co_await driver->seek(target);
+    }
+    if (stillWanted()) {
+        finished(landed);
+    }
+}
+
+/// Prepares the same request again for a fresh grant: a second try five seconds after a failure
+/// that may pass, none after a refusal or for content that is gone.
+Architecture::Task<void> runRenewal(std::shared_ptr<Architecture::Clock> clock, std::chrono::nanoseconds delay,
+                                    MacPlaybackCoordinatorServices services, MacPlaybackRequest request,
+                                    boost::uuids::uuid owner, std::function<bool()> stillWanted,
+                                    std::function<void()> started,
+                                    std::function<void(std::shared_ptr<MacPreparedPlayback>)> renewed,
+                                    std::function<void(MacPlaybackIssue)> failed)
+{
+    co_await clock->sleep(delay);
+    if (!stillWanted()) {
+        co_return;
+    }
+    started();
+    for (int attempt = 0;; ++attempt) {
+        std::shared_ptr<MacPreparedPlayback> prepared;
+        std::exception_ptr error;
+        try {
+            prepared = co_await services.prepare(request, owner);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (prepared) {
+            if (stillWanted()) {
+                renewed(std::move(prepared));
+            } else {
+                prepared->retire();
+            }
+            co_return;
+        }
+        if (Architecture::isCancellation(error) || !stillWanted()) {
+            co_return;
+        }
+        const MacPlaybackIssue issue = MacPlaybackIssue::classify(error);
+        const bool final = issue.kind() == MacPlaybackIssue::Kind::authenticationRequired ||
+                           issue.kind() == MacPlaybackIssue::Kind::unavailable;
+        if (final || attempt > 0) {
+            failed(issue);
+            co_return;
+        }
+        co_await clock->sleep(std::chrono::seconds(5));
+        if (!stillWanted()) {
+            co_return;
+        }
+    }
+}
+
+Architecture::Task<void> runLiveRecovery(std::function<Architecture::Task<void>(std::chrono::nanoseconds)> wait,
+                                         std::chrono::nanoseconds delay, std::function<void()> body)
+{
+    co_await wait(delay);
+    if (!Architecture::isCurrentTaskCancelled()) {
+        body();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<MacPlaybackCoordinator> MacPlaybackCoordinator::make(Configuration configuration)
+{
+    return std::shared_ptr<MacPlaybackCoordinator>(new MacPlaybackCoordinator(std::move(configuration)));
+}
+
+MacPlaybackCoordinator::MacPlaybackCoordinator(Configuration configuration) : configuration_(std::move(configuration))
+{
+    if (!configuration_.clock) {
+        configuration_.clock = std::make_shared<Architecture::SystemClock>();
+    }
+    if (!configuration_.waitForRecovery) {
+        configuration_.waitForRecovery = [clock = configuration_.clock](Duration delay) { return clock->sleep(delay); };
+    }
+}
+
+MacPlaybackCoordinator::~MacPlaybackCoordinator()
+{
+    // Nothing of a session outlives the coordinator: its tasks end, its source is withdrawn.
+    preparation_.cancel();
+    seekTask_.cancel();
+    for (auto* task : {&startupWatchdog_, &stallWatchdog_, &livePlaybackWatchdog_, &liveRecoveryTask_, &renewal_}) {
+        if (*task) {
+            (*task)->cancel();
+        }
+    }
+    if (driver_) {
+        driver_->setEventHandler(nullptr);
+        driver_->stop();
+    }
+    if (source_) {
+        source_->retire();
+    }
+}
+
+// MARK: Sessions
+
+bool MacPlaybackCoordinator::validSession() const
+{
+    return !isShutdown_ && sessionID_ && owner_ && configuration_.services.activeOwner() == owner_;
+}
+
+bool MacPlaybackCoordinator::isCurrent(std::uint64_t session) const { return validSession() && sessionID_ == session; }
+
+Architecture::TaskHandle<void> MacPlaybackCoordinator::after(Duration delay, std::function<void()> body)
+{
+    return Architecture::spawn(sleepThenRun(configuration_.clock, delay, std::move(body)),
+                               &Architecture::mainExecutor());
+}
+
+void MacPlaybackCoordinator::emit(const std::string& name) const
+{
+    if (request.get() && owner_ && configuration_.services.event) {
+        configuration_.services.event(name, *request.get(), *owner_);
+    }
+}
+
+MacPlaybackSelectionPreferences MacPlaybackCoordinator::currentSelection() const
+{
+    return driver_ ? driver_->selection() : selection.get();
+}
+
+void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double> resumeSeconds,
+                                   std::optional<MacPlaybackSelectionPreferences> chosen, bool autoplay)
+{
+    std::optional<MacPlaybackQuality> carriedCap;
+    if (request.get() && request.get()->media == next.media && driver_) {
+        carriedCap = driver_->selectedVideoQuality();
+    }
+    retireCurrent(true);
+    pendingVideoQuality_ = carriedCap;
+    request.set(next);
+    const bool isLive = next.media.isLive();
+    if (isLive) {
+        playbackRate.set(1.0F);
+    }
+    const auto active = configuration_.services.activeOwner();
+    if (isShutdown_ || !active) {
+        state.set(State::failed(MacPlaybackIssue::authenticationRequired()));
+        return;
+    }
+    const std::uint64_t session = ++sessionCounter_;
+    sessionID_ = session;
+    owner_ = active;
+    intendsPlayback_ = autoplay;
+    checkpoint_ = StreamPlayerRecoveryCheckpointPolicy::initialCheckpoint(next.identity(), next.resumeMinute, !isLive);
+    if (resumeSeconds) {
+        updateCheckpoint(*resumeSeconds);
+    }
+    if (isLive) {
+        resumeTarget_.reset();
+    } else if (resumeSeconds) {
+        resumeTarget_ = resumeSeconds;
+    } else {
+        resumeTarget_ = checkpoint_ ? std::optional<double>(checkpoint_->timeSeconds) : std::nullopt;
+    }
+    selection.set(chosen.value_or(MacPlaybackSelectionPreferences{}));
+    state.set(State::of(Kind::preparing));
+    statistics.set(MacPlaybackStatistics{});
+    if (configuration_.automaticallyPresentsWindow && configuration_.window) {
+        configuration_.window->present();
+    }
+    emit("playback_preparation_started");
+
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    preparation_ = Architecture::spawn(
+        runPreparation(
+            configuration_.services, next, *active,
+            [weak, session](std::shared_ptr<MacPreparedPlayback> prepared) {
+                const auto self = weak.lock();
+                if (!self || !self->isCurrent(session) || Architecture::isCurrentTaskCancelled()) {
+                    prepared->retire(); // a late answer of an old session
+                    return;
+                }
+                self->preparedArrived(std::move(prepared), session);
+            },
+            [weak, session](std::exception_ptr error) {
+                const auto self = weak.lock();
+                if (!self || !self->isCurrent(session) || Architecture::isCurrentTaskCancelled()) {
+                    return;
+                }
+                // The preparation gives up when the account changed under it.
+                self->fail(Architecture::isCancellation(error) ? MacPlaybackIssue::authenticationRequired()
+                                                                : MacPlaybackIssue::classify(error));
+            }),
+        &Architecture::mainExecutor());
+}
+
+void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback> prepared, std::uint64_t session)
+{
+    source_ = std::move(prepared);
+    isLocalPlayback.set(source_->isLocal());
+    driver_ = configuration_.makeDriver();
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    driver_->setEventHandler([weak, session](const MacPlaybackDriverEvent& event) {
+        if (const auto self = weak.lock()) {
+            self->receive(event, session);
+        }
+    });
+    driver_->load(*source_, request.get()->media.isLive());
+    driver_->apply(selection.get());
+    driver_->setStatisticsVisible(showsStatistics.get());
+    if (intendsPlayback_) {
+        scheduleStartupWatchdog(session);
+    }
+}
+
+void MacPlaybackCoordinator::releaseDriverAndSource()
+{
+    if (driver_) {
+        driver_->setEventHandler(nullptr);
+        driver_->stop();
+        driver_.reset();
+    }
+    if (source_) {
+        std::exchange(source_, nullptr)->retire();
+    }
+}
+
+void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
+{
+    if (saveProgress) {
+        recordCheckpoint();
+    }
+    sessionID_.reset();
+    statistics.set(MacPlaybackStatistics{});
+    preparation_.cancel();
+    preparation_ = {};
+    for (auto* task : {&startupWatchdog_, &livePlaybackWatchdog_, &liveRecoveryTask_, &stallWatchdog_}) {
+        if (*task) {
+            (*task)->cancel();
+            task->reset();
+        }
+    }
+    ++liveRecoveryID_;
+    seekTask_.cancel();
+    seekTask_ = {};
+    if (renewal_) {
+        renewal_->cancel();
+        renewal_.reset();
+    }
+    releaseDriverAndSource();
+    owner_.reset();
+    isSeeking_ = hasStarted_ = hasObservedPlaybackAdvance_ = hasReportedFirstFrame_ = false;
+    progressObservationTime_.reset();
+    lastCheckpointMinute_.reset();
+    audioTracks.set({});
+    subtitleTracks.set({});
+    videoQualities.set({});
+    selectedVideoQuality.set(std::nullopt);
+    pendingVideoQuality_.reset();
+    isLocalPlayback.set(false);
+}
+
+// MARK: Public operations
+
+void MacPlaybackCoordinator::play(MacPlaybackRequest next, std::vector<MacPlaybackRequest> upNext)
+{
+    if (isShutdown_) {
+        return;
+    }
+    const auto kind = state.get().kind;
+    const bool onScreen = kind == Kind::preparing || kind == Kind::ready || kind == Kind::playing || kind == Kind::paused;
+    if (next.startBehavior == MacPlaybackRequest::StartBehavior::resume && request.get() &&
+        request.get()->media == next.media && request.get()->localFileURL == next.localFileURL &&
+        owner_ == configuration_.services.activeOwner() && onScreen) {
+        if (!upNext.empty()) {
+            upNext_ = std::move(upNext);
+        }
+        if (configuration_.automaticallyPresentsWindow && configuration_.window) {
+            configuration_.window->present();
+        }
+        return;
+    }
+    upNext_ = std::move(upNext);
+    liveRecoveryState_.cancel();
+    recoveryAttempts_ = 0;
+    const bool restart = next.startBehavior == MacPlaybackRequest::StartBehavior::restart;
+    begin(std::move(next), restart ? std::optional<double>(0.0) : std::nullopt, std::nullopt, true);
+}
+
+void MacPlaybackCoordinator::stop()
+{
+    retireCurrent(true);
+    liveRecoveryState_.cancel();
+    request.set(std::nullopt);
+    state.set(State::of(Kind::idle));
+    upNext_.clear();
+    if (configuration_.window) {
+        configuration_.window->closeWithoutStoppingPlayback();
+    }
+}
+
+void MacPlaybackCoordinator::shutdown()
+{
+    if (isShutdown_) {
+        return;
+    }
+    isShutdown_ = true;
+    stop();
+    configuration_.window.reset();
+}
+
+void MacPlaybackCoordinator::setOnCompletion(std::function<void(const MacPlaybackRequest&)> handler)
+{
+    onCompletion_ = std::move(handler);
+}
+
+void MacPlaybackCoordinator::setPlaybackRate(float rate)
+{
+    if (!validSession() || !request.get() || request.get()->media.isLive()) {
+        return;
+    }
+    constexpr float accepted[] = {0.5F, 0.75F, 1.0F, 1.25F, 1.5F, 2.0F};
+    if (std::find(std::begin(accepted), std::end(accepted), rate) == std::end(accepted)) {
+        return;
+    }
+    playbackRate.set(rate);
+    if (intendsPlayback_ && !isSeeking_ && driver_) {
+        driver_->play(rate);
+    }
+}
+
+bool MacPlaybackCoordinator::canSeek() const
+{
+    const auto kind = state.get().kind;
+    return validSession() && request.get() && !request.get()->media.isLive() && driver_ && hasStarted_ &&
+           (kind == Kind::playing || kind == Kind::paused);
+}
+
+void MacPlaybackCoordinator::seekBy(double seconds)
+{
+    if (!canSeek() || !std::isfinite(seconds)) {
+        return;
+    }
+    const double base = isSeeking_ && resumeTarget_ ? *resumeTarget_
+                        : driver_                  ? driver_->currentTime()
+                                                   : statistics.get().elapsed;
+    seekTo(std::max(0.0, base + seconds));
+}
+
+void MacPlaybackCoordinator::seekTo(double seconds)
+{
+    if (canSeek()) {
+        performSeek(std::max(0.0, seconds));
+    }
+}
+
+void MacPlaybackCoordinator::selectAudio(const std::string& id)
+{
+    if (!validSession() || !driver_) {
+        return;
+    }
+    driver_->selectAudio(id);
+    refreshTracks();
+    emit("playback_audio_selected");
+}
+
+void MacPlaybackCoordinator::selectSubtitle(const std::optional<std::string>& id)
+{
+    if (!validSession() || !driver_) {
+        return;
+    }
+    driver_->selectSubtitle(id);
+    refreshTracks();
+    emit("playback_subtitle_selected");
+}
+
+void MacPlaybackCoordinator::selectVideoQuality(const std::optional<MacPlaybackQuality>& quality)
+{
+    if (!validSession() || !driver_) {
+        return;
+    }
+    pendingVideoQuality_.reset();
+    driver_->selectVideoQuality(quality);
+    refreshTracks();
+    emit("playback_quality_selected");
+}
+
+void MacPlaybackCoordinator::setShowsStatistics(bool shows)
+{
+    if (showsStatistics.set(shows) && driver_) {
+        driver_->setStatisticsVisible(shows);
+    }
+}
+
+bool MacPlaybackCoordinator::hasNextEpisode() const
+{
+    return request.get() && request.get()->media.isEpisode() && !upNext_.empty();
+}
+
+void MacPlaybackCoordinator::nextEpisode()
+{
+    if (!validSession() || !hasNextEpisode()) {
+        return;
+    }
+    MacPlaybackRequest next = upNext_.front();
+    upNext_.erase(upNext_.begin());
+    recoveryAttempts_ = 0;
+    begin(std::move(next), std::nullopt, currentSelection(), true);
+}
+
+bool MacPlaybackCoordinator::canRetry() const
+{
+    const State& current = state.get();
+    if (current.kind != Kind::failed || !current.issue) {
+        return false;
+    }
+    using IssueKind = MacPlaybackIssue::Kind;
+    switch (current.issue->kind()) {
+    case IssueKind::liveUnavailable:
+        return current.issue->retryAdvice() &&
+               current.issue->retryAdvice()->action != LiveTVPlaybackRetryAdvice::Action::doNotRetry;
+    case IssueKind::providerRestricted:
+    case IssueKind::authenticationRequired:
+    case IssueKind::missingLocalFile:
+        return false;
+    case IssueKind::unavailable:
+        return request.get() && request.get()->media.isLive();
+    default:
+        return true;
+    }
+}
+
+void MacPlaybackCoordinator::retry()
+{
+    if (!canRetry() || !request.get()) {
+        return;
+    }
+    recoveryAttempts_ = 0;
+    begin(*request.get(), recoveryPosition(), currentSelection(), intendsPlayback_);
+}
+
+void MacPlaybackCoordinator::startFromBeginning()
+{
+    if (state.get() != State::failed(MacPlaybackIssue::resumeFailed()) || !validSession()) {
+        return;
+    }
+    intendsPlayback_ = true;
+    state.set(State::of(Kind::ready));
+    performSeek(0);
+}
+
+void MacPlaybackCoordinator::reportCurrentFailure()
+{
+    if (state.get().kind == Kind::failed && state.get().issue && request.get() && owner_) {
+        configuration_.services.report(*state.get().issue, *request.get(), *owner_);
+    }
+}
+
+void MacPlaybackCoordinator::rendererBecameReady(bool)
+{
+    if (!validSession() || hasReportedFirstFrame_) {
+        return;
+    }
+    hasReportedFirstFrame_ = true;
+    if (hasStarted_ && startupWatchdog_) {
+        startupWatchdog_->cancel();
+        startupWatchdog_.reset();
+    }
+    emit("playback_first_frame");
+}
+
+// MARK: Driver events
+
+void MacPlaybackCoordinator::receive(const MacPlaybackDriverEvent& event, std::uint64_t session)
+{
+    if (!isCurrent(session)) {
+        return;
+    }
+    std::visit(
+        [this, session](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Event::Playing>) {
+                playingChanged(value.value);
+            } else if constexpr (std::is_same_v<T, Event::Time>) {
+                timeArrived(value.statistics);
+            } else if constexpr (std::is_same_v<T, Event::Jumped>) {
+                if (hasStarted_ && !isSeeking_) {
+                    updateCheckpoint(value.position);
+                    statistics.modify([&](MacPlaybackStatistics& stats) { stats.elapsed = value.position; });
+                    progressObservationTime_ = value.position;
+                    emit("playback_native_time_jump");
+                }
+            } else if constexpr (std::is_same_v<T, Event::Failed>) {
+                const bool fallsBack = request.get() && request.get()->providerFallback() &&
+                                       (!source_ || !source_->playerItem());
+                if (!fallsBack && !request.get()->media.isLive() && hasStarted_ && recoveryAttempts_ < 1 &&
+                    value.issue == MacPlaybackIssue::playbackFailed()) {
+                    recover(); // one automatic recovery per playback
+                } else {
+                    fail(value.issue);
+                }
+            } else if constexpr (std::is_same_v<T, Event::Ready>) {
+                readyToPlay(session);
+            } else if constexpr (std::is_same_v<T, Event::TracksChanged>) {
+                refreshTracks();
+            } else if constexpr (std::is_same_v<T, Event::Stalled>) {
+                scheduleStallRecovery(session);
+            } else if constexpr (std::is_same_v<T, Event::Completed>) {
+                complete();
+            }
+            // `statisticsError` feeds the statistics monitor's tracker, not built yet.
+        },
+        event.value);
+}
+
+void MacPlaybackCoordinator::playingChanged(bool isPlaying)
+{
+    const auto kind = state.get().kind;
+    if (isSeeking_ || kind == Kind::preparing) {
+        return;
+    }
+    if (kind == Kind::failed) {
+        if (isPlaying && driver_) {
+            driver_->pause();
+        }
+        return;
+    }
+    if (isPlaying) {
+        if (!std::exchange(hasStarted_, true)) {
+            emit("playback_started");
+        }
+        intendsPlayback_ = true;
+        state.set(State::of(Kind::playing));
+        if (hasReportedFirstFrame_ && startupWatchdog_) {
+            startupWatchdog_->cancel();
+            startupWatchdog_.reset();
+        }
+        return;
+    }
+    if (!hasStarted_) {
+        return;
+    }
+    // This driver reports a pause only when the player was paused (waiting for data is no
+    // pause), so a live stream never has a waiting reason here.
+    if (StreamPlayerLiveTVRecoveryPolicy::shouldPreservePlayingIntentDuringPausedBuffering(
+            request.get()->media.isLive(), intendsPlayback_, false, true, false, stallWatchdog_.has_value())) {
+        return;
+    }
+    intendsPlayback_ = false;
+    state.set(State::of(Kind::paused));
+    recordCheckpoint();
+}
+
+void MacPlaybackCoordinator::timeArrived(const MacPlaybackStatistics& stats)
+{
+    statistics.set(stats);
+    if (!hasStarted_ || isSeeking_) {
+        return;
+    }
+    if (intendsPlayback_ && state.get().kind == Kind::playing && progressObservationTime_ &&
+        isFiniteTime(stats.elapsed) && stats.elapsed > *progressObservationTime_ + 0.05) {
+        hasObservedPlaybackAdvance_ = true;
+        if (startupWatchdog_) {
+            startupWatchdog_->cancel();
+            startupWatchdog_.reset();
+        }
+        if (liveRecoveryState_.isRecovering) {
+            liveRecoveryState_.isRecovering = false;
+            liveRecoveryState_.retryAttempt = 0; // the next failure waits the shortest again
+        }
+    }
+    if (isFiniteTime(stats.elapsed)) {
+        progressObservationTime_ = stats.elapsed;
+    }
+    updateCheckpoint(stats.elapsed);
+    recordCheckpoint();
+}
+
+void MacPlaybackCoordinator::readyToPlay(std::uint64_t session)
+{
+    if (!driver_ || isSeeking_) {
+        return;
+    }
+    state.set(State::of(Kind::ready));
+    isSeeking_ = true;
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    if (!resumeTarget_ || *resumeTarget_ <= 0) {
+        resumeSeekFinished(session, true);
+        return;
+    }
+    const auto stillWanted = [weak, session] {
+        const auto self = weak.lock();
+        return self && self->isCurrent(session) && !Architecture::isCurrentTaskCancelled();
+    };
+    // Two attempts at the saved position, one straight after the other.
+    seekTask_ = Architecture::spawn(runDriverSeek(driver_, *resumeTarget_, 2, stillWanted,
+                                                  [weak, session](bool landed) {
+                                                      if (const auto self = weak.lock()) {
+                                                          self->resumeSeekFinished(session, landed);
+                                                      }
+                                                  }),
+                                    &Architecture::mainExecutor());
+}
+
+void MacPlaybackCoordinator::resumeSeekFinished(std::uint64_t session, bool landed)
+{
+    if (!landed) {
+        isSeeking_ = false;
+        fail(MacPlaybackIssue::resumeFailed());
+        return;
+    }
+    if (resumeTarget_ && *resumeTarget_ > 0) {
+        updateCheckpoint(driver_->currentTime());
+        emit("playback_resume_seek_succeeded");
+    }
+    isSeeking_ = false;
+    resumeTarget_.reset();
+    progressObservationTime_ = driver_->currentTime();
+    scheduleRenewal(session);
+    scheduleLivePlaybackWatchdog(session);
+    if (intendsPlayback_) {
+        driver_->play(playbackRate.get());
+    } else {
+        state.set(State::of(Kind::paused));
+    }
+}
+
+void MacPlaybackCoordinator::performSeek(double seconds)
+{
+    if (!validSession() || !request.get() || request.get()->media.isLive() || !std::isfinite(seconds) ||
+        seconds < 0 || !sessionID_ || !driver_) {
+        return;
+    }
+    double target = seconds;
+    const double duration = statistics.get().duration;
+    if (std::isfinite(duration) && duration > 0) {
+        target = std::min(target, std::max(0.0, duration - 0.1));
+    }
+    seekTask_.cancel();
+    isSeeking_ = true;
+    resumeTarget_ = target;
+    emit("playback_seek_requested");
+    const std::uint64_t session = *sessionID_;
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    const auto stillWanted = [weak, session] {
+        const auto self = weak.lock();
+        return self && self->isCurrent(session) && !Architecture::isCurrentTaskCancelled();
+    };
+    seekTask_ = Architecture::spawn(
+        runDriverSeek(driver_, target, 1, stillWanted,
+                      [weak](bool landed) {
+                          const auto self = weak.lock();
+                          if (!self) {
+                              return;
+                          }
+                          self->isSeeking_ = false;
+                          if (!landed) {
+                              // Driver and source stay, so the user can start from the beginning.
+                              self->fail(MacPlaybackIssue::resumeFailed());
+                              return;
+                          }
+                          const double position = self->driver_->currentTime();
+                          self->updateCheckpoint(position);
+                          self->statistics.modify([&](MacPlaybackStatistics& stats) { stats.elapsed = position; });
+                          self->progressObservationTime_ = position;
+                          self->resumeTarget_.reset();
+                          self->recordCheckpoint();
+                          self->emit("playback_seek_succeeded");
+                          if (self->intendsPlayback_) {
+                              self->driver_->play(self->playbackRate.get());
+                          }
+                      }),
+        &Architecture::mainExecutor());
+}
+
+void MacPlaybackCoordinator::refreshTracks()
+{
+    audioTracks.set(driver_ ? driver_->audioTracks() : std::vector<MacPlaybackTrack>{});
+    subtitleTracks.set(driver_ ? driver_->subtitleTracks() : std::vector<MacPlaybackTrack>{});
+    videoQualities.set(driver_ ? driver_->videoQualities() : std::vector<MacPlaybackQuality>{});
+    if (pendingVideoQuality_ && driver_) {
+        const auto& offered = videoQualities.get();
+        if (std::find(offered.begin(), offered.end(), *pendingVideoQuality_) != offered.end()) {
+            driver_->selectVideoQuality(std::exchange(pendingVideoQuality_, std::nullopt));
+        }
+    }
+    selectedVideoQuality.set(driver_ ? driver_->selectedVideoQuality() : std::nullopt);
+    if (driver_) {
+        selection.set(driver_->selection());
+    }
+}
+
+void MacPlaybackCoordinator::complete()
+{
+    if (!request.get()) {
+        return;
+    }
+    const MacPlaybackRequest finished = *request.get();
+    const double duration = statistics.get().duration;
+    if (hasStarted_ && hasObservedPlaybackAdvance_ && finished.media.recordsProgress() && std::isfinite(duration) &&
+        duration > 0 && owner_) {
+        // A partial last minute counts as a full one.
+        const auto minute = static_cast<std::int64_t>(std::ceil(duration / 60));
+        configuration_.services.checkpoint(finished, *owner_, minute);
+        lastCheckpointMinute_ = minute;
+    } else {
+        recordCheckpoint();
+    }
+    emit("playback_completed");
+    if (hasNextEpisode()) {
+        MacPlaybackRequest next = upNext_.front();
+        upNext_.erase(upNext_.begin());
+        const auto carried = currentSelection();
+        retireCurrent(false);
+        recoveryAttempts_ = 0;
+        begin(std::move(next), std::nullopt, carried, true);
+        return;
+    }
+    retireCurrent(false);
+    request.set(std::nullopt);
+    upNext_.clear();
+    state.set(State::of(Kind::completed));
+    if (configuration_.window) {
+        configuration_.window->closeWithoutStoppingPlayback();
+    }
+    if (onCompletion_) {
+        const auto handler = onCompletion_;
+        handler(finished);
+    }
+}
+
+void MacPlaybackCoordinator::fail(MacPlaybackIssue issue)
+{
+    using IssueKind = MacPlaybackIssue::Kind;
+    const bool neverFallsBack = issue.kind() == IssueKind::providerRestricted ||
+                                issue.kind() == IssueKind::providerUnavailable ||
+                                issue.kind() == IssueKind::authenticationRequired;
+    if (!neverFallsBack && request.get()) {
+        if (const auto fallback = request.get()->providerFallback(); fallback && (!source_ || !source_->playerItem())) {
+            emit("trailer_provider_fallback_requested");
+            begin(*fallback, std::nullopt, std::nullopt, true);
+            return;
+        }
+    }
+    recordCheckpoint();
+    preparation_.cancel();
+    preparation_ = {};
+    seekTask_.cancel();
+    seekTask_ = {};
+    isSeeking_ = false;
+    state.set(State::failed(issue));
+    if (driver_) {
+        driver_->pause();
+    }
+    // The handles are cleared, not only cancelled: a stall watchdog handle left behind would
+    // keep every later stall of a restart from the beginning from being recovered.
+    for (auto* task : {&startupWatchdog_, &stallWatchdog_, &renewal_}) {
+        if (*task) {
+            (*task)->cancel();
+            task->reset();
+        }
+    }
+    if (request.get() && owner_) {
+        configuration_.services.report(issue, *request.get(), *owner_);
+    }
+    if (request.get() && request.get()->media.isLive() && canRetry()) {
+        scheduleLiveRecovery(issue);
+        return;
+    }
+    if (issue.kind() != IssueKind::resumeFailed) {
+        releaseDriverAndSource();
+    }
+}
+
+// MARK: Watchdogs and recovery
+
+void MacPlaybackCoordinator::scheduleStartupWatchdog(std::uint64_t session)
+{
+    if (startupWatchdog_) {
+        startupWatchdog_->cancel();
+    }
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    startupWatchdog_ = after(configuration_.startupTimeout, [weak, session] {
+        const auto self = weak.lock();
+        if (!self || !self->isCurrent(session) || !self->intendsPlayback_ || self->hasObservedPlaybackAdvance_) {
+            return;
+        }
+        if (!(self->hasReportedFirstFrame_ && self->hasStarted_)) {
+            self->startupWatchdog_.reset();
+            self->fail(MacPlaybackIssue::timedOut());
+        }
+    });
+}
+
+void MacPlaybackCoordinator::scheduleStallRecovery(std::uint64_t session)
+{
+    if (!intendsPlayback_ || !hasStarted_ || isSeeking_ || stallWatchdog_) {
+        return;
+    }
+    emit("playback_stalled");
+    const double stalledAt = statistics.get().elapsed;
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    stallWatchdog_ = after(std::chrono::seconds(static_cast<int>(stallWatchdogSeconds)), [weak, session, stalledAt] {
+        const auto self = weak.lock();
+        if (!self || !self->isCurrent(session)) {
+            return;
+        }
+        self->stallWatchdog_.reset();
+        if (!self->intendsPlayback_ || self->isSeeking_ || !(self->statistics.get().elapsed <= stalledAt + 0.5)) {
+            return; // it moved on by itself
+        }
+        if (self->request.get()->media.isLive() || self->recoveryAttempts_ > 0) {
+            self->fail(MacPlaybackIssue::playbackFailed());
+        } else {
+            self->recover();
+        }
+    });
+}
+
+void MacPlaybackCoordinator::recover()
+{
+    if (!request.get()) {
+        return;
+    }
+    ++recoveryAttempts_;
+    emit("playback_recovery_requested");
+    begin(*request.get(), recoveryPosition(), currentSelection(), intendsPlayback_);
+}
+
+std::optional<double> MacPlaybackCoordinator::recoveryPosition() const
+{
+    if (!request.get()) {
+        return std::nullopt;
+    }
+    StreamPlayerRecoveryCheckpointPolicy::ResumeInputs inputs;
+    inputs.checkpoint = checkpoint_;
+    inputs.streamIdentifier = request.get()->identity();
+    inputs.pendingSeekTimeSeconds = resumeTarget_;
+    inputs.playerTimeSeconds = driver_ ? std::optional<double>(driver_->currentTime()) : std::nullopt;
+    inputs.displayedTimeSeconds = statistics.get().elapsed;
+    inputs.markedMinute = lastCheckpointMinute_;
+    inputs.initialResumeMinute = request.get()->resumeMinute;
+    inputs.supportsSeeking = !request.get()->media.isLive();
+    inputs.playerTimeIsReliable = hasStarted_ && !isSeeking_;
+    return StreamPlayerRecoveryCheckpointPolicy::resumeTimeSeconds(inputs);
+}
+
+void MacPlaybackCoordinator::scheduleLivePlaybackWatchdog(std::uint64_t session)
+{
+    if (livePlaybackWatchdog_) {
+        livePlaybackWatchdog_->cancel();
+        livePlaybackWatchdog_.reset();
+    }
+    if (!request.get() || !request.get()->media.isLive()) {
+        return;
+    }
+    auto detector = std::make_shared<StreamPlayerLiveTVStallDetector>();
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    // One check per interval, each scheduling the next.
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [weak, session, detector, check = std::weak_ptr<std::function<void()>>(check)] {
+        const auto self = weak.lock();
+        if (!self || !self->validSession() || self->sessionID_ != session || !self->driver_) {
+            return;
+        }
+        const bool eligible = self->intendsPlayback_ && self->hasStarted_ && !self->isSeeking_ &&
+                              !self->statistics.get().isExternalPlayback;
+        if (detector->observe(self->driver_->currentTime(), self->configuration_.services.uptime(), eligible, 0.5,
+                              stallWatchdogSeconds)) {
+            self->livePlaybackWatchdog_.reset();
+            self->fail(MacPlaybackIssue::playbackFailed());
+            return;
+        }
+        if (const auto next = check.lock()) {
+            self->livePlaybackWatchdog_ = self->after(self->configuration_.liveWatchdogInterval, *next);
+        }
+    };
+    liveWatchdogCheck_ = check;
+    livePlaybackWatchdog_ = after(configuration_.liveWatchdogInterval, *check);
+}
+
+void MacPlaybackCoordinator::scheduleLiveRecovery(const MacPlaybackIssue& issue)
+{
+    if (!request.get() || !owner_ || !canRetry()) {
+        return;
+    }
+    double delay = 0;
+    const auto* advice = issue.retryAdvice();
+    if (advice && advice->retryAfterSeconds) {
+        delay = std::max<double>(1, static_cast<double>(*advice->retryAfterSeconds));
+    } else {
+        liveRecoveryState_.begin();
+        delay = liveRecoveryState_.nextRetryDelaySeconds(2, 2, 16);
+    }
+    const auto carried = currentSelection();
+    const bool intended = intendsPlayback_;
+    const MacPlaybackRequest failedRequest = *request.get();
+    const UUID owner = *owner_;
+    retireCurrent(false);
+    const std::uint64_t recoveryID = ++liveRecoveryID_;
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    liveRecoveryTask_ = Architecture::spawn(
+        runLiveRecovery(configuration_.waitForRecovery, Architecture::durationFromSeconds(delay),
+                        [weak, recoveryID, carried, intended, failedRequest, owner] {
+                            const auto self = weak.lock();
+                            if (!self || self->liveRecoveryID_ != recoveryID || self->isShutdown_ ||
+                                self->configuration_.services.activeOwner() != owner || !self->request.get() ||
+                                !(self->request.get()->media == failedRequest.media)) {
+                                return;
+                            }
+                            self->configuration_.services.event("live_tv_recovery_requested", failedRequest, owner);
+                            self->begin(failedRequest, std::nullopt, carried, intended);
+                        }),
+        &Architecture::mainExecutor());
+}
+
+// MARK: Grant renewal
+
+void MacPlaybackCoordinator::scheduleRenewal(std::uint64_t session)
+{
+    if (renewal_) {
+        renewal_->cancel();
+        renewal_.reset();
+    }
+    if (!source_ || !source_->session() || !request.get() || !owner_) {
+        return;
+    }
+    const auto& grant = *source_->session();
+    const auto refresh = PlaybackSessionLifetimePolicy::refreshDate(grant.expiresAt, grant.renewAfter, 30);
+    const double untilRefresh = std::chrono::duration<double>(refresh - configuration_.services.now()).count();
+    const auto delay = Architecture::durationFromSeconds(std::max(1.0, untilRefresh));
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    const auto stillWanted = [weak, session] {
+        const auto self = weak.lock();
+        return self && self->isCurrent(session) && !Architecture::isCurrentTaskCancelled();
+    };
+    renewal_ = Architecture::spawn(
+        runRenewal(configuration_.clock, delay, configuration_.services, *request.get(), *owner_, stillWanted,
+                   [weak] {
+                       if (const auto self = weak.lock()) {
+                           self->emit("playback_session_renewal_requested");
+                       }
+                   },
+                   [weak](std::shared_ptr<MacPreparedPlayback> renewed) {
+                       if (const auto self = weak.lock(); self && self->driver_) {
+                           self->swapInRenewedSource(std::move(renewed));
+                       } else {
+                           renewed->retire();
+                       }
+                   },
+                   [weak](MacPlaybackIssue issue) {
+                       if (const auto self = weak.lock()) {
+                           self->renewal_.reset();
+                           self->fail(std::move(issue));
+                       }
+                   }),
+        &Architecture::mainExecutor());
+}
+
+void MacPlaybackCoordinator::swapInRenewedSource(std::shared_ptr<MacPreparedPlayback> renewed)
+{
+    // The same driver and session go on with the new grant from where the old one stood.
+    resumeTarget_ = recoveryPosition();
+    seekTask_.cancel();
+    seekTask_ = {};
+    isSeeking_ = false;
+    const auto carried = driver_->selection();
+    auto old = std::exchange(source_, std::move(renewed));
+    state.set(State::of(Kind::preparing));
+    hasObservedPlaybackAdvance_ = hasReportedFirstFrame_ = false;
+    progressObservationTime_.reset();
+    driver_->load(*source_, request.get()->media.isLive());
+    driver_->apply(carried);
+    if (intendsPlayback_ && sessionID_) {
+        scheduleStartupWatchdog(*sessionID_);
+    }
+    old->retire();
+}
+
+// MARK: Checkpoints
+
+void MacPlaybackCoordinator::updateCheckpoint(double seconds)
+{
+    if (!request.get()) {
+        return;
+    }
+    checkpoint_ = StreamPlayerRecoveryCheckpointPolicy::updating(checkpoint_, request.get()->identity(), seconds,
+                                                                 !request.get()->media.isLive(), true);
+}
+
+void MacPlaybackCoordinator::recordCheckpoint()
+{
+    if (!hasStarted_ || !hasObservedPlaybackAdvance_ || isSeeking_ || !request.get() ||
+        !request.get()->media.recordsProgress() || !owner_ || !checkpoint_ || !std::isfinite(checkpoint_->timeSeconds) ||
+        checkpoint_->timeSeconds < 0) {
+        return;
+    }
+    const auto minute = static_cast<std::int64_t>(checkpoint_->timeSeconds / 60);
+    if (lastCheckpointMinute_ != minute) {
+        lastCheckpointMinute_ = minute;
+        configuration_.services.checkpoint(*request.get(), *owner_, minute);
+    }
+}
+
+} // namespace Vantrel

@@ -1,0 +1,218 @@
+#pragma once
+
+// The application's one playback coordinator: turns every Play into a session that is
+// prepared through the playback services, played by one player driver, watched by watchdogs,
+// recovered once, checkpointed once per minute reached and told apart from every earlier
+// session, so a late answer of an old session never touches the new one. Main executor only;
+// no Qt. Its observable fields change only when their value changes.
+
+#include "architecture/core/Clock.h"
+#include "architecture/presentation/Observable.h"
+#include "architecture/runtime/Spawn.h"
+#include "architecture/runtime/Task.h"
+#include "client/playback/MacPlaybackDriving.h"
+#include "client/playback/MacPlaybackRequest.h"
+#include "client/playback/StreamPlayerRecovery.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+
+class MacPreparedPlayback;
+
+/// What the coordinator needs of the rest of the application: the account, preparation,
+/// progress, telemetry and error reports, and the clocks. Main executor only.
+struct MacPlaybackCoordinatorServices {
+    using UUID = boost::uuids::uuid;
+    /// The account signed in now.
+    std::function<std::optional<UUID>()> activeOwner;
+    /// Prepares a request for an account; throws playback issues, network errors, and a
+    /// cancellation when the account is no longer the active one.
+    std::function<Architecture::Task<std::shared_ptr<MacPreparedPlayback>>(MacPlaybackRequest, UUID)> prepare;
+    /// Records the whole minute reached (movies and episodes; others record nothing).
+    std::function<void(const MacPlaybackRequest&, UUID, std::int64_t minute)> checkpoint;
+    /// A playback telemetry event.
+    std::function<void(const std::string& name, const MacPlaybackRequest&, UUID)> event;
+    /// An error report of a failed playback.
+    std::function<void(const MacPlaybackIssue&, const MacPlaybackRequest&, UUID)> report;
+    /// The wall clock.
+    std::function<std::chrono::system_clock::time_point()> now;
+    /// Seconds of a monotonic clock.
+    std::function<double()> uptime;
+};
+
+/// The playback window as the coordinator drives it; a no-op until the window exists.
+class MacPlaybackWindowPresenting {
+public:
+    virtual ~MacPlaybackWindowPresenting() = default;
+    virtual void present() = 0;
+    /// Closes the window without stopping playback again.
+    virtual void closeWithoutStoppingPlayback() = 0;
+};
+
+class MacPlaybackCoordinator final : public std::enable_shared_from_this<MacPlaybackCoordinator> {
+public:
+    using UUID = boost::uuids::uuid;
+    using Duration = std::chrono::nanoseconds;
+
+    struct State {
+        enum class Kind { failed, idle, preparing, ready, playing, paused, completed };
+        Kind kind = Kind::idle;
+        std::optional<MacPlaybackIssue> issue; // only for `failed`
+
+        static State failed(MacPlaybackIssue issue) { return State{Kind::failed, std::move(issue)}; }
+        static State of(Kind kind) { return State{kind, std::nullopt}; }
+        friend bool operator==(const State& lhs, const State& rhs)
+        {
+            return lhs.kind == rhs.kind && lhs.issue == rhs.issue;
+        }
+    };
+
+    struct Configuration {
+        MacPlaybackCoordinatorServices services;
+        /// Present the playback window on every start.
+        bool automaticallyPresentsWindow = true;
+        Duration startupTimeout = std::chrono::seconds(12);
+        Duration liveWatchdogInterval = std::chrono::seconds(1);
+        /// Every wait of the watchdogs and recoveries (the continuous clock in the application).
+        std::shared_ptr<Architecture::Clock> clock;
+        /// The wait before a live recovery; empty: a sleep on `clock`.
+        std::function<Architecture::Task<void>(Duration)> waitForRecovery;
+        /// A new driver for every session.
+        std::function<std::shared_ptr<MacPlaybackDriving>()> makeDriver;
+        /// Empty: no window.
+        std::shared_ptr<MacPlaybackWindowPresenting> window;
+    };
+
+    static std::shared_ptr<MacPlaybackCoordinator> make(Configuration configuration);
+    ~MacPlaybackCoordinator();
+    MacPlaybackCoordinator(const MacPlaybackCoordinator&) = delete;
+    MacPlaybackCoordinator& operator=(const MacPlaybackCoordinator&) = delete;
+
+    // Observable state.
+    Architecture::Observable<std::optional<MacPlaybackRequest>> request;
+    Architecture::Observable<State> state{State::of(State::Kind::idle)};
+    Architecture::Observable<MacPlaybackStatistics> statistics;
+    Architecture::Observable<std::vector<MacPlaybackTrack>> audioTracks;
+    Architecture::Observable<std::vector<MacPlaybackTrack>> subtitleTracks;
+    Architecture::Observable<std::vector<MacPlaybackQuality>> videoQualities;
+    Architecture::Observable<std::optional<MacPlaybackQuality>> selectedVideoQuality;
+    Architecture::Observable<MacPlaybackSelectionPreferences> selection;
+    Architecture::Observable<bool> isLocalPlayback{false};
+    Architecture::Observable<float> playbackRate{1.0F};
+    Architecture::Observable<bool> showsStatistics{false};
+
+    /// Plays a request with a list to play next; a resumed request already on screen only
+    /// brings the window forward.
+    void play(MacPlaybackRequest request, std::vector<MacPlaybackRequest> upNext);
+    /// Ends the current playback, saving its progress.
+    void stop();
+    /// Stops for good (once).
+    void shutdown();
+    void setOnCompletion(std::function<void(const MacPlaybackRequest&)> handler);
+
+    void setPlaybackRate(float rate);
+    bool canSeek() const;
+    void seekBy(double seconds);
+    void seekTo(double seconds);
+    void selectAudio(const std::string& id);
+    void selectSubtitle(const std::optional<std::string>& id);
+    void selectVideoQuality(const std::optional<MacPlaybackQuality>& quality);
+    void setShowsStatistics(bool shows);
+    bool hasNextEpisode() const;
+    void nextEpisode();
+    bool canRetry() const;
+    void retry();
+    void startFromBeginning();
+    void reportCurrentFailure();
+    /// The player view shows its first frame.
+    void rendererBecameReady(bool wasAlreadyReady);
+
+    /// Where the current stream would be restarted, in seconds (none for live TV).
+    std::optional<double> recoveryPosition() const;
+    /// The position the coordinator would resume this stream at.
+    const std::optional<StreamPlayerRecoveryCheckpoint>& checkpoint() const noexcept { return checkpoint_; }
+
+private:
+    explicit MacPlaybackCoordinator(Configuration configuration);
+
+    bool validSession() const;
+    bool isCurrent(std::uint64_t session) const;
+    void begin(MacPlaybackRequest request, std::optional<double> resumeSeconds,
+               std::optional<MacPlaybackSelectionPreferences> selection, bool autoplay);
+    void retireCurrent(bool saveProgress);
+    /// Stops the driver (after silencing it) and withdraws the source.
+    void releaseDriverAndSource();
+    void preparedArrived(std::shared_ptr<MacPreparedPlayback> prepared, std::uint64_t session);
+    void receive(const MacPlaybackDriverEvent& event, std::uint64_t session);
+    void playingChanged(bool isPlaying);
+    void timeArrived(const MacPlaybackStatistics& stats);
+    void readyToPlay(std::uint64_t session);
+    void resumeSeekFinished(std::uint64_t session, bool landed);
+    void performSeek(double seconds);
+    void refreshTracks();
+    void complete();
+    void fail(MacPlaybackIssue issue);
+    void scheduleStartupWatchdog(std::uint64_t session);
+    void scheduleStallRecovery(std::uint64_t session);
+    void recover();
+    void scheduleLivePlaybackWatchdog(std::uint64_t session);
+    void scheduleLiveRecovery(const MacPlaybackIssue& issue);
+    void scheduleRenewal(std::uint64_t session);
+    void swapInRenewedSource(std::shared_ptr<MacPreparedPlayback> renewed);
+    void updateCheckpoint(double seconds);
+    void recordCheckpoint();
+    void emit(const std::string& name) const;
+    MacPlaybackSelectionPreferences currentSelection() const;
+    /// Runs `body` on the main executor after `delay` on the configured clock unless the
+    /// returned handle was cancelled first.
+    Architecture::TaskHandle<void> after(Duration delay, std::function<void()> body);
+
+    Configuration configuration_;
+    std::function<void(const MacPlaybackRequest&)> onCompletion_;
+
+    // The session.
+    std::shared_ptr<MacPlaybackDriving> driver_;
+    std::shared_ptr<MacPreparedPlayback> source_;
+    std::uint64_t sessionCounter_ = 0;
+    std::optional<std::uint64_t> sessionID_;
+    std::optional<UUID> owner_;
+    std::vector<MacPlaybackRequest> upNext_;
+    std::optional<StreamPlayerRecoveryCheckpoint> checkpoint_;
+    std::optional<std::int64_t> lastCheckpointMinute_;
+    std::optional<double> resumeTarget_;
+    bool intendsPlayback_ = false;
+    bool isSeeking_ = false;
+    bool hasStarted_ = false;
+    bool hasObservedPlaybackAdvance_ = false;
+    std::optional<double> progressObservationTime_;
+    bool hasReportedFirstFrame_ = false;
+    std::optional<MacPlaybackQuality> pendingVideoQuality_;
+    bool isShutdown_ = false;
+
+    // Tasks of the session, each cancelled by retirement.
+    Architecture::TaskHandle<void> preparation_;
+    Architecture::TaskHandle<void> seekTask_;
+    std::optional<Architecture::TaskHandle<void>> renewal_;
+    std::optional<Architecture::TaskHandle<void>> startupWatchdog_;
+    std::optional<Architecture::TaskHandle<void>> stallWatchdog_;
+    std::optional<Architecture::TaskHandle<void>> livePlaybackWatchdog_;
+    std::optional<Architecture::TaskHandle<void>> liveRecoveryTask_;
+    /// The live watchdog's check, which schedules its own next run.
+    std::shared_ptr<std::function<void()>> liveWatchdogCheck_;
+
+    // Recovery.
+    int recoveryAttempts_ = 0;
+    std::uint64_t liveRecoveryID_ = 0;
+    StreamPlayerLiveTVRecoveryState liveRecoveryState_;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,733 @@
+#include "client/playback/coordinator/MacPlaybackCoordinator.h"
+
+#include "architecture/core/ManualClock.h"
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Executor.h"
+#include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/playback/MacPreparedPlayback.h"
+#include "client/playback/PlaybackSession.h"
+#include "network/core/NetworkError.h"
+
+#include <boost/uuid/random_generator.hpp>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace Vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Coordinator = MacPlaybackCoordinator;
+using Kind = Coordinator::State::Kind;
+using Event = MacPlaybackDriverEvent;
+using UUID = boost::uuids::uuid;
+
+/// A driver that records what it is told and reports what the test makes it report.
+struct RecordingDriver final : MacPlaybackDriving {
+    EventHandler handler;
+    std::vector<std::string> calls;
+    double time = 0;
+    /// Results of the seeks still to come; when empty, a seek waits for `finishSeek`.
+    std::deque<bool> seekResults;
+    std::vector<Architecture::Continuation<bool>> waitingSeeks;
+    std::optional<MacPlaybackQuality> quality;
+    std::vector<MacPlaybackQuality> qualities;
+    MacPlaybackSelectionPreferences applied;
+
+    void setEventHandler(EventHandler h) override { handler = std::move(h); }
+    void load(const MacPreparedPlayback& prepared, bool isLive) override
+    {
+        calls.push_back("load " + prepared.url().absoluteString() + (isLive ? " live" : ""));
+    }
+    void stop() override { calls.push_back("stop"); }
+    void play(double rate) override { calls.push_back("play " + std::to_string(rate).substr(0, 4)); }
+    void pause() override { calls.push_back("pause"); }
+    double currentTime() const override { return time; }
+    Architecture::Task<bool> seek(double seconds) override
+    {
+        calls.push_back("seek " + std::to_string(static_cast<int>(seconds)));
+        if (!seekResults.empty()) {
+            const bool result = seekResults.front();
+            seekResults.pop_front();
+            if (result) {
+                time = seconds;
+            }
+            co_return result;
+        }
+        co_return co_await Architecture::withContinuation<bool>(
+            [this](Architecture::Continuation<bool> waiting) { waitingSeeks.push_back(std::move(waiting)); });
+    }
+    void setStatisticsVisible(bool) override {}
+    std::vector<MacPlaybackTrack> audioTracks() const override { return {}; }
+    std::vector<MacPlaybackTrack> subtitleTracks() const override { return {}; }
+    std::vector<MacPlaybackQuality> videoQualities() const override { return qualities; }
+    std::optional<MacPlaybackQuality> selectedVideoQuality() const override { return quality; }
+    MacPlaybackSelectionPreferences selection() const override { return applied; }
+    void apply(const MacPlaybackSelectionPreferences& preferences) override { applied = preferences; }
+    void selectAudio(const std::string&) override {}
+    void selectSubtitle(const std::optional<std::string>&) override {}
+    void selectVideoQuality(const std::optional<MacPlaybackQuality>& q) override
+    {
+        quality = q;
+        calls.push_back("cap " + (q ? q->id() : std::string("none")));
+    }
+
+    void send(Event::Playing e) { handler(Event{e}); }
+    void send(Event event) { handler(event); }
+};
+
+/// A held preparation, answered by the test.
+struct HeldPreparation {
+    MacPlaybackRequest request;
+    UUID owner;
+    std::optional<Architecture::Continuation<std::shared_ptr<MacPreparedPlayback>>> waiting;
+
+    void answer(std::shared_ptr<MacPreparedPlayback> prepared)
+    {
+        auto continuation = std::move(*waiting);
+        waiting.reset();
+        continuation.resume(std::move(prepared));
+    }
+    template <class E>
+    void refuse(E error)
+    {
+        auto continuation = std::move(*waiting);
+        waiting.reset();
+        continuation.resumeThrowing(std::move(error));
+    }
+};
+
+std::shared_ptr<MacPreparedPlayback> preparedSource(const std::string& name = "clip",
+                                                    std::optional<PlaybackSessionState> grant = std::nullopt)
+{
+    return MacPreparedPlayback::make(MacPreparedPlayback::Parameters{
+        .url = VantrelNetwork::URL("file:///media/" + name + ".mp4"), .session = std::move(grant)});
+}
+
+} // namespace
+
+void PrintTo(const MacPlaybackCoordinator::State& state, std::ostream* out)
+{
+    static const char* const names[] = {"failed", "idle", "preparing", "ready", "playing", "paused", "completed"};
+    *out << names[static_cast<int>(state.kind)];
+    if (state.issue) {
+        *out << "(" << state.issue->telemetryCode() << ")";
+    }
+}
+
+namespace {
+
+struct PlaybackCoordinatorTest : ::testing::Test {
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
+    UUID alice = boost::uuids::random_generator()();
+    UUID bob = boost::uuids::random_generator()();
+    std::optional<UUID> active = alice;
+    std::vector<HeldPreparation> preparations;
+    std::vector<std::pair<std::string, std::int64_t>> checkpoints; // identity, minute
+    std::vector<std::string> events;
+    std::vector<MacPlaybackIssue> reports;
+    std::vector<std::shared_ptr<RecordingDriver>> drivers;
+    std::vector<std::chrono::nanoseconds> recoveryWaits;
+    std::vector<Architecture::Continuation<void>> heldRecoveryWaits;
+    double uptime = 100;
+    std::chrono::system_clock::time_point wallClock = std::chrono::system_clock::now();
+    std::shared_ptr<Coordinator> coordinator;
+
+    PlaybackCoordinatorTest()
+    {
+        Coordinator::Configuration configuration;
+        configuration.services.activeOwner = [this] { return active; };
+        configuration.services.prepare = [this](MacPlaybackRequest request,
+                                                UUID owner) -> Architecture::Task<std::shared_ptr<MacPreparedPlayback>> {
+            co_return co_await Architecture::withContinuation<std::shared_ptr<MacPreparedPlayback>>(
+                [&](Architecture::Continuation<std::shared_ptr<MacPreparedPlayback>> answer) {
+                    preparations.push_back({std::move(request), owner, std::move(answer)});
+                });
+        };
+        configuration.services.checkpoint = [this](const MacPlaybackRequest& request, UUID, std::int64_t minute) {
+            checkpoints.emplace_back(request.identity(), minute);
+        };
+        configuration.services.event = [this](const std::string& name, const MacPlaybackRequest&, UUID) {
+            events.push_back(name);
+        };
+        configuration.services.report = [this](const MacPlaybackIssue& issue, const MacPlaybackRequest&, UUID) {
+            reports.push_back(issue);
+        };
+        configuration.services.now = [this] { return wallClock; };
+        configuration.services.uptime = [this] { return uptime; };
+        configuration.clock = clock;
+        configuration.waitForRecovery = [this](std::chrono::nanoseconds delay) -> Architecture::Task<void> {
+            recoveryWaits.push_back(delay);
+            co_await Architecture::withContinuation<void>(
+                [this](Architecture::Continuation<void> done) { heldRecoveryWaits.push_back(std::move(done)); });
+        };
+        configuration.makeDriver = [this] {
+            drivers.push_back(std::make_shared<RecordingDriver>());
+            return drivers.back();
+        };
+        coordinator = Coordinator::make(std::move(configuration));
+    }
+    ~PlaybackCoordinatorTest() override
+    {
+        coordinator.reset();
+        for (auto& held : preparations) {
+            if (held.waiting) {
+                held.refuse(Architecture::CancellationError());
+            }
+        }
+        for (auto& driver : drivers) {
+            for (auto& waiting : driver->waitingSeeks) {
+                waiting.resume(false);
+            }
+        }
+        for (auto& wait : heldRecoveryWaits) {
+            wait.resumeThrowing(Architecture::CancellationError());
+        }
+        settle();
+    }
+
+    void settle() { loop.runUntil([] { return false; }, 20ms); }
+    void advance(std::chrono::nanoseconds time)
+    {
+        clock->advance(time);
+        settle();
+    }
+    RecordingDriver& driver() { return *drivers.back(); }
+    Coordinator::State state() const { return coordinator->state.get(); }
+
+    static MacPlaybackRequest movie(std::optional<std::int64_t> resumeMinute = std::nullopt,
+                                    MacPlaybackRequest::StartBehavior start = MacPlaybackRequest::StartBehavior::resume)
+    {
+        static const UUID id = boost::uuids::random_generator()();
+        return MacPlaybackRequest::movie(id, "Movie", resumeMinute, {}, std::nullopt, start);
+    }
+    static MacPlaybackRequest episode(int number)
+    {
+        static const UUID show = boost::uuids::random_generator()();
+        static const UUID episodes[] = {boost::uuids::random_generator()(), boost::uuids::random_generator()()};
+        return MacPlaybackRequest::episode(show, episodes[number], "Episode", std::nullopt, std::nullopt,
+                                           MacPlaybackRequest::StartBehavior::resume);
+    }
+    static MacPlaybackRequest live() { return MacPlaybackRequest::liveTV(3, "Channel", std::nullopt); }
+
+    /// Answers the latest preparation with a source.
+    void prepare(const std::string& name = "clip")
+    {
+        preparations.back().answer(preparedSource(name));
+        settle();
+    }
+    /// Plays a request up to the point where it plays, with the driver's position at `at`.
+    void startPlaying(MacPlaybackRequest request, double at = 0)
+    {
+        coordinator->play(std::move(request), {});
+        settle();
+        prepare();
+        driver().time = at;
+        playFromReady(at);
+    }
+    /// The driver is ready, its seek (if any) lands, it plays and the position moves on.
+    void playFromReady(double at, double duration = 3600)
+    {
+        driver().seekResults = {true};
+        driver().send(Event{Event::Ready{}});
+        settle();
+        driver().send(Event::Playing{true});
+        time(at, duration);
+        time(at + 1, duration); // the position moves: playback really started
+    }
+    void time(double elapsed, double duration = 3600)
+    {
+        MacPlaybackStatistics stats;
+        stats.elapsed = elapsed;
+        stats.duration = duration;
+        driver().time = elapsed;
+        driver().send(Event{Event::Time{stats}});
+        settle();
+    }
+    int count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+};
+
+TEST_F(PlaybackCoordinatorTest, APlayResumesAtTheSavedMinuteAndHandsEachMinuteReachedOnce)
+{
+    coordinator->play(movie(1), {});
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+    ASSERT_EQ(preparations.size(), 1u);
+    EXPECT_EQ(preparations[0].owner, alice);
+    EXPECT_EQ(events, std::vector<std::string>{"playback_preparation_started"});
+    prepare();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(driver().calls, std::vector<std::string>{"load file:///media/clip.mp4"});
+
+    driver().seekResults = {true};
+    driver().send(Event{Event::Ready{}});
+    settle();
+    EXPECT_EQ(driver().calls.back(), "play 1.00");
+    EXPECT_EQ(std::count(driver().calls.begin(), driver().calls.end(), "seek 60"), 1);
+    EXPECT_EQ(count("playback_resume_seek_succeeded"), 1);
+    driver().send(Event::Playing{true});
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+    EXPECT_EQ(count("playback_started"), 1);
+
+    const std::string id = movie().identity();
+    for (const double at : {59.9, 60.0, 61.0}) {
+        time(at);
+    }
+    // 59.9 only marks where the position is measured from; 60 confirms the advance.
+    EXPECT_EQ(checkpoints, (std::vector<std::pair<std::string, std::int64_t>>{{id, 1}}));
+    time(12 * 60 + 5);
+    time(3 * 60 + 1); // seeking back hands the earlier minute
+    EXPECT_EQ(checkpoints.back(), (std::pair<std::string, std::int64_t>{id, 3}));
+    EXPECT_EQ(checkpoints.size(), 3u);
+}
+
+TEST_F(PlaybackCoordinatorTest, ALatePreparationIsRetiredWithoutTouchingTheNewSession)
+{
+    coordinator->play(movie(), {});
+    settle();
+    coordinator->play(episode(0), {});
+    settle();
+    ASSERT_EQ(preparations.size(), 2u);
+    const auto late = preparedSource("late");
+    preparations[0].answer(late);
+    settle();
+    EXPECT_TRUE(late->isRetired());
+    EXPECT_TRUE(drivers.empty());
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+    EXPECT_EQ(coordinator->request.get()->identity(), episode(0).identity());
+    prepare("second");
+    EXPECT_EQ(driver().calls, std::vector<std::string>{"load file:///media/second.mp4"});
+}
+
+TEST_F(PlaybackCoordinatorTest, AnAccountChangeDuringPreparationEndsTheSessionEitherWay)
+{
+    // The coordinator sees the change first: the answer is dropped and withdrawn.
+    coordinator->play(movie(), {});
+    settle();
+    active = bob;
+    const auto dropped = preparedSource();
+    preparations.back().answer(dropped);
+    settle();
+    EXPECT_TRUE(dropped->isRetired());
+    EXPECT_TRUE(drivers.empty());
+    EXPECT_TRUE(reports.empty());
+
+    // The preparation sees it first and gives up: the session asks for sign-in.
+    active = alice;
+    coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+    settle();
+    preparations.back().refuse(Architecture::CancellationError());
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::authenticationRequired()));
+    EXPECT_EQ(reports, std::vector<MacPlaybackIssue>{MacPlaybackIssue::authenticationRequired()});
+
+    // Nobody signed in: no session at all.
+    active.reset();
+    coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::authenticationRequired()));
+    EXPECT_EQ(preparations.size(), 2u);
+}
+
+TEST_F(PlaybackCoordinatorTest, WhichFailuresCanBeRetried)
+{
+    using Action = LiveTVPlaybackRetryAdvice::Action;
+    const auto advice = [](Action action) {
+        return MacPlaybackIssue::liveUnavailable(LiveTVPlaybackRetryAdvice(action, std::nullopt, false, false, ""));
+    };
+    struct Case {
+        MacPlaybackIssue issue;
+        bool live;
+        bool retryable;
+    };
+    const Case cases[] = {
+        {MacPlaybackIssue::authenticationRequired(), false, false},
+        {MacPlaybackIssue::missingLocalFile(), false, false},
+        {MacPlaybackIssue::unavailable(), false, false},
+        {MacPlaybackIssue::unavailable(), true, true},
+        {MacPlaybackIssue::preparationFailed(), false, true},
+        {MacPlaybackIssue::playbackFailed(), false, true},
+        {MacPlaybackIssue::resumeFailed(), false, true},
+        {MacPlaybackIssue::timedOut(), false, true},
+        {advice(Action::doNotRetry), true, false},
+        {advice(Action::pollSlotState), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.issue.telemetryCode() + (c.live ? " live" : ""));
+        coordinator->play(c.live ? live() : movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+        settle();
+        preparations.back().refuse(c.issue);
+        settle();
+        EXPECT_EQ(state().kind, Kind::failed);
+        EXPECT_EQ(coordinator->canRetry(), c.retryable);
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, AResumePositionThatCannotBeReachedFailsAfterTwoTriesAndKeepsTheSource)
+{
+    coordinator->play(movie(5), {});
+    settle();
+    prepare();
+    driver().seekResults = {false, false};
+    driver().send(Event{Event::Ready{}});
+    settle();
+    EXPECT_EQ(std::count(driver().calls.begin(), driver().calls.end(), "seek 300"), 2);
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::resumeFailed()));
+    EXPECT_EQ(std::count(driver().calls.begin(), driver().calls.end(), "stop"), 0);
+    EXPECT_TRUE(coordinator->canRetry());
+
+    driver().seekResults = {true};
+    coordinator->startFromBeginning();
+    settle();
+    EXPECT_EQ(driver().calls.back(), "play 1.00");
+    EXPECT_EQ(driver().calls[driver().calls.size() - 2], "seek 0");
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::ready));
+    EXPECT_EQ(drivers.size(), 1u);
+}
+
+TEST_F(PlaybackCoordinatorTest, ACompletedEpisodeHandsItsLastMinuteAndTheNextOneStartsWithTheSameChoices)
+{
+    int completions = 0;
+    coordinator->setOnCompletion([&](const MacPlaybackRequest&) { ++completions; });
+    coordinator->play(episode(0), {episode(1)});
+    settle();
+    prepare();
+    driver().applied.audio = MacPlaybackTrack{"audio:1", "German", "de"};
+    driver().quality = MacPlaybackQuality{1280, 720};
+    playFromReady(10, 61);
+    driver().send(Event{Event::Completed{}});
+    settle();
+    EXPECT_EQ(checkpoints.back(), (std::pair<std::string, std::int64_t>{episode(0).identity(), 2}));
+    EXPECT_EQ(completions, 0); // the next episode plays instead
+    EXPECT_EQ(coordinator->request.get()->identity(), episode(1).identity());
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+    prepare();
+    EXPECT_EQ(drivers.size(), 2u);
+    EXPECT_EQ(driver().applied.audio->language, "de");
+
+    playFromReady(1, 61);
+    driver().send(Event{Event::Completed{}});
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::completed));
+    EXPECT_FALSE(coordinator->request.get());
+    EXPECT_EQ(count("playback_completed"), 2);
+}
+
+TEST_F(PlaybackCoordinatorTest, AFailedStreamNeverCountsAsCompleted)
+{
+    int completions = 0;
+    coordinator->setOnCompletion([&](const MacPlaybackRequest&) { ++completions; });
+    coordinator->play(episode(0), {episode(1)});
+    settle();
+    prepare();
+    playFromReady(10, 61);
+    const auto handed = checkpoints.size();
+    driver().send(Event{Event::Failed{MacPlaybackIssue::authenticationRequired()}});
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::authenticationRequired()));
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(checkpoints.size(), handed); // no final minute
+    EXPECT_EQ(preparations.size(), 1u);    // no next episode
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(PlaybackCoordinatorTest, AServerTrailerFallsBackToItsVideoSiteTrailerExceptWhenSignInIsNeeded)
+{
+    const MacPlaybackRequest trailer(MacPlaybackRequest::Media::trailer(TrailerPlaybackMetadata(
+                                         "trailer", boost::uuids::random_generator()(), "trailer-stream", {}, {})),
+                                     "Trailer", std::nullopt, std::nullopt, MacPlaybackRequest::StartBehavior::resume,
+                                     "abc123");
+    for (const auto& issue : {MacPlaybackIssue::preparationFailed(), MacPlaybackIssue::authenticationRequired()}) {
+        SCOPED_TRACE(issue.telemetryCode());
+        events.clear();
+        coordinator->play(trailer, {});
+        settle();
+        preparations.back().refuse(issue);
+        settle();
+        if (issue == MacPlaybackIssue::authenticationRequired()) {
+            EXPECT_EQ(state(), Coordinator::State::failed(issue));
+            EXPECT_EQ(count("trailer_provider_fallback_requested"), 0);
+        } else {
+            EXPECT_EQ(count("trailer_provider_fallback_requested"), 1);
+            EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+            EXPECT_EQ(coordinator->request.get()->identity(), trailer.providerFallback()->identity());
+            coordinator->stop();
+        }
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, TheStartUpWatchdogFailsAPlaybackThatNeverMoves)
+{
+    coordinator->play(movie(), {});
+    settle();
+    prepare();
+    driver().send(Event{Event::Ready{}});
+    settle();
+    advance(11s);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::ready));
+    advance(1s);
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::timedOut()));
+
+    // Paused before it started: never timed out.
+    coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+    settle();
+    prepare();
+    driver().send(Event{Event::Ready{}});
+    settle();
+    driver().send(Event::Playing{true});
+    driver().send(Event::Playing{false});
+    advance(20s);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::paused));
+
+    // An advancing position disarms it.
+    startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart));
+    advance(20s);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+}
+
+TEST_F(PlaybackCoordinatorTest, AStallThatDoesNotResolveIsRecoveredOnceThenFails)
+{
+    struct Case {
+        double moved;
+        bool recovers;
+    };
+    for (const Case c : {Case{0.6, false}, Case{0.4, true}}) {
+        SCOPED_TRACE(c.moved);
+        startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 100);
+        const auto driversBefore = drivers.size();
+        driver().send(Event{Event::Stalled{}});
+        driver().send(Event{Event::Stalled{}}); // one watchdog per stall
+        EXPECT_EQ(count("playback_stalled"), 1);
+        time(101 + c.moved);
+        advance(12s);
+        EXPECT_EQ(count("playback_recovery_requested"), c.recovers ? 1 : 0);
+        if (c.recovers) {
+            EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+            prepare();
+            EXPECT_EQ(drivers.size(), driversBefore + 1);
+            driver().seekResults = {true};
+            driver().send(Event{Event::Ready{}});
+            settle();
+            EXPECT_EQ(driver().calls[1], "seek 101"); // the last position reported
+            driver().send(Event::Playing{true});
+            time(101.4);
+            time(102);
+            // The second unresolved stall of the same playback fails.
+            driver().send(Event{Event::Stalled{}});
+            settle();
+            advance(12s);
+            EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::playbackFailed()));
+        }
+        events.clear();
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, AfterAFailedResumeAndARestartFromTheBeginningStallsAreStillRecovered)
+{
+    startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 50);
+    driver().send(Event{Event::Stalled{}}); // a stall watchdog is pending…
+    driver().seekResults = {false};
+    coordinator->seekTo(400); // …when a seek fails
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::resumeFailed()));
+    driver().seekResults = {true};
+    coordinator->startFromBeginning();
+    settle();
+    driver().send(Event::Playing{true});
+    time(0.5);
+    time(1.5);
+    events.clear();
+    driver().send(Event{Event::Stalled{}});
+    EXPECT_EQ(count("playback_stalled"), 1);
+    settle();
+    advance(12s);
+    EXPECT_EQ(count("playback_recovery_requested"), 1);
+}
+
+TEST_F(PlaybackCoordinatorTest, LiveFailuresWaitLongerEachTimeAndAStopEndsTheWait)
+{
+    using Action = LiveTVPlaybackRetryAdvice::Action;
+    coordinator->play(live(), {});
+    settle();
+    for (int failure = 0; failure < 5; ++failure) {
+        preparations.back().refuse(MacPlaybackIssue::preparationFailed());
+        settle();
+        ASSERT_EQ(heldRecoveryWaits.size(), 1u);
+        auto wait = std::move(heldRecoveryWaits.back());
+        heldRecoveryWaits.clear();
+        wait.resume();
+        settle();
+        EXPECT_EQ(count("live_tv_recovery_requested"), failure + 1);
+    }
+    std::vector<double> seconds;
+    for (const auto wait : recoveryWaits) {
+        seconds.push_back(std::chrono::duration<double>(wait).count());
+    }
+    EXPECT_EQ(seconds, (std::vector<double>{2, 4, 8, 16, 16}));
+
+    // Advice sets the wait and leaves the back-off alone; "do not retry" stays failed.
+    struct Case {
+        std::optional<std::int64_t> retryAfter;
+        Action action;
+        std::optional<double> wait;
+    };
+    for (const Case c : {Case{30, Action::pollSlotState, 30.0}, Case{0, Action::pollSlotState, 1.0},
+                         Case{std::nullopt, Action::doNotRetry, std::nullopt}}) {
+        recoveryWaits.clear();
+        preparations.back().refuse(
+            MacPlaybackIssue::liveUnavailable(LiveTVPlaybackRetryAdvice(c.action, c.retryAfter, false, false, "")));
+        settle();
+        if (c.wait) {
+            ASSERT_EQ(recoveryWaits.size(), 1u);
+            EXPECT_EQ(std::chrono::duration<double>(recoveryWaits[0]).count(), *c.wait);
+            auto wait = std::move(heldRecoveryWaits.back());
+            heldRecoveryWaits.clear();
+            wait.resume();
+            settle();
+        } else {
+            EXPECT_TRUE(recoveryWaits.empty());
+            EXPECT_EQ(state().kind, Kind::failed);
+        }
+    }
+
+    // A stop while the recovery waits: its wait ends and nothing starts.
+    coordinator->play(live(), {});
+    settle();
+    preparations.back().refuse(MacPlaybackIssue::playbackFailed());
+    settle();
+    ASSERT_EQ(heldRecoveryWaits.size(), 1u);
+    const auto prepared = preparations.size();
+    coordinator->stop();
+    auto wait = std::move(heldRecoveryWaits.back());
+    heldRecoveryWaits.clear();
+    wait.resume();
+    settle();
+    EXPECT_EQ(preparations.size(), prepared);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::idle));
+}
+
+TEST_F(PlaybackCoordinatorTest, ResumingTheSameRequestOnScreenOnlyBringsTheWindowForward)
+{
+    startPlaying(movie(3));
+    coordinator->play(movie(3), {});
+    settle();
+    EXPECT_EQ(preparations.size(), 1u);
+    coordinator->play(movie(3, MacPlaybackRequest::StartBehavior::restart), {});
+    settle();
+    EXPECT_EQ(preparations.size(), 2u);
+}
+
+TEST_F(PlaybackCoordinatorTest, RatesAndRelativeSeeks)
+{
+    startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 10);
+    coordinator->setPlaybackRate(1.1F);
+    EXPECT_EQ(coordinator->playbackRate.get(), 1.0F);
+    coordinator->setPlaybackRate(1.5F);
+    EXPECT_EQ(driver().calls.back(), "play 1.50");
+    driver().time = 10;
+    driver().seekResults.clear(); // the seeks wait
+    coordinator->seekBy(-30);
+    settle();
+    EXPECT_EQ(driver().calls.back(), "seek 0"); // and it waits
+    coordinator->seekBy(100); // from the target in flight, not from the player's position
+    settle();
+    EXPECT_EQ(driver().calls.back(), "seek 100");
+}
+
+TEST_F(PlaybackCoordinatorTest, AGrantIsRenewedBeforeItExpiresAndTheNewSourceTakesOver)
+{
+    struct Case {
+        const char* label;
+        std::chrono::seconds expiresIn;
+        std::optional<std::chrono::seconds> renewAfter;
+        std::chrono::seconds renewsAfter;
+    };
+    const Case cases[] = {
+        {"thirty seconds before it expires", 600s, std::nullopt, 570s},
+        {"when the server asks", 600s, 120s, 120s},
+        {"a grant already due, a second later", -5s, std::nullopt, 1s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        events.clear();
+        coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+        settle();
+        const auto grant = PlaybackSessionState(VantrelNetwork::URL("https://media.invalid/grant"),
+                                                wallClock + c.expiresIn,
+                                                c.renewAfter ? std::optional(wallClock + *c.renewAfter) : std::nullopt,
+                                                std::nullopt);
+        preparations.back().answer(preparedSource("granted", grant));
+        settle();
+        playFromReady(10);
+        const auto asked = preparations.size();
+        advance(c.renewsAfter - 1ms);
+        EXPECT_EQ(preparations.size(), asked);
+        advance(1ms);
+        ASSERT_EQ(preparations.size(), asked + 1);
+        EXPECT_EQ(count("playback_session_renewal_requested"), 1);
+        coordinator->stop();
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, ARenewalTriesTwiceUnlessSignInIsNeededAndNeverOutlivesItsSession)
+{
+    const auto grant = [this] {
+        return PlaybackSessionState(VantrelNetwork::URL("https://media.invalid/grant"), wallClock + 40s, std::nullopt,
+                                    std::nullopt);
+    };
+    const auto startWithGrant = [&] {
+        coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+        settle();
+        auto first = preparedSource("first", grant());
+        preparations.back().answer(first);
+        settle();
+        playFromReady(10);
+        advance(10s); // 40 s grant: renewed 30 s before it ends
+        return first;
+    };
+
+    // A failure that may pass, then the second try five seconds later: one swap.
+    const auto first = startWithGrant();
+    const auto asked = preparations.size();
+    preparations.back().refuse(VantrelNetwork::NetworkError::badStatus(503, std::nullopt));
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing)); // playing on the old grant meanwhile
+    advance(5s);
+    ASSERT_EQ(preparations.size(), asked + 1);
+    preparations.back().answer(preparedSource("renewed", grant()));
+    settle();
+    EXPECT_EQ(driver().calls.back(), "load file:///media/renewed.mp4");
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+    EXPECT_TRUE(first->isRetired());
+    EXPECT_EQ(count("playback_session_renewal_requested"), 1);
+    EXPECT_EQ(drivers.size(), 1u); // the same driver and session
+    // The new item resumes where the old one stood.
+    driver().seekResults = {true};
+    driver().send(Event{Event::Ready{}});
+    settle();
+    EXPECT_EQ(driver().calls[driver().calls.size() - 2], "seek 11");
+
+    // A refusal fails at once.
+    startWithGrant();
+    const auto before = preparations.size();
+    preparations.back().refuse(MacPlaybackIssue::authenticationRequired());
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::authenticationRequired()));
+    advance(10s);
+    EXPECT_EQ(preparations.size(), before);
+
+    // Stopped while the renewal runs: its answer is withdrawn.
+    startWithGrant();
+    coordinator->stop();
+    const auto late = preparedSource("late", grant());
+    preparations.back().answer(late);
+    settle();
+    EXPECT_TRUE(late->isRetired());
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::idle));
+}
+
+} // namespace
+} // namespace Vantrel
