@@ -3,7 +3,7 @@
 // key rule, one existence check per finished row, no rewrite) beside reading the same file and
 // parsing it with Boost.JSON into a monotonic arena; and a progress `upsert(_:replacing:)` of
 // one transferring row among them (the same load plus one durable write). Goal for the list: at
-// most 6x the bare read and parse.
+// most 6x the bare read and parse. The file's decoding alone is measured beside them.
 #include "architecture/runtime/BlockingWait.h"
 #include "client/downloads/DownloadLocalFileLayout.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
@@ -138,6 +138,20 @@ void BM_CatalogProgressReplace(benchmark::State& state)
 }
 BENCHMARK(BM_CatalogProgressReplace)->Unit(benchmark::kMillisecond);
 
+void BM_CatalogFileDecode(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::ifstream in(f.catalog->fileURL(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        auto contents = DownloadsCatalogFile::decode(bytes.str());
+        benchmark::DoNotOptimize(contents);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size));
+}
+BENCHMARK(BM_CatalogFileDecode)->Unit(benchmark::kMillisecond);
+
 void BM_ReadAndParse(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -159,5 +173,6 @@ BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return BenchSupport::runWithRatios(argc, argv, {{"BM_CatalogDownloads", "BM_ReadAndParse", 6.0},
-                                                    {"BM_CatalogProgressReplace", "BM_ReadAndParse", 8.0}});
+                                                    {"BM_CatalogProgressReplace", "BM_ReadAndParse", 8.0},
+                                                    {"BM_CatalogFileDecode", "BM_ReadAndParse", 4.0}});
 }
