@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,6 +76,78 @@ public:
     Update enqueueOwnedShowProgress(UUID showID, UUID episodeID, std::int64_t runtimeMinute, UUID ownerUserID) const;
     Architecture::Task<std::optional<HistoryEntry>> flushQueuedMovieProgress(Update update) const;
     Architecture::Task<std::optional<ShowHistoryEntry>> flushQueuedShowProgress(Update update) const;
+
+    // Continue watching. Each logs a start, a fetched and a cancelled line; the show and mixed
+    // lists reconcile the signed-in user's resume markers with the server's show entries and, when
+    // the fetch fails other than by cancellation, fall back to those markers (the mixed list over
+    // `preserving`) if there are any. Failures other than a cancellation become `AppError`.
+    Architecture::Task<std::vector<ContinueWatchingItem>> fetchContinueWatching(Locale locale) const;
+    Architecture::Task<std::vector<ShowContinueWatchingItem>> fetchShowContinueWatching(Locale locale) const;
+    Architecture::Task<std::vector<UnifiedContinueWatchingItem>> fetchUnifiedContinueWatching(
+        Locale locale, std::vector<UnifiedContinueWatchingItem> preserving) const;
+
+    // Per-title and home reads; nothing logged. Queued progress is reconciled only when the
+    // signed-in user is the same before and after the server read; a show's read also asks for
+    // its queued episodes and always reconciles the resume markers. A cancellation and
+    // `VersionedPersonalizationContractError` reach the caller unchanged, other failures as
+    // `AppError`.
+    Architecture::Task<MovieUserState> fetchMovieUserState(UUID movieID, Locale locale, bool forceRevalidation) const;
+    Architecture::Task<ShowUserState> fetchShowUserState(UUID showID, std::vector<UUID> episodeIDs, Locale locale,
+                                                         bool forceRevalidation) const;
+    /// The cached home with the resume markers laid over it; never fails.
+    Architecture::Task<std::optional<HomeBootstrapResponse>> cachedHomeSnapshot(Locale locale) const;
+    /// Settles queued progress first (revalidating when the caller asks or an update left the
+    /// outbox), then reconciles the markers with the fresh continue-watching section and writes
+    /// the positions still safe to show over it.
+    Architecture::Task<HomeBootstrapResponse> fetchHomeSections(std::set<HomeBootstrapSectionID> sections,
+                                                                Locale locale, std::int64_t limit,
+                                                                bool forceRevalidation) const;
+
+    // The steps of the reads above.
+
+    /// What the reconciliation before home found: whether an examined update left the outbox,
+    /// and the updates whose position the home may show over the server's.
+    struct HomeProgressOutboxReconciliation {
+        bool didResolveUpdate = false;
+        std::vector<Update> safeLocalUpdates;
+        friend bool operator==(const HomeProgressOutboxReconciliation&, const HomeProgressOutboxReconciliation&) = default;
+    };
+    Architecture::Task<HomeProgressOutboxReconciliation> reconcileProgressOutboxBeforeHome(Locale locale) const;
+    /// Server progress is newer than `queuedUpdate` when its date is at or after the update's
+    /// `createdAt`, or, without a date, when its position is above 0.
+    static bool remoteProgressSupersedes(std::optional<std::int64_t> runtimeMinute,
+                                         std::optional<VantrelNetwork::Date> lastPlayedAt, const Update& queuedUpdate);
+    /// Drops queued updates the server's state supersedes, sends the others and writes their
+    /// values into the state; fails only by cancellation.
+    Architecture::Task<MovieUserState> reconcileQueuedMovieProgress(MovieUserState state, UUID ownerUserID,
+                                                                    std::optional<Update> expectedUpdate) const;
+    Architecture::Task<ShowUserState> reconcileQueuedShowProgress(ShowUserState state, UUID ownerUserID,
+                                                                  std::optional<std::vector<Update>> expectedUpdates) const;
+    /// Writes each update's minute and `createdAt` over its continue-watching entry and re-sorts.
+    static HomeBootstrapResponse overlaySafeLocalProgress(const std::vector<Update>& updates,
+                                                          HomeBootstrapResponse response);
+
+    /// Sends a marker's target episode as the next episode to resume, for the marker's owner.
+    Architecture::Task<ShowHistoryEntry> updateOwnedShowProgress(UUID showID, UUID episodeID, std::int64_t runtimeMinute,
+                                                                 UUID ownerUserID,
+                                                                 std::optional<bool> isNextEpisodeResumeMarker,
+                                                                 std::optional<VantrelNetwork::Date> resumeMarkerCreatedAt) const;
+    /// Under the flush lock: sends the marker if it is still pending, and removes it when the
+    /// reply already shows positive progress at or after its creation.
+    Architecture::Task<std::optional<ShowHistoryEntry>> updatePendingShowResume(PendingShowResumeMarker marker) const;
+    /// Sends the pending ones in order; a failed send leaves its marker with a warning, a
+    /// cancellation stops.
+    Architecture::Task<void> flushPendingShowResumeMarkers(std::vector<PendingShowResumeMarker> markers) const;
+    Architecture::Task<ShowUserState> reconcilePendingShowResumeMarker(ShowUserState state) const;
+    Architecture::Task<std::vector<ShowContinueWatchingItem>> reconcilePendingShowResumeMarkers(
+        std::vector<ShowContinueWatchingItem> items) const;
+    Architecture::Task<HomeBootstrapResponse> reconcilePendingShowResumeMarkers(HomeBootstrapResponse response) const;
+    /// Lays the markers over the continue-watching section without sending or removing any.
+    HomeBootstrapResponse overlayPendingShowResumeMarkers(HomeBootstrapResponse response) const;
+    /// The server's entries, one per show (the first), with each marker's entry in place of its
+    /// show's, latest `lastPlayedAt` first (ties: server order, then marker order).
+    static std::vector<ShowContinueWatchingItem> mergingPendingShowResumeMarkers(
+        const std::vector<PendingShowResumeMarker>& markers, std::vector<ShowContinueWatchingItem> items);
 
     const std::shared_ptr<PersonalizationRepository>& repository() const noexcept { return repository_; }
     const std::shared_ptr<Architecture::Logger>& logger() const noexcept { return log_.logger(); }

@@ -1,6 +1,4 @@
-#include "client/account_test_support.h"
-#include "client/personal/progress_test_support.h"
-#include "client/personal/scripted_personalization_repository.h"
+#include "client/personal/playback_use_case_world.h"
 
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/BlockingWait.h"
@@ -19,76 +17,10 @@ namespace {
 
 using namespace ProgressTesting;
 using Architecture::Task;
-using AccountTesting::RecordingLogger;
 using Update = PendingPlaybackProgressUpdate;
 using Media = PendingProgressMedia;
 
 const UUID owner1 = uuidOf(0xA1);
-
-/// A drivable main loop, a scripted repository, both stores in memory and a use case over them.
-struct UseCaseWorld {
-    Architecture::RunLoop loop;
-    Architecture::ScopedMainExecutor main{loop};
-    std::shared_ptr<ScriptedPersonalizationRepository> repository = std::make_shared<ScriptedPersonalizationRepository>();
-    std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
-    std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
-    HandSetDates dates;
-    SwitchableUser user;
-    std::shared_ptr<UserDefaultsPlaybackProgressOutboxStore> outbox =
-        std::make_shared<UserDefaultsPlaybackProgressOutboxStore>(defaults, "outbox", dates.provider());
-    std::shared_ptr<UserDefaultsPendingShowResumeStore> markers =
-        std::make_shared<UserDefaultsPendingShowResumeStore>(defaults, "markers", user.provider(), dates.provider());
-    PlaybackUseCase useCase{repository, logger, markers, outbox, user.provider()};
-
-    UseCaseWorld() { user.set(owner1); }
-
-    template <class T>
-    T run(Task<T> task)
-    {
-        return Architecture::runUntilComplete(loop, std::move(task), std::chrono::seconds(20));
-    }
-    template <class T>
-    std::exception_ptr failure(Task<T> task)
-    {
-        try {
-            run(std::move(task));
-        } catch (...) {
-            return std::current_exception();
-        }
-        ADD_FAILURE() << "the operation succeeded";
-        return nullptr;
-    }
-};
-
-template <class T>
-std::function<Task<T>()> returning(T value)
-{
-    return [value]() -> Task<T> { co_return value; };
-}
-
-HistoryEntry historyEntry(UUID movie, std::int64_t minute = 1)
-{
-    return HistoryEntry(movie, minute, std::nullopt, std::nullopt, std::nullopt);
-}
-
-ShowHistoryEntry showHistoryEntry(UUID show, UUID episode, std::int64_t minute = 0,
-                                  std::optional<Date> lastPlayedAt = std::nullopt)
-{
-    return ShowHistoryEntry(show, episode, minute, lastPlayedAt, std::nullopt,
-                            ShowEpisodeSummary(episode, 1, 1, std::nullopt, std::nullopt), std::nullopt);
-}
-
-template <class Error>
-bool isA(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 std::string descriptionOf(std::exception_ptr failure)
 {
