@@ -1,7 +1,10 @@
 #include "support/quick/QuickHarness.h"
 
 #include "client/presentation/profile_test_support.h"
+#include "client/artwork/ArtworkImagePipeline.h"
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/imaging/QtArtworkImageCodec.h"
+#include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/imaging/image_fixtures.h"
 #include "desktop/screens/ProfileScreen.h"
 #include "support/ScopedEnvironmentVariable.h"
@@ -11,6 +14,8 @@
 #include "architecture/runtime/Spawn.h"
 
 #include <QtCore/QUrl>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 
@@ -43,8 +48,17 @@ struct ProfilePageFixture {
     ViewEnvironment* environment = nullptr;
 
     /// `prepare` sets the server up before the page shows (and loads).
-    explicit ProfilePageFixture(const std::function<void(ProfileWorld&)>& prepare = {}, bool withTasteProfile = true)
+    explicit ProfilePageFixture(const std::function<void(ProfileWorld&)>& prepare = {}, bool withTasteProfile = true,
+                                std::optional<std::filesystem::path> artworkFolder = std::nullopt)
     {
+        if (artworkFolder) {
+            // Pictures from local files only: no session, no disk cache.
+            ArtworkImagePipeline::Settings settings;
+            settings.codec = std::make_shared<QtArtworkImageCodec>();
+            settings.localFileRoots = {*artworkFolder};
+            harness.engine().addImageProvider(QString::fromLatin1(Desktop::ArtworkImageProvider::providerName),
+                                              new Desktop::ArtworkImageProvider(ArtworkImagePipeline::make(std::move(settings))));
+        }
         signIn(adaID, "ada@example.com");
         if (prepare) {
             prepare(world);
@@ -340,6 +354,32 @@ TEST(ProfilePage, PhotoSectionErrors)
     EXPECT_EQ(f.item("mac.profile.photo.error")->property("message").toString(),
               QStringLiteral("Please upload a PNG or JPEG image."));
     EXPECT_FALSE(f.harness.grab(QStringLiteral("profile_photo_refused")).isEmpty());
+}
+
+
+TEST(ProfilePage, ThePhotoShowsCroppedToACircle)
+{
+    // A local stand-in for the photo's address, as in snapshot runs: no network.
+    Testing::ScratchFolder folder;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0xE0, 0x70, 0x20));
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder.path() / "ada.jpg").string()), "JPEG"));
+    Testing::ScopedEnvironmentVariable assets("VANTREL2_SNAPSHOT_ASSET_ROOT", folder.path().string());
+    ProfilePageFixture f({}, true, folder.path());
+    ASSERT_TRUE(f.loaded());
+    QObject* photo = f.harness.find(QStringLiteral("mac.profile.photo.image"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return f.shows("mac.profile.photo.circle"); }))
+        << photo->property("url").toString().toStdString() << " " << photo->property("phase").toString().toStdString()
+        << " " << photo->property("snapshotSource").toString().toStdString();
+    EXPECT_EQ(f.item("mac.profile.photo.image")->property("targetPixelSize").toSize(), QSize(192, 192));
+    QuickTest::pumpEvents();
+    const QImage shown = f.harness.view().grabWindow();
+    QQuickItem* frame = f.item("mac.profile.photo");
+    const QPointF origin = frame->mapToScene(QPointF(0, 0));
+    const auto at = [&](double x, double y) { return shown.pixelColor(QPoint(int(origin.x() + x), int(origin.y() + y))); };
+    EXPECT_GT(at(48, 48).red(), 200) << "the photo in the middle";
+    EXPECT_LT(at(3, 3).red(), 150) << "the corner outside the circle";
+    EXPECT_FALSE(f.harness.grab(QStringLiteral("profile_photo")).isEmpty());
 }
 
 } // namespace

@@ -139,6 +139,7 @@ ScreenPage {
                 spacing: 24
 
                 Rectangle {
+                    id: hero
                     objectName: "mac.profile.hero"
                     Layout.fillWidth: true
                     implicitHeight: heroRow.implicitHeight + 48
@@ -162,28 +163,52 @@ ScreenPage {
                             Accessible.ignored: true
 
                             Rectangle {
-                                id: photoMask
                                 anchors.fill: parent
                                 radius: 48
                                 color: "#33ffffff"
-                                clip: true
-                                ArtworkImage {
-                                    id: photo
-                                    objectName: "mac.profile.photo.image"
-                                    anchors.fill: parent
-                                    url: page.screen ? page.screen.photoURL : ""
-                                    targetPixelSize: Qt.size(192, 192)
-                                    fillMode: Image.PreserveAspectCrop
-                                    visible: photo.phase === "success"
+                            }
+                            // The photo at 192 × 192 pixels for the 96-point frame, filling it.
+                            ArtworkImage {
+                                id: photo
+                                objectName: "mac.profile.photo.image"
+                                anchors.fill: parent
+                                visible: photo.phase === "success"
+                                url: page.screen ? page.screen.photoURL : ""
+                                targetPixelSize: Qt.size(192, 192)
+                                fillMode: Image.PreserveAspectCrop
+                            }
+                            // Crops it to a circle: the corners are painted over with the hero's
+                            // own gradient, laid out as the hero lays it.
+                            Canvas {
+                                id: photoCircle
+                                objectName: "mac.profile.photo.circle"
+                                anchors.fill: parent
+                                visible: photo.visible
+                                readonly property real heroX: photoCircle.mapToItem(hero, 0, 0).x
+                                onHeroXChanged: requestPaint()
+                                onWidthChanged: requestPaint()
+                                onVisibleChanged: requestPaint()
+                                onPaint: {
+                                    const context = getContext("2d")
+                                    context.reset()
+                                    const fill = context.createLinearGradient(-heroX, 0, hero.width - heroX, 0)
+                                    fill.addColorStop(0, UtilityScreenStyle.accentBlue)
+                                    fill.addColorStop(1, UtilityScreenStyle.accentBlueDark)
+                                    context.fillStyle = fill
+                                    context.beginPath()
+                                    context.rect(0, 0, width, height)
+                                    context.arc(width / 2, height / 2, Math.min(width, height) / 2, 0, 2 * Math.PI, true)
+                                    context.closePath()
+                                    context.fill()
                                 }
-                                // No photo, or none loaded (yet): the person symbol.
-                                SymbolIcon {
-                                    anchors.fill: parent
-                                    visible: photo.phase !== "success"
-                                    name: "person.crop.circle.fill"
-                                    color: "white"
-                                    size: 96
-                                }
+                            }
+                            // No photo, or none loaded (yet): the person symbol.
+                            SymbolIcon {
+                                anchors.fill: parent
+                                visible: photo.phase !== "success"
+                                name: "person.crop.circle.fill"
+                                color: "white"
+                                size: 96
                             }
                         }
 
