@@ -73,10 +73,10 @@ QString MacComponents::artworkURL(const QString& path, double aspectRatio)
     return tmdbImageURL(path, qtText(MacCardRules::remoteImageSize(aspectRatio)));
 }
 
-QSize MacComponents::artworkPixelSize(double aspectRatio)
+QSizeF MacComponents::artworkPixelSize(double aspectRatio)
 {
     const MacCardRules::PixelSize size = MacCardRules::targetPixelSize(aspectRatio);
-    return {size.width, size.height};
+    return QSizeF(size.width, size.height);
 }
 
 QString MacComponents::videoThumbnailURL(const QString& key)

@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE static QString tmdbImageURL(const QString& path, const QString& size);
     /// The artwork of a path for a width-to-height ratio: the picture size of that ratio.
     Q_INVOKABLE static QString artworkURL(const QString& path, double aspectRatio);
-    Q_INVOKABLE static QSize artworkPixelSize(double aspectRatio);
+    Q_INVOKABLE static QSizeF artworkPixelSize(double aspectRatio);
     /// The video site's thumbnail of a key, or empty.
     Q_INVOKABLE static QString videoThumbnailURL(const QString& key);
     /// The video site's watch page of a key.

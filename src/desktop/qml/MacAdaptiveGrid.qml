@@ -95,6 +95,22 @@ Item {
         if (item)
             item.forceActiveFocus(Qt.TabFocusReason);
     }
+    /// Moves the keyboard focus from the item holding `from` to the one `step` further; false
+    /// past either end (Tab then leaves the grid).
+    function moveFocus(from: Item, step: int): bool {
+        const point = from.mapToItem(view.contentItem, from.width / 2, from.height / 2);
+        const index = view.indexAt(point.x, point.y);
+        if (index < 0)
+            return false;
+        // Disabled items are passed by.
+        for (let next = index + step; next >= 0 && next < view.count; next += step) {
+            grid.focusItem(next);
+            const item = view.itemAtIndex(next);
+            if (item && item.activeFocus)
+                return true;
+        }
+        return false;
+    }
     function focusedIndex(): int {
         const focused = grid.Window.activeFocusItem;
         if (!focused)
