@@ -6,6 +6,11 @@
 // - 1 to 8: a reply read with the server's snake-case rule; a decoded value is written with its
 //   own keys and must read back with the plain decoder, and that reading must write the very
 //   same bytes again.
+// - 9 to 14: the watchlist replies (pages, complete lists and single entries of both kinds),
+//   as 1 to 8.
+// - 15: a complete list cut into a page: 8 bytes of limit, one byte of list length, the rest a
+//   cursor. The page must be the slice its cursor and limit name, and its next cursor must lead
+//   on from where it ends.
 // Only a decoding error may leave a decode; anything else escaping, or a value that does not
 // read back stably, is a finding.
 
@@ -13,10 +18,16 @@
 #include "client/domain/entities/personal/HomeBootstrapResponse.h"
 #include "client/domain/entities/personal/ItemUserState.h"
 #include "client/domain/entities/personal/UserCollectionPage.h"
+#include "client/domain/entities/playback/HistoryEntry.h"
 #include "client/domain/entities/playback/TrailerStreamSession.h"
+#include "client/domain/entities/show/PersonalShowItems.h"
 #include "fuzz_coding.h"
 
 #include <boost/uuid/uuid.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -24,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,6 +89,39 @@ void loadSnapshot(std::string_view bytes)
     }
 }
 
+void cutLegacyPage(std::string_view bytes)
+{
+    if (bytes.size() < 9) {
+        return;
+    }
+    std::int64_t limit = 0;
+    std::memcpy(&limit, bytes.data(), sizeof limit);
+    const auto count = static_cast<std::int64_t>(static_cast<unsigned char>(bytes[8]));
+    std::optional<std::string> cursor;
+    if (bytes.size() > 9) {
+        cursor = std::string(bytes.substr(9));
+    }
+    std::vector<std::int64_t> all(static_cast<std::size_t>(count));
+    for (std::int64_t n = 0; n < count; ++n) {
+        all[static_cast<std::size_t>(n)] = n;
+    }
+    const auto page = UserCollectionPage<std::int64_t>::legacyPage(all, limit, cursor);
+    const std::int64_t offset = LegacyCollectionCursor::offset(cursor);
+    const std::int64_t size = static_cast<std::int64_t>(page.items.size());
+    if (size > std::max<std::int64_t>(limit, 1) || page.hasMore != page.nextCursor.has_value() ||
+        page.origin != UserCollectionPageOrigin::legacyFallback) {
+        std::abort();
+    }
+    for (std::int64_t n = 0; n < size; ++n) {
+        if (page.items[static_cast<std::size_t>(n)] != offset + n) {
+            std::abort(); // not the slice the cursor names
+        }
+    }
+    if (page.nextCursor && LegacyCollectionCursor::offset(page.nextCursor) != offset + size) {
+        std::abort(); // the next page would skip or repeat entries
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -87,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
     constexpr auto snake = KeyDecodingStrategy::convertFromSnakeCase;
-    switch (data[0] % 9) {
+    switch (data[0] % 16) {
     case 0:
         loadSnapshot(body);
         break;
@@ -112,8 +157,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 7:
         FuzzCoding::decodesAndReadsBack<TrailerStreamSession>(body, snake);
         break;
-    default:
+    case 8:
         FuzzCoding::decodesAndReadsBack<std::vector<ShowContinueWatchingItem>>(body, snake);
+        break;
+    case 9:
+        FuzzCoding::decodesAndReadsBack<UserCollectionPage<WatchlistItem>>(body, snake);
+        break;
+    case 10:
+        FuzzCoding::decodesAndReadsBack<UserCollectionPage<ShowWatchlistItem>>(body, snake);
+        break;
+    case 11:
+        FuzzCoding::decodesAndReadsBack<std::vector<WatchlistItem>>(body, snake);
+        break;
+    case 12:
+        FuzzCoding::decodesAndReadsBack<std::vector<ShowWatchlistItem>>(body, snake);
+        break;
+    case 13:
+        FuzzCoding::decodesAndReadsBack<WatchlistItem>(body, snake);
+        break;
+    case 14:
+        FuzzCoding::decodesAndReadsBack<ShowWatchlistItem>(body, snake);
+        break;
+    default:
+        cutLegacyPage(body);
         break;
     }
     return 0;

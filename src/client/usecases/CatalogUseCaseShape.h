@@ -22,6 +22,12 @@ namespace Vantrel::CatalogUseCaseShape {
 /// The locale as the lines show it: "-" when absent.
 inline std::string localeText(const std::optional<std::string>& locale) { return locale.value_or("-"); }
 
+/// A line whose text is known before the call (built once, handed out on each use).
+inline auto constantText(std::string text)
+{
+    return [text = std::move(text)] { return text; };
+}
+
 /// Whether a cancellation takes the cancellation branch or, like every other failure, the
 /// conversion to `AppError`.
 enum class Cancellation { rethrown, converted };

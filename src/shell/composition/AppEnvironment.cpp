@@ -17,6 +17,7 @@
 #include "client/app/RequestsDependencyKeys.h"
 #include "client/app/SessionTelemetryRelay.h"
 #include "client/app/TMDBConfiguration.h"
+#include "client/app/WatchlistDependencyKeys.h"
 #include "client/data/remote/RemoteSessionRepository.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
 #include "client/data/local/UserDefaultsPendingShowResumeStore.h"
@@ -29,6 +30,7 @@
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
+#include "client/data/remote/RemoteWatchlistRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
 #include "client/session/SessionStore.h"
@@ -319,6 +321,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto personalizationRepository = std::make_shared<RemotePersonalizationRepository>(
         authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage),
         personalResponseFreshness);
+    // The watchlist pages share the personal-state cache and its freshness.
+    auto watchlistRepository = std::make_shared<RemoteWatchlistRepository>(
+        authenticatedClient, serverDecoder(), responseCache, ownerSnapshot(storage), personalResponseFreshness);
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
     auto ratingsRepository = std::make_shared<RemoteRatingsRepository>(
         authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage));
@@ -354,6 +359,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const PlaybackUseCase playbackUseCase(personalizationRepository, reportingLogger, pendingShowResumeStore,
                                           progressOutboxStore, ownerSnapshot(storage));
     const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
+    const WatchlistUseCase watchlistUseCase(watchlistRepository, reportingLogger);
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -386,6 +392,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<PlaybackUseCaseKey>(playbackUseCase);
     container.register_<RatingsRepositoryKey>(ratingsRepository);
     container.register_<RatingsUseCaseKey>(ratingsUseCase);
+    container.register_<WatchlistRepositoryKey>(watchlistRepository);
+    container.register_<WatchlistUseCaseKey>(watchlistUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
 

@@ -1,8 +1,8 @@
 #include "client/data/remote/RemotePersonalizationRepository.h"
 
 #include "architecture/runtime/Executor.h"
+#include "client/data/remote/VersionedPersonalRead.h"
 #include "client/domain/entities/account/AccountCoding.h"
-#include "network/core/NetworkError.h"
 
 #include <algorithm>
 
@@ -10,58 +10,9 @@ namespace Vantrel {
 
 using Architecture::Task;
 using Cache = PersonalizationResponseCache;
-using VantrelNetwork::NetworkError;
 using UUID = boost::uuids::uuid;
 
 namespace {
-
-
-std::optional<int> statusOf(std::exception_ptr error) noexcept
-{
-    if (!error) {
-        return std::nullopt;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const NetworkError& network) {
-        return network.statusCode();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-/// The steps every versioned read shares, after its one cache lookup (`cached`, which later
-/// invalidations do not change): a fresh entry is returned unless the caller forces a
-/// revalidation; otherwise the request goes out with the cached revision (also when forced, so
-/// it stays conditional), and the answer is stored and returned. A 304 returns the cached value
-/// as it is; an unsupported contract takes `fallback`; any other failure is rethrown unchanged.
-template <class Value, class Send, class Store, class Fallback>
-Task<Value> readVersioned(std::optional<Cache::Cached<Value>> cached, bool useFresh, Send send, Store store,
-                          Fallback fallback)
-{
-    if (useFresh && cached) {
-        co_return cached->value;
-    }
-    std::optional<std::string> revision;
-    if (cached) {
-        revision = cached->value.revision;
-    }
-    std::exception_ptr failure;
-    try {
-        Value value = co_await send(std::move(revision));
-        co_await store(value);
-        co_return value;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (cached && RemotePersonalizationRepository::isNotModified(failure)) {
-        co_return cached->value;
-    }
-    if (RemotePersonalizationRepository::isUnsupportedVersionedContract(failure)) {
-        co_return co_await fallback();
-    }
-    std::rethrow_exception(failure);
-}
 
 /// The fallback of the home sections and the per-title states: there is none.
 template <class Value>
@@ -103,24 +54,12 @@ RemotePersonalizationRepository::RemotePersonalizationRepository(
 
 bool RemotePersonalizationRepository::isNotModified(std::exception_ptr error) noexcept
 {
-    return statusOf(error) == 304;
+    return VersionedPersonalRead::isNotModified(error);
 }
 
 bool RemotePersonalizationRepository::isUnsupportedVersionedContract(std::exception_ptr error) noexcept
 {
-    if (!error) {
-        return false;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const VersionedPersonalizationContractError& contract) {
-        return contract.isUnsupported();
-    } catch (const NetworkError& network) {
-        const std::optional<int> status = network.statusCode();
-        return status == 404 || status == 405;
-    } catch (...) {
-        return false;
-    }
+    return VersionedPersonalRead::isUnsupportedContract(error);
 }
 
 // MARK: Plain reads
@@ -172,7 +111,7 @@ Task<UserCollectionPage<HistoryEntry>> RemotePersonalizationRepository::fetchMov
     auto cached = co_await responseCache_->movieHistoryPage(key);
     const bool fresh = cached && cached->isFresh(now_(), responseFreshnessTTL_);
     auto cache = responseCache_;
-    co_return co_await readVersioned<Page>(
+    co_return co_await VersionedPersonalRead::read<Page>(
         std::move(cached), fresh,
         [this, locale, limit, cursor, owner](std::optional<std::string> revision) {
             return client_->send<Page>(GetMovieHistoryPageRequest(locale, limit, cursor, owner, std::move(revision)),
@@ -200,7 +139,7 @@ Task<UserCollectionPage<ShowHistoryEntry>> RemotePersonalizationRepository::fetc
     auto cached = co_await responseCache_->showHistoryPage(key);
     const bool fresh = cached && cached->isFresh(now_(), responseFreshnessTTL_);
     auto cache = responseCache_;
-    co_return co_await readVersioned<Page>(
+    co_return co_await VersionedPersonalRead::read<Page>(
         std::move(cached), fresh,
         [this, locale, limit, cursor, owner](std::optional<std::string> revision) {
             return client_->send<Page>(GetShowHistoryPageRequest(locale, limit, cursor, owner, std::move(revision)),
@@ -245,7 +184,7 @@ Task<HomeBootstrapResponse> RemotePersonalizationRepository::fetchHomeSections(s
     }
     const bool fresh = !forceRevalidation && cached && cached->isFresh(now_(), responseFreshnessTTL_);
     auto cache = responseCache_;
-    co_return co_await readVersioned<HomeBootstrapResponse>(
+    co_return co_await VersionedPersonalRead::read<HomeBootstrapResponse>(
         std::move(cached), fresh,
         [this, sections, locale, clamped, owner](std::optional<std::string> revision) {
             return client_->send<HomeBootstrapResponse>(
@@ -271,7 +210,7 @@ Task<MovieUserState> RemotePersonalizationRepository::fetchMovieUserState(UUID m
     auto cached = co_await responseCache_->movieState(key);
     const bool fresh = !forceRevalidation && cached && cached->isFresh(now_(), responseFreshnessTTL_);
     auto cache = responseCache_;
-    co_return co_await readVersioned<MovieUserState>(
+    co_return co_await VersionedPersonalRead::read<MovieUserState>(
         std::move(cached), fresh,
         [this, movieID, locale, owner](std::optional<std::string> revision) {
             return client_->send<MovieUserState>(GetMovieUserStateRequest(movieID, locale, owner, std::move(revision)),
@@ -291,7 +230,7 @@ Task<ShowUserState> RemotePersonalizationRepository::fetchShowUserState(UUID sho
     auto cached = co_await responseCache_->showState(key);
     const bool fresh = !forceRevalidation && cached && cached->isFresh(now_(), responseFreshnessTTL_);
     auto cache = responseCache_;
-    co_return co_await readVersioned<ShowUserState>(
+    co_return co_await VersionedPersonalRead::read<ShowUserState>(
         std::move(cached), fresh,
         [this, showID, episodes, locale, owner](std::optional<std::string> revision) {
             return client_->send<ShowUserState>(

@@ -1,22 +1,12 @@
 #include "client/data/stubs/StubPersonalizationRepository.h"
 
-#include "architecture/runtime/Executor.h"
+#include "client/data/stubs/StubCopies.h"
 
 namespace Vantrel {
 
 using Architecture::Task;
 
-namespace {
-
-/// A copy of `field`, taken on the main executor.
-template <class T>
-Task<T> copyOnMain(const T& field)
-{
-    co_await Architecture::hopTo(Architecture::mainExecutor());
-    co_return field;
-}
-
-} // namespace
+using StubCopies::copyOnMain;
 
 StubPersonalizationRepository::StubPersonalizationRepository(
     std::vector<HistoryEntry> history, std::vector<ContinueWatchingItem> continueWatching,

@@ -1,0 +1,41 @@
+#include "client/data/stubs/StubWatchlistRepository.h"
+
+#include "client/data/stubs/StubCopies.h"
+
+namespace Vantrel {
+
+using Architecture::Task;
+
+using StubCopies::copyOnMain;
+using StubCopies::nothingOnMain;
+
+StubWatchlistRepository::StubWatchlistRepository(std::vector<WatchlistItem> watchlist, WatchlistItem addedItem,
+                                                 std::vector<ShowWatchlistItem> showWatchlist,
+                                                 ShowWatchlistItem addedShowItem)
+    : watchlist(std::move(watchlist)), addedItem(std::move(addedItem)), showWatchlist(std::move(showWatchlist)),
+      addedShowItem(std::move(addedShowItem))
+{
+}
+
+Task<std::vector<WatchlistItem>> StubWatchlistRepository::fetchWatchlist(Locale)
+{
+    return copyOnMain(watchlist);
+}
+
+Task<WatchlistItem> StubWatchlistRepository::addToWatchlist(UUID, Locale) { return copyOnMain(addedItem); }
+
+Task<void> StubWatchlistRepository::removeFromWatchlist(UUID) { return nothingOnMain(); }
+
+Task<std::vector<ShowWatchlistItem>> StubWatchlistRepository::fetchShowWatchlist(Locale)
+{
+    return copyOnMain(showWatchlist);
+}
+
+Task<ShowWatchlistItem> StubWatchlistRepository::addToShowWatchlist(UUID, Locale)
+{
+    return copyOnMain(addedShowItem);
+}
+
+Task<void> StubWatchlistRepository::removeFromShowWatchlist(UUID) { return nothingOnMain(); }
+
+} // namespace Vantrel
