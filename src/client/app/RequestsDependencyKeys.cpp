@@ -2,6 +2,7 @@
 
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/UnavailableDefault.h"
+#include "client/domain/repositories/RecommendationsRepository.h"
 #include "client/domain/repositories/RequestsRepository.h"
 #include "client/domain/repositories/ShareLinkRepository.h"
 #include "client/domain/repositories/StatusRepository.h"
@@ -14,6 +15,7 @@ using Architecture::Task;
 
 constexpr const char* requestsUnavailable = "Requests repository is unavailable.";
 constexpr const char* shareLinksUnavailable = "Share-link repository is unavailable.";
+constexpr const char* recommendationsUnavailable = "Recommendations repository is unavailable.";
 
 /// Sends nothing: every call fails before anything leaves the process.
 class UnavailableRequestsRepository final : public RequestsRepository {
@@ -58,6 +60,42 @@ public:
     Task<void> checkServerStatus() override { return refuseUnavailable("Status repository is unavailable."); }
 };
 
+/// Sends nothing: every call fails before anything leaves the process.
+class UnavailableRecommendationsRepository final : public RecommendationsRepository {
+public:
+    Task<RecommendationPreferencesPayload> fetchPreferences() override
+    {
+        return refuseUnavailable<RecommendationPreferencesPayload>(recommendationsUnavailable);
+    }
+    Task<RecommendationPreferencesPayload> savePreferences(RecommendationPreferencesPayload) override
+    {
+        return refuseUnavailable<RecommendationPreferencesPayload>(recommendationsUnavailable);
+    }
+    Task<void> clearPreferences() override { return refuseUnavailable(recommendationsUnavailable); }
+    Task<MovieRecommendationResponse> fetchRecommendedMovies(std::optional<std::int64_t>, std::optional<std::string>,
+                                                             bool, bool) override
+    {
+        return refuseUnavailable<MovieRecommendationResponse>(recommendationsUnavailable);
+    }
+    Task<ShowRecommendationResponse> fetchRecommendedShows(std::optional<std::int64_t>, std::optional<std::string>,
+                                                           bool, bool) override
+    {
+        return refuseUnavailable<ShowRecommendationResponse>(recommendationsUnavailable);
+    }
+    Task<RecommendationQueryResponse> queryRecommendations(RecommendationQueryRequest) override
+    {
+        return refuseUnavailable<RecommendationQueryResponse>(recommendationsUnavailable);
+    }
+    Task<RecommendationFeedbackResponse> sendMovieFeedback(boost::uuids::uuid, RecommendationFeedbackValue) override
+    {
+        return refuseUnavailable<RecommendationFeedbackResponse>(recommendationsUnavailable);
+    }
+    Task<RecommendationFeedbackResponse> sendShowFeedback(boost::uuids::uuid, RecommendationFeedbackValue) override
+    {
+        return refuseUnavailable<RecommendationFeedbackResponse>(recommendationsUnavailable);
+    }
+};
+
 } // namespace
 
 RequestsRepositoryKey::Value RequestsRepositoryKey::defaultValue()
@@ -90,6 +128,17 @@ StatusRepositoryKey::Value StatusRepositoryKey::defaultValue()
 StatusUseCaseKey::Value StatusUseCaseKey::defaultValue()
 {
     return StatusUseCase(Architecture::detail::sharedDefaultValue<StatusRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+RecommendationsRepositoryKey::Value RecommendationsRepositoryKey::defaultValue()
+{
+    return std::make_shared<UnavailableRecommendationsRepository>();
+}
+
+RecommendationsUseCaseKey::Value RecommendationsUseCaseKey::defaultValue()
+{
+    return RecommendationsUseCase(Architecture::detail::sharedDefaultValue<RecommendationsRepositoryKey>(),
+                                  makeUseCaseDefaultLogger());
 }
 
 } // namespace Vantrel

@@ -6,6 +6,7 @@
 // default object and a console logger of its own.
 
 #include "architecture/di/DependencyValues.h"
+#include "client/usecases/RecommendationsUseCase.h"
 #include "client/usecases/RequestsUseCase.h"
 #include "client/usecases/ShareContentUseCase.h"
 #include "client/usecases/ShareLinkUseCase.h"
@@ -15,6 +16,7 @@
 
 namespace Vantrel {
 
+class RecommendationsRepository;
 class RequestsRepository;
 class ShareLinkRepository;
 class StatusRepository;
@@ -65,6 +67,19 @@ struct ShareContentUseCaseKey {
     static Value defaultValue() { return ShareContentUseCase(); }
 };
 
+/// Default: a repository that sends nothing and fails every call with
+/// `AppError::network("Recommendations repository is unavailable.")`.
+struct RecommendationsRepositoryKey {
+    using Value = std::shared_ptr<RecommendationsRepository>;
+    static Value defaultValue();
+};
+
+/// Default: made over the default of `RecommendationsRepositoryKey`.
+struct RecommendationsUseCaseKey {
+    using Value = RecommendationsUseCase;
+    static Value defaultValue();
+};
+
 using RequestsValues = Architecture::DependencyValues;
 inline RequestsRepositoryKey::Value requestsRepository(const RequestsValues& v) { return v.get<RequestsRepositoryKey>(); }
 inline void setRequestsRepository(RequestsValues& v, RequestsRepositoryKey::Value value) { v.set<RequestsRepositoryKey>(std::move(value)); }
@@ -80,5 +95,9 @@ inline StatusUseCaseKey::Value statusUseCase(const RequestsValues& v) { return v
 inline void setStatusUseCase(RequestsValues& v, StatusUseCaseKey::Value value) { v.set<StatusUseCaseKey>(std::move(value)); }
 inline ShareContentUseCaseKey::Value shareContentUseCase(const RequestsValues& v) { return v.get<ShareContentUseCaseKey>(); }
 inline void setShareContentUseCase(RequestsValues& v, ShareContentUseCaseKey::Value value) { v.set<ShareContentUseCaseKey>(std::move(value)); }
+inline RecommendationsRepositoryKey::Value recommendationsRepository(const RequestsValues& v) { return v.get<RecommendationsRepositoryKey>(); }
+inline void setRecommendationsRepository(RequestsValues& v, RecommendationsRepositoryKey::Value value) { v.set<RecommendationsRepositoryKey>(std::move(value)); }
+inline RecommendationsUseCaseKey::Value recommendationsUseCase(const RequestsValues& v) { return v.get<RecommendationsUseCaseKey>(); }
+inline void setRecommendationsUseCase(RequestsValues& v, RecommendationsUseCaseKey::Value value) { v.set<RecommendationsUseCaseKey>(std::move(value)); }
 
 } // namespace Vantrel

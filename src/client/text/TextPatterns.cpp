@@ -1,5 +1,8 @@
 #include "client/text/TextPatterns.h"
 
+#include <cstdint>
+#include <functional>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -109,6 +112,11 @@ std::string lowercased(std::string_view text)
     icu::UnicodeString value = unicode(text);
     value.toLower(icu::Locale::getRoot());
     return utf8(value);
+}
+
+std::string lowercasedHashText(std::string_view text)
+{
+    return std::to_string(static_cast<std::int64_t>(std::hash<std::string>()(lowercased(text))));
 }
 
 std::size_t characterCount(std::string_view text)

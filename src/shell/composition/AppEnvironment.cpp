@@ -24,6 +24,7 @@
 #include "client/data/local/UserDefaultsPlaybackProgressOutboxStore.h"
 #include "client/data/remote/RemotePersonalizationRepository.h"
 #include "client/data/remote/RemoteRatingsRepository.h"
+#include "client/data/remote/RemoteRecommendationsRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
@@ -327,6 +328,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
     auto ratingsRepository = std::make_shared<RemoteRatingsRepository>(
         authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage));
+    auto recommendationsRepository =
+        std::make_shared<RemoteRecommendationsRepository>(authenticatedClient, requestBodyEncoder(), serverDecoder());
     auto statusRepository = std::make_shared<RemoteStatusRepository>(statusClient, serverDecoder(),
                                                                      std::vector<std::string>{"/health"});
     // Downloads: ready files go through the file downloader; its hand-off lines are info lines
@@ -359,6 +362,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const PlaybackUseCase playbackUseCase(personalizationRepository, reportingLogger, pendingShowResumeStore,
                                           progressOutboxStore, ownerSnapshot(storage));
     const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
+    const RecommendationsUseCase recommendationsUseCase(recommendationsRepository, reportingLogger);
     const WatchlistUseCase watchlistUseCase(watchlistRepository, reportingLogger);
 
     // 26. Registrations.
@@ -392,6 +396,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<PlaybackUseCaseKey>(playbackUseCase);
     container.register_<RatingsRepositoryKey>(ratingsRepository);
     container.register_<RatingsUseCaseKey>(ratingsUseCase);
+    container.register_<RecommendationsRepositoryKey>(recommendationsRepository);
+    container.register_<RecommendationsUseCaseKey>(recommendationsUseCase);
     container.register_<WatchlistRepositoryKey>(watchlistRepository);
     container.register_<WatchlistUseCaseKey>(watchlistUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));

@@ -46,11 +46,6 @@ std::optional<std::string> firstNonEmpty(std::initializer_list<const std::option
     return std::nullopt;
 }
 
-std::string signedHash(const std::string& text)
-{
-    return std::to_string(static_cast<std::int64_t>(std::hash<std::string>{}(text)));
-}
-
 } // namespace
 
 const char* rawValue(SearchMediaType type) noexcept
@@ -75,8 +70,8 @@ std::string SearchResult::id() const
     if (tmdbPersonID) {
         return kind + "-tmdb-" + std::to_string(*tmdbPersonID);
     }
-    return kind + "-fallback-" + signedHash(TextPatterns::lowercased(title)) + "-" +
-           signedHash(TextPatterns::lowercased(subtitle.value_or(std::string())));
+    return kind + "-fallback-" + TextPatterns::lowercasedHashText(title) + "-" +
+           TextPatterns::lowercasedHashText(subtitle.value_or(std::string()));
 }
 
 std::optional<std::string> SearchResult::preferredPosterPath(const std::optional<std::string>& locale) const

@@ -20,16 +20,8 @@ std::string identity(std::string_view prefix, std::int64_t rank, const Title& ti
     if (title.id) {
         return AccountCoding::uuidText(*title.id);
     }
-    std::int64_t hash = 0;
-    if (title.title) {
-        // The conversion keeps the bits: half of all hashes read as negative numbers.
-        hash = static_cast<std::int64_t>(std::hash<std::string_view>()(TextPatterns::lowercased(*title.title)));
-    }
-    std::string text(prefix);
-    text += std::to_string(rank);
-    text += '-';
-    text += std::to_string(hash);
-    return text;
+    return std::string(prefix) + std::to_string(rank) + "-" +
+           (title.title ? TextPatterns::lowercasedHashText(*title.title) : "0");
 }
 
 /// Both items have the same six fields in the same order; only the title's type and key differ.
