@@ -587,6 +587,9 @@ TEST(LibraryWindow, TheNavigationComesBackAfterARelaunchForTheSameUserOnTheSameS
     auto launch = [&](const char* phase, const char* user, const char* server, const char* expected) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A sharded run's shard would otherwise apply to the child too and skip the one case it is asked to run.
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         environment.insert(QStringLiteral("VANTREL_RELAUNCH_PHASE"), QString::fromLatin1(phase));
         environment.insert(QStringLiteral("VANTREL_RELAUNCH_USER"), QString::fromLatin1(user));
         environment.insert(QStringLiteral("VANTREL_RELAUNCH_SERVER"), QString::fromLatin1(server));
@@ -892,6 +895,9 @@ TEST(IncomingLinks, ASecondStartHandsItsLinkToTheRunningOne)
     auto start = [&](const QByteArray& url, bool taken) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A sharded run's shard would otherwise apply to the child too and skip the one case it is asked to run.
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         environment.insert(QStringLiteral("VANTREL_LINK_SOCKET"), *path);
         environment.insert(QStringLiteral("VANTREL_LINK_URL"), QString::fromUtf8(url));
         environment.insert(QStringLiteral("VANTREL_LINK_TAKEN"), taken ? QStringLiteral("1") : QStringLiteral("0"));

@@ -100,7 +100,14 @@ void EnvironmentValues::signOut()
 }
 
 ViewEnvironment::ViewEnvironment(QQuickItem* parent) : QQuickItem(parent) {}
-ViewEnvironment::~ViewEnvironment() = default;
+ViewEnvironment::~ViewEnvironment()
+{
+    // Items below this one look up their environment while they go (a parent change on their way
+    // out): they must find it whole, not a QObject half way through its own destruction.
+    while (!children().isEmpty()) {
+        delete children().constFirst();
+    }
+}
 
 void ViewEnvironment::setSessionTelemetryReporter(std::shared_ptr<SessionTelemetryReporting> reporter)
 {
