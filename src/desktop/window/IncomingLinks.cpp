@@ -1,5 +1,6 @@
 #include "desktop/window/IncomingLinks.h"
 
+#include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
@@ -47,7 +48,7 @@ std::optional<QString> IncomingLinks::socketPath(const EnvironmentLookup& enviro
 
 bool IncomingLinks::handOver(const QString& path, const QByteArray& url, int timeoutMilliseconds)
 {
-    if (url.isEmpty() || url.size() > maximumURLBytes) {
+    if (url.size() > maximumURLBytes) {
         return false;
     }
     QLocalSocket socket;
@@ -55,7 +56,8 @@ bool IncomingLinks::handOver(const QString& path, const QByteArray& url, int tim
     if (!socket.waitForConnected(timeoutMilliseconds)) {
         return false;
     }
-    if (socket.write(url) != url.size()) {
+    const QByteArray message = url.isEmpty() ? QByteArray("\n") : url;
+    if (socket.write(message) != message.size()) {
         return false;
     }
     while (socket.bytesToWrite() > 0) {
@@ -89,25 +91,37 @@ void IncomingLinks::take(QLocalSocket* connection)
 {
     connection->setParent(this);
     auto bytes = std::make_shared<QByteArray>();
-    auto overlong = std::make_shared<bool>(false);
-    connect(connection, &QLocalSocket::readyRead, connection, [connection, bytes, overlong] {
+    // Set once the message can no longer count: too long, or its sender never finished.
+    auto dropped = std::make_shared<bool>(false);
+    connect(connection, &QLocalSocket::readyRead, connection, [connection, bytes, dropped] {
         const QByteArray chunk = connection->readAll();
-        if (*overlong || bytes->size() + chunk.size() > maximumURLBytes) {
-            *overlong = true;
+        if (*dropped || bytes->size() + chunk.size() > maximumURLBytes) {
+            *dropped = true;
             bytes->clear();
             return;
         }
         bytes->append(chunk);
     });
-    connect(connection, &QLocalSocket::disconnected, this, [this, connection, bytes, overlong] {
-        const QByteArray rest = connection->readAll();
-        if (!*overlong && bytes->size() + rest.size() <= maximumURLBytes) {
-            bytes->append(rest);
-            if (!bytes->isEmpty()) {
-                Q_EMIT received(QString::fromUtf8(*bytes));
-            }
-        }
+    QTimer::singleShot(messageTimeoutMilliseconds, connection, [connection, bytes, dropped] {
+        *dropped = true;
+        bytes->clear();
+        connection->abort();
         connection->deleteLater();
+    });
+    connect(connection, &QLocalSocket::disconnected, this, [this, connection, bytes, dropped] {
+        const QByteArray rest = connection->readAll();
+        connection->deleteLater();
+        if (*dropped || bytes->size() + rest.size() > maximumURLBytes) {
+            *dropped = true;
+            return;
+        }
+        *dropped = true; // one message a connection
+        bytes->append(rest);
+        if (*bytes == "\n") {
+            Q_EMIT reopened();
+        } else if (!bytes->isEmpty()) {
+            Q_EMIT received(QString::fromUtf8(*bytes));
+        }
     });
 }
 
