@@ -2,6 +2,7 @@
 
 #include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/DownloadsRepository.h"
+#include "client/usecases/DownloadsUseCase.h"
 
 namespace Vantrel {
 
@@ -75,6 +76,11 @@ DownloadsRepositoryKey::Value DownloadsRepositoryKey::defaultValue()
 DownloadsCatalogRepositoryKey::Value DownloadsCatalogRepositoryKey::defaultValue()
 {
     return std::make_shared<UnavailableDownloadsCatalogRepository>();
+}
+
+DownloadsUseCaseKey::Value DownloadsUseCaseKey::defaultValue()
+{
+    return std::make_shared<DownloadsUseCase>();
 }
 
 } // namespace Vantrel

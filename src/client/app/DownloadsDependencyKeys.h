@@ -12,6 +12,7 @@ namespace Vantrel {
 
 class DownloadsCatalogRepository;
 class DownloadsRepository;
+class DownloadsUseCase;
 
 /// Default: fails every call with `AppError::network("Downloads repository is unavailable.")`;
 /// discarding transfer data, which never fails, does nothing.
@@ -26,10 +27,19 @@ struct DownloadsCatalogRepositoryKey {
     static Value defaultValue();
 };
 
+/// Default: a use case that knows no records.
+struct DownloadsUseCaseKey {
+    using Value = std::shared_ptr<DownloadsUseCase>;
+    static Value defaultValue();
+};
+
 using DownloadsValues = Architecture::DependencyValues;
 inline DownloadsRepositoryKey::Value downloadsRepository(const DownloadsValues& v) { return v.get<DownloadsRepositoryKey>(); }
 inline void setDownloadsRepository(DownloadsValues& v, DownloadsRepositoryKey::Value value) { v.set<DownloadsRepositoryKey>(std::move(value)); }
 inline DownloadsCatalogRepositoryKey::Value downloadsCatalogRepository(const DownloadsValues& v) { return v.get<DownloadsCatalogRepositoryKey>(); }
 inline void setDownloadsCatalogRepository(DownloadsValues& v, DownloadsCatalogRepositoryKey::Value value) { v.set<DownloadsCatalogRepositoryKey>(std::move(value)); }
+
+inline DownloadsUseCaseKey::Value downloadsUseCase(const DownloadsValues& v) { return v.get<DownloadsUseCaseKey>(); }
+inline void setDownloadsUseCase(DownloadsValues& v, DownloadsUseCaseKey::Value value) { v.set<DownloadsUseCaseKey>(std::move(value)); }
 
 } // namespace Vantrel

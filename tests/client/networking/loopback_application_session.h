@@ -30,6 +30,14 @@ private:
     std::atomic<bool> invalidated_ = false;
 };
 
+/// An application transport whose sessions are all loopback sessions.
+inline std::shared_ptr<ApplicationURLSessionTransport> loopbackApplicationTransport()
+{
+    return std::make_shared<ApplicationURLSessionTransport>(
+        std::make_shared<LoopbackSession>(), [] { return std::make_shared<LoopbackSession>(); },
+        [] { return std::make_shared<LoopbackSession>(); });
+}
+
 struct LoopbackGet final : VantrelNetwork::GetRequest {
     explicit LoopbackGet(std::string path, std::optional<std::string> expectedUser = std::nullopt)
         : path_(std::move(path)), expectedUser_(std::move(expectedUser))

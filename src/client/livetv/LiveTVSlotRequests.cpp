@@ -1,0 +1,31 @@
+#include "client/livetv/LiveTVSlotRequests.h"
+
+namespace Vantrel::LiveTVSlotRequests {
+
+std::string slotPath(std::int64_t slotNumber)
+{
+    return "/api/live-tv/slots/" + std::to_string(slotNumber);
+}
+
+std::optional<VantrelNetwork::HTTPHeaders> GetSlotRequest::headers() const
+{
+    return VantrelNetwork::HTTPHeaders::defaultJSON();
+}
+
+std::optional<VantrelNetwork::HTTPHeaders> SlotActionRequest::headers() const
+{
+    return VantrelNetwork::HTTPHeaders::defaultJSON();
+}
+
+std::optional<VantrelNetwork::HTTPHeaders> SwitchSlotChannelRequest::headers() const
+{
+    return VantrelNetwork::HTTPHeaders::defaultJSON();
+}
+
+VantrelNetwork::JSONEncoder SwitchSlotChannelRequest::encoder() const
+{
+    return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
+                                              VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
+}
+
+} // namespace Vantrel::LiveTVSlotRequests
