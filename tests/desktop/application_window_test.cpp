@@ -887,9 +887,7 @@ TEST(IncomingLinks, ASecondStartHandsItsLinkToTheRunningOne)
     }
     IncomingLinks links;
     std::vector<QString> received;
-    int reopened = 0;
     QObject::connect(&links, &IncomingLinks::received, [&](const QString& url) { received.push_back(url); });
-    QObject::connect(&links, &IncomingLinks::reopened, [&] { ++reopened; });
     ASSERT_TRUE(links.listen(*path));
     IncomingLinks second;
     EXPECT_FALSE(second.listen(*path)); // someone answers there
@@ -923,22 +921,6 @@ TEST(IncomingLinks, ASecondStartHandsItsLinkToTheRunningOne)
     overlong.disconnectFromServer();
     QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(received.size(), 1u);
-    EXPECT_EQ(reopened, 0);
-
-    // A start without a link asks the running one to show its window, and ends.
-    start("", true);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return reopened == 1; }));
-
-    // A sender that never finishes its message is cut off, and its part is not taken.
-    QLocalSocket stalled;
-    stalled.connectToServer(*path);
-    ASSERT_TRUE(stalled.waitForConnected(2000));
-    stalled.write("vantrel2://tmdb/movie/");
-    stalled.waitForBytesWritten(2000);
-    const auto limit = std::chrono::milliseconds(IncomingLinks::messageTimeoutMilliseconds + 2000);
-    EXPECT_TRUE(QuickTest::waitFor([&] { return stalled.state() == QLocalSocket::UnconnectedState; }, limit));
-    EXPECT_EQ(received.size(), 1u);
-    EXPECT_EQ(reopened, 1);
 }
 
 TEST(LibraryWindow, AnAdministratorHasTheAdminRowAndTheFooterShowsTheVersion)

@@ -9,11 +9,9 @@
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/components/HorizontalScrollController.h"
 #include "shell/window/MacScrollPositionStore.h"
+#include "labelled_picture.h"
 #include "support/quick/QuickHarness.h"
 
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -28,25 +26,6 @@ namespace {
 const QUrl cardsHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/CardsHost.qml"));
 const char* const posterKey = "horizontal|8:mac.home|Posters";
 
-/// A picture of `size` in `colour` with a label, as PNG bytes.
-std::string picture(QSize size, QColor colour, const QString& label)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter painter(&image);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(size.height() / 8);
-    painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignCenter, label);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 struct CardComponents : ::testing::Test {
     CardComponents()
     {
@@ -56,10 +35,10 @@ struct CardComponents : ::testing::Test {
         for (int index = 0; index < 30; ++index) {
             const QColor colour = QColor::fromHsv((index * 37) % 360, 140, 150);
             session->reply(images + "w342/p" + std::to_string(index) + ".jpg",
-                           {200, picture({200, 300}, colour, QStringLiteral("P%1").arg(index))});
+                           {200, labelledPicture({200, 300}, colour, QStringLiteral("P%1").arg(index))});
         }
-        session->reply(images + "w780/backdrop.jpg", {200, picture({1280, 720}, QColor(40, 70, 110), QStringLiteral("Backdrop"))});
-        session->reply(images + "w780/b0.jpg", {200, picture({1280, 720}, QColor(110, 60, 40), QStringLiteral("B0"))});
+        session->reply(images + "w780/backdrop.jpg", {200, labelledPicture({1280, 720}, QColor(40, 70, 110), QStringLiteral("Backdrop"))});
+        session->reply(images + "w780/b0.jpg", {200, labelledPicture({1280, 720}, QColor(110, 60, 40), QStringLiteral("B0"))});
         ArtworkImagePipeline::Settings settings;
         settings.session = session;
         settings.codec = std::make_shared<QtArtworkImageCodec>();

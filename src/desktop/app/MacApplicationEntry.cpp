@@ -51,8 +51,7 @@ int runWindowedApplication(int argc, char** argv)
     Architecture::ScopedMainExecutor installed(executor);
 
     // A link this start was opened with goes to the user's running application, if there is
-    // one, and this start ends (without a link, the running one shows its window); otherwise
-    // this start takes the links of later ones.
+    // one, and this start ends; otherwise this start takes the links of later ones.
     const MacApplicationLaunchMode::Environment environment = MacApplicationLaunchMode::processEnvironment();
     const bool qualificationRequested = false;
     const MacApplicationLaunchMode::Value mode = MacApplicationLaunchMode::resolve(environment, qualificationRequested);
@@ -66,7 +65,7 @@ int runWindowedApplication(int argc, char** argv)
     IncomingLinks links;
     if (mode == MacApplicationLaunchMode::live) {
         if (const std::optional<QString> path = IncomingLinks::socketPath()) {
-            if (IncomingLinks::handOver(*path, launchURL.toUtf8())) {
+            if (!launchURL.isEmpty() && IncomingLinks::handOver(*path, launchURL.toUtf8())) {
                 return 0;
             }
             links.listen(*path);
@@ -100,7 +99,6 @@ int runWindowedApplication(int argc, char** argv)
             shell.observeWake(*sleep);
         }
         QObject::connect(&links, &IncomingLinks::received, &shell, &MacApplicationShell::openIncomingURL);
-        QObject::connect(&links, &IncomingLinks::reopened, &shell, &MacApplicationShell::openLibraryWindow);
         shell.openLibraryWindow();
         if (!shell.libraryWindow()) {
             return 1;

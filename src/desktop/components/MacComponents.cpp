@@ -1,14 +1,19 @@
 #include "desktop/components/MacComponents.h"
 
 #include "client/app/ProcessEnvironment.h"
+#include "client/domain/entities/recommendations/RecommendationFeedback.h"
 #include "client/presentation/shared/SnapshotAssetSupport.h"
 #include "desktop/components/MacCardRules.h"
+#include "desktop/components/MacDetailRules.h"
 #include "desktop/components/MacLayoutMetrics.h"
 #include "desktop/components/MacRailScrolling.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
+#include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
 
 #include <cmath>
 
@@ -128,6 +133,56 @@ bool MacComponents::fetchMoreIfPossible(QObject* model)
     }
     list->fetchMore({});
     return true;
+}
+
+bool MacComponents::copyText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        return false;
+    }
+    clipboard->clear();
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
+bool MacComponents::chipsFitOneLine(const QVariantList& widths, double spacing, double available)
+{
+    std::vector<double> chipWidths;
+    for (const QVariant& width : widths) {
+        chipWidths.push_back(width.toDouble());
+    }
+    return MacDetailRules::chipArrangement(chipWidths, spacing, available) == MacDetailRules::ChipArrangement::oneLine;
+}
+
+QVariantList MacComponents::ratingChoices()
+{
+    QVariantList choices;
+    for (const MacDetailRules::RatingChoice& choice : MacDetailRules::ratingChoices()) {
+        QVariantMap map;
+        map.insert(QStringLiteral("label"), choice.value == 0 ? tr("Not rated") : countText(choice.value));
+        map.insert(QStringLiteral("value"), choice.value);
+        choices << map;
+    }
+    return choices;
+}
+
+QString MacComponents::ratingPick(int value)
+{
+    const std::optional<MacDetailRules::RatingPick> pick = MacDetailRules::ratingPick(value);
+    if (!pick) {
+        return {};
+    }
+    return pick->kind == MacDetailRules::RatingPick::Kind::clear ? QStringLiteral("clear") : QStringLiteral("set");
+}
+
+QStringList MacComponents::recommendationFeedbackValues()
+{
+    QStringList values;
+    for (const RecommendationFeedbackValue value : RawValueCoding::allCases<RecommendationFeedbackValue>()) {
+        values << qtText(RawValueCoding::rawValue(value));
+    }
+    return values;
 }
 
 bool MacComponents::isOpenableLink(const QString& url)

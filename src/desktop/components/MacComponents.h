@@ -6,6 +6,8 @@
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
 #include <QtCore/QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +60,18 @@ public:
 
     /// Asks a list model for its next page when it can fetch more now; whether it asked.
     Q_INVOKABLE static bool fetchMoreIfPossible(QObject* model);
+
+    /// Writes the text to the clipboard and reads it back; whether it holds the text now.
+    Q_INVOKABLE static bool copyText(const QString& text);
+    /// Whether chips of these widths, `spacing` apart, fit one line of `available`.
+    Q_INVOKABLE static bool chipsFitOneLine(const QVariantList& widths, double spacing, double available);
+    /// The rating control's choices, each {label, value}: "Not rated" (0), then 1 to 10 in the
+    /// current locale's digits.
+    Q_INVOKABLE static QVariantList ratingChoices();
+    /// What picking a choice asks for: "clear" (0), "set" (1 to 10), or "" for anything else.
+    Q_INVOKABLE static QString ratingPick(int value);
+    /// The feedback values of a recommended title, as sent, in the order menus offer them.
+    Q_INVOKABLE static QStringList recommendationFeedbackValues();
 
     /// Whether a link from data may be opened: http and https only.
     Q_INVOKABLE static bool isOpenableLink(const QString& url);

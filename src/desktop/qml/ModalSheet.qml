@@ -56,5 +56,7 @@ Popup {
         id: content
         objectName: "modal.content"
         anchors.fill: parent
+        // The page takes the keyboard focus the open sheet holds.
+        focus: true
     }
 }

@@ -1,6 +1,5 @@
 #include "desktop/window/IncomingLinks.h"
 
-#include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
@@ -48,7 +47,7 @@ std::optional<QString> IncomingLinks::socketPath(const EnvironmentLookup& enviro
 
 bool IncomingLinks::handOver(const QString& path, const QByteArray& url, int timeoutMilliseconds)
 {
-    if (url.size() > maximumURLBytes) {
+    if (url.isEmpty() || url.size() > maximumURLBytes) {
         return false;
     }
     QLocalSocket socket;
@@ -56,8 +55,7 @@ bool IncomingLinks::handOver(const QString& path, const QByteArray& url, int tim
     if (!socket.waitForConnected(timeoutMilliseconds)) {
         return false;
     }
-    const QByteArray message = url.isEmpty() ? QByteArray("\n") : url;
-    if (socket.write(message) != message.size()) {
+    if (socket.write(url) != url.size()) {
         return false;
     }
     while (socket.bytesToWrite() > 0) {
@@ -91,37 +89,25 @@ void IncomingLinks::take(QLocalSocket* connection)
 {
     connection->setParent(this);
     auto bytes = std::make_shared<QByteArray>();
-    // Set once the message can no longer count: too long, or its sender never finished.
-    auto dropped = std::make_shared<bool>(false);
-    connect(connection, &QLocalSocket::readyRead, connection, [connection, bytes, dropped] {
+    auto overlong = std::make_shared<bool>(false);
+    connect(connection, &QLocalSocket::readyRead, connection, [connection, bytes, overlong] {
         const QByteArray chunk = connection->readAll();
-        if (*dropped || bytes->size() + chunk.size() > maximumURLBytes) {
-            *dropped = true;
+        if (*overlong || bytes->size() + chunk.size() > maximumURLBytes) {
+            *overlong = true;
             bytes->clear();
             return;
         }
         bytes->append(chunk);
     });
-    QTimer::singleShot(messageTimeoutMilliseconds, connection, [connection, bytes, dropped] {
-        *dropped = true;
-        bytes->clear();
-        connection->abort();
-        connection->deleteLater();
-    });
-    connect(connection, &QLocalSocket::disconnected, this, [this, connection, bytes, dropped] {
+    connect(connection, &QLocalSocket::disconnected, this, [this, connection, bytes, overlong] {
         const QByteArray rest = connection->readAll();
+        if (!*overlong && bytes->size() + rest.size() <= maximumURLBytes) {
+            bytes->append(rest);
+            if (!bytes->isEmpty()) {
+                Q_EMIT received(QString::fromUtf8(*bytes));
+            }
+        }
         connection->deleteLater();
-        if (*dropped || bytes->size() + rest.size() > maximumURLBytes) {
-            *dropped = true;
-            return;
-        }
-        *dropped = true; // one message a connection
-        bytes->append(rest);
-        if (*bytes == "\n") {
-            Q_EMIT reopened();
-        } else if (!bytes->isEmpty()) {
-            Q_EMIT received(QString::fromUtf8(*bytes));
-        }
     });
 }
 

@@ -14,28 +14,23 @@ class QLocalSocket;
 namespace Vantrel::Desktop {
 
 /// The user's one running application takes the links other programs open with it: a second
-/// start hands its link over a local socket and ends. The socket is
+/// start with a link hands it over a local socket and ends. The socket is
 /// "$XDG_RUNTIME_DIR/vantrel/links" in a folder only the user may enter (0700); without
 /// XDG_RUNTIME_DIR there is no channel and each start handles its own link. A message is one
 /// URL of at most `maximumURLBytes` bytes, sent as the connection's whole content; a longer one
-/// is dropped, and so is one whose sender has not finished within `messageTimeoutMilliseconds`.
-/// A start without a link sends a single line feed, which no URL is: the running application
-/// shows its library window. A connection closed with no content (another start looking for a
-/// running one) means nothing.
+/// is dropped.
 class IncomingLinks : public QObject {
     Q_OBJECT
 
 public:
     static constexpr qsizetype maximumURLBytes = 4096;
-    static constexpr int messageTimeoutMilliseconds = 5000;
 
     explicit IncomingLinks(QObject* parent = nullptr);
     ~IncomingLinks() override;
 
     /// The socket's path (its folder made 0700 on the way), or none.
     static std::optional<QString> socketPath(const EnvironmentLookup& environment = processEnvironment());
-    /// Hands `url` to the process listening at `path`: true once it was written whole. An
-    /// empty `url` asks the running application to show its window instead.
+    /// Hands `url` to the process listening at `path`: true once it was written whole.
     static bool handOver(const QString& path, const QByteArray& url, int timeoutMilliseconds = 2000);
 
     /// Listens at `path`, in place of a stale socket a process that ended left there; false
@@ -44,8 +39,6 @@ public:
 
     /// A link another start handed over.
     Q_SIGNAL void received(const QString& url);
-    /// Another start without a link.
-    Q_SIGNAL void reopened();
 
 private:
     void take(QLocalSocket* connection);

@@ -1,0 +1,91 @@
+// Scrolling a page of 1,000 poster cards in the library grid from top to bottom, against a
+// bare GridView of plain images of the same files in the same run: mean time of one step of
+// 240 points with its frame rendered (offscreen, software renderer). Artwork comes from local
+// stand-ins (the snapshot asset folder, remote artwork forbidden) so both grids show the same
+// pictures without a network.
+
+#include "ratio_reporter.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
+#include <QtQuickControls2/QQuickStyle>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir* assetFolder = nullptr;
+
+std::unique_ptr<QQuickView> showPage(const char* file)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setInitialProperties({{"assetFolder", QUrl::fromLocalFile(assetFolder->path())}});
+    view->setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/") + QString::fromLatin1(file)));
+    view->resize(1200, 800);
+    view->show();
+    view->grabWindow();
+    return view;
+}
+
+/// The page's scroll view: the root itself (the plain grid) or the page's `flickable`.
+QQuickItem* scroller(QQuickView& view)
+{
+    QQuickItem* root = view.rootObject();
+    QQuickItem* flickable = qvariant_cast<QQuickItem*>(root->property("flickable"));
+    return flickable ? flickable : root;
+}
+
+void scrollToTheEnd(benchmark::State& state, const char* file)
+{
+    std::unique_ptr<QQuickView> view = showPage(file);
+    QQuickItem* scroll = scroller(*view);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        double y = scroll->property("contentY").toDouble() + 240;
+        if (y > scroll->property("contentHeight").toDouble() - scroll->height()) {
+            y = 0;
+        }
+        scroll->setProperty("contentY", y);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(view->grabWindow());
+        ++frames;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+void BM_PosterCardGrid(benchmark::State& state) { scrollToTheEnd(state, "PosterGrid.qml"); }
+void BM_PlainImageGrid(benchmark::State& state) { scrollToTheEnd(state, "PlainGrid.qml"); }
+BENCHMARK(BM_PosterCardGrid)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_PlainImageGrid)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ARCHITECTURE_SNAPSHOT_TESTING", "true"); // no remote artwork; the grid stays lazy
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QGuiApplication application(argc, argv);
+    QTemporaryDir folder;
+    assetFolder = &folder;
+    qputenv("VANTREL2_SNAPSHOT_ASSET_ROOT", folder.path().toUtf8());
+    for (int index = 0; index < 40; ++index) {
+        QImage poster(500, 750, QImage::Format_RGB32);
+        poster.fill(QColor::fromHsv((index * 37) % 360, 140, 150));
+        poster.save(QDir(folder.path()).filePath(QStringLiteral("p%1.jpg").arg(index)), "JPEG");
+    }
+    benchmark::Initialize(&argc, argv);
+    BenchSupport::RatioReporter reporter({{"BM_PosterCardGrid", "BM_PlainImageGrid", 1.3}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
