@@ -190,6 +190,13 @@ TEST_F(DetailComponents, InfoCardExpandsTilesAndOpensOnlyWebLinks)
     // The overview tile opens and closes on click and on Space; its value is plain text.
     QQuickItem* overview = item(QStringLiteral("macDetail.fact.overview"));
     ASSERT_NE(overview, nullptr);
+    // Two tiles a row; the lone last one keeps a column's width. A section titled like the card
+    // shows no header of its own.
+    EXPECT_NEAR(overview->width(), item(QStringLiteral("macDetail.fact.release"))->width(), 1);
+    EXPECT_NEAR(item(QStringLiteral("macDetail.fact.budget"))->x() - item(QStringLiteral("macDetail.fact.release"))->x(),
+                overview->width() + 12, 1);
+    EXPECT_FALSE(item(QStringLiteral("macDetail.header.facts"))->isVisible());
+    EXPECT_TRUE(item(QStringLiteral("macDetail.header.links"))->isVisible());
     const double collapsed = overview->height();
     harness.click(overview);
     EXPECT_GT(overview->height(), 0);
@@ -221,6 +228,7 @@ TEST_F(DetailComponents, InfoCardExpandsTilesAndOpensOnlyWebLinks)
     QuickTest::pumpEvents();
     QQuickItem* disclosure = item(QStringLiteral("mac.detail.links.links"));
     ASSERT_TRUE(disclosure->isVisible());
+    EXPECT_FALSE(item(QStringLiteral("macDetail.header.links"))->isVisible());
     EXPECT_FALSE(item(QStringLiteral("macDetail.link.imdb"))->isVisible());
     disclosure->forceActiveFocus(Qt::TabFocusReason);
     harness.pressKey(Qt::Key_Space);
@@ -240,6 +248,19 @@ TEST_F(DetailComponents, ChipsTakeOneLineOrOnePerLine)
     EXPECT_TRUE(chips->property("oneLine").toBool());
     EXPECT_TRUE(item(QStringLiteral("macMetadata.line"))->isVisible());
     harness.grab(QStringLiteral("mac-detail-chips"));
+    // Assistive technologies read each chip's label, the rating as one element.
+    EXPECT_EQ(accessibleName(item(QStringLiteral("macMetadata.chip.rating"))), QStringLiteral("Rated 7.9 of 10"));
+    EXPECT_EQ(accessibleName(item(QStringLiteral("macMetadata.chip.year"))), QStringLiteral("Released 2016"));
+
+    // One chip wider than the row goes to the column and wraps there.
+    root->setProperty("chips", metadataItemsForQml({{"status", std::string(60, 'w') + " " + std::string(60, 'w') + " " + std::string(60, 'w') + " <i>x</i>",
+                                                     DetailMetadataItem::Style::plain, "status"}}));
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(chips->property("oneLine").toBool());
+    QQuickItem* status = item(QStringLiteral("macMetadata.chip.status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_LE(status->width(), chips->width());
+    EXPECT_TRUE(QuickTest::waitFor([&] { return status->height() > 30; })) << status->height();
 
     std::vector<DetailMetadataItem> many;
     for (int index = 0; index < 30; ++index) {
@@ -502,12 +523,17 @@ TEST(ShareSheet, CopiesTheMessageAndReadsItBackThenClosesFromTheModalSheet)
     ASSERT_TRUE(QuickTest::waitFor([&] { return !harness.find(QStringLiteral("modal.sheet"))->property("visible").toBool(); }));
     EXPECT_FALSE(coordinator->isPresented());
 
-    // Presented again: nothing copied yet; Return on Close closes.
+    // Presented again (in a snapshot run, which marks the end of the message): nothing copied
+    // yet; Return on Close closes.
+    qputenv("ARCHITECTURE_SNAPSHOT_TESTING", "1");
     coordinator->present(2);
-    ASSERT_TRUE(QuickTest::waitFor([&] {
+    const bool shown = QuickTest::waitFor([&] {
         QQuickItem* close = harness.findItem(QStringLiteral("macShare.close"));
         return close && close->isVisible();
-    }));
+    });
+    qunsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
+    ASSERT_TRUE(shown);
+    EXPECT_NE(harness.find(QStringLiteral("mac.share.snapshot.bottom")), nullptr);
     EXPECT_FALSE(harness.findItem(QStringLiteral("mac.share.copied"))->isVisible());
     harness.findItem(QStringLiteral("macShare.close"))->forceActiveFocus(Qt::TabFocusReason);
     harness.pressKey(Qt::Key_Return);

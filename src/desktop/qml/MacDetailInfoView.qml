@@ -189,6 +189,7 @@ Rectangle {
                 spacing: 14
 
                 Label {
+                    objectName: "macDetail.header." + section.modelData.id
                     Layout.fillWidth: true
                     visible: section.modelData.title !== null && section.modelData.title !== undefined
                              && section.modelData.title !== card.title && !section.collapsed

@@ -50,11 +50,10 @@ Rectangle {
             font.pixelSize: 19
             font.bold: true
         }
-        BusyIndicator {
+        ProgressSpinner {
             objectName: "macLibraryStatus.loading"
-            visible: status.isLoading && status.metrics.length === 0
-            running: visible
-            palette.dark: "white"
+            running: status.isLoading && status.metrics.length === 0
+            color: "white"
         }
         GridLayout {
             visible: status.metrics.length > 0

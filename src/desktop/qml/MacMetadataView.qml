@@ -29,10 +29,13 @@ Item {
     component Chip: Item {
         id: chip
         required property var modelData
+        /// An unseen copy that only measures.
+        property bool measuring: false
         property bool wraps: false
         property real available: 100000
         readonly property bool badge: chip.modelData.style === "badge"
         readonly property bool rating: chip.modelData.style === "rating"
+        objectName: chip.measuring ? "" : "macMetadata.chip." + chip.modelData.id
         implicitWidth: Math.min(chip.available, content.implicitWidth + (chip.badge ? 10 : 0))
         implicitHeight: content.implicitHeight + (chip.badge ? 4 : 0)
         Accessible.role: Accessible.StaticText
@@ -77,7 +80,9 @@ Item {
         Repeater {
             id: measure
             model: chips.items
-            delegate: Chip {}
+            delegate: Chip {
+                measuring: true
+            }
         }
     }
 

@@ -57,12 +57,10 @@ GroupBox {
                 Accessible.name: qsTr("Your Rating")
                 onActivated: index => rating.pick(rating.choices[index].value)
             }
-            BusyIndicator {
+            ProgressSpinner {
                 objectName: "macRating.busy"
-                visible: rating.isBusy
                 running: rating.isBusy
-                implicitWidth: 22
-                implicitHeight: 22
+                color: rating.palette.windowText
             }
             Button {
                 objectName: "macRating.clear"
