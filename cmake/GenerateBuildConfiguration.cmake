@@ -26,6 +26,7 @@ inline constexpr char movieDatabaseSiteHost[] = \"${MOVIE_DATABASE_SITE_HOST}\";
 inline constexpr char movieDatabaseImageHost[] = \"${MOVIE_DATABASE_IMAGE_HOST}\";
 inline constexpr char shareWebHost[] = \"${SHARE_WEB_HOST}\";
 inline constexpr char videoSiteThumbnailHost[] = \"${VIDEO_SITE_THUMBNAIL_HOST}\";
+inline constexpr char titleDatabaseSiteHost[] = \"${TITLE_DATABASE_SITE_HOST}\";
 
 inline constexpr char version[] = \"${VERSION}\";
 inline constexpr char buildNumber[] = \"${BUILD_NUMBER}\";

@@ -14,12 +14,13 @@ set(VANTREL_MOVIE_DATABASE_SITE_HOST "www.themoviedb.org" CACHE STRING "Host nam
 set(VANTREL_MOVIE_DATABASE_IMAGE_HOST "image.tmdb.org" CACHE STRING "Host name of the movie database's images")
 set(VANTREL_SHARE_WEB_HOST "share.vantrel.invalid" CACHE STRING "Host name of the share links' web form (lower case)")
 set(VANTREL_VIDEO_SITE_THUMBNAIL_HOST "i.ytimg.com" CACHE STRING "Host name of the video site's thumbnail pictures of trailers")
+set(VANTREL_TITLE_DATABASE_SITE_HOST "www.imdb.com" CACHE STRING "Host name of the title database's web site (the IMDb pages of detail links)")
 set(VANTREL_BUILD_NUMBER "" CACHE STRING "Build number of this build (empty: none)")
 set(VANTREL_SOURCE_REVISION "" CACHE STRING "Source revision of this build (empty: the git revision of the source tree, when there is one)")
 
 foreach(option VANTREL_PRODUCTION_HOST VANTREL_DEVELOPMENT_HOST VANTREL_LOCAL_NETWORK_HOST VANTREL_LOOPBACK_HOST
                VANTREL_MOVIE_DATABASE_API_HOST VANTREL_MOVIE_DATABASE_SITE_HOST VANTREL_MOVIE_DATABASE_IMAGE_HOST
-               VANTREL_SHARE_WEB_HOST VANTREL_VIDEO_SITE_THUMBNAIL_HOST)
+               VANTREL_SHARE_WEB_HOST VANTREL_VIDEO_SITE_THUMBNAIL_HOST VANTREL_TITLE_DATABASE_SITE_HOST)
   # A registered name or an IPv4 address; an IPv6 address in brackets.
   if(NOT ${option} MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])$")
     message(FATAL_ERROR "${option} is not a host name: '${${option}}'")
@@ -56,6 +57,7 @@ add_custom_target(vantrel_build_info
           -DMOVIE_DATABASE_IMAGE_HOST=${VANTREL_MOVIE_DATABASE_IMAGE_HOST}
           -DSHARE_WEB_HOST=${VANTREL_SHARE_WEB_HOST}
           -DVIDEO_SITE_THUMBNAIL_HOST=${VANTREL_VIDEO_SITE_THUMBNAIL_HOST}
+          -DTITLE_DATABASE_SITE_HOST=${VANTREL_TITLE_DATABASE_SITE_HOST}
           -P ${PROJECT_SOURCE_DIR}/cmake/GenerateBuildConfiguration.cmake
   BYPRODUCTS ${VANTREL_BUILD_INFO_HEADER}
   COMMENT "Build configuration header"

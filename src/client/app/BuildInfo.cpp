@@ -66,6 +66,12 @@ const std::string& videoSiteThumbnailHost()
     return host;
 }
 
+const std::string& titleDatabaseSiteHost()
+{
+    static const std::string& host = constant(BuildConfiguration::titleDatabaseSiteHost);
+    return host;
+}
+
 const std::string& movieDatabaseSiteBase()
 {
     static const std::string& base = constant((std::string("https://") + BuildConfiguration::movieDatabaseSiteHost + "/").c_str());

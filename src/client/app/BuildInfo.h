@@ -26,6 +26,8 @@ const std::string& movieDatabaseSiteHost();
 const std::string& movieDatabaseImageHost();
 /// The host of the video site's thumbnail pictures of trailers.
 const std::string& videoSiteThumbnailHost();
+/// The host of the title database's (IMDb's) web site.
+const std::string& titleDatabaseSiteHost();
 /// "https://<the movie database's web site>/".
 const std::string& movieDatabaseSiteBase();
 /// "https://<the movie database's image host>", without a trailing slash.

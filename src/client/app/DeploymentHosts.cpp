@@ -15,7 +15,8 @@ using Setting = DeploymentHosts::Setting;
 
 constexpr std::array settings{Setting::production,       Setting::development,        Setting::localNetwork,
                               Setting::loopback,         Setting::movieDatabaseAPI,   Setting::movieDatabaseSite,
-                              Setting::movieDatabaseImage, Setting::shareWeb,          Setting::videoSiteThumbnail};
+                              Setting::movieDatabaseImage, Setting::shareWeb,          Setting::videoSiteThumbnail,
+                              Setting::titleDatabaseSite};
 
 bool isLabelCharacter(char c)
 {
@@ -89,6 +90,8 @@ const std::string& buildDefault(Setting setting)
         return BuildInfo::shareWebHost();
     case Setting::videoSiteThumbnail:
         return BuildInfo::videoSiteThumbnailHost();
+    case Setting::titleDatabaseSite:
+        return BuildInfo::titleDatabaseSiteHost();
     }
     return BuildInfo::productionServerHost();
 }
@@ -121,6 +124,8 @@ std::string_view DeploymentHosts::key(Setting setting)
         return "VantrelShareHost";
     case Setting::videoSiteThumbnail:
         return "VideoSiteThumbnailHost";
+    case Setting::titleDatabaseSite:
+        return "IMDbSiteHost";
     }
     return "VantrelProductionHost";
 }

@@ -35,13 +35,14 @@ struct DeploymentHosts {
         movieDatabaseImage,
         shareWeb,
         videoSiteThumbnail,
+        titleDatabaseSite,
     };
 
     /// Every setting, in the order above.
     static std::span<const Setting> all();
     /// The bundle key: "VantrelProductionHost", "VantrelDevelopmentHost",
     /// "VantrelLocalNetworkHost", "VantrelLoopbackHost", "TMDBAPIHost", "TMDBSiteHost",
-    /// "TMDBImageHost", "VantrelShareHost", "VideoSiteThumbnailHost".
+    /// "TMDBImageHost", "VantrelShareHost", "VideoSiteThumbnailHost", "IMDbSiteHost".
     static std::string_view key(Setting setting);
     /// Whether the value may name a port: only the loopback host's, whose one server has a
     /// port of its own. The local-network host serves two servers told apart by their ports.

@@ -69,6 +69,7 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
     info.setText("TMDBSiteHost", "www.example.test/title");
     info.setText("TMDBImageHost", "images.example.test");
     info.setText("VideoSiteThumbnailHost", "thumbs.example.test");
+    info.setText("IMDbSiteHost", "https://titles.example.test");
     const Bundle bundle(info);
 
     EXPECT_EQ(DeploymentHosts::resolve(Setting::production, bundle), (ServerHost{"media.example.test", std::nullopt}));
@@ -86,11 +87,13 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
               (ServerHost{"images.example.test", std::nullopt}));
     EXPECT_EQ(DeploymentHosts::resolve(Setting::videoSiteThumbnail, bundle),
               (ServerHost{"thumbs.example.test", std::nullopt}));
+    EXPECT_EQ(DeploymentHosts::resolve(Setting::titleDatabaseSite, bundle),
+              (ServerHost{BuildInfo::titleDatabaseSiteHost(), std::nullopt}));
 
     std::vector<std::string> refused;
     DeploymentHosts::removeInvalid(info, [&](std::string_view key) { refused.emplace_back(key); });
     EXPECT_EQ(refused, (std::vector<std::string>{"VantrelDevelopmentHost", "VantrelLocalNetworkHost", "TMDBAPIHost",
-                                                 "TMDBSiteHost"}));
+                                                 "TMDBSiteHost", "IMDbSiteHost"}));
     EXPECT_EQ(info.text("VantrelProductionHost"), "media.example.test");
     EXPECT_EQ(info.text("VantrelLoopbackHost"), "127.0.0.1:4000");
     EXPECT_FALSE(info.contains("VantrelDevelopmentHost"));

@@ -4,7 +4,9 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <variant>
 
 namespace Vantrel {
@@ -39,3 +41,24 @@ struct DetailNavigationRoute {
 };
 
 } // namespace Vantrel
+
+template <>
+struct std::hash<Vantrel::DetailNavigationRoute> {
+    std::size_t operator()(const Vantrel::DetailNavigationRoute& route) const noexcept
+    {
+        const std::size_t payload = std::visit(
+            [](const auto& target) -> std::size_t {
+                using Target = std::decay_t<decltype(target)>;
+                if constexpr (std::is_same_v<Target, Vantrel::DetailNavigationRoute::Person>) {
+                    return std::hash<std::int64_t>()(target.tmdbPersonID);
+                } else if constexpr (std::is_same_v<Target, Vantrel::DetailNavigationRoute::Movie> ||
+                                     std::is_same_v<Target, Vantrel::DetailNavigationRoute::Show>) {
+                    return boost::uuids::hash_value(target.id) * 2 + (target.isInWatchlist ? 1 : 0);
+                } else {
+                    return std::hash<std::int64_t>()(target.tmdbID);
+                }
+            },
+            route.value);
+        return payload * 31 + route.value.index();
+    }
+};
