@@ -236,6 +236,33 @@ TEST_F(DetailComponents, InfoCardExpandsTilesAndOpensOnlyWebLinks)
     harness.grab(QStringLiteral("mac-detail-links-open"));
 }
 
+TEST_F(DetailComponents, TabReachesEveryControlAndPassesPlainRows)
+{
+    TrailerRailModel trailers;
+    trailers.setVideos({video("YouTube", "kKey01", "Official Trailer")});
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* root = harness.view().rootObject();
+    root->setProperty("ratingValue", 7);
+    root->setProperty("trailers", QVariant::fromValue(&trailers));
+    QuickTest::pumpEvents();
+
+    // From the expandable tile, Tab visits each control once, in the page's order; facts that
+    // do not expand and link rows that do not open are passed.
+    item(QStringLiteral("macDetail.fact.overview"))->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int step = 0; step < 8; ++step) {
+        QQuickItem* focus = harness.view().activeFocusItem();
+        while (focus && focus->objectName().isEmpty()) {
+            focus = focus->parentItem();
+        }
+        reached << (focus ? focus->objectName() : QString());
+        harness.pressKey(Qt::Key_Tab);
+    }
+    EXPECT_EQ(reached.mid(0, 6), (QStringList{"macDetail.fact.overview", "macDetail.link.imdb", "macRating.picker", "macRating.clear",
+                                              "host.menu", "macTrailer.0"}))
+        << reached.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(DetailComponents, ChipsTakeOneLineOrOnePerLine)
 {
     ASSERT_NE(load(), nullptr);
