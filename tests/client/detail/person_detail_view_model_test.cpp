@@ -1,4 +1,5 @@
 #include "client/presentation/detail/PersonDetailViewModel.h"
+#include "client/detail/detail_test_support.h"
 
 #include "architecture/di/DependencyContext.h"
 #include "architecture/runtime/BlockingWait.h"
@@ -223,13 +224,7 @@ struct PersonHarness {
     /// The error lines starting with `prefix` (the use case writes its own lines beside them).
     std::vector<std::string> linesStartingWith(const std::string& prefix) const
     {
-        std::vector<std::string> lines;
-        for (const std::string& line : logger->lines()) {
-            if (line.rfind(prefix, 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return DetailTesting::linesStartingWith(logger->lines(), prefix);
     }
 };
 

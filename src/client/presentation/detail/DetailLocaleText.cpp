@@ -140,6 +140,17 @@ std::string foldedKey(std::string_view text)
     return utf8Of(kept);
 }
 
+std::string composed(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* composition = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    const icu::UnicodeString normalized = composition->normalize(unicodeOf(text), status);
+    return U_FAILURE(status) ? std::string(text) : utf8Of(normalized);
+}
+
 std::string oneFractionDigitText(double value, std::string_view locale)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -175,12 +186,16 @@ std::string usDollarText(std::int64_t amount)
     return U_FAILURE(status) ? "$" + std::to_string(amount) : utf8Of(text);
 }
 
-std::optional<Architecture::Date> parsedPOSIXDate(std::string_view text, std::string_view pattern)
+std::optional<Architecture::Date> parsedPOSIXDate(std::string_view text, std::string_view pattern,
+                                                  const std::optional<std::string>& timeZone)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat format(unicodeOf(pattern), icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) {
         return std::nullopt;
+    }
+    if (timeZone) {
+        format.adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
     }
     format.setLenient(false);
     const icu::UnicodeString unicode = unicodeOf(text);

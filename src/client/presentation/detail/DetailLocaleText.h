@@ -29,6 +29,9 @@ std::string titleCased(std::string_view text, std::string_view locale);
 /// every character that is not a letter or a digit removed. "Español" gives "espanol".
 std::string foldedKey(std::string_view text);
 
+/// The text in normalization form C (a letter and its combining accent become one character).
+std::string composed(std::string_view text);
+
 /// The number with exactly one fraction digit (halves to even) in the locale, grouped.
 std::string oneFractionDigitText(double value, std::string_view locale);
 /// The count in the locale's digits with its grouping separators.
@@ -37,8 +40,9 @@ std::string groupedCountText(std::int64_t value, std::string_view locale);
 std::string usDollarText(std::int64_t amount);
 
 /// The text read whole with the pattern ("yyyy-MM-dd") in the POSIX English locale and the
-/// process's time zone; none when it does not read.
-std::optional<Architecture::Date> parsedPOSIXDate(std::string_view text, std::string_view pattern);
+/// given time zone ("UTC"), else the process's; none when it does not read.
+std::optional<Architecture::Date> parsedPOSIXDate(std::string_view text, std::string_view pattern,
+                                                  const std::optional<std::string>& timeZone = std::nullopt);
 /// An ISO 8601 internet date-time, with or without fractional seconds.
 std::optional<Architecture::Date> parsedInternetDate(std::string_view text);
 /// The date in the locale's own pattern for the template's fields ("MMMM d, yyyy"), in the
