@@ -8,6 +8,7 @@
 #include "client/downloads/DownloadLocalFileLayout.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "ratio_reporter.h"
+#include "read_and_parse.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/json/monotonic_resource.hpp>
@@ -155,16 +156,7 @@ BENCHMARK(BM_CatalogFileDecode)->Unit(benchmark::kMillisecond);
 void BM_ReadAndParse(benchmark::State& state)
 {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        std::ifstream in(f.catalog->fileURL(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = bytes.str();
-        boost::json::monotonic_resource arena;
-        auto value = boost::json::parse(text, &arena);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size));
+    BenchSupport::readAndParseFile(state, f.catalog->fileURL(), f.size);
 }
 BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
