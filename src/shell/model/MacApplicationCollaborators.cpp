@@ -1,6 +1,9 @@
 #include "shell/model/MacApplicationCollaborators.h"
 
+#include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "platform/playback/MacAVPlayerDriver.h"
 #include "shell/model/MacConnectionCheckModel.h"
+#include "shell/services/MacPlaybackServicesLive.h"
 
 namespace Vantrel {
 
@@ -19,13 +22,39 @@ TaskHandle<void> finishedTask()
     return Architecture::spawnImmediately(nothing(), &Architecture::mainExecutor());
 }
 
-class SilentPlaybackCoordinator final : public MacPlaybackCoordinating {
+/// The application's playback coordinator as the model drives it.
+class ApplicationPlaybackCoordinator final : public MacPlaybackCoordinating {
 public:
-    void play(MacPlaybackRequest, std::vector<MacPlaybackRequest>) override {}
-    void setOnCompletion(CompletionHandler) override {}
-    void stop() override {}
-    void shutdown() override {}
+    explicit ApplicationPlaybackCoordinator(std::shared_ptr<MacPlaybackCoordinator> coordinator)
+        : coordinator_(std::move(coordinator))
+    {
+    }
+    void play(MacPlaybackRequest request, std::vector<MacPlaybackRequest> upNext) override
+    {
+        coordinator_->play(std::move(request), std::move(upNext));
+    }
+    void setOnCompletion(CompletionHandler handler) override { coordinator_->setOnCompletion(std::move(handler)); }
+    void stop() override { coordinator_->stop(); }
+    void shutdown() override { coordinator_->shutdown(); }
+
+private:
+    std::shared_ptr<MacPlaybackCoordinator> coordinator_;
 };
+
+/// A coordinator over the composition's own playback services (a new preparation and lease
+/// store for every composition), playing through libmpv on the continuous clock.
+std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(const AppEnvironment& environment)
+{
+    MacPlaybackCoordinator::Configuration configuration;
+    configuration.services = livePlaybackServices(environment);
+    configuration.clock = std::make_shared<Architecture::SystemClock>();
+    configuration.makeDriver = [] {
+        MacAVPlayerDriver::Options options;
+        options.preventsDisplaySleep = true;
+        return std::make_shared<MacAVPlayerDriver>(std::move(options));
+    };
+    return std::make_shared<ApplicationPlaybackCoordinator>(MacPlaybackCoordinator::make(std::move(configuration)));
+}
 
 class IdleDownloadTransferLifecycle final : public MacDownloadTransferLifecycling {
 public:
@@ -44,7 +73,7 @@ MacApplicationCollaborators MacApplicationCollaborators::standard()
 {
     return MacApplicationCollaborators{
         [] { return MacConnectionCheckModel::make(); },
-        [](const AppEnvironment&) { return std::make_shared<SilentPlaybackCoordinator>(); },
+        makeApplicationPlaybackCoordinator,
         [] { return std::make_shared<IdleDownloadTransferLifecycle>(); },
         std::make_shared<Architecture::SystemClock>(),
     };

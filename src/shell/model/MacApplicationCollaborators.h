@@ -26,9 +26,9 @@ struct MacApplicationCollaborators {
     std::shared_ptr<Architecture::Clock> clock;
 
     /// The application's own: the system clock, the server connection check
-    /// (`MacConnectionCheckModel`) and, until the playback and downloads areas provide theirs,
-    /// inert stand-ins (a coordinator that plays nothing, a lifecycle whose every task is
-    /// already finished).
+    /// (`MacConnectionCheckModel`), a playback coordinator over the composition's playback
+    /// services (made anew for every composition) and, until the downloads area provides its
+    /// own, an inert stand-in (a lifecycle whose every task is already finished).
     static MacApplicationCollaborators standard();
 };
 

@@ -4,10 +4,10 @@
 
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
+#include "platform/mpv_play_to_end.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
-#include <mpv/client.h>
 
 #include <chrono>
 #include <filesystem>
@@ -66,27 +66,7 @@ TEST(PlayerEndToEndTest, PlaysAnHLSStreamThroughTheProxyToTheEnd)
     const auto playerURL = StreamingAuthorizationURLProtocol::playerURL(URL(server.baseURL() + prefix + "/index.m3u8"));
     ASSERT_TRUE(playerURL);
 
-    mpv_handle* mpv = mpv_create();
-    ASSERT_NE(mpv, nullptr);
-    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
-             {"config", "no"}, {"ytdl", "no"}, {"vo", "null"}, {"ao", "null"}, {"terminal", "no"},
-             {"untimed", "yes"}, {"speed", "100"}, {"cache", "no"}}) {
-        ASSERT_GE(mpv_set_option_string(mpv, name, value), 0) << name;
-    }
-    ASSERT_GE(mpv_initialize(mpv), 0);
-    const char* load[] = {"loadfile", playerURL->absoluteString().c_str(), nullptr};
-    ASSERT_GE(mpv_command(mpv, load), 0);
-
-    int reason = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (reason < 0 && std::chrono::steady_clock::now() < deadline) {
-        const mpv_event* event = mpv_wait_event(mpv, 1.0);
-        if (event->event_id == MPV_EVENT_END_FILE) {
-            reason = static_cast<const mpv_event_end_file*>(event->data)->reason;
-        }
-    }
-    mpv_terminate_destroy(mpv);
-    EXPECT_EQ(reason, MPV_END_FILE_REASON_EOF);
+    EXPECT_EQ(Vantrel::Testing::playToTheEnd(playerURL->absoluteString()), MPV_END_FILE_REASON_EOF);
 
     for (const auto& segment : segments) {
         EXPECT_GE(server.count("GET", prefix + "/" + segment), 1u) << segment;

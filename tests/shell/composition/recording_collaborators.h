@@ -63,7 +63,17 @@ public:
     explicit RecordingTelemetryReporter(EventLog& log) : log_(log) {}
     void submitLifecycle(ClientSessionLifecycleEvent event) override { log_.add("telemetry.submit." + name(event)); }
     void submitScreen(std::string) override {}
-    void submitAction(std::string, std::optional<std::string>, std::optional<std::string>) override {}
+    /// Actions go to `actions` as "<name> <screen> <target>", not to the log.
+    void submitAction(std::string name, std::optional<std::string> screen, std::optional<std::string> target) override
+    {
+        std::lock_guard lock(actionsMutex_);
+        actions_.push_back(name + " " + screen.value_or("-") + " " + target.value_or("-"));
+    }
+    std::vector<std::string> actions() const
+    {
+        std::lock_guard lock(actionsMutex_);
+        return actions_;
+    }
     std::optional<SessionTelemetryCorrelationContext> activeCorrelationContextSnapshot() const override
     {
         return std::nullopt;
@@ -93,6 +103,8 @@ public:
 private:
     static std::string name(ClientSessionLifecycleEvent event) { return std::string(rawValue(event)); }
     EventLog& log_;
+    mutable std::mutex actionsMutex_;
+    std::vector<std::string> actions_;
 };
 
 class RecordingErrorReporter final : public ErrorReporting {
@@ -100,6 +112,18 @@ public:
     explicit RecordingErrorReporter(EventLog& log) : log_(log) {}
     Architecture::Task<void> report(ClientErrorReport) override { co_return; }
     using ErrorReporting::report;
+    using ErrorReporting::submit;
+    /// Reports submitted for an owner are kept, with the owner, in `submitted`.
+    void submit(ClientErrorReport report, std::optional<boost::uuids::uuid> ownerUserID) override
+    {
+        std::lock_guard lock(submittedMutex_);
+        submitted_.emplace_back(std::move(report), ownerUserID);
+    }
+    std::vector<std::pair<ClientErrorReport, std::optional<boost::uuids::uuid>>> submitted() const
+    {
+        std::lock_guard lock(submittedMutex_);
+        return submitted_;
+    }
     Architecture::Task<void> flush() override
     {
         log_.add("errors.flush");
@@ -108,6 +132,8 @@ public:
 
 private:
     EventLog& log_;
+    mutable std::mutex submittedMutex_;
+    std::vector<std::pair<ClientErrorReport, std::optional<boost::uuids::uuid>>> submitted_;
 };
 
 } // namespace Vantrel::CompositionTesting

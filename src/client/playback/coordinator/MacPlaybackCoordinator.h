@@ -12,6 +12,7 @@
 #include "architecture/runtime/Task.h"
 #include "client/playback/MacPlaybackDriving.h"
 #include "client/playback/MacPlaybackRequest.h"
+#include "client/playback/MacPlaybackServices.h"
 #include "client/playback/StreamPlayerRecovery.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -28,26 +29,8 @@ namespace Vantrel {
 
 class MacPreparedPlayback;
 
-/// What the coordinator needs of the rest of the application: the account, preparation,
-/// progress, telemetry and error reports, and the clocks. Main executor only.
-struct MacPlaybackCoordinatorServices {
-    using UUID = boost::uuids::uuid;
-    /// The account signed in now.
-    std::function<std::optional<UUID>()> activeOwner;
-    /// Prepares a request for an account; throws playback issues, network errors, and a
-    /// cancellation when the account is no longer the active one.
-    std::function<Architecture::Task<std::shared_ptr<MacPreparedPlayback>>(MacPlaybackRequest, UUID)> prepare;
-    /// Records the whole minute reached (movies and episodes; others record nothing).
-    std::function<void(const MacPlaybackRequest&, UUID, std::int64_t minute)> checkpoint;
-    /// A playback telemetry event.
-    std::function<void(const std::string& name, const MacPlaybackRequest&, UUID)> event;
-    /// An error report of a failed playback.
-    std::function<void(const MacPlaybackIssue&, const MacPlaybackRequest&, UUID)> report;
-    /// The wall clock.
-    std::function<std::chrono::system_clock::time_point()> now;
-    /// Seconds of a monotonic clock.
-    std::function<double()> uptime;
-};
+/// What the coordinator needs of the rest of the application: the playback services.
+using MacPlaybackCoordinatorServices = MacPlaybackServices;
 
 /// The playback window as the coordinator drives it; a no-op until the window exists.
 class MacPlaybackWindowPresenting {
