@@ -1,7 +1,8 @@
 // The home screen after a restart: a new home screen model loads while the network never
 // answers, until its seven rows hold the stored home that a new response cache (memory empty)
 // read from its file (7 sections of 20 titles with artwork, genres and videos), beside reading
-// the same file and parsing it with Boost.JSON. Goal: at most 3x the bare read and parse.
+// the same file and parsing it with Boost.JSON; the cache's read of the file alone shows the
+// model's share. Goal: at most 3x the bare read and parse.
 #include "architecture/core/ManualClock.h"
 #include "architecture/logging/NoopLogger.h"
 #include "architecture/di/DependencyContext.h"
@@ -193,6 +194,23 @@ void BM_HomeModelShowsStoredHome(benchmark::State& state)
 }
 BENCHMARK(BM_HomeModelShowsStoredHome)->Unit(benchmark::kMillisecond);
 
+/// The cache's share alone: a new cache reads the same file.
+void BM_CacheReadsStoredHome(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        PersonalizationResponseCache cache(f.folder, 86'400);
+        auto snapshot = Architecture::runUntilComplete(f.loop, cache.homeSnapshot(f.scope));
+        if (!snapshot) {
+            state.SkipWithError("the snapshot did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(snapshot);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size));
+}
+BENCHMARK(BM_CacheReadsStoredHome)->Unit(benchmark::kMillisecond);
+
 void BM_ReadAndParse(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -204,5 +222,6 @@ BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_HomeModelShowsStoredHome", "BM_ReadAndParse", 3.0}});
+    return BenchSupport::runWithRatios(argc, argv, {{"BM_HomeModelShowsStoredHome", "BM_ReadAndParse", 3.0},
+                                                    {"BM_CacheReadsStoredHome", "BM_ReadAndParse", 3.0}});
 }
