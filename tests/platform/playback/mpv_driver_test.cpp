@@ -63,6 +63,15 @@ struct Harness {
     {
         driver.setEventHandler([this](const Event& event) { events.push_back(event); });
     }
+    /// A stopped driver has cancelled its timers; their tasks end once this loop runs them.
+    /// Drivers of a test's own are declared after the harness and are gone by now.
+    ~Harness()
+    {
+        driver.stop();
+        loop.runUntilIdle();
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
     MacAVPlayerDriver::Options options(std::chrono::nanoseconds waitingInterval)
     {
