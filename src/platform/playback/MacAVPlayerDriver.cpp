@@ -10,10 +10,15 @@
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/PlaylistRewriter.h"
+#include "platform/system/LinuxAudioOutput.h"
+#include "platform/system/LinuxNetworkPath.h"
+#include "platform/system/LinuxSystemMetrics.h"
 
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -37,6 +42,8 @@ enum Property : std::uint64_t {
     frameDropProperty,
     decoderFrameDropProperty,
     trackListProperty,
+    speedProperty,
+    videoParamsProperty,
 };
 
 enum class TimeControl { unknown, paused, waiting, playing };
@@ -52,16 +59,6 @@ class PlayerError : public std::runtime_error {
 public:
     explicit PlayerError(int code) : std::runtime_error(mpv_error_string(code)) {}
 };
-
-std::function<void()> sleepThenOnMain(std::chrono::nanoseconds delay, std::function<void()> fire)
-{
-    auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire) -> Architecture::Task<void> {
-        co_await Architecture::sleepFor(delay); // a cancelled sleep throws and ends the task
-        fire();
-    };
-    auto handle = Architecture::spawn(task(delay, std::move(fire)), &Architecture::mainExecutor());
-    return [handle] { handle.cancel(); };
-}
 
 void cancelIfSet(std::function<void()>& cancel)
 {
@@ -80,6 +77,8 @@ struct MpvTrack {
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::int64_t demuxerIndex = 0;
+    std::string codec;
+    double frameRate = 0;
 };
 
 const mpv_node* memberOf(const mpv_node& map, std::string_view key)
@@ -122,6 +121,10 @@ std::vector<MpvTrack> tracksOf(const mpv_node& list)
         track.width = integer("demux-w");
         track.height = integer("demux-h");
         track.demuxerIndex = integer("ff-index");
+        track.codec = text("codec").value_or("");
+        if (const mpv_node* fps = memberOf(entry, "demux-fps"); fps && fps->format == MPV_FORMAT_DOUBLE) {
+            track.frameRate = fps->u.double_;
+        }
         tracks.push_back(std::move(track));
     }
     std::stable_sort(tracks.begin(), tracks.end(),
@@ -146,6 +149,72 @@ std::optional<std::size_t> matchTrack(const MacPlaybackTrack& remembered, const 
         }
     }
     return std::nullopt;
+}
+
+/// The four-character code of a codec as mpv names it (FFmpeg's names); 0 for one without.
+std::uint32_t codecCodeOfMpvName(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, std::string_view> codes[] = {
+        {"h264", "avc1"}, {"hevc", "hvc1"}, {"av1", "av01"}, {"vp9", "vp09"}, {"vp8", "vp08"}, {"aac", "mp4a"},
+        {"ac3", "ac-3"}, {"eac3", "ec-3"}, {"opus", "Opus"}, {"flac", "fLaC"}, {"alac", "alac"}, {"mp3", ".mp3"},
+    };
+    for (const auto& [mpvName, code] : codes) {
+        if (name == mpvName) {
+            return StreamPlayerCodecIdentifier::code(code);
+        }
+    }
+    return 0;
+}
+
+/// The transfer function `video-params/gamma` names, as a format description spells it.
+std::optional<std::string> transferOfMpvGamma(std::string_view gamma)
+{
+    if (gamma == "pq") {
+        return std::string(StreamPlayerFormatDescription::transferPQ);
+    }
+    if (gamma == "hlg") {
+        return std::string(StreamPlayerFormatDescription::transferHLG);
+    }
+    if (gamma == "bt.1886") {
+        return std::string(StreamPlayerFormatDescription::transfer709);
+    }
+    return std::nullopt;
+}
+
+/// A master playlist's stream entry as the statistics describe a variant: its video codecs
+/// only.
+StreamPlayerStatsVariant statisticsVariantOf(const PlaylistVariantEntry& entry)
+{
+    static constexpr std::string_view videoCodecs[] = {"avc1", "avc3", "hvc1", "hev1", "dvh1", "dvhe",
+                                                       "dva1", "dvav", "av01", "vp09", "vp08"};
+    StreamPlayerStatsVariant variant;
+    variant.width = entry.width;
+    variant.height = entry.height;
+    variant.frameRate = entry.frameRate;
+    variant.peakBitrate = entry.bandwidth;
+    for (auto& code : StreamPlayerStatsVariant::codecTypes(entry.codecs)) {
+        if (std::find(std::begin(videoCodecs), std::end(videoCodecs), code) != std::end(videoCodecs)) {
+            variant.videoCodecTypes.push_back(std::move(code));
+        }
+    }
+    using Range = StreamPlayerStatsVariant::VideoRange;
+    variant.videoRange = entry.videoRange == "PQ"    ? Range::pq
+                         : entry.videoRange == "HLG" ? Range::hlg
+                         : entry.videoRange == "SDR" ? Range::sdr
+                                                     : Range::unknown;
+    return variant;
+}
+
+StreamPlayerStatsSnapshot::PlaybackSource playbackSourceOf(const std::string& url, bool isLocal)
+{
+    using Source = StreamPlayerStatsSnapshot::PlaybackSource;
+    if (isLocal) {
+        return Source::download;
+    }
+    const auto colon = url.find(':');
+    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme == "http" || scheme == "https" ? Source::streaming : Source::unknown;
 }
 
 /// One seek of the driver: finishes once, with the first of restart, time-out, a newer seek,
@@ -201,6 +270,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::unique_ptr<Wakeup> wakeup;
     std::uint64_t handleGeneration = 0;
     bool statisticsVisible = false;
+    std::unique_ptr<StreamPlayerStatsMonitor> monitor;
+    double speed = 1;
 
     // Kept across loads.
     std::optional<MacPlaybackQuality> selectedQuality;
@@ -240,6 +311,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     double lastThroughput = 0;
 
     // Statistics of the current load.
+    std::chrono::steady_clock::time_point loadStartedAt;
+    /// The master playlist's stream entries, once the proxy served it.
+    std::vector<PlaylistVariantEntry> variantEntries;
+    std::optional<StreamPlayerStatsVariant> reportedVariant;
+    double videoWidth = 0;
+    double videoHeight = 0;
+    std::string videoGamma;
     std::int64_t stallStarts = 0;
     std::int64_t frameDrops = 0;
     std::int64_t decoderFrameDrops = 0;
@@ -262,6 +340,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         endLoad();
         releaseHandle();
+        monitor.reset();
     }
 
     void emit(Event event) const
@@ -313,6 +392,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, trackListProperty, "track-list", MPV_FORMAT_NODE);
+            mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
+            mpv_observe_property(handle, videoParamsProperty, "video-params", MPV_FORMAT_NODE);
         }
         ++handleGeneration;
         wakeup = std::make_unique<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
@@ -354,6 +435,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void endLoad()
     {
+        if (monitor) {
+            monitor->stop();
+        }
         ++loadGeneration;
         cancelIfSet(cancelReadiness);
         cancelIfSet(cancelTicker);
@@ -374,6 +458,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         lastFailedStatus.reset();
         lastThroughput = 0;
         stallStarts = frameDrops = decoderFrameDrops = 0;
+        variantEntries.clear();
+        reportedVariant.reset();
+        videoWidth = videoHeight = 0;
+        videoGamma.clear();
         cacheRanges.clear();
         mpvTracks.clear();
         tracksSeen = tracksDiscovered = false;
@@ -426,7 +514,159 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         value.observedBitrate = lastThroughput;
         value.stalls = stallStarts;
         value.droppedFrames = frameDrops + decoderFrameDrops;
+        if (reportedVariant && reportedVariant->peakBitrate) {
+            value.indicatedBitrate = *reportedVariant->peakBitrate;
+        }
+        if (monitor) {
+            value.details = monitor->snapshot();
+        }
         return value;
+    }
+
+    // MARK: Statistics monitor
+
+    /// What the monitor reads of the current load: values kept current by mpv's reports.
+    StreamPlayerStatsMonitor::PlayerReading reading() const
+    {
+        StreamPlayerStatsMonitor::PlayerReading value;
+        if (!handle) {
+            return value;
+        }
+        value.item = loadGeneration;
+        value.isReady = ready && !failed;
+        value.presentationSize = {videoWidth, videoHeight};
+        using State = StreamPlayerStatsSnapshot::PlaybackState;
+        value.playbackState = timeControl == TimeControl::paused    ? State::paused
+                              : timeControl == TimeControl::waiting ? State::waiting
+                              : timeControl == TimeControl::playing ? State::playing
+                                                                    : State::unknown;
+        value.position = currentTime();
+        value.loadedRanges = cacheRanges;
+        if (selectedQuality) {
+            value.maximumResolution = StreamPlayerStatsSnapshot::Size{static_cast<double>(selectedQuality->width),
+                                                                      static_cast<double>(selectedQuality->height)};
+        }
+        if (lastThroughput > 0) {
+            value.observedBitrate = lastThroughput;
+        }
+        value.droppedFrames = frameDrops + decoderFrameDrops;
+        value.stalls = stallStarts;
+        value.audioSelection = selectedAudioID;
+        const std::int64_t videoID = playingVideoID();
+        for (const MpvTrack& track : mpvTracks) {
+            // The video track counts once its pictures show their parameters: its format is
+            // read with them.
+            const bool video = track.type == "video" && track.id == videoID && videoWidth > 0;
+            const bool audioTrack = track.type == "audio" && track.id == selectedAudioID;
+            if (!video && !audioTrack) {
+                continue;
+            }
+            StreamPlayerFormatDescription format;
+            format.mediaType = video ? StreamPlayerFormatDescription::video : StreamPlayerFormatDescription::sound;
+            format.mediaSubtype = codecCodeOfMpvName(track.codec);
+            if (video) {
+                format.transferFunction = transferOfMpvGamma(videoGamma);
+            } else {
+                format.basicFormatID = format.mediaSubtype;
+                const auto position = selectedAudioPosition();
+                value.audioTrackName = position ? std::optional(audio[*position].title) : track.title;
+                value.audioLanguage = track.language;
+                const std::string code = StreamPlayerCodecIdentifier::fourCC(format.mediaSubtype);
+                if (!code.empty()) {
+                    value.audioCodecTypes.push_back(code);
+                }
+            }
+            // mpv numbers the tracks of each kind on their own: audio ids go above video ids.
+            const std::int64_t id = video ? track.id : track.id + (std::int64_t{1} << 32);
+            value.formatTracks.push_back({format.mediaType, id});
+            value.formatDescriptions[id] = {format};
+        }
+        return value;
+    }
+
+    /// The stream entry of the variant playing: the entry at the playing video track's place
+    /// among the video tracks, when its declared size is the track's.
+    std::optional<StreamPlayerStatsVariant> playingVariant() const
+    {
+        const std::int64_t videoID = playingVideoID();
+        std::size_t position = 0;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type != "video") {
+                continue;
+            }
+            if (track.id == videoID) {
+                if (position >= variantEntries.size()) {
+                    return std::nullopt;
+                }
+                const PlaylistVariantEntry& entry = variantEntries[position];
+                const bool sizeAgrees = !entry.width || !entry.height || track.width == 0 ||
+                                        (*entry.width == static_cast<double>(track.width) &&
+                                         *entry.height == static_cast<double>(track.height));
+                return sizeAgrees ? std::optional(statisticsVariantOf(entry)) : std::nullopt;
+            }
+            ++position;
+        }
+        return std::nullopt;
+    }
+
+    /// A variant counts as switched to once the decoder shows its picture size.
+    void updateVariant()
+    {
+        if (!monitor || !ready) {
+            return;
+        }
+        const auto variant = playingVariant();
+        if (!variant || variant == reportedVariant) {
+            return;
+        }
+        if (variant->width && variant->height &&
+            (videoWidth != *variant->width || videoHeight != *variant->height)) {
+            return; // the new variant's pictures have not come yet
+        }
+        const auto from = std::exchange(reportedVariant, variant);
+        monitor->variantSwitched(loadGeneration, from, *variant, std::chrono::system_clock::now(), true);
+    }
+
+    double secondsSinceLoad() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStartedAt).count();
+    }
+
+    void monitorKeptUp(std::optional<double> initialSeconds)
+    {
+        if (monitor) {
+            monitor->keptUp(loadGeneration, reportedVariant, std::chrono::system_clock::now(), initialSeconds);
+        }
+    }
+
+    void reportPlaybackError(const std::string& domain, std::int64_t code)
+    {
+        if (monitor) {
+            monitor->errorOccurred(loadGeneration, domain, code, std::chrono::system_clock::now());
+        }
+    }
+
+    void startMonitoring(const Source& source)
+    {
+        if (!monitor) {
+            return;
+        }
+        monitor->start(loadGeneration, playbackSourceOf(source.url, source.isLocal));
+        const std::weak_ptr<Core> weak = weak_from_this();
+        const std::uint64_t generation = loadGeneration;
+        monitor->onSnapshotChange = [weak, generation](const StreamPlayerStatsSnapshot&) {
+            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation &&
+                                               held->statisticsVisible && held->entryID >= 0) {
+                held->emitTime();
+            }
+        };
+        monitor->onPlaybackError = [weak, generation](const std::string& domain, std::int64_t code,
+                                                      StreamPlayerStatsMonitor::Date date) {
+            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
+                held->emit(Event{Event::StatisticsError{domain, code, date}});
+            }
+        };
+        monitor->setVisible(statisticsVisible);
     }
 
     void emitTime()
@@ -486,12 +726,24 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void outcomeArrived(const StreamRequestOutcome& outcome)
     {
+        if (!outcome.variants.empty()) {
+            variantEntries = outcome.variants;
+            updateVariant();
+        }
         if (outcome.playerClosed) {
             return; // the player let go of the answer itself, as on a seek: no failure
+        }
+        if (outcome.status != 0 && (outcome.status < 200 || outcome.status >= 300)) {
+            reportPlaybackError("http", outcome.status);
+        } else if (outcome.error) {
+            reportPlaybackError("url", static_cast<std::int64_t>(*outcome.error));
         }
         const bool success = outcome.status >= 200 && outcome.status < 300 && !outcome.error;
         if (outcome.status != 0 && (outcome.status < 200 || outcome.status >= 300)) {
             lastFailedStatus = outcome.status;
+        }
+        if (success && outcome.segment) {
+            segmentServed(outcome);
         }
         if (success) {
             unservedResources.erase(outcome.resourceKey);
@@ -501,6 +753,41 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
         } else {
             unservedResources[outcome.resourceKey] = outcome.status;
+        }
+    }
+
+    /// A media segment the proxy served, as the statistics observe it.
+    void segmentServed(const StreamRequestOutcome& outcome)
+    {
+        if (!monitor) {
+            return;
+        }
+        using Observation = StreamPlayerSegmentObservation;
+        using Media = StreamRequestOutcome::Segment::Media;
+        const auto now = std::chrono::system_clock::now();
+        Observation::ResourceInput resource;
+        resource.responseEnd = now;
+        resource.requestStart = now - std::chrono::duration_cast<std::chrono::system_clock::duration>(outcome.total);
+        Observation::TransactionInput transaction;
+        transaction.fetchType = Observation::TransactionInput::FetchType::network;
+        transaction.requestStart = resource.requestStart;
+        transaction.responseEnd = now;
+        transaction.statusCode = outcome.status;
+        // Cellular counts as metered; nothing here limits data otherwise.
+        transaction.isCellular = transaction.isExpensive =
+            monitor->snapshot().deviceNetworkInterface == StreamPlayerNetworkContext::cellular;
+        if (!outcome.protocol.empty()) {
+            transaction.protocolName = outcome.protocol;
+        }
+        resource.transactions = std::vector<Observation::TransactionInput>{transaction};
+        const Media media = outcome.segment->media;
+        const auto type = media == Media::video   ? Observation::MediaType::video
+                          : media == Media::muxed ? Observation::MediaType::muxed
+                          : media == Media::audio ? Observation::MediaType::audio
+                                                  : Observation::MediaType::other;
+        if (const auto observation = Observation::make(type, outcome.segment->isInitialization,
+                                                       outcome.segment->duration, resource, now)) {
+            monitor->segmentCompleted(loadGeneration, *observation);
         }
     }
 
@@ -533,6 +820,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (end.reason == MPV_END_FILE_REASON_ERROR) {
             ended = true;
+            reportPlaybackError("other", end.error);
             fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)),
                                                        lastFailedStatus));
         } else if (end.reason == MPV_END_FILE_REASON_EOF) {
@@ -593,6 +881,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 }
                 emit(Event{Event::Ready{}});
                 discoverTracks();
+                updateVariant();
             }
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
@@ -604,10 +893,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 // restarts once, at the target.
                 seekRestarted();
                 if (!std::exchange(restarted, true)) {
+                    monitorKeptUp(secondsSinceLoad());
                     updateTimeControl();
                 }
             } else if (!restarted) {
                 restarted = true;
+                monitorKeptUp(secondsSinceLoad());
                 updateTimeControl();
             } else {
                 emit(Event{Event::Jumped{currentTime()}});
@@ -656,10 +947,35 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 updateTimeControl();
             }
             break;
-        case pausedForCacheProperty:
-            pausedForCache = hasFlag && *static_cast<const int*>(value.data) != 0;
+        case pausedForCacheProperty: {
+            const bool waited = std::exchange(pausedForCache, hasFlag && *static_cast<const int*>(value.data) != 0);
             updateTimeControl();
+            if (waited && !pausedForCache && restarted) {
+                monitorKeptUp(std::nullopt);
+            }
             break;
+        }
+        case speedProperty:
+            if (hasDouble && *static_cast<const double*>(value.data) != speed) {
+                speed = *static_cast<const double*>(value.data);
+                if (monitor && started) {
+                    monitor->rateChanged(loadGeneration, reportedVariant, std::chrono::system_clock::now());
+                }
+            }
+            break;
+        case videoParamsProperty: {
+            const auto* params = hasNode ? static_cast<const mpv_node*>(value.data) : nullptr;
+            const auto number = [params](const char* key) {
+                const mpv_node* found = params ? memberOf(*params, key) : nullptr;
+                return found && found->format == MPV_FORMAT_INT64 ? static_cast<double>(found->u.int64) : 0.0;
+            };
+            const mpv_node* gamma = params ? memberOf(*params, "gamma") : nullptr;
+            videoWidth = number("w");
+            videoHeight = number("h");
+            videoGamma = gamma && gamma->format == MPV_FORMAT_STRING ? gamma->u.string : "";
+            updateVariant();
+            break;
+        }
         case timePositionProperty:
             if (hasDouble) {
                 position = *static_cast<const double*>(value.data);
@@ -707,6 +1023,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 if (ready && !tracksDiscovered) {
                     discoverTracks();
                 }
+                updateVariant();
             }
             break;
         default:
@@ -927,16 +1244,64 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     }
 };
 
+namespace {
+
+/// The monitor's sources: the driver's player values and timer, and this computer's own for
+/// what the options leave empty.
+StreamPlayerStatsMonitor::Sources statisticsSources(MacAVPlayerDriver::Core& core)
+{
+    StreamPlayerStatsMonitor::Sources sources = core.options.statisticsSources;
+    const std::weak_ptr<MacAVPlayerDriver::Core> weak = core.weak_from_this();
+    sources.player = [weak] {
+        const auto held = weak.lock();
+        return held ? held->reading() : StreamPlayerStatsMonitor::PlayerReading{};
+    };
+    if (!sources.schedule) {
+        sources.schedule = core.options.schedule;
+    }
+    if (!sources.systemMetrics) {
+        // The power profile is asked on the message bus, which may take a while: once, off the
+        // main executor; the thermal zones are plain files.
+        auto lowPower = std::make_shared<std::atomic<int>>(-1);
+        Architecture::globalExecutor().enqueue([lowPower] {
+            const auto value = LinuxSystemMetrics::lowPowerMode();
+            lowPower->store(value ? static_cast<int>(*value) : -1);
+        });
+        sources.systemMetrics = [lowPower] {
+            const int known = lowPower->load();
+            return StreamPlayerStatsMonitor::SystemMetrics{
+                LinuxSystemMetrics::thermalState(), known < 0 ? std::nullopt : std::optional<bool>(known == 1)};
+        };
+    }
+    if (!sources.networkWatch) {
+        sources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler handler) {
+            return LinuxNetworkPath::startWatching(std::move(handler));
+        };
+    }
+    if (!sources.audioReader) {
+        sources.audioReader = [] { return LinuxAudioOutput::read(); };
+        sources.audioSubscribe = [](std::function<void()> onChange) {
+            return LinuxAudioOutput::subscribe(std::move(onChange));
+        };
+    }
+    return sources;
+}
+
+} // namespace
+
 MacAVPlayerDriver::MacAVPlayerDriver() : MacAVPlayerDriver(Options{}) {}
 
 MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<Core>())
 {
     core_->options = std::move(options);
     if (!core_->options.schedule) {
-        core_->options.schedule = sleepThenOnMain;
+        core_->options.schedule = StreamPlayerStatsMonitor::sleepThenOnMain;
     }
     if (!core_->options.outcomes) {
         core_->options.outcomes = &StreamOutcomeFanout::shared();
+    }
+    if (core_->options.collectsStatistics) {
+        core_->monitor = std::make_unique<StreamPlayerStatsMonitor>(statisticsSources(*core_));
     }
 }
 
@@ -976,10 +1341,12 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     core.requestPause(true);
     core.paused = true;
     const char* arguments[] = {"loadfile", source.url.c_str(), "replace", nullptr};
+    core.loadStartedAt = std::chrono::steady_clock::now();
     if (mpv_command_async(core.handle, core.loadGeneration, arguments) < 0) {
         core.fail(MacPlaybackIssue::playbackFailed());
         return;
     }
+    core.startMonitoring(source);
     const std::weak_ptr<Core> weak = core_;
     const std::uint64_t generation = core.loadGeneration;
     core.cancelReadiness = core.options.schedule(core.options.readinessTimeout, [weak, generation] {
@@ -1078,8 +1445,18 @@ void MacAVPlayerDriver::setStatisticsVisible(bool visible)
         return;
     }
     core_->statisticsVisible = visible;
+    if (core_->monitor) {
+        core_->monitor->setVisible(visible);
+    }
     if (visible && core_->handle && core_->entryID >= 0) {
         core_->emitTime();
+    }
+}
+
+void MacAVPlayerDriver::setApplicationActive(bool active)
+{
+    if (core_->monitor) {
+        core_->monitor->setSceneActive(active);
     }
 }
 

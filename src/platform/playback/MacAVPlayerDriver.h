@@ -4,10 +4,12 @@
 // until `stop()`; mpv's events are drained on the main executor and checked against the handle
 // and the load they belong to, so nothing of an earlier load or of a stopped player is
 // reported. A stream's completion and failures also weigh what the loopback proxy answered the
-// player (`StreamOutcomeFanout`). libmpv stays inside the .cpp.
+// player (`StreamOutcomeFanout`). With statistics, one `StreamPlayerStatsMonitor` per driver
+// follows each load; `time` carries its snapshot. libmpv stays inside the .cpp.
 
 #include "client/playback/MacPlaybackDriving.h"
 #include "platform/playback/DisplaySleepInhibiting.h"
+#include "platform/playback/StreamPlayerStatsMonitor.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -46,6 +48,10 @@ public:
         std::shared_ptr<DisplaySleepInhibiting> displaySleep;
         /// Where the proxy's answers to the player come from; null: the process's fan-out.
         StreamOutcomeFanout* outcomes = nullptr;
+        /// The statistics monitor's sources besides the player; an empty one takes this
+        /// computer's own (thermal zones, the power profile, the network path, the sound
+        /// server) and the driver's timer.
+        StreamPlayerStatsMonitor::Sources statisticsSources;
     };
 
     /// What to play: the address the player opens, whether it is a file on this computer, and
@@ -72,6 +78,9 @@ public:
     double currentTime() const override;
     Architecture::Task<bool> seek(double seconds) override;
     void setStatisticsVisible(bool visible) override;
+    /// Whether the application is active (the desktop's application state); the statistics are
+    /// sampled only while it is.
+    void setApplicationActive(bool active);
 
     std::vector<MacPlaybackTrack> audioTracks() const override;
     std::vector<MacPlaybackTrack> subtitleTracks() const override;

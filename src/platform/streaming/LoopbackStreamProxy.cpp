@@ -331,6 +331,14 @@ struct LoopbackStreamProxy::State {
     std::thread acceptThread;
     bool stopping = false;
     std::map<boost::uuids::uuid, std::shared_ptr<Pool>> pools;
+    /// What the playlists served for a registration said of the resources they name (by
+    /// resource key, never a URL): the kind of each media playlist a master names, and the
+    /// segments of each media playlist, replaced whenever that playlist is served again.
+    struct PlaylistRoles {
+        std::map<std::uint64_t, StreamRequestOutcome::Segment::Media> playlistMedia;
+        std::map<std::uint64_t, std::map<std::uint64_t, StreamRequestOutcome::Segment>> segmentsOfPlaylist;
+    };
+    std::map<boost::uuids::uuid, PlaylistRoles> roles;
     std::set<ActiveRequest*> active;
     std::map<int, Connection> connections;
     std::condition_variable connectionsEnded;
@@ -419,6 +427,7 @@ struct LoopbackStreamProxy::State {
         std::vector<std::shared_ptr<Pool>> retired;
         {
             std::lock_guard guard(lock);
+            std::erase_if(roles, [&matches](const auto& entry) { return matches(entry.first); });
             for (auto it = pools.begin(); it != pools.end();) {
                 if (matches(it->first)) {
                     it->second->cancelled = cancel;
@@ -442,6 +451,68 @@ struct LoopbackStreamProxy::State {
         for (const auto& pool : retired) {
             pool->retire();
         }
+    }
+
+    /// Records what a served playlist says of the resources it names.
+    void recordPlaylist(const boost::uuids::uuid& registrationID, std::uint64_t playlistKey,
+                        const std::vector<PlaylistReference>& references)
+    {
+        using Media = StreamRequestOutcome::Segment::Media;
+        std::lock_guard guard(lock);
+        PlaylistRoles& known = roles[registrationID];
+        std::map<std::uint64_t, StreamRequestOutcome::Segment> segments;
+        const auto found = known.playlistMedia.find(playlistKey);
+        const Media media = found != known.playlistMedia.end() ? found->second : Media::unknown;
+        for (const PlaylistReference& reference : references) {
+            const std::uint64_t key = streamResourceKeyOf(reference.url);
+            switch (reference.kind) {
+            case PlaylistReference::Kind::variantPlaylist:
+                known.playlistMedia[key] = reference.carriesAudio ? Media::muxed : Media::video;
+                break;
+            case PlaylistReference::Kind::audioPlaylist:
+                known.playlistMedia[key] = Media::audio;
+                break;
+            case PlaylistReference::Kind::segment:
+                segments[key] = {media, reference.duration, false};
+                break;
+            case PlaylistReference::Kind::initialization:
+                segments[key] = {media, 0, true};
+                break;
+            }
+        }
+        if (segments.empty()) {
+            known.segmentsOfPlaylist.erase(playlistKey);
+        } else {
+            known.segmentsOfPlaylist[playlistKey] = std::move(segments);
+        }
+    }
+
+    std::optional<StreamRequestOutcome::Segment> segmentRole(const boost::uuids::uuid& registrationID,
+                                                             std::uint64_t key) const
+    {
+        std::lock_guard guard(lock);
+        const auto known = roles.find(registrationID);
+        if (known == roles.end()) {
+            return std::nullopt;
+        }
+        for (const auto& [playlist, segments] : known->second.segmentsOfPlaylist) {
+            if (const auto found = segments.find(key); found != segments.end()) {
+                return found->second;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// The key the proxy gives a request for this upstream resource.
+    static std::uint64_t streamResourceKeyOf(const URL& url)
+    {
+        const auto path = url.percentEncodedPath();
+        std::string rest(path.starts_with('/') ? path.substr(1) : path);
+        if (const auto query = url.percentEncodedQuery()) {
+            rest += '?';
+            rest += *query;
+        }
+        return streamResourceKey(rest);
     }
 
     void acceptLoop();
@@ -606,6 +677,13 @@ private:
         long osErrno = 0;
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
         osErrno_ = osErrno;
+        long version = 0;
+        curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+        protocol_ = version == CURL_HTTP_VERSION_1_0   ? "http/1.0"
+                    : version == CURL_HTTP_VERSION_1_1 ? "http/1.1"
+                    : version == CURL_HTTP_VERSION_2_0 ? "h2"
+                    : version == CURL_HTTP_VERSION_3   ? "h3"
+                                                       : "";
         curl_multi_remove_handle(request.multi, easy);
         curl_slist_free_all(fields);
         return result;
@@ -829,6 +907,8 @@ private:
             return loopback ? std::optional(loopback->absoluteString()) : std::nullopt;
         };
         const auto rewritten = rewritePlaylist(playlist_, currentURL_, proxyForm);
+        outcome.variants = playlistVariants(playlist_);
+        state_.recordPlaylist(registrationID_, outcome.resourceKey, playlistReferences(playlist_, currentURL_));
         status_ = 200; // the whole rewritten playlist, also when the server sent all of it as a range
         contentLength_ = rewritten.size();
         contentRange_.reset();
@@ -863,6 +943,7 @@ private:
 
     bool finish(StreamRequestOutcome& outcome, bool reusable)
     {
+        outcome.protocol = protocol_;
         outcome.status = sentStatus_;
         outcome.bytes = sent_;
         outcome.firstByte = firstByte_;
@@ -890,6 +971,7 @@ private:
     Mode mode_ = Mode::undecided;
     bool sinkFailed_ = false;
     long osErrno_ = 0;
+    std::string protocol_;
     std::string playlist_;
 
     /// The answer's head waits in `pendingHead_`, and body bytes in the first `staged_` bytes of
@@ -1125,6 +1207,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         pool->checkIn(std::move(slot));
     }
     outcome.total = Clock::now() - arrival;
+    outcome.segment = segmentRole(registration->registrationID, outcome.resourceKey);
     if (configuration.observer) {
         configuration.observer(outcome);
     }

@@ -2,6 +2,7 @@
 
 #include "client/networking/StreamingProxyService.h"
 #include "network/core/URLError.h"
+#include "platform/streaming/PlaylistRewriter.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -11,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 
@@ -37,6 +40,21 @@ struct StreamRequestOutcome {
     /// with a key of this process, equal for every request of the same resource. 0 when the
     /// request named no resource of a registration.
     std::uint64_t resourceKey = 0;
+    /// A master playlist's stream entries, when the answer was one.
+    std::vector<PlaylistVariantEntry> variants;
+    /// What a playlist served earlier for the same registration said of this resource, when it
+    /// named it as a segment.
+    struct Segment {
+        enum class Media { video, muxed, audio, unknown };
+        Media media = Media::unknown;
+        /// The EXTINF duration in seconds; 0 for an initialization segment.
+        double duration = 0;
+        bool isInitialization = false;
+    };
+    std::optional<Segment> segment;
+    /// The HTTP version the upstream server answered with ("http/1.1", "h2", "h3"); empty when
+    /// unknown.
+    std::string protocol;
 };
 
 /// The `resourceKey` the proxy gives a request for this upstream path and query (the part of

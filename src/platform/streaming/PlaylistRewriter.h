@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 
@@ -19,5 +20,40 @@ std::string rewritePlaylist(std::string_view playlist, const VantrelNetwork::URL
 
 /// Whether a response is an HLS playlist, by its content type or else its path.
 bool isPlaylistResponse(std::string_view contentType, std::string_view path);
+
+/// One stream entry of a master playlist (#EXT-X-STREAM-INF), as declared: what the player may
+/// be told about the variant it plays. Holds no URI.
+struct PlaylistVariantEntry {
+    std::optional<double> bandwidth;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> frameRate;
+    /// The CODECS attribute's entries ("avc1.64001f", "mp4a.40.2").
+    std::vector<std::string> codecs;
+    /// "SDR", "PQ", "HLG" or empty.
+    std::string videoRange;
+
+    friend bool operator==(const PlaylistVariantEntry&, const PlaylistVariantEntry&) = default;
+};
+
+/// The stream entries of a master playlist in their order; empty for a media playlist.
+std::vector<PlaylistVariantEntry> playlistVariants(std::string_view playlist);
+
+/// What a playlist says one of the URIs it names is.
+struct PlaylistReference {
+    enum class Kind { segment, initialization, variantPlaylist, audioPlaylist };
+    Kind kind = Kind::segment;
+    /// The URI resolved against the playlist's URL.
+    VantrelNetwork::URL url;
+    /// A segment's EXTINF duration in seconds; 0 when it has none.
+    double duration = 0;
+    /// A variant playlist whose segments carry its audio too: its CODECS name an audio codec and
+    /// no AUDIO group brings the sound separately.
+    bool carriesAudio = false;
+};
+
+/// The segments, initialization segments, variant and audio playlists a playlist names, in
+/// order; references that do not resolve are left out.
+std::vector<PlaylistReference> playlistReferences(std::string_view playlist, const VantrelNetwork::URL& playlistURL);
 
 } // namespace Vantrel

@@ -67,6 +67,7 @@ struct Harness {
     /// Drivers of a test's own are declared after the harness and are gone by now.
     ~Harness()
     {
+        proxiedDriver.reset();
         driver.stop();
         loop.runUntilIdle();
     }
@@ -80,6 +81,12 @@ struct Harness {
         options.statisticsWaitingInterval = waitingInterval;
         options.preventsDisplaySleep = true;
         options.displaySleep = displaySleep;
+        // The statistics read nothing of this computer here.
+        options.statisticsSources.systemMetrics = [] { return StreamPlayerStatsMonitor::SystemMetrics{}; };
+        options.statisticsSources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler) {
+            return StreamPlayerNetworkContextMonitor::Cancel{};
+        };
+        options.statisticsSources.audioReader = [] { return MacPlaybackAudioOutputMonitor::Snapshot{}; };
         options.schedule = [this](std::chrono::nanoseconds delay,
                                   std::function<void()> fire) -> std::function<void()> {
             if (delay == 30s || delay == 10s) {
@@ -95,6 +102,16 @@ struct Harness {
         };
         return options;
     }
+
+    /// A driver of the stream's own, reporting here; the stream must outlive the harness.
+    template <class Stream>
+    MacAVPlayerDriver& driverFor(Stream& stream)
+    {
+        proxiedDriver = std::make_unique<MacAVPlayerDriver>(stream.options(options(1s)));
+        proxiedDriver->setEventHandler([this](const Event& event) { events.push_back(event); });
+        return *proxiedDriver;
+    }
+    std::unique_ptr<MacAVPlayerDriver> proxiedDriver;
 
     bool waitFor(const Event& event, std::chrono::seconds timeout = 20s)
     {
@@ -338,12 +355,39 @@ TEST(MpvDriver, AStreamEndsAsCompletedOnlyWhenEverySegmentWasServed)
         if (c.failure) {
             EXPECT_EQ(h.count(Event{Event::Failed{*c.failure}}), 1);
             EXPECT_EQ(h.count(completed), 0);
+            // The refusal also reaches the statistics as an HTTP error.
+            const auto error = std::find_if(h.events.begin(), h.events.end(), [](const Event& event) {
+                return std::holds_alternative<Event::StatisticsError>(event.value);
+            });
+            ASSERT_NE(error, h.events.end());
+            EXPECT_EQ(std::get<Event::StatisticsError>(error->value).domain, "http");
         } else {
             EXPECT_EQ(h.count(completed), 1);
             EXPECT_EQ(h.count<Event::Failed>(), 0);
         }
         driver.stop();
     }
+}
+
+TEST(MpvDriver, APlaylistHeldBackTimesOutAtThirtySeconds)
+{
+    const fs::path folder = Testing::variantHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "master.m3u8", {{"master.m3u8", {200, true}}});
+    Harness h;
+    MacAVPlayerDriver& driver = h.driverFor(stream);
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.loop.runUntil([&] { return stream.heldRequests > 0; }, 10s));
+    h.idle(200ms);
+    EXPECT_TRUE(h.events.empty() || h.count<Event::Failed>() == 0);
+    ASSERT_TRUE(h.held[30s]);
+    h.held[30s](); // the readiness clock reaches thirty seconds
+    EXPECT_EQ(h.count(Event{Event::Failed{MacPlaybackIssue::timedOut()}}), 1);
+    EXPECT_EQ(h.count(ready), 0);
+    driver.stop();
+    stream.release();
+    h.idle(300ms);
+    EXPECT_EQ(h.count<Event::Failed>(), 1);
 }
 
 TEST(MpvDriver, AHeldSegmentStallsPlaybackAndTheStatisticsKeepComing)
@@ -450,6 +494,79 @@ TEST(MpvDriver, ASeekEndsOnceWhenItsTimeOutANewerSeekOrItsCallerComesFirst)
     driver.stop();
     ASSERT_TRUE(h.loop.runUntil([&] { return fourth.has_value(); }, 1s));
     EXPECT_EQ(fourth, false);
+}
+
+// The server refuses the 3-6 s segment: mpv skips to the next one it can read and restarts
+// there, too far from the target for the seek to count.
+TEST(MpvDriver, ASeekIntoARefusedSegmentDoesNotLand)
+{
+    const fs::path folder = Testing::variantHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "master.m3u8", {{"v0_seg1.ts", {403}}, {"v1_seg1.ts", {403}}});
+    Harness h;
+    MacAVPlayerDriver& driver = h.driverFor(stream);
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(ready));
+    std::optional<bool> result;
+    auto body = [](MacAVPlayerDriver& driver, std::optional<bool>& result) -> Architecture::Task<void> {
+        result = co_await driver.seek(3.5);
+    };
+    Architecture::spawn(body(driver, result), &h.loop);
+    ASSERT_TRUE(h.loop.runUntil([&] { return result.has_value(); }, 15s));
+    EXPECT_EQ(result, false);
+    EXPECT_GT(std::abs(driver.currentTime() - 3.5), 2.0) << driver.currentTime();
+}
+
+TEST(MpvDriver, TheStatisticsNameThePlayingVariantAndItsFormats)
+{
+    const fs::path folder = Testing::variantHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "master.m3u8");
+    Harness h;
+    MacAVPlayerDriver& driver = h.driverFor(stream);
+    driver.setStatisticsVisible(true);
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.play(1);
+    // Until the variant is known and its formats were read.
+    const auto latest = [&h]() -> std::optional<MacPlaybackStatistics> {
+        for (auto it = h.events.rbegin(); it != h.events.rend(); ++it) {
+            if (const auto* time = std::get_if<Event::Time>(&it->value)) {
+                return time->statistics;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(h.loop.runUntil(
+        [&] {
+            const auto statistics = latest();
+            return statistics && statistics->details && statistics->details->variant &&
+                   statistics->details->videoFormat && statistics->details->audioFormat &&
+                   statistics->details->segmentObservation && statistics->details->startupReadySeconds;
+        },
+        10s));
+    const MacPlaybackStatistics statistics = *latest();
+    const StreamPlayerStatsSnapshot& details = *statistics.details;
+    EXPECT_EQ(details.variant->width, 1280);
+    EXPECT_EQ(details.variant->height, 720);
+    EXPECT_EQ(details.variant->videoCodecTypes, std::vector<std::string>{"avc1"});
+    ASSERT_TRUE(details.variant->peakBitrate);
+    EXPECT_EQ(statistics.indicatedBitrate, *details.variant->peakBitrate);
+    EXPECT_EQ(details.videoFormat->codecTypes, std::vector<std::string>{"avc1"});
+    EXPECT_EQ(details.audioFormat->codecTypes, std::vector<std::string>{"mp4a"});
+    EXPECT_EQ(details.playbackSource, StreamPlayerStatsSnapshot::PlaybackSource::streaming);
+    EXPECT_EQ(details.presentationSize, (StreamPlayerStatsSnapshot::Size{1280, 720}));
+    EXPECT_EQ(details.audioLanguage, "en");
+    // A segment of the playing variant (three seconds of video, the last one two), fetched over
+    // HTTP/1.1 in a fraction of its duration.
+    const StreamPlayerSegmentObservation& segment = *details.segmentObservation;
+    EXPECT_EQ(segment.mediaKind, StreamPlayerSegmentObservation::MediaKind::video);
+    EXPECT_TRUE(segment.segmentDuration == 3 || segment.segmentDuration == 2) << segment.segmentDuration;
+    ASSERT_TRUE(segment.downloadDurationRatio);
+    EXPECT_GT(*segment.downloadDurationRatio, 0);
+    EXPECT_LT(*segment.downloadDurationRatio, 1);
+    EXPECT_EQ(segment.networkProtocol, StreamPlayerSegmentObservation::NetworkProtocol::http1_1);
+    driver.stop();
 }
 
 TEST(MpvDriver, VariantsBecomeQualityCapsAndRenditionsAudioTracks)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 using Vantrel::isPlaylistResponse;
+using Vantrel::PlaylistReference;
+using Vantrel::playlistReferences;
+using Vantrel::playlistVariants;
+using Vantrel::PlaylistVariantEntry;
 using Vantrel::rewritePlaylist;
 using VantrelNetwork::URL;
 
@@ -65,6 +69,59 @@ TEST(PlaylistRewriterTest, PlaylistsAreKnownByTypeOrPath)
     EXPECT_TRUE(isPlaylistResponse("", "/a/INDEX.M3U8"));
     EXPECT_FALSE(isPlaylistResponse("video/mp2t", "/a/seg.ts"));
     EXPECT_FALSE(isPlaylistResponse("text/plain", "/a/m3u8.ts"));
+}
+
+TEST(PlaylistRewriterTest, AMasterPlaylistsStreamEntriesAreReadWithoutTheirURIs)
+{
+    const std::string master = "#EXTM3U\r\n"
+                               "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"en\",URI=\"a.m3u8\"\r\n"
+                               "#EXT-X-STREAM-INF:BANDWIDTH=928000,RESOLUTION=1280x720,CODECS=\"avc1.64001f,mp4a.40.2\","
+                               "FRAME-RATE=25.000,VIDEO-RANGE=PQ,AUDIO=\"aud\"\r\n"
+                               "v0.m3u8?token=secret\r\n"
+                               "#EXT-X-STREAM-INF:BANDWIDTH=x,RESOLUTION=640\n"
+                               "v1.m3u8\n";
+    const auto entries = playlistVariants(master);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].bandwidth, 928000);
+    EXPECT_EQ(entries[0].width, 1280);
+    EXPECT_EQ(entries[0].height, 720);
+    EXPECT_EQ(entries[0].frameRate, 25);
+    EXPECT_EQ(entries[0].codecs, (std::vector<std::string>{"avc1.64001f", "mp4a.40.2"}));
+    EXPECT_EQ(entries[0].videoRange, "PQ");
+    // Unreadable attributes are simply unknown.
+    EXPECT_EQ(entries[1], PlaylistVariantEntry{});
+    EXPECT_TRUE(playlistVariants("#EXTM3U\n#EXTINF:3.0,\nseg0.ts\n").empty());
+}
+
+TEST(PlaylistRewriterTest, ReferencesAreNamedByWhatThePlaylistSaysTheyAre)
+{
+    using Kind = PlaylistReference::Kind;
+    const URL base("https://media.example/api/x/master.m3u8");
+    const auto master = playlistReferences("#EXTM3U\n"
+                                           "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",URI=\"audio/en.m3u8\"\n"
+                                           "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"s\",URI=\"subs.m3u8\"\n"
+                                           "#EXT-X-STREAM-INF:BANDWIDTH=1,CODECS=\"avc1.4d401f,MP4A.40.2\"\n"
+                                           "muxed.m3u8\n"
+                                           "#EXT-X-STREAM-INF:BANDWIDTH=1,CODECS=\"avc1.4d401f,mp4a.40.2\",AUDIO=\"a\"\n"
+                                           "video.m3u8\n",
+                                           base);
+    ASSERT_EQ(master.size(), 3u);
+    EXPECT_EQ(master[0].kind, Kind::audioPlaylist);
+    EXPECT_EQ(master[0].url.absoluteString(), "https://media.example/api/x/audio/en.m3u8");
+    EXPECT_EQ(master[1].kind, Kind::variantPlaylist);
+    EXPECT_TRUE(master[1].carriesAudio);
+    EXPECT_EQ(master[2].kind, Kind::variantPlaylist);
+    EXPECT_FALSE(master[2].carriesAudio); // its sound comes from the audio group
+
+    const auto media = playlistReferences("#EXTM3U\r\n#EXT-X-MAP:URI=\"init.mp4\"\r\n#EXTINF:2.5,\r\nseg0.m4s\r\n"
+                                          "#EXTINF:bad,\r\n/other/seg1.m4s\r\n",
+                                          base);
+    ASSERT_EQ(media.size(), 3u);
+    EXPECT_EQ(media[0].kind, Kind::initialization);
+    EXPECT_EQ(media[1].kind, Kind::segment);
+    EXPECT_EQ(media[1].duration, 2.5);
+    EXPECT_EQ(media[2].duration, 0);
+    EXPECT_EQ(media[2].url.absoluteString(), "https://media.example/other/seg1.m4s");
 }
 
 } // namespace
