@@ -44,14 +44,15 @@ std::vector<std::string> idsOf(const DetailInfoSection& section)
     return ids;
 }
 
-const DetailMetadataItem* chip(const std::vector<DetailMetadataItem>& items, const std::string& id)
+/// A copy of the chip, so it may be read after the list it came from is gone.
+std::optional<DetailMetadataItem> chip(const std::vector<DetailMetadataItem>& items, const std::string& id)
 {
     for (const auto& item : items) {
         if (item.id == id) {
-            return &item;
+            return item;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 const DetailInfoCardItem* card(const std::vector<DetailInfoSection>& sections, const std::string& id)
@@ -128,7 +129,7 @@ TEST_F(DetailPresentersTest, RuntimesRatingsAndCounts)
     }
     Movie movie = fixtureMovie();
     movie.tmdb->core.runtime = 0;
-    EXPECT_EQ(chip(MovieDetailInfoPresenter(std::nullopt).metadataItems(movie), "runtime"), nullptr);
+    EXPECT_EQ(chip(MovieDetailInfoPresenter(std::nullopt).metadataItems(movie), "runtime"), std::nullopt);
 
     const struct {
         double rating;
@@ -220,7 +221,7 @@ TEST_F(DetailPresentersTest, QualityFeatureAndSubtitleBadges)
         movie.subtitles = c.subtitles;
         const auto items = presenter.metadataItems(movie);
         EXPECT_EQ(idsOf(items), c.ids);
-        if (const DetailMetadataItem* quality = chip(items, "video-quality")) {
+        if (const std::optional<DetailMetadataItem> quality = chip(items, "video-quality")) {
             EXPECT_EQ(quality->text, c.variants.size() == 2 ? "4K" : "HD");
         }
     }
@@ -363,7 +364,7 @@ TEST_F(DetailPresentersTest, ShowChips)
         Show dated = fixtureShow();
         dated.tmdb->core->firstAirDate = c.first;
         dated.tmdb->core->lastAirDate = c.last;
-        const DetailMetadataItem* year = chip(presenter.metadataItems(dated), "year");
+        const std::optional<DetailMetadataItem> year = chip(presenter.metadataItems(dated), "year");
         EXPECT_EQ(year ? Text(year->text) : std::nullopt, c.year) << c.first.value_or("<none>");
     }
 
@@ -376,7 +377,7 @@ TEST_F(DetailPresentersTest, ShowChips)
         Show counted = fixtureShow();
         counted.tmdb->core->numberOfSeasons = c.count;
         counted.seasons.resize(c.seasons, counted.seasons.front());
-        const DetailMetadataItem* item = chip(presenter.metadataItems(counted), "seasons");
+        const std::optional<DetailMetadataItem> item = chip(presenter.metadataItems(counted), "seasons");
         EXPECT_EQ(item ? Text(item->text) : std::nullopt, c.text);
     }
 
@@ -405,7 +406,7 @@ TEST_F(DetailPresentersTest, ShowChips)
     EXPECT_EQ(idsOf(remote), (std::vector<std::string>{"year", "seasons", "status", "community-rating", "certification"}));
     EXPECT_EQ(chip(remote, "status")->text, "Returning Series");
     detail.firstAirDate = "abcd";
-    EXPECT_EQ(chip(presenter.metadataItems(detail), "year"), nullptr);
+    EXPECT_EQ(chip(presenter.metadataItems(detail), "year"), std::nullopt);
 }
 
 TEST_F(DetailPresentersTest, AirDatesInTheirSixForms)
