@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <map>
 #include <utility>
 
@@ -70,6 +72,23 @@ std::string decimalWithoutGrouping(double value, int maximumFractionDigits, std:
         char buffer[64];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits).ptr;
         return std::string(buffer, end);
+    }
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+std::string wholePercent(double fraction)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                                        .unit(icu::NoUnit::percent())
+                                        .scale(icu::number::Scale::powerOfTen(2))
+                                        .precision(icu::number::Precision::integer())
+                                        .formatDouble(fraction, status)
+                                        .toString(status);
+    if (U_FAILURE(status)) {
+        return std::to_string(static_cast<long long>(std::llround(fraction * 100))) + "%";
     }
     std::string utf8;
     text.toUTF8String(utf8);

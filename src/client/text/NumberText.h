@@ -18,4 +18,8 @@ std::string integerWithoutGrouping(std::int64_t value, std::string_view localeId
 /// "5.8" for 5.80). Rounds half to even. A non-finite value gives the locale's own text for it.
 std::string decimalWithoutGrouping(double value, int maximumFractionDigits, std::string_view localeIdentifier);
 
+/// The fraction as a whole percentage in the current locale's percent form ("43%" for 0.426
+/// in English, "43 %" in German).
+std::string wholePercent(double fraction);
+
 } // namespace Vantrel::NumberText

@@ -114,6 +114,32 @@ std::string lowercased(std::string_view text)
     return utf8(value);
 }
 
+std::string caseAndDiacriticFolded(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decomposition = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* composition = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return lowercased(text);
+    }
+    icu::UnicodeString value = unicode(text);
+    value.foldCase();
+    icu::UnicodeString decomposed = decomposition->normalize(value, status);
+    if (U_FAILURE(status)) {
+        return lowercased(text);
+    }
+    icu::UnicodeString folded;
+    for (int32_t index = 0; index < decomposed.length();) {
+        const UChar32 point = decomposed.char32At(index);
+        if (u_charType(point) != U_NON_SPACING_MARK) {
+            folded.append(point);
+        }
+        index += U16_LENGTH(point);
+    }
+    icu::UnicodeString composed = composition->normalize(folded, status);
+    return utf8(U_FAILURE(status) ? folded : composed);
+}
+
 std::string lowercasedHashText(std::string_view text)
 {
     return std::to_string(static_cast<std::int64_t>(std::hash<std::string>()(lowercased(text))));

@@ -23,6 +23,10 @@ std::string replacingMatches(std::string_view text, std::string_view pattern, st
 /// Full Unicode lower-casing (root locale).
 std::string lowercased(std::string_view text);
 
+/// The text with case and diacritics folded away, the same for every locale: "É" and "é"
+/// give "e", "Straße" gives "strasse". Marks that carry no base letter of their own go too.
+std::string caseAndDiacriticFolded(std::string_view text);
+
 /// This process's string hash of `lowercased(text)`, as a signed 64-bit decimal number (the
 /// bits kept, so half of all hashes are negative): the fallback identity of a title without an
 /// identifier. Stable within one run only; never stored or sent.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecture/di/DependencyContext.h"
+#include "architecture/presentation/MacFeatureRetirement.h"
 #include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/ViewModel.h"
 #include "architecture/runtime/Spawn.h"
@@ -20,21 +21,6 @@
 #include <vector>
 
 namespace Vantrel {
-
-/// How the feature store retires a screen model it made. A model type declares
-/// `static constexpr MacFeatureRetirement macFeatureRetirement`; without it, `shutdown`.
-enum class MacFeatureRetirement {
-    /// `shutdownActionRuntime()` only.
-    shutdown,
-    /// `invalidateContext()`, then `shutdownActionRuntime()`.
-    invalidateContextThenShutdown,
-    /// `shutdownActionRuntime()`, then a main-executor task hands the model's
-    /// `Action::disappear()` straight to `handleAction` (the runtime no longer takes actions),
-    /// keeping the model alive until handled; the effect it returns is dropped.
-    shutdownThenDisappear,
-    /// `retire()`, which shuts the runtime down itself.
-    retire,
-};
 
 /// The screen models of one library window: root feature models under fixed keys ("home",
 /// "search", "admin", …), detail models by route, the window's browse selections. Detail

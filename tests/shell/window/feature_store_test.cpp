@@ -1,5 +1,6 @@
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
+#include "client/presentation/search/SearchViewModel.h"
 #include "shell/window/MacFeatureStore.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,27 @@ TEST_F(StoreTest, FeatureModelsAreMadeOnceAndRetiredInOrderByKind)
     EXPECT_TRUE(store->downloadBrowseSelection().collapsedGroups().empty());
     onMain([&] { store->retainDetails({MacContentRoute::person(1)}); });
     EXPECT_TRUE(store->isInvalidated());
+}
+
+TEST_F(StoreTest, TheSearchModelIsResetBeforeItsRuntimeStops)
+{
+    auto store = std::make_unique<MacFeatureStore>(Architecture::DependencyContext(), 12);
+    std::shared_ptr<SearchViewModel> search;
+    onMain([&] {
+        search = store->model<SearchViewModel>(
+            "search", [] { return std::make_shared<SearchViewModel>(std::nullopt, 20, SearchMode::recommendations); });
+        search->submitAction(SearchAction::setFilter(SearchFilter::shows));
+    });
+    loop.runUntilIdle();
+    ASSERT_EQ(*search->filter, SearchFilter::shows);
+    onMain([&] {
+        store->invalidate();
+        search->submitAction(SearchAction::setFilter(SearchFilter::movies)); // refused once shut down
+    });
+    loop.runUntilIdle();
+    EXPECT_EQ(*search->mode, SearchMode::catalog);
+    EXPECT_EQ(*search->filter, SearchFilter::all);
+    onMain([&] { search.reset(); });
 }
 
 TEST_F(StoreTest, InactiveDetailModelsAreKeptByLastUse)

@@ -4,8 +4,12 @@
 // database.
 
 #include <boost/uuid/uuid.hpp>
+#include <boost/uuid/uuid_hash.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 #include <variant>
 
 namespace Vantrel {
@@ -38,3 +42,21 @@ struct SearchRoute {
 };
 
 } // namespace Vantrel
+
+template <>
+struct std::hash<Vantrel::SearchRoute> {
+    std::size_t operator()(const Vantrel::SearchRoute& route) const noexcept
+    {
+        const std::size_t payload = std::visit(
+            [](const auto& target) -> std::size_t {
+                using Id = std::decay_t<decltype(target.id)>;
+                if constexpr (std::is_same_v<Id, boost::uuids::uuid>) {
+                    return boost::hash<boost::uuids::uuid>()(target.id);
+                } else {
+                    return std::hash<Id>()(target.id);
+                }
+            },
+            route.value);
+        return payload * 31 + route.value.index();
+    }
+};
