@@ -58,8 +58,10 @@ endif()
 # of a group that clash (the same name at file scope or in an anonymous namespace, a macro one
 # leaves defined) fail the dev build too; a new file regroups only its own folder. A group
 # includes its files by their path below `src/` or `tests/` (both include roots), so it reads
-# the same in every clone and the compiler cache serves it to any of them. The test executables
-# are compiled file by file: their files repeat fixture and helper names freely.
+# the same in every clone and the compiler cache serves it to any of them. The plain test
+# executables are grouped the same way (vantrel_test), so a test file's fixtures and file-local
+# helpers need names of their own too (or a named namespace per file); a file that truly cannot
+# share a translation unit is listed with vantrel_test(... SEPARATE <file>), with the reason.
 option(VANTREL_UNITY_BUILD "Compile each library's and test executable's sources in groups" OFF)
 set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity group")
 
@@ -162,10 +164,12 @@ endfunction()
 set(VANTREL_TEST_SHARD_FILES 0 CACHE STRING "Test files per test process; 0 = one process per test case")
 
 # vantrel_test(<name> DIRS <dir>... LIBS <target>... [LABEL <label>] [EXCLUDE <regex>]
-#              [ISOLATE <source relative to tests/>...])
-# One gtest executable per library, registered with ctest (see VANTREL_TEST_SHARD_FILES).
+#              [ISOLATE <source relative to tests/>...] [SEPARATE <source relative to tests/>...])
+# One gtest executable per library, registered with ctest (see VANTREL_TEST_SHARD_FILES). Its
+# files compile in unity groups (vantrel_unity_sources) except those listed with SEPARATE; ctest
+# registration always reads the original files.
 function(vantrel_test name)
-  cmake_parse_arguments(ARG "" "LABEL;EXCLUDE" "DIRS;LIBS;ISOLATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;EXCLUDE" "DIRS;LIBS;ISOLATE;SEPARATE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -177,7 +181,16 @@ function(vantrel_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  set(separate)
+  foreach(file IN LISTS ARG_SEPARATE)
+    list(APPEND separate ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  set(grouped ${sources})
+  if(separate)
+    list(REMOVE_ITEM grouped ${separate})
+  endif()
+  vantrel_unity_sources(compiled ${name} ${grouped})
+  add_executable(${name} ${compiled} ${separate})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   vantrel_precompile_headers(${name})
   if(NOT ARG_LABEL)

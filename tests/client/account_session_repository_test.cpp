@@ -17,6 +17,8 @@ using Architecture::blockingWait;
 using Testing::ScriptedReply;
 using VantrelNetwork::NetworkError;
 
+namespace AccountSessionRepositoryTests {
+
 namespace {
 
 constexpr const char* userJSON =
@@ -175,3 +177,5 @@ TEST(AccountSessionRepositoryTest, LogoutRequestValuesCarryOneWayOfNamingTheSess
     // A token that would break the header line is refused, not sent.
     EXPECT_THROW(Request("/api/logout", std::nullopt, "t\r\nX-Evil: 1", encoder).asURLRequest(base), NetworkError);
 }
+
+} // namespace AccountSessionRepositoryTests

@@ -18,6 +18,8 @@ using Testing::ScriptedReply;
 using VantrelNetwork::Data;
 using VantrelNetwork::NetworkError;
 
+namespace AccountUserRepositoryTests {
+
 namespace {
 
 constexpr const char* userJSON =
@@ -268,3 +270,5 @@ TEST(AccountUserRepositoryTest, RefusedAccountChangesBecomeAccountErrors)
         EXPECT_EQ(line.find("a.gif"), std::string::npos) << line;
     }
 }
+
+} // namespace AccountUserRepositoryTests

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+namespace CurlUrlSessionTests {
 
 using namespace std::chrono_literals;
 using Architecture::blockingWait;
@@ -673,4 +673,4 @@ TEST_P(CurlURLSessionTest, DestroyingTheSessionFailsTransfersInFlight)
     EXPECT_EQ(failureCode(handle.value()), URLError::Code::cancelled);
 }
 
-} // namespace
+} // namespace CurlUrlSessionTests

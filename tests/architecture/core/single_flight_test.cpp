@@ -14,6 +14,8 @@ using CoreTestSupport::Gate;
 using CoreTestSupport::Probe;
 using CoreTestSupport::probed;
 
+namespace SingleFlightTests {
+
 namespace {
 
 using Flight = SingleFlight<std::string, int>;
@@ -184,3 +186,5 @@ TEST(SingleFlightTest, CallerCancelledBeforeAskingRegistersNothing)
     EXPECT_EQ(probe->started, 0);
     EXPECT_EQ(blockingWait(flight->operationCount()), 0u);
 }
+
+} // namespace SingleFlightTests

@@ -12,7 +12,7 @@
 
 using namespace Architecture;
 
-namespace {
+namespace DiScopeTests {
 
 struct XKey {
     using Value = int;
@@ -238,4 +238,4 @@ TEST(DependencyScopeDeathTest, SynchronousMainActorScopeOffTheMainExecutorStops)
     EXPECT_DEATH(Dependencies::withMainActorValues(setX(1), [] { return 0; }), "main actor");
 }
 
-} // namespace
+} // namespace DiScopeTests

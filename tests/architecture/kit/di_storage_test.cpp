@@ -10,7 +10,7 @@ using namespace Architecture;
 using detail::DependencyStorage;
 using detail::TaskIdentity;
 
-namespace {
+namespace DiStorageTests {
 
 struct XKey {
     using Value = int;
@@ -137,4 +137,4 @@ TEST(DependencyStorageTest, SnapshotKeepsItsContentsWhateverHappensLater)
     EXPECT_EQ(before.get<YKey>(), 0);
 }
 
-} // namespace
+} // namespace DiStorageTests

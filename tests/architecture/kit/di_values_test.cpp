@@ -11,7 +11,7 @@
 
 using namespace Architecture;
 
-namespace {
+namespace DiValuesTests {
 
 struct XKey {
     using Value = int;
@@ -135,4 +135,4 @@ TEST(ViewModelActionObservationTest, TargetIsAlwaysTheTextOfTheTypedTarget)
     EXPECT_NE(both, withheld);
 }
 
-} // namespace
+} // namespace DiValuesTests

@@ -13,6 +13,8 @@
 using namespace Vantrel;
 using namespace Architecture;
 
+namespace ReportingLoggerTests {
+
 namespace {
 
 /// What the base logger and the reporter did, in order.
@@ -216,3 +218,5 @@ TEST(ReportingLoggerTest, FlushAwaitsTheBaseLoggerThenTheReporter)
     blockingWait(fixture.logger.flush());
     EXPECT_EQ(fixture.journal->all(), (std::vector<std::string>{"flush base", "flush reporter"}));
 }
+
+} // namespace ReportingLoggerTests

@@ -14,7 +14,7 @@
 #include <string>
 
 namespace Vantrel {
-namespace {
+namespace NetworkFactoryFallbackTests {
 
 using namespace std::chrono_literals;
 using Architecture::blockingWait;
@@ -131,5 +131,5 @@ TEST_F(NetworkFactoryFallbackTest, TheFirstRequestThirtySecondsLaterProbesTheRec
     EXPECT_FALSE(state->fallbackURL("127.0.0.1"));
 }
 
-} // namespace
+} // namespace NetworkFactoryFallbackTests
 } // namespace Vantrel

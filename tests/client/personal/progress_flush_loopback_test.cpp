@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantrel {
-namespace {
+namespace ProgressFlushLoopbackTests {
 
 using namespace ProgressTesting;
 using namespace std::chrono_literals;
@@ -111,5 +111,5 @@ TEST(ProgressFlushLoopback, AMarkerGoesOutAsTheNextEpisodeWithOneKeyForEverySend
     EXPECT_TRUE(world.markers->isPendingForActiveUser(marker));
 }
 
-} // namespace
+} // namespace ProgressFlushLoopbackTests
 } // namespace Vantrel

@@ -12,7 +12,7 @@
 #include <fstream>
 
 namespace Vantrel {
-namespace {
+namespace ProgressOutboxStoreTests {
 
 using namespace ProgressTesting;
 using Media = PendingProgressMedia;
@@ -254,5 +254,5 @@ TEST(ProgressOutboxStore, TheNoopStoreKeepsNothingAndCountsEveryUpdateCurrent)
     EXPECT_NE(std::hash<Media>()(Media::movie(uuidOf(1))), std::hash<Media>()(Media::episode(uuidOf(1), uuidOf(1))));
 }
 
-} // namespace
+} // namespace ProgressOutboxStoreTests
 } // namespace Vantrel

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantrel {
-namespace {
+namespace RatingsTests {
 
 using namespace ProgressTesting;
 using Architecture::Task;
@@ -238,5 +238,5 @@ TEST(RatingsUseCase, ACancellationPassesUnchangedAndOtherFailuresBecomeAppErrors
                                    "ERROR Failed rating show: " + description}));
 }
 
-} // namespace
+} // namespace RatingsTests
 } // namespace Vantrel

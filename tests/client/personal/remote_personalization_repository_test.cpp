@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace Vantrel {
-namespace {
+namespace RemotePersonalizationRepositoryTests {
 
 using namespace PersonalTesting;
 using namespace std::chrono_literals;
@@ -306,5 +306,5 @@ TEST(RemotePersonalizationRepository, TrailerSessionsAndPlainReadsGoStraightToTh
     EXPECT_EQ(world.ownerReads, 2);
 }
 
-} // namespace
+} // namespace RemotePersonalizationRepositoryTests
 } // namespace Vantrel

@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace Vantrel {
-namespace {
+namespace RemoteWatchlistRepositoryTests {
 
 using namespace PersonalTesting;
 using namespace std::chrono_literals;
@@ -456,5 +456,5 @@ TEST(StubWatchlistRepository, ServesItsFieldsAndCutsPagesFromThem)
     EXPECT_EQ(stub.watchlist.size(), 5u);
 }
 
-} // namespace
+} // namespace RemoteWatchlistRepositoryTests
 } // namespace Vantrel

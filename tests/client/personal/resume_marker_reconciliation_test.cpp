@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantrel {
-namespace {
+namespace ResumeMarkerReconciliationTests {
 
 using namespace ProgressTesting;
 using namespace std::chrono_literals;
@@ -262,5 +262,5 @@ TEST(ResumeMarkerReconciliation, TheSafeLocalOverlayRewritesOnlyMatchingEntriesA
     EXPECT_EQ(entries[2].asShow()->runtimeMinute, 3) << "another episode of the show is left alone";
 }
 
-} // namespace
+} // namespace ResumeMarkerReconciliationTests
 } // namespace Vantrel

@@ -8,7 +8,7 @@
 #include <boost/uuid/string_generator.hpp>
 
 namespace Vantrel {
-namespace {
+namespace PlaybackRequestTests {
 
 using Media = MacPlaybackRequest::Media;
 using Start = MacPlaybackRequest::StartBehavior;
@@ -177,5 +177,5 @@ TEST(MacPlaybackRequest, AMissingNameIsLookedUp)
     EXPECT_EQ(made->title, "Bande-annonce");
 }
 
-} // namespace
+} // namespace PlaybackRequestTests
 } // namespace Vantrel

@@ -5,6 +5,8 @@
 using namespace Vantrel;
 using namespace Vantrel::MovieTesting;
 
+namespace TmdbShowResponseTests {
+
 namespace {
 
 using Locale = std::optional<std::string>;
@@ -102,3 +104,5 @@ TEST(TMDBShowResponseTest, IncompleteBlocksFailNamingTheirPath)
         EXPECT_EQ(decodingFailure<TMDBShowDetailResponse>(plainDecoder(), json).codingPath(), path);
     }
 }
+
+} // namespace TmdbShowResponseTests

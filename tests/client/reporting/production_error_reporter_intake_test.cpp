@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace Vantrel {
-namespace {
+namespace ProductionErrorReporterIntakeTests {
 
 using namespace ReportingTesting;
 using Architecture::blockingWait;
@@ -245,5 +245,5 @@ TEST(ProductionErrorReporterIntakeTest, SubmitReturnsAtOnceAndTheReportArrives)
     EXPECT_TRUE(ReporterHarness::eventually(*reporter, [](const auto& queue) { return queue.size() == 1; }));
 }
 
-} // namespace
+} // namespace ProductionErrorReporterIntakeTests
 } // namespace Vantrel

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantrel {
-namespace {
+namespace SessionStoreTests {
 
 using namespace SessionTestSupport;
 using Snapshot = SessionStorage::StateSnapshot;
@@ -131,5 +131,5 @@ TEST(SessionStoreTest, AppliesOnlyUsableSessionsAndNeverAnOlderRevision)
     EXPECT_EQ(listChanges, 1);
 }
 
-} // namespace
+} // namespace SessionStoreTests
 } // namespace Vantrel

@@ -17,7 +17,7 @@ using Field = SessionTelemetryDiagnostics::Field;
 using Value = SessionTelemetryDiagnostics::Value;
 using Values = SessionTelemetryDiagnostics::Values;
 
-namespace {
+namespace SessionTelemetryDiagnosticsTests {
 
 boost::uuids::uuid sampleUUID()
 {
@@ -386,4 +386,4 @@ TEST(SessionTelemetryDiagnostics, DecodingNeverFails)
     EXPECT_TRUE(VantrelNetwork::JSONDecoder().decode<Holder>(R"({"diagnostics":"x"})").diagnostics.isEmpty());
 }
 
-} // namespace
+} // namespace SessionTelemetryDiagnosticsTests

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 namespace Vantrel {
-namespace {
+namespace QualificationProbeTests {
 
 using Architecture::Task;
 using Code = MacQualificationFailure::Code;
@@ -238,5 +238,5 @@ TEST(QualificationProbeTest, OnlyTheExactArgumentAsksForTheSelfTest)
     EXPECT_FALSE(requested({"--macos-qualification"}));
 }
 
-} // namespace
+} // namespace QualificationProbeTests
 } // namespace Vantrel

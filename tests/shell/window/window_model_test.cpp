@@ -15,7 +15,7 @@
 #include <set>
 
 namespace Vantrel {
-namespace {
+namespace WindowModelTests {
 
 using ModelTesting::Harness;
 using Action = MacWindowAction;
@@ -271,11 +271,11 @@ TEST(MacWindowModelTest, AFailedLoadShowsTheCatalogIssueUntilTheNextRefresh)
     EXPECT_FALSE(scene.window->error().get());
 }
 
-} // namespace
+} // namespace WindowModelTests
 } // namespace Vantrel
 
 namespace Vantrel {
-namespace {
+namespace WindowModelTests {
 
 class RecordingReporter final : public SessionTelemetryReporting {
 public:
@@ -417,11 +417,11 @@ TEST(MacWindowModelCompositionTest, ClearingInvalidatesTheStoreBeforeResettingNa
     EXPECT_NE(window.features().get(), store);
 }
 
-} // namespace
+} // namespace WindowModelTests
 } // namespace Vantrel
 
 namespace Vantrel {
-namespace {
+namespace WindowModelTests {
 
 class FakeAdmin final : public MacAdminNavigationModeling {
 public:
@@ -554,5 +554,5 @@ TEST(MacWindowControlsTest, PageTargetsHoldTheirModelWeakly)
     EXPECT_EQ(sent, 1);
 }
 
-} // namespace
+} // namespace WindowModelTests
 } // namespace Vantrel

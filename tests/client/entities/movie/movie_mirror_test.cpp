@@ -7,6 +7,8 @@
 using namespace Vantrel;
 using namespace Vantrel::MovieTesting;
 
+namespace MovieMirrorTests {
+
 namespace {
 
 const JSONDecoder server = snakeCaseDecoder();
@@ -122,3 +124,5 @@ TEST(MoviePublicTMDBTest, FailuresNameTheirCodingPathFromTheMovie)
                   .codingPath(),
               "tmdb.core.tmdbID");
 }
+
+} // namespace MovieMirrorTests

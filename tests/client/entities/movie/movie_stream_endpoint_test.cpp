@@ -5,6 +5,8 @@
 using namespace Vantrel;
 using namespace Vantrel::MovieTesting;
 
+namespace MovieStreamEndpointTests {
+
 namespace {
 
 using Kind = MovieStreamEndpointError::Kind;
@@ -112,3 +114,5 @@ TEST(MovieStreamEndpointTest, BuildsTheStreamURL)
     EXPECT_EQ(MovieStreamEndpoint(uuidOf(0xAB), std::optional<std::string_view>()).path(), "");
     EXPECT_EQ(endpoint.url(base).path(), "/api/movies/00000000-0000-0000-0000-0000000000AB/stream/hls/1080p/index.m3u8");
 }
+
+} // namespace MovieStreamEndpointTests

@@ -15,6 +15,8 @@
 using namespace Vantrel;
 using namespace Vantrel::ShowTesting;
 
+namespace RecordCodingTests {
+
 namespace {
 
 const std::string movieJSON = R"({"title":"Night Train","genres":["Thriller"],"videos":[]})";
@@ -161,3 +163,5 @@ TEST(RecordCodingTest, EveryRecordReadsBackEqual)
         expectRecordsRoundTrip(R"("2023-11-14T22:13:20.)" + std::string(digits) + R"(Z")");
     }
 }
+
+} // namespace RecordCodingTests

@@ -8,6 +8,8 @@
 using namespace Vantrel;
 using namespace Vantrel::ShowTesting;
 
+namespace RecommendedTitlesTests {
+
 namespace {
 
 const std::string metadataJSON =
@@ -208,3 +210,5 @@ TEST(RecommendedTitlesTest, IdentityIsTheTitleIdentifierOrRankAndTitleHash)
     EXPECT_EQ(id.rfind("movie-3--", 0), 0U) << id;
     EXPECT_EQ(id, "movie-3-" + std::to_string(titleHash(negative)));
 }
+
+} // namespace RecommendedTitlesTests

@@ -7,6 +7,8 @@
 using namespace Vantrel;
 using namespace Vantrel::ShowTesting;
 
+namespace ShowMirrorTests {
+
 namespace {
 
 const JSONDecoder server = snakeCaseDecoder();
@@ -355,3 +357,5 @@ TEST(ShowPublicTMDBTest, AnyBadPartFailsTheWholeMirror)
         EXPECT_EQ(decodingFailure<ShowPublicTMDB>(server, json).codingPath(), path);
     }
 }
+
+} // namespace ShowMirrorTests

@@ -5,6 +5,8 @@
 using namespace Vantrel;
 using namespace Vantrel::ShowTesting;
 
+namespace ShowStreamEndpointTests {
+
 namespace {
 
 using Kind = ShowStreamEndpointError::Kind;
@@ -120,3 +122,5 @@ TEST(ShowStreamEndpointTest, BuildsTheStreamURL)
     EXPECT_EQ(fromPath("/hls//1080p/index.m3u8/").path(), "hls/1080p/index.m3u8");
     EXPECT_EQ(fromPath(std::nullopt).path(), "");
 }
+
+} // namespace ShowStreamEndpointTests

@@ -8,7 +8,7 @@
 #include <random>
 
 namespace Vantrel {
-namespace {
+namespace ExperienceTests {
 
 using Experience = StreamPlayerStatsExperience;
 using Reading = StreamPlayerDiagnosticSnapshot;
@@ -310,5 +310,5 @@ TEST(StreamPlayerStatsExperience, RandomSequencesKeepStallTimeMonotonicAndBounde
     }
 }
 
-} // namespace
+} // namespace ExperienceTests
 } // namespace Vantrel
