@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace Vantrel {
-namespace {
+namespace FallbackStateTests {
 
 using namespace std::chrono_literals;
 using Reason = FallbackState::ActivationReason;
@@ -103,5 +103,5 @@ TEST(APIConfigurationResolvedBaseURL, FollowsTheActivationOfTheBaseURLsHostOnlyW
     }
 }
 
-} // namespace
+} // namespace FallbackStateTests
 } // namespace Vantrel

@@ -10,7 +10,7 @@
 #include <future>
 
 namespace Vantrel {
-namespace {
+namespace ResumeMarkerStoreTests {
 
 using namespace ProgressTesting;
 using namespace std::chrono_literals;
@@ -180,5 +180,5 @@ TEST(ResumeMarkerStore, TheNoopStoreKeepsNothing)
     EXPECT_FALSE(store.isPendingForActiveUser(marker));
 }
 
-} // namespace
+} // namespace ResumeMarkerStoreTests
 } // namespace Vantrel

@@ -6,7 +6,7 @@
 #include <map>
 
 namespace Vantrel {
-namespace {
+namespace FormatEvidenceTests {
 
 using Description = StreamPlayerFormatDescription;
 using Track = StreamPlayerFormatTrack;
@@ -263,5 +263,5 @@ TEST(StreamPlayerFormatEvidence, CancellationGivesNothing)
     EXPECT_EQ(StreamPlayerTrackFormatEvidence::read(tracks, throwing), std::nullopt);
 }
 
-} // namespace
+} // namespace FormatEvidenceTests
 } // namespace Vantrel

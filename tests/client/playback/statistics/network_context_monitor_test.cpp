@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace Vantrel {
-namespace {
+namespace NetworkContextMonitorTests {
 
 using Context = StreamPlayerNetworkContext;
 using Monitor = StreamPlayerNetworkContextMonitor;
@@ -116,5 +116,5 @@ TEST(StreamPlayerNetworkContextMonitor, MakeTable)
     }
 }
 
-} // namespace
+} // namespace NetworkContextMonitorTests
 } // namespace Vantrel

@@ -10,7 +10,7 @@
 #include <random>
 
 namespace Vantrel {
-namespace {
+namespace StatsContextTests {
 
 using Snapshot = StreamPlayerStatsSnapshot;
 using Observation = StreamPlayerSegmentObservation;
@@ -483,5 +483,5 @@ TEST(StreamPlayerStatsContext, RebuildingFromTheMapWritesTheSameMap)
     EXPECT_GT(segmentMaps, 100); // the segment group was exercised
 }
 
-} // namespace
+} // namespace StatsContextTests
 } // namespace Vantrel

@@ -9,7 +9,7 @@
 #include <map>
 
 namespace Vantrel {
-namespace {
+namespace StatsSnapshotRowsTests {
 
 using Snapshot = StreamPlayerStatsSnapshot;
 constexpr const char* en = "en-US";
@@ -232,5 +232,5 @@ TEST(StreamPlayerStatsSnapshotRows, RawValuesParseExactly)
     }
 }
 
-} // namespace
+} // namespace StatsSnapshotRowsTests
 } // namespace Vantrel
