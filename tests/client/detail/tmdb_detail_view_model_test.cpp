@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace Vantrel {
-namespace {
+namespace TmdbDetailViewModelTests {
 
 using Testing::ScriptedReply;
 using Status = MediaRequestStatus;
@@ -406,5 +406,5 @@ TEST(TMDBDetailViewModelTest, AShowRequestDatesFromTheFirstAirDayInUTC)
     EXPECT_NE(bodies[0].find("\"mediaType\":\"show\""), std::string::npos) << bodies[0];
 }
 
-} // namespace
+} // namespace TmdbDetailViewModelTests
 } // namespace Vantrel
