@@ -51,6 +51,13 @@ CurlApplicationURLSession::boundedData(const VantrelNetwork::URLRequest& request
     co_return co_await session_->boundedData(withSessionTimeout(request), maximumBodyBytes);
 }
 
+Architecture::Task<VantrelNetwork::TransportResponse>
+CurlApplicationURLSession::streamData(const VantrelNetwork::URLRequest& request,
+                                      std::shared_ptr<VantrelNetwork::ResponseBodySink> sink)
+{
+    co_return co_await session_->streamData(withSessionTimeout(request), std::move(sink));
+}
+
 void CurlApplicationURLSession::invalidateAndCancel() { session_->invalidateAndCancel(); }
 
 URLSessionMaker CurlApplicationURLSession::maker()

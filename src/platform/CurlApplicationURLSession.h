@@ -20,6 +20,8 @@ public:
     Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override;
     Architecture::Task<VantrelNetwork::TransportResponse> boundedData(const VantrelNetwork::URLRequest& request,
                                                                       std::int64_t maximumBodyBytes) override;
+    Architecture::Task<VantrelNetwork::TransportResponse>
+    streamData(const VantrelNetwork::URLRequest& request, std::shared_ptr<VantrelNetwork::ResponseBodySink> sink) override;
     void invalidateAndCancel() override;
 
     /// The maker the composition root installs with `ApplicationURLSession::installSessionMaker`.

@@ -251,6 +251,8 @@ struct CurlTransfer {
     bool stoppedAtSeeOther = false;
     /// Redirects followed before the current request (the GET after a 303 starts anew).
     long earlierRedirects = 0;
+    /// The session follows redirects (a copy of its configuration's setting).
+    bool followsRedirects = true;
     /// The body carries a credential: no redirect to another origin is followed.
     bool carriesCredential = false;
     /// Such a redirect was answered; the transfer was stopped before libcurl followed it.
@@ -262,6 +264,12 @@ struct CurlTransfer {
     bool bodyTooLarge = false;
     /// A bounded transfer's answer was not successful: stopped before its body, answered without.
     bool bodySkipped = false;
+    /// A streamed transfer hands its final answer to this sink instead of keeping the body.
+    std::shared_ptr<VantrelNetwork::ResponseBodySink> sink;
+    /// The sink has the current head: the body bytes that follow are its.
+    bool sinkHasHead = false;
+    /// The sink's error; the transfer was stopped and fails with it.
+    std::exception_ptr sinkFailure;
 
     void touch() { lastActivity = SteadyClock::now(); }
 
@@ -594,8 +602,11 @@ struct CurlURLSession::Engine {
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, std::max(maximumRedirects - transfer.earlierRedirects, 0L));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        // Every encoding libcurl can decode; the caller receives the decoded body.
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // Every encoding libcurl can decode; the caller receives the decoded body. A streamed
+        // body is taken as sent, so that its offsets count the bytes the server counts.
+        if (!transfer.sink) {
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        }
         // The resource time-out is enforced here too (`enforceTimeouts`), also while the
         // transfer waits for a connection. libcurl's connect time-out counts from the moment
         // the transfer starts connecting, not from when it began to wait for a connection.
@@ -715,6 +726,9 @@ struct CurlURLSession::Engine {
     {
         auto* transfer = static_cast<CurlTransfer*>(user);
         const size_t length = size * count;
+        if (transfer->sink) {
+            return streamToSink(*transfer, data, length);
+        }
         if (transfer->maximumBodyBytes >= 0) {
             if (!isSuccessStatus(transfer->answerStatus)) {
                 transfer->bodySkipped = true;
@@ -755,6 +769,7 @@ struct CurlURLSession::Engine {
             line.remove_suffix(1);
         }
         if (line.starts_with("HTTP/")) {
+            transfer->sinkHasHead = false;
             transfer->responseHeaders.clear(); // a new response head: an earlier one was interim or a redirect
             transfer->answerStatus = statusOfStatusLine(line);
             return length;
@@ -773,6 +788,9 @@ struct CurlURLSession::Engine {
                 transfer->bodyTooLarge = true;
                 return 0;
             }
+            if (transfer->sink && !handHeadToSink(*transfer)) {
+                return 0;
+            }
             return length;
         }
         if ((line.front() == ' ' || line.front() == '\t') && !transfer->responseHeaders.empty()) {
@@ -788,6 +806,55 @@ struct CurlURLSession::Engine {
         }
         transfer->responseHeaders.emplace_back(std::string(line.substr(0, colon)),
                                                std::string(Text::trimmingWhitespaceAndNewlines(line.substr(colon + 1))));
+        return length;
+    }
+
+    /// Gives a streamed transfer's sink the head just completed when it is the response (not an
+    /// interim answer, not a redirect libcurl follows). False when the sink stops the transfer.
+    static bool handHeadToSink(CurlTransfer& transfer)
+    {
+        const int status = transfer.answerStatus;
+        if (status < 200) {
+            return true;
+        }
+        const bool followed = transfer.followsRedirects && isRedirectStatus(status) &&
+                              std::any_of(transfer.responseHeaders.begin(), transfer.responseHeaders.end(), [](const auto& field) {
+                                  return Text::equalsIgnoringASCIICase(field.first, "Location");
+                              });
+        if (followed) {
+            return true;
+        }
+        const char* answered = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &answered);
+        std::optional<URL> url = answered ? URL::make(answered) : std::nullopt;
+        const HTTPURLResponse head(url ? std::move(url) : transfer.request.url(), status,
+                                   joinedHeaderFields(transfer.responseHeaders));
+        try {
+            transfer.sinkFailure = transfer.sink->receiveHead(head);
+        } catch (...) {
+            transfer.sinkFailure = std::current_exception();
+        }
+        transfer.sinkHasHead = !transfer.sinkFailure;
+        return transfer.sinkHasHead;
+    }
+
+    /// Hands body bytes of the response to a streamed transfer's sink; the bytes of answers that
+    /// are not the response (a redirect's) go nowhere. 0 stops the transfer.
+    static size_t streamToSink(CurlTransfer& transfer, const char* data, size_t length)
+    {
+        transfer.touch();
+        if (!transfer.sinkHasHead) {
+            return length;
+        }
+        try {
+            transfer.sinkFailure = transfer.sink->receiveBody(std::string_view(data, length));
+        } catch (...) {
+            transfer.sinkFailure = std::current_exception();
+        }
+        if (transfer.sinkFailure) {
+            return 0;
+        }
+        transfer.decodedBodyBytes += static_cast<std::int64_t>(length);
         return length;
     }
 
@@ -858,6 +925,10 @@ struct CurlURLSession::Engine {
             return;
         }
         report(*transfer);
+        if (transfer->sinkFailure) {
+            finish(*transfer, transfer->sinkFailure);
+            return;
+        }
         if (transfer->refusedRedirect) {
             finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::badServerResponse,
                                                                "a redirect to another origin was refused: the request carries a credential")));
@@ -1119,15 +1190,22 @@ void CurlURLSession::invalidateAndCancel()
 
 Architecture::Task<TransportResponse> CurlURLSession::data(const URLRequest& request)
 {
-    return send(request, -1);
+    return send(request, -1, nullptr);
+}
+
+Architecture::Task<TransportResponse> CurlURLSession::streamData(const URLRequest& request,
+                                                                 std::shared_ptr<VantrelNetwork::ResponseBodySink> sink)
+{
+    return send(request, -1, std::move(sink));
 }
 
 Architecture::Task<TransportResponse> CurlURLSession::boundedData(const URLRequest& request, std::int64_t maximumBodyBytes)
 {
-    return send(request, maximumBodyBytes < 0 ? 0 : maximumBodyBytes);
+    return send(request, maximumBodyBytes < 0 ? 0 : maximumBodyBytes, nullptr);
 }
 
-Architecture::Task<TransportResponse> CurlURLSession::send(const URLRequest& originalRequest, std::int64_t maximumBodyBytes)
+Architecture::Task<TransportResponse> CurlURLSession::send(const URLRequest& originalRequest, std::int64_t maximumBodyBytes,
+                                                           std::shared_ptr<VantrelNetwork::ResponseBodySink> sink)
 {
     if (Architecture::isCurrentTaskCancelled()) {
         throw URLError(URLError::Code::cancelled, "cancelled");
@@ -1151,6 +1229,8 @@ Architecture::Task<TransportResponse> CurlURLSession::send(const URLRequest& ori
             auto transfer = std::make_unique<CurlTransfer>(id, originalRequest, continuation);
             transfer->task = task;
             transfer->maximumBodyBytes = maximumBodyBytes;
+            transfer->sink = std::move(sink);
+            transfer->followsRedirects = engine->configuration.followsRedirects;
             const Engine::Submission submission = engine->submit(std::move(transfer), mayDrive);
             if (submission == Engine::Submission::refused) {
                 const URLError refused(URLError::Code::cancelled, "the session was invalidated");

@@ -81,12 +81,18 @@ public:
     /// as the answer's head is in, a body that grows past it stops it at that byte.
     Architecture::Task<VantrelNetwork::TransportResponse> boundedData(const VantrelNetwork::URLRequest& request,
                                                                       std::int64_t maximumBodyBytes) override;
+    /// Hands the final answer's head and its body, as sent, to the sink while they arrive (on the
+    /// thread driving the multi handle); no content coding is asked for. The idle time-out counts
+    /// the body's bytes as activity. A sink's error stops the transfer and is its failure.
+    Architecture::Task<VantrelNetwork::TransportResponse>
+    streamData(const VantrelNetwork::URLRequest& request, std::shared_ptr<VantrelNetwork::ResponseBodySink> sink) override;
 
     struct Engine;
 
 private:
     Architecture::Task<VantrelNetwork::TransportResponse> send(const VantrelNetwork::URLRequest& request,
-                                                               std::int64_t maximumBodyBytes);
+                                                               std::int64_t maximumBodyBytes,
+                                                               std::shared_ptr<VantrelNetwork::ResponseBodySink> sink);
 
     std::shared_ptr<Engine> engine_;
 };

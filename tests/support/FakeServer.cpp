@@ -129,6 +129,10 @@ FakeServer::FakeServer(int port) : impl_(std::make_unique<Impl>())
         for (const auto& [name, value] : reply.headers) {
             res.set_header(name, value);
         }
+        if (!reply.libraryCutsRanges) {
+            // The library reads the ranges it cuts from the request after this handler.
+            const_cast<httplib::Request&>(req).ranges.clear();
+        }
         if (reply.stream) {
             auto stream = reply.stream;
             auto called = std::make_shared<bool>(false);

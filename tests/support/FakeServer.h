@@ -53,6 +53,10 @@ struct ScriptedReply {
     /// announced; without it the body goes out chunked.
     std::function<void(const std::function<bool(std::string_view)>& write)> stream{};
     std::optional<std::size_t> streamLength{};
+    /// The server library answers a request with a Range header by cutting the body itself
+    /// (and adding Content-Range). Off: the reply goes out as scripted, for handlers that
+    /// answer ranges on their own.
+    bool libraryCutsRanges = true;
 
     static ScriptedReply json(std::string body, int status = 200);
     static ScriptedReply withStatus(int code, std::string body = {});

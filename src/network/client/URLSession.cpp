@@ -19,4 +19,20 @@ Architecture::Task<TransportResponse> URLSession::boundedData(const URLRequest& 
     co_return answer;
 }
 
+Architecture::Task<TransportResponse> URLSession::streamData(const URLRequest& request,
+                                                           std::shared_ptr<ResponseBodySink> sink)
+{
+    TransportResponse answer = co_await data(request);
+    if (const auto* http = dynamic_cast<const HTTPURLResponse*>(answer.response.get())) {
+        if (std::exception_ptr failure = sink->receiveHead(*http)) {
+            std::rethrow_exception(failure);
+        }
+        if (std::exception_ptr failure = sink->receiveBody(answer.data.bytes())) {
+            std::rethrow_exception(failure);
+        }
+    }
+    answer.data = Data();
+    co_return answer;
+}
+
 } // namespace VantrelNetwork

@@ -6,7 +6,9 @@
 #include "network/core/URLResponse.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <string_view>
 
 namespace VantrelNetwork {
 
@@ -14,6 +16,18 @@ namespace VantrelNetwork {
 struct TransportResponse {
     Data data;
     std::shared_ptr<const URLResponse> response;
+};
+
+/// Takes the body of a streamed transfer as it arrives, on whichever thread runs the transfer.
+/// A non-null error from either call stops the transfer, which then fails with that error.
+class ResponseBodySink {
+public:
+    virtual ~ResponseBodySink() = default;
+    /// The head of the answer that is the response: never a redirect that is followed, never an
+    /// interim answer. Comes once, before any body byte.
+    virtual std::exception_ptr receiveHead(const HTTPURLResponse& head) = 0;
+    /// The next bytes of the body as sent (no content coding is asked for or undone).
+    virtual std::exception_ptr receiveBody(std::string_view bytes) = 0;
 };
 
 /// Performs transfers. The platform layer implements it over libcurl; tests over fakes.
@@ -35,6 +49,12 @@ public:
     /// This default reads the whole body through `data` and checks its size afterwards; a
     /// transport that streams overrides it.
     virtual Architecture::Task<TransportResponse> boundedData(const URLRequest& request, std::int64_t maximumBodyBytes);
+
+    /// As `data`, handing the answer's head and body to `sink` instead of keeping the body: the
+    /// response comes with an empty body. This default reads the whole body through `data`
+    /// first; a transport that streams overrides it.
+    virtual Architecture::Task<TransportResponse> streamData(const URLRequest& request,
+                                                             std::shared_ptr<ResponseBodySink> sink);
 };
 
 } // namespace VantrelNetwork

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "architecture/runtime/Task.h"
+#include "network/client/URLSession.h"
+#include "network/core/URLRequest.h"
+#include "network/core/URLResponse.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Vantrel {
+
+/// What lets a transfer go on where it stopped: the validator of the partial file's content (a
+/// strong entity tag, else the Last-Modified date), its total length and the digest of the
+/// source URL. Never a header, a token or a URL text. Its encoded form is the transfer's
+/// "resume bytes".
+struct DownloadResumeRecord {
+    static constexpr int currentVersion = 1;
+
+    std::optional<std::string> entityTag;
+    std::optional<std::string> lastModified;
+    /// -1 when the answer announced none.
+    std::int64_t totalLength = -1;
+    std::string sourceURLDigest;
+    /// The partial file's name, for a transfer whose record names its file (the plain path):
+    /// a bare name, never a path.
+    std::optional<std::string> partialFileName;
+
+    /// The value sent as "If-Range".
+    std::string validator() const { return entityTag ? *entityTag : lastModified.value_or(""); }
+    std::string encoded() const;
+    /// Absent for anything but a record of this version with a validator and a digest.
+    static std::optional<DownloadResumeRecord> decoded(std::string_view bytes);
+
+    friend bool operator==(const DownloadResumeRecord&, const DownloadResumeRecord&) = default;
+};
+
+/// One transfer of a file body into a partial file, continued from a resume record when one is
+/// given. Bytes go to the file as they arrive, never into memory.
+///
+/// - A 2xx head with a validator writes the record (durably, to `recordFile` when given).
+/// - Continuing sends "Range: bytes=<partial length>-" and "If-Range" with the validator. A 206
+///   whose Content-Range starts at that length with the recorded total is appended; a 200
+///   truncates the partial and writes from byte 0; any other 206 fails with badServerResponse
+///   and removes the partial and the record file. A 416 to a range removes both and is the
+///   response.
+/// - Without a validator nothing is recorded or continued.
+/// - A failed write fails with the file system's error (`std::system_error`); the partial stays.
+/// - Any other failure carries the record as resume bytes (`OfflineTransferError`) while the
+///   partial holds bytes.
+class ResumableFileTransfer {
+public:
+    /// Bytes written now, in all (counting what the partial held before), expected in all (-1
+    /// when unknown). On the thread that runs the transfer.
+    using Progress = std::function<void(std::int64_t written, std::int64_t totalWritten, std::int64_t totalExpected)>;
+
+    struct Job {
+        std::shared_ptr<VantrelNetwork::URLSession> session;
+        VantrelNetwork::URLRequest request;
+        std::filesystem::path partialFile;
+        std::optional<std::filesystem::path> recordFile;
+        std::optional<DownloadResumeRecord> resumeFrom;
+        Progress progress;
+    };
+
+    struct Outcome {
+        std::shared_ptr<const VantrelNetwork::URLResponse> response;
+        /// The answer was 2xx: the partial file holds its whole body.
+        bool bodyInPartialFile = false;
+        /// The start of any other answer's body (at most 64 KiB).
+        std::string otherBody;
+        /// The record of the partial file, when it has a validator.
+        std::optional<DownloadResumeRecord> record;
+    };
+
+    /// Fails with the transport's errors (carrying resume bytes as above), `OfflineTransferError`
+    /// fileDoesNotExist when the record's partial file is missing, cannotDecodeRawData when the
+    /// record belongs to another URL, badServerResponse for a range that does not continue it.
+    static Architecture::Task<Outcome> run(Job job);
+
+    /// The "If-Range" validator of a head: a strong entity tag, else Last-Modified.
+    static std::optional<DownloadResumeRecord> recordOf(const VantrelNetwork::HTTPURLResponse& head,
+                                                        std::string_view sourceURLDigest);
+};
+
+} // namespace Vantrel
