@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace Vantrel::Testing {
 
@@ -81,7 +82,6 @@ void FileServingFixture::release()
     {
         std::lock_guard lock(lock_);
         isReleased_ = true;
-        holdAfter_.reset();
     }
     released_.notify_all();
 }
@@ -140,7 +140,7 @@ ScriptedReply FileServingFixture::answer(const RecordedRequest& request)
     }
     auto body = std::make_shared<std::string>(content_.substr(first));
     const std::optional<std::size_t> drop = dropAfter_;
-    const std::optional<std::size_t> hold = holdAfter_;
+    const std::optional<std::size_t> hold = std::exchange(holdAfter_, std::nullopt);
     reply.streamLength = body->size();
     reply.stream = [this, body, drop, hold](const std::function<bool(std::string_view)>& write) {
         constexpr std::size_t piece = 64 << 10;

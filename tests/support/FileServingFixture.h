@@ -42,8 +42,8 @@ public:
     void setValidators(bool entityTag, bool lastModified);
     /// Each later answer sends at most this many body bytes, then drops its connection.
     void dropAfter(std::optional<std::size_t> bytes);
-    /// Each later answer sends this many body bytes, then holds until `release()` (or the
-    /// client goes away and a write fails).
+    /// The next answer sends this many body bytes, then holds until `release()` (at most a
+    /// minute); later answers are not held.
     void holdAfter(std::optional<std::size_t> bytes);
     void release();
     /// The file changes: new bytes of the same size and a new entity tag and date.

@@ -127,8 +127,9 @@ std::shared_ptr<const VantrelNetwork::URLResponse> rebuiltResponse(const boost::
 
 } // namespace
 
-OfflineDownloadCompletionStore::OfflineDownloadCompletionStore(std::filesystem::path directory, SecureItem secureItem)
-    : directory_(std::move(directory)), secureItem_(std::move(secureItem))
+OfflineDownloadCompletionStore::OfflineDownloadCompletionStore(std::filesystem::path directory, SecureItem secureItem,
+                                                               DescriptionInUse descriptionInUse)
+    : directory_(std::move(directory)), secureItem_(std::move(secureItem)), descriptionInUse_(std::move(descriptionInUse))
 {
 }
 
@@ -275,7 +276,13 @@ void OfflineDownloadCompletionStore::completeTask(std::uint64_t taskIdentifier, 
         }
         const std::filesystem::path staged = stagedFileURL(description);
         if (discardedTaskIdentifiers_.contains(taskIdentifier)) {
+            // What it wrote after it was discarded goes too, unless a newer transfer of the same
+            // description writes there now.
             removeStagedItem(staged);
+            if (!descriptionInUse_ || !descriptionInUse_(description)) {
+                removeStagedItem(partialFileURL(description));
+                removeStagedItem(resumeRecordURL(description));
+            }
             outcome = cancelledByDiscard();
         } else if (std::holds_alternative<std::exception_ptr>(outcome)) {
             removeStagedItem(staged);

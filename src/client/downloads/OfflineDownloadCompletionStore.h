@@ -35,7 +35,10 @@ public:
     /// At most this many items stay after the sweep.
     static constexpr std::size_t keptItems = 256;
 
-    OfflineDownloadCompletionStore(std::filesystem::path directory, SecureItem secureItem);
+    /// Whether a running transfer has this description (a newer one than the task ending).
+    using DescriptionInUse = std::function<bool(const std::string&)>;
+
+    OfflineDownloadCompletionStore(std::filesystem::path directory, SecureItem secureItem, DescriptionInUse descriptionInUse);
 
     const std::filesystem::path& directory() const noexcept { return directory_; }
     std::filesystem::path partialFileURL(std::string_view description) const;
@@ -90,6 +93,7 @@ private:
 
     const std::filesystem::path directory_;
     const SecureItem secureItem_;
+    const DescriptionInUse descriptionInUse_;
     std::mutex lock_;
     std::unordered_map<std::uint64_t, std::shared_ptr<DownloadProgressDelegate>> progressDelegates_;
     std::map<std::string, OfflineDownloadOutcome> completedResults_;

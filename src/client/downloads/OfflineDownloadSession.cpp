@@ -73,7 +73,8 @@ struct OfflineDownloadSession::Engine : std::enable_shared_from_this<OfflineDown
           sessionMaker(options.sessionMaker ? std::move(options.sessionMaker) : SessionMaker(&makeApplicationSession)),
           completions(options.stagingDirectory ? *options.stagingDirectory : defaultStagingDirectory(),
                       options.secureItem ? std::move(options.secureItem)
-                                         : OfflineDownloadCompletionStore::SecureItem(&OfflineDownloadRecoveryStoragePolicy::secureItem))
+                                         : OfflineDownloadCompletionStore::SecureItem(&OfflineDownloadRecoveryStoragePolicy::secureItem),
+                      [this](const std::string& description) { return isRunning(description); })
     {
         completions.prepareAndSweep(options.now ? options.now() : std::chrono::system_clock::now());
     }
@@ -109,6 +110,11 @@ struct OfflineDownloadSession::Engine : std::enable_shared_from_this<OfflineDown
     {
         std::lock_guard lock(tasksLock);
         return running;
+    }
+    bool isRunning(const std::string& description)
+    {
+        std::lock_guard lock(tasksLock);
+        return std::any_of(running.begin(), running.end(), [&](const auto& task) { return task->description() == description; });
     }
     void removeTask(std::uint64_t identifier)
     {
@@ -313,11 +319,11 @@ Architecture::Task<OfflineDownloadFile> OfflineDownloadSession::downloadResuming
                     std::move(progressHandler), std::move(diagnostics));
 }
 
-Architecture::Task<OfflineDownloadFile> OfflineDownloadSession::download(const VantrelNetwork::URLRequest& request,
+Architecture::Task<OfflineDownloadFile> OfflineDownloadSession::download(VantrelNetwork::URLRequest request,
                                                                          std::optional<std::string> resumeData,
-                                                                         const std::string& transferIdentifier,
-                                                                         const std::string& cancellationIdentifier,
-                                                                         const std::optional<std::string>& authorizationFingerprint,
+                                                                         std::string transferIdentifier,
+                                                                         std::string cancellationIdentifier,
+                                                                         std::optional<std::string> authorizationFingerprint,
                                                                          ProgressHandler progressHandler, Diagnostics diagnostics)
 {
     const std::shared_ptr<Engine> engine = engine_;
@@ -423,7 +429,7 @@ void OfflineDownloadSession::acknowledgeCompletion(const std::string& transferId
     engine_->releaseClaims(prefix);
 }
 
-Architecture::Task<void> OfflineDownloadSession::discardTransfer(const std::string& cancellationIdentifier)
+Architecture::Task<void> OfflineDownloadSession::discardTransfer(std::string cancellationIdentifier)
 {
     const std::shared_ptr<Engine> engine = engine_;
     const std::string prefix = cancellationTaskDescriptionPrefix(cancellationIdentifier);

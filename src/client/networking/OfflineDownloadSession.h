@@ -83,7 +83,7 @@ public:
     void acknowledgeCompletion(const std::string& transferIdentifier, const std::string& cancellationIdentifier);
     /// Abandons every transfer of the download: cancels the running ones, removes their files
     /// and completions, releases their claims.
-    Architecture::Task<void> discardTransfer(const std::string& cancellationIdentifier);
+    Architecture::Task<void> discardTransfer(std::string cancellationIdentifier);
 
     /// The descriptions of the running transfers, in the order they were made.
     std::vector<std::string> runningTaskDescriptions() const;
@@ -105,11 +105,10 @@ public:
     struct Engine;
 
 private:
-    Architecture::Task<OfflineDownloadFile> download(const VantrelNetwork::URLRequest& request,
-                                                     std::optional<std::string> resumeData,
-                                                     const std::string& transferIdentifier,
-                                                     const std::string& cancellationIdentifier,
-                                                     const std::optional<std::string>& authorizationFingerprint,
+    /// Takes its arguments by value: the task runs when awaited, after the caller's temporaries.
+    Architecture::Task<OfflineDownloadFile> download(VantrelNetwork::URLRequest request, std::optional<std::string> resumeData,
+                                                     std::string transferIdentifier, std::string cancellationIdentifier,
+                                                     std::optional<std::string> authorizationFingerprint,
                                                      ProgressHandler progressHandler, Diagnostics diagnostics);
 
     URLSessionConfiguration configuration_;
