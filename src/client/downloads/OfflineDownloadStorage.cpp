@@ -1,8 +1,6 @@
 #include "client/downloads/OfflineDownloadStorage.h"
 
-#include "client/support/RandomUUID.h"
-
-#include <boost/uuid/uuid_io.hpp>
+#include "client/support/DurableFileWrite.h"
 
 #include <cerrno>
 #include <vector>
@@ -15,17 +13,6 @@ namespace Vantrel {
 namespace {
 
 std::error_code lastSystemError() { return std::error_code(errno, std::generic_category()); }
-
-std::error_code syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return lastSystemError();
-    }
-    const std::error_code result = ::fsync(fd) == 0 ? std::error_code() : lastSystemError();
-    ::close(fd);
-    return result;
-}
 
 } // namespace
 
@@ -85,41 +72,13 @@ std::error_code OfflineDownloadRecoveryStoragePolicy::prepareDirectory(const std
 std::error_code OfflineDownloadRecoveryStoragePolicy::writeDurably(const std::filesystem::path& target, std::string_view bytes)
 {
     const std::filesystem::path temporary =
-        target.parent_path() / ("." + target.filename().string() + "." + boost::uuids::to_string(randomUUID()) + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return lastSystemError();
+        target.parent_path() / ("." + target.filename().string() + "." + DurableFiles::temporarySuffix() + ".tmp");
+    errno = 0;
+    if (!DurableFiles::replaceFile(target, bytes, temporary)) {
+        // The failing call's errno (ENOSPC for a full disk), else a plain I/O error.
+        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     }
-    std::error_code result;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            result = lastSystemError();
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (!result && ::fchmod(fd, 0600) != 0) {
-        result = lastSystemError();
-    }
-    if (!result && ::fsync(fd) != 0) {
-        result = lastSystemError();
-    }
-    if (::close(fd) != 0 && !result) {
-        result = lastSystemError();
-    }
-    if (!result && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        result = lastSystemError();
-    }
-    if (result) {
-        ::unlink(temporary.c_str());
-        return result;
-    }
-    return syncFolder(target.parent_path());
+    return {};
 }
 
 } // namespace Vantrel

@@ -18,8 +18,8 @@ public:
     /// Creates the folder and its missing parents (0700), secures it and every item in it; an
     /// item that cannot be secured is removed.
     static std::error_code prepareDirectory(const std::filesystem::path& directory);
-    /// Writes the bytes to a new file beside the target (0600), flushes it to disk, renames it
-    /// over the target and flushes the folder: a reader sees the old bytes or the new ones.
+    /// `DurableFiles::replaceFile` under a hidden temporary name beside the target (0600): a
+    /// reader sees the old bytes or the new ones. The failing call's error.
     static std::error_code writeDurably(const std::filesystem::path& target, std::string_view bytes);
 };
 
