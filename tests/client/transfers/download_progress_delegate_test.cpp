@@ -38,14 +38,21 @@ TEST(DownloadProgressDelegateTest, ProgressIsWholePercentAndItsLinesAreThrottled
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LineCollector lines;
-        std::atomic<int> calls{0};
-        std::atomic<double> last{0};
+        // Handler calls run as tasks of their own: what they touch is shared with them, so a
+        // late one of this case never meets the next case's values.
+        struct Seen {
+            std::atomic<int> calls{0};
+            std::atomic<double> last{0};
+        };
+        const auto seen = std::make_shared<Seen>();
+        std::atomic<int>& calls = seen->calls;
+        std::atomic<double>& last = seen->last;
         DownloadProgressDelegate delegate(
-            [&](double fraction) -> Architecture::Task<void> {
-                ++calls;
-                double seen = last.load();
-                while (fraction > seen && !last.compare_exchange_weak(seen, fraction)) {
+            [seen](double fraction) -> Architecture::Task<void> {
+                double known = seen->last.load();
+                while (fraction > known && !seen->last.compare_exchange_weak(known, fraction)) {
                 }
+                ++seen->calls;
                 co_return;
             },
             lines.sink());
