@@ -86,6 +86,12 @@ void FileServingFixture::release()
     released_.notify_all();
 }
 
+void FileServingFixture::answerWithStatus(std::optional<int> status)
+{
+    std::lock_guard lock(lock_);
+    status_ = status;
+}
+
 void FileServingFixture::changeContent()
 {
     std::lock_guard lock(lock_);
@@ -114,6 +120,12 @@ ScriptedReply FileServingFixture::answer(const RecordedRequest& request)
         reply.headers.emplace_back("Last-Modified", date);
     }
     reply.headers.emplace_back("Accept-Ranges", "bytes");
+    if (status_) {
+        reply.status = *status_;
+        reply.contentType = "text/plain";
+        reply.body = "status " + std::to_string(*status_);
+        return reply;
+    }
     const std::optional<std::size_t> start = request.hasHeader("Range") ? rangeStart(request.header("Range")) : std::nullopt;
     const std::string ifRange = request.header("If-Range");
     std::size_t first = 0;

@@ -46,6 +46,9 @@ public:
     /// minute); later answers are not held.
     void holdAfter(std::optional<std::size_t> bytes);
     void release();
+    /// Later answers carry this status and a short text body instead of the file (none: the
+    /// file again).
+    void answerWithStatus(std::optional<int> status);
     /// The file changes: new bytes of the same size and a new entity tag and date.
     void changeContent();
     /// Body bytes sent so far, over every answer.
@@ -65,6 +68,7 @@ private:
     bool sendsLastModified_ = true;
     std::optional<std::size_t> dropAfter_;
     std::optional<std::size_t> holdAfter_;
+    std::optional<int> status_;
     bool isReleased_ = false;
     std::size_t bytesSent_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppDependencyKeys.h"
+#include "client/app/AppVersion.h"
 #include "client/app/BuildInfo.h"
 #include "client/app/CatalogDependencyKeys.h"
 #include "client/app/ConsoleRedaction.h"
@@ -31,6 +32,7 @@
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
+#include "client/downloads/URLSessionDownloadFileDownloader.h"
 #include "client/data/remote/RemoteWatchlistRepository.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
@@ -44,6 +46,7 @@
 #include "client/usecases/ShowsUseCase.h"
 #include "client/usecases/UserUseCase.h"
 #include "network/coding/JSONCoder.h"
+#include "network/support/Text.h"
 #include "platform/FileUserDefaults.h"
 #include "platform/LibsecretKeychain.h"
 #include "platform/XDGDirectories.h"
@@ -129,6 +132,54 @@ template <class Context>
 std::function<Task<std::optional<Context>>()> sessionAuthorization(const std::shared_ptr<SessionStorage>& storage)
 {
     return [storage] { return signedInAuthorization<Context>(storage); };
+}
+
+/// The owner's "Authorization" value for a file on the API's origin.
+Task<std::optional<std::string>> ownerAuthorization(std::shared_ptr<const SessionCredentialRefresher> refresher,
+                                                    DownloadFileAuthorizationContext context)
+{
+    const auto credential = co_await refresher->requestCredential(context.userID);
+    co_return credential.authorizationValue;
+}
+
+/// After a 401: only a bearer token is refreshed, once, for the context's server and owner.
+Task<std::optional<std::string>> refreshedOwnerAuthorization(std::shared_ptr<const SessionCredentialRefresher> refresher,
+                                                             std::optional<std::string> rejected,
+                                                             DownloadFileAuthorizationContext context)
+{
+    if (!rejected || rejected->size() < 7 || !VantrelNetwork::Text::equalsIgnoringASCIICase(rejected->substr(0, 7), "Bearer ")) {
+        co_return std::nullopt;
+    }
+    const std::string token(VantrelNetwork::Text::trimmingWhitespaceAndNewlines(std::string_view(*rejected).substr(7)));
+    if (token.empty()) {
+        co_return std::nullopt;
+    }
+    const std::optional<std::string> renewed = co_await refresher->refreshAccessToken(context.apiBaseURL, context.userID, token);
+    if (!renewed) {
+        co_return std::nullopt;
+    }
+    co_return "Bearer " + *renewed;
+}
+
+/// The file downloader of a composition: over the process's offline download session, with the
+/// owner's credential only for files on the API's origin.
+std::shared_ptr<DownloadFileDownloading> makeFileDownloader(const NetworkFactory& factory,
+                                                            const DownloadStorageLocation& location,
+                                                            std::shared_ptr<Architecture::Logger> logger)
+{
+    const std::shared_ptr<const SessionCredentialRefresher> refresher = factory.sharedCredentialRefresher();
+    URLSessionDownloadFileDownloader::Environment environment;
+    environment.appVersionProvider = [] { return AppVersion::telemetryValue(); };
+    environment.platformProvider = [] { return std::optional<std::string>("macos"); };
+    environment.destinationRootProvider = [root = location.downloadsDirectoryURL] { return root; };
+    environment.diagnostics = [logger](const std::string& line) { logger->info([&line] { return "OFFDL " + line; }); };
+    return URLSessionDownloadFileDownloader::overOfflineSession(
+        factory.offlineDownloadSession(),
+        [refresher](DownloadFileAuthorizationContext context) { return ownerAuthorization(refresher, std::move(context)); },
+        [refresher](std::optional<std::string> rejected, DownloadFileAuthorizationContext context) {
+            return refreshedOwnerAuthorization(refresher, std::move(rejected), std::move(context));
+        },
+        std::move(environment));
 }
 
 /// The session identity provider.
@@ -336,7 +387,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     // of the application logger starting "OFFDL ".
     RemoteDownloadsRepository::Configuration downloadsConfiguration;
     downloadsConfiguration.client = authenticatedClient;
-    downloadsConfiguration.fileDownloader = std::make_shared<UnavailableDownloadFileDownloader>();
+    downloadsConfiguration.fileDownloader = makeFileDownloader(networkFactory, downloadStorageLocation, reportingLogger);
     downloadsConfiguration.decoder = serverDecoder();
     downloadsConfiguration.downloadBaseURLProvider = [config] { return downloadBaseURL(config); };
     downloadsConfiguration.diagnostics = [reportingLogger](const std::string& line) {

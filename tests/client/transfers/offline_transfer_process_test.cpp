@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/FileServingFixture.h"
 #include "support/ScratchFolder.h"
+#include "transfer_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,34 @@ TEST_F(OfflineTransferProcessTest, ACompletionKeptBeforeTheKillIsTakenFromDiskWi
     EXPECT_FALSE(awaitLine(again, "downloader_background_completion_reattached").empty());
     EXPECT_EQ(awaitLine(again, "done "), "done " + sha256Hex(fixture.content()));
     EXPECT_EQ(fixture.server().requests().size(), 1u);
+}
+
+TEST_F(OfflineTransferProcessTest, AKilledDownloaderGoesOnThenChecksAndPlacesTheFileLeavingNothingBehind)
+{
+    constexpr std::size_t held = 3 << 20;
+    const std::filesystem::path root = folder.path() / "downloads";
+    const auto launchDownloader = [&] {
+        return ChildProcess(VANTREL_OFFLINE_TRANSFER_CHILD, {(folder.path() / "staging").string(), fixture.url(), "place",
+                                                             root.string(), sha256Hex(fixture.content())});
+    };
+    fixture.holdAfter(held);
+    {
+        ChildProcess child = launchDownloader();
+        ASSERT_FALSE(awaitLine(child, "downloader_progress taskID=1 percent=3").empty());
+        ASSERT_TRUE(child.kill());
+    }
+    fixture.release();
+    ChildProcess again = launchDownloader();
+    EXPECT_EQ(awaitLine(again, "done "), "done " + sha256Hex(fixture.content()));
+    const auto requests = fixture.server().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string range = requests[1].header("Range");
+    ASSERT_TRUE(range.starts_with("bytes=")) << range;
+    const std::size_t resumedAt = std::stoull(range.substr(6));
+    EXPECT_GT(resumedAt, 0u);
+    EXPECT_LE(resumedAt, held);
+    EXPECT_EQ(Testing::folderItems(root / "Accounts" / "a"), std::vector<std::string>{"Movie.mp4"});
+    EXPECT_TRUE(Testing::folderItems(folder.path() / "staging").empty());
 }
 
 } // namespace

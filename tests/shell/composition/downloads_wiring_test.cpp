@@ -5,7 +5,9 @@
 #include "client/domain/entities/account/UserSession.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
+#include "client/support/SHA256.h"
 #include "shell/composition/composition_world.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +49,15 @@ TEST(DownloadsWiringTest, TheCatalogOfTheServerKeepsTheSignedInAccountsRows)
     EXPECT_TRUE(std::filesystem::exists(*location.catalogFileURL));
 }
 
-TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndRefusesTransfersUntilADownloaderExists)
+TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndItsDownloaderPlacesAReadyFileWithTheOwnersCredential)
 {
     World world;
+    // The process's offline session stages below this data folder when this test makes it.
+    const Testing::ScopedEnvironmentVariable data("XDG_DATA_HOME", (world.folder.path() / "data").string());
+    const std::string film(256 << 10, 'f');
     world.server.on("GET", "/api/downloads/jobs/j-1", Testing::ScriptedReply::json(R"({"job_id":"j-1","status":"done"})"));
+    world.server.on("GET", "/api/downloads/jobs/j-1/file",
+                    Testing::ScriptedReply{.status = 200, .body = film, .contentType = "video/mp4", .headers = {{"ETag", "\"v1\""}}});
     const AppEnvironment environment = world.bootstrap();
     const auto repository = std::dynamic_pointer_cast<RemoteDownloadsRepository>(
         environment.container.resolve<DownloadsRepositoryKey>());
@@ -65,19 +72,33 @@ TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndRefusesTransfersU
     EXPECT_EQ(job.status, DownloadJobStatus::ready);
 
     MediaDownload row(job, VantrelNetwork::Date(std::chrono::seconds(1)));
+    row.ownerID = id;
     row.downloadURL = VantrelNetwork::URL::make("/api/downloads/jobs/j-1/file");
-    try {
-        world.run(repository->downloadFile(row));
-        ADD_FAILURE() << "a transfer without a downloader succeeded";
-    } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "Network error: Downloading files is not available yet.");
-    }
+    row.expectedContentLength = static_cast<std::int64_t>(film.size());
+    row.checksum = DownloadChecksum{"sha256", sha256Hex(film)};
+    const MediaDownload done = world.run(repository->downloadFile(row));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    ASSERT_TRUE(done.localFilePath);
+    const DownloadStorageLocation location(world.configuration(), FixedUserDirectories(world.folder.path() / "support",
+                                                                                       world.folder.path() / "caches",
+                                                                                       world.folder.path() / "tmp"));
+    const std::filesystem::path placed(*done.localFilePath);
+    EXPECT_TRUE(placed.string().starts_with(location.downloadsDirectoryURL.string())) << placed;
+    EXPECT_EQ(std::filesystem::file_size(placed), film.size());
+    const auto requests = world.server.requests();
+    const auto fetched = std::find_if(requests.begin(), requests.end(),
+                                      [](const auto& request) { return request.path == "/api/downloads/jobs/j-1/file"; });
+    ASSERT_NE(fetched, requests.end());
+    EXPECT_EQ(fetched->header("Authorization"), "Bearer A");
+    EXPECT_EQ(fetched->header("X-Platform"), "macos");
     // The console writes on its own drain.
     world.run(environment.container.resolve<Architecture::LoggerKey>()->flush());
     std::lock_guard lock(world.console->mutex);
-    EXPECT_TRUE(std::ranges::any_of(world.console->lines, [](const std::string& line) {
-        return line.find("OFFDL repo_download_start id=j-1") != std::string::npos;
-    }));
+    for (const char* line : {"OFFDL repo_download_start id=j-1", "OFFDL downloader_request_prepared", "OFFDL downloader_move_complete"}) {
+        EXPECT_TRUE(std::ranges::any_of(world.console->lines, [&](const std::string& logged) {
+            return logged.find(line) != std::string::npos;
+        })) << line;
+    }
 }
 
 } // namespace
