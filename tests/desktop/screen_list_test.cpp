@@ -93,4 +93,35 @@ TEST(SampleScreen, TakesItsUseCaseFromTheWindowsScopeAndPagesItsListIntoOneInser
     ASSERT_TRUE(QuickTest::waitFor([&] { return *model->selected == catalog->ids[1]; }));
 }
 
+TEST(SampleScreen, APageTheModelAppendsIsOneInsertionWithoutADiff)
+{
+    auto model = std::make_shared<SampleViewModel>();
+    const std::vector<boost::uuids::uuid> ids{presentation::newUUID(), presentation::newUUID(), presentation::newUUID()};
+    model->rows.set({{ids[0], "Arrival"}, {ids[1], "Blade Runner"}});
+    SampleScreen screen(model);
+    QAbstractItemModel* titles = screen.titles();
+    QAbstractItemModelTester tester(titles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(titles, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(titles, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(titles, &QAbstractItemModel::modelReset);
+
+    // A title shown already is dropped, as a later duplicate always is; a row without an id is
+    // keyed by its position in the model's list.
+    model->rows.append({{ids[2], "Contact"}, {ids[0], "Arrival again"}, {std::nullopt, "Untitled"}});
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    const int itemId = Vantrel::Desktop::IdListModelBase::itemIdRole;
+    EXPECT_EQ(titles->data(titles->index(2, 0), itemId).toString().toStdString(), presentation::lowercaseText(ids[2]));
+    EXPECT_EQ(titles->data(titles->index(3, 0), itemId).toString(), QStringLiteral("#4"));
+
+    // A page 1 that replaces the list still goes through the diff.
+    model->rows.set({{ids[1], "Blade Runner"}});
+    EXPECT_EQ(titles->rowCount(), 1);
+    model->rows.append({{ids[0], "Arrival"}});
+    EXPECT_EQ(titles->rowCount(), 2);
+}
+
 } // namespace

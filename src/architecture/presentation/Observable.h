@@ -5,7 +5,9 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,24 @@ public:
         value_ = std::move(value);
         notify();
     }
+
+    /// Appends `items` to a list value and tells the observers, even when `items` is empty. It
+    /// costs in proportion to `items`, not to the list: nothing is copied or compared. While the
+    /// observers of this change run, `appendedFrom()` is the position of the first appended
+    /// element, so an observer that keeps its own copy of the list can take only the new tail.
+    void append(T items)
+        requires requires(T& list, T& more) { list.insert(list.end(), more.begin(), more.end()); }
+    {
+        presentation::requireMainThread("Observable", "append");
+        const std::size_t start = value_.size();
+        value_.insert(value_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        notify(start);
+    }
+
+    /// During the notification of an `append`, where the appended elements begin; none during
+    /// any other notification and outside notifications. An observer that changes the value
+    /// again ends it for the observers after it, which then see the whole value as new.
+    std::optional<std::size_t> appendedFrom() const noexcept { return appendedFrom_; }
 
     /// Applies `change` to a copy of the value and stores the result with `set`.
     template <class F>
@@ -203,16 +223,19 @@ private:
         bool hasRemoved_ = false;
     };
 
-    void notify()
+    void notify(std::optional<std::size_t> appendedFrom = std::nullopt)
     {
         if (!list_) {
             return;
         }
         std::shared_ptr<List> keepAlive = list_;
+        appendedFrom_ = appendedFrom;
         keepAlive->notify(value_);
+        appendedFrom_.reset();
     }
 
     T value_{};
+    std::optional<std::size_t> appendedFrom_;
     mutable std::shared_ptr<List> list_;
 };
 

@@ -53,8 +53,8 @@ private:
 
 /// A list of value rows keyed by `Row::id` (a std::string). `setRows` applies the id-keyed
 /// diff as row signals (removals, moves, insertions, then `dataChanged` for kept rows whose
-/// content differs) and resets instead when the diff is larger than the list is worth.
-/// Later duplicates of an id are dropped.
+/// content differs) and resets instead when the diff is larger than the list is worth;
+/// `appendRows` adds a page at the end without a diff. Later duplicates of an id are dropped.
 template <class Row>
 class IdListModel : public IdListModelBase {
 public:
@@ -110,9 +110,26 @@ public:
         } else {
             applyDiff(steps, std::move(next));
         }
+        ids_ = std::move(seen);
         if (count() != oldCount) {
             Q_EMIT countChanged();
         }
+    }
+
+    /// Adds `more` at the end as one insertion, without looking at the rows already shown: the
+    /// cost follows the page, not the list. Rows whose id is shown already, or comes earlier in
+    /// `more`, are dropped, as `setRows` drops later duplicates.
+    void appendRows(std::vector<Row> more)
+    {
+        std::erase_if(more, [this](const Row& row) { return !ids_.insert(row.id).second; });
+        if (more.empty()) {
+            return;
+        }
+        const int first = count();
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
+        rows_.insert(rows_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        endInsertRows();
+        Q_EMIT countChanged();
     }
 
 private:
@@ -212,6 +229,7 @@ private:
 
     std::vector<Role> roles_;
     std::vector<Row> rows_;
+    std::unordered_set<std::string> ids_; // the ids of `rows_`
 };
 
 } // namespace Vantrel::Desktop

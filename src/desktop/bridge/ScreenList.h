@@ -8,7 +8,8 @@
 // The property (an `IdListModel`) follows the model's `Observable` of rows: row ids come from
 // the key (a member or function giving a text, a UUID or an optional UUID — a row without one
 // is keyed by its position — or `byPosition` where a screen keys rows by position), so a page
-// appended by the model is one row insertion and a row moved is one move. A paged list also
+// appended by the model is one row insertion and a row moved is one move; a page appended with
+// `Observable::append` is inserted without a diff of the rows already shown. A paged list also
 // follows the model's paging state (`hasMore`, `isLoading`, as `Architecture::PagingState`):
 // `canFetchMore` while there are more pages and none is loading, and `fetchMore` only submits
 // the model's next-page action.
@@ -71,13 +72,20 @@ public:
             return;
         }
         const auto& observable = std::invoke(rows, *model);
-        auto apply = [this, key](const std::vector<Row>& values) {
+        auto apply = [this, key, &observable](const std::vector<Row>& values) {
+            // A page the model appended is taken alone, without a diff of the whole list.
+            const std::optional<std::size_t> appendedFrom = observable.appendedFrom();
+            const std::size_t first = appendedFrom && *appendedFrom <= values.size() ? *appendedFrom : 0;
             std::vector<KeyedRow<Row>> keyed;
-            keyed.reserve(values.size());
-            for (std::size_t position = 0; position < values.size(); ++position) {
+            keyed.reserve(values.size() - first);
+            for (std::size_t position = first; position < values.size(); ++position) {
                 keyed.push_back({keyOf(key, values[position], position), values[position]});
             }
-            list_.setRows(std::move(keyed));
+            if (appendedFrom && *appendedFrom <= values.size()) {
+                list_.appendRows(std::move(keyed));
+            } else {
+                list_.setRows(std::move(keyed));
+            }
         };
         apply(observable.get());
         rows_ = observable.observe(std::move(apply));

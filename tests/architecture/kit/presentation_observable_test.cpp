@@ -60,6 +60,32 @@ TEST(ObservableTest, observersMayCancelAndSubscribeWhileBeingNotified)
     EXPECT_EQ(count.observerCount(), 2u);
 }
 
+TEST(ObservableTest, appendAlwaysNotifiesAndTellsWhereTheNewTailBegins)
+{
+    Observable<std::vector<int>> items{{1, 2}};
+    std::vector<std::pair<std::vector<int>, std::optional<std::size_t>>> heard;
+    Subscription first = items.observe([&](const std::vector<int>& value) { heard.emplace_back(value, items.appendedFrom()); });
+    // An observer that changes the value again ends the append for those after it.
+    Subscription rewriting = items.observe([&](const std::vector<int>& value) {
+        if (value.size() == 4) {
+            items.set({9});
+        }
+    });
+    std::vector<std::optional<std::size_t>> last;
+    Subscription third = items.observe([&](const std::vector<int>&) { last.push_back(items.appendedFrom()); });
+
+    items.append({3});
+    items.append({}); // nothing appended, still a change to hear
+    items.set({1, 2});
+    items.append({4, 5});
+    EXPECT_EQ(items.appendedFrom(), std::nullopt);
+    EXPECT_EQ(*items, (std::vector<int>{9}));
+    using Heard = std::pair<std::vector<int>, std::optional<std::size_t>>;
+    EXPECT_EQ(heard, (std::vector<Heard>{{{1, 2, 3}, 2}, {{1, 2, 3}, 3}, {{1, 2}, std::nullopt}, {{1, 2, 4, 5}, 2}, {{9}, std::nullopt}}));
+    // The third observer heard the nested change first, then the rest of the append as a whole value.
+    EXPECT_EQ(last, (std::vector<std::optional<std::size_t>>{2, 3, std::nullopt, std::nullopt, std::nullopt}));
+}
+
 TEST(ObservableTest, aSubscriptionMayOutliveTheObservedValue)
 {
     Subscription subscription;

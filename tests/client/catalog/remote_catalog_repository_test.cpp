@@ -6,13 +6,21 @@
 #include "support/FakeServer.h"
 
 #include "architecture/runtime/Cancellation.h"
+#include "architecture/di/DependencyContext.h"
+#include "client/app/CatalogDependencyKeys.h"
 #include "client/app/NetworkErrorMapping.h"
+#include "client/presentation/movies/MovieGenreViewModel.h"
+#include "client/presentation/movies/MoviesViewModel.h"
+#include "client/presentation/shows/ShowGenreViewModel.h"
+#include "client/presentation/shows/ShowsViewModel.h"
 #include "network/coding/CodingError.h"
 #include "network/core/NetworkError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -503,6 +511,49 @@ TEST_F(RemoteCatalogRepositoryTest, TheMovieDatabaseKeyAppearsInNoLogOrErrorText
     }
     EXPECT_EQ(movieDatabase.requests().size(), 8u) << "a dropped connection and a 500 are tried three times";
     EXPECT_EQ(queryValue(movieDatabase.requests().front(), "api_key"), apiKey);
+}
+
+TEST_F(RemoteCatalogRepositoryTest, BrowseModelsAskForTheirPagesAsTheServerDocumentsThem)
+{
+    for (const char* path : {"/api/movies/latest-releases", "/api/shows/recent-episodes", "/api/movies/genre/Drama",
+                              "/api/shows/most-binge-watched", "/api/movies/all"}) {
+        api.onHandler("GET", path, [](const RecordedRequest& request) {
+            return ScriptedReply::json(moviePageJSON(std::stoll(queryValue(request, "page")), 20, 0));
+        });
+    }
+    auto catalog = repository();
+    const Architecture::DependencyContext window = Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
+        setMoviesUseCase(values, MoviesUseCase(catalog, appLog));
+        setShowsUseCase(values, ShowsUseCase(catalog, appLog));
+        setLibraryStatusUseCase(values, LibraryStatusUseCase(catalog, appLog));
+        values.set<Architecture::LoggerKey>(appLog);
+    });
+    auto [movies, shows, drama, binge, all] = window.scope([] {
+        return std::tuple(std::make_shared<MoviesViewModel>("es"), std::make_shared<ShowsViewModel>("es"),
+                          std::make_shared<MovieGenreViewModel>("Drama", "es"),
+                          std::make_shared<ShowGenreViewModel>(ShowGenreLibraryList::mostBingeWatched, "es"),
+                          std::make_shared<MovieGenreViewModel>(MovieGenreLibraryList::allAlphabetical, std::nullopt));
+    });
+    main.run(movies->submitActionAndWait(MoviesAction::load()));
+    main.run(shows->submitActionAndWait(ShowsAction::load()));
+    main.run(drama->submitActionAndWait(GenreGridAction::load()));
+    main.run(binge->submitActionAndWait(GenreGridAction::load()));
+    main.run(all->submitActionAndWait(GenreGridAction::load()));
+
+    std::vector<std::string> sent;
+    for (const RecordedRequest& request : api.requests()) {
+        sent.push_back(request.path + "?" + request.rawQuery);
+    }
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        "/api/library/status?",
+                        "/api/library/status?",
+                        "/api/movies/all?page=1&per=20",
+                        "/api/movies/genre/Drama?locale=es&page=1&per=20",
+                        "/api/movies/latest-releases?locale=es&page=1&per=20",
+                        "/api/shows/most-binge-watched?locale=es&page=1&per=20",
+                        "/api/shows/recent-episodes?episodes=3&locale=es&page=1&per=10",
+                    }));
 }
 
 } // namespace

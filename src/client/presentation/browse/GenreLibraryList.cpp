@@ -1,46 +1,78 @@
 #include "client/presentation/browse/GenreLibraryList.h"
 
+#include "client/domain/repositories/CatalogRepository.h"
+
 #include <array>
 #include <utility>
 
 namespace Vantrel {
 namespace {
 
-constexpr std::array<std::pair<MovieGenreLibraryList, std::string_view>, 6> movieCards = {{
-    {MovieGenreLibraryList::top, "top-movies"},
-    {MovieGenreLibraryList::allAlphabetical, "all-movies-a-z"},
-    {MovieGenreLibraryList::libraryPopular, "library-popular-movies"},
-    {MovieGenreLibraryList::highestGrossing, "highest-grossing-movies"},
-    {MovieGenreLibraryList::mostVoted, "most-voted-movies"},
-    {MovieGenreLibraryList::byRuntime, "longest-movies"},
+template <class List, class Sort>
+struct LibraryListRow {
+    List list;
+    std::string_view cardID;
+    std::string_view titleKey;
+    std::string_view debugName;
+    Sort sort;
+};
+
+using MovieListRow = LibraryListRow<MovieGenreLibraryList, MovieLibrarySort>;
+using ShowListRow = LibraryListRow<ShowGenreLibraryList, ShowLibrarySort>;
+
+constexpr std::array<MovieListRow, 6> movieLibraryListRows = {{
+    {MovieGenreLibraryList::top, "top-movies", "Top Movies", "top movies", MovieLibrarySort::top},
+    {MovieGenreLibraryList::allAlphabetical, "all-movies-a-z", "All Movies A-Z", "all movies alphabetical", MovieLibrarySort::all},
+    {MovieGenreLibraryList::libraryPopular, "library-popular-movies", "Library Popular Movies", "library popular movies",
+     MovieLibrarySort::libraryPopular},
+    {MovieGenreLibraryList::highestGrossing, "highest-grossing-movies", "Highest Grossing Movies", "highest grossing movies",
+     MovieLibrarySort::highestGrossing},
+    {MovieGenreLibraryList::mostVoted, "most-voted-movies", "Most Voted Movies", "most voted movies", MovieLibrarySort::mostVoted},
+    {MovieGenreLibraryList::byRuntime, "longest-movies", "Longest Movies", "longest movies", MovieLibrarySort::byRuntime},
 }};
 
-constexpr std::array<std::pair<ShowGenreLibraryList, std::string_view>, 6> showCards = {{
-    {ShowGenreLibraryList::top, "top-shows"},
-    {ShowGenreLibraryList::allAlphabetical, "all-shows-a-z"},
-    {ShowGenreLibraryList::libraryPopular, "library-popular-shows"},
-    {ShowGenreLibraryList::mostBingeWatched, "most-binge-watched-shows"},
-    {ShowGenreLibraryList::mostVoted, "most-voted-shows"},
-    {ShowGenreLibraryList::byRuntime, "longest-shows"},
+constexpr std::array<ShowListRow, 6> showLibraryListRows = {{
+    {ShowGenreLibraryList::top, "top-shows", "Top Shows", "top shows", ShowLibrarySort::top},
+    {ShowGenreLibraryList::allAlphabetical, "all-shows-a-z", "All Shows A-Z", "all shows alphabetical", ShowLibrarySort::all},
+    {ShowGenreLibraryList::libraryPopular, "library-popular-shows", "Library Popular Shows", "library popular shows",
+     ShowLibrarySort::libraryPopular},
+    {ShowGenreLibraryList::mostBingeWatched, "most-binge-watched-shows", "Most Binge Watched Shows",
+     "most binge watched shows", ShowLibrarySort::mostBingeWatched},
+    {ShowGenreLibraryList::mostVoted, "most-voted-shows", "Most Voted Shows", "most voted shows", ShowLibrarySort::mostVoted},
+    {ShowGenreLibraryList::byRuntime, "longest-shows", "Longest Shows", "longest shows", ShowLibrarySort::byRuntime},
 }};
 
-template <class List, std::size_t N>
-std::string_view cardOf(const std::array<std::pair<List, std::string_view>, N>& table, List list) noexcept
+template <class Row, std::size_t N>
+constexpr bool rowsStandInCaseOrder(const std::array<Row, N>& rows)
 {
-    for (const auto& [each, text] : table) {
-        if (each == list) {
-            return text;
+    for (std::size_t index = 0; index < N; ++index) {
+        if (static_cast<std::size_t>(rows[index].list) != index) {
+            return false;
         }
     }
-    return {};
+    return true;
 }
 
-template <class List, std::size_t N>
-std::optional<List> listOf(const std::array<std::pair<List, std::string_view>, N>& table, std::string_view card) noexcept
+// Every case has its row, at its own position: `rowOf` indexes by the case.
+static_assert(rowsStandInCaseOrder(movieLibraryListRows));
+static_assert(rowsStandInCaseOrder(showLibraryListRows));
+
+const MovieListRow& rowOf(MovieGenreLibraryList list) noexcept
 {
-    for (const auto& [each, text] : table) {
-        if (text == card) {
-            return each;
+    return movieLibraryListRows[static_cast<std::size_t>(list)];
+}
+
+const ShowListRow& rowOf(ShowGenreLibraryList list) noexcept
+{
+    return showLibraryListRows[static_cast<std::size_t>(list)];
+}
+
+template <class Row, std::size_t N>
+auto libraryListWithCardID(const std::array<Row, N>& rows, std::string_view card) noexcept -> std::optional<decltype(Row::list)>
+{
+    for (const Row& row : rows) {
+        if (row.cardID == card) {
+            return row.list;
         }
     }
     return std::nullopt;
@@ -48,17 +80,25 @@ std::optional<List> listOf(const std::array<std::pair<List, std::string_view>, N
 
 } // namespace
 
-std::string_view cardID(MovieGenreLibraryList list) noexcept { return cardOf(movieCards, list); }
-std::string_view cardID(ShowGenreLibraryList list) noexcept { return cardOf(showCards, list); }
+std::string_view cardID(MovieGenreLibraryList list) noexcept { return rowOf(list).cardID; }
+std::string_view cardID(ShowGenreLibraryList list) noexcept { return rowOf(list).cardID; }
+std::string_view assetName(MovieGenreLibraryList list) noexcept { return rowOf(list).cardID; }
+std::string_view assetName(ShowGenreLibraryList list) noexcept { return rowOf(list).cardID; }
+std::string_view titleKey(MovieGenreLibraryList list) noexcept { return rowOf(list).titleKey; }
+std::string_view titleKey(ShowGenreLibraryList list) noexcept { return rowOf(list).titleKey; }
+std::string_view debugName(MovieGenreLibraryList list) noexcept { return rowOf(list).debugName; }
+std::string_view debugName(ShowGenreLibraryList list) noexcept { return rowOf(list).debugName; }
+MovieLibrarySort sort(MovieGenreLibraryList list) noexcept { return rowOf(list).sort; }
+ShowLibrarySort sort(ShowGenreLibraryList list) noexcept { return rowOf(list).sort; }
 
 std::optional<MovieGenreLibraryList> movieGenreLibraryList(std::string_view cardID) noexcept
 {
-    return listOf(movieCards, cardID);
+    return libraryListWithCardID(movieLibraryListRows, cardID);
 }
 
 std::optional<ShowGenreLibraryList> showGenreLibraryList(std::string_view cardID) noexcept
 {
-    return listOf(showCards, cardID);
+    return libraryListWithCardID(showLibraryListRows, cardID);
 }
 
 } // namespace Vantrel
