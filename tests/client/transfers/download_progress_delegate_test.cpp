@@ -13,7 +13,7 @@
 #include <thread>
 
 namespace Vantrel {
-namespace {
+namespace DownloadProgressDelegateTests {
 
 using Testing::LineCollector;
 
@@ -145,5 +145,5 @@ TEST(OfflineDownloadCompletionStoreTest, TheSweepKeepsTheNewestTwoHundredFiftySi
     EXPECT_FALSE(std::filesystem::exists(many.path() / "item-256"));
 }
 
-} // namespace
+} // namespace DownloadProgressDelegateTests
 } // namespace Vantrel

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantrel {
-namespace {
+namespace DownloadTransportTests {
 
 using Architecture::blockingWait;
 using Testing::readFileBytes;
@@ -89,5 +89,5 @@ TEST_F(DownloadTransportTest, RefusalsOfThePlainPath)
     EXPECT_FALSE(lines.contains("downloader_progress"));
 }
 
-} // namespace
+} // namespace DownloadTransportTests
 } // namespace Vantrel

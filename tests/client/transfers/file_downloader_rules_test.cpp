@@ -17,7 +17,7 @@
 #include <fstream>
 
 namespace Vantrel {
-namespace {
+namespace FileDownloaderRulesTests {
 
 using Downloader = URLSessionDownloadFileDownloader;
 using VantrelNetwork::NetworkError;
@@ -260,5 +260,5 @@ TEST_F(FileCheckOffTheCallerTest, ACancelledCallerStopsTheCheck)
                                   << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
 }
 
-} // namespace
+} // namespace FileDownloaderRulesTests
 } // namespace Vantrel

@@ -19,7 +19,7 @@
 #include <thread>
 
 namespace Vantrel {
-namespace {
+namespace FileDownloaderTests {
 
 using Downloader = URLSessionDownloadFileDownloader;
 using Testing::FileServingFixture;
@@ -422,5 +422,5 @@ TEST_F(FileDownloaderTest, EveryEndOfAnAttemptReleasesItsClaimAndARefusalTouches
     EXPECT_TRUE(first.isFinished());
 }
 
-} // namespace
+} // namespace FileDownloaderTests
 } // namespace Vantrel

@@ -16,7 +16,7 @@
 #include <thread>
 
 namespace Vantrel {
-namespace {
+namespace OfflineDownloadSessionTests {
 
 using Architecture::blockingWait;
 using Testing::FileServingFixture;
@@ -311,5 +311,5 @@ TEST_F(OfflineDownloadSessionTest, AFinishedFileThatCannotBeSecuredIsAFailureNot
     }
 }
 
-} // namespace
+} // namespace OfflineDownloadSessionTests
 } // namespace Vantrel

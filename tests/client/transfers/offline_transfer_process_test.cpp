@@ -9,7 +9,7 @@
 #include <thread>
 
 namespace Vantrel {
-namespace {
+namespace OfflineTransferProcessTests {
 
 using Testing::ChildProcess;
 
@@ -101,5 +101,5 @@ TEST_F(OfflineTransferProcessTest, AKilledDownloaderGoesOnThenChecksAndPlacesThe
     EXPECT_TRUE(Testing::folderItems(folder.path() / "staging").empty());
 }
 
-} // namespace
+} // namespace OfflineTransferProcessTests
 } // namespace Vantrel

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace Vantrel {
-namespace {
+namespace ResumableFileTransferTests {
 
 using Architecture::blockingWait;
 using Testing::FileServingFixture;
@@ -222,5 +222,5 @@ TEST(DownloadResumeRecordTest, ReadsOnlyWhatItWrites)
     }
 }
 
-} // namespace
+} // namespace ResumableFileTransferTests
 } // namespace Vantrel

@@ -6,7 +6,7 @@
 #include <regex>
 
 namespace Vantrel {
-namespace {
+namespace TransferIdentitiesTests {
 
 using VantrelNetwork::URL;
 
@@ -101,5 +101,5 @@ TEST(DownloadTransferIdentitiesTest, TaskDescriptionsCarryTheirFingerprint)
     EXPECT_EQ(OfflineDownloadSession::authorizationFingerprint(""), std::nullopt);
 }
 
-} // namespace
+} // namespace TransferIdentitiesTests
 } // namespace Vantrel
