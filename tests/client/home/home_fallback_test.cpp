@@ -3,6 +3,7 @@
 
 #include "client/home/home_test_world.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace Vantrel {
@@ -127,7 +128,9 @@ TEST(HomeFallback, OptionalSectionFailuresAreLoggedByLabelAndOnlyRecommendations
     h.fail("recommendedMovies", networkFailure("e"));
     h.release("recommendedShows", showRecommendations({recommendedShow(1, 7)}));
     ASSERT_TRUE(h.until([&] { return load.isFinished(); }));
-    EXPECT_EQ(h.modelLines(), (std::vector<std::string>{
+    // The recent-movies section logs as it ends, the pooled sections in row order: the two
+    // orders interleave by timing.
+    EXPECT_THAT(h.modelLines(), ::testing::UnorderedElementsAreArray(std::vector<std::string>{
                                   "INFO Home section 'continue watching' unavailable: Network error: a",
                                   "INFO Home section 'recent movies' unavailable: Network error: b",
                                   "INFO Home section 'watchlist' unavailable: Network error: c",
