@@ -1,17 +1,13 @@
 #include "client/presentation/detail/MediaRequestButtonRules.h"
 
+#include "client/presentation/myvantrel/MediaRequestAcquisitionPresentation.h"
 #include "client/text/LocalizedText.h"
-
-#include <algorithm>
-#include <array>
-#include <vector>
 
 namespace Vantrel::MediaRequestButtonRules {
 
 namespace {
 
 using Status = MediaRequestStatus;
-using Stage = AcquisitionStage;
 
 std::string requestText(const char* english)
 {
@@ -28,93 +24,11 @@ bool hasFailedStatus(const MediaRequestSummary& summary)
     return summary.status == Status::failed || summary.status == Status::unknown;
 }
 
-const char* stageLabel(Stage stage)
-{
-    switch (stage) {
-    case Stage::searching: return "Searching";
-    case Stage::waitingForRelease: return "Currently unavailable";
-    case Stage::releaseFound: return "Release found";
-    case Stage::queued: return "Queued";
-    case Stage::downloading: return "Downloading";
-    case Stage::waitingForPackaging: return "Waiting for packaging";
-    case Stage::preparing: return "Preparing";
-    case Stage::packaging: return "Remuxing for playback";
-    case Stage::finalizing: return "Finalizing";
-    case Stage::importing: return "Importing";
-    case Stage::failed: return "Failed";
-    case Stage::unknown: return "Pending";
-    }
-    return "Pending";
-}
-
-/// Lowest first: every stage has its own place.
-int stagePriority(Stage stage)
-{
-    static constexpr std::array<Stage, 12> order{Stage::failed,   Stage::unknown,     Stage::waitingForRelease,
-                                                 Stage::searching, Stage::releaseFound, Stage::queued,
-                                                 Stage::downloading, Stage::waitingForPackaging, Stage::preparing,
-                                                 Stage::packaging, Stage::finalizing,  Stage::importing};
-    return static_cast<int>(std::find(order.begin(), order.end(), stage) - order.begin());
-}
-
-/// The furthest stage the acquisition or one of its running downloads has reached.
-Stage activeStage(const MediaRequestAcquisitionProgress& acquisition)
-{
-    std::vector<Stage> candidates{acquisition.stage};
-    bool anyRunning = false;
-    for (const auto& download : acquisition.downloads) {
-        if (download.isTerminal()) {
-            continue;
-        }
-        anyRunning = true;
-        candidates.push_back(download.stage);
-        if (download.downloadStatus == MediaRequestTorrentStatus::processing) {
-            candidates.push_back(Stage::waitingForPackaging);
-        }
-        if (download.hlsStage) {
-            switch (*download.hlsStage) {
-            case AcquisitionHLSStage::preparing: candidates.push_back(Stage::preparing); break;
-            case AcquisitionHLSStage::packaging: candidates.push_back(Stage::packaging); break;
-            case AcquisitionHLSStage::finalizing: candidates.push_back(Stage::finalizing); break;
-            case AcquisitionHLSStage::completed: candidates.push_back(Stage::importing); break;
-            default: break;
-            }
-        }
-    }
-    if (!anyRunning) {
-        return acquisition.stage;
-    }
-    return *std::max_element(candidates.begin(), candidates.end(),
-                             [](Stage lhs, Stage rhs) { return stagePriority(lhs) < stagePriority(rhs); });
-}
-
 } // namespace
 
 std::string statusText(const MediaRequestSummary& summary)
 {
-    if (summary.status == Status::partiallyAvailable) {
-        return requestText("Partially available");
-    }
-    if (summary.isAvailable() && summary.availabilityNoticeKind == MediaRequestAvailabilityNoticeKind::englishOnlyFallback) {
-        return requestText("Available");
-    }
-    if (summary.acquisition && summary.isActivelyAcquiring()) {
-        const Stage stage = activeStage(*summary.acquisition);
-        return requestText(stage == Stage::unknown ? "Downloading" : stageLabel(stage));
-    }
-    if (summary.acquisition && summary.acquisition->stage != Stage::unknown) {
-        return requestText(stageLabel(summary.acquisition->stage));
-    }
-    if (!summary.acquisition && summary.isActivelyAcquiring()) {
-        return requestText("Downloading");
-    }
-    switch (summary.status) {
-    case Status::pending: return requestText("Pending");
-    case Status::downloading: return requestText("Downloading");
-    case Status::failed:
-    case Status::unknown: return requestText("Failed");
-    default: return requestText("Available");
-    }
+    return MediaRequestAcquisitionPresentationBuilder::statusText(summary);
 }
 
 bool isPrimaryButtonEnabled(const RequestBoxState& state)
