@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace Vantrel::DetailLocaleText {
@@ -78,11 +79,29 @@ namespace {
 
 enum class NameKind { region, language };
 
+/// Making a namer costs several times more than a lookup, and a page names the same few
+/// languages hundreds of times: each thread keeps the namers it made, by locale.
+icu::LocaleDisplayNames* cachedNamer(std::string_view locale)
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::LocaleDisplayNames>, std::less<>> namers;
+    auto found = namers.find(locale);
+    if (found == namers.end()) {
+        if (namers.size() >= 16) {
+            namers.clear();
+        }
+        UDisplayContext contexts[] = {UDISPCTX_NO_SUBSTITUTE};
+        found = namers
+                    .emplace(std::string(locale),
+                             std::unique_ptr<icu::LocaleDisplayNames>(
+                                 icu::LocaleDisplayNames::createInstance(icuLocaleOf(locale), contexts, 1)))
+                    .first;
+    }
+    return found->second.get();
+}
+
 std::optional<std::string> localeDataName(NameKind kind, std::string_view code, std::string_view locale)
 {
-    UDisplayContext contexts[] = {UDISPCTX_NO_SUBSTITUTE};
-    const std::unique_ptr<icu::LocaleDisplayNames> names(
-        icu::LocaleDisplayNames::createInstance(icuLocaleOf(locale), contexts, 1));
+    icu::LocaleDisplayNames* names = cachedNamer(locale);
     if (!names) {
         return std::nullopt;
     }

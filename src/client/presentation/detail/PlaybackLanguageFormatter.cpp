@@ -198,7 +198,12 @@ std::vector<std::string> compactDisplayNames(const std::vector<std::optional<std
 {
     std::vector<std::string> names;
     std::unordered_set<std::string> identities;
+    std::unordered_set<std::string> seenTexts;
     for (const auto& text : texts) {
+        // A text seen before gives the same name and identity: its first occurrence decided.
+        if (!text || !seenTexts.insert(*text).second) {
+            continue;
+        }
         std::optional<std::string> name = displayName(text, locale);
         if (!name) {
             continue;
