@@ -276,6 +276,16 @@ std::string RemoteDownloadsRepository::downloadDiagnosticSummary(const MediaDown
         " lastError=" + quoted(download.lastErrorMessage);
 }
 
+std::string RemoteDownloadsRepository::downloadJobDiagnosticSummary(const DownloadPreparationJob& job)
+{
+    return "status=" + std::string(rawValue(job.status)) +
+        " stage=" + (job.stage ? std::string(rawValue(*job.stage)) : std::string("-")) +
+        " progress=" + (job.progress ? shortestDecimal(*job.progress) : std::string("-")) +
+        " hasURL=" + (job.downloadURL ? "true" : "false") + " filename=\"" +
+        (job.filename ? escapedDiagnosticText(*job.filename) : std::string("-")) + "\"" +
+        " contentLength=" + (job.contentLength ? std::to_string(*job.contentLength) : std::string("-"));
+}
+
 Task<std::pair<URL, std::optional<URL>>> RemoteDownloadsRepository::resolvedDownloadTarget(URL url) const
 {
     if (!configuration_.downloadBaseURLProvider) {

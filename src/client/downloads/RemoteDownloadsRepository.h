@@ -67,6 +67,9 @@ public:
     static std::string sanitizedURLDescription(const URL& url);
     /// The one-line summary of a record in the diagnostic lines.
     static std::string downloadDiagnosticSummary(const MediaDownload& download);
+    /// The one-line summary of a server job in the diagnostic lines: status, stage, progress,
+    /// whether it has a URL, the quoted file name and the content length, "-" for what is missing.
+    static std::string downloadJobDiagnosticSummary(const DownloadPreparationJob& job);
 
 private:
     /// The URL to fetch and the API base it was resolved against (none without a provider).

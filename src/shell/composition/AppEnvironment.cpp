@@ -41,6 +41,7 @@
 #include "client/telemetry/SessionTelemetryActionObserver.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/usecases/AuthUseCase.h"
+#include "client/usecases/DownloadsUseCase.h"
 #include "client/usecases/MoviesUseCase.h"
 #include "client/usecases/SearchUseCase.h"
 #include "client/usecases/ShowsUseCase.h"
@@ -415,6 +416,14 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
     const RecommendationsUseCase recommendationsUseCase(recommendationsRepository, reportingLogger);
     const WatchlistUseCase watchlistUseCase(watchlistRepository, reportingLogger);
+    // One downloads use case: its copies share the transfer gate. Nothing is told of new work
+    // until the transfer coordinator exists.
+    DownloadsUseCase::Dependencies downloadsDependencies;
+    downloadsDependencies.repository = downloadsRepository;
+    downloadsDependencies.catalogRepository = downloadsCatalog;
+    downloadsDependencies.logger = reportingLogger;
+    downloadsDependencies.ownerIDProvider = sessionIdentity(storage);
+    auto downloadsUseCase = std::make_shared<DownloadsUseCase>(std::move(downloadsDependencies));
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -443,6 +452,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<StatusRepositoryKey>(statusRepository);
     container.register_<DownloadsCatalogRepositoryKey>(downloadsCatalog);
     container.register_<DownloadsRepositoryKey>(downloadsRepository);
+    container.register_<DownloadsUseCaseKey>(downloadsUseCase);
     container.register_<StatusUseCaseKey>(statusUseCase);
     container.register_<PlaybackUseCaseKey>(playbackUseCase);
     container.register_<RatingsRepositoryKey>(ratingsRepository);

@@ -1,0 +1,69 @@
+#pragma once
+
+// The downloads use case's own steps, shared by its source files (not for other includes).
+
+#include "client/downloads/DownloadReadyFileTransferGate.h"
+#include "client/usecases/DownloadsUseCase.h"
+#include "client/usecases/UseCaseLog.h"
+
+namespace Vantrel {
+
+struct DownloadsUseCase::Shared {
+    Dependencies dependencies;
+    UseCaseLog log;
+    std::shared_ptr<DownloadReadyFileTransferGate> gate;
+
+    DownloadsRepository& repository() const { return *dependencies.repository; }
+    DownloadsCatalogRepository& catalog() const { return *dependencies.catalogRepository; }
+    Date now() const;
+    /// An info line of the downloads diagnostics, built only when info is logged.
+    void info(const char* function, Architecture::LogMessage message) const { log.info(function, std::move(message)); }
+};
+
+/// Every step takes its use case by value, so a step outlives neither its collaborators nor the
+/// caller's copy.
+class DownloadsUseCase::Operations {
+public:
+    using Self = DownloadsUseCase;
+    using VoidTask = Architecture::Task<void>;
+    using Owner = std::optional<boost::uuids::uuid>;
+
+    static const Shared& of(const Self& self) { return *self.shared_; }
+
+    /// Writes the record of `job`: owner and batch from the arguments, else from the record
+    /// stored (or `replacing`); with `replacing`, only while the stored record still equals it.
+    /// False when that compare-and-swap lost; `wrote` tells whether a record was written before
+    /// a later failure.
+    static Architecture::Task<bool> persist(Self self, DownloadPreparationJob job, std::optional<std::string> batchID,
+                                            Owner ownerID, std::optional<MediaDownload> replacing,
+                                            bool* wrote = nullptr);
+
+    static DownloadPreparationJob mergedJob(DownloadPreparationJob job, const std::optional<MediaDownload>& record);
+    static VoidTask removeStaleLocalTransferData(Self self, MediaDownload record, DownloadJobStatus refreshedStatus);
+    /// Expires the record of a job the server no longer has; fails with not found when there is
+    /// nothing to expire.
+    static Architecture::Task<MediaDownload> expireMissingPendingFileTransfer(Self self, std::string id, Owner owner,
+                                                                              std::optional<std::string> expectedBatchID);
+
+    /// Expires each record that still waits on the transfer machinery; failures are ignored.
+    static VoidTask expireMissingBatchDownloads(Self self, std::string batchID, std::vector<MediaDownload> records);
+    static Architecture::Task<DownloadPreparationJob> refreshJob(Self self, std::string jobID);
+    static Architecture::Task<DownloadBatch> refreshBatch(Self self, std::string batchID);
+    /// The reconciliation itself, without the gate and without recording a failure.
+    static Architecture::Task<MediaDownload> performReconcilePendingFileTransfer(Self self, std::string id);
+    static Architecture::Task<MediaDownload> reconcilePendingFileTransfer(Self self, std::string id);
+
+    static Architecture::Task<DownloadPreparationJob> createSingleDownload(
+        Self self, const char* function, std::string subject, std::string failurePrefix, DownloadSelection selection,
+        std::function<Architecture::Task<DownloadPreparationJob>()> create);
+    static Architecture::Task<DownloadBatch> createSeasonDownload(Self self, boost::uuids::uuid showID,
+                                                                  std::int64_t seasonNumber,
+                                                                  std::vector<SeasonDownloadEpisodeSelection> selections);
+    /// Asks the server to drop jobs it created for which no record could be written; best
+    /// effort, in a task of its own so a cancelled caller still sends the requests.
+    static VoidTask cancelOrphanedJobs(Self self, std::vector<std::string> jobIDs);
+
+    static bool sameOwner(const Owner& a, const Owner& b) { return a == b; }
+};
+
+} // namespace Vantrel
