@@ -12,6 +12,7 @@
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/downloads/download_fixtures.h"
+#include "client/downloads/downloads_catalog_support.h"
 #include "client/usecases/DownloadsUseCase.h"
 #include "support/ScratchFolder.h"
 
@@ -28,8 +29,7 @@ using DownloadTesting::at;
 using DownloadTesting::uuid;
 using Testing::ScriptedReply;
 
-inline const boost::uuids::uuid accountA = uuid("AAAAAAAA-0000-4000-8000-00000000000A");
-inline const boost::uuids::uuid accountB = uuid("BBBBBBBB-0000-4000-8000-00000000000B");
+using DownloadTesting::accountA;
 
 /// Keeps what the use case asks of the file downloader; fetches nothing.
 class RecordingFileDownloader final : public DownloadFileDownloading {
