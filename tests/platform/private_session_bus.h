@@ -84,6 +84,9 @@ public:
     FakeBusObject(const FakeBusObject&) = delete;
     FakeBusObject& operator=(const FakeBusObject&) = delete;
 
+    /// The fake's own bus connection (to emit its signals).
+    GDBusConnection* connection() const noexcept { return connection_; }
+
 private:
     GMainContext* context_;
     GDBusConnection* connection_ = nullptr;

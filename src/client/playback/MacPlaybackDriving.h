@@ -7,6 +7,7 @@
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPlaybackQuality.h"
 #include "client/playback/MacPlaybackStatistics.h"
+#include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 
 #include <chrono>
 #include <cstdint>
@@ -62,6 +63,23 @@ struct MacPlaybackDriverEvent {
     friend bool operator==(const MacPlaybackDriverEvent&, const MacPlaybackDriverEvent&) = default;
 };
 
+/// What the playback diagnostics read of the player at one instant; the defaults describe no
+/// player at all.
+struct MacPlaybackPlayerReading {
+    StreamPlayerPlaybackTimeControlStatus timeControl = StreamPlayerPlaybackTimeControlStatus::unknown;
+    /// Why a player that should play waits (`none` while it plays or is paused).
+    StreamPlayerPlaybackWaitingReason waitingReason = StreamPlayerPlaybackWaitingReason::none;
+    StreamPlayerDiagnosticSnapshot::Status playerStatus = StreamPlayerDiagnosticSnapshot::Status::none;
+    StreamPlayerDiagnosticSnapshot::Status itemStatus = StreamPlayerDiagnosticSnapshot::Status::none;
+    bool isPlaybackBufferEmpty = false;
+    bool isPlaybackLikelyToKeepUp = false;
+    bool isPlaybackBufferFull = false;
+    /// The rate the picture moves at: 0 unless playing.
+    double rate = 0;
+
+    friend bool operator==(const MacPlaybackPlayerReading&, const MacPlaybackPlayerReading&) = default;
+};
+
 class MacPlaybackDriving {
 public:
     using EventHandler = std::function<void(const MacPlaybackDriverEvent&)>;
@@ -85,6 +103,8 @@ public:
     virtual Architecture::Task<bool> seek(double seconds) = 0;
     /// Whether the statistics are on screen; with it, every change of the statistics sends `time`.
     virtual void setStatisticsVisible(bool visible) = 0;
+    /// The player's state as the diagnostics read it; no player by default.
+    virtual MacPlaybackPlayerReading playerReading() const { return {}; }
 
     // Tracks and quality caps of the current source, known after `ready` (`tracksChanged`).
     virtual std::vector<MacPlaybackTrack> audioTracks() const = 0;

@@ -1,5 +1,7 @@
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
 
+#include "platform/playback/PrivateBusConnection.h"
+
 #include <gio/gio.h>
 
 #include <condition_variable>
@@ -24,15 +26,7 @@ struct LinuxScreenSaverInhibitor::State {
     {
         if (!connectionTried) {
             connectionTried = true;
-            gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-            if (address) {
-                connection = g_dbus_connection_new_for_address_sync(
-                    address,
-                    static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                    nullptr, nullptr, nullptr);
-                g_free(address);
-            }
+            connection = openPrivateBusConnection(G_BUS_TYPE_SESSION);
         }
         return connection;
     }

@@ -1453,6 +1453,44 @@ void MacAVPlayerDriver::setStatisticsVisible(bool visible)
     }
 }
 
+MacPlaybackPlayerReading MacAVPlayerDriver::playerReading() const
+{
+    const Core& core = *core_;
+    MacPlaybackPlayerReading reading;
+    if (!core.handle) {
+        return reading;
+    }
+    using Status = StreamPlayerDiagnosticSnapshot::Status;
+    using TimeControlStatus = StreamPlayerPlaybackTimeControlStatus;
+    using WaitingReason = StreamPlayerPlaybackWaitingReason;
+    reading.playerStatus = Status::ready;
+    if (core.entryID < 0) {
+        reading.timeControl = core.paused ? TimeControlStatus::paused : TimeControlStatus::waiting;
+        reading.waitingReason = core.paused ? WaitingReason::none : WaitingReason::noItem;
+        return reading;
+    }
+    reading.itemStatus = core.failed ? Status::failed : core.ready ? Status::ready : Status::unknown;
+    switch (core.timeControl) {
+    case TimeControl::playing:
+        reading.timeControl = TimeControlStatus::playing;
+        reading.rate = core.speed;
+        break;
+    case TimeControl::paused:
+        reading.timeControl = TimeControlStatus::paused;
+        break;
+    case TimeControl::waiting:
+        reading.timeControl = TimeControlStatus::waiting;
+        // Waiting for data once playing; before the first picture, still working out the start.
+        reading.waitingReason = core.restarted ? WaitingReason::minimize : WaitingReason::evaluating;
+        break;
+    case TimeControl::unknown:
+        break;
+    }
+    reading.isPlaybackBufferEmpty = core.pausedForCache;
+    reading.isPlaybackLikelyToKeepUp = core.ready && !core.pausedForCache;
+    return reading;
+}
+
 void MacAVPlayerDriver::setApplicationActive(bool active)
 {
     if (core_->monitor) {

@@ -78,6 +78,7 @@ public:
     double currentTime() const override;
     Architecture::Task<bool> seek(double seconds) override;
     void setStatisticsVisible(bool visible) override;
+    MacPlaybackPlayerReading playerReading() const override;
     /// Whether the application is active (the desktop's application state); the statistics are
     /// sampled only while it is.
     void setApplicationActive(bool active);

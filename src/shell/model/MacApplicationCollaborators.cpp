@@ -2,6 +2,7 @@
 
 #include "client/playback/coordinator/MacPlaybackCoordinator.h"
 #include "platform/playback/MacAVPlayerDriver.h"
+#include "platform/playback/LinuxPlaybackSleepObserver.h"
 #include "shell/model/MacConnectionCheckModel.h"
 #include "shell/services/MacPlaybackServicesLive.h"
 
@@ -52,6 +53,9 @@ std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(cons
         MacAVPlayerDriver::Options options;
         options.preventsDisplaySleep = true;
         return std::make_shared<MacAVPlayerDriver>(std::move(options));
+    };
+    configuration.observeSystemSleep = [](std::function<void()> onSleep, std::function<void()> onWake) {
+        return std::make_shared<LinuxPlaybackSleepObserver>(std::move(onSleep), std::move(onWake));
     };
     return std::make_shared<ApplicationPlaybackCoordinator>(MacPlaybackCoordinator::make(std::move(configuration)));
 }

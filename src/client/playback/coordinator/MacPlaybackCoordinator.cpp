@@ -6,6 +6,8 @@
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"
 
+#include <boost/uuid/random_generator.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -20,6 +22,17 @@ using Event = MacPlaybackDriverEvent;
 constexpr double stallWatchdogSeconds = 12;
 
 bool isFiniteTime(double seconds) { return std::isfinite(seconds); }
+
+/// Cancels each task that is running and forgets its handle.
+void cancelAndClear(std::initializer_list<std::optional<Architecture::TaskHandle<void>>*> tasks)
+{
+    for (auto* task : tasks) {
+        if (*task) {
+            (*task)->cancel();
+            task->reset();
+        }
+    }
+}
 
 Architecture::Task<void> sleepThenRun(std::shared_ptr<Architecture::Clock> clock, std::chrono::nanoseconds delay,
                                       std::function<void()> body)
@@ -127,7 +140,23 @@ Architecture::Task<void> runLiveRecovery(std::function<Architecture::Task<void>(
 
 std::shared_ptr<MacPlaybackCoordinator> MacPlaybackCoordinator::make(Configuration configuration)
 {
-    return std::shared_ptr<MacPlaybackCoordinator>(new MacPlaybackCoordinator(std::move(configuration)));
+    std::shared_ptr<MacPlaybackCoordinator> coordinator(new MacPlaybackCoordinator(std::move(configuration)));
+    const Configuration& made = coordinator->configuration_;
+    if (made.automaticallyPresentsWindow && made.observeSystemSleep) {
+        const std::weak_ptr<MacPlaybackCoordinator> weak = coordinator;
+        coordinator->sleepObserver_ = made.observeSystemSleep(
+            [weak] {
+                if (const auto self = weak.lock()) {
+                    self->prepareForSystemSleep();
+                }
+            },
+            [weak] {
+                if (const auto self = weak.lock()) {
+                    self->resumeAfterSystemWake();
+                }
+            });
+    }
+    return coordinator;
 }
 
 MacPlaybackCoordinator::MacPlaybackCoordinator(Configuration configuration) : configuration_(std::move(configuration))
@@ -142,6 +171,9 @@ MacPlaybackCoordinator::MacPlaybackCoordinator(Configuration configuration) : co
 
 MacPlaybackCoordinator::~MacPlaybackCoordinator()
 {
+    if (sleepObserver_) {
+        sleepObserver_->stop();
+    }
     // Nothing of a session outlives the coordinator: its tasks end, its source is withdrawn.
     preparation_.cancel();
     seekTask_.cancel();
@@ -207,6 +239,9 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
     }
     const std::uint64_t session = ++sessionCounter_;
     sessionID_ = session;
+    attemptID_ = boost::uuids::random_generator()();
+    statisticsExperience_.begin(attemptID_, configuration_.services.uptime());
+    statisticsItemGeneration_ = 1;
     owner_ = active;
     intendsPlayback_ = autoplay;
     checkpoint_ = StreamPlayerRecoveryCheckpointPolicy::initialCheckpoint(next.identity(), next.resumeMinute, !isLive);
@@ -226,6 +261,7 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
     if (configuration_.automaticallyPresentsWindow && configuration_.window) {
         configuration_.window->present();
     }
+    updateSleepDelay();
     emit("playback_preparation_started");
 
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
@@ -290,14 +326,14 @@ void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
     }
     sessionID_.reset();
     statistics.set(MacPlaybackStatistics{});
+    statisticsExperience_ = StreamPlayerStatsExperience{};
+    statisticsItemGeneration_ = 0;
+    statisticsRecoveryPending_ = false;
+    sleepIntent_.reset();
+    pendingLiveWake_.reset();
     preparation_.cancel();
     preparation_ = {};
-    for (auto* task : {&startupWatchdog_, &livePlaybackWatchdog_, &liveRecoveryTask_, &stallWatchdog_}) {
-        if (*task) {
-            (*task)->cancel();
-            task->reset();
-        }
-    }
+    cancelAndClear({&startupWatchdog_, &livePlaybackWatchdog_, &liveRecoveryTask_, &stallWatchdog_});
     ++liveRecoveryID_;
     seekTask_.cancel();
     seekTask_ = {};
@@ -316,6 +352,7 @@ void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
     selectedVideoQuality.set(std::nullopt);
     pendingVideoQuality_.reset();
     isLocalPlayback.set(false);
+    updateSleepDelay();
 }
 
 // MARK: Public operations
@@ -365,6 +402,9 @@ void MacPlaybackCoordinator::shutdown()
     isShutdown_ = true;
     stop();
     configuration_.window.reset();
+    if (sleepObserver_) {
+        std::exchange(sleepObserver_, nullptr)->stop();
+    }
 }
 
 void MacPlaybackCoordinator::setOnCompletion(std::function<void(const MacPlaybackRequest&)> handler)
@@ -514,12 +554,16 @@ void MacPlaybackCoordinator::reportCurrentFailure()
     }
 }
 
-void MacPlaybackCoordinator::rendererBecameReady(bool)
+void MacPlaybackCoordinator::rendererBecameReady(bool wasAlreadyReady)
 {
     if (!validSession() || hasReportedFirstFrame_) {
         return;
     }
     hasReportedFirstFrame_ = true;
+    if (sessionID_) {
+        statisticsExperience_.recordFirstFrame(attemptID_, configuration_.services.uptime(), wasAlreadyReady);
+        refreshStatistics();
+    }
     if (hasStarted_ && startupWatchdog_) {
         startupWatchdog_->cancel();
         startupWatchdog_.reset();
@@ -531,7 +575,7 @@ void MacPlaybackCoordinator::rendererBecameReady(bool)
 
 void MacPlaybackCoordinator::receive(const MacPlaybackDriverEvent& event, std::uint64_t session)
 {
-    if (!isCurrent(session)) {
+    if (!isCurrent(session) || sleepIntent_) {
         return;
     }
     std::visit(
@@ -565,8 +609,13 @@ void MacPlaybackCoordinator::receive(const MacPlaybackDriverEvent& event, std::u
                 scheduleStallRecovery(session);
             } else if constexpr (std::is_same_v<T, Event::Completed>) {
                 complete();
+            } else if constexpr (std::is_same_v<T, Event::StatisticsError>) {
+                const double age = std::chrono::duration<double>(configuration_.services.now() - value.date).count();
+                if (std::isfinite(age) && age >= 0 && age <= StreamPlayerStatsExperience::maximumAge) {
+                    statisticsExperience_.recordError(value.domain, value.code, configuration_.services.uptime() - age);
+                    refreshStatistics();
+                }
             }
-            // `statisticsError` feeds the statistics monitor's tracker, not built yet.
         },
         event.value);
 }
@@ -574,13 +623,18 @@ void MacPlaybackCoordinator::receive(const MacPlaybackDriverEvent& event, std::u
 void MacPlaybackCoordinator::playingChanged(bool isPlaying)
 {
     const auto kind = state.get().kind;
-    if (isSeeking_ || kind == Kind::preparing) {
+    if (isSeeking_) {
+        return;
+    }
+    if (kind == Kind::preparing) {
+        refreshStatistics();
         return;
     }
     if (kind == Kind::failed) {
         if (isPlaying && driver_) {
             driver_->pause();
         }
+        refreshStatistics();
         return;
     }
     if (isPlaying) {
@@ -593,31 +647,38 @@ void MacPlaybackCoordinator::playingChanged(bool isPlaying)
             startupWatchdog_->cancel();
             startupWatchdog_.reset();
         }
+        refreshStatistics();
         return;
     }
     if (!hasStarted_) {
+        refreshStatistics();
         return;
     }
-    // This driver reports a pause only when the player was paused (waiting for data is no
-    // pause), so a live stream never has a waiting reason here.
-    if (StreamPlayerLiveTVRecoveryPolicy::shouldPreservePlayingIntentDuringPausedBuffering(
-            request.get()->media.isLive(), intendsPlayback_, false, true, false, stallWatchdog_.has_value())) {
-        return;
+    const MacPlaybackPlayerReading player = driver_ ? driver_->playerReading() : MacPlaybackPlayerReading{};
+    const bool hasItem = player.itemStatus != StreamPlayerDiagnosticSnapshot::Status::none;
+    if (!StreamPlayerLiveTVRecoveryPolicy::shouldPreservePlayingIntentDuringPausedBuffering(
+            request.get()->media.isLive(), intendsPlayback_, hasItem && player.isPlaybackBufferEmpty,
+            !hasItem || player.isPlaybackLikelyToKeepUp,
+            player.waitingReason != StreamPlayerPlaybackWaitingReason::none, stallWatchdog_.has_value())) {
+        intendsPlayback_ = false;
+        state.set(State::of(Kind::paused));
+        recordCheckpoint();
     }
-    intendsPlayback_ = false;
-    state.set(State::of(Kind::paused));
-    recordCheckpoint();
+    refreshStatistics();
 }
 
 void MacPlaybackCoordinator::timeArrived(const MacPlaybackStatistics& stats)
 {
-    statistics.set(stats);
+    statistics.set(enrichedStatistics(stats));
     if (!hasStarted_ || isSeeking_) {
         return;
     }
     if (intendsPlayback_ && state.get().kind == Kind::playing && progressObservationTime_ &&
         isFiniteTime(stats.elapsed) && stats.elapsed > *progressObservationTime_ + 0.05) {
         hasObservedPlaybackAdvance_ = true;
+        if (statisticsRecoveryPending_) {
+            recordRecoveryOutcome("succeeded");
+        }
         if (startupWatchdog_) {
             startupWatchdog_->cancel();
             startupWatchdog_.reset();
@@ -789,6 +850,9 @@ void MacPlaybackCoordinator::complete()
 
 void MacPlaybackCoordinator::fail(MacPlaybackIssue issue)
 {
+    if (statisticsRecoveryPending_) {
+        recordRecoveryOutcome("failed");
+    }
     using IssueKind = MacPlaybackIssue::Kind;
     const bool neverFallsBack = issue.kind() == IssueKind::providerRestricted ||
                                 issue.kind() == IssueKind::providerUnavailable ||
@@ -812,12 +876,7 @@ void MacPlaybackCoordinator::fail(MacPlaybackIssue issue)
     }
     // The handles are cleared, not only cancelled: a stall watchdog handle left behind would
     // keep every later stall of a restart from the beginning from being recovered.
-    for (auto* task : {&startupWatchdog_, &stallWatchdog_, &renewal_}) {
-        if (*task) {
-            (*task)->cancel();
-            task->reset();
-        }
-    }
+    cancelAndClear({&startupWatchdog_, &stallWatchdog_, &renewal_});
     if (request.get() && owner_) {
         configuration_.services.report(issue, *request.get(), *owner_);
     }
@@ -883,6 +942,8 @@ void MacPlaybackCoordinator::recover()
     ++recoveryAttempts_;
     emit("playback_recovery_requested");
     begin(*request.get(), recoveryPosition(), currentSelection(), intendsPlayback_);
+    statisticsRecoveryPending_ = true;
+    statisticsExperience_.recordRecovery("started", configuration_.services.uptime());
 }
 
 std::optional<double> MacPlaybackCoordinator::recoveryPosition() const
@@ -939,7 +1000,8 @@ void MacPlaybackCoordinator::scheduleLivePlaybackWatchdog(std::uint64_t session)
 
 void MacPlaybackCoordinator::scheduleLiveRecovery(const MacPlaybackIssue& issue)
 {
-    if (!request.get() || !owner_ || !canRetry()) {
+    // While the machine sleeps the wake restarts live TV instead.
+    if (isSystemSleeping_ || !request.get() || !owner_ || !canRetry()) {
         return;
     }
     double delay = 0;
@@ -970,6 +1032,111 @@ void MacPlaybackCoordinator::scheduleLiveRecovery(const MacPlaybackIssue& issue)
                             self->begin(failedRequest, std::nullopt, carried, intended);
                         }),
         &Architecture::mainExecutor());
+}
+
+// MARK: Sleep and wake
+
+void MacPlaybackCoordinator::prepareForSystemSleep()
+{
+    isSystemSleeping_ = true;
+    const auto owner = configuration_.services.activeOwner();
+    if (request.get() && request.get()->media.isLive() && canRetry() && owner) {
+        // A live channel waiting for its retry starts again after wake instead.
+        pendingLiveWake_ = PendingLiveWake{*request.get(), *owner, intendsPlayback_};
+        if (liveRecoveryTask_) {
+            liveRecoveryTask_->cancel();
+            liveRecoveryTask_.reset();
+        }
+        ++liveRecoveryID_;
+    }
+    const auto kind = state.get().kind;
+    const bool active = kind == Kind::preparing || kind == Kind::ready || kind == Kind::playing || kind == Kind::paused;
+    if (!validSession() || !sessionID_ || !active) {
+        return;
+    }
+    sleepIntent_ = SleepIntent{*sessionID_, intendsPlayback_};
+    recordCheckpoint();
+    preparation_.cancel();
+    preparation_ = {};
+    seekTask_.cancel();
+    seekTask_ = {};
+    isSeeking_ = false;
+    cancelAndClear({&startupWatchdog_, &livePlaybackWatchdog_, &renewal_, &stallWatchdog_});
+    if (driver_) {
+        driver_->pause();
+    }
+    state.set(State::of(Kind::paused));
+}
+
+void MacPlaybackCoordinator::resumeAfterSystemWake()
+{
+    isSystemSleeping_ = false;
+    if (auto live = std::exchange(pendingLiveWake_, std::nullopt)) {
+        if (configuration_.services.activeOwner() == live->owner) {
+            begin(std::move(live->request), std::nullopt, selection.get(), live->wasPlaying);
+        }
+        return;
+    }
+    if (const auto intent = std::exchange(sleepIntent_, std::nullopt)) {
+        if (isCurrent(intent->session) && request.get()) {
+            begin(*request.get(), recoveryPosition(), currentSelection(), intent->wasPlaying);
+        }
+    }
+}
+
+void MacPlaybackCoordinator::updateSleepDelay()
+{
+    if (sleepObserver_) {
+        sleepObserver_->setDelaysSleep(sessionID_.has_value());
+    }
+}
+
+// MARK: Statistics
+
+MacPlaybackStatistics MacPlaybackCoordinator::enrichedStatistics(const MacPlaybackStatistics& stats)
+{
+    if (!sessionID_) {
+        return stats;
+    }
+    using Status = StreamPlayerDiagnosticSnapshot::Status;
+    const MacPlaybackPlayerReading player = driver_ ? driver_->playerReading() : MacPlaybackPlayerReading{};
+    const bool hasItem = player.itemStatus != Status::none;
+    StreamPlayerDiagnosticSnapshot reading;
+    reading.preparationGeneration = statisticsItemGeneration_;
+    reading.positionSeconds = stats.elapsed;
+    reading.timeControlStatus = player.timeControl;
+    reading.waitingReason = player.waitingReason;
+    reading.playerStatus = player.playerStatus;
+    reading.itemStatus = player.itemStatus;
+    const bool applicationActive = !configuration_.isApplicationActive || configuration_.isApplicationActive();
+    reading.scene = applicationActive && !isSystemSleeping_ ? StreamPlayerDiagnosticSnapshot::Scene::active
+                                                            : StreamPlayerDiagnosticSnapshot::Scene::inactive;
+    reading.intendsPlayback = intendsPlayback_;
+    reading.hasEstablishedPlayback = hasStarted_;
+    reading.isSeeking = isSeeking_;
+    reading.isAirPlayActive = stats.details && stats.details->isExternalAudioRoute;
+    reading.isExternalPlaybackActive = stats.isExternalPlayback;
+    reading.isPreparationInFlight = state.get().kind == Kind::preparing;
+    reading.isRecoveryInFlight = statisticsRecoveryPending_;
+    reading.isPlaybackBufferEmpty = hasItem && player.isPlaybackBufferEmpty;
+    reading.isPlaybackLikelyToKeepUp = hasItem && player.isPlaybackLikelyToKeepUp;
+    reading.isPlaybackBufferFull = hasItem && player.isPlaybackBufferFull;
+    reading.bufferAheadSeconds = stats.bufferedSeconds;
+    const double now = configuration_.services.uptime();
+    statisticsExperience_.observe(reading, driver_ ? player.rate : 0, now);
+
+    MacPlaybackStatistics enriched = stats;
+    enriched.details = statisticsExperience_.applying(stats.snapshot(isLocalPlayback.get()), now);
+    return enriched;
+}
+
+void MacPlaybackCoordinator::refreshStatistics() { statistics.set(enrichedStatistics(statistics.get())); }
+
+void MacPlaybackCoordinator::recordRecoveryOutcome(const char* outcome)
+{
+    statisticsRecoveryPending_ = false;
+    statisticsExperience_.recordRecovery(std::string(outcome), configuration_.services.uptime());
+    refreshStatistics();
 }
 
 // MARK: Grant renewal
@@ -1027,6 +1194,7 @@ void MacPlaybackCoordinator::swapInRenewedSource(std::shared_ptr<MacPreparedPlay
     state.set(State::of(Kind::preparing));
     hasObservedPlaybackAdvance_ = hasReportedFirstFrame_ = false;
     progressObservationTime_.reset();
+    ++statisticsItemGeneration_;
     driver_->load(*source_, request.get()->media.isLive());
     driver_->apply(carried);
     if (intendsPlayback_ && sessionID_) {

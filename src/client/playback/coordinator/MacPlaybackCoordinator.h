@@ -14,6 +14,7 @@
 #include "client/playback/MacPlaybackRequest.h"
 #include "client/playback/MacPlaybackServices.h"
 #include "client/playback/StreamPlayerRecovery.h"
+#include "client/playback/statistics/StreamPlayerStatsExperience.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -39,6 +40,17 @@ public:
     virtual void present() = 0;
     /// Closes the window without stopping playback again.
     virtual void closeWithoutStoppingPlayback() = 0;
+};
+
+/// The machine's sleep and wake as playback sees them. While it delays sleep, the system waits
+/// (briefly) before sleeping until the sleep handler has returned, so progress is saved first.
+class MacPlaybackSleepObserving {
+public:
+    virtual ~MacPlaybackSleepObserving() = default;
+    /// Held while a playback session exists.
+    virtual void setDelaysSleep(bool delays) = 0;
+    /// No handler is called after this.
+    virtual void stop() = 0;
 };
 
 class MacPlaybackCoordinator final : public std::enable_shared_from_this<MacPlaybackCoordinator> {
@@ -73,6 +85,14 @@ public:
         std::function<std::shared_ptr<MacPlaybackDriving>()> makeDriver;
         /// Empty: no window.
         std::shared_ptr<MacPlaybackWindowPresenting> window;
+        /// Whether the application is active (the diagnostics' scene); empty: always active.
+        std::function<bool()> isApplicationActive;
+        /// Watches the machine's sleep and wake, calling the two handlers on the main executor;
+        /// used only with `automaticallyPresentsWindow` (the application's coordinator). Empty:
+        /// sleep is not observed.
+        std::function<std::shared_ptr<MacPlaybackSleepObserving>(std::function<void()> onSleep,
+                                                                 std::function<void()> onWake)>
+            observeSystemSleep;
     };
 
     static std::shared_ptr<MacPlaybackCoordinator> make(Configuration configuration);
@@ -119,6 +139,17 @@ public:
     /// The player view shows its first frame.
     void rendererBecameReady(bool wasAlreadyReady);
 
+    /// Before the machine sleeps: saves progress, stops the session's timers and pauses,
+    /// remembering what played (or the live channel waiting for a retry).
+    void prepareForSystemSleep();
+    /// After wake: starts what was remembered afresh, for the same account only.
+    void resumeAfterSystemWake();
+    bool isSystemSleeping() const noexcept { return isSystemSleeping_; }
+
+    /// The statistics with the session's experience figures folded in (unchanged without a
+    /// session).
+    MacPlaybackStatistics enrichedStatistics(const MacPlaybackStatistics& stats);
+
     /// Where the current stream would be restarted, in seconds (none for live TV).
     std::optional<double> recoveryPosition() const;
     /// The position the coordinator would resume this stream at.
@@ -154,6 +185,9 @@ private:
     void updateCheckpoint(double seconds);
     void recordCheckpoint();
     void emit(const std::string& name) const;
+    void refreshStatistics();
+    void recordRecoveryOutcome(const char* outcome);
+    void updateSleepDelay();
     MacPlaybackSelectionPreferences currentSelection() const;
     /// Runs `body` on the main executor after `delay` on the configured clock unless the
     /// returned handle was cancelled first.
@@ -191,6 +225,27 @@ private:
     std::optional<Architecture::TaskHandle<void>> liveRecoveryTask_;
     /// The live watchdog's check, which schedules its own next run.
     std::shared_ptr<std::function<void()>> liveWatchdogCheck_;
+
+    // Statistics of the session.
+    UUID attemptID_{};
+    StreamPlayerStatsExperience statisticsExperience_;
+    std::int64_t statisticsItemGeneration_ = 0;
+    bool statisticsRecoveryPending_ = false;
+
+    // Sleep and wake.
+    struct SleepIntent {
+        std::uint64_t session;
+        bool wasPlaying;
+    };
+    struct PendingLiveWake {
+        MacPlaybackRequest request;
+        UUID owner;
+        bool wasPlaying;
+    };
+    std::shared_ptr<MacPlaybackSleepObserving> sleepObserver_;
+    bool isSystemSleeping_ = false;
+    std::optional<SleepIntent> sleepIntent_;
+    std::optional<PendingLiveWake> pendingLiveWake_;
 
     // Recovery.
     int recoveryAttempts_ = 0;

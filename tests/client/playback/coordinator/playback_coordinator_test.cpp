@@ -98,6 +98,22 @@ struct HeldPreparation {
     }
 };
 
+/// The machine's sleep as the test drives it: the coordinator's handlers and what it asked for.
+struct RecordingSleepObserver final : MacPlaybackSleepObserving {
+    std::function<void()> onSleep;
+    std::function<void()> onWake;
+    std::vector<bool> delays;
+    bool stopped = false;
+
+    void setDelaysSleep(bool value) override
+    {
+        if (delays.empty() || delays.back() != value) {
+            delays.push_back(value);
+        }
+    }
+    void stop() override { stopped = true; }
+};
+
 std::shared_ptr<MacPreparedPlayback> preparedSource(const std::string& name = "clip",
                                                     std::optional<PlaybackSessionState> grant = std::nullopt)
 {
@@ -133,6 +149,8 @@ struct PlaybackCoordinatorTest : ::testing::Test {
     std::vector<std::chrono::nanoseconds> recoveryWaits;
     std::vector<Architecture::Continuation<void>> heldRecoveryWaits;
     double uptime = 100;
+    bool applicationActive = true;
+    std::shared_ptr<RecordingSleepObserver> sleepObserver = std::make_shared<RecordingSleepObserver>();
     std::chrono::system_clock::time_point wallClock = std::chrono::system_clock::now();
     std::shared_ptr<Coordinator> coordinator;
 
@@ -167,6 +185,12 @@ struct PlaybackCoordinatorTest : ::testing::Test {
         configuration.makeDriver = [this] {
             drivers.push_back(std::make_shared<RecordingDriver>());
             return drivers.back();
+        };
+        configuration.isApplicationActive = [this] { return applicationActive; };
+        configuration.observeSystemSleep = [this](std::function<void()> onSleep, std::function<void()> onWake) {
+            sleepObserver->onSleep = std::move(onSleep);
+            sleepObserver->onWake = std::move(onWake);
+            return sleepObserver;
         };
         coordinator = Coordinator::make(std::move(configuration));
     }
@@ -727,6 +751,179 @@ TEST_F(PlaybackCoordinatorTest, ARenewalTriesTwiceUnlessSignInIsNeededAndNeverOu
     settle();
     EXPECT_TRUE(late->isRetired());
     EXPECT_EQ(state(), Coordinator::State::of(Kind::idle));
+}
+
+TEST_F(PlaybackCoordinatorTest, SleepSavesAndPausesAndWakeStartsTheSamePlaybackAfresh)
+{
+    const std::string id = movie().identity();
+    for (const bool wasPlaying : {true, false}) {
+        SCOPED_TRACE(wasPlaying);
+        startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 125);
+        if (!wasPlaying) {
+            driver().send(Event::Playing{false});
+        }
+        EXPECT_EQ(sleepObserver->delays.back(), true) << "sleep waits for a session";
+        checkpoints.clear();
+        const auto before = drivers.size();
+        driver().send(Event{Event::Jumped{185}}); // a position not handed on yet
+        sleepObserver->onSleep();
+        EXPECT_TRUE(coordinator->isSystemSleeping());
+        EXPECT_EQ(state(), Coordinator::State::of(Kind::paused));
+        EXPECT_EQ(driver().calls.back(), "pause");
+        if (wasPlaying) {
+            EXPECT_EQ(checkpoints, (std::vector<std::pair<std::string, std::int64_t>>{{id, 3}}));
+        }
+        // Asleep: the player's reports change nothing, the timers are gone.
+        driver().send(Event{Event::Failed{MacPlaybackIssue::playbackFailed()}});
+        advance(60s);
+        EXPECT_EQ(state(), Coordinator::State::of(Kind::paused));
+
+        sleepObserver->onWake();
+        settle();
+        EXPECT_FALSE(coordinator->isSystemSleeping());
+        ASSERT_EQ(state(), Coordinator::State::of(Kind::preparing));
+        prepare();
+        EXPECT_EQ(drivers.size(), before + 1);
+        driver().seekResults = {true};
+        driver().send(Event{Event::Ready{}});
+        settle();
+        ASSERT_GE(driver().calls.size(), 2u);
+        EXPECT_EQ(driver().calls[1], "seek 185");
+        EXPECT_EQ(driver().calls.back(), wasPlaying ? "play 1.00" : "seek 185");
+        EXPECT_EQ(state(), Coordinator::State::of(wasPlaying ? Kind::ready : Kind::paused));
+        coordinator->stop();
+        EXPECT_EQ(sleepObserver->delays.back(), false);
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, WhatHappensBetweenSleepAndWake)
+{
+    // Asleep during the preparation: it is dropped; a new one starts at wake.
+    coordinator->play(movie(), {});
+    settle();
+    sleepObserver->onSleep();
+    sleepObserver->onSleep(); // twice in a row: the same session is remembered again
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::paused));
+    const auto late = preparedSource("late");
+    preparations.back().answer(late);
+    settle();
+    EXPECT_TRUE(drivers.empty());
+    sleepObserver->onWake();
+    settle();
+    EXPECT_EQ(preparations.size(), 2u);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+
+    // A stop, a new play or another account while asleep: wake starts nothing.
+    for (int change = 0; change < 3; ++change) {
+        SCOPED_TRACE(change);
+        active = alice;
+        startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 10);
+        sleepObserver->onSleep();
+        if (change == 0) {
+            coordinator->stop();
+        } else if (change == 1) {
+            coordinator->play(episode(0), {});
+            settle();
+        } else {
+            active = bob;
+        }
+        const auto prepared = preparations.size();
+        sleepObserver->onWake();
+        settle();
+        EXPECT_EQ(preparations.size(), prepared);
+    }
+    active = alice;
+
+    // A wake without a sleep only says the machine is awake.
+    coordinator->stop();
+    sleepObserver->onWake();
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::idle));
+}
+
+TEST_F(PlaybackCoordinatorTest, ALiveChannelWaitingForItsRetryStartsAgainAfterWake)
+{
+    using Action = LiveTVPlaybackRetryAdvice::Action;
+    struct Case {
+        MacPlaybackIssue issue;
+        bool sameAccount;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {MacPlaybackIssue::playbackFailed(), true, true},
+        {MacPlaybackIssue::playbackFailed(), false, false},
+        {MacPlaybackIssue::liveUnavailable(LiveTVPlaybackRetryAdvice(Action::doNotRetry, std::nullopt, false, false, "")),
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.issue.telemetryCode());
+        active = alice;
+        coordinator->play(live(), {});
+        settle();
+        preparations.back().refuse(c.issue);
+        settle();
+        const bool waits = !heldRecoveryWaits.empty();
+        sleepObserver->onSleep();
+        if (waits) {
+            // The wait ends, and its recovery does nothing: the wake restarts instead.
+            auto wait = std::move(heldRecoveryWaits.back());
+            heldRecoveryWaits.clear();
+            wait.resume();
+            settle();
+        }
+        const auto prepared = preparations.size();
+        if (!c.sameAccount) {
+            active = bob;
+        }
+        sleepObserver->onWake();
+        settle();
+        EXPECT_EQ(preparations.size(), prepared + (c.restarts ? 1 : 0));
+        EXPECT_EQ(count("live_tv_recovery_requested"), 0);
+        coordinator->stop();
+    }
+    coordinator->shutdown();
+    EXPECT_TRUE(sleepObserver->stopped);
+}
+
+TEST_F(PlaybackCoordinatorTest, StatisticsCarryTheSessionsExperience)
+{
+    using Snapshot = StreamPlayerStatsSnapshot;
+    MacPlaybackStatistics plain;
+    plain.elapsed = 3;
+    EXPECT_EQ(coordinator->enrichedStatistics(plain), plain) << "no session: unchanged";
+
+    startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 100);
+    ASSERT_TRUE(coordinator->statistics.get().details);
+    EXPECT_EQ(coordinator->statistics.get().details->playbackSource, Snapshot::PlaybackSource::streaming);
+    uptime += 0.5;
+    coordinator->rendererBecameReady(false);
+    EXPECT_TRUE(coordinator->statistics.get().details->startupFirstFrameSeconds);
+
+    // A source already named stays.
+    MacPlaybackStatistics named = plain;
+    named.details = Snapshot{};
+    named.details->playbackSource = Snapshot::PlaybackSource::download;
+    EXPECT_EQ(coordinator->enrichedStatistics(named).details->playbackSource, Snapshot::PlaybackSource::download);
+
+    // A recovery shows as pending until the position moves again.
+    driver().send(Event{Event::Stalled{}});
+    settle();
+    advance(12s);
+    ASSERT_EQ(count("playback_recovery_requested"), 1);
+    prepare();
+    driver().seekResults = {true};
+    driver().send(Event{Event::Ready{}});
+    settle();
+    driver().send(Event::Playing{true});
+    time(101);
+    EXPECT_EQ(coordinator->statistics.get().details->lastRecoveryResult, Snapshot::RecoveryResult::pending);
+    time(102);
+    EXPECT_EQ(coordinator->statistics.get().details->lastRecoveryResult, Snapshot::RecoveryResult::succeeded);
+
+    // A player error is kept with its age.
+    uptime += 5;
+    driver().send(Event{Event::StatisticsError{"coremedia", -12938, wallClock - 2s}});
+    settle();
+    EXPECT_EQ(coordinator->statistics.get().details->lastPlaybackErrorCode, -12938);
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+#include "platform/playback/LinuxPlaybackSleepObserver.h"
+
+#include "architecture/runtime/Executor.h"
+#include "platform/private_session_bus.h"
+#include "support/ScopedEnvironmentVariable.h"
+
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+namespace PlaybackSleepObserverTests {
+
+using namespace std::chrono_literals;
+
+// logind is played by this test on a private bus, which the observer takes for the system bus:
+// the test runs its own executable again under dbus-run-session.
+constexpr const char* marker = "VANTREL_SLEEP_OBSERVER_PRIVATE_BUS";
+
+/// Serves `org.freedesktop.login1.Manager`: `Inhibit` hands out the write end of a pipe whose
+/// read end the fake keeps, so the test sees when every copy of the inhibitor was closed.
+class FakeLogin {
+public:
+    FakeLogin()
+        : object_("org.freedesktop.login1", "/org/freedesktop/login1",
+                  "<interface name='org.freedesktop.login1.Manager'>"
+                  "<method name='Inhibit'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                  "<arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                  "<arg type='h' direction='out'/></method>"
+                  "<signal name='PrepareForSleep'><arg type='b'/></signal>"
+                  "</interface>",
+                  vtable, this)
+    {
+    }
+    ~FakeLogin()
+    {
+        for (const int end : readEnds_) {
+            ::close(end);
+        }
+    }
+
+    std::vector<std::string> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    /// Whether the inhibitor handed out `index`-th is still held by someone.
+    bool isHeld(std::size_t index) const
+    {
+        std::lock_guard lock(mutex_);
+        pollfd watch{readEnds_.at(index), POLLIN, 0};
+        return ::poll(&watch, 1, 0) == 0; // no end of file yet
+    }
+    void prepareForSleep(bool starting)
+    {
+        g_dbus_connection_emit_signal(object_.connection(), nullptr, "/org/freedesktop/login1",
+                                      "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                      g_variant_new("(b)", starting ? TRUE : FALSE), nullptr);
+        g_dbus_connection_flush_sync(object_.connection(), nullptr, nullptr);
+    }
+
+private:
+    static void method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                       GDBusMethodInvocation* invocation, gpointer self)
+    {
+        auto* fake = static_cast<FakeLogin*>(self);
+        const gchar* what = nullptr;
+        const gchar* who = nullptr;
+        const gchar* why = nullptr;
+        const gchar* mode = nullptr;
+        g_variant_get(parameters, "(&s&s&s&s)", &what, &who, &why, &mode);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        {
+            std::lock_guard lock(fake->mutex_);
+            fake->calls_.push_back(std::string(what) + " / " + who + " / " + why + " / " + mode);
+            fake->readEnds_.push_back(ends[0]);
+        }
+        GUnixFDList* descriptors = g_unix_fd_list_new_from_array(&ends[1], 1); // takes the write end
+        g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", 0), descriptors);
+        g_object_unref(descriptors);
+    }
+    static constexpr GDBusInterfaceVTable vtable = {&FakeLogin::method, nullptr, nullptr, {}};
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::vector<int> readEnds_;
+    Testing::FakeBusObject object_; // last: it answers until the fields above are gone
+};
+
+void sleepAndWakeOnTheFakeBus()
+{
+    // The private session bus stands in for the system bus.
+    const Testing::ScopedEnvironmentVariable systemBus("DBUS_SYSTEM_BUS_ADDRESS",
+                                                       std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    {
+        // No logind: nothing is held and nothing fails.
+        LinuxPlaybackSleepObserver observer([] {}, [] {});
+        observer.setDelaysSleep(true);
+        observer.settle();
+        EXPECT_FALSE(observer.holdsInhibitor());
+    }
+
+    FakeLogin login;
+    std::vector<std::string> seen;
+    LinuxPlaybackSleepObserver observer(
+        [&] {
+            // The sleep handler runs while the machine is still held awake.
+            seen.push_back(login.isHeld(0) ? "sleep (held)" : "sleep (not held)");
+        },
+        [&] { seen.push_back("wake"); });
+    observer.settle();
+    EXPECT_TRUE(login.calls().empty()) << "nothing is held before a session asks for it";
+    observer.setDelaysSleep(true);
+    observer.settle();
+    ASSERT_EQ(login.calls(), std::vector<std::string>{"sleep / Vantrel / Saving playback progress / delay"});
+    EXPECT_TRUE(login.isHeld(0));
+
+    login.prepareForSleep(true);
+    ASSERT_TRUE(loop.runUntil([&] { return !seen.empty() && !login.isHeld(0); }, 10s));
+    EXPECT_EQ(seen, std::vector<std::string>{"sleep (held)"});
+    EXPECT_FALSE(observer.holdsInhibitor());
+
+    login.prepareForSleep(false);
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 2 && login.calls().size() == 2; }, 10s));
+    EXPECT_EQ(seen.back(), "wake");
+    observer.settle();
+    EXPECT_TRUE(login.isHeld(1)) << "taken again after wake";
+
+    observer.setDelaysSleep(false);
+    observer.settle();
+    EXPECT_FALSE(login.isHeld(1));
+
+    observer.stop();
+    login.prepareForSleep(true);
+    loop.runUntil([] { return false; }, 200ms);
+    EXPECT_EQ(seen.size(), 2u) << "nothing is called after stop";
+}
+
+TEST(LinuxPlaybackSleepObserver, HoldsSleepWhileAskedAndLetsGoOnceTheSleepHandlerRan)
+{
+    if (Testing::onPrivateSessionBus(marker)) {
+        sleepAndWakeOnTheFakeBus();
+    } else {
+        Testing::runCurrentTestOnPrivateSessionBus(marker);
+    }
+}
+
+} // namespace PlaybackSleepObserverTests
+} // namespace Vantrel
