@@ -1,0 +1,220 @@
+// The movie page's load: the movie and the signed-in user's state of it, fetched side by side,
+// with the older per-list reads where that state is missing or partial.
+
+#include "client/presentation/detail/MovieDetailViewModel.h"
+
+#include "architecture/core/AppError.h"
+#include "architecture/runtime/Error.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/TaskGroup.h"
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/presentation/detail/DetailPresentationFormatter.h"
+#include "client/presentation/shared/DetailUITestFixtures.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace Vantrel {
+
+using Architecture::AppError;
+using Architecture::Task;
+
+namespace {
+
+/// One child's answer of the load, kept until the load reads it.
+template <class T>
+struct MovieLoadAnswer {
+    std::optional<T> value;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+template <class T>
+Task<void> collectMovieLoadAnswer(Task<T> operation, MovieLoadAnswer<T>& answer)
+{
+    try {
+        answer.value = co_await std::move(operation);
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    answer.done = true;
+}
+
+bool movieStateHasPartialComponent(const MovieUserState& state, ItemUserStatePartialError::Component component)
+{
+    return std::any_of(state.partialErrors.begin(), state.partialErrors.end(),
+                       [component](const ItemUserStatePartialError& error) { return error.component == component; });
+}
+
+} // namespace
+
+std::string MovieDetailViewModel::thrownErrorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Architecture::Error& described) {
+        return described.description();
+    } catch (const std::exception& other) {
+        return other.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+Task<void> MovieDetailViewModel::loadDetail()
+{
+    if (*isLoading) {
+        co_return;
+    }
+    isLoading.set(true);
+    errorMessage.set(std::nullopt);
+    continueWatchingEntry.set(std::nullopt);
+    currentRatingEntry.set(std::nullopt);
+    ratingErrorMessage.set(std::nullopt);
+
+    if (isUITestModeEnabled_ && DetailUITestFixtures::isMovieFixtureID(movieID_)) {
+        movie.assign(std::make_shared<const Movie>(DetailUITestFixtures::movie(movieID_)));
+        isLoading.set(false);
+        co_return;
+    }
+
+    MovieLoadAnswer<Movie> movieAnswer;
+    MovieLoadAnswer<MovieUserState> stateAnswer;
+    co_await Architecture::withTaskGroup<void>([&](Architecture::TaskGroup<void>& group) -> Task<void> {
+        Architecture::Executor* main = &Architecture::mainExecutor();
+        group.addTask(collectMovieLoadAnswer(moviesUseCase_().fetchDetail(movieID_, locale_), movieAnswer), main);
+        group.addTask(collectMovieLoadAnswer(playbackUseCase_().fetchMovieUserState(movieID_, locale_, false),
+                                             stateAnswer),
+                      main);
+        isPlaybackUserStateLoading.set(true);
+        while (!movieAnswer.done) {
+            co_await group.next();
+        }
+        if (movieAnswer.failure) {
+            // The user's state is of no use without the movie: stop it and drop its answer.
+            group.cancelAll();
+            co_await group.waitForAll();
+            co_return;
+        }
+        // Shown now, while the user's state may still be on its way.
+        movie.assign(std::make_shared<const Movie>(std::move(*movieAnswer.value)));
+        while (!stateAnswer.done) {
+            co_await group.next();
+        }
+    });
+
+    if (movieAnswer.failure) {
+        isPlaybackUserStateLoading.set(false);
+        const std::string description = AppError(movieAnswer.failure).description();
+        logger_()->error([&] { return "Failed fetching movie detail: " + description; });
+        errorMessage.set(description);
+        isLoading.set(false);
+        co_return;
+    }
+
+    if (stateAnswer.value) {
+        co_await applyUserState(*stateAnswer.value);
+        if (movieStateHasPartialComponent(*stateAnswer.value, ItemUserStatePartialError::Component::progress)) {
+            logger_()->info([] {
+                return std::string("Movie item progress was partial; hydrating legacy continue-watching before enabling Play");
+            });
+            co_await loadContinueWatchingEntry();
+        }
+    } else {
+        const std::string text = thrownErrorText(stateAnswer.failure);
+        logger_()->info([&] { return "Movie item user-state unavailable; retaining legacy collection fallback: " + text; });
+        co_await loadContinueWatchingEntry();
+        co_await loadRatingEntry();
+    }
+    isPlaybackUserStateLoading.set(false);
+    co_await loadDownloadState();
+    isLoading.set(false);
+}
+
+Task<void> MovieDetailViewModel::applyUserState(const MovieUserState& state)
+{
+    using Component = ItemUserStatePartialError::Component;
+    if (state.watchlist) {
+        isInWatchlist.set(state.watchlist->isInWatchlist);
+    }
+    if (state.rating) {
+        currentRatingEntry.set(MovieRatingEntry(movieID_, state.rating->value, state.rating->ratedAt));
+    } else if (!movieStateHasPartialComponent(state, Component::rating)) {
+        currentRatingEntry.set(std::nullopt);
+    }
+    if (state.progress && state.progress->runtimeMinute > 0) {
+        continueWatchingEntry.set(co_await makeLocalContinueWatchingEntry(state.progress->runtimeMinute));
+    } else if (!movieStateHasPartialComponent(state, Component::progress)) {
+        continueWatchingEntry.set(std::nullopt);
+    }
+    if (!state.partialErrors.empty()) {
+        logger_()->info([&] {
+            return "Movie item user-state returned partial components movieID=" + AccountCoding::uuidText(movieID_) +
+                   " count=" + std::to_string(state.partialErrors.size());
+        });
+    }
+}
+
+Task<void> MovieDetailViewModel::loadContinueWatchingEntry()
+{
+    try {
+        std::vector<ContinueWatchingItem> items = co_await playbackUseCase_().fetchContinueWatching(locale_);
+        auto found = std::find_if(items.begin(), items.end(), [this](const ContinueWatchingItem& item) {
+            return item.movieID == movieID_ && item.runtimeMinute > 0;
+        });
+        continueWatchingEntry.set(found != items.end() ? std::optional<ContinueWatchingItem>(std::move(*found))
+                                                       : std::nullopt);
+    } catch (...) {
+        const std::string description = AppError(std::current_exception()).description();
+        logger_()->error([&] { return "Failed fetching movie continue watching entry: " + description; });
+    }
+}
+
+Task<void> MovieDetailViewModel::loadRatingEntry()
+{
+    try {
+        std::vector<RatedMovieItem> items = co_await ratingsUseCase_().fetchMovieRatings(locale_);
+        auto found = std::find_if(items.begin(), items.end(),
+                                  [this](const RatedMovieItem& item) { return item.movieID == movieID_; });
+        currentRatingEntry.set(found != items.end()
+                                   ? std::optional<MovieRatingEntry>(MovieRatingEntry(found->movieID, found->value,
+                                                                                      found->ratedAt))
+                                   : std::nullopt);
+    } catch (...) {
+        const std::string description = AppError(std::current_exception()).description();
+        logger_()->error([&] { return "Failed fetching movie rating entry: " + description; });
+    }
+}
+
+std::optional<std::string> MovieDetailViewModel::localizedValue(const Movie& movie,
+                                                               std::optional<std::string> MovieLocale::*text)
+{
+    if (!movie.tmdb) {
+        return std::nullopt;
+    }
+    for (const MovieLocale& row : movie.tmdb->locales) {
+        if (std::optional<std::string> value = DetailPresentationFormatter::trimmedNonEmpty(row.*text)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+Task<std::optional<ContinueWatchingItem>> MovieDetailViewModel::makeLocalContinueWatchingEntry(std::int64_t runtimeMinute)
+{
+    const std::shared_ptr<const Movie> shown = *movie;
+    if (!shown) {
+        co_return std::nullopt;
+    }
+    const Architecture::Date now = co_await clock_()->now();
+    const boost::uuids::uuid entryID = shown->id.value_or(movieID_);
+    const MovieTMDBCore* core = shown->tmdb ? &shown->tmdb->core : nullptr;
+    MovieListItem item(entryID, shown->title, localizedValue(*shown, &MovieLocale::overview),
+                       localizedValue(*shown, &MovieLocale::tagline),
+                       core ? core->voteAverage : std::nullopt, core ? core->voteCount : std::nullopt, {}, shown->year,
+                       core ? core->runtime : std::nullopt, std::nullopt, imageGroup(*shown), {});
+    co_return ContinueWatchingItem(entryID, runtimeMinute, now, std::nullopt, std::move(item));
+}
+
+} // namespace Vantrel
