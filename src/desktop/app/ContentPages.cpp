@@ -2,6 +2,7 @@
 
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
+#include "desktop/screens/BrowsePageRoutes.h"
 #include "desktop/screens/ProfilePageRoute.h"
 #include "shell/window/MacFeatureStore.h"
 
@@ -24,6 +25,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
       roots_([](const AppRootDestination& destination) { return std::string(rawValue(destination)); })
 {
     addProfilePage(registry_, window, features, generation);
+    addBrowsePages(registry_, roots_, window, features, generation);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

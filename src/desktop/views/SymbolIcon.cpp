@@ -218,6 +218,7 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{6, 18}, {18, 6}}));
              c.stroke(polyline({{9, 6}, {18, 6}, {18, 15}}));
          }},
+        {QStringLiteral("checkmark"), [](const Canvas& c) { c.stroke(polyline({{5, 12.5}, {10, 17.5}, {19, 7}})); }},
         {QStringLiteral("checkmark.circle.fill"),
          [](const Canvas& c) {
              c.fill(ellipse(1, 1, 22, 22));

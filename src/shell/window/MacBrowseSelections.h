@@ -4,6 +4,8 @@
 // rebuilt: the home page's trending index, the live-TV slot, the collapsed download groups and
 // each show page's season. Main thread only.
 
+#include "architecture/presentation/Observable.h"
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -11,9 +13,12 @@
 
 namespace Vantrel {
 
-struct MacHomeBrowseSelection {
-    int trendingIndex = 0;
-    void reset() { trendingIndex = 0; }
+/// The home carousel's selected position in the trending list; it may lie beyond the list
+/// (readers clamp it). Storing the value it holds notifies nobody.
+class MacHomeBrowseSelection {
+public:
+    Architecture::Observable<int> trendingIndex{0};
+    void reset() { trendingIndex.set(0); }
 };
 
 struct MacLiveTVBrowseSelection {

@@ -551,6 +551,21 @@ inline std::exception_ptr unsupportedContract()
     return std::make_exception_ptr(VersionedPersonalizationContractError::unsupported());
 }
 
+/// The home model's use cases over the fakes of `board`, with `clock` and `logger`.
+inline Architecture::DependencyContext homeDependencies(const std::shared_ptr<Switchboard>& board,
+                                                        const std::shared_ptr<Architecture::ManualClock>& clock,
+                                                        const std::shared_ptr<AccountTesting::RecordingLogger>& logger)
+{
+    return Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
+        setMoviesUseCase(values, MoviesUseCase(std::make_shared<FakeCatalog>(board), logger));
+        setPlaybackUseCase(values, PlaybackUseCase(std::make_shared<FakePersonalization>(board), logger));
+        setWatchlistUseCase(values, WatchlistUseCase(std::make_shared<FakeWatchlists>(board), logger));
+        setRecommendationsUseCase(values, RecommendationsUseCase(std::make_shared<FakeRecommendations>(board), logger));
+        values.set<Architecture::ClockKey>(clock);
+        values.set<Architecture::LoggerKey>(logger);
+    });
+}
+
 /// A home model in the world above, driven on a run loop.
 struct HomeHarness {
     Architecture::RunLoop loop;
@@ -577,17 +592,7 @@ struct HomeHarness {
         quiesce();
     }
 
-    Architecture::DependencyContext dependencies() const
-    {
-        return Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
-            setMoviesUseCase(values, MoviesUseCase(std::make_shared<FakeCatalog>(board), logger));
-            setPlaybackUseCase(values, PlaybackUseCase(std::make_shared<FakePersonalization>(board), logger));
-            setWatchlistUseCase(values, WatchlistUseCase(std::make_shared<FakeWatchlists>(board), logger));
-            setRecommendationsUseCase(values, RecommendationsUseCase(std::make_shared<FakeRecommendations>(board), logger));
-            values.set<Architecture::ClockKey>(clock);
-            values.set<Architecture::LoggerKey>(logger);
-        });
-    }
+    Architecture::DependencyContext dependencies() const { return homeDependencies(board, clock, logger); }
 
     /// Sends an action through the queue and waits until it has been handled.
     void send(HomeAction action)

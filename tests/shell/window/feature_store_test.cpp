@@ -99,7 +99,7 @@ TEST_F(StoreTest, FeatureModelsAreMadeOnceAndRetiredInOrderByKind)
     store->model<ContextModel>("search", maker<ContextModel>("search"));
     store->model<PollingModel>("requests", maker<PollingModel>("requests"));
     store->model<AdminModel>("admin", maker<AdminModel>("admin"));
-    store->homeBrowseSelection().trendingIndex = 3;
+    store->homeBrowseSelection().trendingIndex.set(3);
     store->downloadBrowseSelection().setCollapsed("group", true);
     home.reset();
 
@@ -115,11 +115,28 @@ TEST_F(StoreTest, FeatureModelsAreMadeOnceAndRetiredInOrderByKind)
     // The requests model is kept alive until its disappear reached its handler.
     EXPECT_EQ(log->back(), "requests.released");
     EXPECT_EQ(std::count(log->begin(), log->end(), "home.released"), 1);
-    EXPECT_EQ(store->homeBrowseSelection().trendingIndex, 0);
+    EXPECT_EQ(store->homeBrowseSelection().trendingIndex.get(), 0);
     EXPECT_TRUE(store->downloadBrowseSelection().isRetired());
     EXPECT_TRUE(store->downloadBrowseSelection().collapsedGroups().empty());
     onMain([&] { store->retainDetails({MacContentRoute::person(1)}); });
     EXPECT_TRUE(store->isInvalidated());
+}
+
+TEST_F(StoreTest, TheHomeSelectionTellsOnlyOfChangedIndexes)
+{
+    auto store = std::make_unique<MacFeatureStore>(Architecture::DependencyContext(), 12);
+    std::vector<int> told;
+    onMain([&] {
+        MacHomeBrowseSelection& selection = store->homeBrowseSelection();
+        Architecture::Subscription watch = selection.trendingIndex.observe([&](const int& index) { told.push_back(index); });
+        selection.trendingIndex.set(2);
+        selection.trendingIndex.set(2);
+        selection.reset();
+        selection.reset();
+        selection.trendingIndex.set(4);
+        store->invalidate();
+    });
+    EXPECT_EQ(told, (std::vector<int>{2, 0, 4, 0}));
 }
 
 TEST_F(StoreTest, TheSearchModelIsResetBeforeItsRuntimeStops)
