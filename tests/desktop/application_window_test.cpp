@@ -406,8 +406,12 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     ASSERT_NE(window, nullptr);
     WindowCommands& commands = *app.shell->commands();
     auto enabledOnes = [&] { return enabledCommands(commands); };
+    // A destination's root page: its page ("mac.movies") or the placeholder of one not built yet.
     auto showing = [&](const char* destination) {
-        return QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.") + destination) != nullptr; });
+        return QuickTest::waitFor([&] {
+            return QuickTest::find(*window, QStringLiteral("destination.") + destination) != nullptr ||
+                   QuickTest::find(*window, QStringLiteral("mac.") + destination) != nullptr;
+        });
     };
     const QString destinations = QStringLiteral("revealHome,revealLiveTV,revealMovies,revealMyVantrel,revealSearch,revealShows");
     const QString atARoot = QStringLiteral("focusSearch,refresh,") + destinations + QStringLiteral(",toggleSidebar");
@@ -524,7 +528,7 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
 
     // The same user again: the window comes back on movies.
     app.signIn();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("destination.movies")) != nullptr; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("mac.movies")) != nullptr; }));
     EXPECT_EQ(app.state().navigationText(), second);
     EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("library_window_restored")).isEmpty());
 }

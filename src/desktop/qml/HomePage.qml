@@ -19,23 +19,23 @@ MacPage {
 
     MacStatusView {
         objectName: "mac.home.status"
-        isLoading: page.screen.isInitialLoading
-        error: page.screen.errorMessage
-        isEmpty: page.screen.hasNoContent
-        onRetry: page.screen.refresh()
+        isLoading: page.screen?.isInitialLoading ?? false
+        error: page.screen?.errorMessage ?? null
+        isEmpty: page.screen?.hasNoContent ?? false
+        onRetry: page.screen?.refresh()
     }
 
     HomeTrendingSection {
-        visible: page.screen.trendingCount > 0
+        visible: (page.screen?.trendingCount ?? 0) > 0
         screen: page.screen // qmllint disable type
     }
 
     MacMediaRail {
         objectName: "mac.home.continueWatching"
-        visible: page.screen.continueWatching.count > 0
+        visible: (page.screen?.continueWatching.count ?? 0) > 0
         title: qsTr("Continue Watching")
         scrollIdentifier: "continueWatching"
-        model: page.screen.continueWatching
+        model: page.screen?.continueWatching ?? null
         delegate: MacPlaybackCard {
             id: playback
             required property string itemId
@@ -48,45 +48,45 @@ MacPage {
             required property string titleId
             objectName: "mac.home.continueWatching." + playback.itemId
             iconName: "play.fill"
-            onClicked: playback.isMovie ? page.screen.selectMovie(playback.titleId) : page.screen.selectShow(playback.titleId)
+            onClicked: playback.isMovie ? page.screen?.selectMovie(playback.titleId) : page.screen?.selectShow(playback.titleId)
         }
     }
 
     HomeRecommendationRail {
         objectName: "mac.home.recommendedMovies"
-        visible: page.screen.recommendedMovies.count > 0
+        visible: (page.screen?.recommendedMovies.count ?? 0) > 0
         screen: page.screen // qmllint disable type
-        title: page.screen.recommendedMoviesTitle
-        accessibilityTitle: page.screen.recommendedMoviesAccessibilityTitle
+        title: page.screen?.recommendedMoviesTitle ?? ""
+        accessibilityTitle: page.screen?.recommendedMoviesAccessibilityTitle ?? ""
         scrollIdentifier: "recommendedMovies"
-        model: page.screen.recommendedMovies
+        model: page.screen?.recommendedMovies ?? null
     }
     MacStatusView {
         objectName: "mac.home.recommendedMovies.error"
-        error: page.screen.recommendedMoviesErrorMessage
-        onRetry: page.screen.refresh()
+        error: page.screen?.recommendedMoviesErrorMessage ?? null
+        onRetry: page.screen?.refresh()
     }
 
     HomeRecommendationRail {
         objectName: "mac.home.recommendedShows"
-        visible: page.screen.recommendedShows.count > 0
+        visible: (page.screen?.recommendedShows.count ?? 0) > 0
         screen: page.screen // qmllint disable type
-        title: page.screen.recommendedShowsTitle
-        accessibilityTitle: page.screen.recommendedShowsAccessibilityTitle
+        title: page.screen?.recommendedShowsTitle ?? ""
+        accessibilityTitle: page.screen?.recommendedShowsAccessibilityTitle ?? ""
         scrollIdentifier: "recommendedShows"
-        model: page.screen.recommendedShows
+        model: page.screen?.recommendedShows ?? null
     }
     MacStatusView {
         objectName: "mac.home.recommendedShows.error"
-        error: page.screen.recommendedShowsErrorMessage
-        onRetry: page.screen.refresh()
+        error: page.screen?.recommendedShowsErrorMessage ?? null
+        onRetry: page.screen?.refresh()
     }
 
     MacMediaRail {
         objectName: "mac.home.recentMovies"
         title: qsTr("Recently Added Movies")
         scrollIdentifier: "recentMovies"
-        model: page.screen.recentMovies
+        model: page.screen?.recentMovies ?? null
         delegate: MacPosterCard {
             id: poster
             required property int index
@@ -96,17 +96,17 @@ MacPage {
             objectName: "mac.home.recentMovies." + poster.index
             path: poster.posterPath
             enabled: poster.titleId !== ""
-            onClicked: page.screen.selectMovie(poster.titleId)
-            Component.onCompleted: page.screen.recentMovieAppeared(poster.index)
-            ListView.onReused: page.screen.recentMovieAppeared(poster.index)
+            onClicked: page.screen?.selectMovie(poster.titleId)
+            Component.onCompleted: page.screen?.recentMovieAppeared(poster.index)
+            ListView.onReused: page.screen?.recentMovieAppeared(poster.index)
         }
     }
 
     MacCatalogPaginationView {
         objectName: "mac.home.recentMovies.footer"
-        isLoading: page.screen.isLoadingRecentMovies
-        hasMore: page.screen.hasMoreRecentMovies
-        itemCount: page.screen.recentMovies.count
-        hasError: page.screen.errorMessage !== null && page.screen.errorMessage !== undefined
+        isLoading: page.screen?.isLoadingRecentMovies ?? false
+        hasMore: page.screen?.hasMoreRecentMovies ?? false
+        itemCount: page.screen?.recentMovies.count ?? 0
+        hasError: (page.screen?.errorMessage ?? null) !== null
     }
 }

@@ -30,7 +30,7 @@ MacMediaRail {
             title: card.title
             path: card.posterPath
             enabled: card.titleId !== ""
-            onClicked: card.mediaType === "movie" ? rail.screen.selectMovie(card.titleId) : rail.screen.selectShow(card.titleId)
+            onClicked: card.mediaType === "movie" ? rail.screen?.selectMovie(card.titleId) : rail.screen?.selectShow(card.titleId)
         }
         MacRecommendationMenu {
             objectName: card.objectName + ".menu"
@@ -39,7 +39,7 @@ MacMediaRail {
             isBusy: rail.busyItems.indexOf(card.itemId) >= 0
             onFeedback: value => {
                 if (card.titleId !== "")
-                    rail.screen.sendFeedback(card.itemId, card.mediaType, card.titleId, value);
+                    rail.screen?.sendFeedback(card.itemId, card.mediaType, card.titleId, value);
             }
         }
     }

@@ -34,7 +34,7 @@ ColumnLayout {
         HoverHandler { id: heroHover }
         TrackpadSwipeCapture {
             anchors.fill: parent
-            onHorizontalScroll: direction => section.screen.moveTrendingBy(direction)
+            onHorizontalScroll: direction => section.screen?.moveTrendingBy(direction)
         }
 
         MacHeroView {
@@ -46,7 +46,7 @@ ColumnLayout {
             subtitle: section.hero.subtitle ?? ""
             logoPath: section.hero.logoPath ?? null
             enabled: (section.hero.titleId ?? "") !== ""
-            onClicked: section.screen.openTrendingHero()
+            onClicked: section.screen?.openTrendingHero()
 
             NumberAnimation {
                 id: slide
@@ -71,15 +71,15 @@ ColumnLayout {
             MacRailArrowButton {
                 objectName: "mac.home.trending.previous"
                 iconName: "chevron.left"
-                visible: section.screen.showsPreviousArrow
-                onClicked: section.screen.moveTrendingBy(-1)
+                visible: section.screen?.showsPreviousArrow ?? false
+                onClicked: section.screen?.moveTrendingBy(-1)
             }
             Item { Layout.fillWidth: true }
             MacRailArrowButton {
                 objectName: "mac.home.trending.next"
                 iconName: "chevron.right"
-                visible: section.screen.showsNextArrow
-                onClicked: section.screen.moveTrendingBy(1)
+                visible: section.screen?.showsNextArrow ?? false
+                onClicked: section.screen?.moveTrendingBy(1)
             }
         }
     }
@@ -94,7 +94,7 @@ ColumnLayout {
             delegate: AbstractButton {
                 id: dot
                 required property int index
-                readonly property bool selected: dot.index === section.screen.trendingIndex
+                readonly property bool selected: dot.index === (section.screen?.trendingIndex ?? -1)
                 objectName: "mac.home.trending.dot." + dot.index
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 implicitWidth: 8
@@ -103,9 +103,9 @@ ColumnLayout {
                 Accessible.name: qsTr("Trending item %1").arg(dot.index + 1)
                 Accessible.role: Accessible.Button
                 Accessible.selected: dot.selected
-                onClicked: section.screen.moveTrendingTo(dot.index)
-                Keys.onReturnPressed: section.screen.moveTrendingTo(dot.index)
-                Keys.onEnterPressed: section.screen.moveTrendingTo(dot.index)
+                onClicked: section.screen?.moveTrendingTo(dot.index)
+                Keys.onReturnPressed: section.screen?.moveTrendingTo(dot.index)
+                Keys.onEnterPressed: section.screen?.moveTrendingTo(dot.index)
                 contentItem: Item {
                     Rectangle {
                         anchors.centerIn: parent
@@ -136,6 +136,8 @@ ColumnLayout {
     Connections {
         target: section.screen // qmllint disable type
         function onTrendingChanged(): void {
+            if (!section.screen)
+                return;
             const index = section.screen.shownTrendingIndex;
             if (index === section.lastShownIndex)
                 return;

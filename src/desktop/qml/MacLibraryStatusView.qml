@@ -55,31 +55,34 @@ Rectangle {
             running: status.isLoading && status.metrics.length === 0
             color: "white"
         }
-        GridLayout {
+        // A positioner with stated tile widths: a layout of wrapping texts measured the rows
+        // before the texts had their widths, and tiles of later rows overlapped earlier ones.
+        Grid {
+            id: tiles
+            readonly property real tileWidth: Math.max(0, (column.width - (tiles.columns - 1) * tiles.columnSpacing) / tiles.columns)
             visible: status.metrics.length > 0
             Layout.fillWidth: true
+            Layout.preferredHeight: tiles.visible ? tiles.implicitHeight : 0
             columns: Math.max(1, status.columns)
             columnSpacing: 12
             rowSpacing: 12
             Repeater {
                 model: status.metrics
-                delegate: ColumnLayout {
+                delegate: Column {
                     id: tile
                     required property var modelData
                     objectName: "macLibraryStatus.tile." + tile.modelData.id
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
+                    width: tiles.tileWidth
                     spacing: 4
                     SelectableText {
-                        Layout.fillWidth: true
+                        width: tile.width
                         text: tile.modelData.label
                         opacity: 0.72
                         font.pixelSize: 11
                     }
                     SelectableText {
                         objectName: "macLibraryStatus.value." + tile.modelData.id
-                        Layout.fillWidth: true
+                        width: tile.width
                         text: tile.modelData.valueText
                         font.pixelSize: 15
                         font.weight: Font.DemiBold

@@ -1,5 +1,7 @@
 #include "desktop/screens/BrowsePageRoutes.h"
 
+#include "desktop/screens/BrowseTabScreens.h"
+#include "desktop/screens/CollectionScreens.h"
 #include "desktop/screens/HomeScreen.h"
 #include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
@@ -8,6 +10,7 @@
 #include "shell/window/MacWindowModel.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Vantrel::Desktop {
@@ -45,7 +48,39 @@ struct BrowseWindow {
             }
         };
     }
+    std::function<void()> selectLiveTV() const
+    {
+        return [window = window, features = features, generation = generation] {
+            const std::shared_ptr<MacFeatureStore> store = features.lock();
+            const std::shared_ptr<MacWindowModel> target = window.lock();
+            if (store && !store->isInvalidated() && target) {
+                target->submitAction(MacWindowAction{MacWindowAction::SelectDestination{AppRootDestination::liveTV, generation}});
+            }
+        };
+    }
+    /// The store while it is in use.
+    std::shared_ptr<MacFeatureStore> store() const
+    {
+        std::shared_ptr<MacFeatureStore> store = features.lock();
+        return store && !store->isInvalidated() ? store : nullptr;
+    }
 };
+
+/// The grid model of a genre or library-list route, made with the window's locale.
+template <class Model>
+std::shared_ptr<Model> collectionModel(MacFeatureStore& store, const MacContentRoute& route, std::optional<std::string> locale)
+{
+    return store.detailModel<Model>(route, [route, locale]() -> std::shared_ptr<Model> {
+        if (const std::string* genre = route.genreName()) {
+            return std::make_shared<Model>(*genre, locale);
+        }
+        if constexpr (std::is_same_v<Model, MovieGenreViewModel>) {
+            return std::make_shared<Model>(route.movieList().value_or(MovieGenreLibraryList::top), locale);
+        } else {
+            return std::make_shared<Model>(route.showList().value_or(ShowGenreLibraryList::top), locale);
+        }
+    });
+}
 
 } // namespace
 
@@ -53,12 +88,11 @@ void addBrowsePages(PageRegistry<MacContentRoute>& routes, PageRegistry<AppRootD
                     std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features,
                     std::optional<std::uint64_t> generation)
 {
-    (void)routes;
     const BrowseWindow browse{std::move(window), std::move(features), generation};
     roots.add(std::string(rawValue(AppRootDestination::home)), homePageURL,
               [browse](const AppRootDestination&) -> std::unique_ptr<QObject> {
-                  const std::shared_ptr<MacFeatureStore> store = browse.features.lock();
-                  if (!store || store->isInvalidated()) {
+                  const std::shared_ptr<MacFeatureStore> store = browse.store();
+                  if (!store) {
                       return nullptr;
                   }
                   const std::optional<std::string> locale = browse.locale();
@@ -69,6 +103,52 @@ void addBrowsePages(PageRegistry<MacContentRoute>& routes, PageRegistry<AppRootD
                                             composition ? composition->sessionStore : nullptr, browse.navigate()};
                   return std::make_unique<HomeScreen>(std::move(model), ModelOwnership::shared, std::move(inputs));
               });
+    roots.add(std::string(rawValue(AppRootDestination::movies)), moviesPageURL,
+              [browse](const AppRootDestination&) -> std::unique_ptr<QObject> {
+                  const std::shared_ptr<MacFeatureStore> store = browse.store();
+                  if (!store) {
+                      return nullptr;
+                  }
+                  const std::optional<std::string> locale = browse.locale();
+                  auto model = store->model<MoviesViewModel>("movies", [locale] {
+                      return std::make_shared<MoviesViewModel>(locale, MoviesViewModel::defaultLatestReleasePageSize);
+                  });
+                  return std::make_unique<MoviesScreen>(std::move(model), ModelOwnership::shared, browse.navigate());
+              });
+    roots.add(std::string(rawValue(AppRootDestination::shows)), showsPageURL,
+              [browse](const AppRootDestination&) -> std::unique_ptr<QObject> {
+                  const std::shared_ptr<MacFeatureStore> store = browse.store();
+                  if (!store) {
+                      return nullptr;
+                  }
+                  const std::optional<std::string> locale = browse.locale();
+                  auto model = store->model<ShowsViewModel>("shows", [locale] {
+                      return std::make_shared<ShowsViewModel>(locale, ShowsViewModel::defaultRecentShowsPerPage,
+                                                              ShowsViewModel::defaultRecentEpisodesPerShow);
+                  });
+                  return std::make_unique<ShowsScreen>(std::move(model), ModelOwnership::shared, browse.navigate(),
+                                                       browse.selectLiveTV());
+              });
+    const auto movieCollection = [browse](const MacContentRoute& route) -> std::unique_ptr<QObject> {
+        const std::shared_ptr<MacFeatureStore> store = browse.store();
+        if (!store) {
+            return nullptr;
+        }
+        return std::make_unique<MovieCollectionScreen>(collectionModel<MovieGenreViewModel>(*store, route, browse.locale()),
+                                                       ModelOwnership::shared, browse.navigate());
+    };
+    const auto showCollection = [browse](const MacContentRoute& route) -> std::unique_ptr<QObject> {
+        const std::shared_ptr<MacFeatureStore> store = browse.store();
+        if (!store) {
+            return nullptr;
+        }
+        return std::make_unique<ShowCollectionScreen>(collectionModel<ShowGenreViewModel>(*store, route, browse.locale()),
+                                                      ModelOwnership::shared, browse.navigate());
+    };
+    routes.add(std::string(kindName(MacContentRoute::Kind::movieGenre)), collectionPageURL, movieCollection);
+    routes.add(std::string(kindName(MacContentRoute::Kind::movieCollection)), collectionPageURL, movieCollection);
+    routes.add(std::string(kindName(MacContentRoute::Kind::showGenre)), collectionPageURL, showCollection);
+    routes.add(std::string(kindName(MacContentRoute::Kind::showCollection)), collectionPageURL, showCollection);
 }
 
 } // namespace Vantrel::Desktop
