@@ -5,6 +5,7 @@
 #include "desktop/bridge/QtValues.h"
 #include "desktop/screens/BrowsePageRoutes.h"
 #include "desktop/screens/HomeScreen.h"
+#include "desktop/screens/MotionPreference.h"
 #include "shell/window/MacBrowseSelections.h"
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -282,6 +283,28 @@ TEST(HomePageTest, TheWindowRefreshReloadsButTheFirstSightDoesNot)
     EXPECT_EQ(page.board->calls("homePrimary").size(), 1U);
     environment->setRefreshSequence(2);
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.board->calls("homePrimary").size() == 2; }));
+}
+
+TEST(HomePageTest, TheDotsTakeTheKeyboardAndTheDesktopsAnimationSettingTurnsMotionOff)
+{
+    HomePageFixture page;
+    page.model->trendingMovies.set(trendingMovies(3));
+    page.settle();
+    QQuickItem* dot = page.item("mac.home.trending.dot.2");
+    ASSERT_NE(dot, nullptr);
+    dot->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Return);
+    EXPECT_EQ(page.screen->trendingIndex(), 2);
+
+    // The portal's value comes wrapped in variants; anything but a truth value changes nothing.
+    Desktop::MotionPreference motion;
+    EXPECT_FALSE(motion.reduceMotion());
+    motion.applyAnimationsSetting(QVariant(false));
+    EXPECT_TRUE(motion.reduceMotion());
+    motion.applyAnimationsSetting(QVariant(QStringLiteral("true")));
+    EXPECT_TRUE(motion.reduceMotion());
+    motion.applyAnimationsSetting(QVariant(true));
+    EXPECT_FALSE(motion.reduceMotion());
 }
 
 } // namespace HomePageTests
