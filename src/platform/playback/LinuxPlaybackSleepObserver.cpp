@@ -12,6 +12,13 @@
 
 namespace Vantrel {
 
+namespace {
+
+/// Only the bus thread waits for logind's answer; a stop waits at most this long for it.
+constexpr int inhibitTimeoutMilliseconds = 10000;
+
+} // namespace
+
 struct LinuxPlaybackSleepObserver::State {
     std::function<void()> onSleep;
     std::function<void()> onWake;
@@ -69,7 +76,8 @@ struct LinuxPlaybackSleepObserver::State {
             GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
                 connection, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                 "Inhibit", g_variant_new("(ssss)", "sleep", "Vantrel", "Saving playback progress", "delay"),
-                G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &descriptors, nullptr, nullptr);
+                G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, inhibitTimeoutMilliseconds, nullptr, &descriptors,
+                nullptr, nullptr);
             if (reply && descriptors) {
                 gint32 index = 0;
                 g_variant_get(reply, "(h)", &index);

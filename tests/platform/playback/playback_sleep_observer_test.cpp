@@ -125,15 +125,16 @@ void sleepAndWakeOnTheFakeBus()
     EXPECT_TRUE(login.isHeld(0));
 
     login.prepareForSleep(true);
-    ASSERT_TRUE(loop.runUntil([&] { return !seen.empty() && !login.isHeld(0); }, 10s));
+    ASSERT_TRUE(loop.runUntil([&] { return !seen.empty() && !login.isHeld(0); }, 20s));
     EXPECT_EQ(seen, std::vector<std::string>{"sleep (held)"});
     EXPECT_FALSE(observer.holdsInhibitor());
 
     login.prepareForSleep(false);
-    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 2 && login.calls().size() == 2; }, 10s));
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 2 && observer.holdsInhibitor(); }, 20s))
+        << "taken again after wake";
     EXPECT_EQ(seen.back(), "wake");
-    observer.settle();
-    EXPECT_TRUE(login.isHeld(1)) << "taken again after wake";
+    EXPECT_EQ(login.calls().size(), 2u);
+    EXPECT_TRUE(login.isHeld(1));
 
     observer.setDelaysSleep(false);
     observer.settle();
