@@ -276,6 +276,16 @@ std::string RemoteDownloadsRepository::downloadDiagnosticSummary(const MediaDown
         " lastError=" + quoted(download.lastErrorMessage);
 }
 
+std::string RemoteDownloadsRepository::diagnosticText(std::string_view text)
+{
+    return escapedDiagnosticText(text);
+}
+
+std::string RemoteDownloadsRepository::diagnosticNumber(double value)
+{
+    return shortestDecimal(value);
+}
+
 std::string RemoteDownloadsRepository::downloadJobDiagnosticSummary(const DownloadPreparationJob& job)
 {
     return "status=" + std::string(rawValue(job.status)) +

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Vantrel {
@@ -70,6 +71,10 @@ public:
     /// The one-line summary of a server job in the diagnostic lines: status, stage, progress,
     /// whether it has a URL, the quoted file name and the content length, "-" for what is missing.
     static std::string downloadJobDiagnosticSummary(const DownloadPreparationJob& job);
+    /// A text for a diagnostic line: control characters, quotes and backslashes escaped.
+    static std::string diagnosticText(std::string_view text);
+    /// A number for a diagnostic line: the shortest decimal that reads back the same ("0.25", "1.0").
+    static std::string diagnosticNumber(double value);
 
 private:
     /// The URL to fetch and the API base it was resolved against (none without a provider).

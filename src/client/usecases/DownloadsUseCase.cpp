@@ -81,10 +81,8 @@ DownloadsUseCase::DownloadsUseCase() : DownloadsUseCase(Dependencies{}) {}
 
 DownloadsUseCase::DownloadsUseCase(Dependencies dependencies)
 {
-    auto shared = std::make_shared<Shared>(Shared{completedDownloadsDependencies(std::move(dependencies)),
-                                                  UseCaseLog(nullptr), std::make_shared<DownloadReadyFileTransferGate>()});
-    shared->log = UseCaseLog(shared->dependencies.logger);
-    shared_ = std::move(shared);
+    shared_ = std::make_shared<Shared>(completedDownloadsDependencies(std::move(dependencies)),
+                                       std::make_shared<DownloadReadyFileTransferGate>());
 }
 
 const std::shared_ptr<DownloadReadyFileTransferGate>& DownloadsUseCase::transferGate() const

@@ -93,6 +93,29 @@ public:
     /// recorded on the record for a later attempt and thrown unconverted.
     Architecture::Task<MediaDownload> reconcilePendingFileTransfer(std::string id) const;
 
+    /// Fetches the ready file of the record as a file-transfer operation of the gate: the record
+    /// is claimed as downloading, its progress written while the file comes, and the finished
+    /// file recorded. A failure keeps the record ready for another attempt, reconciles it with
+    /// the server or marks it failed, and reaches the caller as its `AppError` or a cancellation.
+    Architecture::Task<MediaDownload> downloadReadyFile(std::string id) const;
+    /// Resets a failed download whose file the server had ready and fetches it again, under the
+    /// gate. "This download is not ready to retry." for any other record.
+    Architecture::Task<MediaDownload> retryFailedDownload(std::string id) const;
+
+    /// Marks the record deleting, stops its transfer, drops its transfer data, cancels its
+    /// server job while the server still works on it and removes the record with its files. A
+    /// failure after the mark puts the record back as it was.
+    Architecture::Task<void> deleteDownload(std::string id) const;
+    /// Each in turn, going on after a failure; fails with the first one.
+    Architecture::Task<void> deleteDownloads(std::vector<std::string> ids) const;
+    /// Marks the job's record cancelled, stops its transfer and cancels the job on the server;
+    /// a server failure puts back the record only while it is still this call's own write.
+    Architecture::Task<void> cancel(std::string jobID) const;
+    /// Marks a record still in the transfer machinery's hands failed with the message and stops
+    /// its transfer; any other record is left alone.
+    Architecture::Task<void> markFailed(std::string id, std::string message) const;
+    /// Reads the records once, as `downloads()` does.
+    Architecture::Task<void> retryOnlineMode() const;
     /// Cancels every gated transfer and waits for them. Never fails.
     Architecture::Task<void> cancelAllFileTransfersAndWait() const;
 

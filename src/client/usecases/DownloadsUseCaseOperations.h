@@ -6,9 +6,20 @@
 #include "client/usecases/DownloadsUseCase.h"
 #include "client/usecases/UseCaseLog.h"
 
+#include <map>
+#include <mutex>
+
 namespace Vantrel {
 
 struct DownloadsUseCase::Shared {
+    /// Consecutive failed checks of one download's finished file before it is marked failed.
+    static constexpr int validationFailuresBeforeGivingUp = 3;
+
+    Shared(Dependencies completed, std::shared_ptr<DownloadReadyFileTransferGate> transferGate)
+        : dependencies(std::move(completed)), log(dependencies.logger), gate(std::move(transferGate))
+    {
+    }
+
     Dependencies dependencies;
     UseCaseLog log;
     std::shared_ptr<DownloadReadyFileTransferGate> gate;
@@ -18,6 +29,22 @@ struct DownloadsUseCase::Shared {
     Date now() const;
     /// An info line of the downloads diagnostics, built only when info is logged.
     void info(const char* function, Architecture::LogMessage message) const { log.info(function, std::move(message)); }
+
+    /// Counts one more failed check of the download's file in this run; the count so far.
+    int countValidationFailure(const std::string& id) const
+    {
+        std::lock_guard lock(validationMutex);
+        return ++validationFailures[id];
+    }
+    void forgetValidationFailures(const std::string& id) const
+    {
+        std::lock_guard lock(validationMutex);
+        validationFailures.erase(id);
+    }
+
+private:
+    mutable std::mutex validationMutex;
+    mutable std::map<std::string, int> validationFailures;
 };
 
 /// Every step takes its use case by value, so a step outlives neither its collaborators nor the
@@ -62,6 +89,28 @@ public:
     /// Asks the server to drop jobs it created for which no record could be written; best
     /// effort, in a task of its own so a cancelled caller still sends the requests.
     static VoidTask cancelOrphanedJobs(Self self, std::vector<std::string> jobIDs);
+
+    static Architecture::Task<MediaDownload> downloadReadyFile(Self self, std::string id);
+    /// The transfer without the gate (a retry already holds it).
+    static Architecture::Task<MediaDownload> performDownloadReadyFile(Self self, std::string id);
+    /// Writes one progress report of the transfer owned by `owner`; never fails.
+    static VoidTask persistLocalDownloadProgress(Self self, std::string id, Owner owner, double progress);
+    static Architecture::Task<MediaDownload> persistCompletedDownload(Self self, MediaDownload download, Owner owner);
+    /// Records a failed transfer on its record and fails with its `AppError` or a cancellation.
+    /// No owner: the record was never read.
+    static Architecture::Task<MediaDownload> failedTransfer(Self self, std::string id, std::optional<Owner> owner,
+                                                            std::exception_ptr failure);
+    static VoidTask preserveReadyDownloadForRetry(Self self, std::string id, Owner owner,
+                                                  std::optional<std::string> message);
+    static VoidTask markActiveDownloadFailed(Self self, std::string id, Owner owner, std::string message);
+    static Architecture::Task<MediaDownload> retryFailedDownload(Self self, std::string id);
+    static Architecture::Task<MediaDownload> performRetryFailedDownload(Self self, std::string id);
+
+    static VoidTask deleteDownload(Self self, std::string id);
+    static VoidTask deleteDownloads(Self self, std::vector<std::string> ids);
+    static VoidTask cancel(Self self, std::string jobID);
+    static VoidTask markFailed(Self self, std::string id, std::string message);
+    static VoidTask retryOnlineMode(Self self);
 
     static bool sameOwner(const Owner& a, const Owner& b) { return a == b; }
 };

@@ -3,6 +3,7 @@
 // The downloads use case over the real catalog in a scratch folder and the real remote
 // repository talking to a loopback server, on a run-loop main executor with a manual clock.
 
+#include "architecture/core/AppError.h"
 #include "architecture/core/ManualClock.h"
 #include "architecture/runtime/Cancellation.h"
 #include "client/account_loopback.h"
@@ -101,6 +102,8 @@ struct UseCaseWorld {
     Architecture::ManualClock clock{at(1'800'000'000)};
     std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
     std::shared_ptr<RecordingFileDownloader> downloader = std::make_shared<RecordingFileDownloader>();
+    /// What the repository hands files to; the recording one unless a test installs another.
+    std::shared_ptr<DownloadFileDownloading> fileDownloader = downloader;
     /// Signs account A out of the catalog and the owner provider alike.
     std::atomic<bool> signedOut = false;
     std::atomic<int> ownerReads = 0;
@@ -123,7 +126,7 @@ struct UseCaseWorld {
     {
         RemoteDownloadsRepository::Configuration configuration;
         configuration.client = api.authenticatedClient();
-        configuration.fileDownloader = downloader;
+        configuration.fileDownloader = fileDownloader;
         configuration.decoder = AccountTesting::snakeCaseDecoder();
         configuration.imageBase = "https://images.example";
         return std::make_shared<RemoteDownloadsRepository>(std::move(configuration));

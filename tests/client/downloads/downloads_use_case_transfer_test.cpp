@@ -1,0 +1,420 @@
+#include "architecture/runtime/BlockingWait.h"
+#include "client/downloads/OfflineDownloadStorage.h"
+#include "client/downloads/URLSessionDownloadFileDownloader.h"
+#include "client/downloads/downloads_use_case_support.h"
+#include "client/networking/OfflineDownloadSession.h"
+#include "client/support/SHA256.h"
+#include "client/transfers/transfer_test_support.h"
+#include "support/FileServingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Vantrel::DownloadsUseCaseTransferTests {
+
+using namespace DownloadUseCaseTesting;
+using Testing::FileServingFixture;
+
+constexpr std::size_t servedFileSize = 256 << 10;
+
+Task<std::optional<std::string>> noTransferCredential(DownloadFileAuthorizationContext) { co_return std::nullopt; }
+Task<std::optional<std::string>> noTransferRefresh(std::optional<std::string>, DownloadFileAuthorizationContext)
+{
+    co_return std::nullopt;
+}
+
+/// The use case over the real file downloader and offline session, fetching from a file server
+/// on the loopback interface.
+class DownloadsUseCaseTransferTest : public ::testing::Test {
+protected:
+    DownloadsUseCaseTransferTest()
+    {
+        OfflineDownloadSession::Options options;
+        options.stagingDirectory = world.folder.path() / "staging";
+        options.sessionMaker = &Testing::makeLoopbackTransferSession;
+        session = std::make_shared<OfflineDownloadSession>(OfflineDownloadURLSession::configuration(std::nullopt), options);
+        URLSessionDownloadFileDownloader::Environment environment;
+        environment.appVersionProvider = [] { return std::optional<std::string>("1.0"); };
+        environment.platformProvider = [] { return std::optional<std::string>("macos"); };
+        environment.destinationRootProvider = [this] { return downloadsRoot(); };
+        environment.diagnostics = transferLines.sink();
+        environment.resumeDataWriter = &OfflineDownloadRecoveryStoragePolicy::writeDurably;
+        world.fileDownloader = URLSessionDownloadFileDownloader::overOfflineSession(session, &noTransferCredential,
+                                                                                    &noTransferRefresh, environment);
+        useCase = world.useCase();
+    }
+
+    std::filesystem::path downloadsRoot() const { return world.folder.path() / "downloads"; }
+
+    /// A record of the served file, ready to download.
+    MediaDownload servedRecord(std::string id, MediaDownloadState state = MediaDownloadState::readyToDownload)
+    {
+        MediaDownload record = readyRecord(std::move(id), state);
+        record.filename = "Movie.mp4";
+        record.downloadURL = VantrelNetwork::URL(file.url());
+        record.expectedContentLength = static_cast<std::int64_t>(servedFileSize);
+        record.checksum = DownloadChecksum{"sha256", sha256Hex(file.content())};
+        world.store(record);
+        return record;
+    }
+
+    std::size_t fileRequests() { return file.server().count("GET", file.path()); }
+
+    UseCaseWorld world;
+    FileServingFixture file{servedFileSize};
+    Testing::LineCollector transferLines;
+    std::shared_ptr<OfflineDownloadSession> session;
+    DownloadsUseCase useCase;
+};
+
+TEST_F(DownloadsUseCaseTransferTest, AReadyFileIsFetchedCheckedAndRecorded)
+{
+    servedRecord("m");
+    const MediaDownload done = world.run(useCase.downloadReadyFile("m"));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    EXPECT_EQ(done.progress, 1.0);
+    EXPECT_EQ(done.fileSize, static_cast<std::int64_t>(servedFileSize));
+    ASSERT_TRUE(done.localFilePath);
+    EXPECT_EQ(Testing::readFileBytes(*done.localFilePath), file.content());
+    EXPECT_EQ(*world.stored("m"), done);
+    EXPECT_EQ(world.linesWith("INFO OFFDL usecase_mark_downloading id=m state=downloading").size(), 1u);
+    EXPECT_EQ(world.linesWith("INFO OFFDL usecase_catalog_upsert_downloaded id=m state=downloaded").size(), 1u);
+    const std::size_t progressLines = world.linesWith("OFFDL usecase_download_progress id=m").size();
+    EXPECT_GE(progressLines, 1u);
+    EXPECT_LE(progressLines, 101u);
+}
+
+TEST_F(DownloadsUseCaseTransferTest, ARecordThatIsNotReadyIsReturnedUnchanged)
+{
+    for (const MediaDownloadState state : {MediaDownloadState::queued, MediaDownloadState::preparing,
+                                           MediaDownloadState::failed, MediaDownloadState::downloaded}) {
+        const MediaDownload record = servedRecord(std::string(rawValue(state)), state);
+        EXPECT_EQ(world.run(useCase.downloadReadyFile(record.id)), record);
+        EXPECT_EQ(*world.stored(record.id), record);
+    }
+    EXPECT_EQ(world.linesWith("OFFDL usecase_skip_not_ready ").size(), 4u);
+    EXPECT_EQ(fileRequests(), 0u);
+    EXPECT_EQ(appErrorText(world.failure(useCase.downloadReadyFile("absent"))),
+              "Network error: Download is no longer available.");
+    EXPECT_EQ(world.linesWith("OFFDL usecase_download_ready_missing_catalog id=absent").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseTransferTest, FailuresKeepTheRecordReadyOrMarkItFailedByTheirKind)
+{
+    struct Case {
+        int status;
+        MediaDownloadState state;
+        const char* message;
+        bool transferDataRemoved;
+    };
+    const std::vector<Case> cases = {
+        {503, MediaDownloadState::readyToDownload, "Network error: HTTP 503", false},
+        {429, MediaDownloadState::readyToDownload, "Network error: HTTP 429", false},
+        {403, MediaDownloadState::failed, "Network error: HTTP 403", true},
+        {401, MediaDownloadState::failed, "Network error: HTTP 401", true},
+    };
+    for (const Case& c : cases) {
+        const std::string id = "s" + std::to_string(c.status);
+        SCOPED_TRACE(id);
+        servedRecord(id, MediaDownloadState::downloading);
+        file.answerWithStatus(c.status);
+        EXPECT_EQ(appErrorText(world.failure(useCase.downloadReadyFile(id))), c.message);
+        const MediaDownload stored = *world.stored(id);
+        EXPECT_EQ(stored.state, c.state);
+        EXPECT_EQ(stored.lastErrorMessage, c.message);
+        EXPECT_EQ(stored.downloadURL, VantrelNetwork::URL(file.url()));
+        EXPECT_EQ(world.linesWith("OFFDL usecase_mark_failed id=" + id).size(), c.transferDataRemoved ? 1u : 0u);
+        EXPECT_EQ(world.linesWith("OFFDL usecase_retry_preserved id=" + id).size(), c.transferDataRemoved ? 0u : 1u);
+    }
+}
+
+TEST_F(DownloadsUseCaseTransferTest, AFileTheServerNoLongerHasIsReconciledWithItsJob)
+{
+    servedRecord("gone-ready");
+    servedRecord("gone-preparing");
+    file.answerWithStatus(404);
+    world.serveJob("gone-ready", jobReply("gone-ready", "ready"));
+    world.serveJob("gone-preparing", jobReply("gone-preparing", "preparing"));
+    EXPECT_EQ(appErrorText(world.failure(useCase.downloadReadyFile("gone-ready"))), "Resource not found");
+    EXPECT_EQ(world.stored("gone-ready")->state, MediaDownloadState::readyToDownload);
+    EXPECT_EQ(world.stored("gone-ready")->lastErrorMessage, "Resource not found");
+    EXPECT_EQ(world.linesWith("OFFDL usecase_download_unavailable_retry_preserved id=gone-ready").size(), 1u);
+    EXPECT_EQ(appErrorText(world.failure(useCase.downloadReadyFile("gone-preparing"))), "Resource not found");
+    EXPECT_EQ(world.stored("gone-preparing")->state, MediaDownloadState::preparing);
+    EXPECT_EQ(world.linesWith("OFFDL usecase_download_unavailable_reconciled id=gone-preparing state=preparing").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseTransferTest, AFileThatFailsItsCheckThreeTimesIsMarkedFailed)
+{
+    MediaDownload record = servedRecord("bad-digest");
+    record.checksum = DownloadChecksum{"sha256", std::string(64, '0')};
+    world.store(record);
+    const std::string text = "Validation error: " + DownloadFileValidationError::checksumMismatch("sha256", "", "").description();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(appErrorText(world.failure(useCase.downloadReadyFile("bad-digest"))), text);
+        EXPECT_EQ(world.stored("bad-digest")->state,
+                  attempt < 3 ? MediaDownloadState::readyToDownload : MediaDownloadState::failed);
+        EXPECT_EQ(world.stored("bad-digest")->lastErrorMessage, text);
+    }
+    EXPECT_EQ(fileRequests(), 3u);
+    EXPECT_EQ(world.run(useCase.downloadReadyFile("bad-digest")).state, MediaDownloadState::failed);
+    EXPECT_EQ(fileRequests(), 3u);
+    // Each failed check dropped the partial data, so the next attempt fetched the whole file.
+    for (const Testing::RecordedRequest& request : file.server().requests()) {
+        EXPECT_FALSE(request.hasHeader("Range"));
+    }
+}
+
+TEST_F(DownloadsUseCaseTransferTest, ARetryOfAFailedDownloadFetchesItAgain)
+{
+    MediaDownload notFailed = servedRecord("ready");
+    MediaDownload otherStage = servedRecord("stage", MediaDownloadState::failed);
+    otherStage.stage = DownloadJobStage::uploading;
+    world.store(otherStage);
+    MediaDownload noURL = servedRecord("no-url", MediaDownloadState::failed);
+    noURL.downloadURL.reset();
+    world.store(noURL);
+    for (const MediaDownload& record : {notFailed, otherStage, noURL}) {
+        EXPECT_EQ(appErrorText(world.failure(useCase.retryFailedDownload(record.id))),
+                  "Validation error: This download is not ready to retry.")
+            << record.id;
+        EXPECT_EQ(*world.stored(record.id), record);
+    }
+    MediaDownload failed = servedRecord("failed", MediaDownloadState::failed);
+    failed.lastErrorMessage = "Network error: HTTP 403";
+    world.store(failed);
+    const MediaDownload done = world.run(useCase.retryFailedDownload("failed"));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    EXPECT_FALSE(done.lastErrorMessage);
+    EXPECT_EQ(world.workSignals, 1);
+    EXPECT_EQ(world.linesWith("OFFDL usecase_retry_requested id=failed state=readyToDownload").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseTransferTest, DeletingADownloadWhoseTransferStallsStopsItAndLeavesNothing)
+{
+    servedRecord("stalled", MediaDownloadState::readyToDownload);
+    file.holdAfter(64 << 10);
+    Architecture::TaskHandle<MediaDownload> transfer =
+        Architecture::spawnDetached(useCase.downloadReadyFile("stalled"), &world.main.loop);
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return file.bytesSent() >= (64u << 10); }, std::chrono::seconds(20)));
+    const auto started = std::chrono::steady_clock::now();
+    world.run(useCase.deleteDownload("stalled"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return transfer.isFinished(); }, std::chrono::seconds(20)));
+    EXPECT_THROW(Architecture::blockingWait(transfer.value()), Architecture::CancellationError);
+    file.release();
+    EXPECT_FALSE(world.stored("stalled"));
+    std::vector<std::string> left;
+    std::error_code error;
+    for (auto item = std::filesystem::recursive_directory_iterator(downloadsRoot(), error);
+         item != std::filesystem::recursive_directory_iterator(); item.increment(error)) {
+        if (item->is_regular_file()) {
+            left.push_back(item->path().string());
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_TRUE(Testing::folderItems(world.folder.path() / "staging").empty());
+}
+
+} // namespace Vantrel::DownloadsUseCaseTransferTests
+
+namespace Vantrel::DownloadsUseCaseTransferTests {
+
+/// The remote repository with its file transfer replaced by the test's script.
+class ScriptedTransferRepository final : public DownloadsRepository {
+public:
+    using Script = std::function<Task<MediaDownload>(MediaDownload, ProgressHandler)>;
+    ScriptedTransferRepository(std::shared_ptr<DownloadsRepository> inner, Script script)
+        : inner_(std::move(inner)), script_(std::move(script))
+    {
+    }
+    using DownloadsRepository::downloadFile;
+
+    Task<DownloadOptionSet> fetchOptions(MediaDownloadAsset asset) override { return inner_->fetchOptions(asset); }
+    Task<DownloadPreparationJob> createMovieJob(boost::uuids::uuid movieID, DownloadSelection selection) override
+    {
+        return inner_->createMovieJob(movieID, std::move(selection));
+    }
+    Task<DownloadPreparationJob> createEpisodeJob(boost::uuids::uuid showID, boost::uuids::uuid episodeID,
+                                                  DownloadSelection selection) override
+    {
+        return inner_->createEpisodeJob(showID, episodeID, std::move(selection));
+    }
+    Task<DownloadBatch> createSeasonJobs(boost::uuids::uuid showID, std::int64_t seasonNumber,
+                                         std::vector<SeasonDownloadEpisodeSelection> selections) override
+    {
+        return inner_->createSeasonJobs(showID, seasonNumber, std::move(selections));
+    }
+    Task<DownloadPreparationJob> fetchJob(std::string jobID) override { return inner_->fetchJob(std::move(jobID)); }
+    Task<DownloadBatch> fetchBatch(std::string batchID) override { return inner_->fetchBatch(std::move(batchID)); }
+    Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler) override
+    {
+        ++transfers;
+        return script_(std::move(download), std::move(progressHandler));
+    }
+    Task<void> cancelJob(std::string jobID) override { return inner_->cancelJob(std::move(jobID)); }
+    Task<void> removeTransferData(MediaDownload download) override { return inner_->removeTransferData(std::move(download)); }
+
+    int transfers = 0;
+
+private:
+    std::shared_ptr<DownloadsRepository> inner_;
+    Script script_;
+};
+
+MediaDownload finishedTransfer(MediaDownload claimed)
+{
+    claimed.state = MediaDownloadState::downloaded;
+    claimed.progress = 1.0;
+    claimed.localFilePath = "/nonexistent/" + claimed.id + ".mp4";
+    claimed.fileSize = 5;
+    return claimed;
+}
+
+class DownloadsUseCaseScriptedTransferTest : public ::testing::Test {
+protected:
+    UseCaseWorld world;
+    std::shared_ptr<FileBackedDownloadsCatalogRepository> other = world.fileCatalog();
+    ScriptedTransferRepository::Script script;
+    std::shared_ptr<ScriptedTransferRepository> repository = std::make_shared<ScriptedTransferRepository>(
+        world.repository(), [this](MediaDownload claimed, DownloadsRepository::ProgressHandler progress) {
+            return script(std::move(claimed), std::move(progress));
+        });
+
+    DownloadsUseCase useCase()
+    {
+        DownloadsUseCase::Dependencies dependencies;
+        dependencies.repository = repository;
+        dependencies.catalogRepository = world.catalog;
+        dependencies.logger = world.logger;
+        dependencies.now = [this] { return world.clock.currentDate(); };
+        return DownloadsUseCase(std::move(dependencies));
+    }
+};
+
+TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsClampedAndReportsAfterTheEndChangeNothing)
+{
+    world.store(readyRecord("m", MediaDownloadState::downloading));
+    std::vector<std::optional<double>> seen;
+    DownloadsRepository::ProgressHandler kept;
+    script = [&](MediaDownload claimed, DownloadsRepository::ProgressHandler progress) -> Task<MediaDownload> {
+        seen.push_back((co_await world.catalog->download("m"))->progress);
+        co_await progress(-0.2);
+        seen.push_back((co_await world.catalog->download("m"))->progress);
+        co_await progress(1.3);
+        seen.push_back((co_await world.catalog->download("m"))->progress);
+        kept = progress;
+        co_return finishedTransfer(claimed);
+    };
+    const MediaDownload done = world.run(useCase().downloadReadyFile("m"));
+    EXPECT_EQ(seen, (std::vector<std::optional<double>>{0.0, 0.0, 1.0}));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    const std::size_t lines = world.logger->lines().size();
+    world.run(kept(0.5));
+    EXPECT_EQ(*world.stored("m"), done);
+    EXPECT_EQ(world.logger->lines().size(), lines);
+    EXPECT_EQ(world.linesWith("OFFDL usecase_download_progress id=m progress=0.0").size(), 1u);
+    EXPECT_EQ(world.linesWith("OFFDL usecase_download_progress id=m progress=1.0").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseScriptedTransferTest, TheCompletionIsWrittenAgainstWhatTheRecordHasBecome)
+{
+    // A late progress write makes the completion read again.
+    world.store(readyRecord("late"));
+    bool raced = false;
+    world.catalog->beforeCompareAndSwap = [&](const MediaDownload& next) -> Task<void> {
+        if (next.state == MediaDownloadState::downloaded && !raced) {
+            raced = true;
+            MediaDownload progressed = *(co_await other->download(next.id));
+            progressed.progress = 0.99;
+            co_await other->upsert(progressed);
+        }
+    };
+    script = [](MediaDownload claimed, DownloadsRepository::ProgressHandler) -> Task<MediaDownload> {
+        co_return finishedTransfer(claimed);
+    };
+    EXPECT_EQ(world.run(useCase().downloadReadyFile("late")).progress, 1.0);
+    EXPECT_EQ(world.stored("late")->state, MediaDownloadState::downloaded);
+    EXPECT_EQ(world.linesWith("OFFDL usecase_catalog_upsert_downloaded id=late").size(), 1u);
+    world.catalog->beforeCompareAndSwap = nullptr;
+
+    // A record another writer already recorded at the same path is taken as it stands.
+    world.store(readyRecord("recovered"));
+    script = [&](MediaDownload claimed, DownloadsRepository::ProgressHandler) -> Task<MediaDownload> {
+        MediaDownload recorded = finishedTransfer(claimed);
+        recorded.statusMessage = "Recorded elsewhere";
+        co_await other->upsert(recorded);
+        co_return finishedTransfer(claimed);
+    };
+    EXPECT_EQ(world.run(useCase().downloadReadyFile("recovered")).statusMessage, "Recorded elsewhere");
+    EXPECT_EQ(world.linesWith("OFFDL usecase_catalog_recovered_downloaded id=recovered").size(), 1u);
+
+    // A record the user removed during the transfer ends the call as a cancellation.
+    world.store(readyRecord("removed"));
+    script = [&](MediaDownload claimed, DownloadsRepository::ProgressHandler) -> Task<MediaDownload> {
+        co_await other->deleteDownload(claimed.id);
+        co_return finishedTransfer(claimed);
+    };
+    EXPECT_TRUE(failsWith<Architecture::CancellationError>(world.failure(useCase().downloadReadyFile("removed"))));
+    EXPECT_FALSE(world.stored("removed"));
+    EXPECT_EQ(world.linesWith("OFFDL usecase_download_ready_cancelled id=removed").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseScriptedTransferTest, ALostClaimOrResetStartsNoTransfer)
+{
+    const MediaDownload ready = readyRecord("claim");
+    world.store(ready);
+    MediaDownload changed = ready;
+    changed.statusMessage = "Changed elsewhere";
+    world.catalog->beforeCompareAndSwap = [&](const MediaDownload&) -> Task<void> { co_await other->upsert(changed); };
+    script = [](MediaDownload claimed, DownloadsRepository::ProgressHandler) -> Task<MediaDownload> {
+        co_return finishedTransfer(claimed);
+    };
+    EXPECT_EQ(world.run(useCase().downloadReadyFile("claim")), changed);
+
+    MediaDownload failed = readyRecord("reset", MediaDownloadState::failed);
+    world.store(failed);
+    changed = failed;
+    changed.statusMessage = "Changed elsewhere";
+    EXPECT_EQ(world.run(useCase().retryFailedDownload("reset")), changed);
+    EXPECT_EQ(repository->transfers, 0);
+}
+
+TEST_F(DownloadsUseCaseTransferTest, AnInterruptedTransferGoesOnFromWhereItStopped)
+{
+    servedRecord("resumed", MediaDownloadState::downloading);
+    file.dropAfter(100 << 10);
+    EXPECT_TRUE(world.failure(useCase.downloadReadyFile("resumed")));
+    EXPECT_EQ(world.stored("resumed")->state, MediaDownloadState::readyToDownload);
+    file.dropAfter(std::nullopt);
+    const MediaDownload done = world.run(useCase.downloadReadyFile("resumed"));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    EXPECT_EQ(Testing::readFileBytes(*done.localFilePath), file.content());
+    const std::vector<Testing::RecordedRequest> requests = file.server().requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests.back().header("Range"), "bytes=" + std::to_string(100 << 10) + "-");
+}
+
+TEST_F(DownloadsUseCaseTransferTest, ARetryDuringTheTransferOfItsDownloadJoinsItInsteadOfStartingAnother)
+{
+    servedRecord("busy");
+    file.holdAfter(32 << 10);
+    Architecture::TaskHandle<MediaDownload> transfer =
+        Architecture::spawnDetached(useCase.downloadReadyFile("busy"), &world.main.loop);
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return file.bytesSent() >= (32u << 10); }, std::chrono::seconds(20)));
+    Architecture::TaskHandle<MediaDownload> retry =
+        Architecture::spawnDetached(useCase.retryFailedDownload("busy"), &world.main.loop);
+    world.main.loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(retry.isFinished());
+    file.release();
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return transfer.isFinished() && retry.isFinished(); },
+                                         std::chrono::seconds(20)));
+    const MediaDownload done = Architecture::blockingWait(transfer.value());
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    EXPECT_EQ(Architecture::blockingWait(retry.value()), done);
+    EXPECT_EQ(fileRequests(), 1u);
+}
+
+} // namespace Vantrel::DownloadsUseCaseTransferTests
