@@ -5,7 +5,7 @@
 // a manual clock, a recording logger for the model and another for the use cases, and a
 // drivable main loop.
 
-#include "client/home/home_test_world.h"
+#include "client/switchboard_harness.h"
 
 #include "architecture/presentation/Identifiers.h"
 #include "client/domain/entities/account/AccountCoding.h"
@@ -215,87 +215,21 @@ inline std::exception_ptr cancelled() { return std::make_exception_ptr(Architect
 
 /// A history or watchlist model in the world above, driven on a run loop.
 template <class Model>
-struct ListsHarness {
-    Architecture::RunLoop loop;
-    Architecture::ScopedMainExecutor main{loop};
-    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>(HomeTesting::homeNow());
-    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<AccountTesting::RecordingLogger> useCaseLogger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<Switchboard> board = std::make_shared<Switchboard>();
-    std::shared_ptr<Model> model;
-
+struct ListsHarness : SwitchboardTesting::SwitchboardHarness<Model> {
     explicit ListsHarness(std::int64_t pageSize = 2, std::optional<std::string> locale = std::string("en"))
     {
         const auto context = Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
-            setPlaybackUseCase(values, PlaybackUseCase(std::make_shared<FakeHistoryPersonalization>(board), useCaseLogger));
-            setMoviesUseCase(values, MoviesUseCase(std::make_shared<FakeDetailCatalog>(board), useCaseLogger));
-            setShowsUseCase(values, ShowsUseCase(std::make_shared<FakeDetailCatalog>(board), useCaseLogger));
-            setWatchlistUseCase(values, WatchlistUseCase(std::make_shared<FakePagedWatchlists>(board), useCaseLogger));
-            values.set<Architecture::ClockKey>(clock);
-            values.set<Architecture::LoggerKey>(logger);
+            setPlaybackUseCase(values,
+                               PlaybackUseCase(std::make_shared<FakeHistoryPersonalization>(this->board), this->useCaseLogger));
+            setMoviesUseCase(values, MoviesUseCase(std::make_shared<FakeDetailCatalog>(this->board), this->useCaseLogger));
+            setShowsUseCase(values, ShowsUseCase(std::make_shared<FakeDetailCatalog>(this->board), this->useCaseLogger));
+            setWatchlistUseCase(values,
+                                WatchlistUseCase(std::make_shared<FakePagedWatchlists>(this->board), this->useCaseLogger));
+            values.set<Architecture::ClockKey>(this->clock);
+            values.set<Architecture::LoggerKey>(this->logger);
         });
-        model = context.scope([&] { return std::make_shared<Model>(locale, pageSize); });
+        this->model = context.scope([&] { return std::make_shared<Model>(locale, pageSize); });
     }
-    ~ListsHarness()
-    {
-        // Whatever still waits ends as cancelled, so no task outlives the test.
-        for (int round = 0; round < 50 && (board->heldCount() > 0 || model.use_count() > 1); ++round) {
-            board->cancelAllHeld();
-            loop.runUntil([&] { return board->heldCount() == 0 && model.use_count() == 1; },
-                          std::chrono::milliseconds(20));
-        }
-        model.reset();
-        quiesce();
-    }
-
-    /// Sends an action through the queue and waits until it has been handled.
-    void send(typename Model::Action action)
-    {
-        Architecture::runUntilComplete(loop, model->submitActionAndWait(std::move(action)), std::chrono::seconds(20));
-        quiesce();
-    }
-    /// Starts handling an action at once, outside the queue, so actions can overlap.
-    Architecture::TaskHandle<void> start(typename Model::Action action)
-    {
-        auto handle = Architecture::spawn(
-            model->processActionInCurrentPipeline(std::move(action), Architecture::TelemetryActionOrigin::submitted),
-            &loop);
-        quiesce();
-        return handle;
-    }
-    bool until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-    {
-        return loop.runUntil(condition, timeout);
-    }
-    bool held(const std::string& name, std::size_t count = 1)
-    {
-        return until([&] { return board->heldCount(name) >= count; });
-    }
-    void quiesce()
-    {
-        int quietRounds = 0;
-        for (int round = 0; round < 500 && quietRounds < 3; ++round) {
-            quietRounds = loop.runUntilIdle() == 0 ? quietRounds + 1 : 0;
-            if (quietRounds > 0) {
-                loop.runUntil([] { return false; }, std::chrono::milliseconds(2));
-            }
-        }
-    }
-    template <class T>
-    void release(const std::string& name, T value)
-    {
-        ASSERT_TRUE(held(name)) << name;
-        ASSERT_TRUE(board->releaseWith(name, std::move(value))) << name;
-        quiesce();
-    }
-    void fail(const std::string& name, std::exception_ptr error)
-    {
-        ASSERT_TRUE(held(name)) << name;
-        ASSERT_TRUE(board->releaseWithError(name, std::move(error))) << name;
-        quiesce();
-    }
-    /// The model's lines, "INFO text" / "ERROR text".
-    std::vector<std::string> lines() const { return logger->lines(); }
 };
 
 } // namespace Vantrel::HistoryTesting

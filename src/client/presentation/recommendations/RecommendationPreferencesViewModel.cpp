@@ -1,0 +1,544 @@
+#include "client/presentation/recommendations/RecommendationPreferencesViewModel.h"
+
+#include "architecture/core/AppError.h"
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/text/LocalizedText.h"
+#include "client/text/TextPatterns.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace Vantrel {
+
+using Architecture::Task;
+using Case = RecommendationPreferencesAction::Case;
+using Payload = RecommendationPreferencesPayload;
+
+namespace {
+
+std::shared_ptr<RecommendationPreferencesViewModel> lockedPreferencesModel(
+    const std::weak_ptr<Architecture::ViewModelObject>& weak)
+{
+    return std::static_pointer_cast<RecommendationPreferencesViewModel>(weak.lock());
+}
+
+/// The length of the line break at `text[at]` (U+000A…U+000D, U+0085, U+2028, U+2029 in UTF-8),
+/// or 0.
+std::size_t preferenceLineBreakLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    if (byte(at) >= 0x0A && byte(at) <= 0x0D) {
+        return 1;
+    }
+    if (byte(at) == 0xC2 && at + 1 < text.size() && byte(at + 1) == 0x85) {
+        return 2;
+    }
+    if (byte(at) == 0xE2 && at + 2 < text.size() && byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9)) {
+        return 3;
+    }
+    return 0;
+}
+
+/// The text split at commas and line breaks, each part trimmed of white space, empty parts
+/// dropped.
+std::vector<std::string> preferenceTokens(std::string_view text)
+{
+    std::vector<std::string> tokens;
+    std::size_t start = 0;
+    const auto take = [&](std::size_t end) {
+        const std::string_view token = TextPatterns::trimmingWhitespace(text.substr(start, end - start));
+        if (!token.empty()) {
+            tokens.emplace_back(token);
+        }
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t breakLength = text[at] == ',' ? 1 : preferenceLineBreakLength(text, at);
+        if (breakLength == 0) {
+            ++at;
+            continue;
+        }
+        take(at);
+        at += breakLength;
+        start = at;
+    }
+    take(text.size());
+    return tokens;
+}
+
+/// A decimal integer with an optional sign and digits only, within 64 bits.
+std::optional<std::int64_t> preferenceDecade(std::string_view token)
+{
+    const bool negative = !token.empty() && token.front() == '-';
+    if (!token.empty() && (token.front() == '+' || negative)) {
+        token.remove_prefix(1);
+    }
+    if (token.empty() || !std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    // Read with the sign, so the most negative value fits.
+    const std::string signedText = (negative ? "-" : "") + std::string(token);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
+    if (error != std::errc() || end != signedText.data() + signedText.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+template <class Value>
+void appendMissing(std::vector<Value>& list, const Value& value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end()) {
+        list.push_back(value);
+    }
+}
+
+template <class Value>
+void removeEvery(std::vector<Value>& list, const Value& value)
+{
+    std::erase(list, value);
+}
+
+template <class Value>
+void toggle(std::vector<Value>& list, const Value& value)
+{
+    if (const auto found = std::find(list.begin(), list.end(), value); found != list.end()) {
+        list.erase(found);
+    } else {
+        list.push_back(value);
+    }
+}
+
+std::vector<std::string> Payload::*tokenList(Case kind)
+{
+    switch (kind) {
+    case Case::favoriteGenreAdded:
+    case Case::favoriteGenreRemoved: return &Payload::favoriteGenres;
+    case Case::avoidGenreAdded:
+    case Case::avoidGenreRemoved: return &Payload::avoidGenres;
+    case Case::favoriteTopicAdded:
+    case Case::favoriteTopicRemoved: return &Payload::favoriteTopics;
+    case Case::avoidTopicAdded:
+    case Case::avoidTopicRemoved: return &Payload::avoidTopics;
+    case Case::preferredOriginalLanguageAdded:
+    case Case::preferredOriginalLanguageRemoved: return &Payload::preferredOriginalLanguages;
+    case Case::avoidOriginalLanguageAdded:
+    case Case::avoidOriginalLanguageRemoved: return &Payload::avoidOriginalLanguages;
+    case Case::moodPreferenceAdded:
+    case Case::moodPreferenceRemoved: return &Payload::moodPreferences;
+    default: return nullptr;
+    }
+}
+
+bool isTokenAddition(Case kind)
+{
+    return kind == Case::favoriteGenreAdded || kind == Case::avoidGenreAdded || kind == Case::favoriteTopicAdded ||
+           kind == Case::avoidTopicAdded || kind == Case::preferredOriginalLanguageAdded ||
+           kind == Case::avoidOriginalLanguageAdded || kind == Case::moodPreferenceAdded;
+}
+
+Payload uiTestFixturePreferences()
+{
+    const auto example = [](RecommendationMediaType type, std::string_view id) {
+        return RecommendationExampleReference(type, *AccountCoding::parseUUID(id));
+    };
+    return Payload({"Science Fiction", "Thriller"}, {"Horror"}, {"Time travel"}, {"Torture"},
+                   {RecommendationPersonPreference(9001, "UI Test Favorite Director", "director")},
+                   {RecommendationPersonPreference(9002, "UI Test Avoided Director", "director")}, {"en", "es"}, {"ru"},
+                   {1990, 2010},
+                   {RecommendationMovieRuntimeBucket::minutes90To120, RecommendationMovieRuntimeBucket::minutes120To180},
+                   {RecommendationShowLengthPreference::limitedSeries, RecommendationShowLengthPreference::singleSeason},
+                   false, {"Smart", "Tense"}, "Character-driven mysteries with a clean visual style.",
+                   "Mean-spirited comedies.",
+                   {example(RecommendationMediaType::movie, "11111111-1111-1111-1111-111111111111")},
+                   {example(RecommendationMediaType::show, "22222222-2222-2222-2222-222222222222")});
+}
+
+} // namespace
+
+RecommendationPreferencesViewModel::RecommendationPreferencesViewModel(Architecture::Duration autoSaveDelay,
+                                                                       bool isUITestModeEnabled,
+                                                                       std::function<bool()> canAccessPreferences,
+                                                                       EnvironmentLookup environment)
+    : autoSaveDelay_(autoSaveDelay), isUITestModeEnabled_(isUITestModeEnabled),
+      canAccessPreferences_(std::move(canAccessPreferences)), environment_(std::move(environment))
+{
+}
+
+RecommendationPreferencesViewModel::~RecommendationPreferencesViewModel()
+{
+    if (autoSaveTask_) {
+        autoSaveTask_->cancel();
+    }
+}
+
+Payload RecommendationPreferencesViewModel::uiTestPreferences(const EnvironmentLookup& environment)
+{
+    if (environment(uiTestPresetVariable) == std::optional<std::string>("empty")) {
+        return Payload::empty();
+    }
+    return uiTestFixturePreferences();
+}
+
+void RecommendationPreferencesViewModel::clearMessages()
+{
+    errorMessage.set(std::nullopt);
+    errorContext.set(std::nullopt);
+    toastMessage.set(std::nullopt);
+}
+
+bool RecommendationPreferencesViewModel::isCurrent(std::uint64_t generation) const
+{
+    return generation == contextGeneration_ && canAccessPreferences_();
+}
+
+Task<RecommendationPreferencesViewModel::SideEffect> RecommendationPreferencesViewModel::handleAction(Action action)
+{
+    switch (action.kind) {
+    case Case::load:
+    case Case::refresh: co_await loadPreferences(true); break;
+    case Case::appear: co_await loadPreferences(false); break;
+    case Case::disappear:
+        cancelAutoSave();
+        if (!isUITestModeEnabled_ && hasUnsavedChanges() && !*isClearing) {
+            co_await savePreferences(SaveTrigger::flush);
+        }
+        break;
+    case Case::save:
+        cancelAutoSave();
+        co_await savePreferences(SaveTrigger::manual);
+        break;
+    case Case::clear:
+        cancelAutoSave();
+        co_await clearPreferences();
+        break;
+    case Case::dismissError: clearMessages(); break;
+    case Case::dismissToast: toastMessage.set(std::nullopt); break;
+    default: applyEdit(action); break;
+    }
+    co_return SideEffect::none();
+}
+
+bool RecommendationPreferencesViewModel::applyEdit(const Action& action)
+{
+    const Case kind = action.kind;
+    if (isTokenAddition(kind) || kind == Case::preferredDecadeAdded) {
+        const std::vector<std::string> tokens = preferenceTokens(std::get<std::string>(action.payload));
+        if (kind == Case::preferredDecadeAdded) {
+            std::vector<std::int64_t> decades;
+            for (const std::string& token : tokens) {
+                if (std::optional<std::int64_t> decade = preferenceDecade(token)) {
+                    decades.push_back(*decade);
+                }
+            }
+            if (decades.empty()) {
+                return true; // nothing readable: not even the messages change
+            }
+            mutateDraft([&](Payload& payload) {
+                for (std::int64_t decade : decades) {
+                    appendMissing(payload.preferredDecades, decade);
+                }
+            });
+            return true;
+        }
+        if (tokens.empty()) {
+            return true;
+        }
+        mutateDraft([&](Payload& payload) {
+            for (const std::string& token : tokens) {
+                appendMissing(payload.*tokenList(kind), token);
+            }
+        });
+        return true;
+    }
+    if (std::vector<std::string> Payload::*list = tokenList(kind)) {
+        mutateDraft([&](Payload& payload) { removeEvery(payload.*list, std::get<std::string>(action.payload)); });
+        return true;
+    }
+    switch (kind) {
+    case Case::favoritePersonAdded:
+    case Case::avoidPersonAdded:
+    case Case::favoritePersonRemoved:
+    case Case::avoidPersonRemoved: {
+        const auto& person = std::get<RecommendationPersonPreference>(action.payload);
+        const bool favorite = kind == Case::favoritePersonAdded || kind == Case::favoritePersonRemoved;
+        const bool adds = kind == Case::favoritePersonAdded || kind == Case::avoidPersonAdded;
+        mutateDraft([&](Payload& payload) {
+            auto& people = favorite ? payload.favoritePeople : payload.avoidPeople;
+            adds ? appendMissing(people, person) : removeEvery(people, person);
+        });
+        return true;
+    }
+    case Case::likedExampleAdded:
+    case Case::dislikedExampleAdded:
+    case Case::likedExampleRemoved:
+    case Case::dislikedExampleRemoved: {
+        const auto& example = std::get<RecommendationExampleReference>(action.payload);
+        const bool liked = kind == Case::likedExampleAdded || kind == Case::likedExampleRemoved;
+        const bool adds = kind == Case::likedExampleAdded || kind == Case::dislikedExampleAdded;
+        mutateDraft([&](Payload& payload) {
+            auto& examples = liked ? payload.likedExamples : payload.dislikedExamples;
+            adds ? appendMissing(examples, example) : removeEvery(examples, example);
+        });
+        return true;
+    }
+    case Case::preferredDecadeRemoved:
+        mutateDraft([&](Payload& payload) { removeEvery(payload.preferredDecades, std::get<std::int64_t>(action.payload)); });
+        return true;
+    case Case::movieRuntimeBucketToggled:
+        mutateDraft([&](Payload& payload) {
+            toggle(payload.movieRuntimeBuckets, std::get<RecommendationMovieRuntimeBucket>(action.payload));
+        });
+        return true;
+    case Case::showLengthPreferenceToggled:
+        mutateDraft([&](Payload& payload) {
+            toggle(payload.showLengthPreference, std::get<RecommendationShowLengthPreference>(action.payload));
+        });
+        return true;
+    case Case::allowAdultChanged:
+        mutateDraft([&](Payload& payload) { payload.allowAdult = std::get<bool>(action.payload); });
+        return true;
+    case Case::freeformLikesChanged:
+        mutateDraft([&](Payload& payload) { payload.freeformLikes = std::get<std::string>(action.payload); });
+        return true;
+    case Case::freeformDislikesChanged:
+        mutateDraft([&](Payload& payload) { payload.freeformDislikes = std::get<std::string>(action.payload); });
+        return true;
+    default: return false;
+    }
+}
+
+void RecommendationPreferencesViewModel::mutateDraft(const std::function<void(Payload&)>& change)
+{
+    clearMessages();
+    Payload copy = *draft;
+    change(copy);
+    if (copy == *draft) {
+        return;
+    }
+    draft.set(std::move(copy));
+    scheduleAutoSaveIfNeeded();
+}
+
+Task<void> RecommendationPreferencesViewModel::loadPreferences(bool force)
+{
+    if ((!force && *hasLoadedPreferences) || *isLoading || !canAccessPreferences_()) {
+        co_return;
+    }
+    const std::uint64_t generation = contextGeneration_;
+    cancelAutoSave();
+    isLoading.set(true);
+    clearMessages();
+    if (isUITestModeEnabled_) {
+        Payload preset = uiTestPreferences(environment_);
+        savedPreferences.set(preset);
+        draft.set(std::move(preset));
+        hasLoadedPreferences.set(true);
+    } else {
+        std::optional<Payload> loaded;
+        std::exception_ptr failure;
+        try {
+            loaded = co_await recommendationsUseCase_().fetchPreferences();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (Architecture::isCancellation(failure)) {
+            logger_()->info([] { return std::string("Recommendation preferences load cancelled"); });
+        } else if (!isCurrent(generation)) {
+            // A late answer of an earlier context, or one the user may no longer see.
+        } else if (failure) {
+            const std::string description = Architecture::AppError(failure).description();
+            logger_()->error([&] { return "Recommendation preferences load failed: " + description; });
+            errorMessage.set(description);
+            errorContext.set(ErrorContext::load);
+        } else {
+            savedPreferences.set(*loaded);
+            draft.set(std::move(*loaded)); // edits made while it loaded are replaced
+            hasLoadedPreferences.set(true);
+            clearMessages();
+        }
+    }
+    if (generation == contextGeneration_) {
+        isLoading.set(false);
+    }
+}
+
+Task<void> RecommendationPreferencesViewModel::savePreferences(SaveTrigger trigger)
+{
+    const Payload payload = *draft;
+    // Before the profile of this context has been read, a save would overwrite the stored
+    // profile with edits made on an empty one: the edits wait for a load instead.
+    if (!canAccessPreferences_() || !*hasLoadedPreferences || *isClearing || payload == *savedPreferences) {
+        co_return;
+    }
+    if (*isSaving) {
+        if (trigger != SaveTrigger::autoSave) {
+            flushAfterCurrentSave_ = true;
+        }
+        co_return;
+    }
+    isSaving.set(true);
+    const std::uint64_t generation = contextGeneration_;
+    clearMessages();
+    if (isUITestModeEnabled_) {
+        savedPreferences.set(payload);
+        hasLoadedPreferences.set(true);
+        if (generation == contextGeneration_) {
+            isSaving.set(false);
+        }
+        co_return;
+    }
+    std::optional<Payload> stored;
+    std::exception_ptr failure;
+    try {
+        stored = co_await recommendationsUseCase_().savePreferences(payload);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (Architecture::isCancellation(failure)) {
+        logger_()->info([] { return std::string("Recommendation preferences save cancelled"); });
+    } else if (!isCurrent(generation)) {
+        if (generation == contextGeneration_) {
+            isSaving.set(false);
+        }
+        co_return;
+    } else if (failure) {
+        const std::string description = Architecture::AppError(failure).description();
+        logger_()->error([&] { return "Recommendation preferences save failed: " + description; });
+        errorMessage.set(description);
+        errorContext.set(ErrorContext::save);
+    } else {
+        savedPreferences.set(*stored);
+        hasLoadedPreferences.set(true);
+        if (*draft == payload) {
+            draft.set(std::move(*stored)); // the server's form of what was sent
+        }
+        clearMessages();
+    }
+    if (generation != contextGeneration_) {
+        co_return;
+    }
+    if (!canAccessPreferences_()) {
+        isSaving.set(false);
+        co_return;
+    }
+    const bool flushRequested = std::exchange(flushAfterCurrentSave_, false);
+    isSaving.set(false);
+    const bool succeeded = !failure;
+    if (!succeeded || Architecture::isCurrentTaskCancelled() || !hasUnsavedChanges()) {
+        co_return;
+    }
+    if (flushRequested) {
+        cancelAutoSave();
+        co_await savePreferences(SaveTrigger::flush);
+    } else if (trigger == SaveTrigger::autoSave) {
+        scheduleAutoSaveIfNeeded();
+    }
+}
+
+Task<void> RecommendationPreferencesViewModel::clearPreferences()
+{
+    if (*isClearing || !canAccessPreferences_()) {
+        co_return;
+    }
+    const std::uint64_t generation = contextGeneration_;
+    cancelAutoSave();
+    isClearing.set(true);
+    clearMessages();
+    std::exception_ptr failure;
+    if (!isUITestModeEnabled_) {
+        try {
+            co_await recommendationsUseCase_().clearPreferences();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (Architecture::isCancellation(failure)) {
+        logger_()->info([] { return std::string("Recommendation preferences clear cancelled"); });
+    } else if (!isUITestModeEnabled_ && !isCurrent(generation)) {
+        // A late answer: nothing changes.
+    } else if (failure) {
+        const std::string description = Architecture::AppError(failure).description();
+        logger_()->error([&] { return "Recommendation preferences clear failed: " + description; });
+        errorMessage.set(description);
+        errorContext.set(ErrorContext::clear);
+    } else {
+        savedPreferences.set(Payload::empty());
+        draft.set(Payload::empty());
+        hasLoadedPreferences.set(true);
+        clearMessages();
+        toastMessage.set(LocalizedText::resolved("Preferences cleared"));
+    }
+    if (generation == contextGeneration_) {
+        isClearing.set(false);
+    }
+}
+
+void RecommendationPreferencesViewModel::scheduleAutoSaveIfNeeded()
+{
+    cancelAutoSave();
+    if (isUITestModeEnabled_ || !canAccessPreferences_() || !*hasLoadedPreferences || !hasUnsavedChanges() ||
+        *isClearing) {
+        return;
+    }
+    autoSaveTask_ = Architecture::spawn(runAutoSave(weak_from_this(), clock_(), autoSaveDelay_),
+                                        &Architecture::mainExecutor());
+}
+
+void RecommendationPreferencesViewModel::cancelAutoSave()
+{
+    if (autoSaveTask_) {
+        autoSaveTask_->cancel();
+        autoSaveTask_.reset();
+    }
+}
+
+Task<void> RecommendationPreferencesViewModel::runAutoSave(std::weak_ptr<Architecture::ViewModelObject> weak,
+                                                           std::shared_ptr<Architecture::Clock> clock,
+                                                           Architecture::Duration delay)
+{
+    try {
+        co_await clock->sleep(delay);
+    } catch (...) {
+        co_return; // disarmed
+    }
+    const std::shared_ptr<RecommendationPreferencesViewModel> model = lockedPreferencesModel(weak);
+    if (!model || Architecture::isCurrentTaskCancelled()) {
+        co_return;
+    }
+    co_await model->performAutoSaveIfNeeded();
+}
+
+Task<void> RecommendationPreferencesViewModel::performAutoSaveIfNeeded()
+{
+    autoSaveTask_.reset(); // fired: a later disarm no longer reaches this save
+    if (!hasUnsavedChanges() || !canAccessPreferences_() || *isClearing) {
+        co_return;
+    }
+    if (*isSaving) {
+        scheduleAutoSaveIfNeeded(); // one full delay later
+        co_return;
+    }
+    co_await savePreferences(SaveTrigger::autoSave);
+}
+
+void RecommendationPreferencesViewModel::invalidateContext()
+{
+    ++contextGeneration_; // wraps around
+    cancelAutoSave();
+    flushAfterCurrentSave_ = false;
+    savedPreferences.set(Payload::empty());
+    draft.set(Payload::empty());
+    hasLoadedPreferences.set(false);
+    isLoading.set(false);
+    isSaving.set(false);
+    isClearing.set(false);
+    clearMessages();
+}
+
+} // namespace Vantrel
