@@ -3,6 +3,9 @@
 #include "desktop/app/MacApplicationDelegate.h"
 #include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
+#include "desktop/playback/MacPlaybackWindowController.h"
+#include "shell/model/MacApplicationCollaborators.h"
+#include "shell/model/MacPlaybackPresentation.h"
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/ArtworkImages.h"
@@ -28,9 +31,12 @@ namespace {
 /// The one application model of the process for `mode`: live → the live model with no
 /// configuration (the environment choice the client preferences saved decides the server);
 /// test host → the test host's model on testing services.
-std::shared_ptr<MacApplicationModel> makeApplicationModel(MacApplicationLaunchMode::Value mode)
+std::shared_ptr<MacApplicationModel> makeApplicationModel(MacApplicationLaunchMode::Value mode,
+                                                          std::shared_ptr<MacPlaybackPresentation> playback)
 {
-    return mode == MacApplicationLaunchMode::live ? MacApplicationModel::live() : MacApplicationModel::testing();
+    return mode == MacApplicationLaunchMode::live
+               ? MacApplicationModel::live(std::nullopt, MacApplicationCollaborators::standard(std::move(playback)))
+               : MacApplicationModel::testing();
 }
 
 } // namespace
@@ -76,7 +82,9 @@ int runWindowedApplication(int argc, char** argv)
     // environment, the self-test flag (its branch never reaches here), the mode, the model,
     // the model handed to the delegate.
     MacApplicationDelegate delegate;
-    auto model = std::make_shared<MacApplicationModelAccess>(makeApplicationModel(mode));
+    // Titles play in windows the desktop makes once its engine exists.
+    const auto playback = std::make_shared<MacPlaybackPresentation>();
+    auto model = std::make_shared<MacApplicationModelAccess>(makeApplicationModel(mode, playback));
     delegate.setApplication(model);
     delegate.install(application);
     delegate.handleTerminationSignals();
@@ -89,6 +97,8 @@ int runWindowedApplication(int argc, char** argv)
         engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::providerName),
                                 new ArtworkImageProvider(sharedArtworkImagePipeline()));
         MacApplicationShell shell(engine, model, delegate);
+        // Goes before the engine, taking the playback windows with it.
+        MacPlaybackWindows playbackWindows(engine, delegate, playback);
         if (mode == MacApplicationLaunchMode::live) {
             // The standard suite lives as long as the process; the pointer only shares it. The
             // test host keeps its windows' navigation in memory.

@@ -270,6 +270,73 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{20, 5}, {20, 14}}), 2.4);
              c.fill(ellipse(18.7, 17.5, 2.6, 2.6));
          }},
+        // The playback window's controls.
+        {QStringLiteral("speaker.wave.2"),
+         [](const Canvas& c) {
+             c.fill(polyline({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}, true));
+             c.stroke(arc(9, 8, 7, 8, -60, 120), 1.8);
+             c.stroke(arc(8, 4.5, 13, 15, -60, 120), 1.8);
+         }},
+        {QStringLiteral("captions.bubble"),
+         [](const Canvas& c) {
+             QPainterPath bubble = rounded(2, 3.5, 20, 14, 3);
+             bubble.addPath(polyline({{7, 17.5}, {6, 21.5}, {11, 17.5}}));
+             c.stroke(bubble, 1.8);
+             c.stroke(polyline({{6, 9}, {10, 9}}), 1.8);
+             c.stroke(polyline({{12.5, 9}, {18, 9}}), 1.8);
+             c.stroke(polyline({{6, 12.5}, {14, 12.5}}), 1.8);
+         }},
+        {QStringLiteral("speedometer"),
+         [](const Canvas& c) {
+             c.stroke(arc(2, 4, 20, 20, -20, 220), 2);
+             c.stroke(polyline({{12, 14}, {17, 8.5}}), 2.2);
+             c.fill(ellipse(10.3, 12.3, 3.4, 3.4));
+         }},
+        {QStringLiteral("4k.tv"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2, 3.5, 20, 14, 2), 1.8);
+             c.stroke(polyline({{8, 21}, {16, 21}}), 1.8);
+             c.stroke(polyline({{9, 7}, {6.5, 12}, {10.5, 12}}), 1.6);
+             c.stroke(polyline({{9.5, 9.5}, {9.5, 14}}), 1.6);
+             c.stroke(polyline({{13, 7}, {13, 14}}), 1.6);
+             c.stroke(polyline({{17, 7}, {13.3, 10.8}, {17, 14}}), 1.6);
+         }},
+        {QStringLiteral("forward.end"),
+         [](const Canvas& c) {
+             c.fill(polyline({{4, 5}, {16, 12}, {4, 19}}, true));
+             c.fill(rounded(17, 5, 3, 14, 1));
+         }},
+        {QStringLiteral("chart.bar"),
+         [](const Canvas& c) {
+             c.stroke(rounded(3, 12, 4.5, 9, 1), 1.6);
+             c.stroke(rounded(9.75, 7, 4.5, 14, 1), 1.6);
+             c.stroke(rounded(16.5, 3, 4.5, 18, 1), 1.6);
+         }},
+        {QStringLiteral("gobackward.10"),
+         [](const Canvas& c) {
+             c.stroke(arc(2.5, 3, 19, 19, 100, -310), 1.8);
+             c.fill(polyline({{6, 2}, {11.5, 1.5}, {8.5, 6.5}}, true));
+             c.stroke(polyline({{8.5, 10}, {8.5, 16.5}}), 1.6);
+             c.stroke(ellipse(11, 10, 4.5, 6.5), 1.6);
+         }},
+        {QStringLiteral("goforward.10"),
+         [](const Canvas& c) {
+             c.stroke(arc(2.5, 3, 19, 19, 80, 310), 1.8);
+             c.fill(polyline({{18, 2}, {12.5, 1.5}, {15.5, 6.5}}, true));
+             c.stroke(polyline({{8.5, 10}, {8.5, 16.5}}), 1.6);
+             c.stroke(ellipse(11, 10, 4.5, 6.5), 1.6);
+         }},
+        {QStringLiteral("doc.on.doc"),
+         [](const Canvas& c) {
+             c.stroke(rounded(8, 7, 12, 15, 2), 1.7);
+             c.stroke(polyline({{5, 17}, {4, 17}, {4, 3}, {15, 3}, {15, 4}}), 1.7);
+         }},
+        {QStringLiteral("checkmark"), [](const Canvas& c) { c.stroke(polyline({{4, 12.5}, {9.5, 18}, {20, 6}}), 2.4); }},
+        {QStringLiteral("checkmark.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}), 2.2);
+         }},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include "platform/playback/MacAVPlayerDriver.h"
 #include "platform/playback/LinuxPlaybackSleepObserver.h"
 #include "shell/model/MacConnectionCheckModel.h"
+#include "shell/model/MacPlaybackPresentation.h"
 #include "shell/services/MacPlaybackServicesLive.h"
 
 namespace Vantrel {
@@ -43,21 +44,36 @@ private:
 };
 
 /// A coordinator over the composition's own playback services (a new preparation and lease
-/// store for every composition), playing through libmpv on the continuous clock.
-std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(const AppEnvironment& environment)
+/// store for every composition), playing through libmpv on the continuous clock, in the
+/// presentation's playback window when there is one.
+std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(
+    const AppEnvironment& environment, const std::shared_ptr<MacPlaybackPresentation>& presentation)
 {
     MacPlaybackCoordinator::Configuration configuration;
     configuration.services = livePlaybackServices(environment);
     configuration.clock = std::make_shared<Architecture::SystemClock>();
-    configuration.makeDriver = [] {
+    const std::weak_ptr<MacPlaybackPresentation> weakPresentation = presentation;
+    configuration.makeDriver = [weakPresentation] {
         MacAVPlayerDriver::Options options;
         options.preventsDisplaySleep = true;
-        return std::make_shared<MacAVPlayerDriver>(std::move(options));
+        auto driver = std::make_shared<MacAVPlayerDriver>(std::move(options));
+        if (const auto held = weakPresentation.lock()) {
+            held->adopt(driver);
+        }
+        return driver;
     };
     configuration.observeSystemSleep = [](std::function<void()> onSleep, std::function<void()> onWake) {
         return std::make_shared<LinuxPlaybackSleepObserver>(std::move(onSleep), std::move(onWake));
     };
-    return std::make_shared<ApplicationPlaybackCoordinator>(MacPlaybackCoordinator::make(std::move(configuration)));
+    if (presentation) {
+        configuration.window = presentation->makeWindowPresenter();
+    }
+    const auto window = configuration.window;
+    auto coordinator = MacPlaybackCoordinator::make(std::move(configuration));
+    if (window) {
+        MacPlaybackPresentation::attach(*window, coordinator);
+    }
+    return std::make_shared<ApplicationPlaybackCoordinator>(std::move(coordinator));
 }
 
 class IdleDownloadTransferLifecycle final : public MacDownloadTransferLifecycling {
@@ -73,11 +89,15 @@ public:
 
 } // namespace
 
-MacApplicationCollaborators MacApplicationCollaborators::standard()
+MacApplicationCollaborators MacApplicationCollaborators::standard() { return standard(nullptr); }
+
+MacApplicationCollaborators MacApplicationCollaborators::standard(std::shared_ptr<MacPlaybackPresentation> presentation)
 {
     return MacApplicationCollaborators{
         [] { return MacConnectionCheckModel::make(); },
-        makeApplicationPlaybackCoordinator,
+        [presentation](const AppEnvironment& environment) {
+            return makeApplicationPlaybackCoordinator(environment, presentation);
+        },
         [] { return std::make_shared<IdleDownloadTransferLifecycle>(); },
         std::make_shared<Architecture::SystemClock>(),
     };

@@ -11,6 +11,7 @@
 namespace Vantrel {
 
 struct AppEnvironment;
+class MacPlaybackPresentation;
 
 /// How the application model gets the collaborators that live in other parts of the
 /// application, and the clock it waits on (the telemetry heartbeat, the bound on termination).
@@ -30,6 +31,9 @@ struct MacApplicationCollaborators {
     /// services (made anew for every composition) and, until the downloads area provides its
     /// own, an inert stand-in (a lifecycle whose every task is already finished).
     static MacApplicationCollaborators standard();
+    /// The same, with every coordinator playing in a window of `presentation` (none: mpv shows
+    /// a window of its own).
+    static MacApplicationCollaborators standard(std::shared_ptr<MacPlaybackPresentation> presentation);
 };
 
 } // namespace Vantrel

@@ -206,7 +206,7 @@ Architecture::TaskHandle<void> MacPlaybackCoordinator::after(Duration delay, std
                                &Architecture::mainExecutor());
 }
 
-void MacPlaybackCoordinator::emit(const std::string& name) const
+void MacPlaybackCoordinator::emitEvent(const std::string& name) const
 {
     if (request.get() && owner_ && configuration_.services.event) {
         configuration_.services.event(name, *request.get(), *owner_);
@@ -262,7 +262,7 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
         configuration_.window->present();
     }
     updateSleepDelay();
-    emit("playback_preparation_started");
+    emitEvent("playback_preparation_started");
 
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
     preparation_ = Architecture::spawn(
@@ -302,6 +302,7 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
     driver_->load(*source_, request.get()->media.isLive());
     driver_->apply(selection.get());
     driver_->setStatisticsVisible(showsStatistics.get());
+    player.set(driver_);
     if (intendsPlayback_) {
         scheduleStartupWatchdog(session);
     }
@@ -309,6 +310,7 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
 
 void MacPlaybackCoordinator::releaseDriverAndSource()
 {
+    player.set(nullptr);
     if (driver_) {
         driver_->setEventHandler(nullptr);
         driver_->stop();
@@ -459,7 +461,7 @@ void MacPlaybackCoordinator::selectAudio(const std::string& id)
     }
     driver_->selectAudio(id);
     refreshTracks();
-    emit("playback_audio_selected");
+    emitEvent("playback_audio_selected");
 }
 
 void MacPlaybackCoordinator::selectSubtitle(const std::optional<std::string>& id)
@@ -469,7 +471,7 @@ void MacPlaybackCoordinator::selectSubtitle(const std::optional<std::string>& id
     }
     driver_->selectSubtitle(id);
     refreshTracks();
-    emit("playback_subtitle_selected");
+    emitEvent("playback_subtitle_selected");
 }
 
 void MacPlaybackCoordinator::selectVideoQuality(const std::optional<MacPlaybackQuality>& quality)
@@ -480,7 +482,7 @@ void MacPlaybackCoordinator::selectVideoQuality(const std::optional<MacPlaybackQ
     pendingVideoQuality_.reset();
     driver_->selectVideoQuality(quality);
     refreshTracks();
-    emit("playback_quality_selected");
+    emitEvent("playback_quality_selected");
 }
 
 void MacPlaybackCoordinator::setShowsStatistics(bool shows)
@@ -568,7 +570,7 @@ void MacPlaybackCoordinator::rendererBecameReady(bool wasAlreadyReady)
         startupWatchdog_->cancel();
         startupWatchdog_.reset();
     }
-    emit("playback_first_frame");
+    emitEvent("playback_first_frame");
 }
 
 // MARK: Driver events
@@ -590,7 +592,7 @@ void MacPlaybackCoordinator::receive(const MacPlaybackDriverEvent& event, std::u
                     updateCheckpoint(value.position);
                     statistics.modify([&](MacPlaybackStatistics& stats) { stats.elapsed = value.position; });
                     progressObservationTime_ = value.position;
-                    emit("playback_native_time_jump");
+                    emitEvent("playback_native_time_jump");
                 }
             } else if constexpr (std::is_same_v<T, Event::Failed>) {
                 const bool fallsBack = request.get() && request.get()->providerFallback() &&
@@ -639,7 +641,7 @@ void MacPlaybackCoordinator::playingChanged(bool isPlaying)
     }
     if (isPlaying) {
         if (!std::exchange(hasStarted_, true)) {
-            emit("playback_started");
+            emitEvent("playback_started");
         }
         intendsPlayback_ = true;
         state.set(State::of(Kind::playing));
@@ -730,7 +732,7 @@ void MacPlaybackCoordinator::resumeSeekFinished(std::uint64_t session, bool land
     }
     if (resumeTarget_ && *resumeTarget_ > 0) {
         updateCheckpoint(driver_->currentTime());
-        emit("playback_resume_seek_succeeded");
+        emitEvent("playback_resume_seek_succeeded");
     }
     isSeeking_ = false;
     resumeTarget_.reset();
@@ -758,7 +760,7 @@ void MacPlaybackCoordinator::performSeek(double seconds)
     seekTask_.cancel();
     isSeeking_ = true;
     resumeTarget_ = target;
-    emit("playback_seek_requested");
+    emitEvent("playback_seek_requested");
     const std::uint64_t session = *sessionID_;
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
     const auto stillWanted = [weak, session] {
@@ -784,7 +786,7 @@ void MacPlaybackCoordinator::performSeek(double seconds)
                           self->progressObservationTime_ = position;
                           self->resumeTarget_.reset();
                           self->recordCheckpoint();
-                          self->emit("playback_seek_succeeded");
+                          self->emitEvent("playback_seek_succeeded");
                           if (self->intendsPlayback_) {
                               self->driver_->play(self->playbackRate.get());
                           }
@@ -825,7 +827,7 @@ void MacPlaybackCoordinator::complete()
     } else {
         recordCheckpoint();
     }
-    emit("playback_completed");
+    emitEvent("playback_completed");
     if (hasNextEpisode()) {
         MacPlaybackRequest next = upNext_.front();
         upNext_.erase(upNext_.begin());
@@ -859,7 +861,7 @@ void MacPlaybackCoordinator::fail(MacPlaybackIssue issue)
                                 issue.kind() == IssueKind::authenticationRequired;
     if (!neverFallsBack && request.get()) {
         if (const auto fallback = request.get()->providerFallback(); fallback && (!source_ || !source_->playerItem())) {
-            emit("trailer_provider_fallback_requested");
+            emitEvent("trailer_provider_fallback_requested");
             begin(*fallback, std::nullopt, std::nullopt, true);
             return;
         }
@@ -914,7 +916,7 @@ void MacPlaybackCoordinator::scheduleStallRecovery(std::uint64_t session)
     if (!intendsPlayback_ || !hasStarted_ || isSeeking_ || stallWatchdog_) {
         return;
     }
-    emit("playback_stalled");
+    emitEvent("playback_stalled");
     const double stalledAt = statistics.get().elapsed;
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
     stallWatchdog_ = after(std::chrono::seconds(static_cast<int>(stallWatchdogSeconds)), [weak, session, stalledAt] {
@@ -940,7 +942,7 @@ void MacPlaybackCoordinator::recover()
         return;
     }
     ++recoveryAttempts_;
-    emit("playback_recovery_requested");
+    emitEvent("playback_recovery_requested");
     begin(*request.get(), recoveryPosition(), currentSelection(), intendsPlayback_);
     statisticsRecoveryPending_ = true;
     statisticsExperience_.recordRecovery("started", configuration_.services.uptime());
@@ -1163,7 +1165,7 @@ void MacPlaybackCoordinator::scheduleRenewal(std::uint64_t session)
         runRenewal(configuration_.clock, delay, configuration_.services, *request.get(), *owner_, stillWanted,
                    [weak] {
                        if (const auto self = weak.lock()) {
-                           self->emit("playback_session_renewal_requested");
+                           self->emitEvent("playback_session_renewal_requested");
                        }
                    },
                    [weak](std::shared_ptr<MacPreparedPlayback> renewed) {

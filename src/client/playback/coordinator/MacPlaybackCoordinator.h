@@ -112,6 +112,9 @@ public:
     Architecture::Observable<bool> isLocalPlayback{false};
     Architecture::Observable<float> playbackRate{1.0F};
     Architecture::Observable<bool> showsStatistics{false};
+    /// The driver playing the current session, once its source is loaded; none otherwise. The
+    /// player view shows its picture.
+    Architecture::Observable<std::shared_ptr<MacPlaybackDriving>> player;
 
     /// Plays a request with a list to play next; a resumed request already on screen only
     /// brings the window forward.
@@ -184,7 +187,7 @@ private:
     void swapInRenewedSource(std::shared_ptr<MacPreparedPlayback> renewed);
     void updateCheckpoint(double seconds);
     void recordCheckpoint();
-    void emit(const std::string& name) const;
+    void emitEvent(const std::string& name) const;
     void refreshStatistics();
     void recordRecoveryOutcome(const char* outcome);
     void updateSleepDelay();

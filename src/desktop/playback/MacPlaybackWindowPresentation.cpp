@@ -1,0 +1,116 @@
+#include "desktop/playback/MacPlaybackWindowPresentation.h"
+
+#include "client/app/DeviceLocale.h"
+#include "client/text/LocalizedText.h"
+#include "client/text/NumberText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+using Kind = MacPlaybackWindowSource::State::Kind;
+using Presentation = MacPlaybackWindowPresentation;
+
+/// The rate as a speed row's id, in C digits: "0.5", "0.75", "1", "2".
+std::string rateID(float rate) { return NumberText::decimalWithoutGrouping(rate, 2, "en"); }
+
+bool isWebAddress(const std::string& scheme)
+{
+    std::string lower = scheme;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower == "http" || lower == "https";
+}
+
+std::vector<MacPlaybackMenuRow> trackRows(const std::vector<MacPlaybackTrack>& tracks,
+                                          const std::optional<MacPlaybackTrack>& selected, bool marks)
+{
+    std::vector<MacPlaybackMenuRow> rows;
+    rows.reserve(tracks.size());
+    for (const auto& track : tracks) {
+        rows.push_back({track.id, track.title, marks && selected && selected->id == track.id});
+    }
+    return rows;
+}
+
+} // namespace
+
+std::string Presentation::rateTitle(float rate, std::string_view locale)
+{
+    const std::string resolved = locale.empty() ? deviceLocaleIdentifier() : std::string(locale);
+    return NumberText::decimalWithoutGrouping(rate, 2, resolved) + "\u00D7";
+}
+
+std::optional<float> Presentation::rateFromID(std::string_view id)
+{
+    for (const float rate : rates) {
+        if (rateID(rate) == id) {
+            return rate;
+        }
+    }
+    return std::nullopt;
+}
+
+Presentation Presentation::make(const MacPlaybackWindowSource& source, std::string_view locale)
+{
+    Presentation shown;
+    const auto& request = source.request().get();
+    const auto& state = source.state().get();
+    const bool isLive = request && request->media.isLive();
+
+    shown.title = request ? request->title : LocalizedText::resolved("Vantrel");
+    shown.showsPlayer = source.player().get() != nullptr;
+    if (state.kind == Kind::preparing) {
+        shown.overlay = Overlay::preparing;
+    } else if (state.kind == Kind::failed) {
+        shown.overlay = Overlay::failure;
+        shown.failureMessage = state.issue ? state.issue->message() : std::string();
+        shown.showsTryAgain = source.canRetry();
+        shown.showsStartFromBeginning = state.issue && state.issue->kind() == MacPlaybackIssue::Kind::resumeFailed;
+        if (request) {
+            if (const auto url = request->providerURL(); url && isWebAddress(url->scheme())) {
+                shown.providerURL = url->absoluteString();
+            }
+        }
+    }
+
+    shown.showsTransport = request && !isLive;
+    shown.canSeek = source.canSeek();
+
+    const auto& selection = source.selection().get();
+    shown.audio = trackRows(source.audioTracks().get(), selection.audio, true);
+    if (const auto& subtitles = source.subtitleTracks().get(); !subtitles.empty()) {
+        shown.subtitles.push_back({std::string(), LocalizedText::resolved("Off"), selection.subtitlesAreOff});
+        for (auto& row : trackRows(subtitles, selection.subtitle, !selection.subtitlesAreOff)) {
+            shown.subtitles.push_back(std::move(row));
+        }
+    }
+    if (request && !isLive) {
+        const std::string resolvedLocale = locale.empty() ? deviceLocaleIdentifier() : std::string(locale);
+        const float current = source.playbackRate().get();
+        for (const float rate : rates) {
+            shown.speeds.push_back({rateID(rate), rateTitle(rate, resolvedLocale), current == rate});
+        }
+    }
+    if (const auto& options = source.providerQualities().get(); !options.empty()) {
+        shown.qualityMenu = QualityMenu::provider;
+        const auto& selected = source.selectedProviderQualityID().get();
+        for (const auto& option : options) {
+            shown.qualities.push_back({option.id, option.label, selected && *selected == option.id});
+        }
+    } else if (const auto& caps = source.videoQualities().get(); !caps.empty()) {
+        shown.qualityMenu = QualityMenu::cap;
+        const auto& selected = source.selectedVideoQuality().get();
+        shown.qualities.push_back({std::string(), LocalizedText::resolved("Automatic"), !selected});
+        const std::string resolvedLocale = locale.empty() ? deviceLocaleIdentifier() : std::string(locale);
+        for (const auto& cap : caps) {
+            shown.qualities.push_back({cap.id(), cap.title(resolvedLocale), selected && *selected == cap});
+        }
+    }
+    shown.showsNextEpisode = source.hasNextEpisode();
+    return shown;
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "architecture/presentation/Observable.h"
+#include "desktop/playback/MacPlaybackWindowPresentation.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace Vantrel::Desktop {
+
+/// The playback window's bridge to its source (the application's coordinator): what the window
+/// shows as properties, each group signalled only when it changed, and every button's call.
+/// Menu rows are lists of {id, title, selected}; the statistics are computed only while shown.
+class MacPlaybackWindowScreen : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the playback window.")
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool showsPlayer READ showsPlayer NOTIFY layersChanged)
+    /// "none", "preparing" or "failure".
+    Q_PROPERTY(QString overlay READ overlay NOTIFY layersChanged)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY layersChanged)
+    Q_PROPERTY(bool showsTryAgain READ showsTryAgain NOTIFY layersChanged)
+    Q_PROPERTY(bool showsStartFromBeginning READ showsStartFromBeginning NOTIFY layersChanged)
+    Q_PROPERTY(QString providerURL READ providerURL NOTIFY layersChanged)
+    Q_PROPERTY(bool showsTransport READ showsTransport NOTIFY controlsChanged)
+    Q_PROPERTY(bool canSeek READ canSeek NOTIFY controlsChanged)
+    Q_PROPERTY(bool showsNextEpisode READ showsNextEpisode NOTIFY controlsChanged)
+    Q_PROPERTY(QVariantList audioRows READ audioRows NOTIFY menusChanged)
+    Q_PROPERTY(QVariantList subtitleRows READ subtitleRows NOTIFY menusChanged)
+    Q_PROPERTY(QVariantList speedRows READ speedRows NOTIFY menusChanged)
+    /// "none", "provider" (the video site's options) or "cap" ("Automatic" and the caps).
+    Q_PROPERTY(QString qualityMenu READ qualityMenu NOTIFY menusChanged)
+    Q_PROPERTY(QVariantList qualityRows READ qualityRows NOTIFY menusChanged)
+    Q_PROPERTY(bool showsStatistics READ showsStatistics WRITE setShowsStatistics NOTIFY showsStatisticsChanged)
+    /// While shown: [{id, title, rows: [{id, label, value}]}] per section in order; else empty.
+    Q_PROPERTY(QVariantList statisticsSections READ statisticsSections NOTIFY statisticsChanged)
+
+public:
+    explicit MacPlaybackWindowScreen(std::shared_ptr<MacPlaybackWindowSource> source, QObject* parent = nullptr);
+    ~MacPlaybackWindowScreen() override;
+
+    const MacPlaybackWindowSource& source() const noexcept { return *source_; }
+    std::shared_ptr<MacPlaybackWindowSource> sharedSource() const noexcept { return source_; }
+
+    QString title() const;
+    bool showsPlayer() const noexcept { return shown_.showsPlayer; }
+    QString overlay() const;
+    QString failureMessage() const;
+    bool showsTryAgain() const noexcept { return shown_.showsTryAgain; }
+    bool showsStartFromBeginning() const noexcept { return shown_.showsStartFromBeginning; }
+    QString providerURL() const;
+    bool showsTransport() const noexcept { return shown_.showsTransport; }
+    bool canSeek() const noexcept { return shown_.canSeek; }
+    bool showsNextEpisode() const noexcept { return shown_.showsNextEpisode; }
+    QVariantList audioRows() const { return rows(shown_.audio); }
+    QVariantList subtitleRows() const { return rows(shown_.subtitles); }
+    QVariantList speedRows() const { return rows(shown_.speeds); }
+    QString qualityMenu() const;
+    QVariantList qualityRows() const { return rows(shown_.qualities); }
+    bool showsStatistics() const;
+    void setShowsStatistics(bool shows);
+    const QVariantList& statisticsSections() const noexcept { return statistics_; }
+
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void startFromBeginning();
+    Q_INVOKABLE void reportFailure();
+    /// Opens the request's page on the video site in the user's browser.
+    Q_INVOKABLE void openProviderPage();
+    Q_INVOKABLE void skipBackward();
+    Q_INVOKABLE void skipForward();
+    Q_INVOKABLE void chooseAudio(const QString& id);
+    /// An empty id turns subtitles off.
+    Q_INVOKABLE void chooseSubtitle(const QString& id);
+    Q_INVOKABLE void chooseSpeed(const QString& id);
+    /// A provider option's id, a cap's id, or empty for "Automatic".
+    Q_INVOKABLE void chooseQuality(const QString& id);
+    Q_INVOKABLE void nextEpisode();
+    /// Writes the diagnostics text to the clipboard; whether reading it back gives that text.
+    Q_INVOKABLE bool copyDiagnostics();
+
+    Q_SIGNAL void titleChanged();
+    Q_SIGNAL void layersChanged();
+    Q_SIGNAL void controlsChanged();
+    Q_SIGNAL void menusChanged();
+    Q_SIGNAL void showsStatisticsChanged();
+    Q_SIGNAL void statisticsChanged();
+    /// The source's player changed (a new session's driver, or none).
+    Q_SIGNAL void playerChanged();
+
+private:
+    static QVariantList rows(const std::vector<MacPlaybackMenuRow>& rows);
+    void refresh();
+    void refreshStatistics();
+
+    std::shared_ptr<MacPlaybackWindowSource> source_;
+    MacPlaybackWindowPresentation shown_;
+    QVariantList statistics_;
+    std::vector<Architecture::Subscription> subscriptions_;
+};
+
+} // namespace Vantrel::Desktop

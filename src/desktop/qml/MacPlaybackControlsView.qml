@@ -1,0 +1,188 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// The control bar: the title, the skip buttons (media that is not live), the audio, subtitles,
+// speed and quality menus, the next-episode button and the statistics button with its panel.
+// From 800 of width inside its insets all stand in one row; below that the title has a line of
+// its own and the menus gather under "Playback options". Every mark and every presence follows
+// the coordinator's published values; the bar keeps no state of its own.
+Rectangle {
+    id: bar
+    required property MacPlaybackWindowScreen screen
+    readonly property bool wide: width - 32 >= 800
+
+    objectName: "mac.playback.controls"
+    color: "#f21c1c1f"
+    implicitHeight: grid.implicitHeight + 20
+
+    GridLayout {
+        id: grid
+        objectName: bar.wide ? "mac.playback.controls.wide" : "mac.playback.controls.narrow"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        columnSpacing: 14
+        rowSpacing: 10
+
+        Label {
+            objectName: "mac.playback.title"
+            Layout.row: 0
+            Layout.column: 0
+            Layout.columnSpan: bar.wide ? 1 : 4
+            Layout.fillWidth: true
+            Layout.minimumWidth: 100
+            text: bar.screen.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: "white"
+            font.bold: true
+            font.pixelSize: 15
+        }
+        Item {
+            Layout.row: bar.wide ? 0 : 1
+            Layout.column: bar.wide ? 1 : 1
+            Layout.minimumWidth: 12
+            Layout.fillWidth: !bar.wide
+        }
+        MacPlaybackTransportView {
+            Layout.row: bar.wide ? 0 : 1
+            Layout.column: bar.wide ? 2 : 0
+            visible: bar.screen.showsTransport
+            screen: bar.screen
+        }
+        MacPlaybackMenuButton {
+            objectName: "mac.playback.audio"
+            Layout.row: 0
+            Layout.column: 3
+            visible: bar.wide && bar.screen.audioRows.length > 0
+            text: qsTr("Audio")
+            toolTipText: text
+            iconName: "speaker.wave.2"
+            rows: bar.screen.audioRows
+            rowPrefix: "mac.playback.audio"
+            onChosen: id => bar.screen.chooseAudio(id)
+        }
+        MacPlaybackMenuButton {
+            objectName: "mac.playback.subtitles"
+            Layout.row: 0
+            Layout.column: 4
+            visible: bar.wide && bar.screen.subtitleRows.length > 0
+            text: qsTr("Subtitles")
+            toolTipText: text
+            iconName: "captions.bubble"
+            rows: bar.screen.subtitleRows
+            rowPrefix: "mac.playback.subtitles"
+            onChosen: id => bar.screen.chooseSubtitle(id)
+        }
+        MacPlaybackMenuButton {
+            objectName: "mac.playback.speed"
+            Layout.row: 0
+            Layout.column: 5
+            visible: bar.wide && bar.screen.speedRows.length > 0
+            text: qsTr("Playback Speed")
+            toolTipText: text
+            iconName: "speedometer"
+            rows: bar.screen.speedRows
+            rowPrefix: "mac.playback.speed"
+            onChosen: id => bar.screen.chooseSpeed(id)
+        }
+        MacPlaybackMenuButton {
+            objectName: "mac.playback.quality"
+            Layout.row: 0
+            Layout.column: 6
+            visible: bar.wide && bar.screen.qualityMenu !== "none"
+            text: qsTr("Video Quality")
+            toolTipText: bar.screen.qualityMenu === "cap"
+                         ? qsTr("Limits the maximum video resolution. Playback may adapt to a lower quality.") : ""
+            iconName: "4k.tv"
+            rows: bar.screen.qualityRows
+            rowPrefix: "mac.playback.quality"
+            onChosen: id => bar.screen.chooseQuality(id)
+        }
+        Button {
+            objectName: bar.wide ? "mac.playback.nextEpisode" : ""
+            Layout.row: 0
+            Layout.column: 7
+            visible: bar.wide && bar.screen.showsNextEpisode
+            text: qsTr("Next Episode")
+            onClicked: bar.screen.nextEpisode()
+        }
+        MacPlaybackMenuButton {
+            id: optionsButton
+            objectName: "mac.playback.options"
+            Layout.row: 1
+            Layout.column: 2
+            visible: !bar.wide
+            text: qsTr("Playback options")
+            iconName: "ellipsis.circle"
+            onClicked: options.popup(optionsButton, optionsButton.width - options.implicitWidth, -options.implicitHeight - 4)
+
+            Menu {
+                id: options
+                objectName: "mac.playback.options.menu"
+                readonly property var present: {
+                    const menus = [];
+                    if (bar.screen.audioRows.length > 0)
+                        menus.push({key: "audio", title: qsTr("Audio"), rows: bar.screen.audioRows});
+                    if (bar.screen.subtitleRows.length > 0)
+                        menus.push({key: "subtitles", title: qsTr("Subtitles"), rows: bar.screen.subtitleRows});
+                    if (bar.screen.speedRows.length > 0)
+                        menus.push({key: "speed", title: qsTr("Playback Speed"), rows: bar.screen.speedRows});
+                    if (bar.screen.qualityMenu !== "none")
+                        menus.push({key: "quality", title: qsTr("Video Quality"), rows: bar.screen.qualityRows});
+                    return menus;
+                }
+
+                Instantiator {
+                    model: options.present
+                    delegate: MacPlaybackChoiceMenu {
+                        id: submenu
+                        required property var modelData
+                        objectName: "mac.playback." + submenu.modelData.key + ".menu"
+                        title: submenu.modelData.title
+                        rows: submenu.modelData.rows
+                        rowPrefix: "mac.playback." + submenu.modelData.key
+                        onChosen: id => {
+                            switch (submenu.modelData.key) {
+                            case "audio": bar.screen.chooseAudio(id); break;
+                            case "subtitles": bar.screen.chooseSubtitle(id); break;
+                            case "speed": bar.screen.chooseSpeed(id); break;
+                            default: bar.screen.chooseQuality(id); break;
+                            }
+                        }
+                    }
+                    onObjectAdded: (index, object) => options.insertMenu(index, object as Menu)
+                    onObjectRemoved: (index, object) => options.removeMenu(object as Menu)
+                }
+                MenuItem {
+                    objectName: bar.wide ? "" : "mac.playback.nextEpisode"
+                    text: qsTr("Next Episode")
+                    visible: bar.screen.showsNextEpisode
+                    height: visible ? implicitHeight : 0
+                    onTriggered: bar.screen.nextEpisode()
+                }
+            }
+        }
+        MacPlaybackMenuButton {
+            id: statisticsButton
+            objectName: "mac.playback.statisticsButton"
+            Layout.row: bar.wide ? 0 : 1
+            Layout.column: bar.wide ? 8 : 3
+            text: qsTr("Playback Statistics")
+            iconName: "chart.bar"
+            onClicked: bar.screen.showsStatistics = !bar.screen.showsStatistics
+
+            MacPlaybackStatisticsView {
+                screen: bar.screen
+                x: Math.min(0, statisticsButton.width - width)
+                y: -height - 8
+            }
+        }
+    }
+}

@@ -1,0 +1,155 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// The playback window's content: the player area above the control bar. The player area is a
+// black fill, the video while the coordinator has a player, and on top the preparing overlay
+// ("Preparing playback…") or the failure panel ("Unable to Play", the issue's message and its
+// actions). The content asks for at least 640×360.
+Item {
+    id: view
+    required property MacPlaybackWindowScreen screen
+    readonly property size minimumContentSize: Qt.size(640, 360)
+
+    objectName: "mac.playback.root"
+    implicitWidth: minimumContentSize.width
+    implicitHeight: minimumContentSize.height
+    Accessible.role: Accessible.Grouping
+    Accessible.name: view.screen.title
+
+    component PanelBackground: Rectangle {
+        color: "#d92c2c30"
+        radius: 14
+        border.color: "#33ffffff"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            id: playerArea
+            objectName: "mac.playback.playerArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: view.minimumContentSize.width
+            clip: true
+
+            Rectangle {
+                anchors.fill: parent
+                color: "black"
+            }
+
+            MacNativePlayerView {
+                anchors.fill: parent
+                visible: view.screen.showsPlayer
+                screen: view.screen
+            }
+
+            PanelBackground {
+                objectName: "mac.playback.preparing"
+                visible: view.screen.overlay === "preparing"
+                anchors.centerIn: parent
+                width: preparingRow.implicitWidth + 48
+                height: preparingRow.implicitHeight + 48
+
+                Row {
+                    id: preparingRow
+                    anchors.centerIn: parent
+                    spacing: 10
+                    ProgressSpinner {
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: "white"
+                        running: parent.parent.visible
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Preparing playback…")
+                        color: "white"
+                    }
+                }
+            }
+
+            PanelBackground {
+                objectName: "mac.playback.failure"
+                visible: view.screen.overlay === "failure"
+                anchors.centerIn: parent
+                width: Math.min(540, playerArea.width - 32)
+                height: failureColumn.implicitHeight + 48
+
+                ColumnLayout {
+                    id: failureColumn
+                    anchors.fill: parent
+                    anchors.margins: 24
+                    spacing: 12
+
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "exclamationmark.triangle"
+                        color: "white"
+                        size: 36
+                    }
+                    Label {
+                        objectName: "mac.playback.failure.title"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: qsTr("Unable to Play")
+                        color: "white"
+                        font.pixelSize: 20
+                        font.bold: true
+                    }
+                    Label {
+                        objectName: "mac.playback.failure.message"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: view.screen.failureMessage
+                        color: "#e6ffffff"
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        spacing: 8
+                        Button {
+                            objectName: "mac.playback.failure.retry"
+                            visible: view.screen.showsTryAgain
+                            text: qsTr("Try Again")
+                            highlighted: true
+                            onClicked: view.screen.retry()
+                        }
+                        Button {
+                            objectName: "mac.playback.failure.startFromBeginning"
+                            visible: view.screen.showsStartFromBeginning
+                            text: qsTr("Start from Beginning")
+                            onClicked: view.screen.startFromBeginning()
+                        }
+                        Button {
+                            objectName: "mac.playback.failure.provider"
+                            visible: view.screen.providerURL !== ""
+                            text: qsTr("Open in YouTube")
+                            flat: true
+                            onClicked: view.screen.openProviderPage()
+                        }
+                        Button {
+                            objectName: "mac.playback.failure.report"
+                            text: qsTr("Report Playback Problem")
+                            onClicked: view.screen.reportFailure()
+                        }
+                        Button {
+                            objectName: "mac.playback.failure.close"
+                            text: qsTr("Close")
+                            onClicked: view.screen.stop()
+                        }
+                    }
+                }
+            }
+        }
+
+        MacPlaybackControlsView {
+            Layout.fillWidth: true
+            screen: view.screen
+        }
+    }
+}

@@ -1,0 +1,580 @@
+// The playback window over a fake coordinator: what each state and each set of tracks shows,
+// what every control asks for, the statistics panel and its copied text, and the window's own
+// life (one window, sizes, presenting, a close by the user stopping playback once).
+
+#include "FakePlaybackSource.h"
+#include "desktop/app/MacApplicationDelegate.h"
+#include "desktop/playback/MacPlaybackStatisticsText.h"
+#include "desktop/playback/MacPlaybackWindowController.h"
+#include "desktop/playback/MacPlaybackWindowPresentation.h"
+#include "desktop/playback/MacPlaybackWindowScreen.h"
+#include "support/ScopedEnvironmentVariable.h"
+#include "support/quick/QuickHarness.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace PlaybackWindowTests {
+
+using namespace Vantrel;
+using namespace Vantrel::Desktop;
+using Vantrel::Desktop::Testing::FakePlaybackSource;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using State = MacPlaybackWindowSource::State;
+using Kind = State::Kind;
+
+const QUrl viewURL(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/MacPlaybackWindowView.qml"));
+
+std::vector<std::string> titles(const std::vector<MacPlaybackMenuRow>& rows)
+{
+    std::vector<std::string> result;
+    for (const auto& row : rows) {
+        result.push_back(row.title + (row.isSelected ? " ✓" : ""));
+    }
+    return result;
+}
+
+MacPlaybackRequest providerTrailer()
+{
+    return MacPlaybackRequest(MacPlaybackRequest::Media::providerTrailer("dQw4w9WgXcQ"), "Trailer", std::nullopt,
+                              std::nullopt, MacPlaybackRequest::StartBehavior::resume, std::nullopt);
+}
+
+// MARK: What the window shows (no Qt)
+
+TEST(PlaybackWindowPresentation, TheFailurePanelOffersEachActionOnlyUnderItsCondition)
+{
+    struct Case {
+        const char* name;
+        MacPlaybackIssue issue;
+        bool canRetry;
+        bool trailer;
+        bool tryAgain;
+        bool startFromBeginning;
+        bool providerLink;
+    };
+    const Case cases[] = {
+        {"plain failure", MacPlaybackIssue::unavailable(), false, false, false, false, false},
+        {"retryable resume failure", MacPlaybackIssue::resumeFailed(), true, false, true, true, false},
+        {"retryable timeout", MacPlaybackIssue::timedOut(), true, false, true, false, false},
+        {"video-site trailer", MacPlaybackIssue::providerUnavailable(), false, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        FakePlaybackSource source;
+        source.requestValue.set(c.trailer ? providerTrailer() : FakePlaybackSource::episode("Pilot"));
+        source.stateValue.set(State::failed(c.issue));
+        source.retryable = c.canRetry;
+        const auto shown = MacPlaybackWindowPresentation::make(source, "en-US");
+        EXPECT_EQ(shown.overlay, MacPlaybackWindowPresentation::Overlay::failure) << c.name;
+        EXPECT_EQ(shown.failureMessage, c.issue.message()) << c.name;
+        EXPECT_EQ(shown.showsTryAgain, c.tryAgain) << c.name;
+        EXPECT_EQ(shown.showsStartFromBeginning, c.startFromBeginning) << c.name;
+        EXPECT_EQ(!shown.providerURL.empty(), c.providerLink) << c.name;
+        if (c.providerLink) {
+            EXPECT_THAT(shown.providerURL, ::testing::StartsWith("https://")) << c.name;
+            EXPECT_THAT(shown.providerURL, HasSubstr("dQw4w9WgXcQ")) << c.name;
+        }
+    }
+}
+
+TEST(PlaybackWindowPresentation, LayersFollowTheStateAndThePlayer)
+{
+    FakePlaybackSource source;
+    EXPECT_EQ(MacPlaybackWindowPresentation::make(source).overlay, MacPlaybackWindowPresentation::Overlay::none);
+    EXPECT_FALSE(MacPlaybackWindowPresentation::make(source).showsPlayer);
+    for (const Kind kind : {Kind::ready, Kind::playing, Kind::paused, Kind::completed}) {
+        source.stateValue.set(State::of(kind));
+        EXPECT_EQ(MacPlaybackWindowPresentation::make(source).overlay, MacPlaybackWindowPresentation::Overlay::none);
+    }
+    // Preparing again after an earlier playback: the old picture stays behind the overlay.
+    source.playerValue.set(std::shared_ptr<MacPlaybackDriving>(std::shared_ptr<int>(), reinterpret_cast<MacPlaybackDriving*>(8)));
+    source.stateValue.set(State::of(Kind::preparing));
+    const auto shown = MacPlaybackWindowPresentation::make(source);
+    EXPECT_EQ(shown.overlay, MacPlaybackWindowPresentation::Overlay::preparing);
+    EXPECT_TRUE(shown.showsPlayer);
+}
+
+TEST(PlaybackWindowPresentation, ControlsFollowTheRequestAndThePublishedChoices)
+{
+    FakePlaybackSource source;
+    // No request: the application's name, no transport, no speeds; other menus follow their lists.
+    source.audioValue.set({{"audio:1", "English", "en"}});
+    auto shown = MacPlaybackWindowPresentation::make(source, "en-US");
+    EXPECT_EQ(shown.title, "Vantrel");
+    EXPECT_FALSE(shown.showsTransport);
+    EXPECT_TRUE(shown.speeds.empty());
+    EXPECT_THAT(titles(shown.audio), ElementsAre("English")); // one track still makes a menu
+
+    // Live TV: its title, audio and quality menus, but no transport and no speeds.
+    source.requestValue.set(MacPlaybackRequest::liveTV(3, "Channel 3", std::nullopt));
+    source.qualitiesValue.set({{1280, 720}});
+    shown = MacPlaybackWindowPresentation::make(source, "en-US");
+    EXPECT_EQ(shown.title, "Channel 3");
+    EXPECT_FALSE(shown.showsTransport);
+    EXPECT_TRUE(shown.speeds.empty());
+    EXPECT_EQ(shown.qualityMenu, MacPlaybackWindowPresentation::QualityMenu::cap);
+
+    // Subtitles off while a subtitle is still named: only "Off" is marked.
+    source.requestValue.set(FakePlaybackSource::episode("Pilot"));
+    source.subtitleValue.set({{"subtitle:1", "English", "en"}, {"subtitle:2", "Deutsch", "de"}});
+    source.selectionValue.set({std::nullopt, MacPlaybackTrack{"subtitle:2", "Deutsch", "de"}, true});
+    source.rateValue.set(1.25F);
+    shown = MacPlaybackWindowPresentation::make(source, "en-US");
+    EXPECT_TRUE(shown.showsTransport);
+    EXPECT_THAT(titles(shown.subtitles), ElementsAre("Off ✓", "English", "Deutsch"));
+    EXPECT_THAT(titles(shown.speeds), ElementsAre("0.5×", "0.75×", "1×", "1.25× ✓", "1.5×", "2×"));
+    // No cap chosen: "Automatic" is marked, then one row per cap.
+    EXPECT_THAT(titles(shown.qualities), ElementsAre("Automatic ✓", "Up to 720p"));
+    EXPECT_THAT(titles(MacPlaybackWindowPresentation::make(source, "de-DE").speeds),
+                ElementsAre("0,5×", "0,75×", "1×", "1,25× ✓", "1,5×", "2×"));
+
+    // The video site's options replace the caps: no "Automatic".
+    source.providerValue.set({TrailerPlaybackOptionDescriptor("hd", "1080p", VantrelNetwork::URL("https://video.example/hd"), std::nullopt),
+                              TrailerPlaybackOptionDescriptor("sd", "480p", VantrelNetwork::URL("https://video.example/sd"), std::nullopt)});
+    source.selectedProviderValue.set(std::string("sd"));
+    shown = MacPlaybackWindowPresentation::make(source, "en-US");
+    EXPECT_EQ(shown.qualityMenu, MacPlaybackWindowPresentation::QualityMenu::provider);
+    EXPECT_THAT(titles(shown.qualities), ElementsAre("1080p", "480p ✓"));
+
+    // A speed row's id reads back as its rate; nothing else does.
+    EXPECT_EQ(MacPlaybackWindowPresentation::rateFromID("0.75"), 0.75F);
+    EXPECT_EQ(MacPlaybackWindowPresentation::rateFromID("2"), 2.0F);
+    EXPECT_FALSE(MacPlaybackWindowPresentation::rateFromID("0,75"));
+    EXPECT_FALSE(MacPlaybackWindowPresentation::rateFromID("3"));
+}
+
+TEST(PlaybackStatisticsText, RowsGoToTheirSectionsAndTheCopiedTextKeepsOnlyShareableRows)
+{
+    using Section = MacPlaybackStatisticsSection;
+    const std::pair<const char*, Section> placements[] = {
+        {"variant", Section::video},           {"lastVariantSwitch", Section::video},   {"outputRoute", Section::audio},
+        {"buffer", Section::network},          {"segmentTiming", Section::network},     {"position", Section::experience},
+        {"lastRecovery", Section::experience}, {"somethingNew", Section::experience},   {"Variant", Section::experience},
+    };
+    for (const auto& [id, section] : placements) {
+        EXPECT_EQ(MacPlaybackStatisticsSections::sectionFor(id), section) << id;
+    }
+    EXPECT_EQ(MacPlaybackStatisticsSections::fromID("network"), Section::network);
+    EXPECT_FALSE(MacPlaybackStatisticsSections::fromID("Network"));
+
+    // Without details: the timing rows and an empty snapshot's rows, the playback source as
+    // streaming or a file on this computer.
+    MacPlaybackStatistics bare;
+    bare.elapsed = 75;
+    EXPECT_EQ(MacPlaybackDiagnosticsText::make(bare, false),
+              "Video\nPresented size: Not reported\n\n"
+              "Network\nNetwork throughput: Not reported\n\n"
+              "Experience\nPlayback position: 0:01:15\nDuration: Not reported\nDropped frames: Not reported\n"
+              "Stalls: Not reported\nPlayback source: Streaming");
+    EXPECT_THAT(MacPlaybackDiagnosticsText::make(bare, true), HasSubstr("Playback source: Local file"));
+
+    // With details: what names the title's tracks or the output device is shown, never copied.
+    MacPlaybackStatistics detailed = bare;
+    StreamPlayerStatsSnapshot snapshot;
+    snapshot.audioTrackName = "Director's Commentary";
+    snapshot.outputRoute = "Living Room Speakers";
+    snapshot.presentationSize = {1920, 1080};
+    snapshot.playbackState = StreamPlayerStatsSnapshot::PlaybackState::playing;
+    snapshot.bufferSeconds = 12;
+    snapshot.stalls = 2;
+    detailed.details = snapshot;
+    const auto audioRows = MacPlaybackStatisticsSections::rows(Section::audio, detailed, false);
+    std::string shownAudio;
+    for (const auto& row : audioRows) {
+        shownAudio += row.id + "=" + row.value + ";";
+    }
+    EXPECT_THAT(shownAudio, HasSubstr("Director's Commentary"));
+    EXPECT_THAT(shownAudio, HasSubstr("Living Room Speakers"));
+    const std::string copied = MacPlaybackDiagnosticsText::make(detailed, false);
+    EXPECT_THAT(copied, Not(HasSubstr("Director's Commentary")));
+    EXPECT_THAT(copied, Not(HasSubstr("Living Room Speakers")));
+    EXPECT_THAT(copied, Not(HasSubstr("Audio\n")));
+    for (const auto& row : MacPlaybackStatisticsSections::rows(Section::network, detailed, false)) {
+        if (row.id == "buffer") {
+            EXPECT_THAT(copied, Not(HasSubstr(row.label + ":"))) << row.id;
+        }
+    }
+    EXPECT_THAT(copied, ::testing::StartsWith("Video\n"));
+    EXPECT_THAT(copied, HasSubstr("\n\nExperience\nPlayback position: 0:01:15\n"));
+    EXPECT_NE(copied.back(), '\n');
+}
+
+// MARK: The window view offscreen
+
+/// Records the links the window hands to the system instead of opening them.
+class PlaybackLinkCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    PlaybackLinkCatcher()
+    {
+        for (const char* scheme : {"http", "https"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~PlaybackLinkCatcher() override
+    {
+        for (const char* scheme : {"http", "https"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+    QStringList opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened << url.toString(); }
+};
+
+/// The name assistive technologies read, or whether they read the item as checked.
+QVariant accessible(const QObject* item, const char* property)
+{
+    for (const QObject* child : item->children()) {
+        if (QByteArray(child->metaObject()->className()).contains("AccessibleAttached")) {
+            return child->property(property);
+        }
+    }
+    return {};
+}
+
+struct ViewFixture {
+    explicit ViewFixture(FakePlaybackSource& source, QSize size = {1120, 700})
+        : screen(std::shared_ptr<MacPlaybackWindowSource>(std::shared_ptr<MacPlaybackWindowSource>(), &source))
+    {
+        harness.view().resize(size);
+        root = harness.load(viewURL, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(&screen)}});
+    }
+    QQuickItem* item(const char* name) const { return harness.findItem(QString::fromLatin1(name)); }
+    bool shown(const char* name) const
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    /// Opens the menu of `button` and chooses the row `row` in it.
+    void choose(const char* button, const QString& row)
+    {
+        harness.click(item(button));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return harness.findItem(row) && harness.findItem(row)->isVisible(); }))
+            << row.toStdString();
+        harness.click(harness.findItem(row));
+    }
+
+    MacPlaybackWindowScreen screen;
+    QuickTest::QuickHarness harness;
+    QQuickItem* root = nullptr;
+};
+
+TEST(PlaybackWindowView, TheWideBarShowsEveryControlAndEachCallsTheCoordinator)
+{
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    ViewFixture view(source);
+    ASSERT_NE(view.root, nullptr);
+
+    EXPECT_TRUE(view.shown("mac.playback.controls.wide"));
+    auto* title = view.item("mac.playback.title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("The Long Night Shift · Episode 4"));
+    for (const char* control : {"mac.playback.skipBackward", "mac.playback.skipForward", "mac.playback.audio",
+                                "mac.playback.subtitles", "mac.playback.speed", "mac.playback.quality",
+                                "mac.playback.nextEpisode", "mac.playback.statisticsButton"}) {
+        EXPECT_TRUE(view.shown(control)) << control;
+    }
+    EXPECT_EQ(accessible(view.item("mac.playback.skipBackward"), "name").toString(), QStringLiteral("Skip backward 10 seconds"));
+    EXPECT_FALSE(view.shown("mac.playback.preparing"));
+    EXPECT_FALSE(view.shown("mac.playback.failure"));
+    view.harness.grab(QStringLiteral("mac-playback-wide-en_US"));
+
+    for (int press = 0; press < 3; ++press) {
+        view.harness.click(view.item("mac.playback.skipBackward"));
+    }
+    view.harness.click(view.item("mac.playback.skipForward"));
+    view.harness.click(view.item("mac.playback.nextEpisode"));
+    EXPECT_THAT(source.calls, ElementsAre("seekBy:-10", "seekBy:-10", "seekBy:-10", "seekBy:10", "nextEpisode"));
+    source.calls.clear();
+
+    // Each menu marks what the coordinator published and hands the chosen row back.
+    view.harness.click(view.item("mac.playback.audio"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.audio.audio:2"); }));
+    EXPECT_TRUE(accessible(view.item("mac.playback.audio.audio:2"), "checked").toBool());
+    EXPECT_FALSE(accessible(view.item("mac.playback.audio.audio:1"), "checked").toBool());
+    view.harness.grab(QStringLiteral("mac-playback-audio-menu-en_US"));
+    view.harness.click(view.item("mac.playback.audio.audio:1"));
+    view.choose("mac.playback.subtitles", QStringLiteral("mac.playback.subtitles."));
+    view.choose("mac.playback.speed", QStringLiteral("mac.playback.speed.1.5"));
+    view.choose("mac.playback.quality", QStringLiteral("mac.playback.quality.1920x1080"));
+    view.choose("mac.playback.quality", QStringLiteral("mac.playback.quality."));
+    EXPECT_THAT(source.calls, ElementsAre("audio:audio:1", "subtitle:off", "rate:1.50", "quality:1920x1080", "quality:automatic"));
+
+    // Seeking not possible: both skip buttons stay, disabled.
+    source.seekable = false;
+    source.stateValue.set(State::of(Kind::paused));
+    EXPECT_FALSE(view.item("mac.playback.skipBackward")->isEnabled());
+    EXPECT_FALSE(view.item("mac.playback.skipForward")->isEnabled());
+}
+
+TEST(PlaybackWindowView, BelowEightHundredTheOptionsGatherInOneMenu)
+{
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    ViewFixture view(source, {780, 480});
+    ASSERT_NE(view.root, nullptr);
+    EXPECT_TRUE(view.shown("mac.playback.controls.narrow"));
+    EXPECT_TRUE(view.shown("mac.playback.options"));
+    EXPECT_TRUE(view.shown("mac.playback.skipBackward"));
+    EXPECT_TRUE(view.shown("mac.playback.statisticsButton"));
+    EXPECT_FALSE(view.shown("mac.playback.audio"));
+    EXPECT_EQ(view.item("mac.playback.title")->property("text").toString(), QStringLiteral("The Long Night Shift · Episode 4"));
+    view.harness.grab(QStringLiteral("mac-playback-narrow-en_US"));
+
+    view.harness.click(view.item("mac.playback.options"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.nextEpisode"); }));
+    view.harness.grab(QStringLiteral("mac-playback-options-en_US"));
+    view.harness.click(view.item("mac.playback.nextEpisode"));
+    EXPECT_THAT(source.calls, ElementsAre("nextEpisode"));
+}
+
+TEST(PlaybackWindowView, OverlaysFollowTheStateAndTheFailurePanelCallsTheCoordinator)
+{
+    FakePlaybackSource source;
+    source.requestValue.set(FakePlaybackSource::episode("Pilot"));
+    source.stateValue.set(State::of(Kind::preparing));
+    ViewFixture view(source);
+    ASSERT_NE(view.root, nullptr);
+    EXPECT_TRUE(view.shown("mac.playback.preparing"));
+    EXPECT_FALSE(view.shown("mac.playback.failure"));
+
+    source.retryable = true;
+    source.stateValue.set(State::failed(MacPlaybackIssue::resumeFailed()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.failure"); }));
+    EXPECT_FALSE(view.shown("mac.playback.preparing"));
+    EXPECT_EQ(view.item("mac.playback.failure.message")->property("text").toString(),
+              QString::fromStdString(MacPlaybackIssue::resumeFailed().message()));
+    EXPECT_FALSE(view.shown("mac.playback.failure.provider"));
+    view.harness.grab(QStringLiteral("mac-playback-failed-en_US"));
+    for (const char* button : {"mac.playback.failure.retry", "mac.playback.failure.startFromBeginning",
+                               "mac.playback.failure.report", "mac.playback.failure.close"}) {
+        view.harness.click(view.item(button));
+    }
+    EXPECT_THAT(source.calls, ElementsAre("retry", "startFromBeginning", "report", "stop"));
+
+    // A video-site trailer that failed: its page opens in the browser; nothing to retry.
+    PlaybackLinkCatcher links;
+    source.calls.clear();
+    source.retryable = false;
+    source.requestValue.set(providerTrailer());
+    source.stateValue.set(State::failed(MacPlaybackIssue::providerUnavailable()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.failure.provider"); }));
+    EXPECT_FALSE(view.shown("mac.playback.failure.retry"));
+    EXPECT_FALSE(view.shown("mac.playback.failure.startFromBeginning"));
+    EXPECT_TRUE(view.shown("mac.playback.failure.report"));
+    EXPECT_TRUE(view.shown("mac.playback.failure.close"));
+    view.harness.click(view.item("mac.playback.failure.provider"));
+    ASSERT_EQ(links.opened.size(), 1);
+    EXPECT_TRUE(links.opened.front().startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(links.opened.front().contains(QStringLiteral("dQw4w9WgXcQ")));
+}
+
+TEST(PlaybackWindowView, TheStatisticsPanelOpensWithTheCoordinatorAndCopiesTheShareableText)
+{
+    Vantrel::Testing::ScopedEnvironmentVariable snapshots("ARCHITECTURE_SNAPSHOT_TESTING", std::string("1"));
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    MacPlaybackStatistics statistics;
+    statistics.elapsed = 754;
+    statistics.duration = 2710;
+    StreamPlayerStatsSnapshot snapshot;
+    snapshot.audioTrackName = "Deutsch";
+    snapshot.presentationSize = {1280, 720};
+    snapshot.stalls = 1;
+    statistics.details = snapshot;
+    source.statisticsValue.set(statistics);
+    ViewFixture view(source);
+    ASSERT_NE(view.root, nullptr);
+    QObject* panel = view.harness.find(QStringLiteral("mac.playback.statistics"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->property("visible").toBool());
+
+    view.harness.click(view.item("mac.playback.statisticsButton"));
+    EXPECT_THAT(source.calls, ElementsAre("statistics:on"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return panel->property("visible").toBool(); }));
+    EXPECT_EQ(panel->property("width").toDouble(), 500);
+    EXPECT_GE(panel->property("height").toDouble(), 260);
+    EXPECT_LE(panel->property("height").toDouble(), 560);
+    ASSERT_TRUE(view.shown("mac.playback.statistics.position"));
+    EXPECT_EQ(view.item("mac.playback.statistics.position.value")->property("text").toString(), QStringLiteral("0:12:34"));
+    EXPECT_TRUE(view.item("mac.playback.statistics.position.value")->property("selectByMouse").toBool());
+    EXPECT_NE(view.item("mac.playback.statistics.bottom"), nullptr);
+    EXPECT_FALSE(view.shown("mac.playback.statistics.copied"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    view.harness.click(view.item("mac.playback.statistics.copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), MacPlaybackDiagnosticsText::make(statistics, false));
+    EXPECT_TRUE(view.shown("mac.playback.statistics.copied"));
+    view.harness.grab(QStringLiteral("mac-playback-statistics-en_US"));
+
+    // A click outside closes it and tells the coordinator; the coordinator opens it again.
+    source.calls.clear();
+    QTest::mouseClick(&view.harness.view(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(source.showsStatisticsValue.get());
+    EXPECT_THAT(source.calls, ElementsAre("statistics:off"));
+    source.showsStatisticsValue.set(true);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return panel->property("visible").toBool(); }));
+    EXPECT_FALSE(view.shown("mac.playback.statistics.copied")); // a new panel has copied nothing
+    source.showsStatisticsValue.set(false);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !panel->property("visible").toBool(); }));
+}
+
+TEST(PlaybackWindowView, GermanLayouts)
+{
+    Vantrel::Testing::ScopedEnvironmentVariable language("LANGUAGE", std::string("de_DE"));
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    {
+        ViewFixture view(source);
+        ASSERT_NE(view.root, nullptr);
+        view.harness.grab(QStringLiteral("mac-playback-wide-de_DE"));
+        view.harness.click(view.item("mac.playback.speed"));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.speed.0.75"); }));
+        EXPECT_EQ(accessible(view.item("mac.playback.speed.0.75"), "name").toString(), QStringLiteral("0,75×"));
+        EXPECT_TRUE(accessible(view.item("mac.playback.speed.0.75"), "checked").toBool());
+        view.harness.grab(QStringLiteral("mac-playback-speed-menu-de_DE"));
+    }
+    {
+        ViewFixture view(source, {780, 480});
+        ASSERT_NE(view.root, nullptr);
+        view.harness.grab(QStringLiteral("mac-playback-narrow-de_DE"));
+    }
+    source.retryable = true;
+    source.stateValue.set(State::failed(MacPlaybackIssue::timedOut()));
+    source.showsStatisticsValue.set(true);
+    MacPlaybackStatistics statistics;
+    statistics.elapsed = 3723.5;
+    statistics.duration = 5400;
+    source.statisticsValue.set(statistics);
+    {
+        ViewFixture view(source);
+        ASSERT_NE(view.root, nullptr);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.statistics.position"); }));
+        view.harness.grab(QStringLiteral("mac-playback-failed-statistics-de_DE"));
+    }
+}
+
+// MARK: The window
+
+struct WindowFixture {
+    WindowFixture()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        source = std::make_shared<FakePlaybackSource>();
+    }
+    QQmlEngine engine;
+    std::shared_ptr<FakePlaybackSource> source;
+};
+
+TEST(PlaybackWindow, OneWindowOfFixedSizesThatPresentingTitlesRestoresAndRaises)
+{
+    WindowFixture fixture;
+    MacPlaybackWindowController controller(fixture.engine, fixture.source);
+    QQuickWindow* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(1120, 700));
+    EXPECT_EQ(window->minimumSize(), QSize(640, 400));
+    EXPECT_FALSE(window->isVisible());
+    auto* content = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.playback.root")));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->property("minimumContentSize").toSizeF(), QSizeF(640, 360));
+
+    controller.present();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("Vantrel"));
+
+    fixture.source->requestValue.set(FakePlaybackSource::episode("Pilot"));
+    window->showMinimized();
+    controller.present();
+    EXPECT_EQ(window->title(), QStringLiteral("Pilot"));
+    EXPECT_NE(window->visibility(), QWindow::Minimized);
+    EXPECT_TRUE(window->isVisible());
+
+    // Closed on the coordinator's behalf: hidden, nothing stopped; presented again: the same window.
+    controller.closeWithoutStoppingPlayback();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(fixture.source->calls.empty());
+    fixture.source->requestValue.set(FakePlaybackSource::episode("Episode 2"));
+    controller.present();
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("Episode 2"));
+}
+
+TEST(PlaybackWindow, AUserCloseStopsPlaybackOnceAndTheCoordinatorsOwnCloseStopsNothing)
+{
+    WindowFixture fixture;
+    MacPlaybackWindowController controller(fixture.engine, fixture.source);
+    // As the coordinator does: stopping closes its window without stopping again.
+    fixture.source->onStop = [&controller] { controller.closeWithoutStoppingPlayback(); };
+    controller.present();
+    ASSERT_TRUE(controller.window()->isVisible());
+    controller.window()->close();
+    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_THAT(fixture.source->calls, ElementsAre("stop"));
+
+    fixture.source->calls.clear();
+    controller.present();
+    controller.closeWithoutStoppingPlayback();
+    EXPECT_TRUE(fixture.source->calls.empty());
+}
+
+class CountingLifecycle final : public MacApplicationLifecycle {
+public:
+    void applicationActivityChanged(bool, Architecture::Date) override {}
+    Architecture::Task<void> prepareForTermination() override
+    {
+        ++preparations;
+        co_return;
+    }
+    void shutdown() override {}
+    int preparations = 0;
+};
+
+TEST(PlaybackWindow, ItCountsAmongTheApplicationsWindowsForTheLastWindowRule)
+{
+    WindowFixture fixture;
+    auto lifecycle = std::make_shared<CountingLifecycle>();
+    MacApplicationDelegate delegate;
+    delegate.setApplication(lifecycle);
+    int quits = 0;
+    delegate.setTerminationReply([&quits] { ++quits; });
+    QQuickView library;
+    delegate.watch(&library);
+    MacPlaybackWindowController controller(fixture.engine, fixture.source,
+                                           [&delegate](QQuickWindow* window) { delegate.watch(window); });
+    fixture.source->onStop = [&controller] { controller.closeWithoutStoppingPlayback(); };
+    library.show();
+    controller.present();
+
+    // The library window goes while a title plays: the application stays.
+    library.close();
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(library.isVisible());
+    EXPECT_EQ(lifecycle->preparations, 0);
+
+    // The playback window was the last: playback stops once, then the application prepares and quits.
+    controller.window()->close();
+    EXPECT_TRUE(QuickTest::waitFor([&] { return quits == 1; }));
+    EXPECT_THAT(fixture.source->calls, ElementsAre("stop"));
+    EXPECT_EQ(lifecycle->preparations, 1);
+}
+
+} // namespace PlaybackWindowTests
+
+#include "playback_window_test.moc"
