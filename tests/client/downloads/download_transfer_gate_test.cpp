@@ -65,7 +65,7 @@ struct Probe {
     void leave() { --running; }
 };
 
-struct OperationSpec {
+struct OperationPlan {
     Probe* probe;
     Latch* latch;
     std::string result;
@@ -74,38 +74,38 @@ struct OperationSpec {
     bool fails = false;
 };
 
-Task<MediaDownload> gateProbeOperation(OperationSpec spec)
+Task<MediaDownload> gateProbeOperation(OperationPlan plan)
 {
-    spec.probe->enter();
+    plan.probe->enter();
     std::exception_ptr failure;
     try {
-        if (spec.inside) {
-            co_await spec.inside();
+        if (plan.inside) {
+            co_await plan.inside();
         }
-        if (spec.stubborn) {
-            co_await Architecture::spawnDetached(spec.latch->wait()).value();
+        if (plan.stubborn) {
+            co_await Architecture::spawnDetached(plan.latch->wait()).value();
         } else {
-            co_await spec.latch->wait();
+            co_await plan.latch->wait();
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (Architecture::isCurrentTaskCancelled()) {
-        spec.probe->sawCancellation = true;
+        plan.probe->sawCancellation = true;
     }
-    spec.probe->leave();
+    plan.probe->leave();
     if (failure) {
         std::rethrow_exception(failure);
     }
-    if (spec.fails) {
-        throw Architecture::AppError::network("transfer " + spec.result + " failed");
+    if (plan.fails) {
+        throw Architecture::AppError::network("transfer " + plan.result + " failed");
     }
-    co_return gateRecord(spec.result);
+    co_return gateRecord(plan.result);
 }
 
-DownloadReadyFileTransferGate::Operation operation(OperationSpec spec)
+DownloadReadyFileTransferGate::Operation operation(OperationPlan plan)
 {
-    return [spec] { return gateProbeOperation(spec); };
+    return [plan] { return gateProbeOperation(plan); };
 }
 
 class DownloadTransferGateTest : public ::testing::Test {
@@ -113,9 +113,9 @@ protected:
     std::shared_ptr<DownloadReadyFileTransferGate> gate = std::make_shared<DownloadReadyFileTransferGate>();
     Probe probe;
 
-    TaskHandle<MediaDownload> start(const std::string& id, Kind kind, OperationSpec spec)
+    TaskHandle<MediaDownload> start(const std::string& id, Kind kind, OperationPlan plan)
     {
-        return Architecture::spawnDetached(gate->run(id, kind, operation(std::move(spec))));
+        return Architecture::spawnDetached(gate->run(id, kind, operation(std::move(plan))));
     }
     TaskHandle<void> cancel(const std::string& id) { return Architecture::spawnDetached(gate->cancelAndWait(id)); }
 
