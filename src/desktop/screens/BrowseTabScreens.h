@@ -1,11 +1,7 @@
 #pragma once
 
-// The tab models have a member named `emit`, which Qt's keyword macro would erase.
-#pragma push_macro("emit")
-#undef emit
 #include "client/presentation/movies/MoviesViewModel.h"
 #include "client/presentation/shows/ShowsViewModel.h"
-#pragma pop_macro("emit")
 
 #include "desktop/bridge/ScreenList.h"
 #include "desktop/screens/BrowseScreenRows.h"

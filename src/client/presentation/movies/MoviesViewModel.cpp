@@ -28,14 +28,14 @@ bool MoviesViewModel::shouldLoadNextLatestReleasePage(std::int64_t index)
 Task<MoviesViewModel::SideEffect> MoviesViewModel::handleAction(MoviesAction action)
 {
     if (const auto* movie = std::get_if<MoviesAction::MovieSelected>(&action.value)) {
-        emit(MoviesNavigationRoute::movie(movie->id, false));
+        emitRoute(MoviesNavigationRoute::movie(movie->id, false));
     } else if (const auto* genre = std::get_if<MoviesAction::GenreSelected>(&action.value)) {
-        emit(MoviesNavigationRoute::genre(genre->name));
+        emitRoute(MoviesNavigationRoute::genre(genre->name));
     } else if (const auto* list = std::get_if<MoviesAction::LibraryListSelected>(&action.value)) {
-        emit(MoviesNavigationRoute::library(std::string(cardID(list->list))));
+        emitRoute(MoviesNavigationRoute::library(std::string(cardID(list->list))));
     } else if (const auto* featured = std::get_if<MoviesAction::FeaturedCollectionSelected>(&action.value)) {
         if (movieGenreLibraryList(featured->cardID)) {
-            emit(MoviesNavigationRoute::library(featured->cardID));
+            emitRoute(MoviesNavigationRoute::library(featured->cardID));
         }
     } else if (std::holds_alternative<MoviesAction::Load>(action.value) ||
                std::holds_alternative<MoviesAction::Refresh>(action.value)) {
@@ -63,7 +63,7 @@ Task<void> MoviesViewModel::refreshMovies(bool force)
     });
 }
 
-void MoviesViewModel::emit(MoviesNavigationRoute route)
+void MoviesViewModel::emitRoute(MoviesNavigationRoute route)
 {
     navigate(std::move(route), Architecture::NavigationEventQueuePolicy::dropIfRouteMatchesTail);
 }

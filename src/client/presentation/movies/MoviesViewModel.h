@@ -143,7 +143,7 @@ public:
 
 private:
     Architecture::Task<void> refreshMovies(bool force);
-    void emit(MoviesNavigationRoute route);
+    void emitRoute(MoviesNavigationRoute route);
 
     Architecture::DependencySnapshot<MoviesUseCaseKey> moviesUseCase_;
     Architecture::DependencySnapshot<LibraryStatusUseCaseKey> libraryStatusUseCase_;

@@ -34,17 +34,17 @@ bool ShowsViewModel::shouldLoadNextRecentPage(std::int64_t index)
 Task<ShowsViewModel::SideEffect> ShowsViewModel::handleAction(ShowsAction action)
 {
     if (const auto* show = std::get_if<ShowsAction::ShowSelected>(&action.value)) {
-        emit(ShowsNavigationRoute::show(show->id, false));
+        emitRoute(ShowsNavigationRoute::show(show->id, false));
     } else if (const auto* genre = std::get_if<ShowsAction::GenreSelected>(&action.value)) {
-        emit(ShowsNavigationRoute::genre(genre->name));
+        emitRoute(ShowsNavigationRoute::genre(genre->name));
     } else if (const auto* list = std::get_if<ShowsAction::LibraryListSelected>(&action.value)) {
-        emit(ShowsNavigationRoute::library(std::string(cardID(list->list))));
+        emitRoute(ShowsNavigationRoute::library(std::string(cardID(list->list))));
     } else if (const auto* featured = std::get_if<ShowsAction::FeaturedCollectionSelected>(&action.value)) {
         if (showGenreLibraryList(featured->cardID)) {
-            emit(ShowsNavigationRoute::library(featured->cardID));
+            emitRoute(ShowsNavigationRoute::library(featured->cardID));
         }
     } else if (std::holds_alternative<ShowsAction::LiveTVSelected>(action.value)) {
-        emit(ShowsNavigationRoute::liveTV());
+        emitRoute(ShowsNavigationRoute::liveTV());
     } else if (std::holds_alternative<ShowsAction::Load>(action.value) ||
                std::holds_alternative<ShowsAction::Refresh>(action.value)) {
         co_await refreshShows(true);
@@ -74,7 +74,7 @@ Task<void> ShowsViewModel::refreshShows(bool force)
     });
 }
 
-void ShowsViewModel::emit(ShowsNavigationRoute route)
+void ShowsViewModel::emitRoute(ShowsNavigationRoute route)
 {
     navigate(std::move(route), Architecture::NavigationEventQueuePolicy::dropIfRouteMatchesTail);
 }

@@ -151,7 +151,7 @@ public:
 
 private:
     Architecture::Task<void> refreshShows(bool force);
-    void emit(ShowsNavigationRoute route);
+    void emitRoute(ShowsNavigationRoute route);
 
     Architecture::DependencySnapshot<ShowsUseCaseKey> showsUseCase_;
     Architecture::DependencySnapshot<LibraryStatusUseCaseKey> libraryStatusUseCase_;
