@@ -58,7 +58,10 @@ MacCardButton {
             color: "white"
             font.pixelSize: 20
             font.weight: Font.Bold
-            wrapMode: Text.Wrap
+            // Words break only between words; a word wider than the card shrinks to fit.
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 13
             maximumLineCount: 2
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
