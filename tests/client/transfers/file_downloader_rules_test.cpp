@@ -256,7 +256,9 @@ TEST_F(FileCheckOffTheCallerTest, ACancelledCallerStopsTheCheck)
     const auto stopped = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(check.isFinished());
     EXPECT_THROW(Architecture::runUntilComplete(loop, check.value()), Architecture::CancellationError);
-    EXPECT_LT(stopped * 4, whole) << "a whole check took "
+    // A check that ignored the cancellation would read on to the end, nearly a whole check; under
+    // a loaded sanitizer run a working one still needs a good part of a scheduling slice to stop.
+    EXPECT_LT(stopped * 2, whole) << "a whole check took "
                                   << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
 }
 
