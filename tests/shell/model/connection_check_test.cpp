@@ -35,36 +35,50 @@ struct Answer {
 };
 
 /// A probe that plays its answers in order, on the test's manual clock; any thread.
+///
+/// The check runs each call on a pool task that it cancels but does not wait for, so a call can
+/// start after its test has ended: the calls share the script and the clock rather than
+/// borrowing the probe.
 class ScriptedProbe {
 public:
-    explicit ScriptedProbe(std::shared_ptr<Architecture::ManualClock> clock) : clock_(std::move(clock)) {}
+    explicit ScriptedProbe(std::shared_ptr<Architecture::ManualClock> clock) : script_(std::make_shared<Script>())
+    {
+        script_->clock = std::move(clock);
+    }
 
     void script(std::vector<Answer> answers)
     {
-        std::lock_guard lock(mutex_);
-        answers_.insert(answers_.end(), answers.begin(), answers.end());
+        std::lock_guard lock(script_->mutex);
+        script_->answers.insert(script_->answers.end(), answers.begin(), answers.end());
     }
-    int calls() const { return calls_; }
+    int calls() const { return script_->calls; }
 
     MacConnectionCheckModel::Operation operation()
     {
-        return [this](APIConfiguration) { return answer(); };
+        return [script = script_](APIConfiguration) { return answer(script); };
     }
 
 private:
-    Task<void> answer()
+    struct Script {
+        std::shared_ptr<Architecture::ManualClock> clock;
+        std::mutex mutex;
+        std::deque<Answer> answers;
+        std::atomic<int> calls{0};
+    };
+
+    static Task<void> answer(std::shared_ptr<Script> script)
     {
         Answer next{0, Answer::refused};
         {
-            std::lock_guard lock(mutex_);
-            ++calls_;
-            if (!answers_.empty()) {
-                next = answers_.front();
-                answers_.pop_front();
+            std::lock_guard lock(script->mutex);
+            ++script->calls;
+            if (!script->answers.empty()) {
+                next = script->answers.front();
+                script->answers.pop_front();
             }
         }
         if (next.afterSeconds > 0) {
-            co_await clock_->sleep(std::chrono::seconds(next.afterSeconds));
+            co_await script->clock->sleep(std::chrono::seconds(next.afterSeconds));
         }
         if (next.kind == Answer::refused) {
             throw URLError(URLError::Code::badServerResponse);
@@ -74,10 +88,7 @@ private:
         }
     }
 
-    std::shared_ptr<Architecture::ManualClock> clock_;
-    std::mutex mutex_;
-    std::deque<Answer> answers_;
-    std::atomic<int> calls_{0};
+    std::shared_ptr<Script> script_;
 };
 
 /// A connection check on a drivable main loop, with the probe and the time limits on a manual
