@@ -178,7 +178,10 @@ TEST(HistoryViewModel, LegacyPagesAreShownOnlyOnceEnriched)
     EXPECT_TRUE(world.model->showHistory->empty());
     world.release("movieDetail", AccountTesting::plainDecoder().decode<Movie>(
                                      R"({"title":"Found","hlsRoot":"r","videoVariants":[],"audioTracks":[],"subtitles":[]})"));
-    ASSERT_EQ(world.model->movieEntries().size(), 2u);
+    // The enriched page comes back through the pool, which a loaded machine can hold up for
+    // longer than the harness's quiet rounds.
+    ASSERT_TRUE(world.until([&] { return world.model->movieEntries().size() == 2u; }))
+        << world.model->movieEntries().size() << " entries shown";
     EXPECT_EQ(world.model->movieEntries()[1].movie->title, "Found");
     EXPECT_EQ(world.model->showHistory->size(), 1u);
     EXPECT_TRUE(world.model->showEntries().empty());

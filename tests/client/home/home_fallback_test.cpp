@@ -90,6 +90,10 @@ TEST(HomeFallback, AppliesSectionsInRowOrderWhateverOrderTheyFinishIn)
     h.release("recommendedMovies", movieRecommendations({recommendedMovie(1, 6)}));
     EXPECT_TRUE(applied.empty()) << "nothing before trending";
     h.release("trending", moviePage(movieItems({1})));
+    // The sections come back through the pool, which a loaded machine can hold up for longer
+    // than the harness's quiet rounds.
+    ASSERT_TRUE(h.until([&] { return applied.size() >= 2; }));
+    h.quiesce();
     EXPECT_EQ(applied, (std::vector<std::string>{"trending", "continueWatching"})) << "waits for recent movies";
     h.release("recent", moviePage(movieItems({3})));
     ASSERT_TRUE(h.until([&] { return load.isFinished(); }));
