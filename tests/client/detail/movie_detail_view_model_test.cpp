@@ -839,6 +839,28 @@ TEST(MovieDetailViewModelTest, TheCastRailOrdersCastThenCrewAndAFileMakesAMovieP
 
 // The trailer failure alert.
 
+TEST(MovieDetailViewModelTest, TrailersPutTheServersOwnFirstThenThePageLanguage)
+{
+    MovieDetailHarness harness(false, pageMovieID, false, std::string("de_DE"));
+    Movie movie = pageMovie();
+    auto movieVideo = [](std::string key, std::string language) {
+        return MovieVideo(std::nullopt, std::string("YouTube"), std::move(key), std::string("Trailer"), std::nullopt,
+                          std::nullopt, std::nullopt, std::move(language), std::nullopt, std::nullopt);
+    };
+    movie.tmdb->videos = {movieVideo("en1", "en"), movieVideo("de1", "de"), movieVideo("local", "en")};
+    movie.tmdb->localTrailers = {LocalTrailerPlayback(
+        "YouTube", "local", "en_US", TrailerPlaybackMetadata("hls", boost::uuids::uuid{}, "stream-1", {}, {}))};
+    const auto trailers = harness.model->trailerVideos(movie);
+    ASSERT_EQ(trailers.size(), 2U);
+    EXPECT_EQ(trailers[0].key, "local");
+    EXPECT_EQ(trailers[0].iso3166_1, "US");
+    ASSERT_TRUE(trailers[0].playback);
+    EXPECT_EQ(trailers[0].playback->streamIdentifier, "stream-1");
+    EXPECT_EQ(trailers[1].key, "de1");
+    movie.tmdb.reset();
+    EXPECT_TRUE(harness.model->trailerVideos(movie).empty());
+}
+
 TEST(MovieDetailViewModelTest, TheTrailerAlertOffersTheVideoSiteOnlyForItsOwnRefusalsWithAKey)
 {
     using F = MovieTrailerPlaybackFailure;

@@ -3,6 +3,7 @@
 #include "client/app/ProcessEnvironment.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"
 #include "client/presentation/detail/ShowDetailText.h"
+#include "client/trailers/TrailerPlaybackSelectionService.h"
 
 #include <boost/uuid/random_generator.hpp>
 
@@ -352,6 +353,14 @@ std::vector<DetailMetadataItem> MovieDetailViewModel::metadataItems(const Movie&
 std::optional<std::string> MovieDetailViewModel::taglineText(const Movie& movie) const
 {
     return infoPresenter_.taglineText(movie);
+}
+
+std::vector<VideoItem> MovieDetailViewModel::trailerVideos(const Movie& movie) const
+{
+    if (!movie.tmdb) {
+        return TrailerPlaybackSelectionService::mergedTrailerVideos(std::vector<MovieVideo>{}, {}, locale_);
+    }
+    return TrailerPlaybackSelectionService::mergedTrailerVideos(movie.tmdb->videos, movie.tmdb->localTrailers, locale_);
 }
 
 std::vector<DetailInfoSection> MovieDetailViewModel::infoSections(const Movie& movie) const

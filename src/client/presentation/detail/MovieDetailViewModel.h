@@ -16,6 +16,7 @@
 #include "client/app/WatchlistDependencyKeys.h"
 #include "client/domain/entities/movie/ImageGroup.h"
 #include "client/domain/entities/movie/Movie.h"
+#include "client/domain/entities/movie/VideoItem.h"
 #include "client/domain/entities/personal/ItemUserState.h"
 #include "client/domain/entities/playback/ContinueWatchingItem.h"
 #include "client/domain/entities/playback/ProgressAndRatingUpdates.h"
@@ -247,6 +248,9 @@ public:
     /// At most `maxCount` credits: the cast in cast order, then the crew.
     std::vector<MoviePublicCredit> castMembers(
         const Movie& movie, std::int64_t maxCount = std::numeric_limits<std::int64_t>::max()) const;
+    /// The trailers the page offers: the movie database's videos merged with the server's own
+    /// trailers in the page's locale (both empty without movie-database data).
+    std::vector<VideoItem> trailerVideos(const Movie& movie) const;
 
     // The presenters' texts, in the page's locale.
 
