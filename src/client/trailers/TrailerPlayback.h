@@ -10,34 +10,71 @@
 
 namespace Vantrel {
 
-/// The video site's refusal of a trailer.
+/// Why the video site refuses a trailer inside the application although the user may still
+/// watch it on the site itself.
 enum class TrailerPlaybackIssue { ageRestricted, privateVideo, membersOnly, regionBlocked, htmlParseError };
 
-/// The case's name as written here ("ageRestricted"): the tail of telemetry codes.
+/// The case's raw value, its name as written here ("ageRestricted"): the tail of telemetry codes.
 std::string_view name(TrailerPlaybackIssue issue) noexcept;
-/// The user text of the refusal, localized.
+/// The case of a raw value, matched exactly ("regionBlocked"; "region_blocked" gives none).
+std::optional<TrailerPlaybackIssue> trailerPlaybackIssueNamed(std::string_view rawValue) noexcept;
+/// The user text of the refusal, localized with the English text as key.
 std::string userMessage(TrailerPlaybackIssue issue);
-/// The refusal a failure of the video-site stream extractor stands for; absent for any other
-/// error.
+/// The refusal a failure of the video-site stream extractor stands for, found in the error or in
+/// the errors it nests (`std::throw_with_nested`) at any depth; absent for any other error.
 std::optional<TrailerPlaybackIssue> trailerPlaybackIssue(const std::exception_ptr& error) noexcept;
+/// One log line about any error, its parts joined by " | ": "issue=<raw value>" for a refusal,
+/// "extractor=<kind>" when an extractor failure is found, "<domain>(<code>): <description>",
+/// and "underlying <domain>(<code>): <description>" for the first nested error. Control
+/// characters (line breaks of the extractor's text included) become spaces.
+std::string trailerErrorSummary(const std::exception_ptr& error);
 
-/// A failure of the video-site stream extractor: the site refused the video, or its page could
-/// not be read.
+/// A failure of the video-site stream extractor.
 class TrailerStreamExtractionError final : public Architecture::Error {
 public:
-    explicit TrailerStreamExtractionError(TrailerPlaybackIssue reason) : reason_(reason) {}
+    /// The five refusals, then the failures that give no refusal.
+    enum class Kind {
+        ageRestricted,
+        privateVideo,
+        membersOnly,
+        regionBlocked,
+        htmlParseError,
+        unavailable,
+        extractionFailed,
+        timedOut,
+        invalidOutput,
+        programMissing,
+        remoteNotConfigured,
+        remoteFailed
+    };
 
-    TrailerPlaybackIssue reason() const noexcept { return reason_; }
+    /// `detail` is the extractor's own text, if any (it may span lines).
+    explicit TrailerStreamExtractionError(Kind kind, std::string detail = {})
+        : kind_(kind), detail_(std::move(detail))
+    {
+    }
+    /// The failure of that refusal.
+    explicit TrailerStreamExtractionError(TrailerPlaybackIssue reason);
+
+    Kind kind() const noexcept { return kind_; }
+    const std::string& detail() const noexcept { return detail_; }
+    /// The refusal this failure stands for; absent for the kinds after the five refusals.
+    std::optional<TrailerPlaybackIssue> reason() const noexcept;
 
     /// "Vantrel.TrailerStreamExtractionError"
     std::string domain() const override;
-    /// The reason's position in declaration order.
+    /// The kind's position in declaration order.
     std::int64_t code() const override;
+    /// "TrailerStreamExtractionError.<kind>", then ": " and the detail when there is one.
     std::string description() const override;
 
 private:
-    TrailerPlaybackIssue reason_;
+    Kind kind_;
+    std::string detail_;
 };
+
+/// The kind's own name ("regionBlocked", "remoteNotConfigured").
+std::string_view name(TrailerStreamExtractionError::Kind kind) noexcept;
 
 /// One quality choice of a video-site trailer.
 struct TrailerPlaybackOptionDescriptor {
