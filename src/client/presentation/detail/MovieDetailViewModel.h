@@ -300,8 +300,6 @@ private:
     /// The first non-blank text of the movie-database locale rows, in their stored order,
     /// whatever the page's language.
     static std::optional<std::string> localizedValue(const Movie& movie, std::optional<std::string> MovieLocale::*text);
-    /// The error as its thrower describes it (a cancellation passed on unchanged included).
-    static std::string thrownErrorText(const std::exception_ptr& error);
     std::optional<std::string> imagePath(std::string_view kind, const Movie& movie, bool preferLocalized) const;
     std::optional<ImageGroup> imageGroup(const Movie& movie) const;
 

@@ -4,10 +4,10 @@
 #include "client/presentation/detail/MovieDetailViewModel.h"
 
 #include "architecture/core/AppError.h"
-#include "architecture/runtime/Error.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/TaskGroup.h"
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/presentation/detail/DetailLoadAnswer.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 
@@ -22,25 +22,6 @@ using Architecture::Task;
 
 namespace {
 
-/// One child's answer of the load, kept until the load reads it.
-template <class T>
-struct MovieLoadAnswer {
-    std::optional<T> value;
-    std::exception_ptr failure;
-    bool done = false;
-};
-
-template <class T>
-Task<void> collectMovieLoadAnswer(Task<T> operation, MovieLoadAnswer<T>& answer)
-{
-    try {
-        answer.value = co_await std::move(operation);
-    } catch (...) {
-        answer.failure = std::current_exception();
-    }
-    answer.done = true;
-}
-
 bool movieStateHasPartialComponent(const MovieUserState& state, ItemUserStatePartialError::Component component)
 {
     return std::any_of(state.partialErrors.begin(), state.partialErrors.end(),
@@ -48,19 +29,6 @@ bool movieStateHasPartialComponent(const MovieUserState& state, ItemUserStatePar
 }
 
 } // namespace
-
-std::string MovieDetailViewModel::thrownErrorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Architecture::Error& described) {
-        return described.description();
-    } catch (const std::exception& other) {
-        return other.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 Task<void> MovieDetailViewModel::loadDetail()
 {
@@ -79,12 +47,12 @@ Task<void> MovieDetailViewModel::loadDetail()
         co_return;
     }
 
-    MovieLoadAnswer<Movie> movieAnswer;
-    MovieLoadAnswer<MovieUserState> stateAnswer;
+    DetailLoadAnswer<Movie> movieAnswer;
+    DetailLoadAnswer<MovieUserState> stateAnswer;
     co_await Architecture::withTaskGroup<void>([&](Architecture::TaskGroup<void>& group) -> Task<void> {
         Architecture::Executor* main = &Architecture::mainExecutor();
-        group.addTask(collectMovieLoadAnswer(moviesUseCase_().fetchDetail(movieID_, locale_), movieAnswer), main);
-        group.addTask(collectMovieLoadAnswer(playbackUseCase_().fetchMovieUserState(movieID_, locale_, false),
+        group.addTask(collectDetailLoadAnswer(moviesUseCase_().fetchDetail(movieID_, locale_), movieAnswer), main);
+        group.addTask(collectDetailLoadAnswer(playbackUseCase_().fetchMovieUserState(movieID_, locale_, false),
                                              stateAnswer),
                       main);
         isPlaybackUserStateLoading.set(true);
@@ -122,7 +90,7 @@ Task<void> MovieDetailViewModel::loadDetail()
             co_await loadContinueWatchingEntry();
         }
     } else {
-        const std::string text = thrownErrorText(stateAnswer.failure);
+        const std::string text = thrownDetailErrorText(stateAnswer.failure);
         logger_()->info([&] { return "Movie item user-state unavailable; retaining legacy collection fallback: " + text; });
         co_await loadContinueWatchingEntry();
         co_await loadRatingEntry();

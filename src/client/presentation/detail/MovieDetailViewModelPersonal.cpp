@@ -4,6 +4,7 @@
 
 #include "architecture/core/AppError.h"
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/presentation/detail/DetailLoadAnswer.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"
 
 #include <exception>
@@ -70,7 +71,7 @@ Task<void> MovieDetailViewModel::setRating(std::int64_t value)
         const std::exception_ptr failure = std::current_exception();
         currentRatingEntry.set(previous);
         ratingErrorMessage.set(AppError(failure).description());
-        const std::string text = thrownErrorText(failure);
+        const std::string text = thrownDetailErrorText(failure);
         logger_()->error([&] { return "Failed setting movie rating: " + text; });
     }
     isRatingRequestInFlight.set(false);
@@ -91,7 +92,7 @@ Task<void> MovieDetailViewModel::clearRating()
         const std::exception_ptr failure = std::current_exception();
         currentRatingEntry.set(kept);
         ratingErrorMessage.set(AppError(failure).description());
-        const std::string text = thrownErrorText(failure);
+        const std::string text = thrownDetailErrorText(failure);
         logger_()->error([&] { return "Failed clearing movie rating: " + text; });
     }
     isRatingRequestInFlight.set(false);
