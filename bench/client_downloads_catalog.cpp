@@ -104,9 +104,24 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static auto* made = new Fixture();
+    // Never destroyed (its executors may still be in use as the program ends); its folder is
+    // removed at exit.
+    static Fixture* made = [] {
+        auto* created = new Fixture();
+        std::atexit([] { fs::remove_all(made->folder); });
+        return created;
+    }();
     return *made;
 }
+
+// The reference runs first: after the measured code has run on the pool, glibc's per-thread
+// arenas left the reference's large allocations faulting in page by page (up to 30x slower).
+void BM_ReadAndParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchSupport::readAndParseFile(state, f.catalog->fileURL(), f.size);
+}
+BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogDownloads(benchmark::State& state)
 {
@@ -152,13 +167,6 @@ void BM_CatalogFileDecode(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size));
 }
 BENCHMARK(BM_CatalogFileDecode)->Unit(benchmark::kMillisecond);
-
-void BM_ReadAndParse(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    BenchSupport::readAndParseFile(state, f.catalog->fileURL(), f.size);
-}
-BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,9 +87,24 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static auto* made = new Fixture();
+    // Never destroyed (its executors may still be in use as the program ends); its folder is
+    // removed at exit.
+    static Fixture* made = [] {
+        auto* created = new Fixture();
+        std::atexit([] { fs::remove_all(made->folder); });
+        return created;
+    }();
     return *made;
 }
+
+// The reference runs first: after the measured code has run on the pool, glibc's per-thread
+// arenas left the reference's large allocations faulting in page by page (up to 30x slower).
+void BM_ReadAndParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchSupport::readAndParseFile(state, f.file, f.size);
+}
+BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 void BM_CachedHomeSnapshot(benchmark::State& state)
 {
@@ -107,13 +122,6 @@ void BM_CachedHomeSnapshot(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(f.size);
 }
 BENCHMARK(BM_CachedHomeSnapshot)->Unit(benchmark::kMillisecond);
-
-void BM_ReadAndParse(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    BenchSupport::readAndParseFile(state, f.file, f.size);
-}
-BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -159,7 +159,13 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static auto* made = new Fixture();
+    // Never destroyed (its executors may still be in use as the program ends); its folder is
+    // removed at exit.
+    static Fixture* made = [] {
+        auto* created = new Fixture();
+        std::atexit([] { fs::remove_all(made->folder); });
+        return created;
+    }();
     return *made;
 }
 
@@ -169,6 +175,15 @@ bool allRowsShown(const HomeViewModel& model)
            !model.watchlist->empty() && !model.showWatchlist->empty() && !model.recommendedMovies->empty() &&
            !model.recommendedShows->empty();
 }
+
+// The reference runs first: after the measured code has run on the pool, glibc's per-thread
+// arenas left the reference's large allocations faulting in page by page (up to 30x slower).
+void BM_ReadAndParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchSupport::readAndParseFile(state, f.file, f.size);
+}
+BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 void BM_HomeModelShowsStoredHome(benchmark::State& state)
 {
@@ -210,13 +225,6 @@ void BM_CacheReadsStoredHome(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.size));
 }
 BENCHMARK(BM_CacheReadsStoredHome)->Unit(benchmark::kMillisecond);
-
-void BM_ReadAndParse(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    BenchSupport::readAndParseFile(state, f.file, f.size);
-}
-BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -102,12 +102,7 @@ BENCHMARK(BM_StoreWholeListPage250)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter({
-        {"BM_AppendPage250", "BM_AppendPage2", 1.5},
-        {"BM_StoreWholeListPage250", "BM_AppendPage250", std::nullopt},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"BM_AppendPage250", "BM_AppendPage2", 1.5},
+                                        {"BM_StoreWholeListPage250", "BM_AppendPage250", std::nullopt}});
 }

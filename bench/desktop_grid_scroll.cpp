@@ -83,9 +83,5 @@ int main(int argc, char** argv)
         poster.fill(QColor::fromHsv((index * 37) % 360, 140, 150));
         poster.save(QDir(folder.path()).filePath(QStringLiteral("p%1.jpg").arg(index)), "JPEG");
     }
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter({{"BM_PosterCardGrid", "BM_PlainImageGrid", 1.3}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runWithRatios(argc, argv, {{"BM_PosterCardGrid", "BM_PlainImageGrid", 1.3}});
 }
