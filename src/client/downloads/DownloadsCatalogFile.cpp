@@ -3,12 +3,13 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 
-#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
 
 #include <cctype>
+#include <unordered_map>
 
 namespace Vantrel {
 
@@ -73,11 +74,96 @@ std::size_t endOfJsonValue(std::string_view text, std::size_t at) noexcept
     return text.size();
 }
 
-/// The element's text with every object key put through the catalog key rule. The text is
-/// valid JSON.
-std::string withCatalogKeys(std::string_view element)
+/// Checks a whole file without building it: one JSON document whose top level is an array, with
+/// the parser's standard limits (nesting deeper than 32 fails). Counts the array's elements.
+class CatalogShapeCheck {
+public:
+    static constexpr std::size_t max_array_size = -1;
+    static constexpr std::size_t max_object_size = -1;
+    static constexpr std::size_t max_string_size = -1;
+    static constexpr std::size_t max_key_size = -1;
+
+    bool topLevelIsArray = false;
+    std::size_t elementCount = 0;
+
+    bool on_document_begin(boost::system::error_code&) { return true; }
+    bool on_document_end(boost::system::error_code&) { return true; }
+    bool on_array_begin(boost::system::error_code&) { return open(true); }
+    bool on_array_end(std::size_t, boost::system::error_code&) { return close(); }
+    bool on_object_begin(boost::system::error_code&) { return open(false); }
+    bool on_object_end(std::size_t, boost::system::error_code&) { return close(); }
+    bool on_string_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
+    bool on_string(boost::json::string_view, std::size_t, boost::system::error_code&) { return scalar(); }
+    bool on_key_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
+    bool on_key(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
+    bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
+    bool on_int64(std::int64_t, boost::json::string_view, boost::system::error_code&) { return scalar(); }
+    bool on_uint64(std::uint64_t, boost::json::string_view, boost::system::error_code&) { return scalar(); }
+    bool on_double(double, boost::json::string_view, boost::system::error_code&) { return scalar(); }
+    bool on_bool(bool, boost::system::error_code&) { return scalar(); }
+    bool on_null(boost::system::error_code&) { return scalar(); }
+    bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
+    bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+
+private:
+    bool open(bool array)
+    {
+        if (depth_ == 0) {
+            topLevelIsArray = array;
+        } else if (depth_ == 1) {
+            ++elementCount;
+        }
+        ++depth_;
+        return true;
+    }
+    bool close()
+    {
+        --depth_;
+        return true;
+    }
+    bool scalar()
+    {
+        elementCount += depth_ == 1 ? 1 : 0;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+};
+
+/// The catalog key rule's results as quoted JSON keys, by key as written: a file repeats the
+/// same few keys in every row.
+class CatalogKeyTable {
+public:
+    const std::string& quoted(std::string_view written)
+    {
+        const auto found = quoted_.find(written);
+        if (found != quoted_.end()) {
+            return found->second;
+        }
+        std::string key;
+        if (written.find('\\') == std::string_view::npos) {
+            key.assign(written.substr(1, written.size() - 2));
+        } else {
+            key = std::string(boost::json::parse(written).as_string());
+        }
+        return quoted_.emplace(std::string(written),
+                               boost::json::serialize(boost::json::string(DownloadsCatalogFile::normalizedKey(key))))
+            .first->second;
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> quoted_;
+};
+
+/// The element's text with every object key put through the catalog key rule, written to `out`
+/// (emptied first). The text is valid JSON.
+void writeWithCatalogKeys(std::string_view element, CatalogKeyTable& keys, std::string& out)
 {
-    std::string out;
+    out.clear();
     out.reserve(element.size() + 16);
     // The open containers, innermost last: true for an object.
     std::vector<bool> inObject;
@@ -88,13 +174,7 @@ std::string withCatalogKeys(std::string_view element)
             const std::size_t end = endOfJsonString(element, i);
             const std::string_view quoted = element.substr(i, end - i);
             if (keyNext) {
-                std::string key;
-                if (quoted.find('\\') == std::string_view::npos) {
-                    key.assign(quoted.substr(1, quoted.size() - 2));
-                } else {
-                    key = std::string(boost::json::parse(quoted).as_string());
-                }
-                out += boost::json::serialize(boost::json::string(DownloadsCatalogFile::normalizedKey(key)));
+                out += keys.quoted(quoted);
                 keyNext = false;
             } else {
                 out.append(quoted);
@@ -116,7 +196,6 @@ std::string withCatalogKeys(std::string_view element)
         out.push_back(c);
         ++i;
     }
-    return out;
 }
 
 } // namespace
@@ -167,19 +246,24 @@ DownloadsCatalogContents DownloadsCatalogFile::decode(std::string_view bytes)
     if (bytes.empty()) {
         return contents;
     }
+    std::size_t elementCount = 0;
     {
-        boost::json::monotonic_resource memory;
+        boost::json::basic_parser<CatalogShapeCheck> parser(boost::json::parse_options{});
         boost::system::error_code error;
-        const boost::json::value document = boost::json::parse(bytes, error, &memory);
-        if (error) {
+        const std::size_t used = parser.write_some(false, bytes.data(), bytes.size(), error);
+        if (error || used != bytes.size()) {
             failNotACatalog("The given data was not valid JSON.");
         }
-        if (!document.is_array()) {
+        if (!parser.handler().topLevelIsArray) {
             failNotACatalog("Expected to decode Array<MediaDownload> but found another value instead.");
         }
+        elementCount = parser.handler().elementCount;
     }
     static const VantrelNetwork::JSONDecoder rowDecoder =
         VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::useDefaultKeys);
+    contents.rows.reserve(elementCount);
+    CatalogKeyTable keys;
+    std::string element;
     std::size_t at = skipJsonSpace(bytes, 0) + 1;
     for (;;) {
         at = skipJsonSpace(bytes, at);
@@ -187,11 +271,12 @@ DownloadsCatalogContents DownloadsCatalogFile::decode(std::string_view bytes)
             break;
         }
         const std::size_t end = endOfJsonValue(bytes, at);
-        const std::string_view element = bytes.substr(at, end - at);
+        const std::string_view written = bytes.substr(at, end - at);
+        writeWithCatalogKeys(written, keys, element);
         try {
-            contents.rows.push_back(rowDecoder.decode<MediaDownload>(withCatalogKeys(element)));
+            contents.rows.push_back(rowDecoder.decode<MediaDownload>(element));
         } catch (const DecodingError&) {
-            contents.keptElements.emplace_back(element);
+            contents.keptElements.emplace_back(written);
         }
         at = skipJsonSpace(bytes, end);
         if (bytes[at] == ',') {

@@ -161,13 +161,20 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::downloads
     }
     co_await Architecture::hopTo(*executor_);
     DownloadsCatalogContents contents = load(scope.ownerID);
-    std::vector<MediaDownload> visible;
+    // Sorted by reference, so each record is moved once.
+    std::vector<MediaDownload*> order;
+    order.reserve(contents.rows.size());
     for (MediaDownload& row : contents.rows) {
         if (scope.contains(row.ownerID)) {
-            visible.push_back(std::move(row));
+            order.push_back(&row);
         }
     }
-    std::ranges::stable_sort(visible, [](const MediaDownload& a, const MediaDownload& b) { return a.updatedAt > b.updatedAt; });
+    std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
+    std::vector<MediaDownload> visible;
+    visible.reserve(order.size());
+    for (MediaDownload* row : order) {
+        visible.push_back(std::move(*row));
+    }
     co_return visible;
 }
 
