@@ -576,10 +576,14 @@ TEST(KeyConversion, SnakeCaseBothWays)
     }
     const std::pair<const char*, const char*> toSnake[] = {
         {"mediaType", "media_type"}, {"userID", "user_id"}, {"myURLValue", "my_url_value"},
-        {"userIdValue", "user_id_value"}, {"url", "url"}, {"", ""},
+        {"userIdValue", "user_id_value"}, {"url", "url"}, {"", ""}, {"aBcD", "a_bc_d"},
+        {"aB", "a_b"},
     };
     for (const auto& [input, expected] : toSnake) {
         EXPECT_EQ(convertToSnakeCase(input), expected) << input;
+        // The snake-case field match writes on the stack; it must agree.
+        std::string written(2 * std::string_view(input).size(), '?');
+        EXPECT_EQ(written.substr(0, writeConvertedToSnakeCase(input, written.data())), expected) << input;
     }
     // Not an inverse: userID goes out as user_id and comes back as userId.
     EXPECT_EQ(convertFromSnakeCase(convertToSnakeCase("userID")), "userId");

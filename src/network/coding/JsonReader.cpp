@@ -162,9 +162,16 @@ const detail::JsonToken* JsonReader::memberValue(std::string_view key, std::stri
     const detail::JsonTape& tape = *context_->tape;
     const auto object = static_cast<std::uint32_t>(value_ - tape.tokens.data());
     detail::ConvertedKeys& keys = context_->convertedKeysOf(object, step_.depth);
-    const std::uint32_t member = context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames
-                                     ? keys.find(convertToSnakeCase(key))
-                                     : keys.find(key);
+    std::uint32_t member = detail::ConvertedKeys::none;
+    if (context_->keyDecodingStrategy != KeyDecodingStrategy::matchSnakeCaseFieldNames) {
+        member = keys.find(key);
+    } else if (key.size() <= 64) {
+        // Field names are short: their snake-case form is made on the stack.
+        char snakeCase[128];
+        member = keys.find(std::string_view(snakeCase, writeConvertedToSnakeCase(key, snakeCase)));
+    } else {
+        member = keys.find(convertToSnakeCase(key));
+    }
     if (member == detail::ConvertedKeys::none) {
         return nullptr;
     }

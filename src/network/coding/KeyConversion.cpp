@@ -97,18 +97,24 @@ std::size_t writeConvertedFromSnakeCase(std::string_view key, char* out) noexcep
     return static_cast<std::size_t>(at - out);
 }
 
-std::string convertToSnakeCase(std::string_view key)
+namespace {
+
+/// Hands each character of the snake-case form of `key` (not empty) to `emit`, in order.
+template <class Emit>
+void forEachSnakeCaseCharacter(std::string_view key, Emit emit)
 {
-    if (key.empty()) {
-        return {};
-    }
     // Words split on a lower-to-upper transition, and a run of capitals before a lower-case
     // letter is a word of its own ("URL" in "myURLValue").
-    struct Range {
-        std::size_t begin;
-        std::size_t end;
+    bool firstWord = true;
+    const auto word = [&](std::size_t begin, std::size_t end) {
+        if (!firstWord) {
+            emit('_');
+        }
+        firstWord = false;
+        for (std::size_t k = begin; k < end; ++k) {
+            emit(toLower(key[k]));
+        }
     };
-    std::vector<Range> words;
     std::size_t wordStart = 0;
     std::size_t searchFrom = 1;
     const std::size_t n = key.size();
@@ -120,7 +126,7 @@ std::string convertToSnakeCase(std::string_view key)
         if (upper >= n) {
             break;
         }
-        words.push_back({wordStart, upper});
+        word(wordStart, upper);
         std::size_t lower = upper;
         while (lower < n && !isLower(key[lower])) {
             ++lower;
@@ -133,24 +139,34 @@ std::string convertToSnakeCase(std::string_view key)
         if (lower == upper + 1) {
             wordStart = upper;
         } else {
-            words.push_back({upper, lower - 1});
+            word(upper, lower - 1);
             wordStart = lower - 1;
         }
         searchFrom = lower + 1;
     }
-    words.push_back({wordStart, n});
+    word(wordStart, n);
+}
 
+} // namespace
+
+std::string convertToSnakeCase(std::string_view key)
+{
     std::string result;
-    result.reserve(n + words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) {
-            result += '_';
-        }
-        for (std::size_t k = words[i].begin; k < words[i].end; ++k) {
-            result += toLower(key[k]);
-        }
+    if (key.empty()) {
+        return result;
     }
+    result.reserve(key.size() + 4);
+    forEachSnakeCaseCharacter(key, [&result](char c) { result.push_back(c); });
     return result;
+}
+
+std::size_t writeConvertedToSnakeCase(std::string_view key, char* out) noexcept
+{
+    char* at = out;
+    if (!key.empty()) {
+        forEachSnakeCaseCharacter(key, [&at](char c) { *at++ = c; });
+    }
+    return static_cast<std::size_t>(at - out);
 }
 
 } // namespace VantrelNetwork

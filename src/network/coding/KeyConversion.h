@@ -18,4 +18,8 @@ std::size_t writeConvertedFromSnakeCase(std::string_view key, char* out) noexcep
 /// Not the inverse of `convertFromSnakeCase`: "userID" encodes as "user_id", which decodes as "userId".
 std::string convertToSnakeCase(std::string_view key);
 
+/// Writes `convertToSnakeCase(key)` at `out`, which has room for `2 * key.size()` characters
+/// (the conversion at most doubles a key), and answers its length.
+std::size_t writeConvertedToSnakeCase(std::string_view key, char* out) noexcept;
+
 } // namespace VantrelNetwork
