@@ -3,15 +3,20 @@
 // addresses over three 2000x3000 JPEGs served by a separate loopback process), scrolled to its
 // end and then idle for 5 s, beside a bare Qt Quick window holding one Text. The figure is the
 // resident set of each child process at the end. Goal: the posters' window at most 150 MB.
+// While the posters' window scrolls and idles, the artwork pipeline's memory cache cost is
+// sampled every 20 ms (goal: never above 64 MiB), and its resident set is also taken as its
+// event loop starts, so the growth over the scroll shows.
 //
 // Run on demand: `desktop_window_memory` prints the two figures and their ratio. The children
 // are this program again ("--serve <folder>", "--posters <base URL>", "--bare"); their settings
 // live in a temporary folder ($XDG_CONFIG_HOME), removed at the end; without a display they draw
 // offscreen.
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/ArtworkImages.h"
+#include "poster_images.h"
 #include "shell/composition/ApplicationProcess.h"
 
 #include <QtCore/QTimer>
@@ -27,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +65,26 @@ long residentKilobytes()
 void reportAndExit()
 {
     std::printf("%ld\n", residentKilobytes());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The posters' window: the largest memory cache cost sampled, and the resident set at the start.
+std::atomic<long long> largestMemoryByteCost{0};
+long residentWhenShown = -1;
+
+Architecture::Task<void> sampleMemoryByteCost(std::shared_ptr<Vantrel::ArtworkImagePipeline> pipeline)
+{
+    const long long cost = co_await pipeline->memoryByteCost();
+    long long seen = largestMemoryByteCost.load();
+    while (cost > seen && !largestMemoryByteCost.compare_exchange_weak(seen, cost)) {
+    }
+}
+
+/// The posters' line: resident set at the end, the largest cache cost, the resident set at the start.
+void reportPostersAndExit()
+{
+    std::printf("%ld %lld %ld\n", residentKilobytes(), largestMemoryByteCost.load(), residentWhenShown);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -128,8 +154,15 @@ Window {
         return 1;
     }
     QObject::connect(engine.rootObjects().first(), SIGNAL(scrolledToEnd()), &application, SLOT(quit()));
+    QTimer::singleShot(0, [] { residentWhenShown = residentKilobytes(); });
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [] {
+        Architecture::spawnDetached(sampleMemoryByteCost(Vantrel::Desktop::sharedArtworkImagePipeline()),
+                                    &Architecture::globalExecutor());
+    });
+    sampler.start(20);
     QGuiApplication::exec();
-    QTimer::singleShot(idleMilliseconds, [] { reportAndExit(); });
+    QTimer::singleShot(idleMilliseconds, [] { reportPostersAndExit(); });
     return QGuiApplication::exec();
 }
 
@@ -190,13 +223,7 @@ std::string runChild(const std::vector<std::string>& arguments, const std::vecto
 void writePosters(const fs::path& folder)
 {
     for (int n = 0; n < 3; ++n) {
-        QImage image(2000, 3000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 2000, 3000);
-        gradient.setColorAt(0, QColor::fromHsv(n * 110, 200, 220));
-        gradient.setColorAt(1, QColor::fromHsv(n * 110 + 60, 180, 60));
-        painter.fillRect(image.rect(), gradient);
-        painter.end();
+        const QImage image = BenchSupport::gradientPoster(n * 110);
         image.save(QString::fromStdString((folder / ("poster-" + std::to_string(n) + ".jpg")).string()), "JPG", 85);
     }
 }
@@ -257,7 +284,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a child gave no figure\n");
         return 1;
     }
+    long long largestCost = 0;
+    double shownKB = 0;
+    std::sscanf(posters.c_str(), "%*f %lld %lf", &largestCost, &shownKB);
     std::printf("idle RSS, window of %d posters scrolled to its end: %.1f MB (goal: at most 150 MB)\n", posterCount, postersMB);
+    std::printf("largest artwork memory cache cost sampled: %.1f MiB (goal: never above 64 MiB)\n",
+                static_cast<double>(largestCost) / (1024.0 * 1024.0));
+    std::printf("RSS growth from the window's start to the idle end: %.1f MB\n", postersMB - shownKB / 1024.0);
     std::printf("idle RSS, bare window: %.1f MB\n", bareMB);
     std::printf("posters / bare: %.3fx\n", postersMB / bareMB);
     return 0;
