@@ -28,15 +28,16 @@ constexpr const char* referenceKey = "sameBytes";
 
 const fs::path& benchFolder()
 {
-    static const fs::path folder = [] {
+    // Never destroyed, so the removal at exit still finds it.
+    static const fs::path* folder = [] {
         std::string pattern = (fs::temp_directory_path() / "vantrel-outbox-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             std::abort();
         }
-        std::atexit([] { fs::remove_all(benchFolder()); });
-        return fs::path(pattern);
+        std::atexit([] { fs::remove_all(*folder); });
+        return new fs::path(pattern);
     }();
-    return folder;
+    return *folder;
 }
 
 boost::uuids::uuid numberedID(std::uint32_t number, std::uint8_t kind)
