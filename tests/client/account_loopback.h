@@ -76,4 +76,19 @@ private:
     std::shared_ptr<VantrelNetwork::NetworkClient> authenticated_;
 };
 
+/// A client of a loopback port that was just free: nothing listens there.
+inline std::shared_ptr<VantrelNetwork::NetworkClient> closedPortClient()
+{
+    std::string closed;
+    {
+        Testing::FakeServer server;
+        closed = server.baseURL();
+    }
+    return std::make_shared<VantrelNetwork::URLSessionNetworkClient>(
+        VantrelNetwork::URL(closed), std::make_shared<CurlURLSession>(),
+        VantrelNetwork::URLSessionNetworkClient::RequestInterceptors{},
+        VantrelNetwork::URLSessionNetworkClient::ResponseInterceptors{}, std::nullopt,
+        std::make_shared<VantrelNetwork::NullLogger>(), VantrelNetwork::HTTPHeaders{}, nullptr, "1");
+}
+
 } // namespace Vantrel::AccountTesting

@@ -3,6 +3,7 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Continuation.h"
 #include "client/app/AppVersion.h"
+#include "client/presentation/downloads/MacDownloadPlaybackRequestFactory.h"
 #include "client/session/SessionStorage.h"
 #include "client/support/RandomUUID.h"
 #include "network/core/URLError.h"
@@ -920,6 +921,16 @@ void MacApplicationModel::play(MacPlaybackRequest request, std::vector<MacPlayba
         }
     });
     playback->play(std::move(request), std::move(upNext));
+}
+
+void MacApplicationModel::playDownload(const MediaDownload& download,
+                                       const std::shared_ptr<MacWindowModeling>& originatingWindow)
+{
+    std::optional<MacPlaybackRequest> request = MacDownloadPlaybackRequestFactory::request(download);
+    if (!request) {
+        return;
+    }
+    play(std::move(*request), {}, originatingWindow, MacContentRoute::downloads());
 }
 
 void MacApplicationModel::consumeReturnRoute(MacWindowModeling& window)

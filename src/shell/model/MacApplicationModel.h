@@ -159,6 +159,9 @@ public:
     // Playback hand-off.
     void play(MacPlaybackRequest request, std::vector<MacPlaybackRequest> upNext,
               const std::shared_ptr<MacWindowModeling>& originatingWindow, std::optional<MacContentRoute> returnRoute);
+    /// Plays the downloaded file with nothing up next, returning to the downloads screen; a
+    /// download without a playable file plays nothing.
+    void playDownload(const MediaDownload& download, const std::shared_ptr<MacWindowModeling>& originatingWindow);
     /// Opens the pending return route in a window.
     void consumeReturnRoute(MacWindowModeling& window);
 

@@ -6,6 +6,7 @@
 
 #include "architecture/presentation/Observable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -31,22 +32,22 @@ struct MacLiveTVBrowseSelection {
     }
 };
 
-/// Once retired, saves into it are ignored and it reads as empty.
+class DownloadsViewModel;
+
+/// The downloads screen's collapsed episode groups, carried from one visit to the next. Once
+/// retired, it keeps nothing and does nothing.
 class MacDownloadBrowseSelection {
 public:
+    /// Groups kept at most; beyond that the ids that sort last are dropped.
+    static constexpr std::size_t maximumCollapsedIDs = 256;
+
     bool isRetired() const noexcept { return retired_; }
-    const std::set<std::string>& collapsedGroups() const noexcept { return collapsed_; }
-    void setCollapsed(const std::string& group, bool collapsed)
-    {
-        if (retired_) {
-            return;
-        }
-        if (collapsed) {
-            collapsed_.insert(group);
-        } else {
-            collapsed_.erase(group);
-        }
-    }
+    const std::set<std::string>& collapsedIDs() const noexcept { return collapsed_; }
+    /// Keeps the first 256 ids in ascending order.
+    void save(const std::set<std::string>& ids);
+    /// Brings the model's collapsed groups to the kept ones: one toggle action, submitted in
+    /// ascending order, for each id in which the two differ.
+    void restore(DownloadsViewModel& model) const;
     void retire()
     {
         retired_ = true;

@@ -263,17 +263,7 @@ TEST(StatusUseCaseTest, LogsTheCheckAndThrowsNetworkErrorsAsThemselves)
 
 TEST(StatusUseCaseTest, AnUnreachableServerFailsWithTheNetworkErrorItself)
 {
-    // A port that was just free: nothing listens there.
-    std::string closed;
-    {
-        Testing::FakeServer server;
-        closed = server.baseURL();
-    }
-    auto client = std::make_shared<VantrelNetwork::URLSessionNetworkClient>(
-        VantrelNetwork::URL(closed), std::make_shared<CurlURLSession>(),
-        VantrelNetwork::URLSessionNetworkClient::RequestInterceptors{},
-        VantrelNetwork::URLSessionNetworkClient::ResponseInterceptors{}, std::nullopt,
-        std::make_shared<VantrelNetwork::NullLogger>(), VantrelNetwork::HTTPHeaders{}, nullptr, "1");
+    const auto client = AccountTesting::closedPortClient();
     CatalogTesting::MainLoop main;
     auto logger = std::make_shared<AccountTesting::RecordingLogger>();
     const StatusUseCase useCase(

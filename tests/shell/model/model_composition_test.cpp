@@ -3,6 +3,9 @@
 
 #include "shell/model/model_test_support.h"
 
+#include "client/downloads/download_fixtures.h"
+#include "client/presentation/downloads/MacDownloadPlaybackRequestFactory.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -276,6 +279,35 @@ TEST(MacApplicationModelHandOffTest, PlayingIsRefusedWhileBusyFromAClosedWindowO
     h.run(h.model->signOut());
     h.model->play(playbackRequest("signed out"), {}, window, std::nullopt);
     EXPECT_TRUE(playback.plays.empty());
+}
+
+TEST(MacApplicationModelHandOffTest, ADownloadPlaysItsFileAndComesBackToTheDownloads)
+{
+    Composed h;
+    auto window = h.signedInAndActive();
+    auto& playback = *h.playbacks.back();
+    MediaDownload movie = DownloadTesting::record("m", MediaDownloadAsset::movie(DownloadTesting::movieID),
+                                                  MediaDownloadState::downloaded, DownloadTesting::at(100));
+    movie.localFilePath = "/files/movie.mp4";
+    MediaDownload season = movie;
+    season.asset = MediaDownloadAsset::season(DownloadTesting::showID, 1);
+
+    h.model->playDownload(season, window); // no request: nothing
+    EXPECT_TRUE(playback.plays.empty());
+    h.model->playDownload(movie, window);
+    ASSERT_EQ(playback.plays.size(), 1u);
+    EXPECT_EQ(playback.plays[0], *MacDownloadPlaybackRequestFactory::request(movie));
+    EXPECT_TRUE(playback.upNexts[0].empty());
+    playback.finish();
+    const std::string generation = std::to_string(h.model->generation().get());
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"open:downloads:" + generation, "refresh"}));
+
+    auto closed = h.attachWindow();
+    closed->close();
+    h.model->playDownload(movie, closed);
+    h.run(h.model->signOut());
+    h.model->playDownload(movie, window);
+    EXPECT_EQ(playback.plays.size(), 1u);
 }
 
 TEST(MacApplicationModelHandOffTest, AClosedWindowLeavesTheRouteForTheNextWindow)

@@ -100,7 +100,7 @@ TEST_F(StoreTest, FeatureModelsAreMadeOnceAndRetiredInOrderByKind)
     store->model<PollingModel>("requests", maker<PollingModel>("requests"));
     store->model<AdminModel>("admin", maker<AdminModel>("admin"));
     store->homeBrowseSelection().trendingIndex.set(3);
-    store->downloadBrowseSelection().setCollapsed("group", true);
+    store->downloadBrowseSelection().save({"group"});
     home.reset();
 
     store->invalidate();
@@ -117,7 +117,7 @@ TEST_F(StoreTest, FeatureModelsAreMadeOnceAndRetiredInOrderByKind)
     EXPECT_EQ(std::count(log->begin(), log->end(), "home.released"), 1);
     EXPECT_EQ(store->homeBrowseSelection().trendingIndex.get(), 0);
     EXPECT_TRUE(store->downloadBrowseSelection().isRetired());
-    EXPECT_TRUE(store->downloadBrowseSelection().collapsedGroups().empty());
+    EXPECT_TRUE(store->downloadBrowseSelection().collapsedIDs().empty());
     onMain([&] { store->retainDetails({MacContentRoute::person(1)}); });
     EXPECT_TRUE(store->isInvalidated());
 }

@@ -1,0 +1,35 @@
+#include "shell/window/MacBrowseSelections.h"
+
+#include "client/presentation/downloads/DownloadsViewModel.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace Vantrel {
+
+void MacDownloadBrowseSelection::save(const std::set<std::string>& ids)
+{
+    if (retired_) {
+        return;
+    }
+    // A set is already in ascending order.
+    auto end = ids.begin();
+    std::advance(end, std::min(ids.size(), maximumCollapsedIDs));
+    collapsed_ = std::set<std::string>(ids.begin(), end);
+}
+
+void MacDownloadBrowseSelection::restore(DownloadsViewModel& model) const
+{
+    if (retired_) {
+        return;
+    }
+    std::vector<std::string> differing;
+    std::set_symmetric_difference(collapsed_.begin(), collapsed_.end(), model.collapsedEpisodeGroupIDs->begin(),
+                                  model.collapsedEpisodeGroupIDs->end(), std::back_inserter(differing));
+    for (std::string& id : differing) {
+        model.submitAction(DownloadsAction::toggleEpisodeGroup(std::move(id)));
+    }
+}
+
+} // namespace Vantrel
