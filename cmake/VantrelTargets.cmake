@@ -113,6 +113,16 @@ function(vantrel_unity_sources out name)
   set(${out} ${groups} PARENT_SCOPE)
 endfunction()
 
+# vantrel_qt_unity(<target>)
+# A Qt target (moc, QML modules) in unity groups with VANTREL_UNITY_BUILD: CMake's own grouping,
+# which leaves out the generated sources and keeps the moc files the sources include working.
+# Groups follow the target's source order, so the same rule holds: file-local names must differ.
+function(vantrel_qt_unity name)
+  if(VANTREL_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
+  endif()
+endfunction()
+
 # vantrel_precompile_headers(<target> [<header>...])
 # Without headers the target reuses the shared precompiled header; with them (the Qt targets) it
 # gets its own of the system headers and these.

@@ -1,4 +1,6 @@
 #include "SampleScreen.h"
+
+#include "TestHosts.h"
 #include "support/quick/QuickHarness.h"
 
 #include "desktop/lifecycle/ActionObserverScope.h"
@@ -19,8 +21,8 @@ using sample::RecordingObserver;
 using sample::SampleViewModel;
 using testing::ElementsAre;
 
-const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
-const QUrl samplePage(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SamplePage.qml"));
+using TestHosts::stackHost;
+using TestHosts::samplePage;
 
 QQuickItem* push(QQuickItem* host, SampleScreen& screen)
 {

@@ -1,5 +1,7 @@
 #include "support/quick/QuickHarness.h"
 
+#include "TestHosts.h"
+
 #include "desktop/views/ModalHostBinding.h"
 
 #include <QtQuick/QQuickItem>
@@ -13,7 +15,7 @@ namespace {
 
 using namespace Architecture;
 
-const QUrl sheetHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SheetHost.qml"));
+using TestHosts::sheetHost;
 const QUrl sheetPage(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SheetPage.qml"));
 
 TEST(ModalSheet, FollowsThePresentedRouteAndEachDismissalRunsTheHandlerOnce)

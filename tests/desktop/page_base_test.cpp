@@ -1,4 +1,6 @@
 #include "SampleScreen.h"
+
+#include "TestHosts.h"
 #include "support/quick/QuickHarness.h"
 
 #include "desktop/app/ViewEnvironment.h"
@@ -29,10 +31,10 @@ using Vantrel::Desktop::ModalHost;
 using Vantrel::Desktop::NavigationPage;
 using Vantrel::Desktop::ViewEnvironment;
 
-const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
+using TestHosts::stackHost;
 const QUrl loaderHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/LoaderHost.qml"));
-const QUrl sheetHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SheetHost.qml"));
-const QUrl samplePage(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/SamplePage.qml"));
+using TestHosts::sheetHost;
+using TestHosts::samplePage;
 
 void call(QQuickItem* host, const char* function, QVariant argument = {})
 {

@@ -1,4 +1,6 @@
 #include "SampleScreen.h"
+
+#include "TestHosts.h"
 #include "support/quick/QuickHarness.h"
 
 #include "desktop/app/ViewEnvironment.h"
@@ -26,7 +28,7 @@ using Vantrel::MacPageRefreshTarget;
 using Vantrel::Desktop::FocusedWindowValues;
 using Vantrel::Desktop::ViewEnvironment;
 
-const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
+using TestHosts::stackHost;
 
 /// Pushes a page showing `screen` without running events (the page is activated at once).
 void pushNow(QQuickItem* host, SampleScreen& screen)

@@ -1,4 +1,6 @@
 #include "SampleScreen.h"
+
+#include "TestHosts.h"
 #include "support/quick/QuickHarness.h"
 
 #include "shell/window/MacFeatureStore.h"
@@ -87,7 +89,7 @@ namespace {
 using sample::SampleAction;
 using Vantrel::Desktop::ModelOwnership;
 
-const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
+using TestHosts::stackHost;
 
 void callPage(QQuickItem* host, const char* function, SampleScreen* screen = nullptr)
 {

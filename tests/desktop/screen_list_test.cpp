@@ -1,4 +1,6 @@
 #include "SampleScreen.h"
+
+#include "TestHosts.h"
 #include "support/quick/QuickHarness.h"
 
 #include "architecture/presentation/Identifiers.h"
@@ -24,7 +26,7 @@ using sample::SampleCatalogPage;
 using sample::SampleRow;
 using sample::SampleViewModel;
 
-const QUrl stackHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StackHost.qml"));
+using TestHosts::stackHost;
 
 /// Three pages: two titles, then a title and one without an id, then one title.
 class FakeCatalog final : public SampleCatalog {

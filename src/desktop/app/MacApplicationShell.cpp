@@ -30,7 +30,7 @@ Architecture::Task<void> signInThenReport(std::shared_ptr<MacApplicationAccess> 
 {
     co_await application->login(std::move(email), std::move(password));
     if (shell) {
-        emit shell->signInFinished(application->isAuthenticated());
+        Q_EMIT shell->signInFinished(application->isAuthenticated());
     }
 }
 

@@ -88,7 +88,7 @@ ProfileScreen::ProfileScreen(std::shared_ptr<ProfileViewModel> model, Inputs inp
       camera_(std::make_unique<ProfileCameraPicker>())
 {
     setPageRefresh(ProfileAction::refresh());
-    preparingWatch_ = preparation_->isPreparing().observe([this](bool) { emit isPreparingChanged(); });
+    preparingWatch_ = preparation_->isPreparing().observe([this](bool) { Q_EMIT isPreparingChanged(); });
     if (sessionStore_) {
         accountWatch_ = sessionStore_->session().observe(
             [this, shown = currentOwner()](const std::optional<UserSession>& session) mutable {
@@ -196,7 +196,7 @@ void ProfileScreen::setImageError(QString text)
 {
     if (text != imageError_) {
         imageError_ = std::move(text);
-        emit imageErrorChanged();
+        Q_EMIT imageErrorChanged();
     }
 }
 
@@ -296,7 +296,7 @@ Task<void> ProfileScreen::preparePayload(std::function<ProfileImagePayload()> lo
 void ProfileScreen::resetPhotoWork()
 {
     preparation_->cancel();
-    emit photoWorkReset();
+    Q_EMIT photoWorkReset();
     camera_->cancel();
 }
 

@@ -115,7 +115,7 @@ public:
             return;
         }
         finishedCount.fetch_add(1, std::memory_order_relaxed);
-        emit finished();
+        Q_EMIT finished();
     }
 
     /// Stores the outcome unless one is there, and finishes from the response's own thread

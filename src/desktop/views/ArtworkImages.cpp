@@ -70,7 +70,7 @@ void ArtworkImages::markFailed(const QString& url)
         sharedReloadCenter().markFailed(*parsed);
     }
     ++failureRevision_;
-    emit failuresChanged();
+    Q_EMIT failuresChanged();
 }
 
 void ArtworkImages::markSucceeded(const QString& url)
@@ -79,7 +79,7 @@ void ArtworkImages::markSucceeded(const QString& url)
         sharedReloadCenter().markSucceeded(*parsed);
     }
     ++failureRevision_;
-    emit failuresChanged();
+    Q_EMIT failuresChanged();
 }
 
 bool ArtworkImages::endedCancelled(const QUrl& source) const

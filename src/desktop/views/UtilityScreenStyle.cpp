@@ -43,7 +43,7 @@ QColor UtilityScreenStyle::borderColor()
 bool UtilityScreenStyle::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
-        emit paletteChanged();
+        Q_EMIT paletteChanged();
     }
     return QObject::eventFilter(watched, event);
 }
