@@ -30,6 +30,7 @@
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
+#include "client/downloads/DownloadTransferCoordinator.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/downloads/URLSessionDownloadFileDownloader.h"
@@ -195,6 +196,12 @@ Task<VantrelNetwork::URL> downloadBaseURL(APIConfiguration configuration)
 std::function<Task<std::optional<UUID>>()> sessionIdentity(const std::shared_ptr<SessionStorage>& storage)
 {
     return [storage] { return signedInUser(storage); };
+}
+
+/// New downloads wake the transfer coordinator, reached through the relay it is installed in.
+Task<void> announceDownloadTransferWork(std::shared_ptr<DownloadTransferStopRelay> relay)
+{
+    co_await relay->workDidBecomeAvailable();
 }
 
 } // namespace
@@ -416,14 +423,27 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
     const RecommendationsUseCase recommendationsUseCase(recommendationsRepository, reportingLogger);
     const WatchlistUseCase watchlistUseCase(watchlistRepository, reportingLogger);
-    // One downloads use case: its copies share the transfer gate. Nothing is told of new work
-    // until the transfer coordinator exists.
+    // One downloads use case: its copies share the transfer gate. New work wakes the transfer
+    // coordinator through the stop relay.
     DownloadsUseCase::Dependencies downloadsDependencies;
     downloadsDependencies.repository = downloadsRepository;
     downloadsDependencies.catalogRepository = downloadsCatalog;
     downloadsDependencies.logger = reportingLogger;
     downloadsDependencies.ownerIDProvider = sessionIdentity(storage);
+    downloadsDependencies.transferWorkAvailable = [relay = relays.downloadTransferStop] {
+        return announceDownloadTransferWork(relay);
+    };
     auto downloadsUseCase = std::make_shared<DownloadsUseCase>(std::move(downloadsDependencies));
+    // The one transfer coordinator: polls every 5 s while there is work, slowing to 60 s while
+    // there is none. The relay lets the identity hooks and the use case reach it.
+    DownloadTransferCoordinator::Configuration coordinatorConfiguration;
+    coordinatorConfiguration.operations = DownloadTransferOperations::over(*downloadsUseCase);
+    coordinatorConfiguration.logger = reportingLogger;
+    coordinatorConfiguration.clock = clock;
+    coordinatorConfiguration.pollingInterval = std::chrono::seconds(5);
+    coordinatorConfiguration.retryInterval = std::chrono::seconds(60);
+    auto downloadTransferCoordinator = DownloadTransferCoordinator::make(std::move(coordinatorConfiguration));
+    relays.downloadTransferStop->install(downloadTransferCoordinator);
 
     // 26. Registrations.
     Architecture::DependencyContainer container;
@@ -453,6 +473,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<DownloadsCatalogRepositoryKey>(downloadsCatalog);
     container.register_<DownloadsRepositoryKey>(downloadsRepository);
     container.register_<DownloadsUseCaseKey>(downloadsUseCase);
+    container.register_<DownloadTransferCoordinatorKey>(downloadTransferCoordinator);
     container.register_<StatusUseCaseKey>(statusUseCase);
     container.register_<PlaybackUseCaseKey>(playbackUseCase);
     container.register_<RatingsRepositoryKey>(ratingsRepository);

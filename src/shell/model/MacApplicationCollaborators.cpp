@@ -4,25 +4,13 @@
 #include "platform/playback/MacAVPlayerDriver.h"
 #include "platform/playback/LinuxPlaybackSleepObserver.h"
 #include "shell/model/MacConnectionCheckModel.h"
+#include "shell/model/MacDownloadTransferLifecycle.h"
 #include "shell/model/MacPlaybackPresentation.h"
 #include "shell/services/MacPlaybackServicesLive.h"
 
 namespace Vantrel {
 
-using Architecture::Task;
-using Architecture::TaskHandle;
-
 namespace {
-
-Task<void> nothing()
-{
-    co_return;
-}
-
-TaskHandle<void> finishedTask()
-{
-    return Architecture::spawnImmediately(nothing(), &Architecture::mainExecutor());
-}
 
 /// The application's playback coordinator as the model drives it.
 class ApplicationPlaybackCoordinator final : public MacPlaybackCoordinating {
@@ -76,17 +64,6 @@ std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(
     return std::make_shared<ApplicationPlaybackCoordinator>(std::move(coordinator));
 }
 
-class IdleDownloadTransferLifecycle final : public MacDownloadTransferLifecycling {
-public:
-    TaskHandle<void> scheduleActivation(UUID, UUID, std::shared_ptr<DownloadTransferCoordinating>) override
-    {
-        return finishedTask();
-    }
-    TaskHandle<void> scheduleStop(UUID, std::optional<UUID>) override { return finishedTask(); }
-    Task<void> resumePendingDownloads(UUID, UUID) override { co_return; }
-    TaskHandle<void> shutdown() override { return finishedTask(); }
-};
-
 } // namespace
 
 MacApplicationCollaborators MacApplicationCollaborators::standard() { return standard(nullptr); }
@@ -98,7 +75,7 @@ MacApplicationCollaborators MacApplicationCollaborators::standard(std::shared_pt
         [presentation](const AppEnvironment& environment) {
             return makeApplicationPlaybackCoordinator(environment, presentation);
         },
-        [] { return std::make_shared<IdleDownloadTransferLifecycle>(); },
+        [] { return MacDownloadTransferLifecycle::make(); },
         std::make_shared<Architecture::SystemClock>(),
     };
 }

@@ -28,8 +28,8 @@ struct MacApplicationCollaborators {
 
     /// The application's own: the system clock, the server connection check
     /// (`MacConnectionCheckModel`), a playback coordinator over the composition's playback
-    /// services (made anew for every composition) and, until the downloads area provides its
-    /// own, an inert stand-in (a lifecycle whose every task is already finished).
+    /// services (made anew for every composition) and the download transfer lifecycle
+    /// (`MacDownloadTransferLifecycle`).
     static MacApplicationCollaborators standard();
     /// The same, with every coordinator playing in a window of `presentation` (none: mpv shows
     /// a window of its own).

@@ -3,13 +3,18 @@
 #include "architecture/di/DependencyKeys.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/domain/entities/account/UserSession.h"
+#include "client/downloads/DownloadTransferCoordinator.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/support/SHA256.h"
+#include "client/usecases/DownloadsUseCase.h"
 #include "shell/composition/composition_world.h"
 #include "support/ScopedEnvironmentVariable.h"
 
+#include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Vantrel {
 namespace {
@@ -99,6 +104,53 @@ TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndItsDownloaderPlac
             return logged.find(line) != std::string::npos;
         })) << line;
     }
+}
+
+TEST(DownloadsWiringTest, NewDownloadsWakeTheCompositionsCoordinatorWhichPollsTheirJobsUntilSignOutStopsIt)
+{
+    World world;
+    const std::string job =
+        R"({"job_id":"j-1","status":"queued","type":"movie","movie_id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"})";
+    world.server.on("POST", "/api/downloads/jobs", Testing::ScriptedReply::json(job));
+    world.server.on("GET", "/api/downloads/jobs/j-1", Testing::ScriptedReply::json(job));
+    const AppEnvironment environment = world.bootstrap();
+    const auto coordinator = std::dynamic_pointer_cast<DownloadTransferCoordinator>(
+        environment.container.resolve<DownloadTransferCoordinatorKey>());
+    ASSERT_NE(coordinator, nullptr);
+    const auto stopLines = [&] {
+        world.run(environment.container.resolve<Architecture::LoggerKey>()->flush());
+        const auto lines = world.console->snapshot();
+        return std::ranges::count_if(lines, [](const std::string& line) {
+            return line.find("OFFDL coordinator_stop") != std::string::npos;
+        });
+    };
+    const auto jobPolls = [&] {
+        const auto requests = world.server.requests();
+        return std::ranges::count_if(requests, [](const auto& request) {
+            return request.method == "GET" && request.path == "/api/downloads/jobs/j-1";
+        });
+    };
+
+    // The sign-in's identity hook stops the coordinator through the relay it is installed in.
+    boost::uuids::uuid id{};
+    id.data[0] = 0xD2;
+    ASSERT_TRUE(world.run(environment.sessionStorage->setSession(
+        UserSession(User(id, "ada@example.com", std::nullopt, false, std::nullopt, std::nullopt, std::nullopt),
+                    TokenEnvelope("A", std::nullopt), TokenEnvelope("R", std::nullopt)))));
+    EXPECT_EQ(stopLines(), 1);
+
+    // A new download wakes it: its first pass asks the server about the job.
+    const std::shared_ptr<DownloadsUseCase> useCase = environment.container.resolve<DownloadsUseCaseKey>();
+    world.run(useCase->createMovieDownload(boost::uuids::string_generator()("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"), DownloadSelection{"v", {"a"}, {}}));
+    ASSERT_TRUE(world.loop.runUntil([&] { return jobPolls() >= 1; }));
+
+    // Signing out stops it before the catalog changes owner; it polls no more.
+    ASSERT_TRUE(world.run(environment.sessionStorage->clear()));
+    EXPECT_EQ(stopLines(), 2);
+    const auto polled = jobPolls();
+    world.loop.runUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(jobPolls(), polled);
+    world.run(coordinator->stop());
 }
 
 } // namespace
