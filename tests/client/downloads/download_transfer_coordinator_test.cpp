@@ -8,6 +8,7 @@
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "client/account_test_support.h"
+#include "client/downloads/DownloadReadyFileTransferGate.h"
 #include "client/downloads/DownloadTransferCoordinator.h"
 #include "client/downloads/download_fixtures.h"
 #include "network/core/NetworkError.h"
@@ -115,9 +116,18 @@ public:
     Task<MediaDownload> downloadReadyFile(std::string id) override
     {
         co_await enter("file", "file:" + id);
+        if (gate) {
+            co_return co_await gate->run(id, DownloadReadyFileTransferOperation::fileTransfer,
+                                         [this, id] { return transferFile(id); });
+        }
+        co_return co_await transferFile(id);
+    }
+    Task<MediaDownload> transferFile(std::string id)
+    {
         if (insideFile) {
             co_await insideFile(id);
         }
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         MediaDownload* row = find(id);
         row->state = MediaDownloadState::downloaded;
         co_return *row;
@@ -161,6 +171,8 @@ public:
     std::map<std::string, MediaDownloadState> becomes;
     std::exception_ptr catalogFailure;
     std::function<Task<void>(std::string)> insideFile;
+    /// File transfers pass this gate when set.
+    std::shared_ptr<DownloadReadyFileTransferGate> gate;
 
 private:
     Task<void> enter(std::string kind, std::string call)
@@ -546,6 +558,49 @@ TEST(DownloadTransferCoordinator, AStopFromInsideAPassReturnsWithoutWaitingForIt
     world.loop.runUntilIdle();
     EXPECT_EQ(world.clock->sleeperCount(), 0u);
     EXPECT_EQ(world.operations->count("cancelAll"), 2);
+}
+
+TEST(DownloadTransferCoordinator, ASignOutFromInsideAGatedTransferStopsWithoutWaitingForItself)
+{
+    for (const bool manualRetry : {false, true}) {
+        SCOPED_TRACE(manualRetry ? "the user's retry, with a pass waiting at the gate" : "a pass's transfer");
+        CoordinatorWorld world;
+        auto gate = std::make_shared<DownloadReadyFileTransferGate>();
+        world.operations->gate = gate;
+        world.operations->rows = {row("r", MediaDownloadState::readyToDownload)};
+        bool stopped = false;
+        const auto signOut = [&]() -> Task<void> {
+            co_await world.coordinator->stop();
+            stopped = true;
+        };
+        Architecture::TaskHandle<MediaDownload> retry;
+        auto retryHold = std::make_shared<Hold>();
+        if (manualRetry) {
+            retry = Architecture::spawn(
+                gate->run("r", DownloadReadyFileTransferOperation::fileTransfer,
+                          [&, retryHold]() -> Task<MediaDownload> {
+                              co_await retryHold->pass();
+                              co_await signOut();
+                              co_return row("r", MediaDownloadState::downloaded);
+                          }),
+                &world.loop);
+            ASSERT_TRUE(world.runUntil([&] { return retryHold->arrivals == 1; }));
+            world.run(world.coordinator->start());
+            ASSERT_TRUE(world.runUntil([&] { return world.operations->count("file:r") == 1; }));
+            retryHold->open();
+        } else {
+            world.operations->insideFile = [&](std::string) { return signOut(); };
+            world.run(world.coordinator->start());
+        }
+        EXPECT_TRUE(world.loop.runUntil([&] { return stopped; }, 2s));
+        if (retry.valid()) {
+            world.run(retry.value());
+        }
+        world.loop.runUntil([&] { return world.clock->sleeperCount() == 0; }, 2s);
+        EXPECT_EQ(world.clock->sleeperCount(), 0u);
+        EXPECT_TRUE(std::ranges::none_of(world.operations->calls,
+                                         [](const std::string& call) { return call.starts_with("markFailed"); }));
+    }
 }
 
 } // namespace Vantrel::DownloadTransferCoordinatorTests
