@@ -197,4 +197,69 @@ TEST(DownloadTransferLifecycle, TheApplicationsCollaboratorsMakeIt)
     EXPECT_NE(std::dynamic_pointer_cast<MacDownloadTransferLifecycle>(lifecycle), nullptr);
 }
 
+/// The application model over compositions that each register a recording coordinator
+/// ("c0", "c1", … in the order made), driving the real lifecycle.
+struct ModelWithLifecycle : ModelTesting::Harness {
+    std::vector<std::shared_ptr<RecordingCoordinator>> coordinators;
+
+    ModelWithLifecycle()
+    {
+        composed = true;
+        downloadLifecycle = MacDownloadTransferLifecycle::make();
+        makeCoordinator = [this] {
+            coordinators.push_back(
+                std::make_shared<RecordingCoordinator>("c" + std::to_string(coordinators.size()), log));
+            return coordinators.back();
+        };
+    }
+    /// Where `entry` stands in the log (its `occurrence`-th appearance); the log's size when absent.
+    std::size_t position(const std::string& entry, int occurrence = 1) const
+    {
+        int seen = 0;
+        for (std::size_t index = 0; index < log->size(); ++index) {
+            if ((*log)[index] == entry && ++seen == occurrence) {
+                return index;
+            }
+        }
+        return log->size();
+    }
+};
+
+TEST(DownloadTransferLifecycle, TheApplicationModelRunsOneCoordinatorForTheSignedInAccountAndStopsItInTime)
+{
+    ModelWithLifecycle h;
+    h.startModel(ModelTesting::session(1));
+    h.until([&] { return h.position("c0.resume.end") < h.log->size(); });
+    EXPECT_LT(h.position("c0.start.end"), h.position("c0.resume"));
+
+    // Signing out stops the coordinator while the storage still holds the account.
+    h.storageWriteLatch->close();
+    TaskHandle<void> signOut = h.begin(h.model->signOut());
+    h.until([&] { return h.storageWriteLatch->waiting() == 1; });
+    h.idle();
+    EXPECT_LT(h.position("c0.stop.end"), h.log->size());
+    h.storageWriteLatch->open();
+    h.until([&] { return signOut.isFinished(); });
+
+    // A change of server: the old composition's coordinator has stopped before the new one
+    // starts for the account signed in there.
+    h.run(h.model->selectEnvironment(EnvironmentOption::localProduction));
+    h.run(h.model->login("me@example.com", "pw"));
+    h.until([&] { return h.position("c1.resume.end") < h.log->size(); });
+    ASSERT_EQ(h.coordinators.size(), 2u);
+    EXPECT_LT(h.position("c0.stop.end", 1), h.position("c1.start"));
+    EXPECT_EQ(h.position("c0.start", 2), h.log->size()) << "the old server's coordinator started only once";
+
+    // Quitting while the coordinator's stop stalls still ends within ten seconds.
+    h.coordinators[1]->stopLatch.close();
+    TaskHandle<void> termination = h.begin(h.model->prepareForTermination());
+    h.until([&] { return h.position("c1.stop") < h.log->size(); });
+    h.advance(std::chrono::milliseconds(9'999));
+    EXPECT_FALSE(termination.isFinished());
+    h.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(termination.isFinished());
+    h.coordinators[1]->stopLatch.open();
+    h.idle();
+}
+
 } // namespace Vantrel::DownloadTransferLifecycleTests

@@ -397,6 +397,10 @@ struct Harness {
     std::shared_ptr<MacQualificationTokenStore> compositionKeychain = std::make_shared<MacQualificationTokenStore>();
     std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
     std::shared_ptr<DownloadTransferCoordinating> coordinator = std::make_shared<NoopDownloadTransferCoordinator>();
+    /// When set, each composition registers a coordinator of its own, made here, instead.
+    std::function<std::shared_ptr<DownloadTransferCoordinating>()> makeCoordinator;
+    /// When set, the model drives this lifecycle instead of the recording one.
+    std::shared_ptr<MacDownloadTransferLifecycling> downloadLifecycle;
     std::vector<std::shared_ptr<const AppEnvironment>> environments;
 
     APIConfiguration serverConfiguration() const { return APIConfiguration(VantrelNetwork::URL(server.baseURL())); }
@@ -420,7 +424,7 @@ struct Harness {
         if (!realTelemetry) {
             environment.container.register_<SessionTelemetryReporterKey>(reporter);
         }
-        environment.container.register_<DownloadTransferCoordinatorKey>(coordinator);
+        environment.container.register_<DownloadTransferCoordinatorKey>(makeCoordinator ? makeCoordinator() : coordinator);
         environments.push_back(std::make_shared<const AppEnvironment>(std::move(environment)));
         return environments.back();
     }
@@ -499,7 +503,9 @@ struct Harness {
                 playbacks.push_back(std::make_shared<RecordingPlayback>(log));
                 return playbacks.back();
             },
-            [this] { return downloads; },
+            [this]() -> std::shared_ptr<MacDownloadTransferLifecycling> {
+                return downloadLifecycle ? downloadLifecycle : downloads;
+            },
             clock,
         };
     }
