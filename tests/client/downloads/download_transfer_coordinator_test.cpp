@@ -61,12 +61,13 @@ private:
 
 /// The use case's operations over a list of records, recording every call ("downloads",
 /// "job:<id>", "batch:<id>", "reconcile:<id>", "file:<id>", "markFailed:<id>:<text>",
-/// "cancelAll"). Each call first moves to the main loop, so the test's state is touched there
+/// "cancelAll"). Each call moves to the main loop first, so the test's state is touched there
 /// only; a call whose kind has a hold waits at it.
 class RecordingOperations final : public DownloadTransferOperations {
 public:
     Task<std::vector<MediaDownload>> downloads() override
     {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         co_await enter("downloads", "downloads");
         if (catalogFailure) {
             std::rethrow_exception(catalogFailure);
@@ -85,11 +86,13 @@ public:
     }
     Task<DownloadPreparationJob> refreshJob(std::string jobID) override
     {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         co_await enter("job", "job:" + jobID);
         co_return answer(jobID);
     }
     Task<DownloadBatch> refreshBatch(std::string batchID) override
     {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         co_await enter("batch", "batch:" + batchID);
         if (const auto failure = failures.find(batchID); failure != failures.end()) {
             std::rethrow_exception(failure->second);
@@ -104,6 +107,7 @@ public:
     }
     Task<MediaDownload> reconcilePendingFileTransfer(std::string id) override
     {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         co_await enter("reconcile", "reconcile:" + id);
         if (const auto failure = failures.find(id); failure != failures.end()) {
             std::rethrow_exception(failure->second);
@@ -115,6 +119,7 @@ public:
     }
     Task<MediaDownload> downloadReadyFile(std::string id) override
     {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         co_await enter("file", "file:" + id);
         if (gate) {
             co_return co_await gate->run(id, DownloadReadyFileTransferOperation::fileTransfer,
@@ -134,9 +139,14 @@ public:
     }
     Task<void> markFailed(std::string id, std::string message) override
     {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
         co_await enter("markFailed", "markFailed:" + id + ":" + message);
     }
-    Task<void> cancelAllFileTransfersAndWait() override { co_await enter("cancelAll", "cancelAll"); }
+    Task<void> cancelAllFileTransfersAndWait() override
+    {
+        co_await Architecture::hopTo(Architecture::mainExecutor());
+        co_await enter("cancelAll", "cancelAll");
+    }
 
     /// Calls of this kind wait at a new hold from now on.
     std::shared_ptr<Hold> hold(const std::string& kind)
@@ -175,9 +185,10 @@ public:
     std::shared_ptr<DownloadReadyFileTransferGate> gate;
 
 private:
+    /// Records the call and waits at its kind's hold. Called on the main loop: a hop inside it
+    /// would end with it, and its caller would go on where it was.
     Task<void> enter(std::string kind, std::string call)
     {
-        co_await Architecture::hopTo(Architecture::mainExecutor());
         calls.push_back(std::move(call));
         if (const auto found = holds.find(kind); found != holds.end()) {
             const std::shared_ptr<Hold> held = found->second;
