@@ -107,6 +107,8 @@ int runWindowedApplication(int argc, char** argv)
         const std::unique_ptr<SleepSignals> sleep = SleepSignals::systemBus();
         if (sleep) {
             shell.observeWake(*sleep);
+            QObject::connect(sleep.get(), &SleepSignals::prepareForSleep, &SleepSignals::shared(),
+                             &SleepSignals::prepareForSleep);
         }
         QObject::connect(&links, &IncomingLinks::received, &shell, &MacApplicationShell::openIncomingURL);
         shell.openLibraryWindow();

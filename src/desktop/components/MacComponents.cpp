@@ -3,6 +3,7 @@
 #include "client/app/ProcessEnvironment.h"
 #include "client/domain/entities/recommendations/RecommendationFeedback.h"
 #include "client/presentation/shared/SnapshotAssetSupport.h"
+#include "desktop/bridge/LocalizedText.h"
 #include "desktop/components/MacCardRules.h"
 #include "desktop/components/MacDetailRules.h"
 #include "desktop/components/MacLayoutMetrics.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 #include <QtGui/QClipboard>
+#include <QtGui/QColor>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 
@@ -174,6 +176,28 @@ QString MacComponents::ratingPick(int value)
         return {};
     }
     return pick->kind == MacDetailRules::RatingPick::Kind::clear ? QStringLiteral("clear") : QStringLiteral("set");
+}
+
+QVariantList MacComponents::managementTileStyles()
+{
+    QVariantList styles;
+    for (const MacManagementTileStyle style : allMacManagementTileStyles) {
+        styles << managementTileStyle(style);
+    }
+    return styles;
+}
+
+QVariantMap MacComponents::managementTileStyle(MacManagementTileStyle style)
+{
+    const MacManagementTiles::TileStyleValues values = MacManagementTiles::values(style);
+    auto text = [](std::string_view value) { return QString::fromLatin1(value.data(), static_cast<int>(value.size())); };
+    auto color = [](const MacManagementTiles::TileColor& value) { return QColor::fromRgbF(value.red, value.green, value.blue); };
+    return {{QStringLiteral("route"), text(values.route)},
+            {QStringLiteral("title"), localizedText(std::string(values.title))},
+            {QStringLiteral("iconName"), text(values.iconName)},
+            {QStringLiteral("assetName"), text(values.assetName)},
+            {QStringLiteral("start"), color(values.start)},
+            {QStringLiteral("end"), color(values.end)}};
 }
 
 QStringList MacComponents::recommendationFeedbackValues()

@@ -9,7 +9,10 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include "desktop/components/MacManagementTileStyle.h"
 
 namespace Vantrel::Desktop {
 
@@ -72,6 +75,12 @@ public:
     Q_INVOKABLE static QString ratingPick(int value);
     /// The feedback values of a recommended title, as sent, in the order menus offer them.
     Q_INVOKABLE static QStringList recommendationFeedbackValues();
+
+    /// The four styles of the personal area in order, as `managementTileStyle` gives them.
+    Q_INVOKABLE static QVariantList managementTileStyles();
+    /// One style: {route (its content route's kind name), title (localized), iconName,
+    /// assetName, start, end (colours)}.
+    static QVariantMap managementTileStyle(MacManagementTileStyle style);
 
     /// Whether a link from data may be opened: http and https only.
     Q_INVOKABLE static bool isOpenableLink(const QString& url);

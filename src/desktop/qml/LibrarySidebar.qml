@@ -25,12 +25,8 @@ Pane {
         }
     }
 
-    readonly property var utilities: [
-        { route: "profile", title: qsTr("Profile"), iconName: "person.crop.circle", start: Qt.rgba(12 / 255, 92 / 255, 1, 1), end: Qt.rgba(12 / 255, 92 / 255, 1, 1) },
-        { route: "requests", title: qsTr("Requests"), iconName: "tray", start: Qt.rgba(237 / 255, 158 / 255, 15 / 255, 1), end: Qt.rgba(179 / 255, 102 / 255, 12 / 255, 1) },
-        { route: "downloads", title: qsTr("Downloads"), iconName: "arrow.down.circle", start: Qt.rgba(60 / 255, 153 / 255, 22 / 255, 1), end: Qt.rgba(23 / 255, 97 / 255, 15 / 255, 1) },
-        { route: "admin", title: qsTr("Admin"), iconName: "gearshape.2", start: Qt.rgba(202 / 255, 45 / 255, 11 / 255, 1), end: Qt.rgba(151 / 255, 27 / 255, 7 / 255, 1) }
-    ]
+    // The personal area's styles, shared with the personal hub's tiles.
+    readonly property var utilities: MacComponents.managementTileStyles()
 
     ColumnLayout {
         anchors.fill: parent

@@ -337,6 +337,35 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(2, 2, 20, 20), 1.8);
              c.stroke(polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}), 2.2);
          }},
+        // The search, requests and personal pages' symbols.
+        {QStringLiteral("sparkles"),
+         [](const Canvas& c) {
+             c.fill(polyline({{10, 3}, {12, 10}, {19, 12}, {12, 14}, {10, 21}, {8, 14}, {1, 12}, {8, 10}}, true));
+             c.fill(polyline({{19, 1.5}, {20, 4}, {22.5, 5}, {20, 6}, {19, 8.5}, {18, 6}, {15.5, 5}, {18, 4}}, true));
+         }},
+        {QStringLiteral("xmark.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{8, 8}, {16, 16}}), 2);
+             c.stroke(polyline({{16, 8}, {8, 16}}), 2);
+         }},
+        {QStringLiteral("tv"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2, 4, 20, 14, 2.5), 1.8);
+             c.stroke(polyline({{8, 21}, {16, 21}}));
+         }},
+        {QStringLiteral("info.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{12, 10.5}, {12, 17}}), 2.2);
+             c.fill(ellipse(10.8, 6, 2.4, 2.4));
+         }},
+        {QStringLiteral("ellipsis"),
+         [](const Canvas& c) {
+             for (const qreal x : {5.0, 12.0, 19.0}) {
+                 c.fill(ellipse(x - 2, 10, 4, 4));
+             }
+         }},
     };
     return table;
 }

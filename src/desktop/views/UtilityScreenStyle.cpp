@@ -40,6 +40,42 @@ QColor UtilityScreenStyle::borderColor()
     return color;
 }
 
+bool UtilityScreenStyle::isDarkScheme()
+{
+    return isDark(QGuiApplication::palette().color(QPalette::Window));
+}
+
+QColor UtilityScreenStyle::linkColor()
+{
+    return isDarkScheme() ? systemColor(QStringLiteral("blue"), true) : accentBlue();
+}
+
+QColor UtilityScreenStyle::systemColor(const QString& name)
+{
+    return systemColor(name, isDarkScheme());
+}
+
+QColor UtilityScreenStyle::systemColor(const QString& name, bool dark)
+{
+    struct Shades {
+        const char* name;
+        QRgb light;
+        QRgb dark;
+    };
+    static constexpr Shades table[] = {
+        {"blue", qRgb(0, 122, 255), qRgb(10, 132, 255)},
+        {"green", qRgb(52, 199, 89), qRgb(48, 209, 88)},
+        {"red", qRgb(255, 59, 48), qRgb(255, 69, 58)},
+        {"orange", qRgb(255, 149, 0), qRgb(255, 159, 10)},
+    };
+    for (const Shades& shades : table) {
+        if (name == QLatin1String(shades.name)) {
+            return QColor::fromRgb(dark ? shades.dark : shades.light);
+        }
+    }
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
 bool UtilityScreenStyle::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {

@@ -24,6 +24,10 @@ class UtilityScreenStyle : public QObject {
     Q_PROPERTY(QColor authBackground READ authBackground NOTIFY paletteChanged)
     Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY paletteChanged)
     Q_PROPERTY(QColor borderColor READ borderColor NOTIFY paletteChanged)
+    /// The palette is dark: its window colour's lightness is below one half.
+    Q_PROPERTY(bool isDarkScheme READ isDarkScheme NOTIFY paletteChanged)
+    /// Title links: the system blue in a dark palette, the accent blue in a light one.
+    Q_PROPERTY(QColor linkColor READ linkColor NOTIFY paletteChanged)
 
 public:
     /// sRGB 25, 61, 143 (193D8F) and 14, 48, 117 (0E3075).
@@ -38,6 +42,13 @@ public:
     static QColor authBackground();
     static QColor cardBackground();
     static QColor borderColor();
+    static bool isDarkScheme();
+    static bool isDark(const QColor& window) { return window.lightnessF() < 0.5; }
+    static QColor linkColor();
+    /// The system colours of status texts, one table for both schemes: "blue", "green", "red"
+    /// and "orange" (the brighter shade in a dark palette); any other name is the text colour.
+    Q_INVOKABLE static QColor systemColor(const QString& name);
+    static QColor systemColor(const QString& name, bool dark);
 
     Q_SIGNAL void paletteChanged();
 

@@ -23,4 +23,10 @@ std::unique_ptr<SleepSignals> SleepSignals::systemBus()
     return watch;
 }
 
+SleepSignals& SleepSignals::shared()
+{
+    static SleepSignals* const relay = new SleepSignals;
+    return *relay;
+}
+
 } // namespace Vantrel::Desktop

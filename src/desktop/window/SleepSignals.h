@@ -17,6 +17,9 @@ public:
     /// logind's PrepareForSleep on the system bus. None (and a debug line, never a failure)
     /// when there is no system bus or the signal cannot be watched.
     static std::unique_ptr<SleepSignals> systemBus();
+    /// The process's relay that pages follow (the requests page): the application hands the
+    /// system's signal on to it. Made on first use on the GUI thread, never destroyed.
+    static SleepSignals& shared();
 
     Q_SIGNAL void prepareForSleep(bool starting);
 };
