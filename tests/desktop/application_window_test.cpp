@@ -379,7 +379,12 @@ struct SignedInApplication {
         }
         for (QQuickItem* child : top->childItems()) {
             if (auto* page = child->property("item").value<QQuickItem*>()) {
-                return page->property("route").toString();
+                // The placeholder names its route; a built page's identifier is "mac." and the kind.
+                const QVariant route = page->property("route");
+                if (route.isValid()) {
+                    return route.toString();
+                }
+                return page->objectName().startsWith(QStringLiteral("mac.")) ? page->objectName().mid(4) : QString();
             }
         }
         return {};
@@ -457,6 +462,17 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     ASSERT_TRUE(showing("search"));
     EXPECT_EQ(app.state().searchFocusSequence(), 1);
     EXPECT_TRUE(app.shownRoute().isEmpty());
+    // The search page puts the cursor into its field, and again on each Ctrl+F while shown.
+    const auto searchFieldFocused = [&] {
+        return QuickTest::waitFor([&] {
+            return window->activeFocusItem() && window->activeFocusItem()->objectName() == QStringLiteral("mac.search.query");
+        });
+    };
+    EXPECT_TRUE(searchFieldFocused());
+    window->contentItem()->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(app.state().searchFocusSequence(), 2);
+    EXPECT_TRUE(searchFieldFocused());
     QObject* navigate = QuickTest::find(*window, QStringLiteral("menu.navigate"));
     ASSERT_NE(navigate, nullptr);
     QMetaObject::invokeMethod(navigate, "open");

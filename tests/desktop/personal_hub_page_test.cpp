@@ -163,6 +163,7 @@ TEST(PersonalHubPageTest, TilesRailsAndCardsOpenTheirPages)
         hub.historyBoard->answerWith("showPage", HistoryTesting::page<ShowHistoryEntry>({episode}));
     };
     HubPageFixture page(true, script);
+    QAbstractItemModelTester history(page.screen->history()->showEntries(), QAbstractItemModelTester::FailureReportingMode::Warning);
     for (const char* route : {"profile", "requests", "downloads", "admin"}) {
         ASSERT_TRUE(page.shows(QStringLiteral("mac.myVantrel.tile.") + QLatin1String(route))) << route;
     }

@@ -12,6 +12,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,8 @@ TEST(SearchPageTest, TheFieldKeepsEveryKeystrokeWhileTheModelCatchesUp)
 TEST(SearchPageTest, CatalogStatesFromIdleToRailsAndCardsOpenTheirPages)
 {
     SearchPageFixture page;
+    QAbstractItemModelTester movies(page.screen->movieResults(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester discovered(page.screen->tmdbShowResults(), QAbstractItemModelTester::FailureReportingMode::Warning);
     // Idle.
     EXPECT_FALSE(page.enabled("mac.search.run"));
     EXPECT_FALSE(page.enabled("mac.search.clear"));
@@ -289,6 +292,7 @@ TEST(SearchPageTest, ErrorsNoResultsAndReturnRunTheSearchOfTheMode)
 TEST(SearchPageTest, RecommendationCardsOpenLibraryTitlesAndSendFeedback)
 {
     SearchPageFixture page;
+    QAbstractItemModelTester cards(page.screen->recommendationResults(), QAbstractItemModelTester::FailureReportingMode::Warning);
     page.harness.click(page.item("mac.search.mode.recommendations"));
     page.harness.click(page.item("mac.search.includeWatchlist"));
     page.settle();
