@@ -289,12 +289,14 @@ struct MovieDetailHarness {
         board->answerWith("userState", std::move(state));
         send(MovieDetailAction::load());
     }
-    /// The model's own lines, without the use cases'.
+    /// The model's own lines, without the use cases' and the download diagnostics (the
+    /// downloads tests check those).
     std::vector<std::string> modelLines() const
     {
         std::vector<std::string> lines;
         for (const auto& record : logger->records()) {
-            if (std::string_view(record.source.file).find("presentation/detail/") != std::string_view::npos) {
+            if (std::string_view(record.source.file).find("presentation/detail/") != std::string_view::npos &&
+                !record.message.starts_with("OFFDL ")) {
                 lines.push_back(std::string(Architecture::label(record.level)) + " " + record.message);
             }
         }

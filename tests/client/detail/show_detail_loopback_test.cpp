@@ -4,16 +4,12 @@
 
 #include "client/presentation/detail/ShowDetailViewModel.h"
 #include "client/account_test_support.h"
+#include "client/detail/detail_remote_support.h"
 #include "client/detail/detail_test_support.h"
 #include "client/personal/personal_test_support.h"
 
 #include "architecture/core/ManualClock.h"
-#include "client/data/remote/PersonalizationResponseCache.h"
-#include "client/data/remote/RemoteCatalogRepository.h"
-#include "client/data/remote/RemotePersonalizationRepository.h"
-#include "client/data/remote/RemoteRatingsRepository.h"
 #include "client/data/remote/RemoteShareLinkRepository.h"
-#include "client/data/remote/RemoteWatchlistRepository.h"
 #include "client/domain/entities/account/AccountCoding.h"
 
 #include <boost/uuid/uuid_io.hpp>
@@ -64,28 +60,9 @@ struct ShowDetailLoopbackWorld : PersonalTesting::LoopbackWorld {
     explicit ShowDetailLoopbackWorld(std::optional<std::string> locale = std::string("en-US"))
     {
         auto client = factory->makeAuthenticatedClient();
-        auto cache = std::make_shared<PersonalizationResponseCache>(std::nullopt, 86'400);
-        auto owner = [] { return std::optional(SessionTestSupport::userID(1)); };
-        const auto encoder = AccountTesting::encoderOf(VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
         model = Architecture::DependencyContext()
                     .overriding([&](Architecture::DependencyValues& values) {
-                        setShowsUseCase(values, ShowsUseCase(std::make_shared<RemoteCatalogRepository>(
-                                                                 client, nullptr, std::nullopt,
-                                                                 AccountTesting::snakeCaseDecoder(),
-                                                                 AccountTesting::plainDecoder()),
-                                                             logger));
-                        setPlaybackUseCase(values, PlaybackUseCase(std::make_shared<RemotePersonalizationRepository>(
-                                                                       client, encoder, AccountTesting::snakeCaseDecoder(),
-                                                                       cache, owner, 15),
-                                                                   logger));
-                        setRatingsUseCase(values, RatingsUseCase(std::make_shared<RemoteRatingsRepository>(
-                                                                     client, encoder, AccountTesting::snakeCaseDecoder(),
-                                                                     cache, owner),
-                                                                 logger));
-                        setWatchlistUseCase(values, WatchlistUseCase(std::make_shared<RemoteWatchlistRepository>(
-                                                                         client, AccountTesting::snakeCaseDecoder(),
-                                                                         cache, owner, 15),
-                                                                     logger));
+                        DetailTesting::setRemoteDetailUseCases(values, client, SessionTestSupport::userID(1), logger);
                         values.set<ShareLinkUseCaseKey>(ShareLinkUseCase(
                             std::make_shared<RemoteShareLinkRepository>(client, AccountTesting::snakeCaseDecoder()), logger));
                         values.set<Architecture::ClockKey>(std::make_shared<Architecture::ManualClock>());

@@ -65,7 +65,13 @@ class InterposedCatalog final : public DownloadsCatalogRepository {
 public:
     explicit InterposedCatalog(std::shared_ptr<FileBackedDownloadsCatalogRepository> inner) : inner_(std::move(inner)) {}
 
-    Task<std::vector<MediaDownload>> downloads() override { return inner_->downloads(); }
+    Task<std::vector<MediaDownload>> downloads() override
+    {
+        if (beforeList) {
+            co_await beforeList();
+        }
+        co_return co_await inner_->downloads();
+    }
     Task<std::optional<MediaDownload>> download(std::string id) override
     {
         if (beforeRead) {
@@ -85,6 +91,8 @@ public:
 
     std::function<Task<void>(const MediaDownload&)> beforeCompareAndSwap;
     std::function<void(const std::string&)> beforeRead;
+    /// Awaited before each read of every record.
+    std::function<Task<void>()> beforeList;
 
 private:
     std::shared_ptr<FileBackedDownloadsCatalogRepository> inner_;

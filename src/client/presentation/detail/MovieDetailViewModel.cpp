@@ -127,10 +127,11 @@ std::optional<Architecture::ActionTelemetryDescription> MovieDetailAction::telem
 }
 
 MovieDetailViewModel::MovieDetailViewModel(boost::uuids::uuid movieID, bool isInWatchlist,
-                                           std::optional<std::string> locale, std::optional<bool> isUITestModeEnabled)
+                                           std::optional<std::string> locale, std::optional<bool> isUITestModeEnabled,
+                                           JitterSource jitter)
     : isInWatchlist(isInWatchlist), movieID_(movieID), locale_(std::move(locale)),
       isUITestModeEnabled_(isUITestModeEnabled ? *isUITestModeEnabled : moviePageUITestModeFromEnvironment()),
-      infoPresenter_(locale_)
+      infoPresenter_(locale_), downloadPoller_(clock_(), std::move(jitter))
 {
 }
 
@@ -204,37 +205,6 @@ void MovieDetailViewModel::openTrailerInYouTube(const std::string& key)
         trailerOpenInYouTubeIntent.set(OpenYouTubeIntent{boost::uuids::random_generator()(), std::move(*trimmed)});
     }
 }
-
-// Downloads. The page's download work arrives with the downloads of the detail pages; until
-// then the button and the sheet's confirmation do nothing, a load reads no download record and
-// nothing polls.
-
-Task<void> MovieDetailViewModel::loadDownloadState()
-{
-    co_return;
-}
-
-Task<void> MovieDetailViewModel::presentDownloadSelection()
-{
-    co_return;
-}
-
-Task<void> MovieDetailViewModel::createDownload(DownloadSelectionSubmission)
-{
-    co_return;
-}
-
-void MovieDetailViewModel::dismissDownloadSelection()
-{
-    downloadSelectionPresentation.set(std::nullopt);
-    if (*downloadState == MediaDownloadState::selecting) {
-        downloadState.set(std::nullopt);
-    }
-}
-
-void MovieDetailViewModel::updateDownloadPolling() {}
-
-void MovieDetailViewModel::cancelDownloadPolling() {}
 
 // Rating and playback controls.
 

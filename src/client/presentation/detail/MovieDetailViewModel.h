@@ -23,6 +23,7 @@
 #include "client/downloads/DownloadStates.h"
 #include "client/downloads/MediaDownload.h"
 #include "client/presentation/detail/DetailInfoValues.h"
+#include "client/presentation/detail/DetailDownloadPoller.h"
 #include "client/presentation/detail/DetailNavigationRoute.h"
 #include "client/presentation/detail/DownloadSelectionValues.h"
 #include "client/presentation/detail/MovieDetailInfoPresenter.h"
@@ -176,9 +177,10 @@ std::string_view detailRouteKind(const DetailNavigationRoute& route) noexcept;
 /// included ("Operation cancelled: …"); the fall-back reads only log theirs. `movie` and
 /// `shareIntent` tell their observers on every write, every other field only on change.
 ///
-/// The download fields and actions are declared here; until downloads reach this page the
-/// download work does nothing beyond closing the sheet. Main thread only; hold it through
-/// `std::shared_ptr`.
+/// Downloads: the page shows the movie's row of the local downloads catalog, reuses a download
+/// that already stands, opens the track sheet, creates the job, and while visible re-reads the
+/// catalog (never the server) with a backing-off pause while the job or its file transfer is
+/// active. Main thread only; hold it through `std::shared_ptr`.
 class MovieDetailViewModel final
     : public Architecture::ViewModel<MovieDetailViewModel, MovieDetailAction>,
       public Architecture::NavigationEventHandling<MovieDetailViewModel, DetailNavigationRoute> {
@@ -187,14 +189,18 @@ public:
     using OpenYouTubeIntent = MovieOpenYouTubeIntent;
     using ShareIntent = ShareContentUseCase::ShareIntent;
     using Alert = Architecture::AlertState<MovieDetailAction>;
+    /// Draws a jitter unit in 0…1 for each download polling pause.
+    using JitterSource = DetailDownloadPoller::JitterSource;
 
     static constexpr std::string_view typeName = "MovieDetailViewModel";
     static constexpr std::string_view telemetryScreenIdentifier = "movie_detail";
 
-    /// `isUITestModeEnabled` defaults to whether "VANTREL2_UI_TEST_MODE" is exactly "1". Stores
-    /// the values only; no work starts.
+    /// `isUITestModeEnabled` defaults to whether "VANTREL2_UI_TEST_MODE" is exactly "1";
+    /// `jitter` to a uniform draw. Stores the values only; no work starts.
     MovieDetailViewModel(boost::uuids::uuid movieID, bool isInWatchlist, std::optional<std::string> locale,
-                         std::optional<bool> isUITestModeEnabled = std::nullopt);
+                         std::optional<bool> isUITestModeEnabled = std::nullopt, JitterSource jitter = {});
+    /// A download poller still asleep is cancelled with it (the window sends `disappear` first,
+    /// which already stops it).
     ~MovieDetailViewModel() override;
 
     /// The loaded movie; a new value on every write, which tells every write. A reload keeps
@@ -238,6 +244,10 @@ public:
     bool canStartPlayback() const;
     /// A movie is shown and not loading.
     bool canEditRating() const;
+
+    /// "id=… state=… stage=… progress=… hasURL=… localPathSet=… localExists=… fileSize=…", "-"
+    /// for what is missing; progress 1 reads "1.0".
+    static std::string downloadDiagnosticSummary(const MediaDownload& download);
 
     // Artwork and cast.
 
@@ -288,13 +298,23 @@ private:
     void presentTrailerPlaybackAlert(TrailerPlaybackFailure failure, const std::optional<std::string>& youtubeKey);
     void openTrailerInYouTube(const std::string& key);
 
-    // Downloads: the places the download work of this page goes.
+    // Downloads: the movie's catalog row, the sheet, the job and the polling.
+    /// The loaded movie's own id, else the route's.
+    boost::uuids::uuid downloadMovieID() const;
+    void applyDownload(const std::optional<MediaDownload>& record);
+    Architecture::Task<std::optional<MediaDownload>> reusableDownload(MediaDownloadAsset asset);
     Architecture::Task<void> loadDownloadState();
+    /// Whether the catalog could be read (a failure is logged with the prefix).
+    Architecture::Task<bool> readDownloadStateFromCatalog(std::string failurePrefix);
+    void handleDownloadFailure(const std::exception_ptr& error, const char* linePrefix);
     Architecture::Task<void> presentDownloadSelection();
+    Architecture::Task<void> fetchDownloadOptions(MediaDownloadAsset asset);
     Architecture::Task<void> createDownload(DownloadSelectionSubmission submission);
     void dismissDownloadSelection();
+    bool isDownloadPollingWanted() const;
     void updateDownloadPolling();
     void cancelDownloadPolling();
+    Architecture::Task<DetailDownloadPoller::Tick> pollDownloadState();
 
     // Artwork.
     /// The first non-blank text of the movie-database locale rows, in their stored order,
@@ -319,6 +339,7 @@ private:
     std::optional<std::string> activeDownloadJobID_;
     std::optional<std::string> activeLocalTransferDownloadID_;
     MovieDetailInfoPresenter infoPresenter_;
+    DetailDownloadPoller downloadPoller_;
 };
 
 } // namespace Vantrel

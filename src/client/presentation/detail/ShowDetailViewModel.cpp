@@ -30,13 +30,14 @@ std::string showImageKindLowered(std::string_view kind)
 } // namespace
 
 ShowDetailViewModel::ShowDetailViewModel(boost::uuids::uuid showID, bool isInWatchlist,
-                                         std::optional<std::string> locale, std::optional<bool> isUITestModeEnabled)
+                                         std::optional<std::string> locale, std::optional<bool> isUITestModeEnabled,
+                                         JitterSource jitter)
     : isInWatchlist(isInWatchlist), showID_(showID), locale_(std::move(locale)),
-      isUITestModeEnabled_(isUITestModeEnabled ? *isUITestModeEnabled : showPageUITestModeFromEnvironment())
+      isUITestModeEnabled_(isUITestModeEnabled ? *isUITestModeEnabled : showPageUITestModeFromEnvironment()),
+      downloadPoller_(clock_(), std::move(jitter))
 {
 }
 
-// Only the stored values go; the download poller was stopped by `disappear`.
 ShowDetailViewModel::~ShowDetailViewModel() = default;
 
 Task<ShowDetailViewModel::SideEffect> ShowDetailViewModel::handleAction(ShowDetailAction action)
@@ -136,64 +137,6 @@ std::optional<std::int64_t> ShowDetailViewModel::currentRatingValue() const
 bool ShowDetailViewModel::canEditRating() const
 {
     return *show != nullptr && !*isLoading;
-}
-
-// Downloads. The page's download work arrives with the downloads of the detail pages; until
-// then tapping a download and confirming the sheet do nothing, a load reads no download record
-// and nothing polls.
-
-Task<void> ShowDetailViewModel::loadDownloadStates()
-{
-    co_return;
-}
-
-Task<void> ShowDetailViewModel::presentEpisodeDownloadSelection(boost::uuids::uuid)
-{
-    co_return;
-}
-
-Task<void> ShowDetailViewModel::presentSeasonDownloadSelection(std::int64_t)
-{
-    co_return;
-}
-
-Task<void> ShowDetailViewModel::createDownload(DownloadSelectionSubmission)
-{
-    co_return;
-}
-
-void ShowDetailViewModel::dismissDownloadSelection()
-{
-    const std::optional<DownloadSelectionPresentation> sheet = *downloadSelectionPresentation;
-    if (!sheet) {
-        return;
-    }
-    downloadSelectionPresentation.set(std::nullopt);
-    const MediaDownloadAsset& asset = sheet->asset;
-    if (asset.type == MediaDownloadAssetType::episode && asset.episodeID) {
-        const auto state = episodeDownloadStates->find(*asset.episodeID);
-        if (state != episodeDownloadStates->end() && state->second == MediaDownloadState::selecting) {
-            eraseEntryInPlace(episodeDownloadStates, *asset.episodeID);
-        }
-    } else if (asset.type == MediaDownloadAssetType::season) {
-        pendingSeasonDownloadSelection_.reset();
-        if (asset.seasonNumber) {
-            const auto state = seasonDownloadStates->find(*asset.seasonNumber);
-            if (state != seasonDownloadStates->end() && state->second == MediaDownloadState::selecting) {
-                eraseEntryInPlace(seasonDownloadStates, *asset.seasonNumber);
-            }
-        }
-    }
-}
-
-void ShowDetailViewModel::updateDownloadPolling() {}
-
-void ShowDetailViewModel::cancelDownloadPolling()
-{
-    if (downloadPollingTask_) {
-        downloadPollingTask_->cancel();
-        downloadPollingTask_.reset();
-    }
 }
 
 // Artwork and the list item.

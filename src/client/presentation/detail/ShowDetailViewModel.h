@@ -8,7 +8,6 @@
 #include "architecture/presentation/ViewLifecycle.h"
 #include "architecture/presentation/ViewModel.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/AdaptivePollingSchedule.h"
 #include "client/app/CatalogDependencyKeys.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/app/PlaybackDependencyKeys.h"
@@ -22,8 +21,10 @@
 #include "client/downloads/DownloadStates.h"
 #include "client/downloads/MediaDownload.h"
 #include "client/presentation/detail/DetailInfoValues.h"
+#include "client/presentation/detail/DetailDownloadPoller.h"
 #include "client/presentation/detail/DetailNavigationRoute.h"
 #include "client/presentation/detail/DownloadSelectionValues.h"
+#include "client/presentation/detail/SeasonDownloadTrackChoice.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -133,15 +134,18 @@ struct ShowDetailAction {
 /// their observers on every write, every other field only on change; a download entry changed in
 /// place always tells.
 ///
-/// The download fields and actions are declared here; until downloads reach this page the
-/// download work does nothing beyond closing the sheet. Main thread only; hold it through
-/// `std::shared_ptr`. Dropping the last reference cancels nothing: the window sends `disappear`
-/// first, which stops the download polling.
+/// Downloads: the page shows the show's rows of the local downloads catalog per episode and
+/// season, reuses a download that already stands, opens the track sheet for one episode or a
+/// whole season (one choice turned into a matching choice per episode), creates the jobs, and
+/// while visible re-reads the catalog (never the server) with a backing-off pause while a job or
+/// a file transfer is active. Main thread only; hold it through `std::shared_ptr`.
 class ShowDetailViewModel final
     : public Architecture::ViewModel<ShowDetailViewModel, ShowDetailAction>,
       public Architecture::NavigationEventHandling<ShowDetailViewModel, DetailNavigationRoute> {
 public:
     using ShareIntent = ShareContentUseCase::ShareIntent;
+    /// Draws a jitter unit in 0…1 for each download polling pause.
+    using JitterSource = DetailDownloadPoller::JitterSource;
 
     static constexpr std::string_view typeName = "ShowDetailViewModel";
 
@@ -179,11 +183,6 @@ public:
     };
     using DownloadPollingContext = std::variant<EpisodePollingTarget, SeasonPollingTarget, SeasonEpisodePollingTarget>;
 
-    /// One episode of a season with the download options the server offers for it.
-    struct SeasonEpisodeDownloadOptions {
-        boost::uuids::uuid episodeID;
-        DownloadOptionSet optionSet;
-    };
     /// The season choice kept while its sheet is open.
     struct PendingSeasonDownloadSelection {
         std::int64_t seasonNumber;
@@ -191,10 +190,12 @@ public:
         DownloadOptionSet preferenceOptionSet;
     };
 
-    /// `isUITestModeEnabled` defaults to whether "VANTREL2_UI_TEST_MODE" is exactly "1". Stores
-    /// the values only; no work starts.
+    /// `isUITestModeEnabled` defaults to whether "VANTREL2_UI_TEST_MODE" is exactly "1";
+    /// `jitter` to a uniform draw. Stores the values only; no work starts.
     ShowDetailViewModel(boost::uuids::uuid showID, bool isInWatchlist, std::optional<std::string> locale,
-                        std::optional<bool> isUITestModeEnabled = std::nullopt);
+                        std::optional<bool> isUITestModeEnabled = std::nullopt, JitterSource jitter = {});
+    /// A download poller still asleep is cancelled with it (the window sends `disappear` first,
+    /// which already stops it).
     ~ShowDetailViewModel() override;
 
     /// The loaded show; a new value on every write, which tells every write. A reload keeps the
@@ -235,6 +236,15 @@ public:
     std::optional<ShowEpisodePublic> firstPlayableEpisode(const Show& show) const;
     /// By season, then episode number; equal pairs keep their stored order.
     std::vector<ShowEpisodePublic> orderedEpisodes(const Show& show) const;
+
+    // Downloads.
+
+    /// A season's state from its episodes' states (those that have one): downloaded when all
+    /// are; ready when all are ready or downloaded; else failed, preparing (queued, preparing or
+    /// selecting), cancelled, expired, downloading, in that order of precedence, when any is;
+    /// else the season's stored state (not downloaded without one).
+    static MediaDownloadState aggregateSeasonDownloadState(const std::vector<MediaDownloadState>& episodeStates,
+                                                           std::optional<MediaDownloadState> stored);
 
     // Rating.
 
@@ -292,22 +302,50 @@ private:
     ShareContentUseCase::Input shareInput(const Show& show, std::optional<VantrelNetwork::URL> webShareURL) const;
     std::optional<std::string> localizedHomepage(const Show& show) const;
 
-    // Downloads: the places the download work of this page goes.
+    // Downloads: the catalog's rows of this show, one episode, polling.
     Architecture::Task<void> loadDownloadStates();
+    Architecture::Task<std::optional<MediaDownload>> reusableDownload(MediaDownloadAsset asset);
+    void applyDownload(const MediaDownload& download, const DownloadPollingContext& context);
+    void trackDownload(const MediaDownload& download, const DownloadPollingContext& context);
+    void removeActiveDownloadJob(const std::string& jobID);
     Architecture::Task<void> presentEpisodeDownloadSelection(boost::uuids::uuid episodeID);
-    Architecture::Task<void> presentSeasonDownloadSelection(std::int64_t seasonNumber);
+    Architecture::Task<void> fetchEpisodeDownloadOptions(MediaDownloadAsset asset, boost::uuids::uuid episodeID);
+    void handleEpisodeDownloadSelectionError(const std::exception_ptr& error, const boost::uuids::uuid& episodeID);
+    std::string episodeDownloadTitle(const boost::uuids::uuid& episodeID) const;
     Architecture::Task<void> createDownload(DownloadSelectionSubmission submission);
+    Architecture::Task<void> createEpisodeDownload(boost::uuids::uuid episodeID, DownloadSelection selection);
     void dismissDownloadSelection();
+    bool isDownloadPollingWanted() const;
     void updateDownloadPolling();
     void cancelDownloadPolling();
-    /// Removes one key of a download map; tells the observers whether or not it was there.
+    Architecture::Task<DetailDownloadPoller::Tick> pollDownloadJobs();
+    /// Sets (a value) or removes (none) one key of a download map, telling the observers either
+    /// way.
     template <class Key, class Value>
-    static void eraseEntryInPlace(Architecture::Observable<std::map<Key, Value>>& field, const Key& key)
+    static void setEntryInPlace(Architecture::Observable<std::map<Key, Value>>& field, const Key& key,
+                                std::optional<Value> value)
     {
         std::map<Key, Value> changed = *field;
-        changed.erase(key);
+        if (value) {
+            changed.insert_or_assign(key, std::move(*value));
+        } else {
+            changed.erase(key);
+        }
         field.assign(std::move(changed));
     }
+
+    // Downloads: whole seasons.
+    std::vector<ShowEpisodePublic> loadedSeasonEpisodes(std::int64_t seasonNumber) const;
+    std::vector<ShowEpisodePublic> seasonDownloadEpisodes(std::int64_t seasonNumber) const;
+    MediaDownloadState aggregateSeasonDownloadState(std::int64_t seasonNumber) const;
+    std::vector<ShowEpisodePublic> validatedSeasonDownloadEpisodes(std::int64_t seasonNumber) const;
+    Architecture::Task<std::vector<SeasonEpisodeDownloadOptions>> seasonDownloadOptions(
+        std::vector<ShowEpisodePublic> episodes);
+    Architecture::Task<void> presentSeasonDownloadSelection(std::int64_t seasonNumber);
+    Architecture::Task<void> createSeasonDownload(std::int64_t seasonNumber, DownloadSelection preferredSelection);
+    Architecture::Task<void> refreshShowAfterSeasonEligibilityChange();
+    /// The season and its episodes failed, but for episodes whose own download stands.
+    void markSeasonDownloadFailed(std::int64_t seasonNumber, const std::vector<boost::uuids::uuid>& episodeIDs);
 
     // Artwork and the list item.
     std::optional<std::string> preferredImagePath(const Show& show, std::string_view kind, bool preferLocalized) const;
@@ -332,8 +370,7 @@ private:
     std::map<std::string, DownloadPollingContext> activeLocalTransferDownloads_;
     std::int64_t continueWatchingLoadCount_ = 0;
     std::int64_t playbackUserStateLoadCount_ = 0;
-    std::optional<Architecture::TaskHandle<void>> downloadPollingTask_;
-    AdaptivePollingSchedule downloadPollingSchedule_ = AdaptivePollingSchedule::standard();
+    DetailDownloadPoller downloadPoller_;
 };
 
 } // namespace Vantrel
