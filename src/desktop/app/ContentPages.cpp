@@ -3,6 +3,7 @@
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
 #include "desktop/screens/BrowsePageRoutes.h"
+#include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/PersonalPageRoutes.h"
 #include "desktop/screens/ProfilePageRoute.h"
 #include "shell/window/MacFeatureStore.h"
@@ -28,6 +29,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
     addProfilePage(registry_, window, features, generation);
     addBrowsePages(registry_, roots_, window, features, generation);
     addPersonalPages(registry_, roots_, window, features, generation);
+    addMovieDetailPage(registry_, window, features, generation);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

@@ -1,6 +1,8 @@
 #include "desktop/app/LegacyMovieList.h"
 
 #include "client/app/DeviceLocale.h"
+#include "client/presentation/detail/MovieDetailPageRules.h"
+#include "desktop/bridge/LocalizedText.h"
 #include "client/text/NumberText.h"
 #include "desktop/bridge/QtValues.h"
 #include "desktop/views/ModalHostBinding.h"
@@ -10,6 +12,16 @@ namespace Vantrel::Desktop {
 namespace {
 
 const QUrl sheetPageURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/LegacyMovieSheet.qml")};
+
+std::string legacyListText(std::string_view key)
+{
+    return localizedText(std::string(key)).toStdString();
+}
+
+QVariant legacyOptionalLine(const std::optional<std::string>& line)
+{
+    return line ? QVariant(toQt(*line)) : QVariant();
+}
 
 } // namespace
 
@@ -68,7 +80,14 @@ QVariantMap LegacyMovieList::movie(const QString& id) const
     }
     for (const MovieListItem& movie : window->movies().get()) {
         if (movie.id && toQt(*movie.id) == id) {
-            return {{QStringLiteral("id"), id}, {QStringLiteral("title"), title(movie)}, {QStringLiteral("year"), year(movie)}};
+            const MovieDetailPageRules::SimpleDetailLines lines =
+                MovieDetailPageRules::simpleDetailLines(movie, deviceLocaleIdentifier(), &legacyListText);
+            return {{QStringLiteral("id"), id},
+                    {QStringLiteral("title"), toQt(lines.title)},
+                    {QStringLiteral("year"), toQt(lines.year)},
+                    {QStringLiteral("tagline"), legacyOptionalLine(lines.tagline)},
+                    {QStringLiteral("overview"), toQt(lines.overview)},
+                    {QStringLiteral("genres"), legacyOptionalLine(lines.genres)}};
         }
     }
     return {};

@@ -42,7 +42,8 @@ public:
     ~LegacyMovieList() override;
 
     ModalHost* sheet() const { return sheet_; }
-    /// The listed movie `id` as a map (`id`, `title`, `year`), or an empty map.
+    /// The listed movie `id` as a map of its plain detail's lines (`id`, `title`, `year` (empty
+    /// for none), `tagline` and `genres` (null for none), `overview`), or an empty map.
     Q_INVOKABLE QVariantMap movie(const QString& id) const;
 
     static std::vector<ListRole<MovieListItem>> rowRoles();

@@ -2,6 +2,7 @@
 
 #include "client/app/ProcessEnvironment.h"
 #include "client/domain/entities/recommendations/RecommendationFeedback.h"
+#include "client/presentation/detail/MovieDetailPageRules.h"
 #include "client/presentation/shared/SnapshotAssetSupport.h"
 #include "desktop/bridge/LocalizedText.h"
 #include "desktop/components/MacCardRules.h"
@@ -155,6 +156,11 @@ bool MacComponents::chipsFitOneLine(const QVariantList& widths, double spacing, 
         chipWidths.push_back(width.toDouble());
     }
     return MacDetailRules::chipArrangement(chipWidths, spacing, available) == MacDetailRules::ChipArrangement::oneLine;
+}
+
+bool MacComponents::overviewHasOverflow(double fullHeight, double collapsedHeight)
+{
+    return MovieDetailPageRules::hasOverflow(fullHeight, collapsedHeight);
 }
 
 QVariantList MacComponents::ratingChoices()

@@ -68,6 +68,9 @@ public:
     Q_INVOKABLE static bool copyText(const QString& text);
     /// Whether chips of these widths, `spacing` apart, fit one line of `available`.
     Q_INVOKABLE static bool chipsFitOneLine(const QVariantList& widths, double spacing, double available);
+    /// Whether an overview measured `fullHeight` high in full and `collapsedHeight` high cut to
+    /// its line limit needs its "Read More" control.
+    Q_INVOKABLE static bool overviewHasOverflow(double fullHeight, double collapsedHeight);
     /// The rating control's choices, each {label, value}: "Not rated" (0), then 1 to 10 in the
     /// current locale's digits.
     Q_INVOKABLE static QVariantList ratingChoices();

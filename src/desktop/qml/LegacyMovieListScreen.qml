@@ -170,7 +170,7 @@ Pane {
                 Layout.fillHeight: true
                 readonly property var selected: screen.list.selectedID !== "" ? screen.list.movie(screen.list.selectedID) : ({})
 
-                LegacyMovieDetail {
+                MacMovieDetailView {
                     objectName: "legacy.detail"
                     anchors.fill: parent
                     visible: parent.selected.id !== undefined

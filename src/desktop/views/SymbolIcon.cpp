@@ -218,6 +218,12 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{6, 18}, {18, 6}}));
              c.stroke(polyline({{9, 6}, {18, 6}, {18, 15}}));
          }},
+        {QStringLiteral("square.and.arrow.up"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{12, 2.5}, {12, 15}}));
+             c.stroke(polyline({{7.5, 7}, {12, 2.5}, {16.5, 7}}));
+             c.stroke(polyline({{8.5, 10}, {5, 10}, {5, 21.5}, {19, 21.5}, {19, 10}, {15.5, 10}}));
+         }},
         {QStringLiteral("checkmark"), [](const Canvas& c) { c.stroke(polyline({{5, 12.5}, {10, 17.5}, {19, 7}})); }},
         {QStringLiteral("checkmark.circle.fill"),
          [](const Canvas& c) {
