@@ -298,9 +298,9 @@ TEST(MovieDetailPage, SectionsFollowWhatTheMovieHas)
     MoviePageFixture page;
     ASSERT_TRUE(page.loaded());
     page.settle();
-    const QStringList sections{"macMovieDetail.hero",   "macMovieDetail.actions", "macMovieDetail.overview",
-                               "macMovieDetail.chips",  "macMovieDetail.rating",  "macMovieDetail.cast",
-                               "macMovieDetail.info"};
+    const QStringList sections{"macMovieDetail.hero",   "macMovieDetail.actions",  "macMovieDetail.overview",
+                               "macMovieDetail.chips",  "macMovieDetail.rating",   "macMovieDetail.trailers",
+                               "macMovieDetail.cast",   "macMovieDetail.info"};
     // In order, top to bottom.
     double previous = -1;
     for (const QString& name : sections) {
@@ -309,6 +309,12 @@ TEST(MovieDetailPage, SectionsFollowWhatTheMovieHas)
         EXPECT_GT(y, previous) << name.toStdString();
         previous = y;
     }
+    EXPECT_FALSE(page.item(QStringLiteral("macMovieDetail.hero"))->property("video").isNull());
+    // A trailer plays with an empty up-next list too.
+    page.click(QStringLiteral("macTrailer.0"));
+    ASSERT_EQ(page.played.size(), 1U);
+    EXPECT_TRUE(page.lastPlayed().media.asProviderTrailer() != nullptr);
+
     // Server text stays text; the cards tell who and what.
     page.model->movie.assign(moviePageChanged([](Movie& movie) {
         movie.title = "<b>Arrival</b>";
@@ -328,17 +334,24 @@ TEST(MovieDetailPage, SectionsFollowWhatTheMovieHas)
         void (*change)(Movie&);
         bool overview;
         int cast;
+        bool trailers;
     };
-    for (const Case& c : {Case{"no overview", [](Movie& movie) { movie.tmdb->locales.front().overview.reset(); }, false, 3},
-                          Case{"no cast", [](Movie& movie) { movie.tmdb->credits.clear(); }, true, 0},
-                          Case{"no trailers", [](Movie& movie) { movie.tmdb->videos.clear(); }, true, 3}}) {
+    for (const Case& c : {Case{"no overview", [](Movie& movie) { movie.tmdb->locales.front().overview.reset(); }, false, 3, true},
+                          Case{"no cast", [](Movie& movie) { movie.tmdb->credits.clear(); }, true, 0, true},
+                          Case{"no trailers",
+                               [](Movie& movie) {
+                                   movie.tmdb->videos.clear();
+                                   movie.tmdb->localTrailers.clear();
+                               },
+                               true, 3, false}}) {
         page.model->movie.assign(moviePageChanged(c.change));
         page.settle();
         EXPECT_EQ(page.shows(QStringLiteral("macMovieDetail.overview")), c.overview) << c.name;
         EXPECT_TRUE(page.shows(QStringLiteral("macMovieDetail.cast"))) << c.name;
         EXPECT_EQ(page.screen->cast()->rowCount(), c.cast) << c.name;
-        EXPECT_FALSE(page.shows(QStringLiteral("macMovieDetail.trailers"))) << c.name;
-        EXPECT_EQ(page.item(QStringLiteral("macHero.preview"))->property("active").toBool(), false) << c.name;
+        EXPECT_EQ(page.shows(QStringLiteral("macMovieDetail.trailers")), c.trailers) << c.name;
+        EXPECT_EQ(page.item(QStringLiteral("macMovieDetail.hero"))->property("video").isNull(), !c.trailers) << c.name;
+        EXPECT_FALSE(page.item(QStringLiteral("macHero.preview"))->property("active").toBool()) << c.name;
     }
     page.harness.grab(QStringLiteral("movie-detail-no-trailers"));
 

@@ -41,6 +41,7 @@ MacPage {
         path: page.shownMovie.backdropPath ?? ""
         subtitle: page.shownMovie.tagline ?? ""
         logoPath: page.shownMovie.logoPath ?? null
+        video: page.shownMovie.heroVideo ?? null
         enabled: page.screen?.canStartPlayback ?? false
         onClicked: page.screen?.play(false)
     }

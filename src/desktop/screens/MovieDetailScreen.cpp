@@ -221,8 +221,10 @@ void MovieDetailScreen::updateMovie()
     hasMovie_ = movie != nullptr;
     content_ = movie ? movieContent(*shown, *movie) : QVariantMap();
     cast_->setRows(movie ? movieCastRows(MacCastMember::grouped(shown->castMembers(*movie))) : std::vector<MovieDetailCastRow>{});
-    // The model has no trailer list of its own yet: the rail and the hero's preview stay empty.
-    trailers_->setVideos({});
+    trailers_->setVideos(movie ? shown->trailerVideos(*movie) : std::vector<VideoItem>{});
+    if (movie) {
+        content_.insert(QStringLiteral("heroVideo"), trailers_->cards().isEmpty() ? QVariant() : trailers_->cards().front());
+    }
     Q_EMIT movieChanged();
 }
 

@@ -75,7 +75,8 @@ class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
     /// The movie's title, else the localized "Movie".
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY movieChanged)
     /// The loaded movie's texts and artwork: {title, backdropPath, logoPath (null for none),
-    /// tagline (empty for none), overview (null for none), chips, sections}; empty without one.
+    /// tagline (empty for none), overview (null for none), chips, sections, heroVideo (the first
+    /// trailer's card, null for none)}; empty without one.
     Q_PROPERTY(QVariantMap content READ content NOTIFY movieChanged)
     /// The user's rating, 0 for none.
     Q_PROPERTY(int ratingValue READ ratingValue NOTIFY stateChanged)
