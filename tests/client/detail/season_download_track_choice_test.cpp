@@ -5,6 +5,7 @@
 
 #include "architecture/core/AppError.h"
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/account_test_support.h"
 
 #include <gtest/gtest.h>
 
