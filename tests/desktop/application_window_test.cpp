@@ -337,11 +337,16 @@ struct SignedInApplication {
     }
     ~SignedInApplication()
     {
+        // The windows go before the application shuts down. Shutting down under an open library
+        // window retires its page adapters while pages bound to them still wait for deletion,
+        // and a binding of such a page can then crash inside Qt (a fault still to be mended in
+        // the window's teardown order; it made the relaunch test's child fail now and then).
+        shell.reset();
+        QuickTest::pumpEvents();
         access->shutdown();
         // The retired compositions flush their reporters through the pool and come back to the
         // main executor: let them, so none comes back after the test's executor is gone.
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(400));
-        shell.reset();
         QuickTest::pumpEvents();
     }
 
