@@ -24,7 +24,7 @@ TrailerPlaybackMetadata trailerPlaybackOf(std::string kind, std::string stream)
 
 VideoItem::Date secondsDate(double seconds) { return *VantrelNetwork::detail::dateFromSeconds(seconds); }
 
-struct VideoSpec {
+struct VideoRow {
     Opt key;
     Opt language;
     Opt name = std::nullopt;
@@ -35,12 +35,12 @@ struct VideoSpec {
     Opt region = std::nullopt;
 };
 
-VideoItem trailerVideoOf(const VideoSpec& spec)
+VideoItem trailerVideoOf(const VideoRow& row)
 {
-    return VideoItem(spec.site, spec.key, spec.type, spec.name, std::nullopt,
-                     spec.published ? std::optional(secondsDate(*spec.published)) : std::nullopt, spec.language,
-                     spec.region, std::nullopt,
-                     spec.kind ? std::optional(trailerPlaybackOf(*spec.kind, "s-" + spec.key.value_or(""))) : std::nullopt);
+    return VideoItem(row.site, row.key, row.type, row.name, std::nullopt,
+                     row.published ? std::optional(secondsDate(*row.published)) : std::nullopt, row.language,
+                     row.region, std::nullopt,
+                     row.kind ? std::optional(trailerPlaybackOf(*row.kind, "s-" + row.key.value_or(""))) : std::nullopt);
 }
 
 std::vector<std::string> keysOf(const std::vector<VideoItem>& videos)
@@ -54,7 +54,7 @@ std::vector<std::string> keysOf(const std::vector<VideoItem>& videos)
 
 struct OrderCase {
     const char* label;
-    std::vector<VideoSpec> videos;
+    std::vector<VideoRow> videos;
     Opt locale;
     const char* systemLocale;
     std::vector<std::string> expected;
@@ -118,8 +118,8 @@ TEST(TrailerListTest, OrdersTrailersByLanguageServerPlaybackAndRelease)
     };
     for (const auto& testCase : cases) {
         std::vector<VideoItem> videos;
-        for (const auto& spec : testCase.videos) {
-            videos.push_back(trailerVideoOf(spec));
+        for (const auto& row : testCase.videos) {
+            videos.push_back(trailerVideoOf(row));
         }
         const auto ordered = Service::orderedTrailerVideos(videos, testCase.locale, testCase.systemLocale);
         EXPECT_EQ(keysOf(ordered), testCase.expected) << testCase.label;
@@ -184,7 +184,7 @@ TEST(TrailerListTest, MergesTheLocalTrailerInFrontOfTheProviderVideos)
 {
     struct Case {
         const char* label;
-        std::vector<VideoSpec> provider;
+        std::vector<VideoRow> provider;
         LocalTrailerPlayback local;
         Opt locale;
         // The local trailer's item: type, name, language, region.
@@ -242,8 +242,8 @@ TEST(TrailerListTest, MergesTheLocalTrailerInFrontOfTheProviderVideos)
     };
     for (const auto& testCase : cases) {
         std::vector<VideoItem> provider;
-        for (const auto& spec : testCase.provider) {
-            provider.push_back(trailerVideoOf(spec));
+        for (const auto& row : testCase.provider) {
+            provider.push_back(trailerVideoOf(row));
         }
         const auto merged = Service::mergedProviderTrailerVideos(provider, {testCase.local}, testCase.locale, "en");
         ASSERT_FALSE(merged.empty()) << testCase.label;
