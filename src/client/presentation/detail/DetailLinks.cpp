@@ -38,4 +38,14 @@ std::optional<VantrelNetwork::URL> movieDatabaseShow(std::int64_t tmdbID)
                                      std::to_string(tmdbID));
 }
 
+std::string titleDatabasePersonPrefix()
+{
+    return siteRoot(DeploymentHosts::Setting::titleDatabaseSite) + "/name/";
+}
+
+std::string movieDatabasePersonPrefix()
+{
+    return siteRoot(DeploymentHosts::Setting::movieDatabaseSite) + "/person/";
+}
+
 } // namespace Vantrel::DetailLinks

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Vantrel::DetailLinks {
@@ -18,5 +19,10 @@ std::optional<VantrelNetwork::URL> titleDatabaseTitle(std::string_view imdbID);
 std::optional<VantrelNetwork::URL> movieDatabaseMovie(std::int64_t tmdbID);
 /// "https://<movie database site>/tv/<id>".
 std::optional<VantrelNetwork::URL> movieDatabaseShow(std::int64_t tmdbID);
+
+/// "https://<IMDb site>/name/" and "https://<movie database site>/person/": a person's page is
+/// the prefix followed by the person's identifier.
+std::string titleDatabasePersonPrefix();
+std::string movieDatabasePersonPrefix();
 
 } // namespace Vantrel::DetailLinks

@@ -236,7 +236,8 @@ std::optional<Architecture::Date> parsedInternetDate(std::string_view text)
     return std::nullopt;
 }
 
-std::string templatedDate(Architecture::Date date, std::string_view skeleton, std::string_view locale)
+std::string templatedDate(Architecture::Date date, std::string_view skeleton, std::string_view locale,
+                          const std::optional<std::string>& timeZone)
 {
     const icu::Locale icuLocale = icuLocaleOf(locale);
     UErrorCode status = U_ZERO_ERROR;
@@ -249,6 +250,25 @@ std::string templatedDate(Architecture::Date date, std::string_view skeleton, st
     icu::SimpleDateFormat format(pattern, icuLocale, status);
     if (U_FAILURE(status)) {
         return {};
+    }
+    if (timeZone) {
+        format.adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
+    }
+    icu::UnicodeString out;
+    format.format(udateOf(date), out);
+    return utf8Of(out);
+}
+
+std::string formattedPOSIXDate(Architecture::Date date, std::string_view pattern,
+                               const std::optional<std::string>& timeZone)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(unicodeOf(pattern), icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    if (timeZone) {
+        format.adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
     }
     icu::UnicodeString out;
     format.format(udateOf(date), out);

@@ -46,8 +46,13 @@ std::optional<Architecture::Date> parsedPOSIXDate(std::string_view text, std::st
 /// An ISO 8601 internet date-time, with or without fractional seconds.
 std::optional<Architecture::Date> parsedInternetDate(std::string_view text);
 /// The date in the locale's own pattern for the template's fields ("MMMM d, yyyy"), in the
-/// process's time zone.
-std::string templatedDate(Architecture::Date date, std::string_view skeleton, std::string_view locale);
+/// given time zone ("UTC") or the process's.
+std::string templatedDate(Architecture::Date date, std::string_view skeleton, std::string_view locale,
+                          const std::optional<std::string>& timeZone = std::nullopt);
+/// The date written with the pattern ("yyyy-MM-dd") in the POSIX English locale and the given
+/// time zone ("UTC"), else the process's.
+std::string formattedPOSIXDate(Architecture::Date date, std::string_view pattern,
+                               const std::optional<std::string>& timeZone = std::nullopt);
 /// The date in the locale's long date style, in the given time zone ("UTC") or the process's.
 std::string longStyleDate(Architecture::Date date, std::string_view locale,
                           const std::optional<std::string>& timeZone = std::nullopt);

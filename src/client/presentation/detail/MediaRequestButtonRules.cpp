@@ -3,6 +3,8 @@
 #include "client/presentation/myvantrel/MediaRequestAcquisitionPresentation.h"
 #include "client/text/LocalizedText.h"
 
+#include <utility>
+
 namespace Vantrel::MediaRequestButtonRules {
 
 namespace {
@@ -120,6 +122,20 @@ bool shouldShowRemoveButton(const RequestBoxState& state)
 std::string removeButtonTitle(const RequestBoxState& state)
 {
     return requestText(state.isRemovingRequest ? "Removing request…" : "Remove Request");
+}
+
+RequestBox requestBox(const RequestBoxState& state, std::optional<std::string> error)
+{
+    return RequestBox{
+        state.summary ? statusText(*state.summary) : requestText("Not requested"),
+        primaryButtonTitle(state),
+        primaryButtonSymbol(state),
+        isPrimaryButtonEnabled(state),
+        state.isSubmittingRequest || state.isRemovingRequest,
+        shouldShowRemoveButton(state) ? std::optional<std::string>(removeButtonTitle(state)) : std::nullopt,
+        state.isRemovingRequest,
+        std::move(error),
+    };
 }
 
 } // namespace Vantrel::MediaRequestButtonRules

@@ -30,4 +30,20 @@ std::string removeButtonTitle(const RequestBoxState& state);
 /// "Downloading", …), else by status "Pending", "Downloading", "Available" or "Failed".
 std::string statusText(const MediaRequestSummary& summary);
 
+/// What the "Request Status" box shows: the status line ("Not requested" without a summary),
+/// the primary button, the remove button (none: hidden), the busy indicator and the last error
+/// (none: no error line; an empty one still takes its line).
+struct RequestBox {
+    std::string statusLine;
+    std::string primaryTitle;
+    std::string primarySymbol;
+    bool isPrimaryEnabled = false;
+    bool isBusy = false;
+    std::optional<std::string> removeTitle;
+    bool isRemoving = false;
+    std::optional<std::string> error;
+    friend bool operator==(const RequestBox&, const RequestBox&) = default;
+};
+RequestBox requestBox(const RequestBoxState& state, std::optional<std::string> error);
+
 } // namespace Vantrel::MediaRequestButtonRules
