@@ -76,6 +76,28 @@ private:
 /// The kind's own name ("regionBlocked", "remoteNotConfigured").
 std::string_view name(TrailerStreamExtractionError::Kind kind) noexcept;
 
+/// The streams chosen for a video-site trailer.
+struct TrailerPlaybackSelection {
+    /// Played alone when `audioURL` is absent.
+    VantrelNetwork::URL videoURL;
+    /// A separate audio stream joined with `videoURL` for playback.
+    std::optional<VantrelNetwork::URL> audioURL;
+    /// Whether playback made from this selection has sound.
+    bool hasAudioTrack = false;
+    /// The trailer's length in seconds, when known.
+    std::optional<double> expectedDurationSeconds;
+
+    /// A copy with that expected duration (absent clears it).
+    TrailerPlaybackSelection withExpectedDuration(std::optional<double> seconds) const
+    {
+        TrailerPlaybackSelection copy = *this;
+        copy.expectedDurationSeconds = seconds;
+        return copy;
+    }
+
+    friend bool operator==(const TrailerPlaybackSelection&, const TrailerPlaybackSelection&) = default;
+};
+
 /// One quality choice of a video-site trailer.
 struct TrailerPlaybackOptionDescriptor {
     TrailerPlaybackOptionDescriptor(std::string id, std::string label, VantrelNetwork::URL playbackURL,

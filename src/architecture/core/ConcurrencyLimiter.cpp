@@ -1,27 +1,24 @@
-#include "client/artwork/ArtworkImageLoadLimiter.h"
+#include "architecture/core/ConcurrencyLimiter.h"
 
 #include <algorithm>
 
-namespace Vantrel {
+namespace Architecture {
 
-using Architecture::CancellationError;
-using Architecture::Continuation;
-
-std::int64_t ArtworkImageLoadLimiter::activeCount() const
+std::int64_t ConcurrencyLimiter::activeCount() const
 {
     std::lock_guard lock(mutex_);
     return activeCount_;
 }
 
-std::size_t ArtworkImageLoadLimiter::waiterCount() const
+std::size_t ConcurrencyLimiter::waiterCount() const
 {
     std::lock_guard lock(mutex_);
     return waiters_.size();
 }
 
-Architecture::Task<void> ArtworkImageLoadLimiter::acquire(std::uint64_t waiterID)
+Task<void> ConcurrencyLimiter::acquire(std::uint64_t waiterID)
 {
-    Architecture::checkCancellation();
+    checkCancellation();
     {
         std::lock_guard lock(mutex_);
         if (activeCount_ < limit_) {
@@ -31,11 +28,11 @@ Architecture::Task<void> ArtworkImageLoadLimiter::acquire(std::uint64_t waiterID
     }
     // The handler runs on the cancelling thread: it only takes the waiter off the queue, whose
     // resumption is queued on the waiter's own executor.
-    Architecture::CancellationHandlerScope handler([this, waiterID] { cancel(waiterID); });
-    co_await Architecture::withContinuation<void>([&](Continuation<void> continuation) {
+    CancellationHandlerScope handler([this, waiterID] { cancel(waiterID); });
+    co_await withContinuation<void>([&](Continuation<void> continuation) {
         std::lock_guard lock(mutex_);
         // A cancellation before this point found no waiter to fail: it is seen here instead.
-        if (Architecture::isCurrentTaskCancelled()) {
+        if (isCurrentTaskCancelled()) {
             continuation.resumeThrowing(CancellationError());
             return;
         }
@@ -49,7 +46,7 @@ Architecture::Task<void> ArtworkImageLoadLimiter::acquire(std::uint64_t waiterID
     });
 }
 
-void ArtworkImageLoadLimiter::cancel(std::uint64_t waiterID)
+void ConcurrencyLimiter::cancel(std::uint64_t waiterID)
 {
     std::optional<Continuation<void>> cancelled;
     {
@@ -65,7 +62,7 @@ void ArtworkImageLoadLimiter::cancel(std::uint64_t waiterID)
     cancelled->resumeThrowing(CancellationError());
 }
 
-void ArtworkImageLoadLimiter::release()
+void ConcurrencyLimiter::release()
 {
     std::optional<Continuation<void>> next;
     {
@@ -81,4 +78,4 @@ void ArtworkImageLoadLimiter::release()
     next->resume();
 }
 
-} // namespace Vantrel
+} // namespace Architecture
