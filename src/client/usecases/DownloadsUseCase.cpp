@@ -49,6 +49,9 @@ DownloadsUseCase::Dependencies completedDownloadsDependencies(DownloadsUseCase::
     if (!dependencies.logger) {
         dependencies.logger = std::make_shared<Architecture::NoopLogger>();
     }
+    if (!dependencies.artworkCache) {
+        dependencies.artworkCache = std::make_shared<NoopDownloadArtworkCache>();
+    }
     if (!dependencies.now) {
         dependencies.now = [] { return DownloadsUseCase::Date(std::chrono::system_clock::now().time_since_epoch()); };
     }
@@ -82,12 +85,18 @@ DownloadsUseCase::DownloadsUseCase() : DownloadsUseCase(Dependencies{}) {}
 DownloadsUseCase::DownloadsUseCase(Dependencies dependencies)
 {
     shared_ = std::make_shared<Shared>(completedDownloadsDependencies(std::move(dependencies)),
-                                       std::make_shared<DownloadReadyFileTransferGate>());
+                                       std::make_shared<DownloadReadyFileTransferGate>(),
+                                       DownloadArtworkEnrichmentCoordinator::make());
 }
 
 const std::shared_ptr<DownloadReadyFileTransferGate>& DownloadsUseCase::transferGate() const
 {
     return shared_->gate;
+}
+
+const std::shared_ptr<DownloadArtworkEnrichmentCoordinator>& DownloadsUseCase::artworkEnrichmentCoordinator() const
+{
+    return shared_->artwork;
 }
 
 bool DownloadsUseCase::isPendingFileTransferReconciliationCandidate(const MediaDownload& download)
@@ -191,7 +200,9 @@ Task<MediaDownload> DownloadsUseCase::reconcilePendingFileTransfer(std::string i
 
 Task<void> DownloadsUseCase::cancelAllFileTransfersAndWait() const
 {
-    return shared_->gate->cancelAllAndWait();
+    const std::shared_ptr<const Shared> shared = shared_;
+    co_await shared->gate->cancelAllAndWait();
+    co_await shared->artwork->cancelAllAndWait();
 }
 
 // MARK: - Creation
@@ -318,8 +329,8 @@ Task<bool> DownloadsUseCase::Operations::persist(Self self, DownloadPreparationJ
     record.batchID = batchID ? batchID : (existing ? existing->batchID : std::nullopt);
     Architecture::checkCancellation();
     if (!replacing) {
-        co_await shared.catalog().upsert(std::move(record));
-    } else if (!co_await shared.catalog().upsert(std::move(record), *replacing)) {
+        co_await shared.catalog().upsert(record);
+    } else if (!co_await shared.catalog().upsert(record, *replacing)) {
         shared.info("persist(_:batchID:ownerID:replacing:)",
                     [&] { return "OFFDL usecase_persist_skipped_changed jobID=" + job.jobID; });
         co_return false;
@@ -327,6 +338,15 @@ Task<bool> DownloadsUseCase::Operations::persist(Self self, DownloadPreparationJ
     if (wrote) {
         *wrote = true;
     }
+    // The record as the catalog keeps it (it stamps the owner), with local artwork added.
+    std::optional<MediaDownload> read = co_await shared.catalog().download(record.id);
+    const MediaDownload stored = read ? std::move(*read) : std::move(record);
+    const MediaDownload enriched = co_await cachedArtworkDownload(self, stored);
+    if (enriched == stored) {
+        co_return true;
+    }
+    Architecture::checkCancellation();
+    co_await shared.catalog().upsert(enriched, stored);
     co_return true;
 }
 

@@ -20,6 +20,8 @@ class Logger;
 
 namespace Vantrel {
 
+class DownloadArtworkCaching;
+class DownloadArtworkEnrichmentCoordinator;
 class DownloadReadyFileTransferGate;
 class DownloadsCatalogRepository;
 class DownloadsRepository;
@@ -29,9 +31,11 @@ class DownloadsRepository;
 /// season batches, the reconciliation of transfers an earlier run left pending and the gate that
 /// admits one file transfer or reconciliation at a time.
 ///
-/// A value: copies share the collaborators and one transfer gate. It has no executor of its
-/// own; every operation runs on its caller's. Records are keyed by their server job's id, and
-/// every write of a record that may have changed since it was read is a compare-and-swap.
+/// A value: copies share the collaborators, one transfer gate and one artwork enrichment
+/// coordinator. It has no executor of its own; every operation runs on its caller's. Records
+/// are keyed by their server job's id, and every write of a record that may have changed since
+/// it was read is a compare-and-swap. Stored records get local copies of their artwork: inline
+/// when a job's record is written, in the background once its file is downloaded.
 class DownloadsUseCase {
 public:
     using Date = VantrelNetwork::Date;
@@ -52,6 +56,8 @@ public:
         OwnerIDProvider ownerIDProvider;
         /// Empty: nothing is told.
         TransferWorkAvailable transferWorkAvailable;
+        /// Poster and backdrop files kept with downloads. Empty: records keep no local artwork.
+        std::shared_ptr<DownloadArtworkCaching> artworkCache;
     };
 
     /// A use case that knows no records (the catalog is empty and takes no writes) and reaches
@@ -102,9 +108,10 @@ public:
     /// gate. "This download is not ready to retry." for any other record.
     Architecture::Task<MediaDownload> retryFailedDownload(std::string id) const;
 
-    /// Marks the record deleting, stops its transfer, drops its transfer data, cancels its
-    /// server job while the server still works on it and removes the record with its files. A
-    /// failure after the mark puts the record back as it was.
+    /// Marks the record deleting, stops its artwork enrichment and its transfer, drops its
+    /// transfer data, cancels its server job while the server still works on it and removes the
+    /// record with its files and artwork. A failure after the mark puts the record back as it
+    /// was.
     Architecture::Task<void> deleteDownload(std::string id) const;
     /// Each in turn, going on after a failure; fails with the first one.
     Architecture::Task<void> deleteDownloads(std::vector<std::string> ids) const;
@@ -116,7 +123,8 @@ public:
     Architecture::Task<void> markFailed(std::string id, std::string message) const;
     /// Reads the records once, as `downloads()` does.
     Architecture::Task<void> retryOnlineMode() const;
-    /// Cancels every gated transfer and waits for them. Never fails.
+    /// Cancels every gated transfer, then every artwork enrichment, and waits for them. Never
+    /// fails.
     Architecture::Task<void> cancelAllFileTransfersAndWait() const;
 
     /// Whether the record still waits for its local file transfer.
@@ -127,6 +135,7 @@ public:
     static std::string downloadJobDiagnosticSummary(const DownloadPreparationJob& job);
 
     const std::shared_ptr<DownloadReadyFileTransferGate>& transferGate() const;
+    const std::shared_ptr<DownloadArtworkEnrichmentCoordinator>& artworkEnrichmentCoordinator() const;
 
     /// The use case's own steps (defined beside its sources only).
     class Operations;

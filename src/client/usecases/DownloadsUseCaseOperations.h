@@ -2,6 +2,8 @@
 
 // The downloads use case's own steps, shared by its source files (not for other includes).
 
+#include "client/downloads/DownloadArtworkCache.h"
+#include "client/downloads/DownloadArtworkEnrichmentCoordinator.h"
 #include "client/downloads/DownloadReadyFileTransferGate.h"
 #include "client/usecases/DownloadsUseCase.h"
 #include "client/usecases/UseCaseLog.h"
@@ -15,14 +17,17 @@ struct DownloadsUseCase::Shared {
     /// Consecutive failed checks of one download's finished file before it is marked failed.
     static constexpr int validationFailuresBeforeGivingUp = 3;
 
-    Shared(Dependencies completed, std::shared_ptr<DownloadReadyFileTransferGate> transferGate)
-        : dependencies(std::move(completed)), log(dependencies.logger), gate(std::move(transferGate))
+    Shared(Dependencies completed, std::shared_ptr<DownloadReadyFileTransferGate> transferGate,
+           std::shared_ptr<DownloadArtworkEnrichmentCoordinator> artworkCoordinator)
+        : dependencies(std::move(completed)), log(dependencies.logger), gate(std::move(transferGate)),
+          artwork(std::move(artworkCoordinator))
     {
     }
 
     Dependencies dependencies;
     UseCaseLog log;
     std::shared_ptr<DownloadReadyFileTransferGate> gate;
+    std::shared_ptr<DownloadArtworkEnrichmentCoordinator> artwork;
 
     DownloadsRepository& repository() const { return *dependencies.repository; }
     DownloadsCatalogRepository& catalog() const { return *dependencies.catalogRepository; }
@@ -105,6 +110,15 @@ public:
     static VoidTask markActiveDownloadFailed(Self self, std::string id, Owner owner, std::string message);
     static Architecture::Task<MediaDownload> retryFailedDownload(Self self, std::string id);
     static Architecture::Task<MediaDownload> performRetryFailedDownload(Self self, std::string id);
+
+    /// The record with its artwork cached, or unchanged when caching failed; never fails.
+    static Architecture::Task<MediaDownload> cachedArtworkDownload(Self self, MediaDownload download);
+    /// Hands the download's artwork enrichment to the coordinator (replacing a pending one);
+    /// returns without waiting for it.
+    static VoidTask scheduleArtworkEnrichment(Self self, MediaDownload download);
+    /// Stops the download's artwork enrichment and its gated transfer, then drops its transfer
+    /// data.
+    static VoidTask stopLocalDownloadWork(Self self, MediaDownload previous);
 
     static VoidTask deleteDownload(Self self, std::string id);
     static VoidTask deleteDownloads(Self self, std::vector<std::string> ids);

@@ -1,7 +1,7 @@
 // Ending downloads: deleting one or several (record, files, transfer data and, while the server
 // still works on it, the job), cancelling a job, marking a download failed for the transfer
-// machinery, and stopping every transfer. Local work stops first (the gated transfer, then its
-// transfer data); the server is asked last.
+// machinery, and stopping every transfer. Local work stops first (the artwork enrichment, the
+// gated transfer, then the transfer data); the server is asked last.
 
 #include "architecture/runtime/Cancellation.h"
 #include "client/app/NetworkErrorMapping.h"
@@ -20,15 +20,15 @@ using Architecture::AppError;
 using Architecture::Task;
 using Operations = DownloadsUseCase::Operations;
 
-/// Stops what runs here for the download and drops its transfer data.
-Task<void> stopLocalDownloadWork(Operations::Self self, MediaDownload previous)
+} // namespace
+
+Task<void> DownloadsUseCase::Operations::stopLocalDownloadWork(Self self, MediaDownload previous)
 {
-    const auto& shared = Operations::of(self);
+    const Shared& shared = of(self);
+    co_await shared.artwork->cancel(previous.id);
     co_await shared.gate->cancelAndWait(previous.id);
     co_await shared.repository().removeTransferData(std::move(previous));
 }
-
-} // namespace
 
 Task<void> DownloadsUseCase::deleteDownload(std::string id) const
 {

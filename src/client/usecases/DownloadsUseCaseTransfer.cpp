@@ -159,6 +159,7 @@ Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self 
             if (co_await shared.catalog().upsert(written, *stored)) {
                 shared.info("persistCompletedDownload(_:owner:)",
                             [&] { return "OFFDL usecase_catalog_upsert_downloaded " + recordSummary(written); });
+                co_await scheduleArtworkEnrichment(self, written);
                 co_return written;
             }
             co_await Architecture::yieldNow();
@@ -167,6 +168,7 @@ Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self 
         if (stored->state == MediaDownloadState::downloaded && stored->localFilePath == download.localFilePath) {
             shared.info("persistCompletedDownload(_:owner:)",
                         [&] { return "OFFDL usecase_catalog_recovered_downloaded " + recordSummary(*stored); });
+            co_await scheduleArtworkEnrichment(self, *stored);
             co_return *stored;
         }
         throw Architecture::CancellationError();

@@ -30,6 +30,7 @@
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
+#include "client/downloads/DownloadArtworkCache.h"
 #include "client/downloads/DownloadTransferCoordinator.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
@@ -433,6 +434,11 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     downloadsDependencies.transferWorkAvailable = [relay = relays.downloadTransferStop] {
         return announceDownloadTransferWork(relay);
     };
+    // Posters and backdrops of downloads go beside the server's offline files, fetched over the
+    // artwork pipeline's session.
+    downloadsDependencies.artworkCache = std::make_shared<FileBackedDownloadArtworkCache>(
+        std::make_shared<URLSessionDownloadArtworkDataLoader>(),
+        [root = downloadStorageLocation.artworkRootDirectoryURL] { return root; });
     auto downloadsUseCase = std::make_shared<DownloadsUseCase>(std::move(downloadsDependencies));
     // The one transfer coordinator: polls every 5 s while there is work, slowing to 60 s while
     // there is none. The relay lets the identity hooks and the use case reach it.

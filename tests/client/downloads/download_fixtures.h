@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::DownloadTesting {
@@ -27,6 +29,20 @@ inline const boost::uuids::uuid episodeID = uuid("BBBBBBBB-CCCC-4DDD-8EEE-FFFF00
 inline const boost::uuids::uuid ownerID = uuid("C0FFEE00-1234-4ABC-8DEF-00000000BEEF");
 
 inline Date at(std::int64_t seconds) { return Date(std::chrono::seconds(seconds)); }
+
+/// Whether the condition holds within the time-out, asked every millisecond.
+inline bool eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 /// A job with only its required members.
 inline DownloadPreparationJob job(std::string jobID, DownloadJobStatus status, MediaDownloadAsset asset)

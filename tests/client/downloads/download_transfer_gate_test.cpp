@@ -28,17 +28,7 @@ struct Latch {
     void open() { clock.advance(std::chrono::seconds(1)); }
 };
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using DownloadTesting::eventually;
 
 /// Long enough for a call that only has to reach the gate.
 void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }

@@ -6,6 +6,7 @@
 #include "architecture/core/AppError.h"
 #include "architecture/core/ManualClock.h"
 #include "architecture/runtime/Cancellation.h"
+#include "client/downloads/DownloadArtworkCache.h"
 #include "client/account_loopback.h"
 #include "client/account_test_support.h"
 #include "client/catalog/catalog_test_support.h"
@@ -119,6 +120,11 @@ struct UseCaseWorld {
     /// Whether each job's record was stored when the work signal came.
     std::vector<bool> storedAtSignal;
     std::shared_ptr<InterposedCatalog> catalog = std::make_shared<InterposedCatalog>(fileCatalog());
+    /// The use case's artwork cache; none keeps no local artwork.
+    std::shared_ptr<DownloadArtworkCaching> artworkCache;
+
+    /// The catalog's offline files folder (its default, beside the catalog file).
+    std::filesystem::path offlineRoot() const { return folder.path() / "Vantrel" / "OfflineDownloads"; }
 
     std::filesystem::path catalogFile() const { return folder.path() / "Vantrel" / "downloads-catalog.json"; }
 
@@ -147,6 +153,7 @@ struct UseCaseWorld {
         dependencies.repository = repository();
         dependencies.catalogRepository = catalog;
         dependencies.logger = logger;
+        dependencies.artworkCache = artworkCache;
         dependencies.now = [this] { return clock.currentDate(); };
         dependencies.ownerIDProvider = [this] {
             ++ownerReads;

@@ -1,7 +1,9 @@
 #include "architecture/runtime/BlockingWait.h"
+#include "client/downloads/DownloadArtworkEnrichmentCoordinator.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/URLSessionDownloadFileDownloader.h"
 #include "client/downloads/downloads_use_case_support.h"
+#include "client/networking/ApplicationURLSession.h"
 #include "client/networking/OfflineDownloadSession.h"
 #include "client/support/SHA256.h"
 #include "client/transfers/transfer_test_support.h"
@@ -289,6 +291,7 @@ protected:
         dependencies.repository = repository;
         dependencies.catalogRepository = world.catalog;
         dependencies.logger = world.logger;
+        dependencies.artworkCache = world.artworkCache;
         dependencies.now = [this] { return world.clock.currentDate(); };
         return DownloadsUseCase(std::move(dependencies));
     }
@@ -380,6 +383,114 @@ TEST_F(DownloadsUseCaseScriptedTransferTest, ALostClaimOrResetStartsNoTransfer)
     changed.statusMessage = "Changed elsewhere";
     EXPECT_EQ(world.run(useCase().retryFailedDownload("reset")), changed);
     EXPECT_EQ(repository->transfers, 0);
+}
+
+/// The real artwork cache behind a latch: each call waits until the test lets it go (or its
+/// task is cancelled).
+class HeldArtworkCache final : public DownloadArtworkCaching {
+public:
+    explicit HeldArtworkCache(std::filesystem::path root)
+        : inner_(std::make_shared<URLSessionDownloadArtworkDataLoader>(std::make_shared<CurlApplicationURLSession>(
+                     ApplicationURLSession::configuration(), nullptr)),
+                 [root = std::move(root)] { return root; })
+    {
+    }
+    Task<MediaDownload> cacheArtwork(MediaDownload download) override
+    {
+        co_await clock.sleep(std::chrono::seconds(1));
+        co_return co_await inner_.cacheArtwork(std::move(download));
+    }
+
+    Architecture::ManualClock clock;
+
+private:
+    FileBackedDownloadArtworkCache inner_;
+};
+
+TEST_F(DownloadsUseCaseScriptedTransferTest, TheArtworkOfADownloadedFileGoesOnlyIntoTheSameDownloadedRecord)
+{
+    Testing::FakeServer images;
+    images.on("GET", "/poster.jpg", ScriptedReply{200, "POSTER", "image/jpeg"});
+    const auto held = std::make_shared<HeldArtworkCache>(world.offlineRoot());
+    world.artworkCache = held;
+    script = [](MediaDownload claimed, DownloadsRepository::ProgressHandler) -> Task<MediaDownload> {
+        co_return finishedTransfer(std::move(claimed));
+    };
+    const DownloadsUseCase downloads = useCase();
+    world.catalog->beforeCompareAndSwap = [this](const MediaDownload& written) -> Task<void> {
+        // Another writer gets in between the enrichment's read and its write.
+        if (written.id == "raced" && written.metadata && written.metadata->localPosterPath) {
+            MediaDownload current = *co_await other->download("raced");
+            current.statusMessage = "Changed elsewhere";
+            co_await other->upsert(current);
+        }
+    };
+
+    struct Case {
+        std::string id;
+        std::function<void(MediaDownload&)> change;
+        bool deleted = false;
+    };
+    const std::vector<Case> cases = {
+        {"kept", nullptr},
+        {"deleted", nullptr, true},
+        {"failed", [](MediaDownload& record) { record.state = MediaDownloadState::failed; }},
+        {"moved", [](MediaDownload& record) { record.localFilePath = "/nonexistent/elsewhere.mp4"; }},
+        {"raced", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        MediaDownload record = readyRecord(c.id, MediaDownloadState::downloading);
+        record.filename = c.id + ".mp4";
+        OfflineMediaMetadata metadata;
+        metadata.title = "Heat";
+        metadata.posterURL = VantrelNetwork::URL(images.baseURL() + "/poster.jpg");
+        record.metadata = metadata;
+        world.store(record);
+        const MediaDownload done = world.run(downloads.downloadReadyFile(c.id));
+        EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+        ASSERT_TRUE(DownloadTesting::eventually([&] { return held->clock.sleeperCount() == 1; }));
+        if (c.deleted) {
+            world.run(world.catalog->deleteDownload(c.id));
+        } else if (c.change) {
+            MediaDownload changed = *world.stored(c.id);
+            c.change(changed);
+            world.store(changed);
+        }
+        world.clock.advance(std::chrono::seconds(5));
+        held->clock.advance(std::chrono::seconds(1));
+        ASSERT_TRUE(DownloadTesting::eventually([&] {
+            return Architecture::blockingWait(downloads.artworkEnrichmentCoordinator()->pendingCount()) == 0;
+        }));
+        const std::optional<MediaDownload> stored = world.stored(c.id);
+        if (c.id == "kept") {
+            ASSERT_TRUE(stored->metadata->localPosterPath);
+            EXPECT_EQ(Testing::readFileBytes(*stored->metadata->localPosterPath), "POSTER");
+            EXPECT_EQ(stored->updatedAt, world.clock.currentDate());
+            EXPECT_EQ(stored->state, MediaDownloadState::downloaded);
+            EXPECT_EQ(world.linesWith("INFO OFFDL artwork_cache_persisted id=kept").size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(!stored || !stored->metadata->localPosterPath);
+        EXPECT_TRUE(world.linesWith("artwork_cache_persisted id=" + c.id).empty());
+        EXPECT_TRUE(world.linesWith("artwork_cache_failed id=" + c.id).empty());
+    }
+    EXPECT_EQ(world.stored("raced")->statusMessage, "Changed elsewhere");
+
+    // Deleting a download stops its enrichment while the image is on its way.
+    MediaDownload removed = readyRecord("removed", MediaDownloadState::downloading);
+    removed.filename = "removed.mp4";
+    removed.metadata = world.stored("kept")->metadata;
+    removed.metadata->localPosterPath.reset();
+    world.store(removed);
+    world.run(downloads.downloadReadyFile("removed"));
+    ASSERT_TRUE(DownloadTesting::eventually([&] { return held->clock.sleeperCount() == 1; }));
+    world.run(downloads.deleteDownload("removed"));
+    EXPECT_EQ(world.linesWith("INFO OFFDL artwork_cache_cancelled id=removed").size(), 1u);
+    // One fetch for each case; none for the download deleted before its image came.
+    EXPECT_EQ(images.count("GET", "/poster.jpg"), cases.size());
+    // The session goes before the server, which would otherwise wait for its idle connection.
+    world.artworkCache.reset();
 }
 
 TEST_F(DownloadsUseCaseTransferTest, AnInterruptedTransferGoesOnFromWhereItStopped)
