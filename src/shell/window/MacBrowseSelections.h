@@ -59,8 +59,11 @@ private:
     std::set<std::string> collapsed_;
 };
 
-struct MacShowDetailSelection {
-    std::optional<std::int64_t> selectedSeason;
+/// The season the user picked on one show route; none until they pick one. Storing the value
+/// it holds notifies nobody.
+class MacShowDetailSelection {
+public:
+    Architecture::Observable<std::optional<std::int64_t>> selectedSeason;
 };
 
 } // namespace Vantrel

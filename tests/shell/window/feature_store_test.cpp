@@ -183,10 +183,10 @@ TEST_F(StoreTest, InactiveDetailModelsAreKeptByLastUse)
 
     // Leaving the stack makes a route inactive; a season selection counts as use.
     const boost::uuids::uuid showID = boost::uuids::string_generator()("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-    store.showSelection(showID)->selectedSeason = 2;
+    store.showSelection(showID)->selectedSeason.set(2);
     store.retainDetails({});
     EXPECT_FALSE(store.holdsDetail(MacContentRoute::person(1))) << "the oldest inactive route once it left the stack";
-    EXPECT_EQ(store.showSelection(showID)->selectedSeason, 2);
+    EXPECT_EQ(store.showSelection(showID)->selectedSeason.get(), 2);
     });
 }
 
@@ -202,8 +202,8 @@ TEST_F(StoreTest, ALimitOfZeroOrLessKeepsOnlyActiveRoutes)
         EXPECT_TRUE(store.holdsDetail(MacContentRoute::person(1)));
         EXPECT_FALSE(store.holdsDetail(MacContentRoute::person(2)));
         const boost::uuids::uuid showID = boost::uuids::string_generator()("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-        store.showSelection(showID)->selectedSeason = 4;
-        EXPECT_FALSE(store.showSelection(showID)->selectedSeason) << "an evicted show route drops its selection";
+        store.showSelection(showID)->selectedSeason.set(4);
+        EXPECT_FALSE(store.showSelection(showID)->selectedSeason.get()) << "an evicted show route drops its selection";
     }
     });
 }

@@ -3,6 +3,7 @@
 #include "client/app/ProcessEnvironment.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"
 #include "client/presentation/detail/ShowDetailInfoPresenter.h"
+#include "client/presentation/detail/ShowDetailPageRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -94,12 +95,7 @@ std::optional<ShowDetailViewModel::ResumeContext> ShowDetailViewModel::resumeCon
 
 std::vector<ShowEpisodePublic> ShowDetailViewModel::orderedEpisodes(const Show& show) const
 {
-    std::vector<ShowEpisodePublic> episodes = show.episodes;
-    std::stable_sort(episodes.begin(), episodes.end(), [](const ShowEpisodePublic& lhs, const ShowEpisodePublic& rhs) {
-        return lhs.seasonNumber != rhs.seasonNumber ? lhs.seasonNumber < rhs.seasonNumber
-                                                    : lhs.episodeNumber < rhs.episodeNumber;
-    });
-    return episodes;
+    return ShowDetailPageRules::orderedEpisodes(show.episodes);
 }
 
 std::optional<ShowEpisodePublic> ShowDetailViewModel::firstPlayableEpisode(const Show& show) const
