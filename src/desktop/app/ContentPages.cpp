@@ -6,6 +6,7 @@
 #include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/PersonalPageRoutes.h"
 #include "desktop/screens/ProfilePageRoute.h"
+#include "desktop/screens/ShowDetailPageRoute.h"
 #include "shell/window/MacFeatureStore.h"
 
 #include <QtCore/QVariant>
@@ -30,6 +31,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
     addBrowsePages(registry_, roots_, window, features, generation);
     addPersonalPages(registry_, roots_, window, features, generation);
     addMovieDetailPage(registry_, window, features, generation);
+    addShowDetailPage(registry_, window, features, generation);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

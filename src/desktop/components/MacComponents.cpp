@@ -3,6 +3,7 @@
 #include "client/app/ProcessEnvironment.h"
 #include "client/domain/entities/recommendations/RecommendationFeedback.h"
 #include "client/presentation/detail/MovieDetailPageRules.h"
+#include "client/presentation/detail/ShowDetailPageRules.h"
 #include "client/presentation/shared/SnapshotAssetSupport.h"
 #include "desktop/bridge/LocalizedText.h"
 #include "desktop/components/MacCardRules.h"
@@ -161,6 +162,27 @@ bool MacComponents::chipsFitOneLine(const QVariantList& widths, double spacing, 
 bool MacComponents::overviewHasOverflow(double fullHeight, double collapsedHeight)
 {
     return MovieDetailPageRules::hasOverflow(fullHeight, collapsedHeight);
+}
+
+QVariantMap MacComponents::episodeRowGeometry(double width, double informationHeight)
+{
+    const ShowDetailPageRules::EpisodeRowGeometry geometry = ShowDetailPageRules::episodeRowGeometry(width, informationHeight);
+    const auto rect = [](const ShowDetailPageRules::RowRect& part) {
+        return QVariantMap{{QStringLiteral("x"), part.x},
+                           {QStringLiteral("y"), part.y},
+                           {QStringLiteral("width"), part.width},
+                           {QStringLiteral("height"), part.height}};
+    };
+    return {{QStringLiteral("wide"), geometry.isWide},
+            {QStringLiteral("width"), geometry.width},
+            {QStringLiteral("height"), geometry.height},
+            {QStringLiteral("still"), rect(geometry.still)},
+            {QStringLiteral("information"), rect(geometry.information)}};
+}
+
+double MacComponents::episodeInformationWidth(double width)
+{
+    return ShowDetailPageRules::episodeInformationWidth(ShowDetailPageRules::episodeRowWidth(width));
 }
 
 QVariantList MacComponents::ratingChoices()

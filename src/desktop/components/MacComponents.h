@@ -71,6 +71,11 @@ public:
     /// Whether an overview measured `fullHeight` high in full and `collapsedHeight` high cut to
     /// its line limit needs its "Read More" control.
     Q_INVOKABLE static bool overviewHasOverflow(double fullHeight, double collapsedHeight);
+    /// An episode row of `width` whose information is `informationHeight` high: {wide, width,
+    /// height, still, information}, the last two as {x, y, width, height} within the row.
+    Q_INVOKABLE static QVariantMap episodeRowGeometry(double width, double informationHeight);
+    /// The width an episode row's information is laid out in.
+    Q_INVOKABLE static double episodeInformationWidth(double width);
     /// The rating control's choices, each {label, value}: "Not rated" (0), then 1 to 10 in the
     /// current locale's digits.
     Q_INVOKABLE static QVariantList ratingChoices();

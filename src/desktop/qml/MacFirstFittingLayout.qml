@@ -4,12 +4,13 @@ import Vantrel.Desktop
 
 // Lays its visible items out in one row when their implicit widths plus the spacing fit the
 // width it is given, else stacks the same items in one column, in the same order (only the
-// horizontal axis decides). The items keep their own sizes from the leading edge; they pick
-// their alignment in the row or column (`Layout.alignment`).
+// horizontal axis decides), `stackedSpacing` apart. The items keep their own sizes from the
+// leading edge; they pick their alignment in the row or column (`Layout.alignment`).
 Item {
     id: fitting
 
     property real spacing: 8
+    property real stackedSpacing: fitting.spacing
     default property alias items: grid.data
     /// Whether the items sit in one row now.
     readonly property bool fitsOneLine: {
@@ -33,6 +34,6 @@ Item {
         height: grid.implicitHeight
         columns: fitting.fitsOneLine ? Math.max(1, grid.children.length) : 1
         columnSpacing: fitting.spacing
-        rowSpacing: fitting.spacing
+        rowSpacing: fitting.stackedSpacing
     }
 }

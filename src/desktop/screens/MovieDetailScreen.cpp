@@ -4,7 +4,6 @@
 #include "desktop/bridge/QtValues.h"
 #include "desktop/bridge/RoutedNavigationEvents.h"
 #include "desktop/components/DetailValues.h"
-#include "desktop/components/ShareSheetActions.h"
 #include "desktop/components/TrailerRailModel.h"
 
 #include <utility>
@@ -12,40 +11,6 @@
 namespace Vantrel::Desktop {
 
 namespace {
-
-const QUrl movieShareSheetURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/MacShareView.qml")};
-
-std::vector<IdListModel<MovieDetailCastRow>::Role> movieCastRoles()
-{
-    using Row = MovieDetailCastRow;
-    return {
-        {"memberId", [](const Row& row) { return QVariant(static_cast<qint64>(row.member.id)); }},
-        {"name", [](const Row& row) { return QVariant(toQt(row.member.name)); }},
-        {"profilePath", [](const Row& row) { return QVariant(toQt(row.member.profilePath)); }},
-        {"roles",
-         [](const Row& row) {
-             QStringList roles;
-             for (const std::string& role : row.member.roles) {
-                 roles << toQt(role);
-             }
-             return QVariant(roles.join(QStringLiteral(" \u00B7 ")));
-         }},
-        {"selectable", [](const Row& row) { return QVariant(row.member.isSelectable()); }},
-    };
-}
-
-/// The rail's cards: a person by id, someone without an id by position.
-std::vector<MovieDetailCastRow> movieCastRows(std::vector<MacCastMember> members)
-{
-    std::vector<MovieDetailCastRow> rows;
-    rows.reserve(members.size());
-    for (std::size_t position = 0; position < members.size(); ++position) {
-        std::string key = members[position].isSelectable() ? std::to_string(members[position].id)
-                                                           : "#" + std::to_string(position);
-        rows.push_back(MovieDetailCastRow{std::move(key), std::move(members[position])});
-    }
-    return rows;
-}
 
 QVariantMap movieContent(const MovieDetailViewModel& model, const Movie& movie)
 {
@@ -67,8 +32,8 @@ QVariantMap movieContent(const MovieDetailViewModel& model, const Movie& movie)
 MovieDetailScreen::MovieDetailScreen(std::shared_ptr<MovieDetailViewModel> model, ModelOwnership ownership, Inputs inputs,
                                      QObject* parent)
     : ScreenAdapter(std::move(model), ownership, parent), inputs_(std::move(inputs)),
-      cast_(new IdListModel<MovieDetailCastRow>(movieCastRoles(), this)), trailers_(new TrailerRailModel(this)),
-      shareSheet_(new ModalHost(this)), downloadSheet_(new ModalHost(this))
+      cast_(new IdListModel<DetailCastRow>(detailCastRoles(), this)), trailers_(new TrailerRailModel(this)),
+      sheets_(*this, inputs_.downloadSheet)
 {
     setWindowRefresh(MovieDetailAction::load());
     setPageRefresh(MovieDetailAction::load());
@@ -86,22 +51,6 @@ MovieDetailScreen::MovieDetailScreen(std::shared_ptr<MovieDetailViewModel> model
             onNavigate(MacContentRoute::detail(route));
         });
     }
-    const std::weak_ptr<MovieDetailViewModel> weak = weakModel();
-    // The page never writes the model's presentations itself; a closing it did not ask for is
-    // reported as a dismissal.
-    shareSheet_->configure(false, [] {}, [weak] {
-        if (const auto target = weak.lock(); target && target->shareIntent.get()) {
-            target->clearShareIntent();
-        }
-    });
-    downloadSheet_->configure(false, [] {}, [this, weak] {
-        const auto target = weak.lock();
-        if (target && target->downloadSelectionPresentation.get() && !downloadAnswered_ && !isRetired()) {
-            downloadAnswered_ = true;
-            send(MovieDetailAction::downloadSelectionDismissed());
-        }
-    });
-
     const auto changed = [this](const auto&) { Q_EMIT stateChanged(); };
     watches_.add(shown->movie.observe([this](const auto&) {
         updateMovie();
@@ -116,11 +65,8 @@ MovieDetailScreen::MovieDetailScreen(std::shared_ptr<MovieDetailViewModel> model
     watches_.add(shown->currentRatingEntry.observe(changed));
     watches_.add(shown->downloadState.observe(changed));
     watches_.add(shown->downloadedFileURL.observe(changed));
-    watches_.add(shown->shareIntent.observe([this](const auto&) { followShareIntent(); }));
-    watches_.add(shown->downloadSelectionPresentation.observe([this](const auto&) { followDownloadPresentation(); }));
     updateMovie();
-    followShareIntent();
-    followDownloadPresentation();
+    sheets_.follow(watches_);
 }
 
 MovieDetailScreen::~MovieDetailScreen() = default;
@@ -220,71 +166,12 @@ void MovieDetailScreen::updateMovie()
     const std::shared_ptr<const Movie> movie = shown ? shown->movie.get() : nullptr;
     hasMovie_ = movie != nullptr;
     content_ = movie ? movieContent(*shown, *movie) : QVariantMap();
-    cast_->setRows(movie ? movieCastRows(MacCastMember::grouped(shown->castMembers(*movie))) : std::vector<MovieDetailCastRow>{});
+    cast_->setRows(movie ? detailCastRows(MacCastMember::grouped(shown->castMembers(*movie))) : std::vector<DetailCastRow>{});
     trailers_->setVideos(movie ? shown->trailerVideos(*movie) : std::vector<VideoItem>{});
     if (movie) {
         content_.insert(QStringLiteral("heroVideo"), trailers_->cards().isEmpty() ? QVariant() : trailers_->cards().front());
     }
     Q_EMIT movieChanged();
-}
-
-void MovieDetailScreen::followShareIntent()
-{
-    const MovieDetailViewModel* shown = model();
-    const std::optional<MovieDetailViewModel::ShareIntent> intent = shown ? shown->shareIntent.get() : std::nullopt;
-    if (!intent) {
-        shareSheet_->show(NavigationPage());
-        return;
-    }
-    const std::weak_ptr<MovieDetailViewModel> weak = weakModel();
-    auto actions = std::make_unique<ShareSheetActions>(
-        [weak] {
-            if (const auto target = weak.lock()) {
-                target->clearShareIntent();
-            }
-        },
-        [weak, shared = *intent](const QString& activity) {
-            if (const auto target = weak.lock()) {
-                target->recordShareCompleted(shared, activity.toStdString());
-            }
-        });
-    shareSheet_->show(NavigationPage(movieShareSheetURL,
-                                     {{QStringLiteral("title"), toQt(intent->title)},
-                                      {QStringLiteral("message"), toQt(intent->message)},
-                                      {QStringLiteral("url"), intent->url ? toQt(intent->url->absoluteString()) : QString()}},
-                                     std::move(actions)));
-}
-
-void MovieDetailScreen::followDownloadPresentation()
-{
-    const MovieDetailViewModel* shown = model();
-    const std::optional<DownloadSelectionPresentation> presentation =
-        shown ? shown->downloadSelectionPresentation.get() : std::nullopt;
-    ++*downloadPresentationTicket_;
-    downloadAnswered_ = false;
-    if (!presentation) {
-        downloadSheet_->show(NavigationPage());
-        return;
-    }
-    if (!inputs_.downloadSheet) {
-        downloadAnswered_ = true;
-        send(MovieDetailAction::downloadSelectionDismissed());
-        return;
-    }
-    // Only the first answer to this presentation counts.
-    const auto answer = [this, ticket = downloadPresentationTicket_, current = *downloadPresentationTicket_](MovieDetailAction action) {
-        if (*ticket != current || downloadAnswered_ || isRetired()) {
-            return;
-        }
-        downloadAnswered_ = true;
-        send(std::move(action));
-    };
-    DownloadSheetAnswers answers{
-        [answer](DownloadSelectionSubmission submission) {
-            answer(MovieDetailAction::downloadSelectionSubmitted(std::move(submission)));
-        },
-        [answer] { answer(MovieDetailAction::downloadSelectionDismissed()); }};
-    downloadSheet_->show(inputs_.downloadSheet(*presentation, std::move(answers)));
 }
 
 } // namespace Vantrel::Desktop

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "client/presentation/detail/MacCastMember.h"
 #include "client/presentation/detail/MovieDetailPageRules.h"
 #include "client/presentation/detail/MovieDetailViewModel.h"
 #include "desktop/bridge/IdListModel.h"
 #include "desktop/screens/BrowseScreenRows.h"
+#include "desktop/screens/DetailCastRail.h"
+#include "desktop/screens/DetailPageSheets.h"
 #include "desktop/views/ModalHost.h"
 #include "shell/model/MacContentRoute.h"
 
@@ -25,21 +26,6 @@ namespace Vantrel::Desktop {
 
 class TrailerRailModel;
 
-/// A card of the "Cast & Crew" rail: keyed by the person's id, or "#<position>" for a person
-/// without a movie-database id (such people are never folded together).
-struct MovieDetailCastRow {
-    std::string id;
-    MacCastMember member;
-    friend bool operator==(const MovieDetailCastRow&, const MovieDetailCastRow&) = default;
-};
-
-/// What the download selection sheet page hands back: a submission or a cancel. Each
-/// presentation takes the first answer only.
-struct DownloadSheetAnswers {
-    std::function<void(DownloadSelectionSubmission)> submit;
-    std::function<void()> cancel;
-};
-
 /// The adapter of a library movie's page over the window's `MovieDetailViewModel`: the
 /// model's state as the page shows it, its actions, the cast rail, the trailer rail, the share
 /// and download selection sheets, and the page's two ways out: routes to open in the window and
@@ -47,11 +33,8 @@ struct DownloadSheetAnswers {
 ///
 /// Every control that plays hands on the one request of `MovieDetailPageRules::playbackRequest`
 /// built from the model's state at the moment of the click; nothing while playback cannot start.
-/// The share sheet shows while the model holds a share intent; closing it any way clears the
-/// intent once. The download sheet shows while the model holds a selection presentation; its
-/// first answer (a submission or a cancel) goes to the model and a closing without an answer
-/// reports the dismissal once. Without a sheet page (`Inputs::downloadSheet`), a presentation is
-/// dismissed at once, so the page never waits on a sheet nobody sees.
+/// The sheets follow the model as `DetailPageSheets` tells (the sheet page from
+/// `Inputs::downloadSheet`).
 class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
     Q_OBJECT
     QML_ELEMENT
@@ -100,8 +83,6 @@ class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
 
 public:
     using PlayHandler = std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackRequest>& upNext)>;
-    /// The sheet page for a presentation; its answers go to the model.
-    using DownloadSheetPage = std::function<NavigationPage(const DownloadSelectionPresentation&, DownloadSheetAnswers)>;
 
     struct Inputs {
         std::function<void(const MacContentRoute&)> onNavigate;
@@ -127,8 +108,8 @@ public:
     QUrl downloadControl() const { return inputs_.downloadControl; }
     IdListModelBase* cast() const noexcept { return cast_; }
     TrailerRailModel* trailers() const noexcept { return trailers_; }
-    ModalHost* shareSheet() const noexcept { return shareSheet_; }
-    ModalHost* downloadSheet() const noexcept { return downloadSheet_; }
+    ModalHost* shareSheet() const noexcept { return sheets_.shareSheet(); }
+    ModalHost* downloadSheet() const noexcept { return sheets_.downloadSheet(); }
 
     /// Primary button, hero and Restart (`restart`): the movie's request to `onPlay`; false
     /// (nothing handed on) while playback cannot start.
@@ -146,19 +127,13 @@ public:
 private:
     std::optional<MovieDetailPageRules::PlaybackState> playbackState() const;
     void updateMovie();
-    void followShareIntent();
-    void followDownloadPresentation();
 
     Inputs inputs_;
-    IdListModel<MovieDetailCastRow>* cast_;
+    IdListModel<DetailCastRow>* cast_;
     TrailerRailModel* trailers_;
-    ModalHost* shareSheet_;
-    ModalHost* downloadSheet_;
+    DetailPageSheets<MovieDetailViewModel> sheets_;
     bool hasMovie_ = false;
     QVariantMap content_;
-    /// Raised for each download presentation; an answer counts only for the one it was given for.
-    std::shared_ptr<std::uint64_t> downloadPresentationTicket_ = std::make_shared<std::uint64_t>(0);
-    bool downloadAnswered_ = false;
     ScreenWatches watches_{this};
 };
 

@@ -1,8 +1,9 @@
 import QtQuick
 import Vantrel.Desktop
 
-// The movie page over the adapter the test gives (`screen`), inside a view environment whose
-// refresh sequence the test raises and an action observer scope the test fills.
+// A title page (`page`, the movie page unless the test names another) over the adapter the test
+// gives (`screen`), inside a view environment whose refresh sequence the test raises and an
+// action observer scope the test fills.
 ViewEnvironment {
     id: host
     objectName: "movieEnvironment"
@@ -10,6 +11,7 @@ ViewEnvironment {
     height: 2400
 
     property QtObject screen: null
+    property url page: "qrc:/qt/qml/Vantrel/Desktop/qml/MovieDetailPage.qml"
     /// The page is made once the test has written the environment's values.
     property bool ready: false
 
@@ -23,7 +25,7 @@ ViewEnvironment {
             anchors.fill: parent
             function build(): void {
                 if (host.ready && loader.source.toString() === "")
-                    loader.setSource("qrc:/qt/qml/Vantrel/Desktop/qml/MovieDetailPage.qml", {"screen": host.screen});
+                    loader.setSource(host.page, {"screen": host.screen});
             }
             Component.onCompleted: loader.build()
             Connections {
