@@ -92,7 +92,14 @@ std::optional<VantrelNetwork::URL> MediaDownload::playableLocalFileURL() const
     if (state != MediaDownloadState::downloaded || !localFilePath || localFilePath->empty()) {
         return std::nullopt;
     }
-    std::string path = *localFilePath;
+    return localFileURL(*localFilePath);
+}
+
+std::optional<VantrelNetwork::URL> localFileURL(std::string path)
+{
+    if (path.empty()) {
+        return std::nullopt;
+    }
     if (path.front() != '/') {
         std::error_code ignored;
         path = std::filesystem::absolute(path, ignored).string();

@@ -90,6 +90,10 @@ private:
     MediaDownload() = default;
 };
 
+/// The file URL of a path on this computer (a relative path taken from the working folder), each
+/// segment escaped as data; none for an empty path. Reads nothing from disk.
+std::optional<VantrelNetwork::URL> localFileURL(std::string path);
+
 /// The best record of `asset` among `downloads`: the most preferred, the earliest met among
 /// equally good ones; none when no record is of that asset.
 std::optional<MediaDownload> preferredDownload(std::span<const MediaDownload> downloads,
