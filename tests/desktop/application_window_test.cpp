@@ -1008,6 +1008,13 @@ TEST(LibraryWindow, TheRecoveryScreenOffersRetryOfflineAnotherServerAndSettings)
     click(*window, app.item(QStringLiteral("recovery.offline")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("root.offlineDownloads")) != nullptr; }));
     EXPECT_TRUE(app.window().isOffline());
+    // The offline downloads page: "Reload app content" asks the window to return online.
+    QQuickItem* reload = nullptr;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return (reload = app.item(QStringLiteral("mac.downloads.reloadAppContent"))) != nullptr; }));
+    EXPECT_TRUE(app.item(QStringLiteral("mac.downloads.offlineBanner"))->isVisible());
+    EXPECT_FALSE(QuickTest::grab(*window, QStringLiteral("offline_downloads")).isEmpty());
+    click(*window, reload);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !app.window().isOffline(); }));
 }
 
 /// The test host's application model (no composition), with a sign-in that succeeds and a

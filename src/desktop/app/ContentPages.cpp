@@ -2,6 +2,7 @@
 
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
+#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/BrowsePageRoutes.h"
 #include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/PersonalPageRoutes.h"
@@ -32,6 +33,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
     addPersonalPages(registry_, roots_, window, features, generation);
     addMovieDetailPage(registry_, window, features, generation);
     addShowDetailPage(registry_, window, features, generation);
+    addDownloadsPage(registry_, window, features);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

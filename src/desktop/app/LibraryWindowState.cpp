@@ -1,5 +1,8 @@
 #include "desktop/app/LibraryWindowState.h"
 
+#include "desktop/downloads/DownloadsPageRoutes.h"
+#include "desktop/downloads/DownloadsScreen.h"
+
 #include "architecture/di/DependencyKeys.h"
 #include "architecture/navigation/ModalCoordinator.h"
 #include "architecture/runtime/Cancellation.h"
@@ -371,6 +374,18 @@ void LibraryWindowState::updateScreen()
     }
     const QString screen = toQt(rootScreenName(chooseRootScreen(inputs)));
     if (screen != screen_) {
+        // The offline downloads page gets its adapter before the window shows it, and its
+        // adapter goes once the page has.
+        if (offlineDownloads_) {
+            offlineDownloads_->deleteLater();
+            offlineDownloads_ = nullptr;
+        }
+        if (screen == QStringLiteral("offlineDownloads")) {
+            if (std::unique_ptr<DownloadsScreen> made = makeOfflineDownloadsScreen(state_->window)) {
+                made->setParent(this);
+                offlineDownloads_ = made.release();
+            }
+        }
         screen_ = screen;
         Q_EMIT screenChanged();
     }

@@ -9,6 +9,7 @@
 #include "shell/window/MacWindowModel.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -62,6 +63,8 @@ class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
     /// The recovery screen's model and the legacy list's adapter (null without a window model).
     Q_PROPERTY(Vantrel::Desktop::StartupRecovery* recovery READ recovery CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::LegacyMovieList* legacyList READ legacyList CONSTANT)
+    /// The downloads page's adapter while the window shows its offline downloads (else null).
+    Q_PROPERTY(Vantrel::Desktop::AdapterBase* offlineDownloads READ offlineDownloads NOTIFY screenChanged)
     /// Whether the toolbar shows Refresh: something on the current page can be refreshed.
     Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY publishedChanged)
     /// The sidebar footer's version text ("Version 2.1").
@@ -136,6 +139,7 @@ public:
 
     StartupRecovery* recovery() const noexcept { return recovery_; }
     LegacyMovieList* legacyList() const noexcept { return legacyList_; }
+    AdapterBase* offlineDownloads() const noexcept { return offlineDownloads_; }
     /// The application changed (session, generation, busy, restoring): restores the window's
     /// navigation when this generation has not tried yet and the window can take it.
     void applicationChanged();
@@ -164,6 +168,7 @@ private:
     QString screen_ = QStringLiteral("signIn");
     StartupRecovery* recovery_ = nullptr;
     LegacyMovieList* legacyList_ = nullptr;
+    QPointer<AdapterBase> offlineDownloads_;
     bool sidebarVisible_ = true;
     QString navigationText_;
     std::shared_ptr<UserDefaults> navigationDefaults_;

@@ -117,7 +117,10 @@ ApplicationWindow {
                         break
                     case "offlineDownloads":
                         shownName = "root.offlineDownloads"
-                        setSource("PlaceholderPage.qml", { route: "downloads" })
+                        if (window.state.offlineDownloads)
+                            setSource("DownloadsPage.qml", { screen: window.state.offlineDownloads })
+                        else
+                            setSource("PlaceholderPage.qml", { route: "downloads" })
                         break
                     case "checkingServer":
                         shownName = "root.checkingServer"

@@ -1,5 +1,6 @@
 #include "desktop/screens/MovieDetailPageRoute.h"
 
+#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/DetailPageRouteSupport.h"
 #include "desktop/screens/MovieDetailScreen.h"
 #include "shell/window/MacFeatureStore.h"
@@ -29,6 +30,10 @@ void addMovieDetailPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<M
             MovieDetailScreen::Inputs inputs;
             inputs.onNavigate = detailPageNavigation(window, features, generation);
             inputs.onPlay = detailPagePlayback(window, features);
+            inputs.downloadControl = downloadActionViewURL;
+            inputs.downloadSheet = [](const DownloadSelectionPresentation& presentation, DownloadSheetAnswers answers) {
+                return downloadSelectionSheetPage(presentation, {std::move(answers.submit), std::move(answers.cancel)});
+            };
             return std::make_unique<MovieDetailScreen>(std::move(model), ModelOwnership::shared, std::move(inputs));
         });
 }

@@ -276,6 +276,43 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{20, 5}, {20, 14}}), 2.4);
              c.fill(ellipse(18.7, 17.5, 2.6, 2.6));
          }},
+        // The downloads pages' symbols.
+        {QStringLiteral("arrow.down.circle.fill"),
+         [](const Canvas& c) {
+             c.fill(ellipse(1, 1, 22, 22));
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             c.painter.strokePath(polyline({{12, 6.5}, {12, 16.5}}), c.pen(2.4));
+             c.painter.strokePath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}), c.pen(2.4));
+             c.painter.restore();
+         }},
+        {QStringLiteral("trash"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{3.5, 6}, {20.5, 6}}));
+             c.stroke(polyline({{9, 6}, {9.5, 3}, {14.5, 3}, {15, 6}}));
+             c.stroke(polyline({{5.5, 6}, {6.5, 21}, {17.5, 21}, {18.5, 6}}));
+             c.stroke(polyline({{10, 10}, {10, 17}}), 1.6);
+             c.stroke(polyline({{14, 10}, {14, 17}}), 1.6);
+         }},
+        {QStringLiteral("wifi.slash"),
+         [](const Canvas& c) {
+             c.stroke(arc(1, 5, 22, 22, 40, 100));
+             c.stroke(arc(5, 9, 14, 14, 40, 100));
+             c.fill(ellipse(10.5, 17, 3, 3));
+             c.stroke(polyline({{3, 3}, {21, 21}}), 2.2);
+         }},
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         [](const Canvas& c) {
+             c.fill(polyline({{12, 2}, {23, 21.5}, {1, 21.5}}, true));
+             c.clear(rounded(10.9, 8, 2.2, 7, 1.1));
+             c.clear(ellipse(10.8, 16.4, 2.4, 2.4));
+         }},
+        {QStringLiteral("circle"), [](const Canvas& c) { c.stroke(ellipse(2.5, 2.5, 19, 19)); }},
+        {QStringLiteral("largecircle.fill.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2.5, 2.5, 19, 19));
+             c.fill(ellipse(7, 7, 10, 10));
+         }},
         // The playback window's controls.
         {QStringLiteral("speaker.wave.2"),
          [](const Canvas& c) {

@@ -1,0 +1,57 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// The downloads list as it builds its sections while they come into view: the page's top part
+// above the list (a list header would be a component the view creates outside this file's
+// context, which Qt 6.4 refuses for bound components), then the sections 12 apart, each at
+// most 1080 wide and centred in a 24 inset.
+Item {
+    id: body
+
+    property DownloadsScreen screen: null
+    readonly property real columnWidth: Math.max(0, Math.min(1080, body.width - 48))
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        DownloadsPageHeader {
+            Layout.fillWidth: false
+            Layout.preferredWidth: body.columnWidth
+            Layout.maximumWidth: body.columnWidth
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 24
+            Layout.bottomMargin: list.count > 0 ? 20 : 24
+            screen: body.screen
+            pageHeight: body.height
+        }
+
+        ListView {
+            id: list
+            objectName: "mac.downloads.list"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 12
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: false
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            model: body.screen?.sections ?? null
+            delegate: DownloadsSection {
+                x: (list.width - body.columnWidth) / 2
+                width: body.columnWidth
+                height: implicitHeight
+                screen: body.screen
+                onDeleteRequested: downloadId => body.screen?.confirmDeleteDownload(downloadId)
+                onDeleteGroupRequested: groupId => body.screen?.confirmDeleteEpisodeGroup(groupId)
+            }
+            footer: Item {
+                width: list.width
+                height: 24
+            }
+        }
+    }
+}
