@@ -4,6 +4,7 @@
 #include "desktop/bridge/QtValues.h"
 #include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/BrowsePageRoutes.h"
+#include "desktop/screens/MovieDatabasePageRoutes.h"
 #include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/PersonalPageRoutes.h"
 #include "desktop/screens/ProfilePageRoute.h"
@@ -34,6 +35,8 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
     addMovieDetailPage(registry_, window, features, generation);
     addShowDetailPage(registry_, window, features, generation);
     addDownloadsPage(registry_, window, features);
+    addMovieDatabasePages(registry_, window, features, generation);
+    addPersonPage(registry_, window, features, generation);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

@@ -181,6 +181,17 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{12, 9}, {12, 14}}), 2.2);
              c.fill(ellipse(10.8, 16.2, 2.4, 2.4));
          }},
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         [](const Canvas& c) {
+             c.fill(polyline({{12, 2.5}, {22.5, 21}, {1.5, 21}}, true));
+             c.clear(polyline({{11, 9}, {13, 9}, {12.6, 15}, {11.4, 15}}, true));
+             c.clear(ellipse(10.8, 16.6, 2.4, 2.4));
+         }},
+        {QStringLiteral("plus"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{12, 4}, {12, 20}}), 2.2);
+             c.stroke(polyline({{4, 12}, {20, 12}}), 2.2);
+         }},
         {QStringLiteral("play.fill"), [](const Canvas& c) { c.fill(polyline({{6, 3}, {21, 12}, {6, 21}}, true)); }},
         {QStringLiteral("play.circle.fill"),
          [](const Canvas& c) {
