@@ -312,12 +312,6 @@ const std::map<QString, Drawing>& drawings()
              c.fill(ellipse(10.5, 17, 3, 3));
              c.stroke(polyline({{3, 3}, {21, 21}}), 2.2);
          }},
-        {QStringLiteral("exclamationmark.triangle.fill"),
-         [](const Canvas& c) {
-             c.fill(polyline({{12, 2}, {23, 21.5}, {1, 21.5}}, true));
-             c.clear(rounded(10.9, 8, 2.2, 7, 1.1));
-             c.clear(ellipse(10.8, 16.4, 2.4, 2.4));
-         }},
         {QStringLiteral("circle"), [](const Canvas& c) { c.stroke(ellipse(2.5, 2.5, 19, 19)); }},
         {QStringLiteral("largecircle.fill.circle"),
          [](const Canvas& c) {
