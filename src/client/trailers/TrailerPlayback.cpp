@@ -65,8 +65,8 @@ std::string trailerErrorInfoText(const std::exception_ptr& error)
     return info.domain + "(" + std::to_string(info.code) + "): " + info.description;
 }
 
-/// Every control character (C0, DEL, C1) and the Unicode line and paragraph separators as one
-/// space each, so the text stays on one log line.
+} // namespace
+
 std::string trailerSingleLine(std::string text)
 {
     std::string result;
@@ -89,8 +89,6 @@ std::string trailerSingleLine(std::string text)
     }
     return result;
 }
-
-} // namespace
 
 std::string_view name(TrailerPlaybackIssue issue) noexcept
 {

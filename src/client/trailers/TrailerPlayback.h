@@ -29,6 +29,10 @@ std::optional<TrailerPlaybackIssue> trailerPlaybackIssue(const std::exception_pt
 /// characters (line breaks of the extractor's text included) become spaces.
 std::string trailerErrorSummary(const std::exception_ptr& error);
 
+/// The text with every control character (line breaks included) and the Unicode line and
+/// paragraph separators as one space each, so that it stays on one log line.
+std::string trailerSingleLine(std::string text);
+
 /// A failure of the video-site stream extractor.
 class TrailerStreamExtractionError final : public Architecture::Error {
 public:
@@ -81,11 +85,11 @@ struct TrailerPlaybackSelection {
     /// Played alone when `audioURL` is absent.
     VantrelNetwork::URL videoURL;
     /// A separate audio stream joined with `videoURL` for playback.
-    std::optional<VantrelNetwork::URL> audioURL;
+    std::optional<VantrelNetwork::URL> audioURL = std::nullopt;
     /// Whether playback made from this selection has sound.
     bool hasAudioTrack = false;
     /// The trailer's length in seconds, when known.
-    std::optional<double> expectedDurationSeconds;
+    std::optional<double> expectedDurationSeconds = std::nullopt;
 
     /// A copy with that expected duration (absent clears it).
     TrailerPlaybackSelection withExpectedDuration(std::optional<double> seconds) const
