@@ -35,7 +35,7 @@ boost::uuids::uuid rulesEpisodeID(std::int64_t season, std::int64_t number)
     return boost::uuids::string_generator()(text);
 }
 
-struct EpisodeSpec {
+struct EpisodeFixture {
     std::int64_t season;
     std::int64_t number;
     bool hasID = true;
@@ -43,16 +43,16 @@ struct EpisodeSpec {
     const char* title = nullptr;
 };
 
-ShowEpisodePublic rulesEpisode(const EpisodeSpec& spec)
+ShowEpisodePublic rulesEpisode(const EpisodeFixture& fixture)
 {
     std::vector<ShowEpisodeVideoVariant> variants;
-    if (spec.hasVideo) {
+    if (fixture.hasVideo) {
         variants.emplace_back(std::nullopt, "1080p", "H.264", std::nullopt, std::nullopt, std::nullopt);
     }
-    const std::string title = spec.title ? spec.title
-                                         : "S" + std::to_string(spec.season) + "E" + std::to_string(spec.number);
-    return ShowEpisodePublic(spec.hasID ? std::optional(rulesEpisodeID(spec.season, spec.number)) : std::nullopt,
-                             std::nullopt, std::nullopt, spec.season, spec.number, title, std::nullopt, std::nullopt,
+    const std::string title = fixture.title ? fixture.title
+                                            : "S" + std::to_string(fixture.season) + "E" + std::to_string(fixture.number);
+    return ShowEpisodePublic(fixture.hasID ? std::optional(rulesEpisodeID(fixture.season, fixture.number)) : std::nullopt,
+                             std::nullopt, std::nullopt, fixture.season, fixture.number, title, std::nullopt, std::nullopt,
                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "",
                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                              std::nullopt, std::nullopt, std::nullopt, std::move(variants), {}, {});
@@ -64,15 +64,15 @@ ShowSeasonPublic rulesSeason(std::int64_t number)
                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
 }
 
-Show rulesShow(std::vector<std::int64_t> seasons, const std::vector<EpisodeSpec>& episodes, bool hasID = true)
+Show rulesShow(std::vector<std::int64_t> seasons, const std::vector<EpisodeFixture>& episodes, bool hasID = true)
 {
     std::vector<ShowSeasonPublic> seasonList;
     for (const std::int64_t number : seasons) {
         seasonList.push_back(rulesSeason(number));
     }
     std::vector<ShowEpisodePublic> episodeList;
-    for (const EpisodeSpec& spec : episodes) {
-        episodeList.push_back(rulesEpisode(spec));
+    for (const EpisodeFixture& fixture : episodes) {
+        episodeList.push_back(rulesEpisode(fixture));
     }
     return Show(hasID ? std::optional(shownShowID) : std::nullopt, "Severance", std::nullopt, std::nullopt, std::nullopt,
                 std::nullopt, std::nullopt, std::nullopt, std::move(seasonList), std::move(episodeList));
@@ -273,11 +273,11 @@ TEST(ShowDetailPageRules, ResumeIsOfferedOnlyForAnEpisodeOfThisShow)
 TEST(ShowDetailPageRules, RowsAndTheSeasonControlTakeTheirInputsFromTheModel)
 {
     // Ten episodes of season 1, the tenth without an id; two downloaded, one failed.
-    std::vector<EpisodeSpec> specs;
+    std::vector<EpisodeFixture> fixtures;
     for (std::int64_t number = 1; number <= 10; ++number) {
-        specs.push_back({1, number, number != 10, number != 4});
+        fixtures.push_back({1, number, number != 10, number != 4});
     }
-    const Show show = rulesShow({1}, specs);
+    const Show show = rulesShow({1}, fixtures);
     const std::vector<ShowEpisodePublic> episodes = seasonEpisodes(orderedEpisodes(show.episodes), 1);
     PageState state;
     state.continueWatching = ResumePoint{rulesEpisodeID(1, 2), 17};
