@@ -186,11 +186,7 @@ struct PageFixture {
     }
 
     QQuickItem* item(const QString& name) const { return harness.findItem(name); }
-    bool shows(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found && found->isVisible() && found->height() > 0;
-    }
+    bool shows(const QString& name) const { return harness.isShown(name); }
     QString text(const QString& name) const
     {
         QObject* found = harness.find(name);

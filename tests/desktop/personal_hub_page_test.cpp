@@ -125,11 +125,7 @@ struct HubPageFixture {
     }
 
     QQuickItem* item(const QString& name) const { return harness.findItem(name); }
-    bool shows(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found && found->isVisible() && found->height() > 0;
-    }
+    bool shows(const QString& name) const { return harness.isShown(name); }
     QString property(const QString& name, const char* key) const
     {
         QObject* found = harness.find(name);

@@ -117,11 +117,7 @@ struct RequestsPageFixture {
     }
     std::size_t fetches() const { return api.server.count("GET", "/api/requests/mine"); }
     QQuickItem* item(const QString& name) const { return harness.findItem(name); }
-    bool shows(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found && found->isVisible() && found->height() > 0;
-    }
+    bool shows(const QString& name) const { return harness.isShown(name); }
     QString text(const QString& name) const
     {
         QObject* found = harness.find(name);

@@ -120,11 +120,7 @@ struct SearchPageFixture {
     }
 
     QQuickItem* item(const QString& name) const { return harness.findItem(name); }
-    bool shows(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found && found->isVisible() && found->height() > 0;
-    }
+    bool shows(const QString& name) const { return harness.isShown(name); }
     bool enabled(const QString& name) const { return item(name) && item(name)->isEnabled(); }
     QString text(const QString& name) const
     {

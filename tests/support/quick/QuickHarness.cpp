@@ -150,6 +150,12 @@ QObject* QuickHarness::find(const QString& objectName) const
 
 QQuickItem* QuickHarness::findItem(const QString& objectName) const { return qobject_cast<QQuickItem*>(find(objectName)); }
 
+bool QuickHarness::isShown(const QString& objectName) const
+{
+    const QQuickItem* found = findItem(objectName);
+    return found && found->isVisible() && found->height() > 0;
+}
+
 void QuickHarness::click(QQuickItem* item)
 {
     ASSERT_NE(item, nullptr);

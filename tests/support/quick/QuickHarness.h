@@ -57,6 +57,8 @@ public:
     /// popup content), then `findChild` for objects that are not items. Null when none.
     QObject* find(const QString& objectName) const;
     QQuickItem* findItem(const QString& objectName) const;
+    /// Whether the item named `objectName` exists, is visible and takes up height on the page.
+    bool isShown(const QString& objectName) const;
 
     /// Clicks the centre of `item`.
     void click(QQuickItem* item);
