@@ -6,7 +6,11 @@ target_compile_options(vantrel_options INTERFACE -Wall -Wextra -Wno-unused-param
 target_link_libraries(vantrel_options INTERFACE Threads::Threads)
 
 if(VANTREL_SANITIZE STREQUAL "address")
-  target_compile_options(vantrel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Without UBSan's dynamic type check (vptr), to keep a cold CI run within its time: the check
+  # was most of UBSan's compile time (a fifth of a client group's). A call through a freed
+  # object is still AddressSanitizer's use-after-free report; what goes is the report of a
+  # member call on an object of another dynamic type or one under destruction.
+  target_compile_options(vantrel_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vantrel_options INTERFACE -fsanitize=address,undefined)
 elseif(VANTREL_SANITIZE STREQUAL "fuzzer")
   # The fuzz preset: coverage for libFuzzer in every library, so it reaches the decoders; only
