@@ -337,16 +337,12 @@ struct SignedInApplication {
     }
     ~SignedInApplication()
     {
-        // The windows go before the application shuts down. Shutting down under an open library
-        // window retires its page adapters while pages bound to them still wait for deletion,
-        // and a binding of such a page can then crash inside Qt (a fault still to be mended in
-        // the window's teardown order; it made the relaunch test's child fail now and then).
-        shell.reset();
-        QuickTest::pumpEvents();
+        // The application shuts down under its open windows, as it does when the user quits.
         access->shutdown();
         // The retired compositions flush their reporters through the pool and come back to the
         // main executor: let them, so none comes back after the test's executor is gone.
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(400));
+        shell.reset();
         QuickTest::pumpEvents();
     }
 
@@ -364,10 +360,10 @@ struct SignedInApplication {
         EXPECT_TRUE(QuickTest::waitFor([&] { return model->isAuthenticated() && !*model->isBusy(); }));
         QuickTest::pumpEvents();
     }
-    void signOut()
+    void signOut(std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
         Architecture::spawn(model->signOut(), &Architecture::mainExecutor());
-        EXPECT_TRUE(QuickTest::waitFor([&] { return !model->isAuthenticated() && !*model->isBusy(); }));
+        EXPECT_TRUE(QuickTest::waitFor([&] { return !model->isAuthenticated() && !*model->isBusy(); }, limit));
         QuickTest::pumpEvents();
     }
     LibraryWindowState& state() { return *shell->libraryWindow()->property("state").value<LibraryWindowState*>(); }
@@ -641,6 +637,55 @@ TEST(LibraryWindow, TheNavigationComesBackAfterARelaunchForTheSameUserOnTheSameS
     launch("restore", "1", "production", "nothing");
     Vantrel::FileUserDefaults(folder.path(), "standard").setString(LibraryWindowState::navigationStorageKey, std::string(40'000, ' '));
     launch("restore", "1", "production", "nothing");
+}
+
+TEST(LibraryWindow, TheApplicationShutsDownOrSignsOutUnderAnOpenWindowShowingPages)
+{
+    using Action = Vantrel::MacWindowAction;
+    using Route = Vantrel::MacContentRoute;
+    boost::uuids::uuid movie{};
+    movie.data[15] = 3;
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "sign out");
+        // Root pages the view was handed while no library was built, or over a retired adapter:
+        // the view would build a page bound to an adapter on its way out.
+        int retiredRootsShown = 0;
+        SignedInApplication app;
+        QQuickWindow* window = app.showLibrary();
+        ASSERT_NE(window, nullptr);
+        app.signIn();
+        ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.home")) != nullptr; }));
+        app.window().submitAction({Action::Open{Route::movie(movie), std::nullopt}});
+        app.window().submitAction({Action::Open{Route::requests(), std::nullopt}});
+        ASSERT_TRUE(QuickTest::waitFor([&] { return app.shownRoute() == QStringLiteral("requests"); }));
+        ASSERT_EQ(app.state().stackHost(Vantrel::AppRootDestination::home)->depth(), 2);
+
+        LibraryWindowState& state = app.state();
+        QObject::connect(&state, &LibraryWindowState::libraryChanged, &state, [&] {
+            for (const QVariant& stack : state.stacks()) {
+                const QVariantMap properties = stack.toMap().value(QStringLiteral("root")).toMap().value(QStringLiteral("properties")).toMap();
+                auto* screen = qobject_cast<AdapterBase*>(properties.value(QStringLiteral("screen")).value<QObject*>());
+                if (screen && (state.libraryBuild() == 0 || screen->isRetired())) {
+                    ++retiredRootsShown;
+                }
+            }
+        });
+        if (quit) {
+            app.access->shutdown();
+        } else {
+            // Generous: a loaded sanitizer run takes seconds to sign out.
+            app.signOut(std::chrono::seconds(30));
+        }
+        ASSERT_TRUE(QuickTest::waitFor([&] { return state.libraryBuild() == 0; }, std::chrono::seconds(30)));
+        // Every page and adapter of the ended library goes, the pages first.
+        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(app.item(QStringLiteral("library.stack.home")), nullptr);
+        EXPECT_EQ(state.stackHost(Vantrel::AppRootDestination::home)->depth(), 0);
+        EXPECT_EQ(retiredRootsShown, 0);
+        if (!quit) {
+            ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::find(*window, QStringLiteral("mac.login.card")) != nullptr; }));
+        }
+    }
 }
 
 /// The first visible item under `item` (itself included) whose `text` is `text`.

@@ -8,6 +8,7 @@
 #include "desktop/views/ViewState.h"
 
 #include <QtCore/QMetaObject>
+#include <QtCore/QPointer>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 
@@ -238,9 +239,16 @@ TEST(PageRegistry, MakesEachRoutesPageAndAdapterThePlaceholderOtherwiseAndTheHos
     ASSERT_TRUE(QuickTest::waitFor([&] { return models.front().lock()->handled.size() >= 2; })); // load, appear
     harness.grab(QStringLiteral("page_registry"));
 
-    // The page leaves the path: its adapter goes, and with it the model it owned.
+    // The page leaves the path: its adapter outlives the page (a page taken out of the view
+    // reads it until destroyed), then goes, and with it the model it owned.
+    QPointer<SampleScreen> adapter(screen);
+    auto adapterOutlivedPage = std::make_shared<bool>(false);
+    QObject::connect(harness.findItem(QStringLiteral("sample.page")), &QObject::destroyed, screen,
+                     [adapterOutlivedPage] { *adapterOutlivedPage = true; });
     coordinator->navigationBinding().set(Path{});
     ASSERT_TRUE(probe.shows({QStringLiteral("navigation.rootPage")}));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return adapter.isNull(); }));
+    EXPECT_TRUE(*adapterOutlivedPage);
     ASSERT_TRUE(QuickTest::waitFor([&] { return models.front().expired(); }));
 }
 

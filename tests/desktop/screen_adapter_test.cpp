@@ -5,6 +5,7 @@
 
 #include "shell/window/MacFeatureStore.h"
 
+#include <QtCore/QPointer>
 #include <QtQuick/QQuickItem>
 #include <QtTest/QSignalSpy>
 
@@ -80,6 +81,36 @@ TEST(ScreenAdapter, ReleasesItsModelAndBindingsWhenDestroyed)
     screen.reset();
     QuickTest::pumpEvents();
     EXPECT_TRUE(weak.expired());
+}
+
+TEST(ScreenAdapter, RetiredAfterItsPagesItStopsOnTheNextTurnAndGoesWithItsLastPage)
+{
+    auto model = std::make_shared<SampleViewModel>();
+    const std::weak_ptr<SampleViewModel> weak = model;
+    QPointer<SampleScreen> screen = new SampleScreen(std::move(model));
+    auto first = std::make_unique<QQuickItem>();
+    auto second = std::make_unique<QQuickItem>();
+    screen->attach(first.get());
+    screen->attach(second.get());
+    screen->attach(first.get()); // counts once
+
+    screen->retireAfterPages();
+    EXPECT_FALSE(screen->isRetired()); // the pages' last reports run first
+    QuickTest::pumpEvents();
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(screen->isRetired());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return weak.expired(); }));
+
+    first.reset();
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(screen.isNull()); // a page still reads it
+    second.reset();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return screen.isNull(); }));
+
+    // Without a page it goes on the next turns.
+    QPointer<SampleScreen> alone = new SampleScreen(std::make_shared<SampleViewModel>());
+    alone->retireAfterPages();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return alone.isNull(); }));
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Desktop {
@@ -377,7 +378,7 @@ void LibraryWindowState::updateScreen()
         // The offline downloads page gets its adapter before the window shows it, and its
         // adapter goes once the page has.
         if (offlineDownloads_) {
-            offlineDownloads_->deleteLater();
+            offlineDownloads_->retireAfterPages();
             offlineDownloads_ = nullptr;
         }
         if (screen == QStringLiteral("offlineDownloads")) {
@@ -405,8 +406,11 @@ void LibraryWindowState::rebuildLibrary()
         for (NavigationHost* host : model.hosts) {
             host->show(0, {});
         }
+        // The view must never build a page over a root page that is on its way out: the roots
+        // leave the stacks before the view hears of the change, and go after it has.
+        std::array<ShownPage, allAppRootDestinations.size()> previousRoots = std::exchange(model.roots, {});
         Q_EMIT libraryChanged();
-        discardRootPages(model.roots);
+        discardRootPages(previousRoots);
         return;
     }
     const std::shared_ptr<MacApplicationModel>& application = model.window->application();

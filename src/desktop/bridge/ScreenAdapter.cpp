@@ -43,6 +43,40 @@ void AdapterBase::retire()
     Q_EMIT retiredChanged();
 }
 
+void AdapterBase::attach(QQuickItem* page)
+{
+    if (!page || std::ranges::find(pages_, page) != pages_.end()) {
+        return;
+    }
+    pages_.push_back(page);
+    connect(page, &QObject::destroyed, this, [this](QObject* gone) {
+        std::erase(pages_, gone);
+        deleteOncePagesAreGone();
+    });
+}
+
+void AdapterBase::retireAfterPages()
+{
+    if (retiringAfterPages_) {
+        return;
+    }
+    retiringAfterPages_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            retire();
+            deleteOncePagesAreGone();
+        },
+        Qt::QueuedConnection);
+}
+
+void AdapterBase::deleteOncePagesAreGone()
+{
+    if (retiringAfterPages_ && retired_ && pages_.empty()) {
+        deleteLater();
+    }
+}
+
 AdapterBase::PageBinding* AdapterBase::bindingFor(QQuickItem* page)
 {
     // Pages gone since their last report leave their bindings behind; drop them here.

@@ -80,6 +80,15 @@ public:
     Q_INVOKABLE void retire();
     bool isRetired() const noexcept { return retired_; }
 
+    /// `page` shows this adapter (the page base reports it; repeated reports count once). The
+    /// adapter stays until every such page is destroyed once it is retired after its pages.
+    Q_INVOKABLE void attach(QQuickItem* page);
+    /// Ends the adapter whose pages leave the view: on the next event-loop turn it is retired
+    /// (the pages' last reports run first), and it is deleted once every attached page is
+    /// destroyed. A page taken out of a view loses its QML context at once but is deleted
+    /// later; its bindings read the adapter until then, so the adapter must not go first.
+    void retireAfterPages();
+
     /// The page `page` was activated (`StackView.onActivated`) or deactivated. Each page
     /// instance is one view identity: its first activation loads the model, each activation
     /// appears and each deactivation disappears. The action observer is the one of the
@@ -132,9 +141,13 @@ private:
         std::unique_ptr<PageNavigation> navigation;
     };
     PageBinding* bindingFor(QQuickItem* page);
+    void deleteOncePagesAreGone();
 
     std::vector<FieldLinkBase*> links_;
     std::vector<PageBinding> bindings_;
+    /// The pages attached and not yet destroyed.
+    std::vector<QObject*> pages_;
+    bool retiringAfterPages_ = false;
     std::function<std::unique_ptr<PageNavigation>()> makePageNavigation_;
     AlertPresenter* alert_ = nullptr;
     bool retired_ = false;

@@ -59,8 +59,10 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
+                // No stacks while no library is built: the root pages of one that ended are on
+                // their way out and no page may be built over them.
                 Repeater {
-                    model: library.windowState.stacks
+                    model: library.windowState.libraryBuild > 0 ? library.windowState.stacks : []
                     delegate: Loader {
                         id: entry
                         required property var modelData

@@ -37,16 +37,27 @@ Page {
     StackView.onRemoved: stackActive = false
 
     onShownChanged: report()
-    onAdapterChanged: report()
+    onAdapterChanged: {
+        attach()
+        report()
+    }
     Component.onCompleted: {
         inStack = StackView.view !== null
         stackActive = inStack && StackView.status === StackView.Active
         completed = true
+        attach()
         report()
     }
     Component.onDestruction: {
         if (reported)
             reported.disappeared(page)
+    }
+
+    // The adapter stays until this page is destroyed: a page taken out of the view still
+    // reads it until then.
+    function attach() {
+        if (adapter)
+            adapter.attach(page)
     }
 
     function report() {

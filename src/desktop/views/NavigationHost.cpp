@@ -1,5 +1,7 @@
 #include "desktop/views/NavigationHost.h"
 
+#include "desktop/bridge/ScreenAdapter.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -29,10 +31,12 @@ ShownPage ShownPage::adopt(NavigationPage page, QObject* host)
 
 void ShownPage::discard()
 {
-    if (adapter) {
+    if (auto* screen = qobject_cast<AdapterBase*>(adapter.data())) {
+        screen->retireAfterPages();
+    } else if (adapter) {
         adapter->deleteLater();
-        adapter.clear();
     }
+    adapter.clear();
 }
 
 NavigationHost::~NavigationHost()

@@ -15,8 +15,8 @@ namespace Vantrel::Desktop {
 
 /// A page of a navigation stack, a root selection or a sheet: the QML file, the properties it
 /// is created with, and its screen adapter, if any. The host that shows the page owns the
-/// adapter from then on and hands it to the page as its `screen` property; it deletes the
-/// adapter once the page is gone from what it shows.
+/// adapter from then on and hands it to the page as its `screen` property; it lets go of the
+/// adapter once the page is gone from what it shows (`ShownPage::discard`).
 struct NavigationPage {
     NavigationPage(QUrl url = {}, QVariantMap properties = {}, std::unique_ptr<QObject> adapter = {});
     NavigationPage(NavigationPage&&) noexcept;
@@ -35,7 +35,9 @@ struct ShownPage {
     QPointer<QObject> adapter;
 
     static ShownPage adopt(NavigationPage page, QObject* host);
-    /// Deletes the adapter once the events in flight (the page's last reports) have run.
+    /// Lets go of the adapter: a screen adapter is retired once the events in flight (the
+    /// page's last reports) have run and deleted once its pages are destroyed
+    /// (`AdapterBase::retireAfterPages`); any other object is deleted after those events.
     void discard();
 };
 
