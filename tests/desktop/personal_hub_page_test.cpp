@@ -4,7 +4,6 @@
 #include "client/home/home_test_world.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
-#include "desktop/components/MacComponents.h"
 #include "desktop/screens/MyVantrelScreen.h"
 #include "desktop/screens/PersonalPageRoutes.h"
 #include "support/ScopedEnvironmentVariable.h"
@@ -17,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,15 +37,18 @@ const QUrl hubBrowseHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/Br
 const Architecture::Date watchedAt{std::chrono::seconds(1709640000)};
 
 /// What the item's attached Accessible names it.
-QString hubAccessibleName(const QObject* item)
+/// A property of the item's attached `Accessible` ("name", "ignored"), or an invalid value.
+QVariant hubAccessible(const QObject* item, const char* property)
 {
     for (const QObject* child : item->children()) {
         if (QByteArray(child->metaObject()->className()).contains("AccessibleAttached")) {
-            return child->property("name").toString();
+            return child->property(property);
         }
     }
     return {};
 }
+
+QString hubAccessibleName(const QObject* item) { return hubAccessible(item, "name").toString(); }
 
 std::vector<WatchlistItem> hubMovies(int count)
 {
@@ -169,9 +172,21 @@ TEST(PersonalHubPageTest, TilesRailsAndCardsOpenTheirPages)
     EXPECT_EQ(page.property("mac.myVantrel.movieWatchlist.0", "title"), "Movie");
     EXPECT_EQ(hubAccessibleName(page.item("mac.myVantrel.movieWatchlist.0.menu")), "Watchlist actions for Movie");
     EXPECT_EQ(hubAccessibleName(page.item("mac.myVantrel.tile.admin")), "Admin");
+    // Each tile shows its name under its symbol; screen readers read it once, as the tile's name.
+    for (const char* route : {"profile", "requests", "downloads", "admin"}) {
+        QQuickItem* tile = page.item(QStringLiteral("mac.myVantrel.tile.") + QLatin1String(route));
+        auto* name = tile->findChild<QQuickItem*>(QStringLiteral("managementTile.title"));
+        ASSERT_NE(name, nullptr) << route;
+        EXPECT_TRUE(name->isVisible()) << route;
+        EXPECT_EQ(name->property("text").toString(), tile->property("title").toString()) << route;
+        EXPECT_TRUE(hubAccessible(name, "ignored").toBool()) << route;
+        const QRectF shown = name->mapRectToItem(tile, QRectF(0, 0, name->width(), name->height()));
+        EXPECT_GE(shown.top(), tile->height() / 2) << route << ": under the symbol";
+        EXPECT_LE(shown.bottom(), tile->height() - 20 + 0.5) << route;
+        EXPECT_GE(name->width(), std::min(name->implicitWidth(), tile->width() - 40)) << route;
+    }
     EXPECT_EQ(page.property("mac.myVantrel.movieHistory.0", "title"), "Heat <i>1995</i>");
-    EXPECT_EQ(page.property("mac.myVantrel.movieHistory.0", "detail"),
-              Desktop::MacComponents::watchedDateText(QVariant(Desktop::toQt(watchedAt))));
+    EXPECT_EQ(page.property("mac.myVantrel.movieHistory.0", "detail"), "Mar 5, 2024");
     EXPECT_EQ(page.item("mac.myVantrel.movieHistory.1"), nullptr) << "an entry without its movie is left out";
     EXPECT_EQ(page.property("mac.myVantrel.showHistory.0", "title"), "Pilot");
     EXPECT_EQ(page.property("mac.myVantrel.showHistory.0", "detail"), QString::fromUtf8("S12 \u00B7 E110"));
@@ -183,6 +198,9 @@ TEST(PersonalHubPageTest, TilesRailsAndCardsOpenTheirPages)
     {
         Testing::ScopedEnvironmentVariable language("LANGUAGE", std::string("de_DE"));
         HubPageFixture german(true, script);
+        // The application's locale, whatever Qt's process locale is.
+        ASSERT_TRUE(QuickTest::waitFor([&] { return german.shows(QStringLiteral("mac.myVantrel.movieHistory.0")); }));
+        EXPECT_EQ(german.property("mac.myVantrel.movieHistory.0", "detail"), QString::fromUtf8("5. M\u00e4rz 2024"));
         german.harness.grab(QStringLiteral("personal-hub-de_DE"));
     }
 

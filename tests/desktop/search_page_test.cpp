@@ -9,6 +9,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
@@ -341,16 +343,29 @@ TEST(SearchPageTest, PickersSitSideBySideWhenWideAndStackWhenNarrow)
         SearchPageFixture page(QSize(width, 900));
         QQuickItem* mode = page.item("mac.search.mode");
         QQuickItem* filter = page.item("mac.search.filterGroup");
+        QQuickItem* label = page.item("mac.search.filterLabel");
+        QQuickItem* picker = page.item("mac.search.filter");
         const QPointF modeAt = mode->mapToScene(QPointF(0, 0));
         const QPointF filterAt = filter->mapToScene(QPointF(0, 0));
+        const QPointF labelAt = label->mapToScene(QPointF(0, 0));
+        const QPointF pickerAt = picker->mapToScene(QPointF(0, 0));
+        // "Media" is a label of the text's own size, half bold, never squeezed.
+        EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), QGuiApplication::font().pixelSize());
+        EXPECT_EQ(label->property("font").value<QFont>().weight(), QFont::DemiBold);
+        EXPECT_GE(label->width(), label->implicitWidth());
         if (width == 1200) {
             EXPECT_GE(mode->width(), 260);
             EXPECT_GE(filter->width(), 240);
             EXPECT_NEAR(filterAt.x() - (modeAt.x() + mode->width()), 24, 0.5);
             EXPECT_NEAR(filterAt.y() + filter->height() / 2, modeAt.y() + mode->height() / 2, 0.5);
+            EXPECT_NEAR(labelAt.x() - (modeAt.x() + mode->width()), 24, 0.5);
+            EXPECT_NEAR(pickerAt.x() - (labelAt.x() + label->width()), 12, 0.5);
+            EXPECT_NEAR(labelAt.y() + label->height() / 2, pickerAt.y() + picker->height() / 2, 0.5);
         } else {
             EXPECT_EQ(filterAt.x(), modeAt.x());
             EXPECT_NEAR(filterAt.y(), modeAt.y() + mode->height() + 12, 0.5);
+            EXPECT_EQ(labelAt.x(), pickerAt.x());
+            EXPECT_LT(labelAt.y() + label->height(), pickerAt.y() + 0.5); // above the filter
         }
         page.harness.grab(QStringLiteral("search-pickers-%1").arg(width));
     }

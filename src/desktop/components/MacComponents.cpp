@@ -1,5 +1,6 @@
 #include "desktop/components/MacComponents.h"
 
+#include "client/app/DeviceLocale.h"
 #include "client/app/ProcessEnvironment.h"
 #include "client/domain/entities/recommendations/RecommendationFeedback.h"
 #include "client/presentation/detail/MovieDetailPageRules.h"
@@ -101,7 +102,11 @@ QString MacComponents::videoWatchURL(const QString& key)
 QString MacComponents::runtimeText(int minutes) { return qtText(MacCardRules::runtime(minutes)); }
 QString MacComponents::episodeText(int season, int episode) { return qtText(MacCardRules::episode(season, episode)); }
 
-QString MacComponents::watchedDateText(const QVariant& date) { return watchedDateText(date, QLocale()); }
+QString MacComponents::watchedDateText(const QVariant& date)
+{
+    // The application's locale (the user's language list first), not the process's.
+    return watchedDateText(date, QLocale(QString::fromStdString(deviceLocaleIdentifier())));
+}
 
 QString MacComponents::watchedDateText(const QVariant& date, const QLocale& locale)
 {

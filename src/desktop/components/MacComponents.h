@@ -51,7 +51,8 @@ public:
 
     Q_INVOKABLE static QString runtimeText(int minutes);
     Q_INVOKABLE static QString episodeText(int season, int episode);
-    /// "Watched" without a date, else the date alone in the locale's abbreviated form.
+    /// "Watched" without a date, else the date alone in the abbreviated form of the
+    /// application's locale (`deviceLocaleIdentifier`: "Mar 5, 2024", "5. März 2024").
     Q_INVOKABLE static QString watchedDateText(const QVariant& date);
     static QString watchedDateText(const QVariant& date, const QLocale& locale);
     /// A count in the current locale's digits with its grouping ("12,345" in en_US).

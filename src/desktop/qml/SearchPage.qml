@@ -79,8 +79,9 @@ MacPage {
     GridLayout {
         id: pickers
         objectName: "mac.search.pickers"
+        // The filter group's side-by-side width, whatever its form now.
         readonly property bool wide: pickers.width >= Math.max(260, modePicker.implicitWidth) + 24
-                                                      + Math.max(240, filterGroup.implicitWidth)
+                                                      + Math.max(240, mediaLabel.implicitWidth + 12 + filterPicker.implicitWidth)
         Layout.fillWidth: true
         columns: pickers.wide ? 2 : 1
         columnSpacing: 24
@@ -96,18 +97,24 @@ MacPage {
             current: page.screen?.mode ?? "catalog"
             onPicked: value => page.screen?.setMode(value)
         }
-        RowLayout {
+        // "Media" beside the filter when the pickers sit side by side, above it when they stack.
+        GridLayout {
             id: filterGroup
             objectName: "mac.search.filterGroup"
             Layout.minimumWidth: pickers.wide ? 240 : 0
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-            spacing: 8
+            columns: pickers.wide ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 6
             Label {
+                id: mediaLabel
+                objectName: "mac.search.filterLabel"
                 text: qsTr("Media")
-                font.pixelSize: 11
-                opacity: 0.7
+                font.weight: Font.DemiBold
+                Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
             }
             MacSegmentedPicker {
+                id: filterPicker
                 objectName: "mac.search.filter"
                 label: qsTr("Filter")
                 Layout.fillWidth: true
