@@ -368,9 +368,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!handle) {
             return false;
         }
+        // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:
+        // nothing here uses them, and their threads set up the subtitle renderer's fonts for
+        // nothing.
         const std::pair<const char*, const char*> settings[] = {
             {"config", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"idle", "yes"}, {"input-default-bindings", "no"},
-            {"osc", "no"},
+            {"osc", "no"}, {"load-scripts", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
+            {"load-auto-profiles", "no"},
         };
         for (const auto& [name, value] : settings) {
             mpv_set_option_string(handle, name, value);
