@@ -1,7 +1,10 @@
-// The desktop tests run on the GUI thread of one offscreen application, with the Qt main
-// executor installed as the main executor.
+// The desktop tests run on the GUI thread of one offscreen application (a test that draws video
+// runs again alone on a virtual display), with the Qt main executor installed as the main
+// executor.
 
+#include "desktop/playback/MpvVideoItem.h"
 #include "desktop/runtime/QtMainExecutor.h"
+#include "display_run.h"
 #include "support/quick/QuickHarness.h"
 
 #include <QtGui/QGuiApplication>
@@ -12,9 +15,13 @@
 int main(int argc, char** argv)
 {
     QuickTest::prepareEnvironment();
+    if (Vantrel::Desktop::Testing::onDisplay()) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1); // a run of one test on a virtual display
+    }
     testing::InitGoogleMock(&argc, argv);
     QGuiApplication application(argc, argv);
     QuickTest::prepareApplication();
+    Vantrel::Desktop::MpvVideoItem::prepareApplication();
     // Never destroyed, and reachable from here to the end: a task a test left on the pool (a
     // session stream ending as its storage goes, a reporter's flush) may still resume on the
     // main executor after the last test, and the ended executor refuses it.

@@ -4,6 +4,7 @@
 #include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
+#include "desktop/playback/MpvVideoItem.h"
 #include "shell/model/MacApplicationCollaborators.h"
 #include "shell/model/MacPlaybackPresentation.h"
 #include "desktop/runtime/QtMainExecutor.h"
@@ -47,6 +48,7 @@ int runWindowedApplication(int argc, char** argv)
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
+    MpvVideoItem::prepareApplication();
     if (!std::getenv("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
     }

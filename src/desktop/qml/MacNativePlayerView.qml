@@ -7,4 +7,10 @@ Item {
     required property MacPlaybackWindowScreen screen
 
     objectName: "mac.playback.nativePlayer"
+
+    MpvVideoItem {
+        objectName: "mac.playback.video"
+        anchors.fill: parent
+        screen: player.screen
+    }
 }

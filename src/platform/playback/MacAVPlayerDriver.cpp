@@ -263,11 +263,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     Options options;
     EventHandler handler;
     mpv_handle* handle = nullptr;
+    /// The same handle as held by its owners: this driver and, while it draws the picture, a
+    /// view. The last to let go destroys it off the main executor.
+    std::shared_ptr<mpv_handle> sharedHandle;
+    /// A view made its render context for this handle.
+    bool viewAttached = false;
     /// Changes of `pause` sent and not yet answered, and the last value asked for. Until mpv
     /// answers, its reports of `pause` may be older than the request and are not believed.
     int pendingPauseChanges = 0;
     bool requestedPause = true;
-    std::unique_ptr<Wakeup> wakeup;
     std::uint64_t handleGeneration = 0;
     bool statisticsVisible = false;
     std::unique_ptr<StreamPlayerStatsMonitor> monitor;
@@ -292,6 +296,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool failed = false;
     bool ended = false;
     bool restarted = false;
+    /// The load's pictures are configured: frames drawn from now on are its own.
+    bool videoConfigured = false;
+    /// The load's video track was selected again once a view could show it.
+    bool videoRestarted = false;
     bool paused = true;
     bool pausedForCache = false;
     double position = 0;
@@ -382,6 +390,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (options.withoutOutputs) {
             mpv_set_option_string(handle, "vo", "null");
             mpv_set_option_string(handle, "ao", "null");
+        } else if (options.rendersIntoView) {
+            mpv_set_option_string(handle, "vo", "libmpv");
         }
         if (mpv_initialize(handle) < 0) {
             mpv_terminate_destroy(std::exchange(handle, nullptr));
@@ -395,12 +405,21 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, cacheStateProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
             mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
-            mpv_observe_property(handle, trackListProperty, "track-list", MPV_FORMAT_NODE);
             mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
+        }
+        if (options.collectsStatistics || options.rendersIntoView) {
+            // A view needs to know when a load's pictures begin, and which video track to
+            // start again.
+            mpv_observe_property(handle, trackListProperty, "track-list", MPV_FORMAT_NODE);
             mpv_observe_property(handle, videoParamsProperty, "video-params", MPV_FORMAT_NODE);
         }
         ++handleGeneration;
-        wakeup = std::make_unique<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
+        auto wakeup = std::make_shared<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
+        // mpv joins its threads on the way out: the last holder hands the handle to the pool.
+        // The wakeup's context lives as long as the handle.
+        sharedHandle = std::shared_ptr<mpv_handle>(handle, [wakeup](mpv_handle* released) {
+            Architecture::globalExecutor().enqueue([released, wakeup] { mpv_terminate_destroy(released); });
+        });
         mpv_set_wakeup_callback(
             handle,
             [](void* context) {
@@ -415,7 +434,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return true;
     }
 
-    /// Destroys the handle off the main executor: mpv joins its threads on the way out.
+    /// Lets go of the handle; it is destroyed off the main executor once a view drawing from it
+    /// let go too. Until then it plays nothing.
     void releaseHandle()
     {
         if (!handle) {
@@ -423,10 +443,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         mpv_handle* released = std::exchange(handle, nullptr);
         pendingPauseChanges = 0;
+        viewAttached = false;
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         ++handleGeneration;
-        Architecture::globalExecutor().enqueue(
-            [released, wake = std::shared_ptr<Wakeup>(std::move(wakeup))] { mpv_terminate_destroy(released); });
+        if (options.rendersIntoView) {
+            const char* arguments[] = {"stop", nullptr};
+            mpv_command_async(released, 0, arguments);
+        }
+        sharedHandle.reset();
     }
 
     void requestPause(bool value)
@@ -455,6 +479,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         entryID = -1;
         startedEntryID = -1;
         started = ready = failed = ended = restarted = false;
+        videoConfigured = videoRestarted = false;
         pausedForCache = false;
         position = duration = 0;
         timeControl = TimeControl::unknown;
@@ -886,6 +911,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 emit(Event{Event::Ready{}});
                 discoverTracks();
                 updateVariant();
+                restartDroppedVideo();
             }
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
@@ -977,6 +1003,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             videoWidth = number("w");
             videoHeight = number("h");
             videoGamma = gamma && gamma->format == MPV_FORMAT_STRING ? gamma->u.string : "";
+            // Only what mpv reports once this load's entry started is this load's picture.
+            videoConfigured = videoConfigured || (started && videoWidth > 0 && videoHeight > 0);
             updateVariant();
             break;
         }
@@ -1028,6 +1056,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     discoverTracks();
                 }
                 updateVariant();
+                restartDroppedVideo();
             }
             break;
         default:
@@ -1038,6 +1067,29 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     double currentTime() const
     {
         return handle && std::isfinite(position) && position >= 0 ? position : 0;
+    }
+
+    /// mpv gives up a load's picture when its video output starts before the view has a render
+    /// context; once the view has one, the video track of a ready load that lost it is
+    /// selected again (once per load).
+    void restartDroppedVideo()
+    {
+        if (!options.rendersIntoView || !viewAttached || !ready || videoRestarted || !handle) {
+            return;
+        }
+        bool hasVideo = false;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "video") {
+                if (track.selected) {
+                    return;
+                }
+                hasVideo = true;
+            }
+        }
+        if (hasVideo) {
+            videoRestarted = true;
+            setTrack("vid", playingVideoID());
+        }
     }
 
     // MARK: Seeking
@@ -1500,6 +1552,25 @@ void MacAVPlayerDriver::setApplicationActive(bool active)
     if (core_->monitor) {
         core_->monitor->setSceneActive(active);
     }
+}
+
+std::shared_ptr<mpv_handle> MacAVPlayerDriver::videoCore() const
+{
+    return core_->options.rendersIntoView ? core_->sharedHandle : nullptr;
+}
+
+void MacAVPlayerDriver::videoOutputAttached()
+{
+    if (core_->handle) {
+        core_->viewAttached = true;
+        core_->restartDroppedVideo();
+    }
+}
+
+std::optional<std::uint64_t> MacAVPlayerDriver::loadShowingVideo() const
+{
+    const Core& core = *core_;
+    return core.handle && core.videoConfigured ? std::optional(core.loadGeneration) : std::nullopt;
 }
 
 std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return core_->audio; }

@@ -14,10 +14,13 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct mpv_handle;
 
 namespace Vantrel {
 
@@ -31,6 +34,9 @@ public:
     struct Options {
         /// No video or audio output (tests and headless runs).
         bool withoutOutputs = false;
+        /// The picture goes to a view of the application (`videoCore()`), not to a window of
+        /// mpv's own.
+        bool rendersIntoView = false;
         /// How long a load may take to become ready.
         std::chrono::nanoseconds readinessTimeout = std::chrono::seconds(30);
         /// The timer of every wait of the driver (readiness, `time` ticks, seeks); empty: a task
@@ -82,6 +88,17 @@ public:
     /// Whether the application is active (the desktop's application state); the statistics are
     /// sampled only while it is.
     void setApplicationActive(bool active);
+
+    /// With `rendersIntoView`: the mpv core a view draws the picture from, shared so that it
+    /// outlives the view's render context (the core goes when its last holder lets go); null
+    /// without a player.
+    std::shared_ptr<mpv_handle> videoCore() const;
+    /// The view made its render context for `videoCore()`: a picture mpv gave up on for want of
+    /// one is started again.
+    void videoOutputAttached();
+    /// The current load once its pictures are configured, so the frames drawn from now on are
+    /// its own; none before (or without a player).
+    std::optional<std::uint64_t> loadShowingVideo() const;
 
     std::vector<MacPlaybackTrack> audioTracks() const override;
     std::vector<MacPlaybackTrack> subtitleTracks() const override;

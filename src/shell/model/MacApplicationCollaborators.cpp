@@ -41,9 +41,11 @@ std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(
     configuration.services = livePlaybackServices(environment);
     configuration.clock = std::make_shared<Architecture::SystemClock>();
     const std::weak_ptr<MacPlaybackPresentation> weakPresentation = presentation;
-    configuration.makeDriver = [weakPresentation] {
+    // With a playback window, the picture goes to its view.
+    configuration.makeDriver = [weakPresentation, inWindow = presentation != nullptr] {
         MacAVPlayerDriver::Options options;
         options.preventsDisplaySleep = true;
+        options.rendersIntoView = inWindow;
         auto driver = std::make_shared<MacAVPlayerDriver>(std::move(options));
         if (const auto held = weakPresentation.lock()) {
             held->adopt(driver);

@@ -1,0 +1,217 @@
+#include "desktop/playback/MpvVideoItem.h"
+
+#include "desktop/playback/MacPlaybackWindowScreen.h"
+#include "platform/playback/MacAVPlayerDriver.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
+#include <QtOpenGL/QOpenGLFramebufferObject>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGRectangleNode>
+#include <QtQuick/QSGRendererInterface>
+
+#include <mpv/render_gl.h>
+
+#include <clocale>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+void* glProcAddress(void*, const char* name)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+}
+
+/// Runs `body` with the item on the main thread, unless the item is gone by then. Callable from
+/// any thread.
+template <class Body>
+void onMainThread(const QPointer<MpvVideoItem>& item, Body body)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [item, body = std::move(body)] {
+            if (item) {
+                body(*item);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+/// Lives on the scene graph's render thread with the OpenGL context current: makes the render
+/// context for the item's player, draws its frames and tells the item which load a new frame
+/// belonged to.
+class MpvRenderer final : public QQuickFramebufferObject::Renderer {
+public:
+    explicit MpvRenderer(const MpvVideoItem* item) : item_(const_cast<MpvVideoItem*>(item)) {}
+    ~MpvRenderer() override { release(); }
+    MpvRenderer(const MpvRenderer&) = delete;
+    MpvRenderer& operator=(const MpvRenderer&) = delete;
+
+    void synchronize(QQuickFramebufferObject* item) override
+    {
+        MpvVideoItem::Frame frame = static_cast<MpvVideoItem*>(item)->nextFrame();
+        if (frame.core != core_) {
+            release();
+            if (frame.core) {
+                attach(std::move(frame.core));
+            }
+        }
+        player_ = frame.player;
+        load_ = frame.load;
+    }
+
+    void render() override
+    {
+        if (!context_) {
+            QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            return;
+        }
+        const std::uint64_t flags = mpv_render_context_update(context_);
+        QOpenGLFramebufferObject* target = framebufferObject();
+        mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
+        int flipY = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(context_, params);
+        // The load recorded with this frame, not the one current when the report arrives: a file
+        // replaced in between never takes the old file's frame for its own.
+        if ((flags & MPV_RENDER_UPDATE_FRAME) != 0 && load_ && load_ != reportedLoad_) {
+            reportedLoad_ = load_;
+            onMainThread(item_, [player = player_, load = *load_](MpvVideoItem& item) { item.frameDrawn(player, load); });
+        }
+    }
+
+private:
+    static void frameReady(void* context)
+    {
+        // mpv's thread: nothing but a request for the next frame.
+        onMainThread(*static_cast<QPointer<MpvVideoItem>*>(context), [](MpvVideoItem& item) { item.update(); });
+    }
+
+    void attach(std::shared_ptr<mpv_handle> core)
+    {
+        mpv_opengl_init_params gl{glProcAddress, nullptr};
+        char api[] = MPV_RENDER_API_TYPE_OPENGL;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&context_, core.get(), params) < 0) {
+            context_ = nullptr;
+            return;
+        }
+        core_ = std::move(core);
+        mpv_render_context_set_update_callback(context_, &MpvRenderer::frameReady, &item_);
+        onMainThread(item_, [core = core_](MpvVideoItem& item) { item.renderContextMade(core); });
+    }
+
+    /// The render context goes before the core it draws from.
+    void release()
+    {
+        if (context_) {
+            mpv_render_context_free(std::exchange(context_, nullptr));
+        }
+        core_.reset();
+        reportedLoad_.reset();
+    }
+
+    QPointer<MpvVideoItem> item_;
+    std::shared_ptr<mpv_handle> core_;
+    mpv_render_context* context_ = nullptr;
+    const MacPlaybackDriving* player_ = nullptr;
+    std::optional<std::uint64_t> load_;
+    std::optional<std::uint64_t> reportedLoad_;
+};
+
+} // namespace
+
+MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {}
+
+void MpvVideoItem::prepareApplication()
+{
+    // Qt set the process's locale from the environment; libmpv refuses to start unless numbers
+    // are read and written the C way.
+    std::setlocale(LC_NUMERIC, "C");
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    }
+}
+
+MpvVideoItem::~MpvVideoItem() = default;
+
+void MpvVideoItem::setScreen(MacPlaybackWindowScreen* screen)
+{
+    if (screen_ == screen) {
+        return;
+    }
+    disconnect(playerConnection_);
+    screen_ = screen;
+    if (screen_) {
+        playerConnection_ = connect(screen_, &MacPlaybackWindowScreen::playerChanged, this, &MpvVideoItem::playerChanged);
+    }
+    playerChanged();
+    Q_EMIT screenChanged();
+}
+
+void MpvVideoItem::playerChanged()
+{
+    player_ = screen_ ? screen_->source().player().get() : nullptr;
+    driver_ = dynamic_cast<MacAVPlayerDriver*>(player_.get());
+    reportedLoad_.reset();
+    update();
+}
+
+QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const { return new MpvRenderer(this); }
+
+MpvVideoItem::Frame MpvVideoItem::nextFrame() const
+{
+    Frame frame;
+    if (driver_) {
+        frame.core = driver_->videoCore();
+        frame.player = player_.get();
+        frame.load = driver_->loadShowingVideo();
+    }
+    return frame;
+}
+
+void MpvVideoItem::renderContextMade(const std::shared_ptr<mpv_handle>& core)
+{
+    if (driver_ && driver_->videoCore() == core) {
+        driver_->videoOutputAttached();
+    }
+}
+
+void MpvVideoItem::frameDrawn(const MacPlaybackDriving* player, std::uint64_t load)
+{
+    // A report for a replaced player, or for a file the player replaced, is dropped.
+    if (!screen_ || !driver_ || player != player_.get() || driver_->loadShowingVideo() != load || reportedLoad_ == load) {
+        return;
+    }
+    reportedLoad_ = load;
+    // With the picture going to this view, mpv draws nothing before the view exists.
+    screen_->sharedSource()->rendererBecameReady(player, false);
+}
+
+QSGNode* MpvVideoItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data)
+{
+    const QQuickWindow* shown = window();
+    if (shown && shown->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        // No OpenGL, no picture: the black area the picture would letterbox into.
+        auto* area = static_cast<QSGRectangleNode*>(node);
+        if (!area) {
+            area = shown->createRectangleNode();
+            area->setColor(Qt::black);
+        }
+        area->setRect(boundingRect());
+        return area;
+    }
+    return QQuickFramebufferObject::updatePaintNode(node, data);
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,121 @@
+// The picture of a real player in the playback window, on a virtual display: mpv draws the test
+// pattern into the window's video item, and each file's first frame is reported once.
+
+#include "FakePlaybackSource.h"
+#include "desktop/playback/MacPlaybackWindowController.h"
+#include "display_run.h"
+#include "platform/media_fixtures.h"
+#include "platform/playback/MacAVPlayerDriver.h"
+#include "support/quick/QuickHarness.h"
+
+#include <QtGui/QImage>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace PlaybackVideoTests {
+
+using namespace Vantrel;
+using namespace Vantrel::Desktop;
+using Vantrel::Desktop::Testing::FakePlaybackSource;
+using State = MacPlaybackWindowSource::State;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// Twenty seconds of HLS at 640x360 from one of ffmpeg's picture generators.
+fs::path patternStream(const std::string& name, const std::string& generator)
+{
+    return Vantrel::Testing::hlsFolder(name, "index.m3u8", [&generator](const fs::path& scratch) {
+        return std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", generator + "=duration=20:size=640x360:rate=25",
+            "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "2",
+            "-hls_playlist_type", "vod", "-hls_segment_filename", (scratch / "seg%d.ts").string(),
+            (scratch / "index.m3u8").string()};
+    });
+}
+
+MacAVPlayerDriver::Source sourceOf(const fs::path& folder) { return {(folder / "index.m3u8").string(), true, {}}; }
+
+long firstFrames(const FakePlaybackSource& source)
+{
+    return std::count(source.calls.begin(), source.calls.end(), "firstFrame");
+}
+
+/// The share of the pixels in the middle half of `area` that are not (nearly) black.
+double litShare(const QImage& image, const QRect& area)
+{
+    const QRect middle = area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4);
+    long lit = 0;
+    long all = 0;
+    for (int y = middle.top(); y <= middle.bottom(); y += 2) {
+        for (int x = middle.left(); x <= middle.right(); x += 2) {
+            const QColor pixel = image.pixelColor(x, y);
+            lit += std::max({pixel.red(), pixel.green(), pixel.blue()}) > 40 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? static_cast<double>(lit) / static_cast<double>(all) : 0;
+}
+
+TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrameOnce)
+{
+    if (!Vantrel::Desktop::Testing::onDisplay()) {
+        Vantrel::Desktop::Testing::runCurrentTestOnDisplay();
+        return;
+    }
+    const fs::path pattern = patternStream("hls-pattern-20s", "testsrc");
+    const fs::path bars = patternStream("hls-bars-20s", "smptebars");
+    ASSERT_FALSE(pattern.empty() || bars.empty()) << "ffmpeg could not make the fixtures";
+
+    auto source = std::make_shared<FakePlaybackSource>();
+    source->requestValue.set(FakePlaybackSource::episode("Test Pattern"));
+    source->stateValue.set(State::of(State::Kind::playing));
+    QQmlEngine engine;
+    MacPlaybackWindowController controller(engine, source);
+    QQuickWindow* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    controller.present();
+    ASSERT_TRUE(QuickTest::waitFor([window] { return window->isExposed(); }));
+
+    MacAVPlayerDriver::Options options;
+    options.rendersIntoView = true;
+    options.collectsStatistics = false;
+    const auto driver = std::make_shared<MacAVPlayerDriver>(options);
+    driver->load(sourceOf(pattern), false);
+    source->playerValue.set(driver);
+    driver->play(1);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return firstFrames(*source) == 1; }, 20s));
+
+    // The test pattern fills the picture area (letterboxed: the middle is all picture).
+    QuickTest::waitFor([] { return false; }, 500ms);
+    const QImage drawn = window->grabWindow();
+    QuickTest::grab(*window, QStringLiteral("playback_video_test_pattern"));
+    const auto* area = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.playback.nativePlayer")));
+    ASSERT_NE(area, nullptr);
+    const QRect shown = area->mapRectToScene(area->boundingRect()).toRect();
+    EXPECT_GT(litShare(drawn, shown), 0.8);
+    EXPECT_EQ(window->title(), QStringLiteral("Test Pattern"));
+    EXPECT_EQ(QuickTest::find(*window, QStringLiteral("mac.playback.title"))->property("text").toString(),
+              QStringLiteral("Test Pattern"));
+
+    // A second file in the same player: its own first frame, once; no frame of the first file
+    // passes for it.
+    driver->load(sourceOf(bars), false);
+    driver->play(1);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return firstFrames(*source) == 2; }, 20s));
+    QuickTest::waitFor([] { return false; }, 1s);
+    EXPECT_EQ(firstFrames(*source), 2);
+    QuickTest::grab(*window, QStringLiteral("playback_video_second_file"));
+
+    source->playerValue.set(nullptr);
+    driver->stop();
+    controller.closeWithoutStoppingPlayback();
+    QuickTest::pumpEvents();
+}
+
+} // namespace PlaybackVideoTests
