@@ -12,6 +12,34 @@
 
 namespace Vantrel::Desktop::Testing {
 
+/// A player that records what the window's own controls ask of it: "pause", "play 1.00",
+/// "step forward", "volume 0.50", "muted 1".
+class FakePlayer final : public MacPlaybackDriving {
+public:
+    std::vector<std::string> calls;
+
+    void setEventHandler(EventHandler) override {}
+    void load(const MacPreparedPlayback&, bool) override {}
+    void stop() override {}
+    void play(double rate) override { calls.push_back("play " + std::to_string(rate).substr(0, 4)); }
+    void pause() override { calls.push_back("pause"); }
+    double currentTime() const override { return 0; }
+    Architecture::Task<bool> seek(double) override { co_return false; }
+    void setStatisticsVisible(bool) override {}
+    std::vector<MacPlaybackTrack> audioTracks() const override { return {}; }
+    std::vector<MacPlaybackTrack> subtitleTracks() const override { return {}; }
+    std::vector<MacPlaybackQuality> videoQualities() const override { return {}; }
+    std::optional<MacPlaybackQuality> selectedVideoQuality() const override { return std::nullopt; }
+    MacPlaybackSelectionPreferences selection() const override { return {}; }
+    void apply(const MacPlaybackSelectionPreferences&) override {}
+    void selectAudio(const std::string&) override {}
+    void selectSubtitle(const std::optional<std::string>&) override {}
+    void selectVideoQuality(const std::optional<MacPlaybackQuality>&) override {}
+    void stepFrame(bool forward) override { calls.push_back(forward ? "step forward" : "step back"); }
+    void setVolume(double level) override { calls.push_back("volume " + std::to_string(level).substr(0, 4)); }
+    void setMuted(bool muted) override { calls.push_back(muted ? "muted 1" : "muted 0"); }
+};
+
 class FakePlaybackSource final : public MacPlaybackWindowSource {
 public:
     Observable<std::optional<MacPlaybackRequest>> requestValue;
@@ -66,6 +94,7 @@ public:
     void startFromBeginning() override { calls.push_back("startFromBeginning"); }
     void reportCurrentFailure() override { calls.push_back("report"); }
     void seekBy(double seconds) override { calls.push_back("seekBy:" + std::to_string(static_cast<int>(seconds))); }
+    void seekTo(double seconds) override { calls.push_back("seekTo:" + std::to_string(static_cast<int>(seconds))); }
     void setPlaybackRate(float rate) override { calls.push_back("rate:" + std::to_string(rate).substr(0, 4)); }
     void selectAudio(const std::string& id) override { calls.push_back("audio:" + id); }
     void selectSubtitle(const std::optional<std::string>& id) override { calls.push_back("subtitle:" + id.value_or("off")); }
@@ -83,6 +112,10 @@ public:
     void rendererBecameReady(const MacPlaybackDriving*, bool wasAlreadyReady) override
     {
         calls.push_back(wasAlreadyReady ? "firstFrame:already" : "firstFrame");
+    }
+    void fullScreenChanged(const MacPlaybackDriving* player, bool value) override
+    {
+        calls.push_back(std::string(value ? "fullScreen:on" : "fullScreen:off") + (player ? "" : ":noPlayer"));
     }
 
     /// An episode of a show that is not live, titled `title`.

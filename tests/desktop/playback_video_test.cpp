@@ -12,6 +12,7 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,19 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
     EXPECT_EQ(window->title(), QStringLiteral("Test Pattern"));
     EXPECT_EQ(QuickTest::find(*window, QStringLiteral("mac.playback.title"))->property("text").toString(),
               QStringLiteral("Test Pattern"));
+
+    // Space in the picture pauses the player, which tells the coordinator.
+    std::vector<bool> playing;
+    driver->setEventHandler([&playing](const MacPlaybackDriverEvent& event) {
+        if (const auto* value = std::get_if<MacPlaybackDriverEvent::Playing>(&event.value)) {
+            playing.push_back(value->value);
+        }
+    });
+    auto* picture = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.playback.nativePlayer")));
+    ASSERT_NE(picture, nullptr);
+    picture->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !playing.empty() && !playing.back(); }, 10s));
 
     // A second file in the same player: its own first frame, once; no frame of the first file
     // passes for it.

@@ -24,6 +24,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 namespace PlaybackWindowTests {
 
 using namespace Vantrel;
@@ -153,6 +158,43 @@ TEST(PlaybackWindowPresentation, ControlsFollowTheRequestAndThePublishedChoices)
     EXPECT_EQ(MacPlaybackWindowPresentation::rateFromID("2"), 2.0F);
     EXPECT_FALSE(MacPlaybackWindowPresentation::rateFromID("0,75"));
     EXPECT_FALSE(MacPlaybackWindowPresentation::rateFromID("3"));
+}
+
+TEST(PlaybackWindowPresentation, ThePositionReadsAsAClockAndMovesOnlyWhereItCanSeek)
+{
+    const std::pair<double, std::string> clocks[] = {
+        {0, "0:00"},       {59.9, "0:59"},      {61, "1:01"},
+        {3599, "59:59"},   {3600, "1:00:00"},   {3723.4, "1:02:03"},
+        {-5, "0:00"},      {std::nan(""), "0:00"}, {std::numeric_limits<double>::infinity(), "0:00"},
+    };
+    for (const auto& [seconds, text] : clocks) {
+        EXPECT_EQ(MacPlaybackWindowPresentation::clockText(seconds), text) << seconds;
+    }
+
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    MacPlaybackStatistics statistics;
+    statistics.elapsed = 65;
+    statistics.duration = 3600;
+    source.statisticsValue.set(statistics);
+    auto shown = MacPlaybackWindowPresentation::make(source, "en-US");
+    EXPECT_TRUE(shown.isPlaying);
+    EXPECT_TRUE(shown.canScrub);
+    EXPECT_EQ(shown.elapsedText, "1:05");
+    EXPECT_EQ(shown.durationText, "1:00:00");
+    source.stateValue.set(State::of(Kind::paused));
+    EXPECT_FALSE(MacPlaybackWindowPresentation::make(source, "en-US").isPlaying);
+
+    source.seekable = false;
+    EXPECT_FALSE(MacPlaybackWindowPresentation::make(source, "en-US").canScrub);
+    source.seekable = true;
+    statistics.duration = 0; // nothing known to move along
+    source.statisticsValue.set(statistics);
+    EXPECT_FALSE(MacPlaybackWindowPresentation::make(source, "en-US").canScrub);
+    statistics.duration = 3600;
+    source.statisticsValue.set(statistics);
+    source.requestValue.set(MacPlaybackRequest::liveTV(3, "Channel 3", std::nullopt));
+    EXPECT_FALSE(MacPlaybackWindowPresentation::make(source, "en-US").canScrub);
 }
 
 TEST(PlaybackStatisticsText, RowsGoToTheirSectionsAndTheCopiedTextKeepsOnlyShareableRows)
@@ -434,6 +476,81 @@ TEST(PlaybackWindowView, TheStatisticsPanelOpensWithTheCoordinatorAndCopiesTheSh
     EXPECT_TRUE(QuickTest::waitFor([&] { return !panel->property("visible").toBool(); }));
 }
 
+TEST(PlaybackWindowView, ThePicturesOwnControlsDriveThePlayerAndTheCoordinator)
+{
+    using Vantrel::Desktop::Testing::FakePlayer;
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    MacPlaybackStatistics statistics;
+    statistics.elapsed = 65;
+    statistics.duration = 3600;
+    source.statisticsValue.set(statistics);
+    ViewFixture view(source);
+    ASSERT_NE(view.root, nullptr);
+    // Each player gets the window's sound.
+    const auto player = std::make_shared<FakePlayer>();
+    source.playerValue.set(player);
+    EXPECT_THAT(player->calls, ElementsAre("volume 1.00", "muted 0"));
+    player->calls.clear();
+    QQuickItem* picture = view.item("mac.playback.nativePlayer");
+    ASSERT_NE(picture, nullptr);
+    picture->setProperty("controlsHideDelay", 300);
+
+    // Gone once the pointer rests, back when it moves over the picture.
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !view.shown("mac.playback.playerControls"); }, std::chrono::seconds(3)));
+    QTest::mouseMove(&view.harness.view(), QPoint(560, 200));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.playerControls"); }));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !view.shown("mac.playback.playerControls"); }, std::chrono::seconds(3)));
+    picture->setProperty("controlsHideDelay", 60000);
+    QTest::mouseMove(&view.harness.view(), QPoint(500, 220));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.playerControls"); }));
+    EXPECT_EQ(view.item("mac.playback.elapsed")->property("text").toString(), QStringLiteral("1:05"));
+    EXPECT_EQ(view.item("mac.playback.duration")->property("text").toString(), QStringLiteral("1:00:00"));
+    EXPECT_TRUE(view.item("mac.playback.position")->isEnabled());
+    view.harness.grab(QStringLiteral("mac-playback-player-controls-en_US"));
+
+    view.harness.click(view.item("mac.playback.playPause"));
+    source.stateValue.set(State::of(Kind::paused)); // as the coordinator hears it from the player
+    EXPECT_EQ(accessible(view.item("mac.playback.playPause"), "name").toString(), QStringLiteral("Play"));
+    view.harness.click(view.item("mac.playback.playPause"));
+    view.harness.click(view.item("mac.playback.frameBackward"));
+    view.harness.click(view.item("mac.playback.frameForward"));
+    view.harness.click(view.item("mac.playback.mute"));
+    EXPECT_EQ(accessible(view.item("mac.playback.mute"), "name").toString(), QStringLiteral("Unmute"));
+    view.item("mac.playback.volume")->forceActiveFocus();
+    view.harness.pressKey(Qt::Key_Left);
+    EXPECT_THAT(player->calls, ElementsAre("pause", "play 0.75", "step back", "step forward", "muted 1", "volume 0.90"));
+    // The position moves ten seconds per arrow key, through the coordinator.
+    source.calls.clear();
+    view.item("mac.playback.position")->forceActiveFocus();
+    view.harness.pressKey(Qt::Key_Right);
+    EXPECT_THAT(source.calls, ElementsAre("seekTo:75"));
+    // Keyboard focus on a control keeps the controls.
+    picture->setProperty("controlsHideDelay", 100);
+    QTest::mouseMove(&view.harness.view(), QPoint(520, 240));
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(view.shown("mac.playback.playerControls"));
+
+    const auto next = std::make_shared<FakePlayer>();
+    source.playerValue.set(next);
+    EXPECT_THAT(next->calls, ElementsAre("volume 0.90", "muted 1"));
+
+    // Keys in the picture.
+    source.calls.clear();
+    picture->forceActiveFocus();
+    source.stateValue.set(State::of(Kind::playing));
+    view.harness.pressKey(Qt::Key_Space);
+    view.harness.pressKey(Qt::Key_Left);
+    view.harness.pressKey(Qt::Key_Right);
+    EXPECT_THAT(next->calls, ElementsAre("volume 0.90", "muted 1", "pause"));
+    EXPECT_THAT(source.calls, ElementsAre("seekBy:-10", "seekBy:10"));
+
+    // Live: no frame steps, and the position cannot be moved.
+    source.requestValue.set(MacPlaybackRequest::liveTV(3, "Channel 3", std::nullopt));
+    EXPECT_FALSE(view.shown("mac.playback.frameForward"));
+    EXPECT_FALSE(view.item("mac.playback.position")->isEnabled());
+}
+
 TEST(PlaybackWindowView, GermanLayouts)
 {
     Vantrel::Testing::ScopedEnvironmentVariable language("LANGUAGE", std::string("de_DE"));
@@ -532,6 +649,45 @@ TEST(PlaybackWindow, AUserCloseStopsPlaybackOnceAndTheCoordinatorsOwnCloseStopsN
     controller.present();
     controller.closeWithoutStoppingPlayback();
     EXPECT_TRUE(fixture.source->calls.empty());
+}
+
+TEST(PlaybackWindow, FullScreenIsTheWindowsAndAWindowHiddenInItLeavesItUnseen)
+{
+    WindowFixture fixture;
+    fixture.source->playFullyEquipped();
+    fixture.source->playerValue.set(std::make_shared<Vantrel::Desktop::Testing::FakePlayer>());
+    MacPlaybackWindowController controller(fixture.engine, fixture.source);
+    controller.present();
+    QQuickWindow* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* picture = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.playback.nativePlayer")));
+    ASSERT_NE(picture, nullptr);
+    const auto fullScreenCalls = [&] {
+        std::vector<std::string> calls;
+        std::copy_if(fixture.source->calls.begin(), fixture.source->calls.end(), std::back_inserter(calls),
+                     [](const std::string& call) { return call.starts_with("fullScreen"); });
+        return calls;
+    };
+
+    picture->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_F);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::FullScreen; }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
+    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off"));
+
+    // Closed for the coordinator while in full screen: hidden, out of full screen, shown again
+    // as an ordinary window.
+    QTest::keyClick(window, Qt::Key_F);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::FullScreen; }));
+    controller.closeWithoutStoppingPlayback();
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->windowStates() & Qt::WindowFullScreen);
+    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off", "fullScreen:on", "fullScreen:off"));
+    controller.present();
+    EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
+    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off", "fullScreen:on", "fullScreen:off"));
 }
 
 class CountingLifecycle final : public MacApplicationLifecycle {

@@ -106,6 +106,13 @@ public:
     /// The player's state as the diagnostics read it; no player by default.
     virtual MacPlaybackPlayerReading playerReading() const { return {}; }
 
+    // The picture's own controls; a player without them ignores them.
+    /// Pauses and shows the next (or the previous) picture.
+    virtual void stepFrame(bool forward) {}
+    /// The sound's loudness, 0 (silent) to 1 (as recorded).
+    virtual void setVolume(double level) {}
+    virtual void setMuted(bool muted) {}
+
     // Tracks and quality caps of the current source, known after `ready` (`tracksChanged`).
     virtual std::vector<MacPlaybackTrack> audioTracks() const = 0;
     virtual std::vector<MacPlaybackTrack> subtitleTracks() const = 0;

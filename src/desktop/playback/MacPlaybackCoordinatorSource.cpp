@@ -41,6 +41,7 @@ public:
     void startFromBeginning() override { with([](MacPlaybackCoordinator& c) { c.startFromBeginning(); }); }
     void reportCurrentFailure() override { with([](MacPlaybackCoordinator& c) { c.reportCurrentFailure(); }); }
     void seekBy(double seconds) override { with([seconds](MacPlaybackCoordinator& c) { c.seekBy(seconds); }); }
+    void seekTo(double seconds) override { with([seconds](MacPlaybackCoordinator& c) { c.seekTo(seconds); }); }
     void setPlaybackRate(float rate) override { with([rate](MacPlaybackCoordinator& c) { c.setPlaybackRate(rate); }); }
     void selectAudio(const std::string& id) override { with([&id](MacPlaybackCoordinator& c) { c.selectAudio(id); }); }
     void selectSubtitle(const std::optional<std::string>& id) override
@@ -62,6 +63,11 @@ public:
                 c.rendererBecameReady(wasAlreadyReady);
             }
         });
+    }
+
+    void fullScreenChanged(const MacPlaybackDriving* player, bool value) override
+    {
+        with([player, value](MacPlaybackCoordinator& c) { c.fullScreenChanged(value, player); });
     }
 
 private:

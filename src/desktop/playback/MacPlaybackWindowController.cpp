@@ -40,6 +40,13 @@ MacPlaybackWindowController::MacPlaybackWindowController(QQmlEngine& engine, std
     if (watch) {
         watch(window_);
     }
+    // A window hidden in full screen (closed by the user or for the coordinator) leaves it
+    // without being shown; it comes back as an ordinary window.
+    connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible && window_ && (window_->windowStates() & Qt::WindowFullScreen)) {
+            window_->setWindowStates(window_->windowStates() & ~Qt::WindowFullScreen);
+        }
+    });
     // Installed last, so it sees a close before the delegate may hold it.
     window_->installEventFilter(this);
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace Vantrel::Desktop {
 
@@ -41,6 +43,18 @@ std::string Presentation::rateTitle(float rate, std::string_view locale)
 {
     const std::string resolved = locale.empty() ? deviceLocaleIdentifier() : std::string(locale);
     return NumberText::decimalWithoutGrouping(rate, 2, resolved) + "\u00D7";
+}
+
+std::string Presentation::clockText(double seconds)
+{
+    const auto whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(std::min(seconds, 1e9)) : 0LL;
+    char text[32];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    }
+    return text;
 }
 
 std::optional<float> Presentation::rateFromID(std::string_view id)
@@ -110,6 +124,14 @@ Presentation Presentation::make(const MacPlaybackWindowSource& source, std::stri
         }
     }
     shown.showsNextEpisode = source.hasNextEpisode();
+
+    shown.isPlaying = state.kind == Kind::playing;
+    const auto& statistics = source.statistics().get();
+    shown.elapsed = std::isfinite(statistics.elapsed) ? std::max(0.0, statistics.elapsed) : 0;
+    shown.duration = std::isfinite(statistics.duration) ? std::max(0.0, statistics.duration) : 0;
+    shown.canScrub = shown.showsTransport && shown.canSeek && shown.duration > 0;
+    shown.elapsedText = clockText(shown.elapsed);
+    shown.durationText = clockText(shown.duration);
     return shown;
 }
 

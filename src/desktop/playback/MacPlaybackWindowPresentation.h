@@ -56,6 +56,16 @@ struct MacPlaybackWindowPresentation {
     std::vector<MacPlaybackMenuRow> qualities;
     bool showsNextEpisode = false;
 
+    // The picture's own controls.
+    bool isPlaying = false;
+    /// The position slider moves the picture: not live, and the coordinator can seek.
+    bool canScrub = false;
+    double elapsed = 0;
+    double duration = 0;
+    /// "1:05", "1:02:03".
+    std::string elapsedText;
+    std::string durationText;
+
     friend bool operator==(const MacPlaybackWindowPresentation&, const MacPlaybackWindowPresentation&) = default;
 
     /// The window over `source`, numbers in the locale `locale` (a language tag; empty: the
@@ -64,6 +74,9 @@ struct MacPlaybackWindowPresentation {
 
     /// "0.75×" in the locale's digits ("0,75×" in German).
     static std::string rateTitle(float rate, std::string_view locale = {});
+    /// A position as a clock shows it: "0:00", "9:59", "1:00:00"; a value that is not finite or
+    /// negative reads 0.
+    static std::string clockText(double seconds);
     /// The rate of a speed row's id; none for any other text.
     static std::optional<float> rateFromID(std::string_view id);
 };

@@ -5,6 +5,9 @@
 
 #include <QtCore/QVariantMap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vantrel::Desktop {
 
 namespace {
@@ -22,7 +25,13 @@ bool sameLayers(const Presentation& a, const Presentation& b)
 
 bool sameControls(const Presentation& a, const Presentation& b)
 {
-    return a.showsTransport == b.showsTransport && a.canSeek == b.canSeek && a.showsNextEpisode == b.showsNextEpisode;
+    return a.showsTransport == b.showsTransport && a.canSeek == b.canSeek && a.showsNextEpisode == b.showsNextEpisode &&
+           a.isPlaying == b.isPlaying && a.canScrub == b.canScrub;
+}
+
+bool samePosition(const Presentation& a, const Presentation& b)
+{
+    return a.elapsed == b.elapsed && a.duration == b.duration;
 }
 
 bool sameMenus(const Presentation& a, const Presentation& b)
@@ -41,7 +50,8 @@ MacPlaybackWindowScreen::MacPlaybackWindowScreen(std::shared_ptr<MacPlaybackWind
     const MacPlaybackWindowSource& s = *source_;
     subscriptions_.push_back(s.request().observe(changed));
     subscriptions_.push_back(s.state().observe(changed));
-    subscriptions_.push_back(s.player().observe([this](const auto&) {
+    subscriptions_.push_back(s.player().observe([this](const std::shared_ptr<MacPlaybackDriving>& player) {
+        playerChangedTo(player);
         refresh();
         Q_EMIT playerChanged();
     }));
@@ -82,6 +92,17 @@ void MacPlaybackWindowScreen::refresh()
     }
     if (!sameMenus(previous, shown_)) {
         Q_EMIT menusChanged();
+    }
+    if (!samePosition(previous, shown_)) {
+        Q_EMIT positionChanged();
+    }
+}
+
+void MacPlaybackWindowScreen::playerChangedTo(const std::shared_ptr<MacPlaybackDriving>& player)
+{
+    if (player) {
+        player->setVolume(volume_);
+        player->setMuted(muted_);
     }
 }
 
@@ -202,6 +223,72 @@ void MacPlaybackWindowScreen::chooseQuality(const QString& id)
 }
 
 void MacPlaybackWindowScreen::nextEpisode() { source_->nextEpisode(); }
+
+QString MacPlaybackWindowScreen::elapsedText() const { return text(shown_.elapsedText); }
+QString MacPlaybackWindowScreen::durationText() const { return text(shown_.durationText); }
+
+void MacPlaybackWindowScreen::setVolume(double volume)
+{
+    const double level = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 1;
+    if (level == volume_) {
+        return;
+    }
+    volume_ = level;
+    if (const auto& player = source_->player().get()) {
+        player->setVolume(volume_);
+    }
+    Q_EMIT volumeChanged();
+}
+
+void MacPlaybackWindowScreen::setMuted(bool muted)
+{
+    if (muted == muted_) {
+        return;
+    }
+    muted_ = muted;
+    if (const auto& player = source_->player().get()) {
+        player->setMuted(muted_);
+    }
+    Q_EMIT mutedChanged();
+}
+
+void MacPlaybackWindowScreen::togglePlayPause()
+{
+    const auto& player = source_->player().get();
+    const auto kind = source_->state().get().kind;
+    if (!player || (kind != MacPlaybackWindowSource::State::Kind::playing &&
+                    kind != MacPlaybackWindowSource::State::Kind::paused)) {
+        return;
+    }
+    if (kind == MacPlaybackWindowSource::State::Kind::playing) {
+        player->pause();
+    } else {
+        player->play(source_->playbackRate().get());
+    }
+}
+
+void MacPlaybackWindowScreen::seekTo(double seconds)
+{
+    if (shown_.canScrub && std::isfinite(seconds)) {
+        source_->seekTo(std::clamp(seconds, 0.0, shown_.duration));
+    }
+}
+
+void MacPlaybackWindowScreen::stepFrame(bool forward)
+{
+    if (const auto& player = source_->player().get(); player && shown_.showsTransport) {
+        player->stepFrame(forward);
+    }
+}
+
+void MacPlaybackWindowScreen::reportFullScreen(bool fullScreen)
+{
+    if (fullScreen == fullScreen_) {
+        return;
+    }
+    fullScreen_ = fullScreen;
+    source_->fullScreenChanged(source_->player().get().get(), fullScreen);
+}
 
 bool MacPlaybackWindowScreen::copyDiagnostics()
 {

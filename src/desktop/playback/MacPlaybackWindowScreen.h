@@ -40,6 +40,17 @@ class MacPlaybackWindowScreen : public QObject {
     Q_PROPERTY(bool showsStatistics READ showsStatistics WRITE setShowsStatistics NOTIFY showsStatisticsChanged)
     /// While shown: [{id, title, rows: [{id, label, value}]}] per section in order; else empty.
     Q_PROPERTY(QVariantList statisticsSections READ statisticsSections NOTIFY statisticsChanged)
+    // The picture's own controls.
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY controlsChanged)
+    Q_PROPERTY(bool canScrub READ canScrub NOTIFY controlsChanged)
+    /// Seconds.
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY positionChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY positionChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY positionChanged)
+    /// 0 to 1; kept by the window and given to every player it shows, like `muted`.
+    Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
 
 public:
     explicit MacPlaybackWindowScreen(std::shared_ptr<MacPlaybackWindowSource> source, QObject* parent = nullptr);
@@ -66,6 +77,16 @@ public:
     bool showsStatistics() const;
     void setShowsStatistics(bool shows);
     const QVariantList& statisticsSections() const noexcept { return statistics_; }
+    bool isPlaying() const noexcept { return shown_.isPlaying; }
+    bool canScrub() const noexcept { return shown_.canScrub; }
+    double elapsed() const noexcept { return shown_.elapsed; }
+    double duration() const noexcept { return shown_.duration; }
+    QString elapsedText() const;
+    QString durationText() const;
+    double volume() const noexcept { return volume_; }
+    void setVolume(double volume);
+    bool muted() const noexcept { return muted_; }
+    void setMuted(bool muted);
 
     Q_INVOKABLE void stop();
     Q_INVOKABLE void retry();
@@ -84,6 +105,13 @@ public:
     Q_INVOKABLE void nextEpisode();
     /// Writes the diagnostics text to the clipboard; whether reading it back gives that text.
     Q_INVOKABLE bool copyDiagnostics();
+    /// Pauses a playing player, plays a paused one at the chosen rate; the coordinator hears of
+    /// it from the player.
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void seekTo(double seconds);
+    Q_INVOKABLE void stepFrame(bool forward);
+    /// The window's full screen changed; told to the source once per change.
+    Q_INVOKABLE void reportFullScreen(bool fullScreen);
 
     Q_SIGNAL void titleChanged();
     Q_SIGNAL void layersChanged();
@@ -91,6 +119,9 @@ public:
     Q_SIGNAL void menusChanged();
     Q_SIGNAL void showsStatisticsChanged();
     Q_SIGNAL void statisticsChanged();
+    Q_SIGNAL void positionChanged();
+    Q_SIGNAL void volumeChanged();
+    Q_SIGNAL void mutedChanged();
     /// The source's player changed (a new session's driver, or none).
     Q_SIGNAL void playerChanged();
 
@@ -98,10 +129,14 @@ private:
     static QVariantList rows(const std::vector<MacPlaybackMenuRow>& rows);
     void refresh();
     void refreshStatistics();
+    void playerChangedTo(const std::shared_ptr<MacPlaybackDriving>& player);
 
     std::shared_ptr<MacPlaybackWindowSource> source_;
     MacPlaybackWindowPresentation shown_;
     QVariantList statistics_;
+    double volume_ = 1;
+    bool muted_ = false;
+    bool fullScreen_ = false;
     std::vector<Architecture::Subscription> subscriptions_;
 };
 

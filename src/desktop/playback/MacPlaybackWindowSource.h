@@ -50,6 +50,7 @@ public:
     virtual void startFromBeginning() = 0;
     virtual void reportCurrentFailure() = 0;
     virtual void seekBy(double seconds) = 0;
+    virtual void seekTo(double seconds) = 0;
     virtual void setPlaybackRate(float rate) = 0;
     virtual void selectAudio(const std::string& id) = 0;
     /// None turns subtitles off.
@@ -60,6 +61,8 @@ public:
     virtual void setShowsStatistics(bool shows) = 0;
     /// The player view drew the first frame of `player`'s current file.
     virtual void rendererBecameReady(const MacPlaybackDriving* player, bool wasAlreadyReady) = 0;
+    /// The window entered or left full screen while showing `player`.
+    virtual void fullScreenChanged(const MacPlaybackDriving* player, bool value) = 0;
 };
 
 /// The application's coordinator as the window's source. It holds the coordinator weakly: the

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Vantrel.Desktop
 
 // The playback window's content: the player area above the control bar. The player area is a
@@ -12,12 +13,14 @@ Item {
     id: view
     required property MacPlaybackWindowScreen screen
     readonly property size minimumContentSize: Qt.size(640, 360)
+    readonly property bool fullScreen: Window.window !== null && Window.window.visibility === Window.FullScreen
 
     objectName: "mac.playback.root"
     implicitWidth: minimumContentSize.width
     implicitHeight: minimumContentSize.height
     Accessible.role: Accessible.Grouping
     Accessible.name: view.screen.title
+    onFullScreenChanged: view.screen.reportFullScreen(view.fullScreen)
 
     component PanelBackground: Rectangle {
         color: "#d92c2c30"

@@ -354,6 +354,42 @@ const std::map<QString, Drawing>& drawings()
              c.fill(polyline({{4, 5}, {16, 12}, {4, 19}}, true));
              c.fill(rounded(17, 5, 3, 14, 1));
          }},
+        // The picture's own controls.
+        {QStringLiteral("pause.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(5, 3, 5, 18, 1));
+             c.fill(rounded(14, 3, 5, 18, 1));
+         }},
+        {QStringLiteral("backward.frame.fill"),
+         [](const Canvas& c) {
+             c.fill(polyline({{20, 5}, {8, 12}, {20, 19}}, true));
+             c.fill(rounded(4, 5, 3, 14, 1));
+         }},
+        {QStringLiteral("forward.frame.fill"),
+         [](const Canvas& c) {
+             c.fill(polyline({{4, 5}, {16, 12}, {4, 19}}, true));
+             c.fill(rounded(17, 5, 3, 14, 1));
+         }},
+        {QStringLiteral("speaker.slash.fill"),
+         [](const Canvas& c) {
+             c.fill(polyline({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}, true));
+             c.stroke(polyline({{15, 9}, {21, 15}}), 1.8);
+             c.stroke(polyline({{21, 9}, {15, 15}}), 1.8);
+         }},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{4, 10}, {4, 4}, {10, 4}}), 1.8);
+             c.stroke(polyline({{4, 4}, {10, 10}}), 1.8);
+             c.stroke(polyline({{20, 14}, {20, 20}, {14, 20}}), 1.8);
+             c.stroke(polyline({{20, 20}, {14, 14}}), 1.8);
+         }},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{4, 10}, {10, 10}, {10, 4}}), 1.8);
+             c.stroke(polyline({{3, 3}, {10, 10}}), 1.8);
+             c.stroke(polyline({{20, 14}, {14, 14}, {14, 20}}), 1.8);
+             c.stroke(polyline({{21, 21}, {14, 14}}), 1.8);
+         }},
         {QStringLiteral("chart.bar"),
          [](const Canvas& c) {
              c.stroke(rounded(3, 12, 4.5, 9, 1), 1.6);

@@ -276,6 +276,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool statisticsVisible = false;
     std::unique_ptr<StreamPlayerStatsMonitor> monitor;
     double speed = 1;
+    /// The sound, 0 to 1, and whether it is muted; given to every handle.
+    double volume = 1;
+    bool muted = false;
 
     // Kept across loads.
     std::optional<MacPlaybackQuality> selectedQuality;
@@ -397,6 +400,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_terminate_destroy(std::exchange(handle, nullptr));
             return false;
         }
+        applySound();
         mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, timePositionProperty, "time-pos", MPV_FORMAT_DOUBLE);
@@ -451,6 +455,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_command_async(released, 0, arguments);
         }
         sharedHandle.reset();
+    }
+
+    void applySound()
+    {
+        double level = volume * 100;
+        mpv_set_property_async(handle, 0, "volume", MPV_FORMAT_DOUBLE, &level);
+        int flag = muted ? 1 : 0;
+        mpv_set_property_async(handle, 0, "mute", MPV_FORMAT_FLAG, &flag);
     }
 
     void requestPause(bool value)
@@ -1616,6 +1628,49 @@ void MacAVPlayerDriver::selectSubtitle(const std::optional<std::string>& id)
     core.selectSubtitleAt(position);
     core.pendingSelection.reset();
     core.emit(Event{Event::TracksChanged{}});
+}
+
+void MacAVPlayerDriver::stepFrame(bool forward)
+{
+    Core& core = *core_;
+    if (!core.handle || core.entryID < 0 || !core.ready || core.failed) {
+        return;
+    }
+    const bool pausing = core.pendingPauseChanges > 0 ? core.requestedPause : core.paused;
+    if (!pausing) {
+        core.requestPause(true);
+    }
+    if (!forward) {
+        const char* arguments[] = {"frame-back-step", nullptr};
+        mpv_command_async(core.handle, 0, arguments);
+        return;
+    }
+    double frameRate = 0;
+    for (const MpvTrack& track : core.mpvTracks) {
+        if (track.type == "video" && track.id == core.playingVideoID()) {
+            frameRate = track.frameRate;
+        }
+    }
+    char step[64];
+    std::snprintf(step, sizeof step, "%.6f", 1 / (frameRate > 0 ? frameRate : 25.0));
+    const char* arguments[] = {"seek", step, "relative+exact", nullptr};
+    mpv_command_async(core.handle, 0, arguments);
+}
+
+void MacAVPlayerDriver::setVolume(double level)
+{
+    core_->volume = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 1;
+    if (core_->handle) {
+        core_->applySound();
+    }
+}
+
+void MacAVPlayerDriver::setMuted(bool muted)
+{
+    core_->muted = muted;
+    if (core_->handle) {
+        core_->applySound();
+    }
 }
 
 void MacAVPlayerDriver::selectVideoQuality(const std::optional<MacPlaybackQuality>& quality)

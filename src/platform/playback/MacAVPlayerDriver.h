@@ -109,6 +109,12 @@ public:
     void selectAudio(const std::string& id) override;
     void selectSubtitle(const std::optional<std::string>& id) override;
     void selectVideoQuality(const std::optional<MacPlaybackQuality>& quality) override;
+    /// Forward: an exact seek by one frame's duration (mpv's own frame step would play for a
+    /// moment); back: mpv's step back. Either pauses first.
+    void stepFrame(bool forward) override;
+    /// Kept for the driver's later players too.
+    void setVolume(double level) override;
+    void setMuted(bool muted) override;
 
     struct Core;
 

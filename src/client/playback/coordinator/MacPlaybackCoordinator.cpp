@@ -346,6 +346,7 @@ void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
     releaseDriverAndSource();
     owner_.reset();
     isSeeking_ = hasStarted_ = hasObservedPlaybackAdvance_ = hasReportedFirstFrame_ = false;
+    isFullScreen.set(false);
     progressObservationTime_.reset();
     lastCheckpointMinute_.reset();
     audioTracks.set({});
@@ -553,6 +554,13 @@ void MacPlaybackCoordinator::reportCurrentFailure()
 {
     if (state.get().kind == Kind::failed && state.get().issue && request.get() && owner_) {
         configuration_.services.report(*state.get().issue, *request.get(), *owner_);
+    }
+}
+
+void MacPlaybackCoordinator::fullScreenChanged(bool value, const MacPlaybackDriving* shown)
+{
+    if (validSession() && shown && player.get().get() == shown) {
+        isFullScreen.set(value);
     }
 }
 

@@ -112,6 +112,8 @@ public:
     Architecture::Observable<bool> isLocalPlayback{false};
     Architecture::Observable<float> playbackRate{1.0F};
     Architecture::Observable<bool> showsStatistics{false};
+    /// The player view is in full screen.
+    Architecture::Observable<bool> isFullScreen{false};
     /// The driver playing the current session, once its source is loaded; none otherwise. The
     /// player view shows its picture.
     Architecture::Observable<std::shared_ptr<MacPlaybackDriving>> player;
@@ -141,6 +143,9 @@ public:
     void reportCurrentFailure();
     /// The player view shows its first frame.
     void rendererBecameReady(bool wasAlreadyReady);
+    /// The player view entered or left full screen while showing `player`; heard only for the
+    /// current player of a valid session.
+    void fullScreenChanged(bool value, const MacPlaybackDriving* player);
 
     /// Before the machine sleeps: saves progress, stops the session's timers and pauses,
     /// remembering what played (or the live channel waiting for a retry).

@@ -661,6 +661,28 @@ TEST_F(PlaybackCoordinatorTest, RatesAndRelativeSeeks)
     EXPECT_EQ(driver().calls.back(), "seek 100");
 }
 
+TEST_F(PlaybackCoordinatorTest, FullScreenIsHeardOnlyFromTheCurrentPlayerAndEndsWithTheSession)
+{
+    startPlaying(movie());
+    const MacPlaybackDriving* shown = coordinator->player.get().get();
+    ASSERT_NE(shown, nullptr);
+    RecordingDriver stranger;
+    coordinator->fullScreenChanged(true, &stranger);
+    coordinator->fullScreenChanged(true, nullptr);
+    EXPECT_FALSE(coordinator->isFullScreen.get());
+    coordinator->fullScreenChanged(true, shown);
+    EXPECT_TRUE(coordinator->isFullScreen.get());
+    coordinator->fullScreenChanged(false, shown);
+    EXPECT_FALSE(coordinator->isFullScreen.get());
+
+    coordinator->fullScreenChanged(true, shown);
+    coordinator->stop();
+    settle();
+    EXPECT_FALSE(coordinator->isFullScreen.get());
+    coordinator->fullScreenChanged(true, shown); // no session any more
+    EXPECT_FALSE(coordinator->isFullScreen.get());
+}
+
 TEST_F(PlaybackCoordinatorTest, AGrantIsRenewedBeforeItExpiresAndTheNewSourceTakesOver)
 {
     struct Case {
