@@ -1,6 +1,7 @@
 #include "desktop/playback/MacPlaybackWindowController.h"
 
 #include "desktop/app/MacApplicationDelegate.h"
+#include "desktop/playback/LinuxNowPlaying.h"
 #include "desktop/playback/MacPlaybackWindowScreen.h"
 #include "desktop/playback/MacPlaybackWindowSource.h"
 #include "shell/model/MacPlaybackPresentation.h"
@@ -116,6 +117,8 @@ MacPlaybackWindows::MacPlaybackWindows(QQmlEngine& engine, MacApplicationDelegat
                 }
             });
         windows->push_back(controller->window());
+        // Shown to the desktop's media panel for as long as the window's coordinator lives.
+        new LinuxNowPlaying(makeCoordinatorWindowSource(coordinator), controller.get());
         return controller;
     });
     const auto activity = [presentation = presentation_](Qt::ApplicationState state) {

@@ -5,6 +5,7 @@
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/playback/recording_driver.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"
 #include "network/core/NetworkError.h"
@@ -22,60 +23,7 @@ using Coordinator = MacPlaybackCoordinator;
 using Kind = Coordinator::State::Kind;
 using Event = MacPlaybackDriverEvent;
 using UUID = boost::uuids::uuid;
-
-/// A driver that records what it is told and reports what the test makes it report.
-struct RecordingDriver final : MacPlaybackDriving {
-    EventHandler handler;
-    std::vector<std::string> calls;
-    double time = 0;
-    /// Results of the seeks still to come; when empty, a seek waits for `finishSeek`.
-    std::deque<bool> seekResults;
-    std::vector<Architecture::Continuation<bool>> waitingSeeks;
-    std::optional<MacPlaybackQuality> quality;
-    std::vector<MacPlaybackQuality> qualities;
-    MacPlaybackSelectionPreferences applied;
-
-    void setEventHandler(EventHandler h) override { handler = std::move(h); }
-    void load(const MacPreparedPlayback& prepared, bool isLive) override
-    {
-        calls.push_back("load " + prepared.url().absoluteString() + (isLive ? " live" : ""));
-    }
-    void stop() override { calls.push_back("stop"); }
-    void play(double rate) override { calls.push_back("play " + std::to_string(rate).substr(0, 4)); }
-    void pause() override { calls.push_back("pause"); }
-    double currentTime() const override { return time; }
-    Architecture::Task<bool> seek(double seconds) override
-    {
-        calls.push_back("seek " + std::to_string(static_cast<int>(seconds)));
-        if (!seekResults.empty()) {
-            const bool result = seekResults.front();
-            seekResults.pop_front();
-            if (result) {
-                time = seconds;
-            }
-            co_return result;
-        }
-        co_return co_await Architecture::withContinuation<bool>(
-            [this](Architecture::Continuation<bool> waiting) { waitingSeeks.push_back(std::move(waiting)); });
-    }
-    void setStatisticsVisible(bool) override {}
-    std::vector<MacPlaybackTrack> audioTracks() const override { return {}; }
-    std::vector<MacPlaybackTrack> subtitleTracks() const override { return {}; }
-    std::vector<MacPlaybackQuality> videoQualities() const override { return qualities; }
-    std::optional<MacPlaybackQuality> selectedVideoQuality() const override { return quality; }
-    MacPlaybackSelectionPreferences selection() const override { return applied; }
-    void apply(const MacPlaybackSelectionPreferences& preferences) override { applied = preferences; }
-    void selectAudio(const std::string&) override {}
-    void selectSubtitle(const std::optional<std::string>&) override {}
-    void selectVideoQuality(const std::optional<MacPlaybackQuality>& q) override
-    {
-        quality = q;
-        calls.push_back("cap " + (q ? q->id() : std::string("none")));
-    }
-
-    void send(Event::Playing e) { handler(Event{e}); }
-    void send(Event event) { handler(event); }
-};
+using Vantrel::Testing::RecordingDriver;
 
 /// A held preparation, answered by the test.
 struct HeldPreparation {
