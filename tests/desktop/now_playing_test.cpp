@@ -129,7 +129,7 @@ private:
     QDBusMessage call(const QDBusMessage& message)
     {
         QDBusPendingCall pending = bus_.asyncCall(message);
-        QTest::qWaitFor([&] { return pending.isFinished(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000)) << "no answer on the bus";
         return pending.reply();
     }
 
