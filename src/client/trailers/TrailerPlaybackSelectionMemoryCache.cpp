@@ -146,6 +146,12 @@ void TrailerPlaybackSelectionMemoryCache::forgetSelections(const std::string& yo
 TrailerPlaybackSelectionMemoryCache::SelectionFlight TrailerPlaybackSelectionMemoryCache::selectionTask(
     const std::string& selectionKey, Instant now, const std::function<SelectionTask()>& create)
 {
+    return selectionTask(selectionKey, now, [&create](std::uint64_t) { return create(); });
+}
+
+TrailerPlaybackSelectionMemoryCache::SelectionFlight TrailerPlaybackSelectionMemoryCache::selectionTask(
+    const std::string& selectionKey, Instant now, const std::function<SelectionTask(std::uint64_t flightID)>& create)
+{
     std::lock_guard lock(mutex_);
     if (const auto found = selectionTasks_.find(selectionKey); found != selectionTasks_.end()) {
         return found->second;
@@ -153,7 +159,8 @@ TrailerPlaybackSelectionMemoryCache::SelectionFlight TrailerPlaybackSelectionMem
     if (auto stored = selectionLocked(selectionKey, now)) {
         return SelectionFlight{++lastFlightID_, SelectionTask{}, std::move(stored)};
     }
-    SelectionFlight flight{++lastFlightID_, create(), std::nullopt};
+    const std::uint64_t flightID = ++lastFlightID_;
+    SelectionFlight flight{flightID, create(flightID), std::nullopt};
     selectionTasks_.emplace(selectionKey, flight);
     return flight;
 }

@@ -72,6 +72,10 @@ public:
     /// must only start the task (`spawn`), never call the cache itself.
     SelectionFlight selectionTask(const std::string& selectionKey, Instant now,
                                   const std::function<SelectionTask()>& create);
+    /// The same, with the new flight's id handed to `create`, so that its task can end the
+    /// flight itself (`clearSelectionTask`) whoever still waits for it.
+    SelectionFlight selectionTask(const std::string& selectionKey, Instant now,
+                                  const std::function<SelectionTask(std::uint64_t flightID)>& create);
     /// Removes the key's flight only when it is the one named by `flightID`.
     void clearSelectionTask(const std::string& selectionKey, std::uint64_t flightID);
 

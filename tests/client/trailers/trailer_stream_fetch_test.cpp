@@ -7,6 +7,7 @@
 #include "client/account_test_support.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/trailers/TrailerStreamFetchLimiter.h"
+#include "client/trailers/scripted_trailer_extractor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,99 +36,7 @@ Streams streamsNamed(const std::string& name, int count = 1)
     return streams;
 }
 
-/// An extractor whose calls wait until the test answers them, one call per method list. A
-/// cancelled call ends at once, as the real extractor's process does.
-class ScriptedExtractor final : public VideoSiteStreamExtractor {
-public:
-    using Reply = std::variant<Streams, TrailerStreamExtractionError>;
-
-    Task<Streams> streams(std::string, std::vector<TrailerExtractionMethod> methods) override
-    {
-        const std::string call = Service::extractionMethodsSummary(methods);
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back(call);
-            mostRunning_ = std::max(mostRunning_, ++running_);
-        }
-        Architecture::CancellationHandlerScope handler([this, call] {
-            if (auto waiting = take(call)) {
-                waiting->resumeThrowing(Architecture::CancellationError());
-            }
-        });
-        try {
-            Streams result = co_await Architecture::withContinuation<Streams>([&](Continuation<Streams> continuation) {
-                std::lock_guard lock(mutex_);
-                if (Architecture::isCurrentTaskCancelled()) {
-                    continuation.resumeThrowing(Architecture::CancellationError());
-                    return;
-                }
-                waiting_.emplace(call, std::move(continuation));
-            });
-            ended(call);
-            co_return result;
-        } catch (...) {
-            ended(call);
-            throw;
-        }
-    }
-
-    /// Answers the call of that method list once it is made.
-    void answer(const std::string& call, Reply reply)
-    {
-        std::optional<Continuation<Streams>> waiting;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(waiting = take(call)) && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(waiting) << "no call " << call;
-        if (auto* streams = std::get_if<Streams>(&reply)) {
-            waiting->resume(std::move(*streams));
-        } else {
-            waiting->resumeThrowing(std::get<TrailerStreamExtractionError>(reply));
-        }
-    }
-    std::vector<std::string> calls() const
-    {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    std::vector<std::string> endedCalls() const
-    {
-        std::lock_guard lock(mutex_);
-        return ended_;
-    }
-    int mostRunning() const
-    {
-        std::lock_guard lock(mutex_);
-        return mostRunning_;
-    }
-
-private:
-    std::optional<Continuation<Streams>> take(const std::string& call)
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = waiting_.find(call);
-        if (found == waiting_.end()) {
-            return std::nullopt;
-        }
-        auto continuation = std::move(found->second);
-        waiting_.erase(found);
-        return continuation;
-    }
-    void ended(const std::string& call)
-    {
-        std::lock_guard lock(mutex_);
-        --running_;
-        ended_.push_back(call);
-    }
-
-    mutable std::mutex mutex_;
-    std::multimap<std::string, Continuation<Streams>> waiting_;
-    std::vector<std::string> calls_;
-    std::vector<std::string> ended_;
-    int running_ = 0;
-    int mostRunning_ = 0;
-};
+using TrailerTesting::ScriptedExtractor;
 
 const std::string key = "dQw4w9WgXcQ";
 const std::string localRemote = "local+remote(extract.test)";
