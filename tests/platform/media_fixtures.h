@@ -9,12 +9,23 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace Vantrel::Testing {
+
+/// The whole file's bytes.
+inline std::string fileContents(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
 
 /// Runs a program with its arguments (no shell); true when it exits with 0.
 inline bool run(std::vector<std::string> arguments)
@@ -87,6 +98,30 @@ inline std::filesystem::path variantHLSFixture()
             "v:0,agroup:aud v:1,agroup:aud a:0,agroup:aud,language:en,name:en,default:yes a:1,agroup:aud,language:de,name:de",
             (scratch / "v%v.m3u8").string()};
     });
+}
+
+/// A media file made once by an ffmpeg run into a scratch name and renamed into place.
+/// `arguments` gets the scratch file and gives the command line.
+template <class Arguments>
+std::filesystem::path mediaFile(const std::string& name, Arguments arguments)
+{
+    const std::filesystem::path file = std::filesystem::path(VANTREL_FIXTURE_CACHE) / name;
+    if (std::filesystem::exists(file)) {
+        return file;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    const std::filesystem::path scratch =
+        file.parent_path() / (std::to_string(::getpid()) + "." + name);
+    std::error_code error;
+    if (!run(arguments(scratch))) {
+        std::filesystem::remove(scratch, error);
+        return {};
+    }
+    std::filesystem::rename(scratch, file, error);
+    if (error) {
+        std::filesystem::remove(scratch, error); // another process got there first
+    }
+    return file;
 }
 
 /// A two-second MP4 (H.264 and AAC from ffmpeg's generators), made once in the build tree.

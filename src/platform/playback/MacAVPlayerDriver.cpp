@@ -7,6 +7,7 @@
 #include "client/playback/MacPlaybackTrackTitle.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
+#include "client/trailers/TrailerPlayerItem.h"
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/PlaylistRewriter.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -205,6 +207,55 @@ StreamPlayerStatsVariant statisticsVariantOf(const PlaylistVariantEntry& entry)
     return variant;
 }
 
+/// `loadfile <url> replace` with the file's own options as a map: each value reaches mpv whole.
+/// (The joined "name=value,name=value" text form would cut an address at its first comma and
+/// drop the options after it, while the command still reports success.)
+int loadFile(mpv_handle* handle, std::uint64_t tag, const std::string& url, const std::optional<std::string>& audioURL,
+             std::optional<double> endSeconds)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    if (audioURL) {
+        names.emplace_back("audio-files-append");
+        values.push_back(*audioURL);
+    }
+    if (endSeconds) {
+        // "%.3f" in the C locale: mpv reads a decimal point whatever the user's locale.
+        char text[400];
+        const auto written = std::to_chars(text, text + sizeof text, *endSeconds, std::chars_format::fixed, 3);
+        if (written.ec == std::errc()) {
+            names.emplace_back("end");
+            values.emplace_back(text, written.ptr);
+        }
+    }
+    std::vector<mpv_node> optionValues(values.size());
+    std::vector<char*> optionKeys(names.size());
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        optionValues[index].format = MPV_FORMAT_STRING;
+        optionValues[index].u.string = values[index].data();
+        optionKeys[index] = names[index].data();
+    }
+    mpv_node_list optionList{static_cast<int>(values.size()), optionValues.data(), optionKeys.data()};
+
+    std::string argumentTexts[] = {"loadfile", url, "replace"};
+    std::string keyTexts[] = {"name", "url", "flags", "options"};
+    mpv_node argumentValues[4]{};
+    char* argumentKeys[4]{};
+    for (int index = 0; index < 3; ++index) {
+        argumentValues[index].format = MPV_FORMAT_STRING;
+        argumentValues[index].u.string = argumentTexts[index].data();
+        argumentKeys[index] = keyTexts[index].data();
+    }
+    argumentValues[3].format = MPV_FORMAT_NODE_MAP;
+    argumentValues[3].u.list = &optionList;
+    argumentKeys[3] = keyTexts[3].data();
+    mpv_node_list argumentList{values.empty() ? 3 : 4, argumentValues, argumentKeys};
+    mpv_node command{};
+    command.format = MPV_FORMAT_NODE_MAP;
+    command.u.list = &argumentList;
+    return mpv_command_node_async(handle, tag, &command);
+}
+
 StreamPlayerStatsSnapshot::PlaybackSource playbackSourceOf(const std::string& url, bool isLocal)
 {
     using Source = StreamPlayerStatsSnapshot::PlaybackSource;
@@ -294,6 +345,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool isLocal = false;
     bool isPlaylist = false;
     bool proxied = false;
+    /// The load's own end (a trailer item's), in seconds.
+    std::optional<double> endSeconds;
+    /// The load brings a separate audio stream whose track mpv may list only after the file is
+    /// loaded: the track lists are made again once it shows.
+    bool awaitsJoinedAudio = false;
     bool started = false;
     bool ready = false;
     bool failed = false;
@@ -506,6 +562,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         cacheRanges.clear();
         mpvTracks.clear();
         tracksSeen = tracksDiscovered = false;
+        awaitsJoinedAudio = false;
         audio.clear();
         audioIDs.clear();
         subtitles.clear();
@@ -845,8 +902,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             fail(refused ? MacPlaybackIssue::authenticationRequired() : MacPlaybackIssue::playbackFailed());
             return;
         }
-        // A stream counts as finished only when it reached its known end.
-        const bool reachedEnd = isLocal || duration <= 0 || std::abs(duration - position) <= 1;
+        // A stream counts as finished only when it reached its known end: the load's own end
+        // when that comes before the media's.
+        const double knownEnd = endSeconds && (duration <= 0 || *endSeconds < duration) ? *endSeconds : duration;
+        const bool reachedEnd = isLocal || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
         if (reachedEnd) {
             emit(Event{Event::Completed{}});
         } else {
@@ -1066,6 +1125,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 }
                 if (ready && !tracksDiscovered) {
                     discoverTracks();
+                } else if (tracksDiscovered && awaitsJoinedAudio &&
+                           std::any_of(mpvTracks.begin(), mpvTracks.end(),
+                                       [](const MpvTrack& track) { return track.type == "audio"; })) {
+                    tracksDiscovered = false;
+                    discoverTracks();
                 }
                 updateVariant();
                 restartDroppedVideo();
@@ -1152,6 +1216,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         tracksDiscovered = true;
         buildTrackLists();
+        awaitsJoinedAudio = awaitsJoinedAudio && audio.empty();
         std::vector<MacPlaybackQuality::Size> sizes;
         for (const MpvTrack& track : mpvTracks) {
             if (track.type == "video" && isPlaylist) {
@@ -1379,6 +1444,15 @@ void MacAVPlayerDriver::setEventHandler(EventHandler handler) { core_->handler =
 
 void MacAVPlayerDriver::load(const MacPreparedPlayback& prepared, bool isLive)
 {
+    if (const auto* item = dynamic_cast<const TrailerPlayerItem*>(prepared.playerItem().get())) {
+        Source source{item->videoURL().absoluteString()};
+        if (item->audioURL()) {
+            source.audioURL = item->audioURL()->absoluteString();
+        }
+        source.endSeconds = item->endSeconds();
+        load(source, isLive);
+        return;
+    }
     load(Source{prepared.playerURL().absoluteString(), prepared.isLocal(), prepared.registrationIDs()}, isLive);
 }
 
@@ -1408,9 +1482,12 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     // without waiting for mpv; the load's reply names its playlist entry.
     core.requestPause(true);
     core.paused = true;
-    const char* arguments[] = {"loadfile", source.url.c_str(), "replace", nullptr};
+    core.endSeconds = source.endSeconds && std::isfinite(*source.endSeconds) && *source.endSeconds > 0
+                          ? source.endSeconds
+                          : std::nullopt;
+    core.awaitsJoinedAudio = source.audioURL.has_value();
     core.loadStartedAt = std::chrono::steady_clock::now();
-    if (mpv_command_async(core.handle, core.loadGeneration, arguments) < 0) {
+    if (loadFile(core.handle, core.loadGeneration, source.url, source.audioURL, core.endSeconds) < 0) {
         core.fail(MacPlaybackIssue::playbackFailed());
         return;
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
         std::string url;
         bool isLocal = false;
         std::vector<boost::uuids::uuid> registrationIDs{};
+        /// A separate audio stream played with `url` (a video-site trailer's).
+        std::optional<std::string> audioURL{};
+        /// Where playback ends, in seconds, when before the media's own end.
+        std::optional<double> endSeconds{};
     };
 
     MacAVPlayerDriver();
@@ -75,7 +80,8 @@ public:
     MacAVPlayerDriver& operator=(const MacAVPlayerDriver&) = delete;
 
     void setEventHandler(EventHandler handler) override;
-    /// Opens the prepared playback's `playerURL`.
+    /// Opens the prepared playback's `playerURL`, or its video-site trailer item (a video stream
+    /// with its audio stream and end) when it carries one.
     void load(const MacPreparedPlayback& prepared, bool isLive) override;
     void load(const Source& source, bool isLive);
     void stop() override;

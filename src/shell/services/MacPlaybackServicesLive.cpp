@@ -3,6 +3,8 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppVersion.h"
+#include "client/app/Bundle.h"
+#include "client/app/ConsoleRedaction.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/app/PlaybackDependencyKeys.h"
 #include "client/playback/MacPlaybackIssue.h"
@@ -12,6 +14,8 @@
 #include "client/support/RandomUUID.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/usecases/DownloadsUseCase.h"
+#include "platform/playback/MediaProbe.h"
+#include "platform/trailers/YtDlpStreamExtractor.h"
 #include "shell/composition/AppEnvironment.h"
 
 namespace Vantrel {
@@ -53,7 +57,28 @@ ClientErrorReport playbackErrorReport(const MacPlaybackIssue& issue, const MacPl
                              std::nullopt, std::chrono::system_clock::now());
 }
 
+MacTrailerProviderPreparation::Dependencies* makeLiveTrailerProviderDependencies()
+{
+    const Bundle& bundle = Bundle::main();
+    auto* dependencies = new MacTrailerProviderPreparation::Dependencies;
+    TrailerStreamFetchEnvironment& fetch = dependencies->selection.fetch;
+    fetch.extractor = std::make_shared<YtDlpStreamExtractor>(ytDlpStreamExtractorConfiguration(bundle));
+    fetch.serviceBaseURL = extractionServiceBaseURL(bundle.textValue("TrailerExtractionServiceBaseURL"));
+    fetch.logger = std::make_shared<Architecture::ConsoleLogger>(
+        std::make_shared<Architecture::SystemClock>(), Architecture::LogLevel::info, false,
+        secretRedactingSink(Architecture::ConsoleLogger::writeToStandardOutput));
+    dependencies->selection.probeMedia = [](VantrelNetwork::URL url) { return MediaProbe::describe(std::move(url)); };
+    dependencies->items.probeMedia = dependencies->selection.probeMedia;
+    return dependencies;
+}
+
 } // namespace
+
+MacTrailerProviderPreparation::Dependencies liveTrailerProviderDependencies()
+{
+    static const MacTrailerProviderPreparation::Dependencies* const dependencies = makeLiveTrailerProviderDependencies();
+    return *dependencies;
+}
 
 MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
 {
@@ -71,6 +96,9 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
     dependencies.currentSession = [storage] { return storage->currentSession(); };
     dependencies.downloads = [downloads] { return downloads->downloads(); };
     dependencies.client = environment.networkFactory.makeAuthenticatedClient();
+    const MacTrailerProviderPreparation::Operations trailers =
+        MacTrailerProviderPreparation::operations(liveTrailerProviderDependencies());
+    dependencies.prepareProvider = trailers.prepare;
     auto preparation = std::make_shared<MacPlaybackPreparation>(std::move(dependencies));
 
     MacPlaybackServices services;
@@ -78,6 +106,7 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
     services.prepare = [preparation](MacPlaybackRequest request, UUID owner) {
         return preparation->prepare(std::move(request), owner);
     };
+    services.prepareTrailerQuality = trailers.selectQuality;
     services.checkpoint = [playback](const MacPlaybackRequest& request, UUID owner, std::int64_t minute) {
         if (minute < 0) {
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/playback/MacPlaybackServices.h"
+#include "client/trailers/MacTrailerProviderPreparation.h"
 
 namespace Vantrel {
 
@@ -10,7 +11,16 @@ struct AppEnvironment;
 /// (with its live-slot lease store) over the composition's authenticated client, session
 /// storage and downloads; checkpoints written to the progress outbox before they return, each
 /// flushed in a task of its own whose failure is dropped; telemetry events only while the owner
-/// is signed in; error reports for the owner. Call on the main executor, once per composition.
+/// is signed in; error reports for the owner. Video-site trailers are prepared, and switched to
+/// another quality, by `MacTrailerProviderPreparation` over `liveTrailerProviderDependencies`.
+/// Call on the main executor, once per composition.
 MacPlaybackServices livePlaybackServices(const AppEnvironment& environment);
+
+/// What video-site trailers are prepared with, shared by every composition: yt-dlp and the
+/// remote extraction service of the deployment settings ("TrailerExtractorProgram",
+/// "TrailerExtractionServiceBaseURL"), the trailer log on standard output, measurements by
+/// `MediaProbe`, the application's selection cache, limiter and asset store. Made on first use,
+/// never destroyed.
+MacTrailerProviderPreparation::Dependencies liveTrailerProviderDependencies();
 
 } // namespace Vantrel

@@ -24,6 +24,7 @@ namespace Vantrel {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::fileContents;
 using Testing::mp4Fixture;
 using Testing::RecordedRequest;
 using Testing::ScriptedReply;
@@ -143,14 +144,6 @@ struct Harness {
         return result;
     }
 };
-
-std::string fileContents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 /// A segment's answer from the server: served, refused with a status, or held until released.
 struct SegmentRule {
