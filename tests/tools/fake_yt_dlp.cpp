@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <chrono>
 #include <thread>
@@ -69,6 +70,16 @@ int main(int count, char** arguments)
                    "some users. https://rr1---sn.media.test/videoplayback?ip=192.0.2.1&sig=secret\n",
                    stderr);
         return 1;
+    }
+    if (key == "fromEnvFile") {
+        // The description a test wrote for its own server (whose port is known only at run time).
+        const char* file = std::getenv("VANTREL_FAKE_YT_DLP_DESCRIPTION");
+        std::ifstream description(file ? file : "");
+        if (!description) {
+            return 2;
+        }
+        std::fputs(std::string(std::istreambuf_iterator<char>(description), {}).c_str(), stdout);
+        return 0;
     }
     if (key == "printsArray") {
         std::puts("[]");

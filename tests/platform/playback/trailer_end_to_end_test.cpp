@@ -1,0 +1,177 @@
+// A video-site trailer asked for in the player window: extracted by the real extractor running a
+// stand-in program, prepared with every quality, measured and played by libmpv through the
+// playback coordinator, switched to another quality without extracting again; and a refused
+// trailer fails with the video site's reason.
+
+#include "client/playback/preparation_harness.h"
+
+#include "architecture/logging/ConsoleLogger.h"
+#include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "client/trailers/MacTrailerProviderPreparation.h"
+#include "client/trailers/TrailerPlaybackSelectionMemoryCache.h"
+#include "client/trailers/TrailerPlayerAssetStore.h"
+#include "client/trailers/TrailerStreamFetchLimiter.h"
+#include "platform/playback/trailer_media_support.h"
+#include "platform/trailers/YtDlpStreamExtractor.h"
+#include "support/ScopedEnvironmentVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace Vantrel {
+namespace {
+
+using namespace TrailerMediaTesting;
+using State = MacPlaybackCoordinator::State;
+using Prepared = MacTrailerProviderPreparation::Prepared;
+
+/// The lines of the stand-in program's record of its runs ("pid …", "arg …", "fd …").
+std::vector<std::string> standInRuns()
+{
+    const char* temporary = std::getenv("TMPDIR");
+    std::ifstream record(std::string(temporary && *temporary ? temporary : "/tmp") + "/fake-yt-dlp-" +
+                         std::to_string(::getpid()) + ".txt");
+    std::vector<std::string> runs;
+    for (std::string line; std::getline(record, line);) {
+        if (line.starts_with("pid ")) {
+            runs.push_back(line);
+        }
+    }
+    return runs;
+}
+
+struct TrailerEndToEnd {
+    MediaServer media;
+    PreparationTesting::PreparationHarness harness;
+    fs::path description = fs::temp_directory_path() / ("trailer-description-" + std::to_string(::getpid()) + ".json");
+    std::optional<Testing::ScopedEnvironmentVariable> descriptionVariable;
+    TrailerStreamFetchLimiter limiter{2};
+    TrailerPlaybackSelectionMemoryCache cache{64};
+    TrailerPlayerAssetStore store{24};
+    MacTrailerProviderPreparation::Operations trailers;
+    std::shared_ptr<MacPlaybackCoordinator> coordinator;
+    std::vector<Prepared> prepared;
+
+    explicit TrailerEndToEnd(const fs::path& clip)
+    {
+        std::string formats;
+        for (const int height : {360, 1080, 720}) {
+            const std::string url = media.serve("/p" + std::to_string(height) + ",1/videoplayback.mp4", clip,
+                                                "?sparams=ip,id&itag=" + std::to_string(height));
+            formats += std::string(formats.empty() ? "" : ",") + R"({"url":")" + url +
+                       R"(","ext":"mp4","protocol":"http","vcodec":"avc1.42001E","acodec":"mp4a.40.2","height":)" +
+                       std::to_string(height) + R"(,"tbr":)" + std::to_string(height * 2) + "}";
+        }
+        std::ofstream(description) << R"({"id":"fromEnvFile","formats":[)" << formats << "]}\n";
+        descriptionVariable.emplace("VANTREL_FAKE_YT_DLP_DESCRIPTION", description.string());
+
+        MacTrailerProviderPreparation::Dependencies dependencies;
+        dependencies.selection.fetch.extractor = std::make_shared<YtDlpStreamExtractor>(
+            YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, {}, nullptr});
+        dependencies.selection.fetch.logger =
+            std::make_shared<Architecture::ConsoleLogger>([](std::string_view) {});
+        dependencies.selection.fetch.limiter = &limiter;
+        dependencies.selection.cache = &cache;
+        dependencies.selection.probeMedia = [](URL url) { return MediaProbe::describe(std::move(url)); };
+        dependencies.items = {dependencies.selection.probeMedia, &store};
+        trailers = MacTrailerProviderPreparation::operations(dependencies);
+        harness.provider = trailers.prepare;
+
+        MacPlaybackCoordinator::Configuration configuration;
+        configuration.services.activeOwner = [storage = harness.storage] { return storage->activeUserIDSnapshot(); };
+        configuration.services.prepare = [this](MacPlaybackRequest request, boost::uuids::uuid owner) {
+            return keep(harness.preparation->prepare(std::move(request), owner));
+        };
+        configuration.services.prepareTrailerQuality = trailers.selectQuality;
+        configuration.automaticallyPresentsWindow = false;
+        configuration.startupTimeout = 30s;
+        configuration.clock = std::make_shared<Architecture::SystemClock>();
+        configuration.makeDriver = [] { return std::make_shared<MacAVPlayerDriver>(DriverHarness::options()); };
+        coordinator = MacPlaybackCoordinator::make(std::move(configuration));
+    }
+    ~TrailerEndToEnd()
+    {
+        coordinator->shutdown();
+        harness.loop.runUntilIdle();
+        std::error_code error;
+        fs::remove(description, error);
+    }
+
+    /// Keeps what the coordinator is given, for the test to look at.
+    Architecture::Task<Prepared> keep(Architecture::Task<Prepared> preparation)
+    {
+        Prepared made = co_await std::move(preparation);
+        prepared.push_back(made);
+        co_return made;
+    }
+    static MacPlaybackRequest request(const std::string& key)
+    {
+        return MacPlaybackRequest(MacPlaybackRequest::Media::providerTrailer(key), "Trailer", std::nullopt, std::nullopt,
+                                  MacPlaybackRequest::StartBehavior::resume, std::nullopt);
+    }
+    bool waitForState(State::Kind kind, std::chrono::seconds timeout = 60s)
+    {
+        return harness.loop.runUntil([&] { return coordinator->state.get().kind == kind; }, timeout);
+    }
+};
+
+TEST(TrailerEndToEnd, AVideoSiteTrailerPlaysToItsEndAndChangesQualityWithoutExtractingAgain)
+{
+    const fs::path clip = generatedMedia("trailer-e2e-3s.mp4", 3, true, true);
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the fixture";
+    TrailerEndToEnd e2e(clip);
+
+    e2e.coordinator->play(TrailerEndToEnd::request("fromEnvFile"), {});
+    ASSERT_TRUE(e2e.waitForState(State::Kind::completed)) << e2e.coordinator->state.get().issue.value_or(
+                                                                 MacPlaybackIssue::unavailable()).telemetryCode();
+    ASSERT_EQ(e2e.prepared.size(), 1u);
+    const Prepared first = e2e.prepared.front();
+    std::vector<std::string> labels;
+    for (const auto& option : first->providerOptions()) {
+        labels.push_back(option.label);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"1080p", "720p", "360p"}));
+    EXPECT_EQ(first->selectedProviderOptionID(), first->providerOptions().front().id);
+    ASSERT_TRUE(first->expectedDurationSeconds());
+    EXPECT_NEAR(*first->expectedDurationSeconds(), 3.0, 0.2); // measured by the probes
+
+    // 360p: prepared from the menu alone and played; the program is not run again.
+    const std::vector<std::string> runsBefore = standInRuns();
+    auto switching =
+        Architecture::spawn(e2e.trailers.selectQuality(first, first->providerOptions().back().id), &e2e.harness.loop);
+    e2e.harness.finish(switching);
+    const Prepared lowerPrepared = Architecture::blockingWait(switching.value());
+    EXPECT_EQ(lowerPrepared->selectedProviderOptionID(), first->providerOptions().back().id);
+    EXPECT_NE(lowerPrepared->url().absoluteString().find("/p360,1/"), std::string::npos);
+    DriverHarness h;
+    h.driver.load(*lowerPrepared, false);
+    ASSERT_TRUE(h.waitFor(MacPlaybackDriverEvent{MacPlaybackDriverEvent::Ready{}}));
+    h.driver.play(4);
+    ASSERT_TRUE(h.waitFor(MacPlaybackDriverEvent{MacPlaybackDriverEvent::Completed{}}));
+    EXPECT_EQ(standInRuns(), runsBefore);
+    EXPECT_GE(e2e.media.server.count("GET", "/p360,1/videoplayback.mp4"), 1u);
+
+    // The video site's host never sees a token.
+    for (const auto& request : e2e.media.server.requests()) {
+        EXPECT_FALSE(request.hasHeader("Authorization")) << request.path;
+    }
+}
+
+TEST(TrailerEndToEnd, ARefusedTrailerFailsWithTheSitesReason)
+{
+    const fs::path clip = generatedMedia("trailer-e2e-3s.mp4", 3, true, true);
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the fixture";
+    TrailerEndToEnd e2e(clip);
+    const MacPlaybackRequest request = TrailerEndToEnd::request("ageLimited0");
+    e2e.coordinator->play(request, {});
+    ASSERT_TRUE(e2e.waitForState(State::Kind::failed));
+    const MacPlaybackIssue issue = *e2e.coordinator->state.get().issue;
+    EXPECT_EQ(issue, MacPlaybackIssue::providerRestricted(TrailerPlaybackIssue::ageRestricted));
+    EXPECT_EQ(issue.message(), userMessage(TrailerPlaybackIssue::ageRestricted));
+    ASSERT_TRUE(request.providerURL());
+    EXPECT_EQ(request.providerURL()->absoluteString(), "https://www.youtube.com/watch?v=ageLimited0");
+}
+
+} // namespace
+} // namespace Vantrel
