@@ -251,6 +251,8 @@ TEST_F(ArtworkViews, SnapshotRunShowsTheLocalStandInAtOnce)
     EXPECT_EQ(phaseOf("host.poster"), "success");
     EXPECT_EQ(responsesCreated(), 0);
     EXPECT_EQ(statistics().requestCount, 0);
+    // Rows on the same stand-in share one decoded copy.
+    EXPECT_TRUE(harness.find(QStringLiteral("artworkImage.picture"))->property("cache").toBool());
 }
 
 } // namespace

@@ -133,6 +133,71 @@ TEST(IdListModel, NamesExactlyTheRolesThatChangedPerRunOfRows)
     EXPECT_EQ(model.rows()[4].note, "hidden"); // stored, though no shown role changed
 }
 
+TEST(IdListModel, AListReplacedInPlaceKeepsItsRowsAndChangesTheirData)
+{
+    IdListModel<Title> model = makeTitles();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows({{"a", "A"}, {"b", "B"}, {"c", "C"}});
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy counted(&model, &IdListModel<Title>::countChanged);
+
+    struct Step {
+        const char* name;
+        std::vector<Title> next;
+        Ids shown;
+        std::optional<std::pair<int, int>> changedRows; // the one data change, first and last row
+        std::optional<std::pair<int, int>> insertedRows;
+        std::optional<std::pair<int, int>> removedRows;
+    };
+    const std::vector<Step> steps{
+        {"longer", {{"d", "D"}, {"e", "E"}, {"f", "F"}, {"g", "G"}, {"h", "H"}}, {"d", "e", "f", "g", "h"},
+         std::pair(0, 2), std::pair(3, 4), std::nullopt},
+        {"shorter, one row the same", {{"x", "X"}, {"e", "E"}}, {"x", "e"}, std::pair(0, 0), std::nullopt, std::pair(2, 4)},
+        {"a duplicate id dropped", {{"p", "P"}, {"q", "Q"}, {"p", "Again"}}, {"p", "q"}, std::pair(0, 1), std::nullopt,
+         std::nullopt},
+        {"unchanged", {{"p", "P"}, {"q", "Q"}}, {"p", "q"}, std::nullopt, std::nullopt, std::nullopt},
+        {"emptied", {}, {}, std::nullopt, std::nullopt, std::pair(0, 1)},
+        {"filled from empty", {{"a", "A"}}, {"a"}, std::nullopt, std::pair(0, 0), std::nullopt},
+    };
+    const auto rowsOf = [](const QList<QVariant>& signal, int first, int last) {
+        return std::pair(signal.at(first).toInt(), signal.at(last).toInt());
+    };
+    for (const Step& step : steps) {
+        inserted.clear();
+        removed.clear();
+        changed.clear();
+        counted.clear();
+        const int before = model.count();
+        model.replaceRowsInPlace(step.next);
+        EXPECT_EQ(shownIds(model), step.shown) << step.name;
+        ASSERT_EQ(changed.count(), step.changedRows ? 1 : 0) << step.name;
+        if (step.changedRows) {
+            const QList<QVariant>& signal = changed.at(0);
+            EXPECT_EQ(std::pair(signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()), *step.changedRows)
+                << step.name;
+            EXPECT_TRUE(signal.at(2).value<QList<int>>().isEmpty()) << step.name; // every role, the id's too
+        }
+        ASSERT_EQ(inserted.count(), step.insertedRows ? 1 : 0) << step.name;
+        if (step.insertedRows) {
+            EXPECT_EQ(rowsOf(inserted.at(0), 1, 2), *step.insertedRows) << step.name;
+        }
+        ASSERT_EQ(removed.count(), step.removedRows ? 1 : 0) << step.name;
+        if (step.removedRows) {
+            EXPECT_EQ(rowsOf(removed.at(0), 1, 2), *step.removedRows) << step.name;
+        }
+        EXPECT_EQ(counted.count(), model.count() == before ? 0 : 1) << step.name;
+    }
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model.data(model.index(0, 0), IdListModel<Title>::itemIdRole + 1).toString(), QStringLiteral("A"));
+
+    // Pages appended afterwards still drop the ids now shown.
+    model.appendRows({{"a", "Again"}, {"b", "B"}});
+    EXPECT_EQ(shownIds(model), (Ids{"a", "b"}));
+}
+
 TEST(IdListModel, FetchesMoreOnlyWhileMorePagesExistAndNoneIsLoading)
 {
     IdListModel<Title> model = makeTitles();

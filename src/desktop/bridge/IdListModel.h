@@ -132,6 +132,48 @@ public:
         Q_EMIT countChanged();
     }
 
+    /// Hands a list that replaces the shown one as a whole (no id in common is expected) to
+    /// the rows already there, by position: the missing rows removed at the end, one
+    /// `dataChanged` (every role, `itemId` included) from the first to the last kept row whose
+    /// value differs, then the extra rows inserted at the end. Views keep their row items and
+    /// only rebind them, where `setRows` would remove every row and build each again. Later
+    /// duplicates of an id are dropped.
+    void replaceRowsInPlace(std::vector<Row> next)
+    {
+        std::unordered_set<std::string> seen;
+        std::erase_if(next, [&seen](const Row& row) { return !seen.insert(row.id).second; });
+        const std::size_t kept = std::min(rows_.size(), next.size());
+        const int oldCount = count();
+        const QModelIndex root;
+        if (next.size() < rows_.size()) {
+            beginRemoveRows(root, static_cast<int>(kept), oldCount - 1);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
+            endRemoveRows();
+        }
+        int firstChanged = -1;
+        int lastChanged = -1;
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (!(rows_[i] == next[i])) {
+                rows_[i] = std::move(next[i]);
+                firstChanged = firstChanged < 0 ? static_cast<int>(i) : firstChanged;
+                lastChanged = static_cast<int>(i);
+            }
+        }
+        if (firstChanged >= 0) {
+            Q_EMIT dataChanged(index(firstChanged), index(lastChanged));
+        }
+        if (next.size() > kept) {
+            beginInsertRows(root, static_cast<int>(kept), static_cast<int>(next.size()) - 1);
+            rows_.insert(rows_.end(), std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(kept)),
+                         std::make_move_iterator(next.end()));
+            endInsertRows();
+        }
+        ids_ = std::move(seen);
+        if (count() != oldCount) {
+            Q_EMIT countChanged();
+        }
+    }
+
 private:
     static constexpr std::size_t resetThreshold = 64;
 

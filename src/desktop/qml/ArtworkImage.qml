@@ -5,7 +5,9 @@ import Vantrel.Desktop
 // pixel size the caller states (`targetPixelSize`, never the laid-out size). `phase` is "empty"
 // while there is nothing to show or a load runs, "success" once the picture is shown, "failure"
 // when the load failed; callers draw their placeholder and failure views from it. Qt's pixmap
-// cache keeps no second copy (`cache: false`). In snapshot runs a local stand-in shows at once.
+// cache keeps no second copy of a loaded picture (`cache: false`; the pipeline keeps its own).
+// In snapshot runs a local stand-in shows at once, decoded once per file and size through Qt's
+// pixmap cache, so a page of rows on the same stand-in never decodes it again per row.
 Item {
     id: root
 
@@ -35,7 +37,7 @@ Item {
         id: picture
         objectName: "artworkImage.picture"
         anchors.fill: parent
-        cache: false
+        cache: root.snapshotSource !== ""
         asynchronous: root.snapshotSource === ""
         fillMode: Image.PreserveAspectFit
         sourceSize.width: Math.max(1, Math.ceil(root.targetPixelSize.width))

@@ -9,7 +9,8 @@ import Vantrel.Desktop
 // in a dark palette, the accent blue in a light one), Play with Restart beside a resume point
 // or "Unavailable" when it cannot play, and the episode's download control. The row decides
 // nothing: each button sends its signal, and the page has already decided every input. Texts
-// are shown as plain text.
+// are shown as plain text. A row handed another episode (`episodeKey`) folds its overview
+// again: the page reuses rows when the season changes.
 //
 // The download control slot loads `downloadControl` (nothing while it is empty) and gives it
 // `downloadState`, `isBusy`, `isSeason` (false) and `canPlayOffline`; its `requestDownload()`,
@@ -17,6 +18,8 @@ import Vantrel.Desktop
 EpisodeRowLayout {
     id: row
 
+    /// The episode the row shows; the overview folds when it changes.
+    property string episodeKey
     property string title
     /// Null (or undefined) without an overview; an empty one is shown empty.
     property var overview: null
@@ -38,6 +41,7 @@ EpisodeRowLayout {
     signal manage()
 
     Layout.fillWidth: true
+    onEpisodeKeyChanged: episodeOverview.isExpanded = false
 
     MacArtworkView {
         objectName: "macEpisode.still"
@@ -61,6 +65,7 @@ EpisodeRowLayout {
             Layout.fillWidth: true
         }
         MacDetailOverview {
+            id: episodeOverview
             objectName: "macEpisode.overview"
             visible: row.overview !== null && row.overview !== undefined
             text: row.overview ?? ""

@@ -17,8 +17,10 @@ import Vantrel.Desktop
 // line side by side when they fit, else one above the other (the picker at most 240 wide); then
 // the season's trailers, "No episodes available." for a season without episodes (or alone, for
 // a show without seasons), and one row per episode, each followed by a divider. Rows are keyed
-// by the episode, so nothing a row unfolded moves to another episode. The download control
-// slots load `screen.downloadControl` as the movie page's does.
+// by the episode; when the season changes the rows stay and take the new season's episodes by
+// position (building fifty rows again froze the page), each folding its overview for its new
+// episode, so nothing a row unfolded moves to another episode. The download control slots load
+// `screen.downloadControl` as the movie page's does.
 MacPage {
     id: page
 
@@ -234,6 +236,7 @@ MacPage {
 
             MacEpisodeRow {
                 objectName: "macShowDetail.episodeRow"
+                episodeKey: entry.itemId
                 title: entry.title
                 overview: entry.overview
                 runtime: entry.runtime

@@ -309,7 +309,14 @@ void ShowDetailScreen::updateState()
             seasonTrailerTitle_ = showPageFormat("Season %d Trailer", {showPageNumber(*shownSeason_)});
         }
     }
-    episodes_->setRows(std::move(rows));
+    // Another season's episodes share no id with the rows shown: the rows take them by position
+    // rather than all being removed and built again.
+    if (shownSeason_ != rowsSeason_) {
+        rowsSeason_ = shownSeason_;
+        episodes_->replaceRowsInPlace(std::move(rows));
+    } else {
+        episodes_->setRows(std::move(rows));
+    }
     const std::pair<const Show*, std::optional<std::int64_t>> trailersOf{show_.get(), shownSeason_};
     if (trailersOf != seasonTrailersOf_) {
         seasonTrailersOf_ = trailersOf;

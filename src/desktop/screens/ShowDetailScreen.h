@@ -203,6 +203,8 @@ private:
     QVariantList seasons_;
     std::vector<std::int64_t> seasonNumbers_;
     std::optional<std::int64_t> shownSeason_;
+    /// The season whose episodes the rows hold.
+    std::optional<std::int64_t> rowsSeason_;
     /// The show and season the season trailers were taken for.
     std::pair<const Show*, std::optional<std::int64_t>> seasonTrailersOf_{nullptr, std::nullopt};
     int seasonIndex_ = -1;
