@@ -7,11 +7,13 @@
 #include "SampleScreen.h"
 #include "architecture/presentation/ViewModelActionObserving.h"
 #include "client/domain/entities/movie/MovieListItem.h"
+#include "client/downloads/download_fixtures.h"
 #include "client/presentation/detail/MovieDetailPageRules.h"
 #include "client/presentation/detail/MovieDetailViewModel.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 #include "desktop/app/ContentPages.h"
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/lifecycle/ActionObserverScope.h"
 #include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/MovieDetailScreen.h"
@@ -94,7 +96,8 @@ struct MoviePageFixture {
     QQuickItem* host = nullptr;
     Desktop::ViewEnvironment* environment = nullptr;
 
-    explicit MoviePageFixture(std::string locale = "en-US", bool withSheet = true, int width = 1200, int height = 2400)
+    explicit MoviePageFixture(std::string locale = "en-US", bool withSheet = true, int width = 1200, int height = 2400,
+                              QUrl control = stubControl)
     {
         model = std::make_shared<MovieDetailViewModel>(DetailUITestFixtures::movieID(), false, locale, true);
         MovieDetailScreen::Inputs inputs;
@@ -108,7 +111,7 @@ struct MoviePageFixture {
                                                std::make_unique<MoviePageSheetAnswers>(presentation, std::move(answers)));
             };
         }
-        inputs.downloadControl = stubControl;
+        inputs.downloadControl = control;
         screen = std::make_unique<MovieDetailScreen>(model, ModelOwnership::owned, std::move(inputs));
         harness.view().resize(width, height);
         host = harness.load(movieDetailHost, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
@@ -235,6 +238,40 @@ TEST(MovieDetailPage, PlayResumeAndRestartHandOnTheRequestTheUserMeant)
     EXPECT_FALSE(page.screen->play(false));
     EXPECT_FALSE(page.screen->playOffline());
     EXPECT_EQ(page.played.size(), 7U);
+}
+
+TEST(MovieDetailPage, TheDownloadControlShowsTheRecordsStageProgressAndFailure)
+{
+    MoviePageFixture page("en-US", true, 1200, 2400, Desktop::downloadActionViewURL);
+    ASSERT_TRUE(page.loaded());
+    MediaDownload record = DownloadTesting::record("movie-download", MediaDownloadAsset::movie(DetailUITestFixtures::movieID()),
+                                                   MediaDownloadState::preparing, DownloadTesting::at(100));
+    record.stage = DownloadJobStage::remuxing;
+    record.progress = 0.4;
+    page.model->download.set(record);
+    page.model->downloadState.set(MediaDownloadState::preparing);
+    page.settle();
+    ASSERT_TRUE(page.shows(QStringLiteral("mac.downloadControl.status")));
+    EXPECT_EQ(page.property(QStringLiteral("mac.downloadControl.status"), "text").toString(), QStringLiteral("Remuxing 40%"));
+    EXPECT_DOUBLE_EQ(page.property(QStringLiteral("mac.downloadControl.progress"), "value").toDouble(), 0.4);
+    page.harness.grab(QStringLiteral("movie-detail-download-preparing"));
+
+    // Failed: the record's error under a Retry that asks the model again.
+    record.state = MediaDownloadState::failed;
+    record.lastErrorMessage = "Server went <b>away</b>";
+    page.model->download.set(record);
+    page.model->downloadState.set(MediaDownloadState::failed);
+    page.settle();
+    EXPECT_FALSE(page.shows(QStringLiteral("mac.downloadControl.status")));
+    ASSERT_TRUE(page.shows(QStringLiteral("mac.downloadControl.failure")));
+    EXPECT_EQ(page.property(QStringLiteral("mac.downloadControl.failure"), "text").toString(), QStringLiteral("Server went <b>away</b>"));
+    page.click(QStringLiteral("mac.downloadControl.primary"));
+    EXPECT_EQ(page.log->count("download_tapped"), 1U);
+
+    // The record gone: no failure text, though the state stays.
+    page.model->download.set(std::nullopt);
+    page.settle();
+    EXPECT_FALSE(page.shows(QStringLiteral("mac.downloadControl.failure")));
 }
 
 TEST(MovieDetailPage, EveryControlReachesTheModelAndItsRoutesTheWindow)

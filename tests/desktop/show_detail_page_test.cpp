@@ -6,10 +6,12 @@
 #include "support/quick/QuickHarness.h"
 
 #include "architecture/presentation/ViewModelActionObserving.h"
+#include "client/downloads/download_fixtures.h"
 #include "client/presentation/detail/ShowDetailViewModel.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 #include "desktop/app/ContentPages.h"
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/lifecycle/ActionObserverScope.h"
 #include "desktop/screens/ShowDetailPageRoute.h"
 #include "desktop/screens/ShowDetailScreen.h"
@@ -156,6 +158,8 @@ struct ShowPageFixture {
         int height = 3000;
         std::shared_ptr<ShowDetailViewModel> model;
         std::shared_ptr<MacShowDetailSelection> selection;
+        /// The window's download control and selection sheet instead of the stand-ins.
+        bool realDownloads = false;
     };
 
     ShowPageFixture() : ShowPageFixture(Options{}) {}
@@ -175,6 +179,10 @@ struct ShowPageFixture {
                                            std::make_unique<ShowPageSheetAnswers>(std::move(answers)));
         };
         inputs.downloadControl = showStubControl;
+        if (options.realDownloads) {
+            inputs.downloadControl = Desktop::downloadActionViewURL;
+            inputs.downloadSheet = Desktop::detailDownloadSheet();
+        }
         inputs.selection = selection;
         inputs.locale = options.locale;
         screen = std::make_unique<ShowDetailScreen>(model, ModelOwnership::shared, std::move(inputs));
@@ -506,6 +514,52 @@ TEST(ShowDetailPage, DownloadControlsReachTheModelAndGoInertWhileARequestRuns)
         EXPECT_TRUE(controlOf(page.inRow(1, number, "macEpisode.download"))->property("isBusy").toBool()) << number;
     }
     page.harness.grab(QStringLiteral("show-detail-downloads"));
+}
+
+TEST(ShowDetailPage, TheWindowsDownloadControlsShowEachRecordAndItsSheetAnswersTheModel)
+{
+    ShowPageFixture::Options options;
+    options.realDownloads = true;
+    ShowPageFixture page(options);
+    const auto asset = [](int number) { return MediaDownloadAsset::episode(DetailUITestFixtures::showID(), showPageEpisodeID(1, number)); };
+    MediaDownload second = DownloadTesting::record("second", asset(2), MediaDownloadState::downloading, DownloadTesting::at(100));
+    second.progress = 0.25;
+    MediaDownload season = DownloadTesting::record("season-1", MediaDownloadAsset::season(DetailUITestFixtures::showID(), 1),
+                                                   MediaDownloadState::failed, DownloadTesting::at(100));
+    season.lastErrorMessage = "Server went <b>away</b>";
+    page.model->episodeDownloads.set({{showPageEpisodeID(1, 2), second}});
+    page.model->episodeDownloadStates.set({{showPageEpisodeID(1, 2), MediaDownloadState::downloading}});
+    page.model->seasonDownloads.set({{1, season}});
+    page.model->seasonDownloadStates.set({{1, MediaDownloadState::failed}});
+    page.settle();
+
+    QQuickItem* seasonSlot = page.item(QStringLiteral("macShowDetail.seasonDownloadControl"));
+    const auto inSeason = [&](const char* name) { return ShowPageFixture::inside(seasonSlot, QString::fromLatin1(name)); };
+    ASSERT_NE(inSeason("mac.downloadControl.failure"), nullptr);
+    EXPECT_TRUE(inSeason("mac.downloadControl.failure")->isVisible());
+    EXPECT_EQ(inSeason("mac.downloadControl.failure")->property("text").toString(), QStringLiteral("Server went <b>away</b>"));
+    ASSERT_NE(page.inRow(1, 2, "mac.downloadControl.status"), nullptr);
+    EXPECT_TRUE(page.inRow(1, 2, "mac.downloadControl.status")->isVisible());
+    EXPECT_EQ(page.inRow(1, 2, "mac.downloadControl.status")->property("text").toString(), QStringLiteral("Downloading 25%"));
+    EXPECT_FALSE(page.inRow(1, 2, "mac.downloadControl.primary")->isEnabled()) << "work under way";
+    EXPECT_FALSE(page.inRow(1, 1, "mac.downloadControl.status")->isVisible()) << "no record, no line";
+    page.harness.grab(QStringLiteral("show-detail-download-controls"));
+
+    // The selection sheet over the model's presentation; Escape is one dismissal.
+    page.model->downloadSelectionPresentation.set(DownloadSelectionPresentation{asset(1), "Pilot <i>1</i>", {}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(QStringLiteral("mac.downloadSelection.root")); }));
+    EXPECT_EQ(page.text(QStringLiteral("mac.downloadSelection.title")), QStringLiteral("Pilot <i>1</i>"));
+    page.harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.log->count("downloadSelectionDismissed") == 1; }));
+    page.model->downloadSelectionPresentation.set(std::nullopt);
+    page.settle();
+    EXPECT_EQ(page.log->count("downloadSelectionDismissed"), 1U);
+
+    // Retry on the season, Download on the pilot: each asks the model once.
+    page.click(inSeason("mac.downloadControl.primary"));
+    page.click(page.inRow(1, 1, "mac.downloadControl.primary"));
+    EXPECT_EQ(page.log->count("downloadSeasonTapped"), 1U);
+    EXPECT_EQ(page.log->count("downloadEpisodeTapped"), 1U);
 }
 
 TEST(ShowDetailPage, SheetsCloseAsTheModelWants)

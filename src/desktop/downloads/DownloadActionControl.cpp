@@ -53,6 +53,18 @@ std::optional<MediaDownload> controlRecord(const QVariantMap& values, std::optio
 
 } // namespace
 
+QVariantMap downloadControlRecord(const MediaDownload* record)
+{
+    if (!record) {
+        return {};
+    }
+    return {
+        {QStringLiteral("stage"), record->stage ? QVariant(toQt(rawValue(*record->stage))) : QVariant()},
+        {QStringLiteral("progress"), record->progress ? QVariant(*record->progress) : QVariant()},
+        {QStringLiteral("lastErrorMessage"), record->lastErrorMessage ? QVariant(toQt(*record->lastErrorMessage)) : QVariant()},
+    };
+}
+
 DownloadActionControl::DownloadActionControl(QObject* parent) : QObject(parent) { update(); }
 
 template <class T>

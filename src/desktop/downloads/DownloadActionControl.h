@@ -6,7 +6,15 @@
 #include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+namespace Vantrel {
+struct MediaDownload;
+}
+
 namespace Vantrel::Desktop {
+
+/// What the download control reads of a local record, as its `download` input: the stage's raw
+/// value, the progress and the last error, each null when absent; empty without a record.
+QVariantMap downloadControlRecord(const MediaDownload* record);
 
 /// The working part of the detail pages' download control (`DownloadActionView.qml`): from
 /// the inputs the placing page gives, what the control shows and what a press of its primary

@@ -88,4 +88,11 @@ NavigationPage downloadSelectionSheetPage(const DownloadSelectionPresentation& p
                           std::move(screen));
 }
 
+DownloadSheetPage detailDownloadSheet()
+{
+    return [](const DownloadSelectionPresentation& presentation, DownloadSheetAnswers answers) {
+        return downloadSelectionSheetPage(presentation, {std::move(answers.submit), std::move(answers.cancel)});
+    };
+}
+
 } // namespace Vantrel::Desktop

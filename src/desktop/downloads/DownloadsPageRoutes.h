@@ -2,6 +2,7 @@
 
 #include "client/presentation/detail/DownloadSelectionValues.h"
 #include "desktop/downloads/DownloadSelectionScreen.h"
+#include "desktop/screens/DetailPageSheets.h"
 #include "desktop/views/NavigationHost.h"
 #include "desktop/views/PageRegistry.h"
 #include "shell/model/MacContentRoute.h"
@@ -40,5 +41,8 @@ std::unique_ptr<DownloadsScreen> makeOfflineDownloadsScreen(const std::shared_pt
 /// user's interface languages (most preferred first); the answers go to the presenter.
 NavigationPage downloadSelectionSheetPage(const DownloadSelectionPresentation& presentation,
                                           DownloadSelectionScreen::Answers answers);
+
+/// The title pages' download selection sheet: `downloadSelectionSheetPage` answering the page.
+DownloadSheetPage detailDownloadSheet();
 
 } // namespace Vantrel::Desktop

@@ -13,7 +13,7 @@ import Vantrel.Desktop
 // again: the page reuses rows when the season changes.
 //
 // The download control slot loads `downloadControl` (nothing while it is empty) and gives it
-// `downloadState`, `isBusy`, `isSeason` (false) and `canPlayOffline`; its `requestDownload()`,
+// `downloadState`, the record, `isBusy` and `canPlayOffline`; its `requestDownload()`,
 // `manage()` and `playOffline()` become `download()`, `manage()` and `play()`.
 EpisodeRowLayout {
     id: row
@@ -31,6 +31,8 @@ EpisodeRowLayout {
     property bool canPlay: false
     property bool showsRestart: false
     property string downloadState
+    /// The episode's local download record (stage, progress, last error); empty without one.
+    property var downloadRecord: ({})
     property bool isDownloadBusy: false
     property bool canPlayOffline: false
     property url downloadControl
@@ -110,40 +112,19 @@ EpisodeRowLayout {
                 color: palette.placeholderText
             }
         }
-        Loader {
-            id: downloadSlot
+        MacDownloadSlot {
             objectName: "macEpisode.download"
-            visible: downloadSlot.status === Loader.Ready
             source: row.downloadControl
+            downloadState: row.downloadState
+            download: row.downloadRecord
+            isBusy: row.isDownloadBusy
+            canPlayOffline: row.canPlayOffline
             // A control wider than the information never widens the texts above it.
             Layout.minimumWidth: 0
             Layout.maximumWidth: information.width
-
-            Binding {
-                target: downloadSlot.item
-                property: "downloadState"
-                value: row.downloadState
-                when: downloadSlot.item !== null
-            }
-            Binding {
-                target: downloadSlot.item
-                property: "isBusy"
-                value: row.isDownloadBusy
-                when: downloadSlot.item !== null
-            }
-            Binding {
-                target: downloadSlot.item
-                property: "canPlayOffline"
-                value: row.canPlayOffline
-                when: downloadSlot.item !== null
-            }
-            Connections {
-                target: downloadSlot.item
-                ignoreUnknownSignals: true
-                function onRequestDownload(): void { row.download(); }
-                function onManage(): void { row.manage(); }
-                function onPlayOffline(): void { row.play(); }
-            }
+            onRequestDownload: row.download()
+            onManage: row.manage()
+            onPlayOffline: row.play()
         }
     }
 }

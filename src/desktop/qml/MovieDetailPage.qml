@@ -12,10 +12,10 @@ import Vantrel.Desktop
 // hands the one request of the movie to the window; the share and download selection sheets
 // follow the model.
 //
-// The download control slot loads `screen.downloadControl` (nothing while it is empty) and
-// gives it `downloadState` (the state's raw value, "" for none), `isBusy`, `isSeason` (false)
-// and `canPlayOffline`; its signals `requestDownload()`, `manage()` and `playOffline()` reach
-// the model, the downloads page and the movie's request.
+// The download control slot (`MacDownloadSlot`) loads `screen.downloadControl` (nothing while
+// it is empty) and gives it the state's raw value ("" for none), the local record (its stage,
+// progress and last error, for the status line and the failure text), `isBusy` and
+// `canPlayOffline`; its requests reach the model, the downloads page and the movie's request.
 MacPage {
     id: page
 
@@ -77,38 +77,17 @@ MacPage {
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
             onClicked: listed ? page.screen?.removeFromWatchlist() : page.screen?.addToWatchlist()
         }
-        Loader {
-            id: downloadSlot
+        MacDownloadSlot {
             objectName: "macMovieDetail.download"
-            visible: downloadSlot.status === Loader.Ready
             source: page.screen?.downloadControl ?? ""
+            downloadState: page.screen?.downloadState ?? ""
+            download: page.screen?.download ?? ({})
+            isBusy: page.screen?.isDownloadRequestInFlight ?? false
+            canPlayOffline: page.screen?.canPlayOffline ?? false
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-
-            Binding {
-                target: downloadSlot.item
-                property: "downloadState"
-                value: page.screen?.downloadState ?? ""
-                when: downloadSlot.item !== null
-            }
-            Binding {
-                target: downloadSlot.item
-                property: "isBusy"
-                value: page.screen?.isDownloadRequestInFlight ?? false
-                when: downloadSlot.item !== null
-            }
-            Binding {
-                target: downloadSlot.item
-                property: "canPlayOffline"
-                value: page.screen?.canPlayOffline ?? false
-                when: downloadSlot.item !== null
-            }
-            Connections {
-                target: downloadSlot.item
-                ignoreUnknownSignals: true
-                function onRequestDownload(): void { page.screen?.requestDownload(); }
-                function onManage(): void { page.screen?.manageDownloads(); }
-                function onPlayOffline(): void { page.screen?.playOffline(); }
-            }
+            onRequestDownload: page.screen?.requestDownload()
+            onManage: page.screen?.manageDownloads()
+            onPlayOffline: page.screen?.playOffline()
         }
         MacSymbolButton {
             objectName: "macMovieDetail.share"

@@ -159,36 +159,15 @@ MacPage {
             spacing: 6
             Layout.alignment: Qt.AlignLeft | Qt.AlignTop
 
-            Loader {
-                id: seasonSlot
+            MacDownloadSlot {
                 objectName: "macShowDetail.seasonDownloadControl"
-                visible: seasonSlot.status === Loader.Ready
                 source: page.screen?.downloadControl ?? ""
-
-                Binding {
-                    target: seasonSlot.item
-                    property: "downloadState"
-                    value: page.screen?.seasonDownloadState ?? ""
-                    when: seasonSlot.item !== null
-                }
-                Binding {
-                    target: seasonSlot.item
-                    property: "isBusy"
-                    value: page.screen?.isSeasonDownloadBusy ?? true
-                    when: seasonSlot.item !== null
-                }
-                Binding {
-                    target: seasonSlot.item
-                    property: "isSeason"
-                    value: true
-                    when: seasonSlot.item !== null
-                }
-                Connections {
-                    target: seasonSlot.item
-                    ignoreUnknownSignals: true
-                    function onRequestDownload(): void { page.screen?.downloadSeason(); }
-                    function onManage(): void { page.screen?.manageDownloads(); }
-                }
+                downloadState: page.screen?.seasonDownloadState ?? ""
+                download: page.screen?.seasonDownload ?? ({})
+                isBusy: page.screen?.isSeasonDownloadBusy ?? true
+                isSeason: true
+                onRequestDownload: page.screen?.downloadSeason()
+                onManage: page.screen?.manageDownloads()
             }
             Label {
                 objectName: "macShowDetail.seasonProgress"
@@ -228,6 +207,7 @@ MacPage {
             required property bool canPlay
             required property bool showsRestart
             required property string downloadState
+            required property var download
             required property bool isDownloadBusy
             required property bool canPlayOffline
             objectName: "macShowDetail.episode." + entry.itemId
@@ -245,6 +225,7 @@ MacPage {
                 canPlay: entry.canPlay
                 showsRestart: entry.showsRestart
                 downloadState: entry.downloadState
+                downloadRecord: entry.download
                 isDownloadBusy: entry.isDownloadBusy
                 canPlayOffline: entry.canPlayOffline
                 downloadControl: page.screen?.downloadControl ?? ""

@@ -31,9 +31,7 @@ void addMovieDetailPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<M
             inputs.onNavigate = detailPageNavigation(window, features, generation);
             inputs.onPlay = detailPagePlayback(window, features);
             inputs.downloadControl = downloadActionViewURL;
-            inputs.downloadSheet = [](const DownloadSelectionPresentation& presentation, DownloadSheetAnswers answers) {
-                return downloadSelectionSheetPage(presentation, {std::move(answers.submit), std::move(answers.cancel)});
-            };
+            inputs.downloadSheet = detailDownloadSheet();
             return std::make_unique<MovieDetailScreen>(std::move(model), ModelOwnership::shared, std::move(inputs));
         });
 }

@@ -5,6 +5,7 @@
 #include "desktop/bridge/RoutedNavigationEvents.h"
 #include "desktop/components/DetailValues.h"
 #include "desktop/components/TrailerRailModel.h"
+#include "desktop/downloads/DownloadActionControl.h"
 
 #include <utility>
 
@@ -63,6 +64,7 @@ MovieDetailScreen::MovieDetailScreen(std::shared_ptr<MovieDetailViewModel> model
     watches_.add(shown->isPlaybackUserStateLoading.observe(changed));
     watches_.add(shown->continueWatchingEntry.observe(changed));
     watches_.add(shown->currentRatingEntry.observe(changed));
+    watches_.add(shown->download.observe(changed));
     watches_.add(shown->downloadState.observe(changed));
     watches_.add(shown->downloadedFileURL.observe(changed));
     updateMovie();
@@ -121,6 +123,13 @@ QString MovieDetailScreen::downloadState() const
     const MovieDetailViewModel* shown = model();
     const std::optional<MediaDownloadState> state = shown ? shown->downloadState.get() : std::nullopt;
     return state ? toQt(rawValue(*state)) : QString();
+}
+
+QVariantMap MovieDetailScreen::download() const
+{
+    const MovieDetailViewModel* shown = model();
+    const std::optional<MediaDownload> record = shown ? shown->download.get() : std::nullopt;
+    return downloadControlRecord(record ? &*record : nullptr);
 }
 
 bool MovieDetailScreen::canPlayOffline() const

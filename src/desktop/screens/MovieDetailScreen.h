@@ -68,9 +68,11 @@ class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
     /// The localized "Resume" or "Play".
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged)
     Q_PROPERTY(bool showsRestart READ showsRestart NOTIFY stateChanged)
-    /// The download control's inputs: the state's raw value ("" for none), and whether the
+    /// The download control's inputs: the state's raw value ("" for none), the local record
+    /// (`downloadControlRecord`: stage, progress, last error; empty for none), and whether the
     /// downloaded file can be played now.
     Q_PROPERTY(QString downloadState READ downloadState NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap download READ download NOTIFY stateChanged)
     Q_PROPERTY(bool canPlayOffline READ canPlayOffline NOTIFY stateChanged)
     /// The download control's page (empty: the slot stays empty).
     Q_PROPERTY(QUrl downloadControl READ downloadControl CONSTANT)
@@ -104,6 +106,7 @@ public:
     QString primaryTitle() const;
     bool showsRestart() const;
     QString downloadState() const;
+    QVariantMap download() const;
     bool canPlayOffline() const;
     QUrl downloadControl() const { return inputs_.downloadControl; }
     IdListModelBase* cast() const noexcept { return cast_; }

@@ -1,5 +1,6 @@
 #include "desktop/screens/ShowDetailPageRoute.h"
 
+#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/DetailPageRouteSupport.h"
 #include "desktop/screens/ShowDetailScreen.h"
 #include "shell/window/MacFeatureStore.h"
@@ -31,6 +32,8 @@ void addShowDetailPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<Ma
             ShowDetailScreen::Inputs inputs;
             inputs.onNavigate = detailPageNavigation(window, features, generation);
             inputs.onPlay = detailPagePlayback(window, features);
+            inputs.downloadControl = downloadActionViewURL;
+            inputs.downloadSheet = detailDownloadSheet();
             inputs.selection = store->showSelection(*showID);
             inputs.locale = QLocale().name().toStdString();
             return std::make_unique<ShowDetailScreen>(std::move(model), ModelOwnership::shared, std::move(inputs));

@@ -7,6 +7,7 @@
 #include "desktop/bridge/RoutedNavigationEvents.h"
 #include "desktop/components/DetailValues.h"
 #include "desktop/components/TrailerRailModel.h"
+#include "desktop/downloads/DownloadActionControl.h"
 #include "shell/window/MacBrowseSelections.h"
 
 #include <QtCore/QLocale>
@@ -46,12 +47,22 @@ std::vector<IdListModel<ShowEpisodeRow>::Role> showEpisodeRoles()
         {"canPlay", [](const Row& row) { return QVariant(row.canPlay); }},
         {"showsRestart", [](const Row& row) { return QVariant(row.showsRestart); }},
         {"downloadState", [](const Row& row) { return QVariant(row.downloadState); }},
+        {"download", [](const Row& row) { return QVariant(row.download); }},
         {"isDownloadBusy", [](const Row& row) { return QVariant(row.isDownloadBusy); }},
         {"canPlayOffline", [](const Row& row) { return QVariant(row.canPlayOffline); }},
     };
 }
 
-ShowEpisodeRow showEpisodeRow(const Show& show, const ShowEpisodePublic& episode, std::size_t position, const PageState& state)
+/// The record of `key` in one of the model's download maps, for the download control.
+template <class Key>
+QVariantMap recordFor(const std::map<Key, MediaDownload>& records, const std::optional<Key>& key)
+{
+    const auto found = key ? records.find(*key) : records.end();
+    return downloadControlRecord(found == records.end() ? nullptr : &found->second);
+}
+
+ShowEpisodeRow showEpisodeRow(const Show& show, const ShowEpisodePublic& episode, std::size_t position, const PageState& state,
+                              const std::map<boost::uuids::uuid, MediaDownload>& records)
 {
     const EpisodeRow decided = episodeRow(show, episode, position, state);
     ShowEpisodeRow row;
@@ -69,6 +80,7 @@ ShowEpisodeRow showEpisodeRow(const Show& show, const ShowEpisodePublic& episode
     row.canPlay = decided.canPlay;
     row.showsRestart = decided.showsRestart;
     row.downloadState = decided.downloadState ? toQt(rawValue(*decided.downloadState)) : QString();
+    row.download = recordFor(records, episode.id);
     row.isDownloadBusy = decided.isDownloadBusy;
     row.canPlayOffline = decided.canPlayOffline;
     return row;
@@ -126,6 +138,8 @@ ShowDetailScreen::ShowDetailScreen(std::shared_ptr<ShowDetailViewModel> model, M
     watches_.add(shown->isContinueWatchingLoading.observe(changed));
     watches_.add(shown->continueWatchingEntry.observe(changed));
     watches_.add(shown->currentRatingEntry.observe(changed));
+    watches_.add(shown->episodeDownloads.observe(changed));
+    watches_.add(shown->seasonDownloads.observe(changed));
     watches_.add(shown->episodeDownloadStates.observe(changed));
     watches_.add(shown->episodeDownloadedFileURLs.observe(changed));
     watches_.add(shown->seasonDownloadStates.observe(changed));
@@ -295,15 +309,17 @@ void ShowDetailScreen::updateState()
 
     std::vector<ShowEpisodeRow> rows;
     seasonControl_ = {};
+    seasonDownload_.clear();
     seasonTrailerTitle_.clear();
     showsNoEpisodes_ = false;
-    if (show_ && shownSeason_) {
+    if (shown && show_ && shownSeason_) {
         const std::vector<ShowEpisodePublic> episodes = seasonEpisodes(ordered_, *shownSeason_);
         rows.reserve(episodes.size());
         for (std::size_t position = 0; position < episodes.size(); ++position) {
-            rows.push_back(showEpisodeRow(*show_, episodes[position], position, state_));
+            rows.push_back(showEpisodeRow(*show_, episodes[position], position, state_, shown->episodeDownloads.get()));
         }
         seasonControl_ = seasonControl(*show_, *shownSeason_, episodes, state_);
+        seasonDownload_ = recordFor(shown->seasonDownloads.get(), shownSeason_);
         showsNoEpisodes_ = episodes.empty();
         if (hasSeasonEntry(*show_, *shownSeason_)) {
             seasonTrailerTitle_ = showPageFormat("Season %d Trailer", {showPageNumber(*shownSeason_)});

@@ -46,6 +46,8 @@ struct ShowEpisodeRow {
     bool showsRestart = false;
     /// The download state's raw value; empty for none.
     QString downloadState;
+    /// The episode's local record for the download control (`downloadControlRecord`).
+    QVariantMap download;
     bool isDownloadBusy = false;
     bool canPlayOffline = false;
     friend bool operator==(const ShowEpisodeRow&, const ShowEpisodeRow&) = default;
@@ -105,9 +107,11 @@ class ShowDetailScreen : public ScreenAdapter<ShowDetailViewModel> {
     Q_PROPERTY(bool showsNoEpisodes READ showsNoEpisodes NOTIFY stateChanged)
     /// "Season 2 Trailer"; empty when the season has no entry in the season list.
     Q_PROPERTY(QString seasonTrailerTitle READ seasonTrailerTitle NOTIFY stateChanged)
-    /// The season control's inputs: the state's raw value ("" for none), its inertness, and
-    /// "2 of 10 episodes downloaded" (empty while none is).
+    /// The season control's inputs: the state's raw value ("" for none), the season's local
+    /// record (`downloadControlRecord`), its inertness, and "2 of 10 episodes downloaded" (empty
+    /// while none is).
     Q_PROPERTY(QString seasonDownloadState READ seasonDownloadState NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap seasonDownload READ seasonDownload NOTIFY stateChanged)
     Q_PROPERTY(bool isSeasonDownloadBusy READ isSeasonDownloadBusy NOTIFY stateChanged)
     Q_PROPERTY(QString seasonProgress READ seasonProgress NOTIFY stateChanged)
     /// The download control's page (empty: the slots stay empty).
@@ -152,6 +156,7 @@ public:
     bool showsNoEpisodes() const noexcept { return showsNoEpisodes_; }
     const QString& seasonTrailerTitle() const noexcept { return seasonTrailerTitle_; }
     QString seasonDownloadState() const;
+    const QVariantMap& seasonDownload() const noexcept { return seasonDownload_; }
     bool isSeasonDownloadBusy() const noexcept { return seasonControl_.isBusy; }
     QString seasonProgress() const;
     QUrl downloadControl() const { return inputs_.downloadControl; }
@@ -211,6 +216,7 @@ private:
     bool showsNoEpisodes_ = false;
     QString seasonTrailerTitle_;
     ShowDetailPageRules::SeasonControl seasonControl_;
+    QVariantMap seasonDownload_;
     ScreenWatches watches_{this};
 };
 

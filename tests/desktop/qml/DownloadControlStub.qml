@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// Stands in for the download control in the movie page's slot: shows its inputs and offers
+// Stands in for the download control in the detail pages' slots: shows its inputs and offers
 // its three requests as buttons.
 RowLayout {
     id: control
     objectName: "stub.downloadControl"
 
     property string downloadState
+    property var download: ({})
     property bool isBusy: false
     property bool isSeason: false
     property bool canPlayOffline: false
