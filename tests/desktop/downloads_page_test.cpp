@@ -252,6 +252,14 @@ TEST(DownloadsScreenAdapter, CardsShowTheBarFailureSizeAndActionsOfTheirRecord)
     const QVariantMap queued = cardOf(movie("q", State::queued, "Heat"));
     EXPECT_FALSE(queued.value("canPlay").toBool());
     EXPECT_FALSE(queued.value("canRetry").toBool());
+
+    // The state reads once: a subtitle with no facts of its own (the state text again) is left
+    // out; one with facts stays.
+    MediaDownload saved = movie("s", State::downloaded, "Heat");
+    EXPECT_EQ(cardOf(saved).value("stateText").toString(), QStringLiteral("Downloaded"));
+    EXPECT_EQ(cardOf(saved).value("subtitle").toString(), QString());
+    saved.metadata->year = 1995;
+    EXPECT_EQ(cardOf(saved).value("subtitle").toString(), QStringLiteral("1995"));
 }
 
 TEST(DownloadsScreenAdapter, SectionsAndGroupRowsAreKeyedListsThatSignalOnlyWhatChanged)
@@ -351,10 +359,24 @@ TEST(DownloadsPageTest, StatesSummaryAndTheEmptyColumn)
         }
         EXPECT_EQ(page.shows("mac.downloads.summary"), c.hasRows) << c.name;
         EXPECT_EQ(page.shows("mac.downloads.offlineBanner"), c.offline) << c.name;
+        // An empty page has nothing to scroll, so no scroll bar.
+        if (!c.hasRows) {
+            EXPECT_FALSE(page.shows("mac.downloads.scrollBar")) << c.name;
+        }
+        QQuickItem* body = page.item("mac.downloads.body");
+        ASSERT_NE(body, nullptr);
+        const auto centreOf = [&](const char* name) {
+            QQuickItem* part = page.item(QString::fromLatin1(name));
+            return part ? part->mapToItem(body, QPointF(part->width() / 2, 0)).x() : -1.0;
+        };
         if (c.error) {
             EXPECT_EQ(page.text("mac.downloads.error.text").toStdString(), *c.error) << "plain text, verbatim";
             EXPECT_TRUE(page.shows("mac.downloads.retry"));
             EXPECT_FALSE(page.shows("mac.downloads.row.a"));
+            // Centred as the loading and empty states are.
+            EXPECT_NEAR(centreOf("mac.downloads.error"), body->width() / 2, 1) << c.name;
+            EXPECT_NEAR(centreOf("mac.downloads.retry"), body->width() / 2, 1) << c.name;
+            EXPECT_LT(page.item("mac.downloads.error")->width(), body->width() / 2) << "a short error is not stretched";
         }
         if (c.hasRows) {
             // readyToDownload and failed are not in progress; deleting is.
@@ -363,7 +385,6 @@ TEST(DownloadsPageTest, StatesSummaryAndTheEmptyColumn)
         }
         QQuickItem* column = page.item("mac.downloads.column");
         ASSERT_NE(column, nullptr);
-        QQuickItem* body = page.item("mac.downloads.body");
         const double pageHeight = body->height();
         const double top = column->mapToItem(body, QPointF(0, 0)).y();
         if (std::string(c.name) == "empty online") {
@@ -568,6 +589,7 @@ TEST(DownloadsPageTest, TheListBuildsRowsAsTheyComeIntoViewAndRefreshesUnlessLoa
     EXPECT_TRUE(page.item("mac.downloads.list")->inherits("QQuickListView"));
     EXPECT_NE(page.item("mac.downloads.row.a0"), nullptr);
     EXPECT_EQ(page.item("mac.downloads.row.a29"), nullptr) << "not built before it comes into view";
+    EXPECT_TRUE(page.shows("mac.downloads.scrollBar")) << "a long list can be scrolled";
     page.harness.grab(QStringLiteral("downloads-list"));
     QQuickItem* refresh = page.item("mac.downloads.refresh");
     ASSERT_NE(refresh, nullptr);

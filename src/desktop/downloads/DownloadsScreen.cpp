@@ -54,11 +54,15 @@ QVariantMap downloadCardValues(const MediaDownload& download)
     const std::optional<VantrelNetwork::URL> artwork =
         DownloadRowPresentation::artworkURL(download, &DownloadRowPresentation::artworkFileExists);
     const std::optional<double> progress = DownloadRowPresentation::progressBarValue(download);
+    const std::string stateText = DownloadStatePresentation::stateText(download);
+    const std::string subtitle = DownloadsViewModel::subtitle(download);
     return {
         {QStringLiteral("id"), toQt(download.id)},
         {QStringLiteral("title"), toQt(DownloadsViewModel::rowTitle(download))},
-        {QStringLiteral("subtitle"), toQt(DownloadsViewModel::subtitle(download))},
-        {QStringLiteral("stateText"), toQt(DownloadStatePresentation::stateText(download))},
+        // Without facts to show, the subtitle falls back to the state text, which the card's
+        // state line already reads: the card shows it once.
+        {QStringLiteral("subtitle"), subtitle == stateText ? QString() : toQt(subtitle)},
+        {QStringLiteral("stateText"), toQt(stateText)},
         {QStringLiteral("stateSymbol"), toQt(DownloadRowPresentation::stateSymbol(download.state))},
         {QStringLiteral("failed"), download.state == MediaDownloadState::failed},
         {QStringLiteral("sizeText"), download.fileSize ? QVariant(downloadSizeText(*download.fileSize)) : QVariant()},

@@ -134,6 +134,7 @@ FocusScope {
             }
             TextEdit {
                 objectName: "mac.downloads.subtitle." + row.downloadId
+                visible: text !== ""
                 Layout.fillWidth: true
                 text: row.card.subtitle ?? ""
                 textFormat: TextEdit.PlainText

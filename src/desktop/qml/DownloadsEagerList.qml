@@ -18,7 +18,11 @@ Flickable {
     contentWidth: width
     contentHeight: column.implicitHeight + 48
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+    // Shown only while there is something to scroll (never over an empty page).
+    ScrollBar.vertical: ScrollBar {
+        objectName: "mac.downloads.scrollBar"
+        policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
     ColumnLayout {
         id: column

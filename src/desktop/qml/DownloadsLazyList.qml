@@ -38,7 +38,11 @@ Item {
             spacing: 12
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: false
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            // Shown only while there is something to scroll (never over an empty page).
+            ScrollBar.vertical: ScrollBar {
+                objectName: "mac.downloads.scrollBar"
+                policy: list.count > 0 && list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
             model: body.screen?.sections ?? null
             delegate: DownloadsSection {
                 x: (list.width - body.columnWidth) / 2

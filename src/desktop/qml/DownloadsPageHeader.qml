@@ -5,7 +5,7 @@ import Vantrel.Desktop
 
 // The top of the downloads list, each part only under its condition: the summary card (with
 // downloads), the offline banner (offline window), the last online retry's message, the error
-// with "Retry", and the state area: "Loading downloads..." while a first load runs, the empty
+// with "Retry" (centred when nothing is listed, as the states below are), and the state area: "Loading downloads..." while a first load runs, the empty
 // state when there is nothing to show and no error. In the library window an empty list's
 // column is as tall as the page less the list's insets, its content centred. Server texts are
 // plain text.
@@ -22,6 +22,8 @@ ColumnLayout {
     readonly property var reloadMessage: header.screen?.reloadMessage ?? null
     readonly property bool offline: header.screen?.startsInOfflineMode ?? false
     readonly property bool hasError: header.errorMessage !== null && header.errorMessage !== undefined
+    /// The error stands alone (nothing listed): centred as the loading and empty states are.
+    readonly property bool errorIsState: header.hasError && !header.hasDownloads
     /// "loading", "empty" or "list".
     readonly property string stateArea: header.isLoading && !header.hasDownloads ? "loading"
                                         : !header.hasDownloads && !header.hasError ? "empty" : "list"
@@ -140,7 +142,9 @@ ColumnLayout {
         RowLayout {
             objectName: "mac.downloads.error"
             visible: header.hasError
-            Layout.fillWidth: true
+            Layout.fillWidth: !header.errorIsState
+            Layout.maximumWidth: parts.width
+            Layout.alignment: header.errorIsState ? Qt.AlignHCenter : Qt.AlignLeft
             spacing: 8
             SymbolIcon {
                 name: "exclamationmark.triangle.fill"
@@ -156,12 +160,14 @@ ColumnLayout {
                 text: header.hasError ? header.errorMessage : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                horizontalAlignment: header.errorIsState ? Text.AlignHCenter : Text.AlignLeft
                 color: UtilityScreenStyle.systemColor("red")
             }
         }
         MacSymbolButton {
             objectName: "mac.downloads.retry"
             visible: header.hasError
+            Layout.alignment: header.errorIsState ? Qt.AlignHCenter : Qt.AlignLeft
             text: qsTr("Retry")
             onClicked: header.screen?.refresh()
         }
