@@ -373,10 +373,13 @@ TEST(DownloadsPageTest, StatesSummaryAndTheEmptyColumn)
             EXPECT_EQ(page.text("mac.downloads.error.text").toStdString(), *c.error) << "plain text, verbatim";
             EXPECT_TRUE(page.shows("mac.downloads.retry"));
             EXPECT_FALSE(page.shows("mac.downloads.row.a"));
-            // Centred as the loading and empty states are.
-            EXPECT_NEAR(centreOf("mac.downloads.error"), body->width() / 2, 1) << c.name;
+            // Centred as the loading and empty states are: the symbol and text together, and Retry.
+            QQuickItem* text = page.item("mac.downloads.error.text");
+            const double symbolLeft = text->mapToItem(body, QPointF(-24, 0)).x();
+            const double textRight = text->mapToItem(body, QPointF(text->width(), 0)).x();
+            EXPECT_NEAR((symbolLeft + textRight) / 2, body->width() / 2, 1) << c.name;
             EXPECT_NEAR(centreOf("mac.downloads.retry"), body->width() / 2, 1) << c.name;
-            EXPECT_LT(page.item("mac.downloads.error")->width(), body->width() / 2) << "a short error is not stretched";
+            EXPECT_LT(text->width(), body->width() / 2) << "a short error is not stretched";
         }
         if (c.hasRows) {
             // readyToDownload and failed are not in progress; deleting is.

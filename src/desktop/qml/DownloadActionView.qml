@@ -60,6 +60,8 @@ ColumnLayout {
     MacFirstFittingLayout {
         id: controls
         Layout.fillWidth: true
+        // Asks for the width of one row, so a page that has room gives the control a row.
+        Layout.preferredWidth: controls.oneLineWidth
         spacing: 10
 
         MacSymbolButton {

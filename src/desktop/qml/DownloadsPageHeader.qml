@@ -139,13 +139,17 @@ ColumnLayout {
             color: header.palette.placeholderText
         }
 
+        // The row always fills the column (a column whose parts all keep their own width
+        // shrinks to them and sits at the left); standing alone, two spacers centre its content.
         RowLayout {
             objectName: "mac.downloads.error"
             visible: header.hasError
-            Layout.fillWidth: !header.errorIsState
-            Layout.maximumWidth: parts.width
-            Layout.alignment: header.errorIsState ? Qt.AlignHCenter : Qt.AlignLeft
+            Layout.fillWidth: true
             spacing: 8
+            Item {
+                visible: header.errorIsState
+                Layout.fillWidth: true
+            }
             SymbolIcon {
                 name: "exclamationmark.triangle.fill"
                 size: 16
@@ -156,12 +160,17 @@ ColumnLayout {
             }
             Label {
                 objectName: "mac.downloads.error.text"
-                Layout.fillWidth: true
+                Layout.fillWidth: !header.errorIsState
+                Layout.maximumWidth: header.errorIsState ? 560 : Infinity
                 text: header.hasError ? header.errorMessage : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: header.errorIsState ? Text.AlignHCenter : Text.AlignLeft
                 color: UtilityScreenStyle.systemColor("red")
+            }
+            Item {
+                visible: header.errorIsState
+                Layout.fillWidth: true
             }
         }
         MacSymbolButton {

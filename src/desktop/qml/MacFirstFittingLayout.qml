@@ -13,14 +13,23 @@ Item {
     property real stackedSpacing: fitting.spacing
     default property alias items: grid.data
     /// Whether the items sit in one row now.
-    readonly property bool fitsOneLine: {
+    readonly property bool fitsOneLine: MacComponents.chipsFitOneLine(fitting.shownWidths, fitting.spacing, fitting.width)
+    /// The width the visible items take in one row (their implicit widths and the spacing).
+    readonly property real oneLineWidth: {
+        let total = 0;
+        for (const width of fitting.shownWidths)
+            total += width;
+        return total + fitting.spacing * Math.max(0, fitting.shownWidths.length - 1);
+    }
+    /// The implicit widths of the visible items, in order.
+    readonly property var shownWidths: {
         const widths = [];
         for (let index = 0; index < grid.children.length; ++index) {
             const child = grid.children[index];
             if (child.visible)
                 widths.push(child.implicitWidth);
         }
-        return MacComponents.chipsFitOneLine(widths, fitting.spacing, fitting.width);
+        return widths;
     }
 
     implicitWidth: grid.implicitWidth
