@@ -11,6 +11,7 @@
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ServerStorageNames.h"
 #include "client/domain/entities/account/UserSession.h"
+#include "client/downloads/DownloadArtworkCache.h"
 #include "client/downloads/DownloadTransferCoordinator.h"
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 #include "client/support/SHA256.h"
@@ -24,11 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -39,16 +43,43 @@ using namespace std::chrono_literals;
 
 const boost::uuids::uuid endToEndMovieID = boost::uuids::string_generator()("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
 
+/// A job's reply: `id` in `status`, then `extra`; a ready one carries the file's address, length
+/// and digest (`digest` in place of the real one when given).
+std::string jobJSON(const std::string& id, const std::string& status, const std::string& url, const std::string& content,
+                    const std::string& extra = {}, const std::optional<std::string>& digest = std::nullopt)
+{
+    std::string body = R"({"job_id":")" + id + R"(","status":")" + status + "\"" + extra;
+    if (status == "ready") {
+        body += R"(,"download_url":")" + url + R"(","content_length":)" + std::to_string(content.size()) +
+            R"(,"checksum":{"algorithm":"sha256","value":")" + digest.value_or(sha256Hex(content)) + R"("})";
+    }
+    return body + "}";
+}
+
+constexpr const char* movieFields = R"(,"type":"movie","movie_id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")";
+
 /// The job "j-1" in `status`; a ready one carries the file's address, length and digest.
 std::string jobReply(const std::string& status, Testing::FileServingFixture& file)
 {
-    std::string body = R"({"job_id":"j-1","status":")" + status +
-        R"(","type":"movie","movie_id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")";
-    if (status == "ready") {
-        body += R"(,"download_url":")" + file.url() + R"(","content_length":)" + std::to_string(file.content().size()) +
-            R"(,"checksum":{"algorithm":"sha256","value":")" + sha256Hex(file.content()) + R"("})";
-    }
-    return body + "}";
+    return jobJSON("j-1", status, file.url(), file.content(), movieFields);
+}
+
+/// The offline metadata of a title whose poster and backdrop the server at `base` serves.
+std::string artworkMetadata(const std::string& base, const std::string& type, const std::string& title)
+{
+    return R"(,"offline_metadata":{"type":")" + type + R"(","title":")" + title + R"(","posterPath":")" + base +
+        R"(/img/poster.jpg","backdropPath":")" + base + R"(/img/backdrop.jpg"})";
+}
+
+const std::string posterBytes = "poster image bytes";
+const std::string backdropBytes = "backdrop image bytes";
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 /// The account every launch signs in as.
@@ -72,7 +103,8 @@ Task<void> endToEndWorkSignal(std::shared_ptr<DownloadTransferStopRelay> relay)
 }
 
 /// One composition with the engine assembled over its downloads services as the bootstrap
-/// does, but on a manual clock; the server answers the job in the state the test sets.
+/// does (the artwork cache included), but on a manual clock; the server answers the job in the
+/// state the test sets and serves the title's poster and backdrop.
 struct EndToEndWorld {
     CompositionTesting::World world;
     Testing::ScopedEnvironmentVariable data{"XDG_DATA_HOME", (world.folder.path() / "data").string()};
@@ -84,6 +116,8 @@ struct EndToEndWorld {
     std::shared_ptr<DownloadTransferStopRelay> relay = std::make_shared<DownloadTransferStopRelay>();
     std::mutex mutex;
     std::string status = "queued";
+    /// The digest the server announces in place of the file's own.
+    std::optional<std::string> announcedDigest;
     std::shared_ptr<DownloadsUseCase> useCase;
     std::shared_ptr<DownloadTransferCoordinator> coordinator;
 
@@ -91,11 +125,18 @@ struct EndToEndWorld {
     {
         const auto answer = [this](const Testing::RecordedRequest&) {
             std::lock_guard lock(mutex);
-            return Testing::ScriptedReply::json(jobReply(status, file));
+            return Testing::ScriptedReply::json(
+                jobJSON("j-1", status, file.url(), file.content(),
+                        movieFields + artworkMetadata(world.server.baseURL(), "movie", "Film"), announcedDigest));
         };
         world.server.onHandler("POST", "/api/downloads/jobs", answer);
         world.server.onHandler("GET", "/api/downloads/jobs/j-1", answer);
+        world.server.on("GET", "/img/poster.jpg", Testing::ScriptedReply{.body = posterBytes, .contentType = "image/jpeg"});
+        world.server.on("GET", "/img/backdrop.jpg", Testing::ScriptedReply{.body = backdropBytes, .contentType = "image/jpeg"});
 
+        const DownloadStorageLocation location(world.configuration(),
+                                               FixedUserDirectories(world.folder.path() / "support",
+                                                                    world.folder.path() / "caches", world.folder.path() / "tmp"));
         DownloadsUseCase::Dependencies dependencies;
         dependencies.repository = environment.container.resolve<DownloadsRepositoryKey>();
         dependencies.catalogRepository = environment.container.resolve<DownloadsCatalogRepositoryKey>();
@@ -103,6 +144,9 @@ struct EndToEndWorld {
         dependencies.now = [clock = clock] { return clock->currentDate(); };
         dependencies.ownerIDProvider = [storage = environment.sessionStorage] { return endToEndOwner(storage); };
         dependencies.transferWorkAvailable = [relay = relay] { return endToEndWorkSignal(relay); };
+        dependencies.artworkCache = std::make_shared<FileBackedDownloadArtworkCache>(
+            std::make_shared<URLSessionDownloadArtworkDataLoader>(),
+            [root = location.artworkRootDirectoryURL] { return root; });
         useCase = std::make_shared<DownloadsUseCase>(std::move(dependencies));
         DownloadTransferCoordinator::Configuration configuration;
         configuration.operations = DownloadTransferOperations::over(*useCase);
@@ -130,39 +174,50 @@ struct EndToEndWorld {
         std::lock_guard lock(mutex);
         status = std::move(next);
     }
-    std::size_t jobPolls() const { return world.server.count("GET", "/api/downloads/jobs/j-1"); }
-    std::vector<std::string> fileRanges()
+    std::size_t polls(const std::string& path = "/api/downloads/jobs/j-1") const { return world.server.count("GET", path); }
+    std::vector<std::string> fileRanges(Testing::FileServingFixture& served)
     {
         std::vector<std::string> ranges;
-        for (const auto& request : file.server().requests()) {
+        for (const auto& request : served.server().requests()) {
             ranges.push_back(request.header("Range"));
         }
         return ranges;
     }
-    std::optional<MediaDownload> record() { return world.run(useCase->download("j-1")); }
+    std::vector<std::string> fileRanges() { return fileRanges(file); }
+    std::optional<MediaDownload> record(const std::string& id = "j-1") { return world.run(useCase->download(id)); }
     /// Moves the clock on and waits until the worker sleeps again.
     void advance(Architecture::Duration by)
     {
         clock->advance(by);
         ASSERT_TRUE(world.loop.runUntil([&] { return clock->sleeperCount() == 1; }, 20s));
     }
-    /// Waits until the worker sleeps again after `polls` job requests in all.
-    void awaitPolls(std::size_t polls)
+    /// Waits until the worker sleeps again after `count` requests of `path` in all.
+    void awaitPolls(std::size_t count, const std::string& path = "/api/downloads/jobs/j-1")
     {
-        ASSERT_TRUE(world.loop.runUntil([&] { return jobPolls() >= polls && clock->sleeperCount() == 1; }, 20s))
-            << jobPolls();
-        EXPECT_EQ(jobPolls(), polls);
+        ASSERT_TRUE(world.loop.runUntil([&] { return polls(path) >= count && clock->sleeperCount() == 1; }, 20s))
+            << polls(path);
+        EXPECT_EQ(polls(path), count);
     }
-    std::string placedBytes()
+    /// Waits until the record is downloaded and the worker sleeps again.
+    bool awaitDownloaded(const std::string& id = "j-1")
     {
-        const std::optional<MediaDownload> done = record();
-        if (!done || !done->localFilePath) {
-            return {};
-        }
-        std::ifstream in(*done->localFilePath, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        return world.loop.runUntil(
+            [&] { return record(id)->state == MediaDownloadState::downloaded && clock->sleeperCount() == 1; }, 20s);
+    }
+    std::string placedBytes(const std::string& id = "j-1")
+    {
+        const std::optional<MediaDownload> done = record(id);
+        return done && done->localFilePath ? fileBytes(*done->localFilePath) : std::string();
+    }
+    /// The record's poster and backdrop files hold the served images, inside its own folder.
+    void expectArtworkFiles(const std::string& id = "j-1")
+    {
+        const std::optional<MediaDownload> done = record(id);
+        ASSERT_TRUE(done && done->metadata) << id;
+        ASSERT_TRUE(done->metadata->localPosterPath && done->metadata->localBackdropPath) << id;
+        EXPECT_EQ(std::filesystem::path(*done->metadata->localPosterPath).filename(), "poster.jpg");
+        EXPECT_EQ(fileBytes(*done->metadata->localPosterPath), posterBytes) << id;
+        EXPECT_EQ(fileBytes(*done->metadata->localBackdropPath), backdropBytes) << id;
     }
 };
 
@@ -180,16 +235,15 @@ TEST(DownloadTransferEndToEnd, AMovieGoesFromCreationToAFileOnDiskAsTheServerPre
     world.setStatus("ready");
     world.advance(5s);
     // The refresh that finds the file ready fetches it in the same pass.
-    ASSERT_TRUE(world.world.loop.runUntil(
-        [&] { return world.record()->state == MediaDownloadState::downloaded && world.clock->sleeperCount() == 1; },
-        20s));
-    EXPECT_EQ(world.jobPolls(), 3u);
+    ASSERT_TRUE(world.awaitDownloaded());
+    EXPECT_EQ(world.polls(), 3u);
     EXPECT_EQ(sha256Hex(world.placedBytes()), sha256Hex(world.file.content()));
     EXPECT_EQ(world.fileRanges(), std::vector<std::string>{""});
+    world.expectArtworkFiles();
     // Nothing left to do: no request in the next minutes.
     world.advance(5s);
     world.advance(10s);
-    EXPECT_EQ(world.jobPolls(), 3u);
+    EXPECT_EQ(world.polls(), 3u);
 }
 
 TEST(DownloadTransferEndToEnd, ADroppedTransferIsHeldBackForAMinuteThenResumesWhereItStopped)
@@ -213,13 +267,229 @@ TEST(DownloadTransferEndToEnd, ADroppedTransferIsHeldBackForAMinuteThenResumesWh
     world.world.loop.runUntilIdle();
     EXPECT_EQ(world.fileRanges().size(), 1u);
     world.advance(1s);
-    ASSERT_TRUE(world.world.loop.runUntil(
-        [&] { return world.record()->state == MediaDownloadState::downloaded && world.clock->sleeperCount() == 1; },
-        20s));
+    ASSERT_TRUE(world.awaitDownloaded());
     const std::vector<std::string> ranges = world.fileRanges();
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[1], "bytes=" + std::to_string(dropped) + "-");
     EXPECT_EQ(sha256Hex(world.placedBytes()), sha256Hex(world.file.content()));
+}
+
+TEST(DownloadTransferEndToEnd, AThreeEpisodeSeasonReachesTheDiskWithItsArtworkAskingForItsBatchOncePerPass)
+{
+    // The episodes' files outlive the world, whose server answers with their addresses.
+    std::vector<std::unique_ptr<Testing::FileServingFixture>> files;
+    EndToEndWorld world;
+    const boost::uuids::uuid showID = boost::uuids::string_generator()("5B1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+    std::vector<SeasonDownloadEpisodeSelection> selections;
+    for (int episode = 1; episode <= 3; ++episode) {
+        files.push_back(std::make_unique<Testing::FileServingFixture>(256 << 10, "/media/e" + std::to_string(episode) + ".mp4"));
+        boost::uuids::uuid episodeID = showID;
+        episodeID.data[15] = static_cast<std::uint8_t>(episode);
+        selections.push_back({episodeID, DownloadSelection{"v", {"a"}, {}}});
+    }
+    const std::string base = world.world.server.baseURL();
+    const auto batch = [&](const Testing::RecordedRequest&) {
+        std::lock_guard lock(world.mutex);
+        std::string jobs;
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            const std::string number = std::to_string(index + 1);
+            jobs += (index ? "," : "") +
+                jobJSON("e" + number, world.status, files[index]->url(), files[index]->content(),
+                        R"(,"filename":"Show S01E0)" + number + R"(.mp4")" + artworkMetadata(base, "episode", "Episode " + number));
+        }
+        return Testing::ScriptedReply::json(R"({"batch_id":"B","jobs":[)" + jobs + "]}");
+    };
+    world.world.server.onHandler("POST", "/api/downloads/season-jobs", batch);
+    world.world.server.onHandler("GET", "/api/downloads/batches/B", batch);
+    const std::string batchPath = "/api/downloads/batches/B";
+
+    world.world.run(world.useCase->createSeasonDownload(showID, 1, selections));
+    world.awaitPolls(1, batchPath);
+    world.setStatus("ready");
+    world.advance(5s);
+    // One request a pass brings the whole batch up to date, and each pass fetches one file.
+    ASSERT_TRUE(world.awaitDownloaded("e1"));
+    EXPECT_EQ(world.polls(batchPath), 2u);
+    EXPECT_NE(world.record("e2")->state, MediaDownloadState::downloaded);
+    std::size_t passes = 2;
+    for (const char* next : {"e2", "e3"}) {
+        world.advance(5s);
+        ASSERT_TRUE(world.awaitDownloaded(next));
+        EXPECT_EQ(world.polls(batchPath), ++passes) << next;
+    }
+    std::set<std::string> placed;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const std::string id = "e" + std::to_string(index + 1);
+        EXPECT_EQ(sha256Hex(world.placedBytes(id)), sha256Hex(files[index]->content())) << id;
+        EXPECT_EQ(files[index]->server().requests().size(), 1u) << id;
+        world.expectArtworkFiles(id);
+        placed.insert(*world.record(id)->metadata->localPosterPath);
+    }
+    EXPECT_EQ(placed.size(), 3u);
+    world.advance(5s);
+    world.advance(10s);
+    EXPECT_EQ(world.polls(batchPath), passes);
+}
+
+TEST(DownloadTransferEndToEnd, AFileThatNeverMatchesItsDigestFailsAfterThreeTransfersAndIsNotFetchedAgain)
+{
+    EndToEndWorld world;
+    world.announcedDigest = std::string(64, '0');
+    world.setStatus("ready");
+    const Architecture::Date start = world.clock->currentDate();
+    world.world.run(world.useCase->createMovieDownload(endToEndMovieID, DownloadSelection{"v", {"a"}, {}}));
+    ASSERT_TRUE(world.world.loop.runUntil(
+        [&] { return world.fileRanges().size() == 1 && world.clock->sleeperCount() == 1; }, 20s));
+    EXPECT_NE(world.record()->state, MediaDownloadState::failed);
+    // Each attempt waits its minute, starts from the first byte (a file that failed its check is
+    // worth nothing), and the third failure in a row is final.
+    for (int step = 0; step < 40 && world.record()->state != MediaDownloadState::failed; ++step) {
+        world.advance(5s);
+    }
+    const MediaDownload failed = *world.record();
+    ASSERT_EQ(failed.state, MediaDownloadState::failed);
+    EXPECT_EQ(world.clock->currentDate() - start, 120s);
+    EXPECT_EQ(world.fileRanges(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_TRUE(failed.lastErrorMessage);
+
+    const std::size_t asked = world.world.server.requests().size();
+    for (int step = 0; step < 120; ++step) {
+        world.advance(5s);
+    }
+    EXPECT_EQ(world.fileRanges().size(), 3u);
+    EXPECT_EQ(world.world.server.requests().size(), asked);
+    // The user may still try again.
+    EXPECT_ANY_THROW(world.world.run(world.useCase->retryFailedDownload("j-1")));
+    EXPECT_EQ(world.fileRanges().size(), 4u);
+}
+
+// MARK: - Sign-in refused
+
+/// The composition's own use case and transfer coordinator (on the system clock) over a server
+/// whose file answers 401 and whose token refresh refuses the session, so the refresher signs the
+/// user out from inside the transfer.
+struct RefusedSignInWorld {
+    CompositionTesting::World world;
+    Testing::ScopedEnvironmentVariable data{"XDG_DATA_HOME", (world.folder.path() / "data").string()};
+    AppEnvironment environment = world.bootstrap();
+    std::shared_ptr<DownloadsUseCase> useCase = environment.container.resolve<DownloadsUseCaseKey>();
+    std::shared_ptr<DownloadTransferCoordinating> coordinator =
+        environment.container.resolve<DownloadTransferCoordinatorKey>();
+    const std::string filePath = "/api/downloads/jobs/j-1/file";
+    const std::string content = std::string(64 << 10, 'f');
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holdsFile = false;
+
+    RefusedSignInWorld()
+    {
+        const std::string job = jobJSON("j-1", "ready", filePath, content, movieFields);
+        world.server.on("POST", "/api/downloads/jobs", Testing::ScriptedReply::json(job));
+        world.server.on("GET", "/api/downloads/jobs/j-1", Testing::ScriptedReply::json(job));
+        world.server.onHandler("GET", filePath, [this](const Testing::RecordedRequest&) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, 20s, [&] { return !holdsFile; });
+            return Testing::ScriptedReply::withStatus(401);
+        });
+        world.server.on("POST", "/api/users/refresh", Testing::ScriptedReply::withStatus(401));
+        EXPECT_TRUE(signIn());
+    }
+    ~RefusedSignInWorld()
+    {
+        releaseFile();
+        world.run(coordinator->stop());
+    }
+
+    bool signIn() { return world.run(environment.sessionStorage->setSession(relaunchSession())); }
+    bool signedIn() { return world.run(environment.sessionStorage->currentSession()).has_value(); }
+    void releaseFile()
+    {
+        {
+            std::lock_guard lock(mutex);
+            holdsFile = false;
+        }
+        released.notify_all();
+    }
+    std::size_t linesWith(const std::string& text)
+    {
+        world.run(environment.container.resolve<Architecture::LoggerKey>()->flush());
+        const auto lines = world.console->snapshot();
+        return static_cast<std::size_t>(
+            std::ranges::count_if(lines, [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+    /// When the refused token refresh arrived.
+    std::optional<std::chrono::steady_clock::time_point> refusedAt()
+    {
+        for (const auto& request : world.server.requests()) {
+            if (request.method == "POST" && request.path == "/api/users/refresh") {
+                return request.receivedAt;
+            }
+        }
+        return std::nullopt;
+    }
+    /// Drives the loop until `done` holds or `limit` passed.
+    bool within(std::chrono::milliseconds limit, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            world.loop.runUntil([] { return false; }, 10ms);
+        }
+        return true;
+    }
+    /// After the refused refresh: signed out, and a stop of the coordinator finds nothing left
+    /// to wait for, all within 2 s; signed in again, the record is not marked failed.
+    void expectEverythingStopsWithoutFailingTheRecord(const std::function<bool()>& alsoDone = [] { return true; })
+    {
+        ASSERT_TRUE(within(20s, [&] { return refusedAt().has_value(); }));
+        ASSERT_TRUE(within(3s, [&] { return !signedIn() && alsoDone(); }));
+        world.run(coordinator->stop());
+        EXPECT_LT(std::chrono::steady_clock::now() - *refusedAt(), 2s);
+        EXPECT_GE(linesWith("OFFDL coordinator_stop"), 2u);
+        ASSERT_TRUE(signIn());
+        const std::optional<MediaDownload> kept = world.run(useCase->download("j-1"));
+        ASSERT_TRUE(kept);
+        EXPECT_NE(kept->state, MediaDownloadState::failed);
+        EXPECT_EQ(world.server.count("POST", "/api/users/refresh"), 1u);
+    }
+};
+
+TEST(DownloadTransferSignOut, ARefusedFileAndTokenRefreshSignOutFromInsideThePassAndEverythingStops)
+{
+    RefusedSignInWorld world;
+    world.world.run(world.useCase->createMovieDownload(endToEndMovieID, DownloadSelection{"v", {"a"}, {}}));
+    world.expectEverythingStopsWithoutFailingTheRecord();
+}
+
+TEST(DownloadTransferSignOut, ARefusedManualRetrySignsOutWhileAPassWaitsAtTheGateAndEverythingStops)
+{
+    RefusedSignInWorld world;
+    const boost::uuids::uuid owner = relaunchSession().user().id();
+    const MediaDownload failed("j-1", owner, std::nullopt, MediaDownloadAsset::movie(endToEndMovieID),
+                               MediaDownloadState::failed, std::string("j-1"), std::nullopt, DownloadJobStage::ready,
+                               std::string("movie.mp4"), std::nullopt, std::nullopt,
+                               VantrelNetwork::URL::make(world.filePath), std::nullopt,
+                               static_cast<std::int64_t>(world.content.size()),
+                               static_cast<std::int64_t>(world.content.size()),
+                               DownloadChecksum{"sha256", sha256Hex(world.content)}, std::nullopt,
+                               std::string("Network error: HTTP 503"), VantrelNetwork::Date(std::chrono::seconds(1'700'000'000)));
+    world.world.run(world.environment.container.resolve<DownloadsCatalogRepositoryKey>()->upsert(failed));
+    {
+        std::lock_guard lock(world.mutex);
+        world.holdsFile = true;
+    }
+    Architecture::TaskHandle<MediaDownload> retry =
+        Architecture::spawnDetached(world.useCase->retryFailedDownload("j-1"), &world.world.loop);
+    ASSERT_TRUE(world.within(20s, [&] { return world.world.server.count("GET", world.filePath) == 1; }));
+    // A pass finds the record the retry claimed and waits at the gate for the retry's transfer.
+    world.world.run(world.coordinator->start());
+    ASSERT_TRUE(world.within(20s, [&] { return world.linesWith("OFFDL coordinator_advance") >= 1; }));
+    world.within(200ms, [] { return false; });
+    world.releaseFile();
+    world.expectEverythingStopsWithoutFailingTheRecord([&] { return retry.isFinished(); });
+    EXPECT_ANY_THROW(Architecture::blockingWait(retry.value()));
 }
 
 // MARK: - Killed and launched again
@@ -254,13 +524,31 @@ TEST(DownloadTransferRelaunch, OneLaunch)
         std::make_shared<DefaultPlatformCapabilitiesProvider>(DefaultPlatformCapabilitiesProvider::live()), std::nullopt,
         std::move(platform));
     ASSERT_TRUE(Architecture::runUntilComplete(loop, environment.sessionStorage->setSession(relaunchSession())));
-    if (std::string(phase) == "create") {
+    if (std::string(phase) == "resume") {
+        Architecture::runUntilComplete(loop, environment.container.resolve<DownloadTransferCoordinatorKey>()->start());
+    } else {
         Architecture::runUntilComplete(loop, environment.container.resolve<DownloadsUseCaseKey>()->createMovieDownload(
                                                  endToEndMovieID, DownloadSelection{"v", {"a"}, {}}));
-    } else {
-        Architecture::runUntilComplete(loop, environment.container.resolve<DownloadTransferCoordinatorKey>()->start());
     }
     std::cout << "launched" << std::endl;
+    if (std::string(phase) == "staged") {
+        // The finished file and its completion are persisted off the main executor; everything
+        // after (the check, the move, the catalog write) needs it. Once the completion is on
+        // disk the main executor stops, so the kill lands before the record is written.
+        const std::filesystem::path staging = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Vantrel" / "BackgroundDownloadStaging";
+        const auto completionPersisted = [&] {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(staging, error)) {
+                if (entry.path().extension() == ".json") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(loop.runUntil(completionPersisted, 60s));
+        std::cout << "staged" << std::endl;
+        std::this_thread::sleep_for(120s);
+    }
     loop.runUntil([] { return false; }, 120s);
 }
 
@@ -376,10 +664,35 @@ TEST(DownloadTransferRelaunch, KilledMidTransferTheNextLaunchReconcilesAndResume
     EXPECT_LE(offset, held);
     const MediaDownload done = *world.record();
     ASSERT_TRUE(done.localFilePath);
-    std::ifstream in(*done.localFilePath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(sha256Hex(bytes.str()), sha256Hex(world.file.content()));
+    EXPECT_EQ(sha256Hex(fileBytes(*done.localFilePath)), sha256Hex(world.file.content()));
+}
+
+TEST(DownloadTransferRelaunch, KilledAfterTheFinishedFileWasPersistedTheNextLaunchRecordsItWithoutFetchingAgain)
+{
+    RelaunchWorld world("ready");
+    {
+        const auto first = world.launch("staged");
+        bool staged = false;
+        for (int attempt = 0; attempt < 60 && !staged; ++attempt) {
+            for (const std::string& line : first->readLines(1s)) {
+                staged = staged || line == "staged";
+            }
+        }
+        ASSERT_TRUE(staged);
+        EXPECT_TRUE(first->kill());
+    }
+    EXPECT_EQ(world.record()->state, MediaDownloadState::downloading);
+    ASSERT_EQ(world.fileRanges().size(), 1u);
+    const auto second = world.launch("resume");
+    ASSERT_TRUE(world.waitFor([&] {
+        const std::optional<MediaDownload> record = world.record();
+        return record && record->state == MediaDownloadState::downloaded;
+    }));
+    EXPECT_TRUE(second->kill());
+    EXPECT_EQ(world.fileRanges().size(), 1u);
+    const MediaDownload done = *world.record();
+    ASSERT_TRUE(done.localFilePath);
+    EXPECT_EQ(sha256Hex(fileBytes(*done.localFilePath)), sha256Hex(world.file.content()));
 }
 
 } // namespace Vantrel::DownloadTransferEndToEndTests
