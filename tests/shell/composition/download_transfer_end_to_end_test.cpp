@@ -492,6 +492,29 @@ TEST(DownloadTransferSignOut, ARefusedManualRetrySignsOutWhileAPassWaitsAtTheGat
     EXPECT_ANY_THROW(Architecture::blockingWait(retry.value()));
 }
 
+TEST(DownloadTransferSignOut, AQueuedJobWhoseRefreshIsRefusedIsLeftForTheNextSignInWhichPollsItAgain)
+{
+    RefusedSignInWorld world;
+    const std::string job = jobJSON("j-1", "queued", world.filePath, world.content, movieFields);
+    world.world.server.on("POST", "/api/downloads/jobs", Testing::ScriptedReply::json(job));
+    world.world.server.onSequence("GET", "/api/downloads/jobs/j-1",
+                                  {Testing::ScriptedReply::withStatus(401), Testing::ScriptedReply::json(job)});
+    world.world.run(world.useCase->createMovieDownload(endToEndMovieID, DownloadSelection{"v", {"a"}, {}}));
+    ASSERT_TRUE(world.within(20s, [&] { return !world.signedIn(); }));
+    world.world.run(world.coordinator->stop());
+    const std::size_t polled = world.world.server.count("GET", "/api/downloads/jobs/j-1");
+
+    // Signed in again, the account's activation starts the coordinator: the job is asked about
+    // once more, and it was never marked failed.
+    ASSERT_TRUE(world.signIn());
+    EXPECT_EQ(world.world.run(world.useCase->download("j-1"))->state, MediaDownloadState::queued);
+    world.world.run(world.coordinator->start());
+    world.world.run(world.coordinator->resumePendingDownloads());
+    ASSERT_TRUE(world.within(20s, [&] { return world.world.server.count("GET", "/api/downloads/jobs/j-1") > polled; }));
+    EXPECT_EQ(world.world.run(world.useCase->download("j-1"))->state, MediaDownloadState::queued);
+    EXPECT_EQ(world.world.server.count("GET", world.filePath), 0u);
+}
+
 // MARK: - Killed and launched again
 
 /// One launch of the application's downloads engine, run as a child process of this test
