@@ -295,7 +295,8 @@ TEST(DownloadTransferEndToEnd, AThreeEpisodeSeasonReachesTheDiskWithItsArtworkAs
             const std::string number = std::to_string(index + 1);
             jobs += (index ? "," : "") +
                 jobJSON("e" + number, world.status, files[index]->url(), files[index]->content(),
-                        R"(,"filename":"Show S01E0)" + number + R"(.mp4")" + artworkMetadata(base, "episode", "Episode " + number));
+                        R"(,"filename":"Show S01E0)" + number + R"(.mp4")" +
+                            artworkMetadata(base, "episode", "Episode " + number));
         }
         return Testing::ScriptedReply::json(R"({"batch_id":"B","jobs":[)" + jobs + "]}");
     };
@@ -558,7 +559,8 @@ TEST(DownloadTransferRelaunch, OneLaunch)
         // The finished file and its completion are persisted off the main executor; everything
         // after (the check, the move, the catalog write) needs it. Once the completion is on
         // disk the main executor stops, so the kill lands before the record is written.
-        const std::filesystem::path staging = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Vantrel" / "BackgroundDownloadStaging";
+        const std::filesystem::path staging =
+            std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Vantrel" / "BackgroundDownloadStaging";
         const auto completionPersisted = [&] {
             std::error_code error;
             for (const auto& entry : std::filesystem::directory_iterator(staging, error)) {
