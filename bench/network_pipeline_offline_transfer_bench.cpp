@@ -6,64 +6,26 @@
 #include "architecture/runtime/BlockingWait.h"
 #include "client/networking/OfflineDownloadSession.h"
 #include "platform/CurlApplicationURLSession.h"
+#include "loopback_file_transfer.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
 constexpr std::size_t fileBytes = std::size_t(1) << 30;
 
-class LoopbackFileServer {
-public:
-    LoopbackFileServer() : piece_(1 << 20, 'v')
-    {
-        server_.Get("/file", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_header("ETag", "\"bench\"");
-            res.set_content_provider(fileBytes, "video/mp4", [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                const std::size_t next = std::min({length, piece_.size(), fileBytes - offset});
-                return sink.write(piece_.data(), next);
-            });
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/file"; }
-
-private:
-    std::string piece_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-LoopbackFileServer& fileServer()
+BenchSupport::LoopbackFileServer& fileServer()
 {
-    static auto* server = new LoopbackFileServer();
+    static auto* server = new BenchSupport::LoopbackFileServer(fileBytes);
     return *server;
 }
 
 std::filesystem::path stagingFolder()
 {
-    static const std::filesystem::path folder = [] {
-        const char* chosen = std::getenv("VANTREL_BENCH_FOLDER");
-        std::filesystem::path path = chosen ? chosen : std::filesystem::temp_directory_path() / "vantrel-transfer-bench";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
+    static const std::filesystem::path folder = BenchSupport::benchFolder("vantrel-transfer-bench");
     return folder;
 }
 
@@ -90,23 +52,7 @@ BENCHMARK(SessionFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 
 void CurlCommand(benchmark::State& state)
 {
-    const std::string target = (stagingFolder() / "curl.download").string();
-    const std::string url = fileServer().url();
-    for (auto _ : state) {
-        const char* arguments[] = {"curl", "-s", "-o", target.c_str(), url.c_str(), nullptr};
-        pid_t child = 0;
-        if (posix_spawnp(&child, "curl", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0) {
-            state.SkipWithError("curl could not be started");
-            break;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("curl failed");
-        }
-    }
-    std::filesystem::remove(target);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
+    BenchSupport::curlFetch(state, fileServer(), stagingFolder());
 }
 BENCHMARK(CurlCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
