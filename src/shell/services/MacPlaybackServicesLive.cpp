@@ -96,9 +96,10 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
     dependencies.currentSession = [storage] { return storage->currentSession(); };
     dependencies.downloads = [downloads] { return downloads->downloads(); };
     dependencies.client = environment.networkFactory.makeAuthenticatedClient();
-    const MacTrailerProviderPreparation::Operations trailers =
-        MacTrailerProviderPreparation::operations(liveTrailerProviderDependencies());
-    dependencies.prepareProvider = trailers.prepare;
+    // The trailer dependencies are made at the first trailer, not with the composition.
+    dependencies.prepareProvider = [](std::string key) {
+        return MacTrailerProviderPreparation::prepare(std::move(key), liveTrailerProviderDependencies());
+    };
     auto preparation = std::make_shared<MacPlaybackPreparation>(std::move(dependencies));
 
     MacPlaybackServices services;
@@ -106,7 +107,10 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
     services.prepare = [preparation](MacPlaybackRequest request, UUID owner) {
         return preparation->prepare(std::move(request), owner);
     };
-    services.prepareTrailerQuality = trailers.selectQuality;
+    services.prepareTrailerQuality = [](MacPlaybackServices::Prepared source, std::string optionID) {
+        return MacTrailerProviderPreparation::selectQuality(std::move(source), std::move(optionID),
+                                                            liveTrailerProviderDependencies());
+    };
     services.checkpoint = [playback](const MacPlaybackRequest& request, UUID owner, std::int64_t minute) {
         if (minute < 0) {
             return;
