@@ -81,6 +81,18 @@ struct MediaProbeRun : std::enable_shared_from_this<MediaProbeRun> {
     std::optional<Continuation<TrailerMediaDescription>> continuation;      // guarded by `mutex`
     std::optional<std::uint64_t> timer;                                     // guarded by `mutex`
     bool finished = false;                                                  // guarded by `mutex`
+    /// The player once the outcome is known, for `destroyReleasedPlayer` alone.
+    mpv_handle* released = nullptr;
+
+    /// Before anything else can reach the run.
+    [[gnu::noinline]] void attachWakeup() { mpv_set_wakeup_callback(handle, &MediaProbeRun::wake, this); }
+
+    /// On the pool: mpv joins its threads on the way out.
+    [[gnu::noinline]] void destroyReleasedPlayer()
+    {
+        mpv_set_wakeup_callback(released, nullptr, nullptr);
+        mpv_terminate_destroy(std::exchange(released, nullptr));
+    }
 
     static void wake(void* context)
     {
@@ -123,7 +135,7 @@ struct MediaProbeRun : std::enable_shared_from_this<MediaProbeRun> {
     void finish(Outcome outcome)
     {
         std::optional<Continuation<TrailerMediaDescription>> waiting;
-        mpv_handle* released = nullptr;
+        bool release = false;
         std::optional<std::uint64_t> pendingTimer;
         {
             std::lock_guard lock(mutex);
@@ -133,18 +145,16 @@ struct MediaProbeRun : std::enable_shared_from_this<MediaProbeRun> {
             finished = true;
             waiting = std::exchange(continuation, std::nullopt);
             released = std::exchange(handle, nullptr);
+            release = released != nullptr;
             pendingTimer = std::exchange(timer, std::nullopt);
         }
         if (pendingTimer) {
             Architecture::detail::cancelTimer(*pendingTimer);
         }
-        if (released) {
-            // mpv joins its threads on the way out: never on the caller's executor. The run
-            // stays alive until then, as the wakeup callback's context.
-            Architecture::globalExecutor().enqueue([released, self = shared_from_this()] {
-                mpv_set_wakeup_callback(released, nullptr, nullptr);
-                mpv_terminate_destroy(released);
-            });
+        if (release) {
+            // Never on the caller's executor. The run stays alive until then, as the wakeup
+            // callback's context.
+            Architecture::globalExecutor().enqueue([self = shared_from_this()] { self->destroyReleasedPlayer(); });
         }
         if (waiting) {
             if (auto* description = std::get_if<TrailerMediaDescription>(&outcome)) {
@@ -193,7 +203,7 @@ Architecture::Task<TrailerMediaDescription> describe(VantrelNetwork::URL url, st
     }
     auto run = std::make_shared<MediaProbeRun>();
     run->handle = handle;
-    mpv_set_wakeup_callback(handle, &MediaProbeRun::wake, run.get());
+    run->attachWakeup();
     Architecture::CancellationHandlerScope handler;
     co_return co_await Architecture::withContinuation<TrailerMediaDescription>(
         [&](Continuation<TrailerMediaDescription> continuation) {
