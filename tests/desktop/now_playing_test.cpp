@@ -185,16 +185,16 @@ TEST(LinuxNowPlaying, IsOnTheSessionBusWhileARequestExistsAndControlsThePlayback
     panel.invoke(name, QStringLiteral("Play"));
     panel.invoke(name, QStringLiteral("Pause"));
     EXPECT_THAT(driver->calls, ElementsAre("pause", "play 1.50", "play 1.50", "pause"));
-    panel.invoke(name, QStringLiteral("Stop"));
-    EXPECT_THAT(source->calls, ElementsAre("stop"));
-
     // Another title is another track.
     const QString firstTrack = nowPlaying.trackPath();
     source->requestValue.set(FakePlaybackSource::episode("Morning Rounds"));
     EXPECT_NE(nowPlaying.trackPath(), firstTrack);
     EXPECT_EQ(panel.metadata(name).value(QStringLiteral("xesam:title")).toString(), "Morning Rounds");
 
-    source->requestValue.set(std::nullopt);
+    // Stop ends the request inside the call, as the coordinator does: the player leaves the bus.
+    source->onStop = [&] { source->requestValue.set(std::nullopt); };
+    EXPECT_EQ(panel.invoke(name, QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
+    EXPECT_THAT(source->calls, ElementsAre("stop"));
     EXPECT_TRUE(nowPlaying.serviceName().isEmpty());
     EXPECT_FALSE(panel.hasName(name)) << "no request left: the player leaves the bus";
     source->requestValue.set(FakePlaybackSource::episode("Pilot"));

@@ -255,7 +255,8 @@ void LinuxNowPlaying::withdraw()
     }
     if (exported_) {
         bus_.unregisterObject(QString::fromLatin1(objectPath));
-        delete std::exchange(exported_, nullptr);
+        // Later: a Stop from the bus ends the request inside the adaptor's own call.
+        std::exchange(exported_, nullptr)->deleteLater();
     }
 }
 
