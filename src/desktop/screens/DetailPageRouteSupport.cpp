@@ -1,5 +1,6 @@
 #include "desktop/screens/DetailPageRouteSupport.h"
 
+#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
 #include "shell/window/MacFeatureStore.h"
@@ -50,6 +51,17 @@ std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackReque
         target->application()->play(request, upNext, target->applicationInterface(),
                                     path.empty() ? std::nullopt : std::optional<MacContentRoute>(path.back()));
     };
+}
+
+DetailPageInputs detailPageInputs(std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features,
+                                  std::optional<std::uint64_t> generation)
+{
+    DetailPageInputs inputs;
+    inputs.onNavigate = detailPageNavigation(window, features, generation);
+    inputs.onPlay = detailPagePlayback(std::move(window), std::move(features));
+    inputs.downloadControl = downloadActionViewURL;
+    inputs.downloadSheet = detailDownloadSheet();
+    return inputs;
 }
 
 } // namespace Vantrel::Desktop

@@ -4,6 +4,7 @@
 // in use, the models' locale, and the pages' two ways out.
 
 #include "client/playback/MacPlaybackRequest.h"
+#include "desktop/screens/DetailPageInputs.h"
 #include "shell/model/MacContentRoute.h"
 
 #include <cstdint>
@@ -33,5 +34,10 @@ std::function<void(const MacContentRoute&)> detailPageNavigation(std::weak_ptr<M
 /// is in use.
 std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackRequest>&)> detailPagePlayback(
     std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features);
+
+/// A title page's inputs in a library window: its two ways out above, the downloads pages'
+/// download control and selection sheet.
+DetailPageInputs detailPageInputs(std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features,
+                                  std::optional<std::uint64_t> generation);
 
 } // namespace Vantrel::Desktop

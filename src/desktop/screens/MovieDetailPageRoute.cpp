@@ -1,6 +1,5 @@
 #include "desktop/screens/MovieDetailPageRoute.h"
 
-#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/DetailPageRouteSupport.h"
 #include "desktop/screens/MovieDetailScreen.h"
 #include "shell/window/MacFeatureStore.h"
@@ -27,12 +26,8 @@ void addMovieDetailPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<M
                 route, [id = *movieID, locale = detailModelLocale(*shown)] {
                     return std::make_shared<MovieDetailViewModel>(id, false, locale);
                 });
-            MovieDetailScreen::Inputs inputs;
-            inputs.onNavigate = detailPageNavigation(window, features, generation);
-            inputs.onPlay = detailPagePlayback(window, features);
-            inputs.downloadControl = downloadActionViewURL;
-            inputs.downloadSheet = detailDownloadSheet();
-            return std::make_unique<MovieDetailScreen>(std::move(model), ModelOwnership::shared, std::move(inputs));
+            return std::make_unique<MovieDetailScreen>(std::move(model), ModelOwnership::shared,
+                                                       detailPageInputs(window, features, generation));
         });
 }
 

@@ -5,6 +5,7 @@
 #include "desktop/bridge/IdListModel.h"
 #include "desktop/screens/BrowseScreenRows.h"
 #include "desktop/screens/DetailCastRail.h"
+#include "desktop/screens/DetailPageInputs.h"
 #include "desktop/screens/DetailPageSheets.h"
 #include "desktop/views/ModalHost.h"
 #include "shell/model/MacContentRoute.h"
@@ -84,14 +85,8 @@ class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
     Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT)
 
 public:
-    using PlayHandler = std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackRequest>& upNext)>;
-
-    struct Inputs {
-        std::function<void(const MacContentRoute&)> onNavigate;
-        PlayHandler onPlay;
-        DownloadSheetPage downloadSheet;
-        QUrl downloadControl;
-    };
+    using PlayHandler = DetailPageInputs::PlayHandler;
+    using Inputs = DetailPageInputs;
 
     MovieDetailScreen(std::shared_ptr<MovieDetailViewModel> model, ModelOwnership ownership, Inputs inputs,
                       QObject* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "desktop/screens/ShowDetailPageRoute.h"
 
-#include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/DetailPageRouteSupport.h"
 #include "desktop/screens/ShowDetailScreen.h"
 #include "shell/window/MacFeatureStore.h"
@@ -29,11 +28,7 @@ void addShowDetailPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<Ma
                 route, [id = *showID, locale = detailModelLocale(*shown)] {
                     return std::make_shared<ShowDetailViewModel>(id, false, locale);
                 });
-            ShowDetailScreen::Inputs inputs;
-            inputs.onNavigate = detailPageNavigation(window, features, generation);
-            inputs.onPlay = detailPagePlayback(window, features);
-            inputs.downloadControl = downloadActionViewURL;
-            inputs.downloadSheet = detailDownloadSheet();
+            ShowDetailScreen::Inputs inputs{detailPageInputs(window, features, generation)};
             inputs.selection = store->showSelection(*showID);
             inputs.locale = QLocale().name().toStdString();
             return std::make_unique<ShowDetailScreen>(std::move(model), ModelOwnership::shared, std::move(inputs));

@@ -5,6 +5,7 @@
 #include "desktop/bridge/IdListModel.h"
 #include "desktop/screens/BrowseScreenRows.h"
 #include "desktop/screens/DetailCastRail.h"
+#include "desktop/screens/DetailPageInputs.h"
 #include "desktop/screens/DetailPageSheets.h"
 #include "shell/model/MacContentRoute.h"
 
@@ -125,13 +126,9 @@ class ShowDetailScreen : public ScreenAdapter<ShowDetailViewModel> {
     Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT)
 
 public:
-    using PlayHandler = std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackRequest>& upNext)>;
+    using PlayHandler = DetailPageInputs::PlayHandler;
 
-    struct Inputs {
-        std::function<void(const MacContentRoute&)> onNavigate;
-        PlayHandler onPlay;
-        DownloadSheetPage downloadSheet;
-        QUrl downloadControl;
+    struct Inputs : DetailPageInputs {
         /// The route's season selection; the page keeps one of its own without it.
         std::shared_ptr<MacShowDetailSelection> selection;
         /// The user's language, for the tagline, the overview and the trailers' order.

@@ -58,6 +58,23 @@ public:
         schedule_.reset();
         task_ = Architecture::spawn(run(std::weak_ptr<Page>(page), generation_, members), &Architecture::mainExecutor());
     }
+    /// Keeps a loop over `page` running exactly while `members.wanted` holds: ends the running
+    /// one when it does not, starts one when it does and none runs. True when it started one.
+    /// `page` is owned by a `shared_ptr` (`weak_from_this`); the loop holds it weakly.
+    template <class Page>
+    bool follow(Page& page, Members<Page> members)
+    {
+        if (!(page.*members.wanted)()) {
+            cancel();
+            return false;
+        }
+        const std::shared_ptr<Page> owned = std::static_pointer_cast<Page>(page.weak_from_this().lock());
+        if (task_ || !owned) {
+            return false;
+        }
+        start(owned, members);
+        return true;
+    }
     /// Ends the loop: a pause ends at once, a tick at its next check.
     void cancel()
     {

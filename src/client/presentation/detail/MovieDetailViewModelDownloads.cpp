@@ -206,21 +206,15 @@ bool MovieDetailViewModel::isDownloadPollingWanted() const
 
 void MovieDetailViewModel::updateDownloadPolling()
 {
-    if (!isDownloadPollingWanted()) {
-        cancelDownloadPolling();
-        return;
+    const bool started = downloadPoller_.follow(
+        *this, DetailDownloadPoller::Members<MovieDetailViewModel>{&MovieDetailViewModel::downloadPoller_,
+                                                                   &MovieDetailViewModel::isDownloadPollingWanted,
+                                                                   &MovieDetailViewModel::pollDownloadState});
+    if (started) {
+        const std::string jobID = activeDownloadJobID_.value_or("-");
+        const std::string transferID = activeLocalTransferDownloadID_.value_or("-");
+        logger_()->info([&] { return "OFFDL movie_vm_poll_start jobID=" + jobID + " localTransferID=" + transferID; });
     }
-    const auto self = std::static_pointer_cast<MovieDetailViewModel>(weak_from_this().lock());
-    if (downloadPoller_.isRunning() || !self) {
-        return;
-    }
-    const std::string jobID = activeDownloadJobID_.value_or("-");
-    const std::string transferID = activeLocalTransferDownloadID_.value_or("-");
-    logger_()->info([&] { return "OFFDL movie_vm_poll_start jobID=" + jobID + " localTransferID=" + transferID; });
-    downloadPoller_.start(self, DetailDownloadPoller::Members<MovieDetailViewModel>{
-                                    &MovieDetailViewModel::downloadPoller_,
-                                    &MovieDetailViewModel::isDownloadPollingWanted,
-                                    &MovieDetailViewModel::pollDownloadState});
 }
 
 void MovieDetailViewModel::cancelDownloadPolling()

@@ -20,26 +20,11 @@ namespace Vantrel {
 using Architecture::AppError;
 using Architecture::Task;
 
-namespace {
-
-bool movieStateHasPartialComponent(const MovieUserState& state, ItemUserStatePartialError::Component component)
-{
-    return std::any_of(state.partialErrors.begin(), state.partialErrors.end(),
-                       [component](const ItemUserStatePartialError& error) { return error.component == component; });
-}
-
-} // namespace
-
 Task<void> MovieDetailViewModel::loadDetail()
 {
-    if (*isLoading) {
+    if (!beginDetailLoad(*this)) {
         co_return;
     }
-    isLoading.set(true);
-    errorMessage.set(std::nullopt);
-    continueWatchingEntry.set(std::nullopt);
-    currentRatingEntry.set(std::nullopt);
-    ratingErrorMessage.set(std::nullopt);
 
     if (isUITestModeEnabled_ && DetailUITestFixtures::isMovieFixtureID(movieID_)) {
         movie.assign(std::make_shared<const Movie>(DetailUITestFixtures::movie(movieID_)));
@@ -49,28 +34,11 @@ Task<void> MovieDetailViewModel::loadDetail()
 
     DetailLoadAnswer<Movie> movieAnswer;
     DetailLoadAnswer<MovieUserState> stateAnswer;
-    co_await Architecture::withTaskGroup<void>([&](Architecture::TaskGroup<void>& group) -> Task<void> {
-        Architecture::Executor* main = &Architecture::mainExecutor();
-        group.addTask(collectDetailLoadAnswer(moviesUseCase_().fetchDetail(movieID_, locale_), movieAnswer), main);
-        group.addTask(collectDetailLoadAnswer(playbackUseCase_().fetchMovieUserState(movieID_, locale_, false),
-                                             stateAnswer),
-                      main);
-        isPlaybackUserStateLoading.set(true);
-        while (!movieAnswer.done) {
-            co_await group.next();
-        }
-        if (movieAnswer.failure) {
-            // The user's state is of no use without the movie: stop it and drop its answer.
-            group.cancelAll();
-            co_await group.waitForAll();
-            co_return;
-        }
+    co_await fetchDetailSideBySide(
+        moviesUseCase_().fetchDetail(movieID_, locale_), playbackUseCase_().fetchMovieUserState(movieID_, locale_, false),
+        movieAnswer, stateAnswer, [this] { isPlaybackUserStateLoading.set(true); },
         // Shown now, while the user's state may still be on its way.
-        movie.assign(std::make_shared<const Movie>(std::move(*movieAnswer.value)));
-        while (!stateAnswer.done) {
-            co_await group.next();
-        }
-    });
+        [this](Movie&& loaded) { movie.assign(std::make_shared<const Movie>(std::move(loaded))); });
 
     if (movieAnswer.failure) {
         isPlaybackUserStateLoading.set(false);
@@ -83,7 +51,7 @@ Task<void> MovieDetailViewModel::loadDetail()
 
     if (stateAnswer.value) {
         co_await applyUserState(*stateAnswer.value);
-        if (movieStateHasPartialComponent(*stateAnswer.value, ItemUserStatePartialError::Component::progress)) {
+        if (userStateLacks(*stateAnswer.value, ItemUserStatePartialError::Component::progress)) {
             logger_()->info([] {
                 return std::string("Movie item progress was partial; hydrating legacy continue-watching before enabling Play");
             });
@@ -108,12 +76,12 @@ Task<void> MovieDetailViewModel::applyUserState(const MovieUserState& state)
     }
     if (state.rating) {
         currentRatingEntry.set(MovieRatingEntry(movieID_, state.rating->value, state.rating->ratedAt));
-    } else if (!movieStateHasPartialComponent(state, Component::rating)) {
+    } else if (!userStateLacks(state, Component::rating)) {
         currentRatingEntry.set(std::nullopt);
     }
     if (state.progress && state.progress->runtimeMinute > 0) {
         continueWatchingEntry.set(co_await makeLocalContinueWatchingEntry(state.progress->runtimeMinute));
-    } else if (!movieStateHasPartialComponent(state, Component::progress)) {
+    } else if (!userStateLacks(state, Component::progress)) {
         continueWatchingEntry.set(std::nullopt);
     }
     if (!state.partialErrors.empty()) {

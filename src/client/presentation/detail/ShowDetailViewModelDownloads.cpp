@@ -422,16 +422,9 @@ bool ShowDetailViewModel::isDownloadPollingWanted() const
 
 void ShowDetailViewModel::updateDownloadPolling()
 {
-    if (!isDownloadPollingWanted()) {
-        cancelDownloadPolling();
-        return;
-    }
-    if (const auto self = std::static_pointer_cast<ShowDetailViewModel>(weak_from_this().lock())) {
-        downloadPoller_.start(self, DetailDownloadPoller::Members<ShowDetailViewModel>{
-                                        &ShowDetailViewModel::downloadPoller_,
-                                        &ShowDetailViewModel::isDownloadPollingWanted,
-                                        &ShowDetailViewModel::pollDownloadJobs});
-    }
+    downloadPoller_.follow(*this, DetailDownloadPoller::Members<ShowDetailViewModel>{&ShowDetailViewModel::downloadPoller_,
+                                                                                    &ShowDetailViewModel::isDownloadPollingWanted,
+                                                                                    &ShowDetailViewModel::pollDownloadJobs});
 }
 
 void ShowDetailViewModel::cancelDownloadPolling()

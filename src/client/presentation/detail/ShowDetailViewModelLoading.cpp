@@ -20,26 +20,11 @@ namespace Vantrel {
 using Architecture::AppError;
 using Architecture::Task;
 
-namespace {
-
-bool showStateHasPartialComponent(const ShowUserState& state, ItemUserStatePartialError::Component component)
-{
-    return std::any_of(state.partialErrors.begin(), state.partialErrors.end(),
-                       [component](const ItemUserStatePartialError& error) { return error.component == component; });
-}
-
-} // namespace
-
 Task<void> ShowDetailViewModel::loadDetail()
 {
-    if (*isLoading) {
+    if (!beginDetailLoad(*this)) {
         co_return;
     }
-    isLoading.set(true);
-    errorMessage.set(std::nullopt);
-    continueWatchingEntry.set(std::nullopt);
-    currentRatingEntry.set(std::nullopt);
-    ratingErrorMessage.set(std::nullopt);
 
     if (isUITestModeEnabled_ && DetailUITestFixtures::isShowFixtureID(showID_)) {
         show.assign(std::make_shared<const Show>(DetailUITestFixtures::show(showID_)));
@@ -49,29 +34,14 @@ Task<void> ShowDetailViewModel::loadDetail()
 
     DetailLoadAnswer<Show> showAnswer;
     DetailLoadAnswer<ShowUserState> stateAnswer;
-    co_await Architecture::withTaskGroup<void>([&](Architecture::TaskGroup<void>& group) -> Task<void> {
-        Architecture::Executor* main = &Architecture::mainExecutor();
-        group.addTask(collectDetailLoadAnswer(showsUseCase_().fetchDetail(showID_, locale_), showAnswer), main);
-        group.addTask(collectDetailLoadAnswer(playbackUseCase_().fetchShowUserState(showID_, {}, locale_, false),
-                                            stateAnswer),
-                      main);
-        beginPlaybackUserStateLoad();
-        while (!showAnswer.done) {
-            co_await group.next();
-        }
-        if (showAnswer.failure) {
-            // The user's state is of no use without the show: stop it and drop its answer.
-            group.cancelAll();
-            co_await group.waitForAll();
-            co_return;
-        }
+    co_await fetchDetailSideBySide(
+        showsUseCase_().fetchDetail(showID_, locale_), playbackUseCase_().fetchShowUserState(showID_, {}, locale_, false),
+        showAnswer, stateAnswer, [this] { beginPlaybackUserStateLoad(); },
         // Shown now, while the user's state may still be on its way.
-        show.assign(std::make_shared<const Show>(std::move(*showAnswer.value)));
-        logger_()->info([&] { return "Show detail stored in view model showID=" + AccountCoding::uuidText(showID_); });
-        while (!stateAnswer.done) {
-            co_await group.next();
-        }
-    });
+        [this](Show&& loaded) {
+            show.assign(std::make_shared<const Show>(std::move(loaded)));
+            logger_()->info([&] { return "Show detail stored in view model showID=" + AccountCoding::uuidText(showID_); });
+        });
 
     if (showAnswer.failure) {
         endPlaybackUserStateLoad();
@@ -86,7 +56,7 @@ Task<void> ShowDetailViewModel::loadDetail()
     // so Play never sees a settled moment in between.
     if (stateAnswer.value) {
         co_await applyUserState(*stateAnswer.value);
-        if (showStateHasPartialComponent(*stateAnswer.value, ItemUserStatePartialError::Component::progress)) {
+        if (userStateLacks(*stateAnswer.value, ItemUserStatePartialError::Component::progress)) {
             logger_()->info([] {
                 return std::string("Show item progress was partial; hydrating legacy continue-watching before enabling Play");
             });
@@ -131,7 +101,7 @@ Task<void> ShowDetailViewModel::applyUserState(const ShowUserState& state)
     }
     if (state.rating) {
         currentRatingEntry.set(ShowRatingEntry(showID_, state.rating->value, state.rating->ratedAt));
-    } else if (!showStateHasPartialComponent(state, Component::rating)) {
+    } else if (!userStateLacks(state, Component::rating)) {
         currentRatingEntry.set(std::nullopt);
     }
     if (state.progress) {
@@ -142,7 +112,7 @@ Task<void> ShowDetailViewModel::applyUserState(const ShowUserState& state)
             const ShowEpisodeUserProgress& first = state.progress->episodes.front();
             continueWatchingEntry.set(co_await makeLocalShowContinueEntry(first.episodeID, first.runtimeMinute));
         }
-    } else if (!showStateHasPartialComponent(state, Component::progress)) {
+    } else if (!userStateLacks(state, Component::progress)) {
         continueWatchingEntry.set(std::nullopt);
     }
     if (!state.partialErrors.empty()) {
