@@ -24,18 +24,27 @@
 
 namespace Vantrel::DetailPageTesting {
 
-/// Each action a page's model took, by name.
+/// Each action a page's model took, by name and, where it has one, with its telemetry target
+/// ("set_rating 7").
 class DetailPageActionLog final : public Architecture::ViewModelActionObserving {
 public:
     void submit(const Architecture::ViewModelActionObservation& observation) override
     {
-        actions.push_back(observation.actionName());
+        names.push_back(observation.actionName());
+        actions.push_back(observation.actionName() + (observation.target() ? " " + *observation.target() : std::string()));
     }
+    /// The actions named `action`, or named and targeted as `action` says.
     std::size_t count(const std::string& action) const
     {
-        return static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action));
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            found += actions[i] == action || names[i] == action ? 1 : 0;
+        }
+        return found;
     }
+    /// "name" or "name target", in order.
     std::vector<std::string> actions;
+    std::vector<std::string> names;
 };
 
 /// A fixture derives from it, makes its adapter, then calls `open`; its destructor calls
@@ -92,14 +101,18 @@ public:
     }
     QString text(const QString& name) const { return property(name, "text").toString(); }
     /// Scrolls the item into view and clicks it.
-    void click(const QString& name)
+    void click(QQuickItem* target)
     {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
+        ASSERT_NE(target, nullptr);
         QMetaObject::invokeMethod(item(identifier), "reveal", Q_ARG(QQuickItem*, target));
         settle();
         harness.click(target);
         settle();
+    }
+    void click(const QString& name)
+    {
+        ASSERT_NE(item(name), nullptr) << name.toStdString();
+        click(item(name));
     }
 
     Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};

@@ -4,6 +4,8 @@
 
 #include "support/quick/QuickHarness.h"
 
+#include "DetailPageHarness.h"
+
 #include "SampleScreen.h"
 #include "architecture/presentation/ViewModelActionObserving.h"
 #include "client/domain/entities/movie/MovieListItem.h"
@@ -40,20 +42,8 @@ using Vantrel::Desktop::ModelOwnership;
 using Vantrel::Desktop::MovieDetailScreen;
 using Start = MacPlaybackRequest::StartBehavior;
 
-const QUrl movieDetailHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/MovieDetailHost.qml"));
 const QUrl stubControl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/DownloadControlStub.qml"));
 const QUrl stubSheet(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/DownloadSheetStub.qml"));
-
-/// Each action the model took, with its telemetry target ("setRating 7").
-class MoviePageActionLog final : public Architecture::ViewModelActionObserving {
-public:
-    void submit(const Architecture::ViewModelActionObservation& observation) override
-    {
-        actions.push_back(observation.actionName() + (observation.target() ? " " + *observation.target() : std::string()));
-    }
-    std::size_t count(const std::string& action) const { return static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action)); }
-    std::vector<std::string> actions;
-};
 
 /// The answers of the stand-in download sheet, as its page's adapter.
 class MoviePageSheetAnswers : public QObject {
@@ -85,19 +75,16 @@ ContinueWatchingItem moviePageEntry(std::int64_t minute)
 
 /// The movie page over the fixture movie's model; its play requests, routes and actions are
 /// recorded.
-struct MoviePageFixture {
-    Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};
-    std::shared_ptr<MoviePageActionLog> log = std::make_shared<MoviePageActionLog>();
+struct MoviePageFixture : DetailPageTesting::DetailPageHarness {
     std::shared_ptr<MovieDetailViewModel> model;
     std::vector<std::pair<MacPlaybackRequest, std::vector<MacPlaybackRequest>>> played;
     std::vector<MacContentRoute> opened;
-    QuickTest::QuickHarness harness;
     std::unique_ptr<MovieDetailScreen> screen;
-    QQuickItem* host = nullptr;
     Desktop::ViewEnvironment* environment = nullptr;
 
     explicit MoviePageFixture(std::string locale = "en-US", bool withSheet = true, int width = 1200, int height = 2400,
                               QUrl control = stubControl)
+        : DetailPageHarness(QStringLiteral("mac.movie.detail"))
     {
         model = std::make_shared<MovieDetailViewModel>(DetailUITestFixtures::movieID(), false, locale, true);
         MovieDetailScreen::Inputs inputs;
@@ -113,53 +100,17 @@ struct MoviePageFixture {
         }
         inputs.downloadControl = control;
         screen = std::make_unique<MovieDetailScreen>(model, ModelOwnership::owned, std::move(inputs));
-        harness.view().resize(width, height);
-        host = harness.load(movieDetailHost, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
-        qobject_cast<Desktop::ActionObserverScope*>(harness.find(QStringLiteral("observerScope")))->setObserver(log);
+        open(Desktop::movieDetailPageURL, screen.get(), width, height);
         environment = qobject_cast<Desktop::ViewEnvironment*>(host);
-        environment->setRefreshSequence(1);
-        host->setProperty("ready", true);
-        settle();
     }
     ~MoviePageFixture()
     {
-        if (::testing::Test::HasFailure()) {
-            for (const std::string& action : log->actions) {
-                std::cerr << "action: " << action << "\n";
-            }
-        }
-        delete host;
-        QuickTest::pumpEvents();
+        close();
         screen.reset();
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(20));
     }
 
-    void settle()
-    {
-        QuickTest::pumpEvents();
-        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(60));
-    }
     bool loaded() { return QuickTest::waitFor([&] { return model->movie.get() != nullptr && !model->isLoading.get(); }); }
-    QQuickItem* item(const QString& name) const { return harness.findItem(name); }
-    bool shows(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found && found->isVisible();
-    }
-    QVariant property(const QString& name, const char* key) const
-    {
-        QObject* found = harness.find(name);
-        return found ? found->property(key) : QVariant();
-    }
-    void click(const QString& name)
-    {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        QMetaObject::invokeMethod(item(QStringLiteral("mac.movie.detail")), "reveal", Q_ARG(QQuickItem*, target));
-        settle();
-        harness.click(target);
-        settle();
-    }
     /// The last request handed on, which must come with an empty up-next list.
     MacPlaybackRequest lastPlayed() const
     {

@@ -5,6 +5,8 @@
 
 #include "support/quick/QuickHarness.h"
 
+#include "DetailPageHarness.h"
+
 #include "architecture/presentation/ViewModelActionObserving.h"
 #include "client/downloads/download_fixtures.h"
 #include "client/presentation/detail/ShowDetailViewModel.h"
@@ -42,23 +44,8 @@ using Vantrel::Desktop::ModelOwnership;
 using Vantrel::Desktop::ShowDetailScreen;
 using Start = MacPlaybackRequest::StartBehavior;
 
-const QUrl showPageHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/MovieDetailHost.qml"));
 const QUrl showStubControl(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/DownloadControlStub.qml"));
 const QUrl showStubSheet(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/DownloadSheetStub.qml"));
-
-/// Each action the model took, by name.
-class ShowPageActionLog final : public Architecture::ViewModelActionObserving {
-public:
-    void submit(const Architecture::ViewModelActionObservation& observation) override
-    {
-        actions.push_back(observation.actionName());
-    }
-    std::size_t count(const std::string& action) const
-    {
-        return static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action));
-    }
-    std::vector<std::string> actions;
-};
 
 /// The answers of the stand-in download sheet, as its page's adapter.
 class ShowPageSheetAnswers : public QObject {
@@ -141,16 +128,12 @@ MacPlaybackRequest showPageRequest(int season, int number, const char* title, st
 
 /// The show page over the fixture show's model with the scripted show; its play requests,
 /// routes and actions are recorded.
-struct ShowPageFixture {
-    Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};
-    std::shared_ptr<ShowPageActionLog> log = std::make_shared<ShowPageActionLog>();
+struct ShowPageFixture : DetailPageTesting::DetailPageHarness {
     std::shared_ptr<ShowDetailViewModel> model;
     std::shared_ptr<MacShowDetailSelection> selection;
     std::vector<std::pair<MacPlaybackRequest, std::vector<MacPlaybackRequest>>> played;
     std::vector<MacContentRoute> opened;
-    QuickTest::QuickHarness harness;
     std::unique_ptr<ShowDetailScreen> screen;
-    QQuickItem* host = nullptr;
 
     struct Options {
         std::string locale = "en-US";
@@ -164,7 +147,8 @@ struct ShowPageFixture {
 
     ShowPageFixture() : ShowPageFixture(Options{}) {}
     explicit ShowPageFixture(Options options)
-        : model(options.model), selection(options.selection ? options.selection : std::make_shared<MacShowDetailSelection>())
+        : DetailPageHarness(QStringLiteral("mac.show.detail")), model(options.model),
+          selection(options.selection ? options.selection : std::make_shared<MacShowDetailSelection>())
     {
         if (!model) {
             model = std::make_shared<ShowDetailViewModel>(DetailUITestFixtures::showID(), false, options.locale, true);
@@ -186,13 +170,7 @@ struct ShowPageFixture {
         inputs.selection = selection;
         inputs.locale = options.locale;
         screen = std::make_unique<ShowDetailScreen>(model, ModelOwnership::shared, std::move(inputs));
-        harness.view().resize(options.width, options.height);
-        host = harness.load(showPageHost, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())},
-                                           {QStringLiteral("page"), Desktop::showDetailPageURL}});
-        qobject_cast<Desktop::ActionObserverScope*>(harness.find(QStringLiteral("observerScope")))->setObserver(log);
-        qobject_cast<Desktop::ViewEnvironment*>(host)->setRefreshSequence(1);
-        host->setProperty("ready", true);
-        settle();
+        open(Desktop::showDetailPageURL, screen.get(), options.width, options.height);
         // Each page loads its model (the fixture show); the test's show replaces it.
         EXPECT_TRUE(QuickTest::waitFor([&] { return log->count("load") >= 1 && model->show.get() != nullptr && !model->isLoading.get(); }));
         settle();
@@ -201,28 +179,11 @@ struct ShowPageFixture {
     }
     ~ShowPageFixture()
     {
-        if (::testing::Test::HasFailure()) {
-            for (const std::string& action : log->actions) {
-                std::cerr << "action: " << action << "\n";
-            }
-        }
-        delete host;
-        QuickTest::pumpEvents();
+        close();
         screen.reset();
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(20));
     }
 
-    void settle()
-    {
-        QuickTest::pumpEvents();
-        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(60));
-    }
-    QQuickItem* item(const QString& name) const { return harness.findItem(name); }
-    bool shows(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found && found->isVisible();
-    }
     /// The row entry of an episode.
     QQuickItem* entry(int season, int number) const
     {
@@ -245,20 +206,6 @@ struct ShowPageFixture {
         return nullptr;
     }
     QQuickItem* inRow(int season, int number, const char* name) const { return inside(entry(season, number), QString::fromLatin1(name)); }
-    void click(QQuickItem* target)
-    {
-        ASSERT_NE(target, nullptr);
-        QMetaObject::invokeMethod(item(QStringLiteral("mac.show.detail")), "reveal", Q_ARG(QQuickItem*, target));
-        settle();
-        harness.click(target);
-        settle();
-    }
-    void click(const QString& name) { click(item(name)); }
-    QString text(const QString& name) const
-    {
-        QObject* found = harness.find(name);
-        return found ? found->property("text").toString() : QString();
-    }
     /// The item ids of the shown rows, in order.
     std::vector<std::string> rows() const
     {

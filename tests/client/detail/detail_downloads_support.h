@@ -4,6 +4,7 @@
 // folder and the loopback server for options, jobs and batches, on a run loop with a manual
 // clock and a scripted jitter source.
 
+#include "client/detail/detail_remote_support.h"
 #include "client/detail/detail_test_support.h"
 #include "client/downloads/downloads_use_case_support.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vantrel::DetailDownloadsTesting {
 
@@ -59,6 +61,40 @@ struct DetailDownloadsWorld : DownloadUseCaseTesting::UseCaseWorld {
     std::size_t linesStartingWith(const std::string& prefix) const
     {
         return DetailTesting::linesStartingWith(logger->lines(), prefix).size();
+    }
+};
+
+/// A detail page's model (a movie's or a show's) in that world: over the remote detail use
+/// cases of the world's server for account A, made in English with the world's jitter source.
+/// The page is told it disappears before the model goes.
+template <class Model>
+struct DetailPageDownloadsWorld : DetailDownloadsWorld {
+    std::shared_ptr<Model> model;
+
+    DetailPageDownloadsWorld() = default;
+    DetailPageDownloadsWorld(const DetailPageDownloadsWorld&) = delete;
+    DetailPageDownloadsWorld& operator=(const DetailPageDownloadsWorld&) = delete;
+    ~DetailPageDownloadsWorld()
+    {
+        if (model) {
+            send(Model::Action::disappear());
+        }
+        model.reset();
+        settle();
+    }
+
+    /// Makes the page's model for the title `id` once the server's routes are set.
+    void makeModel(const boost::uuids::uuid& id)
+    {
+        model = dependencies([&](Architecture::DependencyValues& values) {
+                    DetailTesting::setRemoteDetailUseCases(values, api.authenticatedClient(), DownloadUseCaseTesting::accountA,
+                                                           logger);
+                }).scope([&] { return std::make_shared<Model>(id, false, std::string("en-US"), false, jitterSource()); });
+    }
+    void send(typename Model::Action action)
+    {
+        run(model->submitActionAndWait(std::move(action)));
+        settle();
     }
 };
 

@@ -26,9 +26,7 @@ const std::string movieText = AccountCoding::uuidText(movieID);
 const std::string optionsJSON =
     R"({"videoOptions":[{"id":"v","label":"1080p","height":1080,"sourceTags":[]}],"audioOptions":[{"id":"a","label":"English"}],"subtitleOptions":[]})";
 
-struct MovieDownloadWorld : DetailDownloadsTesting::DetailDownloadsWorld {
-    std::shared_ptr<MovieDetailViewModel> model;
-
+struct MovieDownloadWorld : DetailDownloadsTesting::DetailPageDownloadsWorld<MovieDetailViewModel> {
     MovieDownloadWorld()
     {
         api.server.on("GET", "/api/movies/" + movieText,
@@ -38,26 +36,9 @@ struct MovieDownloadWorld : DetailDownloadsTesting::DetailDownloadsWorld {
         api.server.on("GET", "/api/movies/continue-watching", ScriptedReply::json("[]"));
         api.server.on("GET", "/api/movies/ratings", ScriptedReply::json("[]"));
         api.server.on("GET", "/api/downloads/options", ScriptedReply::json(optionsJSON));
-        model = dependencies([&](Architecture::DependencyValues& values) {
-                    DetailTesting::setRemoteDetailUseCases(values, api.authenticatedClient(), accountA, logger);
-                }).scope([&] {
-            return std::make_shared<MovieDetailViewModel>(movieID, false, std::string("en-US"), false, jitterSource());
-        });
-    }
-    ~MovieDownloadWorld()
-    {
-        if (model) {
-            send(MovieDetailAction::disappear());
-        }
-        model.reset();
-        settle();
+        makeModel(movieID);
     }
 
-    void send(MovieDetailAction action)
-    {
-        run(model->submitActionAndWait(std::move(action)));
-        settle();
-    }
     std::size_t ticks() const { return linesStartingWith("INFO OFFDL movie_vm_poll_tick"); }
     std::size_t requests(const std::string& method, const std::string& path) const { return api.server.count(method, path); }
 };

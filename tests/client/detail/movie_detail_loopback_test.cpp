@@ -3,13 +3,8 @@
 // server's share page.
 
 #include "client/presentation/detail/MovieDetailViewModel.h"
-#include "client/account_test_support.h"
-#include "client/detail/detail_remote_support.h"
-#include "client/detail/detail_test_support.h"
-#include "client/personal/personal_test_support.h"
+#include "client/detail/detail_loopback_world.h"
 
-#include "architecture/core/ManualClock.h"
-#include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/domain/entities/account/AccountCoding.h"
 
 #include <boost/uuid/uuid_io.hpp>
@@ -36,49 +31,8 @@ std::string movieJSON(const std::string& title, const std::string& extra = "")
            R"(","year":1995,"hlsRoot":"r","videoVariants":[],"audioTracks":[],"subtitles":[])" + extra + "}";
 }
 
-struct MovieDetailLoopbackWorld : PersonalTesting::LoopbackWorld {
-    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<MovieDetailViewModel> model;
-
-    MovieDetailLoopbackWorld()
-    {
-        auto client = factory->makeAuthenticatedClient();
-        model = Architecture::DependencyContext()
-                    .overriding([&](Architecture::DependencyValues& values) {
-                        DetailTesting::setRemoteDetailUseCases(values, client, SessionTestSupport::userID(1), logger);
-                        values.set<ShareLinkUseCaseKey>(ShareLinkUseCase(
-                            std::make_shared<RemoteShareLinkRepository>(client, AccountTesting::snakeCaseDecoder()), logger));
-                        values.set<Architecture::ClockKey>(std::make_shared<Architecture::ManualClock>());
-                        values.set<Architecture::LoggerKey>(logger);
-                    })
-                    .scope([] {
-                        return std::make_shared<MovieDetailViewModel>(servedMovieID, false, std::string("en-US"), false);
-                    });
-    }
-    ~MovieDetailLoopbackWorld()
-    {
-        model.reset();
-        loop.runUntilIdle();
-    }
-
-    void send(MovieDetailAction action)
-    {
-        run(model->submitActionAndWait(std::move(action)));
-        loop.runUntilIdle();
-    }
-    /// The paths asked for, in order, without queries.
-    std::vector<std::string> paths() const
-    {
-        std::vector<std::string> result;
-        for (const auto& request : server.requests()) {
-            result.push_back(request.method + " " + request.path);
-        }
-        return result;
-    }
-    std::vector<std::string> shareLines() const
-    {
-        return DetailTesting::linesStartingWith(logger->lines(), "INFO event=share_");
-    }
+struct MovieDetailLoopbackWorld : DetailTesting::DetailLoopbackWorld<MovieDetailViewModel> {
+    MovieDetailLoopbackWorld() : DetailLoopbackWorld(servedMovieID) {}
 };
 
 TEST(MovieDetailLoopbackTest, TheUserStateOrItsFallBacksFillThePageFromTheServer)

@@ -2,12 +2,10 @@
 // test releases one by one, on a run loop with a manual clock.
 
 #include "client/presentation/detail/MovieDetailViewModel.h"
-#include "client/detail/detail_test_support.h"
-#include "client/home/home_test_world.h"
+#include "client/detail/detail_test_world.h"
 
 #include "architecture/core/ManualClock.h"
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/domain/repositories/RatingsRepository.h"
 #include "client/domain/repositories/ShareLinkRepository.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 
@@ -29,140 +27,6 @@ using Component = ItemUserStatePartialError::Component;
 using Date = Architecture::Date;
 
 const boost::uuids::uuid pageMovieID = AccountTesting::uuidOf(0x21);
-
-std::logic_error movieDetailFakeUnused() { return std::logic_error("not used by the movie page"); }
-
-/// The movie catalog: "movie" answers `fetchMovie`.
-class FakeMovieCatalog final : public CatalogRepository {
-public:
-    using CatalogRepository::fetchAllMovies;
-    using CatalogRepository::fetchMovies;
-    using CatalogRepository::fetchShows;
-
-    explicit FakeMovieCatalog(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<Movie> fetchMovie(boost::uuids::uuid id, Locale locale) override
-    {
-        return board_->call<Movie>("movie", boost::uuids::to_string(id) + " locale=" + locale.value_or("-"));
-    }
-    Task<MovieListPage> fetchTrendingMovies(std::int64_t, Locale) override { throw movieDetailFakeUnused(); }
-    Task<MovieListPage> fetchRecentMovies(std::int64_t, std::int64_t, Locale) override { throw movieDetailFakeUnused(); }
-    Task<MovieListPage> fetchMovies(std::int64_t, std::int64_t, Locale) override { throw movieDetailFakeUnused(); }
-    Task<MovieListPage> fetchMovies(std::string, std::int64_t, std::int64_t, Locale) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<MovieListPage> fetchTopMovies(std::int64_t, std::int64_t, Locale) override { throw movieDetailFakeUnused(); }
-    Task<MovieListPage> fetchAllMovies(std::int64_t, std::int64_t, Locale, std::optional<AllMoviesSortMode>) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<MovieListPage> fetchLatestReleaseMovies(std::int64_t, std::int64_t, Locale) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<ShowListPage> fetchShows(std::int64_t, std::int64_t, Locale) override { throw movieDetailFakeUnused(); }
-    Task<ShowListPage> fetchShows(std::string, std::int64_t, std::int64_t, Locale) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<RecentEpisodesPage> fetchRecentEpisodes(std::optional<std::int64_t>, std::optional<std::int64_t>,
-                                                 std::optional<std::int64_t>, std::optional<std::int64_t>,
-                                                 Locale) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<Show> fetchShow(boost::uuids::uuid, Locale) override { throw movieDetailFakeUnused(); }
-    Task<SearchResponse> search(std::string, std::optional<std::int64_t>, Locale, std::vector<SearchMediaType>) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<LibraryStatus> fetchLibraryStatus() override { throw movieDetailFakeUnused(); }
-
-private:
-    std::shared_ptr<Switchboard> board_;
-};
-
-/// "userState" and "continueWatching".
-class FakeMoviePersonalization final : public PersonalizationRepository {
-public:
-    using PersonalizationRepository::updateProgress;
-
-    explicit FakeMoviePersonalization(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<MovieUserState> fetchMovieUserState(boost::uuids::uuid, Locale locale, bool forceRevalidation) override
-    {
-        return board_->call<MovieUserState>("userState", "locale=" + locale.value_or("-") +
-                                                             " force=" + (forceRevalidation ? "1" : "0"));
-    }
-    Task<std::vector<ContinueWatchingItem>> fetchContinueWatching(Locale locale) override
-    {
-        return board_->call<std::vector<ContinueWatchingItem>>("continueWatching", "locale=" + locale.value_or("-"));
-    }
-    Task<std::vector<HistoryEntry>> fetchHistory() override { throw movieDetailFakeUnused(); }
-    Task<HistoryEntry> updateProgress(boost::uuids::uuid, ProgressUpdateRequest) override { throw movieDetailFakeUnused(); }
-    Task<std::vector<ShowHistoryEntry>> fetchShowHistory() override { throw movieDetailFakeUnused(); }
-    Task<std::vector<ShowContinueWatchingItem>> fetchShowContinueWatching(Locale) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<ShowHistoryEntry> updateProgress(boost::uuids::uuid, boost::uuids::uuid, ProgressUpdateRequest) override
-    {
-        throw movieDetailFakeUnused();
-    }
-    Task<TrailerStreamSession> createTrailerPlaybackSession(std::string, std::optional<std::string>) override
-    {
-        throw movieDetailFakeUnused();
-    }
-
-private:
-    std::shared_ptr<Switchboard> board_;
-};
-
-/// "ratings", "rate" (argument: the value) and "unrate".
-class FakeMovieRatings final : public RatingsRepository {
-public:
-    explicit FakeMovieRatings(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<std::vector<RatedMovieItem>> fetchMovieRatings(Locale locale) override
-    {
-        return board_->call<std::vector<RatedMovieItem>>("ratings", "locale=" + locale.value_or("-"));
-    }
-    Task<MovieRatingEntry> rateMovie(boost::uuids::uuid, RatingUpdateRequest request) override
-    {
-        return board_->call<MovieRatingEntry>("rate", std::to_string(request.value));
-    }
-    Task<void> removeMovieRating(boost::uuids::uuid) override { return unrate(); }
-    Task<std::vector<RatedShowItem>> fetchShowRatings(Locale) override { throw movieDetailFakeUnused(); }
-    Task<ShowRatingEntry> rateShow(boost::uuids::uuid, RatingUpdateRequest) override { throw movieDetailFakeUnused(); }
-    Task<void> removeShowRating(boost::uuids::uuid) override { throw movieDetailFakeUnused(); }
-
-private:
-    Task<void> unrate() { co_await board_->call<bool>("unrate", ""); }
-
-    std::shared_ptr<Switchboard> board_;
-};
-
-/// "watchlistAdd" and "watchlistRemove".
-class FakeMovieWatchlist final : public WatchlistRepository {
-public:
-    explicit FakeMovieWatchlist(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<WatchlistItem> addToWatchlist(UUID, Locale locale) override
-    {
-        return board_->call<WatchlistItem>("watchlistAdd", "locale=" + locale.value_or("-"));
-    }
-    Task<void> removeFromWatchlist(UUID) override { return remove(); }
-    Task<std::vector<WatchlistItem>> fetchWatchlist(Locale) override { throw movieDetailFakeUnused(); }
-    Task<std::vector<ShowWatchlistItem>> fetchShowWatchlist(Locale) override { throw movieDetailFakeUnused(); }
-    Task<ShowWatchlistItem> addToShowWatchlist(UUID, Locale) override { throw movieDetailFakeUnused(); }
-    Task<void> removeFromShowWatchlist(UUID) override { throw movieDetailFakeUnused(); }
-
-private:
-    Task<void> remove() { co_await board_->call<bool>("watchlistRemove", ""); }
-
-    std::shared_ptr<Switchboard> board_;
-};
 
 /// A library movie with a movie-database record: two video variants' worth of playability, two
 /// locale rows (the first without texts) and a tmdb id.
@@ -213,74 +77,12 @@ MovieRatingEntry ratingEntry(std::int64_t value, std::optional<Date> ratedAt = H
 }
 
 /// A movie page's model over the fakes, driven on a run loop.
-struct MovieDetailHarness {
-    Architecture::RunLoop loop;
-    Architecture::ScopedMainExecutor main{loop};
-    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>(HomeTesting::homeNow());
-    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<Switchboard> board = std::make_shared<Switchboard>();
-    std::shared_ptr<MovieDetailViewModel> model;
-
+struct MovieDetailHarness : DetailTesting::DetailModelHarness<MovieDetailViewModel> {
     explicit MovieDetailHarness(bool isInWatchlist = false, boost::uuids::uuid id = pageMovieID,
                                 bool uiTestMode = false, std::optional<std::string> locale = std::string("en-US"))
     {
         model = dependencies(board).scope(
             [&] { return std::make_shared<MovieDetailViewModel>(id, isInWatchlist, locale, uiTestMode); });
-    }
-    /// The use cases over the fakes of `calls`, the manual clock and the recording logger.
-    Architecture::DependencyContext dependencies(const std::shared_ptr<Switchboard>& calls) const
-    {
-        return Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
-            setMoviesUseCase(values, MoviesUseCase(std::make_shared<FakeMovieCatalog>(calls), logger));
-            setPlaybackUseCase(values, PlaybackUseCase(std::make_shared<FakeMoviePersonalization>(calls), logger));
-            setRatingsUseCase(values, RatingsUseCase(std::make_shared<FakeMovieRatings>(calls), logger));
-            setWatchlistUseCase(values, WatchlistUseCase(std::make_shared<FakeMovieWatchlist>(calls), logger));
-            values.set<Architecture::ClockKey>(clock);
-            values.set<Architecture::LoggerKey>(logger);
-        });
-    }
-    ~MovieDetailHarness()
-    {
-        for (int round = 0; round < 50 && (board->heldCount() > 0 || model.use_count() > 1); ++round) {
-            board->cancelAllHeld();
-            loop.runUntil([&] { return board->heldCount() == 0 && model.use_count() == 1; },
-                          std::chrono::milliseconds(20));
-        }
-        model.reset();
-        loop.runUntilIdle();
-    }
-
-    void send(MovieDetailAction action)
-    {
-        Architecture::runUntilComplete(loop, model->submitActionAndWait(std::move(action)), std::chrono::seconds(20));
-        loop.runUntilIdle();
-    }
-    /// Starts an action outside the queue and runs until it waits for the fakes.
-    Architecture::TaskHandle<void> start(MovieDetailAction action)
-    {
-        auto handle = Architecture::spawn(
-            model->processActionInCurrentPipeline(std::move(action), Architecture::TelemetryActionOrigin::submitted),
-            &loop);
-        loop.runUntilIdle();
-        return handle;
-    }
-    void finish(Architecture::TaskHandle<void>& handle)
-    {
-        Architecture::runUntilComplete(loop, handle.value(), std::chrono::seconds(20));
-        loop.runUntilIdle();
-    }
-    template <class T>
-    void release(const std::string& name, T value)
-    {
-        ASSERT_TRUE(loop.runUntil([&] { return board->heldCount(name) > 0; }, std::chrono::seconds(10))) << name;
-        ASSERT_TRUE(board->releaseWith(name, std::move(value))) << name;
-        loop.runUntilIdle();
-    }
-    void fail(const std::string& name, std::exception_ptr error)
-    {
-        ASSERT_TRUE(loop.runUntil([&] { return board->heldCount(name) > 0; }, std::chrono::seconds(10))) << name;
-        ASSERT_TRUE(board->releaseWithError(name, std::move(error))) << name;
-        loop.runUntilIdle();
     }
     /// Loads with the movie and the given user state answered at once.
     void loadWith(Movie movie, MovieUserState state)
@@ -291,26 +93,7 @@ struct MovieDetailHarness {
     }
     /// The model's own lines, without the use cases' and the download diagnostics (the
     /// downloads tests check those).
-    std::vector<std::string> modelLines() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& record : logger->records()) {
-            if (std::string_view(record.source.file).find("presentation/detail/") != std::string_view::npos &&
-                !record.message.starts_with("OFFDL ")) {
-                lines.push_back(std::string(Architecture::label(record.level)) + " " + record.message);
-            }
-        }
-        return lines;
-    }
-    /// The names of the calls the fakes received, in order.
-    std::vector<std::string> callNames() const
-    {
-        std::vector<std::string> names;
-        for (const std::string& call : board->calls()) {
-            names.push_back(call.substr(0, call.find(' ')));
-        }
-        return names;
-    }
+    std::vector<std::string> modelLines() const { return DetailModelHarness::modelLines(false); }
 };
 
 std::optional<std::int64_t> minuteOf(const std::optional<ContinueWatchingItem>& entry)

@@ -88,35 +88,16 @@ MediaDownload episodeRow(std::string id, const boost::uuids::uuid& episodeID, St
     return showRow(std::move(id), MediaDownloadAsset::episode(showID, episodeID), state, updated);
 }
 
-struct ShowDownloadWorld : DetailDownloadsTesting::DetailDownloadsWorld {
-    std::shared_ptr<ShowDetailViewModel> model;
-
+struct ShowDownloadWorld : DetailDownloadsTesting::DetailPageDownloadsWorld<ShowDetailViewModel> {
     ShowDownloadWorld()
     {
         api.server.on("GET", "/api/shows/" + showText, ScriptedReply::json(showJSON()));
         api.server.on("GET", "/api/shows/" + showText + "/user-state", ScriptedReply::withStatus(404));
         api.server.on("GET", "/api/shows/continue-watching", ScriptedReply::json("[]"));
         api.server.on("GET", "/api/shows/ratings", ScriptedReply::json("[]"));
-        model = dependencies([&](Architecture::DependencyValues& values) {
-                    DetailTesting::setRemoteDetailUseCases(values, api.authenticatedClient(), accountA, logger);
-                }).scope([&] {
-            return std::make_shared<ShowDetailViewModel>(showID, false, std::string("en-US"), false, jitterSource());
-        });
-    }
-    ~ShowDownloadWorld()
-    {
-        if (model) {
-            send(ShowDetailAction::disappear());
-        }
-        model.reset();
-        settle();
+        makeModel(showID);
     }
 
-    void send(ShowDetailAction action)
-    {
-        run(model->submitActionAndWait(std::move(action)));
-        settle();
-    }
     std::size_t ticks() const { return linesStartingWith("INFO OFFDL show_vm_poll_tick"); }
     std::optional<State> episodeState(const boost::uuids::uuid& episodeID) const
     {

@@ -3,13 +3,8 @@
 // server's share page.
 
 #include "client/presentation/detail/ShowDetailViewModel.h"
-#include "client/account_test_support.h"
-#include "client/detail/detail_remote_support.h"
-#include "client/detail/detail_test_support.h"
-#include "client/personal/personal_test_support.h"
+#include "client/detail/detail_loopback_world.h"
 
-#include "architecture/core/ManualClock.h"
-#include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/domain/entities/account/AccountCoding.h"
 
 #include <boost/uuid/uuid_io.hpp>
@@ -53,34 +48,12 @@ std::string continueWatchingJSON(const std::string& episodeText, int minute)
            R"(","seasonNumber":1,"episodeNumber":2},"show":{"genres":[],"videos":[]}})";
 }
 
-struct ShowDetailLoopbackWorld : PersonalTesting::LoopbackWorld {
-    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<ShowDetailViewModel> model;
-
+struct ShowDetailLoopbackWorld : DetailTesting::DetailLoopbackWorld<ShowDetailViewModel> {
     explicit ShowDetailLoopbackWorld(std::optional<std::string> locale = std::string("en-US"))
+        : DetailLoopbackWorld(servedShowID, std::move(locale))
     {
-        auto client = factory->makeAuthenticatedClient();
-        model = Architecture::DependencyContext()
-                    .overriding([&](Architecture::DependencyValues& values) {
-                        DetailTesting::setRemoteDetailUseCases(values, client, SessionTestSupport::userID(1), logger);
-                        values.set<ShareLinkUseCaseKey>(ShareLinkUseCase(
-                            std::make_shared<RemoteShareLinkRepository>(client, AccountTesting::snakeCaseDecoder()), logger));
-                        values.set<Architecture::ClockKey>(std::make_shared<Architecture::ManualClock>());
-                        values.set<Architecture::LoggerKey>(logger);
-                    })
-                    .scope([&] { return std::make_shared<ShowDetailViewModel>(servedShowID, false, locale, false); });
-    }
-    ~ShowDetailLoopbackWorld()
-    {
-        model.reset();
-        loop.runUntilIdle();
     }
 
-    void send(ShowDetailAction action)
-    {
-        run(model->submitActionAndWait(std::move(action)));
-        loop.runUntilIdle();
-    }
     /// Serves `show` with a missing user state and empty fall-back lists, and loads it.
     void loadWithoutUserState(const std::string& show)
     {

@@ -2,12 +2,10 @@
 // test releases one by one, on a run loop with a manual clock.
 
 #include "client/presentation/detail/ShowDetailViewModel.h"
-#include "client/detail/detail_test_support.h"
-#include "client/home/home_test_world.h"
+#include "client/detail/detail_test_world.h"
 
 #include "architecture/core/ManualClock.h"
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/domain/repositories/RatingsRepository.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 
 #include <boost/uuid/uuid_io.hpp>
@@ -30,140 +28,6 @@ using Text = std::optional<std::string>;
 const boost::uuids::uuid pageShowID = AccountTesting::uuidOf(0x31);
 const boost::uuids::uuid episodeOneID = AccountTesting::uuidOf(0xE1);
 const boost::uuids::uuid episodeTwoID = AccountTesting::uuidOf(0xE2);
-
-std::logic_error showDetailFakeUnused() { return std::logic_error("not used by the show page"); }
-
-/// The show catalog: "show" answers `fetchShow`.
-class FakeShowCatalog final : public CatalogRepository {
-public:
-    using CatalogRepository::fetchAllMovies;
-    using CatalogRepository::fetchMovies;
-    using CatalogRepository::fetchShows;
-
-    explicit FakeShowCatalog(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<Show> fetchShow(boost::uuids::uuid id, Locale locale) override
-    {
-        return board_->call<Show>("show", boost::uuids::to_string(id) + " locale=" + locale.value_or("-"));
-    }
-    Task<Movie> fetchMovie(boost::uuids::uuid, Locale) override { throw showDetailFakeUnused(); }
-    Task<MovieListPage> fetchTrendingMovies(std::int64_t, Locale) override { throw showDetailFakeUnused(); }
-    Task<MovieListPage> fetchRecentMovies(std::int64_t, std::int64_t, Locale) override { throw showDetailFakeUnused(); }
-    Task<MovieListPage> fetchMovies(std::int64_t, std::int64_t, Locale) override { throw showDetailFakeUnused(); }
-    Task<MovieListPage> fetchMovies(std::string, std::int64_t, std::int64_t, Locale) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<MovieListPage> fetchTopMovies(std::int64_t, std::int64_t, Locale) override { throw showDetailFakeUnused(); }
-    Task<MovieListPage> fetchAllMovies(std::int64_t, std::int64_t, Locale, std::optional<AllMoviesSortMode>) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<MovieListPage> fetchLatestReleaseMovies(std::int64_t, std::int64_t, Locale) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<ShowListPage> fetchShows(std::int64_t, std::int64_t, Locale) override { throw showDetailFakeUnused(); }
-    Task<ShowListPage> fetchShows(std::string, std::int64_t, std::int64_t, Locale) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<RecentEpisodesPage> fetchRecentEpisodes(std::optional<std::int64_t>, std::optional<std::int64_t>,
-                                                 std::optional<std::int64_t>, std::optional<std::int64_t>,
-                                                 Locale) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<SearchResponse> search(std::string, std::optional<std::int64_t>, Locale, std::vector<SearchMediaType>) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<LibraryStatus> fetchLibraryStatus() override { throw showDetailFakeUnused(); }
-
-private:
-    std::shared_ptr<Switchboard> board_;
-};
-
-/// "userState" and "continueWatching".
-class FakeShowPersonalization final : public PersonalizationRepository {
-public:
-    using PersonalizationRepository::updateProgress;
-
-    explicit FakeShowPersonalization(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<ShowUserState> fetchShowUserState(boost::uuids::uuid, std::vector<boost::uuids::uuid> episodeIDs,
-                                           Locale locale, bool forceRevalidation) override
-    {
-        return board_->call<ShowUserState>("userState", "episodes=" + std::to_string(episodeIDs.size()) +
-                                                            " locale=" + locale.value_or("-") +
-                                                            " force=" + (forceRevalidation ? "1" : "0"));
-    }
-    Task<std::vector<ShowContinueWatchingItem>> fetchShowContinueWatching(Locale locale) override
-    {
-        return board_->call<std::vector<ShowContinueWatchingItem>>("continueWatching",
-                                                                   "locale=" + locale.value_or("-"));
-    }
-    Task<std::vector<ContinueWatchingItem>> fetchContinueWatching(Locale) override { throw showDetailFakeUnused(); }
-    Task<std::vector<HistoryEntry>> fetchHistory() override { throw showDetailFakeUnused(); }
-    Task<HistoryEntry> updateProgress(boost::uuids::uuid, ProgressUpdateRequest) override { throw showDetailFakeUnused(); }
-    Task<std::vector<ShowHistoryEntry>> fetchShowHistory() override { throw showDetailFakeUnused(); }
-    Task<ShowHistoryEntry> updateProgress(boost::uuids::uuid, boost::uuids::uuid, ProgressUpdateRequest) override
-    {
-        throw showDetailFakeUnused();
-    }
-    Task<TrailerStreamSession> createTrailerPlaybackSession(std::string, std::optional<std::string>) override
-    {
-        throw showDetailFakeUnused();
-    }
-
-private:
-    std::shared_ptr<Switchboard> board_;
-};
-
-/// "ratings", "rate" (argument: the value) and "unrate".
-class FakeShowRatings final : public RatingsRepository {
-public:
-    explicit FakeShowRatings(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<std::vector<RatedShowItem>> fetchShowRatings(Locale locale) override
-    {
-        return board_->call<std::vector<RatedShowItem>>("ratings", "locale=" + locale.value_or("-"));
-    }
-    Task<ShowRatingEntry> rateShow(boost::uuids::uuid, RatingUpdateRequest request) override
-    {
-        return board_->call<ShowRatingEntry>("rate", std::to_string(request.value));
-    }
-    Task<void> removeShowRating(boost::uuids::uuid) override { return unrate(); }
-    Task<std::vector<RatedMovieItem>> fetchMovieRatings(Locale) override { throw showDetailFakeUnused(); }
-    Task<MovieRatingEntry> rateMovie(boost::uuids::uuid, RatingUpdateRequest) override { throw showDetailFakeUnused(); }
-    Task<void> removeMovieRating(boost::uuids::uuid) override { throw showDetailFakeUnused(); }
-
-private:
-    Task<void> unrate() { co_await board_->call<bool>("unrate", ""); }
-
-    std::shared_ptr<Switchboard> board_;
-};
-
-/// "watchlistAdd" and "watchlistRemove".
-class FakeShowWatchlist final : public WatchlistRepository {
-public:
-    explicit FakeShowWatchlist(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
-
-    Task<ShowWatchlistItem> addToShowWatchlist(UUID, Locale locale) override
-    {
-        return board_->call<ShowWatchlistItem>("watchlistAdd", "locale=" + locale.value_or("-"));
-    }
-    Task<void> removeFromShowWatchlist(UUID) override { return remove(); }
-    Task<std::vector<WatchlistItem>> fetchWatchlist(Locale) override { throw showDetailFakeUnused(); }
-    Task<std::vector<ShowWatchlistItem>> fetchShowWatchlist(Locale) override { throw showDetailFakeUnused(); }
-    Task<WatchlistItem> addToWatchlist(UUID, Locale) override { throw showDetailFakeUnused(); }
-    Task<void> removeFromWatchlist(UUID) override { throw showDetailFakeUnused(); }
-
-private:
-    Task<void> remove() { co_await board_->call<bool>("watchlistRemove", ""); }
-
-    std::shared_ptr<Switchboard> board_;
-};
 
 ShowEpisodePublic episodeAt(std::optional<boost::uuids::uuid> id, std::int64_t season, std::int64_t number,
                             std::string title = "Episode")
@@ -232,73 +96,12 @@ ShowRatingEntry ratingEntry(std::int64_t value, std::optional<Date> ratedAt = Ho
 }
 
 /// A show page's model over the fakes, driven on a run loop.
-struct ShowDetailHarness {
-    Architecture::RunLoop loop;
-    Architecture::ScopedMainExecutor main{loop};
-    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>(HomeTesting::homeNow());
-    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<Switchboard> board = std::make_shared<Switchboard>();
-    std::shared_ptr<ShowDetailViewModel> model;
-
+struct ShowDetailHarness : DetailTesting::DetailModelHarness<ShowDetailViewModel> {
     explicit ShowDetailHarness(bool isInWatchlist = false, boost::uuids::uuid id = pageShowID, bool uiTestMode = false,
                                Text locale = std::string("en-US"))
     {
-        model = dependencies().scope(
+        model = dependencies(board).scope(
             [&] { return std::make_shared<ShowDetailViewModel>(id, isInWatchlist, locale, uiTestMode); });
-    }
-    Architecture::DependencyContext dependencies() const
-    {
-        return Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
-            setShowsUseCase(values, ShowsUseCase(std::make_shared<FakeShowCatalog>(board), logger));
-            setPlaybackUseCase(values, PlaybackUseCase(std::make_shared<FakeShowPersonalization>(board), logger));
-            setRatingsUseCase(values, RatingsUseCase(std::make_shared<FakeShowRatings>(board), logger));
-            setWatchlistUseCase(values, WatchlistUseCase(std::make_shared<FakeShowWatchlist>(board), logger));
-            values.set<Architecture::ClockKey>(clock);
-            values.set<Architecture::LoggerKey>(logger);
-        });
-    }
-    ~ShowDetailHarness()
-    {
-        for (int round = 0; round < 50 && (board->heldCount() > 0 || (model && model.use_count() > 1)); ++round) {
-            board->cancelAllHeld();
-            loop.runUntil([&] { return board->heldCount() == 0 && (!model || model.use_count() == 1); },
-                          std::chrono::milliseconds(20));
-        }
-        model.reset();
-        loop.runUntilIdle();
-    }
-
-    void send(ShowDetailAction action)
-    {
-        Architecture::runUntilComplete(loop, model->submitActionAndWait(std::move(action)), std::chrono::seconds(20));
-        loop.runUntilIdle();
-    }
-    /// Starts an action outside the queue and runs until it waits for the fakes.
-    Architecture::TaskHandle<void> start(ShowDetailAction action)
-    {
-        auto handle = Architecture::spawn(
-            model->processActionInCurrentPipeline(std::move(action), Architecture::TelemetryActionOrigin::submitted),
-            &loop);
-        loop.runUntilIdle();
-        return handle;
-    }
-    void finish(Architecture::TaskHandle<void>& handle)
-    {
-        Architecture::runUntilComplete(loop, handle.value(), std::chrono::seconds(20));
-        loop.runUntilIdle();
-    }
-    template <class T>
-    void release(const std::string& name, T value)
-    {
-        ASSERT_TRUE(loop.runUntil([&] { return board->heldCount(name) > 0; }, std::chrono::seconds(10))) << name;
-        ASSERT_TRUE(board->releaseWith(name, std::move(value))) << name;
-        loop.runUntilIdle();
-    }
-    void fail(const std::string& name, std::exception_ptr error)
-    {
-        ASSERT_TRUE(loop.runUntil([&] { return board->heldCount(name) > 0; }, std::chrono::seconds(10))) << name;
-        ASSERT_TRUE(board->releaseWithError(name, std::move(error))) << name;
-        loop.runUntilIdle();
     }
     void loadWith(Show show, ShowUserState state)
     {
@@ -307,24 +110,7 @@ struct ShowDetailHarness {
         send(ShowDetailAction::load());
     }
     /// The model's own lines, without the use cases'.
-    std::vector<std::string> modelLines() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& record : logger->records()) {
-            if (std::string_view(record.source.file).find("presentation/detail/") != std::string_view::npos) {
-                lines.push_back(std::string(Architecture::label(record.level)) + " " + record.message);
-            }
-        }
-        return lines;
-    }
-    std::vector<std::string> callNames() const
-    {
-        std::vector<std::string> names;
-        for (const std::string& call : board->calls()) {
-            names.push_back(call.substr(0, call.find(' ')));
-        }
-        return names;
-    }
+    std::vector<std::string> modelLines() const { return DetailModelHarness::modelLines(true); }
     /// Every change of the two Play flags, as "P1", "C0", …, in order.
     Architecture::Subscription recordFlags(std::vector<std::string>& changes, Architecture::Subscription& other)
     {
