@@ -10,123 +10,23 @@
 // for VANTREL_BENCH_PLAY_SECONDS (default 60) with the statistics shown (sampled every second),
 // hidden, and without a monitor at all; the stream is decoded in all three.
 #include "architecture/runtime/Executor.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "bare_mpv.h"
+#include "loopback_hls_stream.h"
 #include "platform/playback/MacAVPlayerDriver.h"
-#include "platform/playback/StreamOutcomeFanout.h"
-#include "platform/streaming/LoopbackStreamProxy.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <mpv/client.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
 using namespace Vantrel;
-namespace fs = std::filesystem;
+using BenchSupport::Stream;
 using Clock = std::chrono::steady_clock;
-
-bool runProgram(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-/// An HLS stream of testsrc pictures in two-second segments, an open path and one that wants the
-/// token, served from 127.0.0.1.
-struct Stream {
-    fs::path folder;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-    std::shared_ptr<LoopbackStreamProxy> proxy;
-    std::vector<StreamingAuthorizationContext> contexts;
-    std::string proxiedURL;
-    std::string directURL;
-    std::vector<boost::uuids::uuid> registrations;
-
-    Stream(const std::string& name, int seconds, const std::string& size)
-        : folder(fs::temp_directory_path() / ("vantrel-driver-bench-" + name + "-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(folder);
-        const std::string duration = std::to_string(seconds);
-        if (!runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                         "testsrc=duration=" + duration + ":size=" + size + ":rate=25", "-f", "lavfi", "-i",
-                         "sine=frequency=440:duration=" + duration, "-c:v", "libx264", "-preset", "veryfast", "-g", "50",
-                         "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "2", "-hls_playlist_type",
-                         "vod", "-hls_segment_filename", (folder / "seg%d.ts").string(),
-                         (folder / "index.m3u8").string()})) {
-            std::fprintf(stderr, "ffmpeg could not make the stream\n");
-            std::exit(1);
-        }
-        const auto serve = [this](bool needsToken) {
-            return [this, needsToken](const httplib::Request& request, httplib::Response& response) {
-                if (needsToken && request.get_header_value("Authorization") != "Bearer bench-token") {
-                    response.status = 401;
-                    return;
-                }
-                const fs::path file = folder / fs::path(request.matches[1].str()).filename();
-                std::ifstream in(file, std::ios::binary);
-                std::stringstream body;
-                body << in.rdbuf();
-                response.set_content(body.str(), file.extension() == ".m3u8" ? "application/vnd.apple.mpegurl"
-                                                                             : "video/mp2t");
-            };
-        };
-        server.Get(R"(/secure-stream/([^/]+))", serve(true));
-        server.Get(R"(/open-stream/([^/]+))", serve(false));
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-
-        LoopbackStreamProxy::Configuration configuration;
-        configuration.observer = StreamOutcomeFanout::shared().observer();
-        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
-        StreamingAuthorizationURLProtocol::installProxyService(proxy);
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        contexts = StreamingAuthorizationURLProtocol::configure("bench-token", VantrelNetwork::URL(base),
-                                                                {"/secure-stream"});
-        for (const auto& context : contexts) {
-            registrations.push_back(context.registrationID);
-        }
-        proxiedURL = StreamingAuthorizationURLProtocol::playerURL(VantrelNetwork::URL(base + "/secure-stream/index.m3u8"))
-                         ->absoluteString();
-        directURL = base + "/open-stream/index.m3u8";
-    }
-    ~Stream()
-    {
-        StreamingAuthorizationURLProtocol::clear(contexts);
-        server.stop();
-        thread.join();
-        fs::remove_all(folder);
-    }
-};
 
 Stream& stream()
 {
@@ -213,35 +113,13 @@ double driverFirstFrame(const std::string& url, bool proxied)
     return playing ? seconds : -1;
 }
 
-/// The same with a bare handle: mpv's defaults, no outputs, `loadfile` to the first restart.
-double bareFirstFrame(const std::string& url)
-{
-    mpv_handle* handle = mpv_create();
-    mpv_set_option_string(handle, "config", "no");
-    mpv_set_option_string(handle, "vo", "null");
-    mpv_set_option_string(handle, "ao", "null");
-    mpv_initialize(handle);
-    const auto start = Clock::now();
-    const char* load[] = {"loadfile", url.c_str(), nullptr};
-    mpv_command_async(handle, 0, load);
-    bool restarted = false;
-    while (!restarted) {
-        const mpv_event* event = mpv_wait_event(handle, 20);
-        if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_END_FILE) {
-            break;
-        }
-        restarted = event->event_id == MPV_EVENT_PLAYBACK_RESTART;
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    mpv_terminate_destroy(handle);
-    return restarted ? seconds : -1;
-}
-
 void firstFrame(benchmark::State& state, bool throughDriver, bool proxied)
 {
     const std::string& url = proxied ? stream().proxiedURL : stream().directURL;
     for (auto _ : state) {
-        const double seconds = throughDriver ? driverFirstFrame(url, proxied) : bareFirstFrame(url);
+        // The bare handle: mpv's defaults, no outputs.
+        const double seconds = throughDriver ? driverFirstFrame(url, proxied)
+                                             : BenchSupport::bareFirstFrame(url, {{"vo", "null"}, {"ao", "null"}});
         if (seconds < 0) {
             state.SkipWithError("the player never started");
             return;

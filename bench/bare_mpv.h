@@ -1,0 +1,41 @@
+#pragma once
+
+// The reference player of the playback benchmarks: a bare libmpv handle with mpv's defaults
+// (no configuration files) and the given options, timed from `loadfile` to its first restart.
+
+#include <mpv/client.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace BenchSupport {
+
+/// Seconds from `loadfile` of `url` to the first playback restart; -1 when it never came (the
+/// load ended first, or 20 s passed).
+inline double bareFirstFrame(const std::string& url, const std::vector<std::pair<const char*, const char*>>& options)
+{
+    mpv_handle* handle = mpv_create();
+    mpv_set_option_string(handle, "config", "no");
+    for (const auto& [name, value] : options) {
+        mpv_set_option_string(handle, name, value);
+    }
+    mpv_initialize(handle);
+    const auto start = std::chrono::steady_clock::now();
+    const char* load[] = {"loadfile", url.c_str(), nullptr};
+    mpv_command_async(handle, 0, load);
+    bool restarted = false;
+    while (!restarted) {
+        const mpv_event* event = mpv_wait_event(handle, 20);
+        if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_END_FILE) {
+            break;
+        }
+        restarted = event->event_id == MPV_EVENT_PLAYBACK_RESTART;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mpv_terminate_destroy(handle);
+    return restarted ? seconds : -1;
+}
+
+} // namespace BenchSupport
