@@ -43,9 +43,11 @@ MacPlaybackWindowController::MacPlaybackWindowController(QQmlEngine& engine, std
     }
     // A window hidden in full screen (closed by the user or for the coordinator) leaves it
     // without being shown; it comes back as an ordinary window.
-    connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible && window_ && (window_->windowStates() & Qt::WindowFullScreen)) {
-            window_->setWindowStates(window_->windowStates() & ~Qt::WindowFullScreen);
+    // Held as the QWindow it stays while it is destroyed (it hides then too).
+    const QPointer<QWindow> shown(window_.data());
+    connect(window_, &QWindow::visibleChanged, this, [shown](bool visible) {
+        if (!visible && shown && (shown->windowStates() & Qt::WindowFullScreen)) {
+            shown->setWindowStates(shown->windowStates() & ~Qt::WindowFullScreen);
         }
     });
     // Installed last, so it sees a close before the delegate may hold it.
