@@ -59,12 +59,26 @@ struct FetchFixture {
     /// attempts end in the order the test answers them.
     void answerInTurn(const std::string& call, ScriptedExtractor::Reply reply)
     {
-        const std::size_t before = lines().size();
+        // Any other new line will not do: the race may still be logging the start of a later
+        // attempt when an earlier one is answered.
+        const auto ended = [&] {
+            const std::string methods = " methods=" + call;
+            for (const std::string& line : lines()) {
+                const std::size_t at = line.find(methods);
+                const std::size_t after = at + methods.size();
+                if (at != std::string::npos && (after == line.size() || line[after] == ' ') &&
+                    !line.starts_with("INFO Trailer selection attempt started")) {
+                    return true;
+                }
+            }
+            return false;
+        };
         extractor->answer(call, std::move(reply));
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (lines().size() == before && std::chrono::steady_clock::now() < giveUp) {
+        while (!ended() && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        ASSERT_TRUE(ended()) << "no outcome line for " << call;
     }
 
     std::shared_ptr<ScriptedExtractor> extractor = std::make_shared<ScriptedExtractor>();

@@ -634,6 +634,19 @@ struct RelaunchWorld {
         }
         return true;
     }
+    /// The size of the largest partial file a launch left in the shared folder, 0 when none.
+    std::uintmax_t partialFileBytes() const
+    {
+        std::uintmax_t largest = 0;
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator item(folder.path(), error), end; !error && item != end;
+             item.increment(error)) {
+            std::error_code sizeError;
+            const std::uintmax_t size = item->path().extension() == ".part" ? item->file_size(sizeError) : 0;
+            largest = std::max(largest, sizeError ? 0 : size);
+        }
+        return largest;
+    }
     std::vector<std::string> fileRanges()
     {
         std::vector<std::string> ranges;
@@ -668,8 +681,9 @@ TEST(DownloadTransferRelaunch, KilledMidTransferTheNextLaunchReconcilesAndResume
     {
         const auto first = world.launch("create");
         ASSERT_TRUE(world.waitFor([&] { return world.file.bytesSent() >= held; }));
-        // Let the bytes reach the partial file before the kill.
-        std::this_thread::sleep_for(300ms);
+        // Killed only once some of those bytes are in the partial file: before that there is
+        // nothing for the next launch to resume from.
+        ASSERT_TRUE(world.waitFor([&] { return world.partialFileBytes() > 0; }));
         EXPECT_TRUE(first->kill());
     }
     world.file.release();
