@@ -27,10 +27,15 @@ using VantrelNetwork::URL;
 
 /// The date to the nearest whole microsecond (halves away from the past), the precision every
 /// store keeps, so a value written as seconds reads back equal. The last instants of `Date`
-/// are rounded down instead of past its end.
+/// are rounded down instead of past its end, and the first ones (where the date readers put
+/// any earlier date) up to its first whole microsecond instead of before its start.
 inline Date heldDate(Date date) noexcept
 {
     using std::chrono::microseconds;
+    const Date firstWholeMicrosecond(std::chrono::duration_cast<microseconds>(Date::min().time_since_epoch()));
+    if (date < firstWholeMicrosecond) {
+        return firstWholeMicrosecond;
+    }
     const auto down = std::chrono::floor<microseconds>(date);
     if (date - down >= std::chrono::nanoseconds(500) && down < std::chrono::floor<microseconds>(Date::max())) {
         return down + microseconds(1);

@@ -56,11 +56,17 @@ TEST(DownloadsCatalogFileTest, AFileTheCatalogWritesReadsBackEqualWithSortedSnak
 
 TEST(DownloadsCatalogFileTest, DatesReadAsNumbersNumericTextAndInternetTimes)
 {
+    // Dates before the first one a row can hold read as its first whole microsecond (once the
+    // rounding of such a date overflowed).
+    const double earliest = std::chrono::duration<double>(
+        std::chrono::duration_cast<std::chrono::microseconds>(VantrelNetwork::Date::min().time_since_epoch())).count();
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"1700000000.5", 1'700'000'000.5},
         {"\"1700000000.25\"", 1'700'000'000.25},
         {"\"2023-11-14T22:13:20Z\"", 1'700'000'000.0},
         {"\"2023-11-14T22:13:20.750Z\"", 1'700'000'000.75},
+        {"\"1011-11-14T22:13:20Z\"", earliest},
+        {"-1e300", earliest},
         {"\"yesterday\"", std::nullopt},
         {"\"\"", std::nullopt},
     };
@@ -71,6 +77,7 @@ TEST(DownloadsCatalogFileTest, DatesReadAsNumbersNumericTextAndInternetTimes)
         if (seconds) {
             ASSERT_EQ(contents.rows.size(), 1u) << date;
             EXPECT_DOUBLE_EQ(std::chrono::duration<double>(contents.rows[0].updatedAt.time_since_epoch()).count(), *seconds);
+            EXPECT_EQ(DownloadsCatalogFile::decode(DownloadsCatalogFile::encode(contents)).rows, contents.rows) << date;
         } else {
             // A row that does not read is kept as it stands, never shown.
             EXPECT_TRUE(contents.rows.empty()) << date;
