@@ -80,13 +80,16 @@ void removeQuietly(const fs::path& path)
     fs::remove_all(path, ignored);
 }
 
-std::optional<std::string> readWhole(const fs::path& path, std::uintmax_t limit)
+/// The file's bytes, none when it holds more than `limit`; `measured` is the size it had when
+/// checked, so the text is allocated once instead of growing by copies.
+std::optional<std::string> readWhole(const fs::path& path, std::uintmax_t limit, std::uintmax_t measured)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
     }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(measured, limit)));
     char buffer[64 * 1024];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
@@ -181,7 +184,7 @@ std::optional<HomeSnapshotFiles::Loaded> HomeSnapshotFiles::load(const PersonalS
         if (!(age <= maximumAge_)) {
             return std::nullopt;
         }
-        const std::optional<std::string> bytes = readWhole(*file, maximumFileSize);
+        const std::optional<std::string> bytes = readWhole(*file, maximumFileSize, status->size);
         if (!bytes) {
             return std::nullopt;
         }
