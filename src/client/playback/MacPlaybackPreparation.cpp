@@ -48,7 +48,10 @@ PlaybackGrantTarget playbackGrantTarget(const MacPlaybackRequest::Media& media)
                                    "/api/shows/" + show + "/episodes/" + item + "/stream"};
     }
     const auto& trailer = media.asTrailer()->playback;
-    return PlaybackGrantTarget{trailer.streamIdentifier, std::nullopt, MacPlaybackPreparation::trailerStreamPathPrefix(trailer)};
+    return PlaybackGrantTarget{trailer.streamIdentifier, std::nullopt,
+                               "/api/trailers/" + boost::algorithm::to_lower_copy(AccountCoding::uuidText(
+                                                      trailer.trailerAssetID)) +
+                                   "/stream"};
 }
 
 Task<Prepared> prepareGrant(std::shared_ptr<Context> context, MacPlaybackRequest::Media media, boost::uuids::uuid owner)
@@ -179,11 +182,6 @@ std::chrono::system_clock::time_point systemClockReading()
 }
 
 } // namespace
-
-std::string MacPlaybackPreparation::trailerStreamPathPrefix(const TrailerPlaybackMetadata& trailer)
-{
-    return "/api/trailers/" + boost::algorithm::to_lower_copy(AccountCoding::uuidText(trailer.trailerAssetID)) + "/stream";
-}
 
 void Context::requireActiveOwner(const UUID& owner) const
 {
