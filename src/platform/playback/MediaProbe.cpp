@@ -172,9 +172,12 @@ mpv_handle* makeProbePlayer()
     if (!handle) {
         return nullptr;
     }
+    // mpv's built-in scripts stay off, as in the driver: their threads set up fonts and other
+    // state a measurement never uses.
     const std::pair<const char*, const char*> settings[] = {
-        {"config", "no"}, {"ytdl", "no"},          {"load-scripts", "no"}, {"vo", "null"},
-        {"ao", "null"},   {"pause", "yes"},        {"terminal", "no"},     {"idle", "yes"},
+        {"config", "no"},      {"ytdl", "no"},     {"load-scripts", "no"},       {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"}, {"load-auto-profiles", "no"}, {"osc", "no"}, {"vo", "null"},
+        {"ao", "null"},        {"pause", "yes"},   {"terminal", "no"},           {"idle", "yes"},
     };
     for (const auto& [name, value] : settings) {
         mpv_set_option_string(handle, name, value);
