@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -200,7 +201,13 @@ TEST(YtDlpStreamExtractor, EveryWayTheProgramCanFailIsBoundedAndNamed)
                            Row{"exitsQuiet3", Kind::extractionFailed, "exit status 3"},
                            Row{"floodStdout", Kind::invalidOutput, ""}, Row{"sleeps30sec", Kind::timedOut, ""},
                            Row{"ignoresTerm", Kind::timedOut, ""}}) {
-        auto extractor = stubExtractor(tight);
+        // The flood must end on the output cap, not on the deadline: a slow or loaded machine
+        // needs more than 400 ms to print a mebibyte.
+        BoundedChildProcessLimits limits = tight;
+        if (std::string_view(row.key) == "floodStdout") {
+            limits.deadline = 4s;
+        }
+        auto extractor = stubExtractor(limits);
         const auto started = std::chrono::steady_clock::now();
         try {
             localStreams(extractor, row.key);
