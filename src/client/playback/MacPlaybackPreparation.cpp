@@ -48,10 +48,7 @@ PlaybackGrantTarget playbackGrantTarget(const MacPlaybackRequest::Media& media)
                                    "/api/shows/" + show + "/episodes/" + item + "/stream"};
     }
     const auto& trailer = media.asTrailer()->playback;
-    return PlaybackGrantTarget{trailer.streamIdentifier, std::nullopt,
-                               "/api/trailers/" + boost::algorithm::to_lower_copy(AccountCoding::uuidText(
-                                                      trailer.trailerAssetID)) +
-                                   "/stream"};
+    return PlaybackGrantTarget{trailer.streamIdentifier, std::nullopt, MacPlaybackPreparation::trailerStreamPathPrefix(trailer)};
 }
 
 Task<Prepared> prepareGrant(std::shared_ptr<Context> context, MacPlaybackRequest::Media media, boost::uuids::uuid owner)
@@ -182,6 +179,11 @@ std::chrono::system_clock::time_point systemClockReading()
 }
 
 } // namespace
+
+std::string MacPlaybackPreparation::trailerStreamPathPrefix(const TrailerPlaybackMetadata& trailer)
+{
+    return "/api/trailers/" + boost::algorithm::to_lower_copy(AccountCoding::uuidText(trailer.trailerAssetID)) + "/stream";
+}
 
 void Context::requireActiveOwner(const UUID& owner) const
 {

@@ -84,6 +84,10 @@ public:
     /// The live-slot leases of this preparation.
     const std::shared_ptr<MacLivePlaybackLeaseStore>& leases() const noexcept { return leases_; }
 
+    /// The one stream path a server trailer's grant authorizes: "/api/trailers/<asset id>/stream"
+    /// (the identifier in lower case).
+    static std::string trailerStreamPathPrefix(const TrailerPlaybackMetadata& trailer);
+
     /// The standard file test: `access(R_OK)` on the path of a file URL that names a regular
     /// file, symbolic links followed.
     static bool readableRegularFileExists(const VantrelNetwork::URL& url);

@@ -16,6 +16,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
+const QString kdeGroup = QStringLiteral("org.kde.kdeglobals.KDE");
+const QString animationFactorKey = QStringLiteral("AnimationDurationFactor");
 
 QVariant unwrapped(QVariant value)
 {
@@ -36,6 +38,8 @@ public:
     {
         if (group == interfaceGroup && key == animationsKey) {
             preference_->applyAnimationsSetting(value.variant());
+        } else if (group == kdeGroup && key == animationFactorKey) {
+            preference_->applyAnimationDurationFactor(value.variant());
         }
     }
 
@@ -53,13 +57,19 @@ MotionPreference::MotionPreference(QObject* parent) : QObject(parent)
     }
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                 new PortalSettingsListener(this), SLOT(settingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
-    read << interfaceGroup << animationsKey;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    read(bus, interfaceGroup, animationsKey, &MotionPreference::applyAnimationsSetting);
+    read(bus, kdeGroup, animationFactorKey, &MotionPreference::applyAnimationDurationFactor);
+}
+
+void MotionPreference::read(QDBusConnection& bus, const QString& group, const QString& key, void (MotionPreference::*apply)(const QVariant&))
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+    message << group << key;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, apply](QDBusPendingCallWatcher* call) {
         const QDBusPendingReply<QVariant> reply = *call;
         if (!reply.isError()) {
-            applyAnimationsSetting(reply.value());
+            (this->*apply)(reply.value());
         }
         call->deleteLater();
     });
@@ -71,7 +81,31 @@ void MotionPreference::applyAnimationsSetting(const QVariant& value)
     if (setting.userType() != QMetaType::Bool) {
         return;
     }
-    const bool reduce = !setting.toBool();
+    animationsOff_ = !setting.toBool();
+    update();
+}
+
+void MotionPreference::applyAnimationDurationFactor(const QVariant& value)
+{
+    // A number, or its text as the KDE portal may hand it over; anything else changes nothing.
+    const QVariant setting = unwrapped(value);
+    bool isNumber = false;
+    double factor = 1;
+    if (setting.userType() == QMetaType::QString) {
+        factor = setting.toString().trimmed().toDouble(&isNumber);
+    } else if (setting.userType() != QMetaType::Bool) {
+        factor = setting.toDouble(&isNumber);
+    }
+    if (!isNumber) {
+        return;
+    }
+    animationsInstant_ = factor == 0;
+    update();
+}
+
+void MotionPreference::update()
+{
+    const bool reduce = animationsOff_ || animationsInstant_;
     if (reduce != reduceMotion_) {
         reduceMotion_ = reduce;
         Q_EMIT reduceMotionChanged();

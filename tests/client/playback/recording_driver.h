@@ -1,7 +1,7 @@
 #pragma once
 
 // A player driver for tests: records what it is told ("load <url>", "play 1.00", "pause",
-// "seek 0", "stop", "cap <id>") and reports what the test makes it report.
+// "mute on", "seek 0", "stop", "cap <id>") and reports what the test makes it report.
 
 #include "architecture/runtime/Continuation.h"
 #include "client/playback/MacPlaybackDriving.h"
@@ -34,6 +34,7 @@ struct RecordingDriver final : MacPlaybackDriving {
     void stop() override { calls.push_back("stop"); }
     void play(double rate) override { calls.push_back("play " + std::to_string(rate).substr(0, 4)); }
     void pause() override { calls.push_back("pause"); }
+    void setMuted(bool muted) override { calls.push_back(muted ? "mute on" : "mute off"); }
     double currentTime() const override { return time; }
     Architecture::Task<bool> seek(double seconds) override
     {
