@@ -192,8 +192,11 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 running: parent.visible
             }
+            // Filling the width lets the column grow to it (a column whose parts all keep their
+            // own width cannot) so the indicator centres in the page.
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: qsTr("Loading downloads...")
             }
             Item { Layout.fillHeight: true }
