@@ -335,7 +335,8 @@ class ShortIdleTimeout final : public RequestInterceptor {
 public:
     Task<void> intercept(URLRequest& request) const override
     {
-        request.setTimeoutInterval(0.15);
+        // Long enough that a loaded machine still sends the request before it runs out.
+        request.setTimeoutInterval(0.4);
         co_return;
     }
 };
@@ -343,7 +344,7 @@ public:
 TEST_F(SendPipelineTest, TransportFailuresReachTheCallerAsURLErrorsAfterTheRetries)
 {
     ScriptedReply slow = ScriptedReply::json(R"("late")");
-    slow.delay = 600ms;
+    slow.delay = 1500ms;
     server.on("GET", "/api/slow", slow);
     ScriptedReply dropped = ScriptedReply::json(std::string(64, 'x'));
     dropped.dropConnection = true;
@@ -380,8 +381,9 @@ TEST_F(SendPipelineTest, TransportFailuresReachTheCallerAsURLErrorsAfterTheRetri
             EXPECT_EQ(info.code, c.code) << c.label << ": " << info.description;
         }
     }
-    // Each is a transient failure: tried again once, then handed over as it was.
-    EXPECT_EQ(server.count("GET", "/api/slow"), 2u);
+    // Each is a transient failure: tried again once, then handed over as it was. The server may
+    // read the second slow request only after the client has given up on it.
+    EXPECT_TRUE(Vantrel::Testing::eventually([&] { return server.count("GET", "/api/slow") == 2u; }));
     EXPECT_EQ(server.count("GET", "/api/dropped"), 2u);
     EXPECT_EQ(linesStartingWith("retry_scheduled attempt=1"), 3u);
     EXPECT_EQ(linesStartingWith("ERROR retry_limit_reached attempts=2"), 3u);
