@@ -1,6 +1,7 @@
 #include "client/search/personal_models_test_world.h"
 
 #include "architecture/presentation/Identifiers.h"
+#include "client/domain/entities/account/AccountCoding.h"
 
 #include <gtest/gtest.h>
 

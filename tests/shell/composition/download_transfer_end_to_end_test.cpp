@@ -5,8 +5,10 @@
 #include "shell/composition/AppEnvironment.h"
 
 #include "architecture/core/ManualClock.h"
+#include "architecture/di/DependencyKeys.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "client/account_test_support.h"
+#include "client/app/AppDependencyKeys.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ServerStorageNames.h"

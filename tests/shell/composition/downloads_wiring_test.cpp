@@ -1,6 +1,7 @@
 #include "shell/composition/AppEnvironment.h"
 
 #include "architecture/di/DependencyKeys.h"
+#include "client/app/AppDependencyKeys.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/downloads/DownloadTransferCoordinator.h"
