@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -565,10 +566,17 @@ TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapabilit
     EXPECT_EQ(fetch(playerURL(server.baseURL() + "/api/x/missing.ts")).status, 404);
     EXPECT_EQ(fetch(good, {}, "POST").status, 405);
     EXPECT_EQ(fetch(playerURL(unreachable + "/api/x/a.ts")).status, 502);
-    const auto failed = waitForOutcome(2); // the 405 names no registration: it is not observed
+    // Three outcomes: the 405 names no registration, so it is not observed. Each is reported once
+    // its answer has gone out, so on a loaded machine they can arrive in another order.
+    waitForOutcome(2);
     std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-
-    EXPECT_EQ(failed.status, 502);
+    StreamRequestOutcome failed;
+    {
+        std::lock_guard guard(outcomesLock);
+        const auto found = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome.status == 502; });
+        ASSERT_NE(found, outcomes.end());
+        failed = *found;
+    }
     EXPECT_EQ(failed.error, VantrelNetwork::URLError::Code::cannotConnectToHost);
     {
         std::lock_guard guard(outcomesLock);
