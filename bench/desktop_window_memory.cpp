@@ -13,6 +13,7 @@
 // offscreen.
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
+#include "client/artwork/ArtworkImagePipeline.h"
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/ArtworkImages.h"
