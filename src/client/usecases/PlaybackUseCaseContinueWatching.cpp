@@ -36,6 +36,22 @@ bool replacedInOutbox(PlaybackProgressOutboxStoring& store, const Update& update
     return queued && queued->generationID != update.generationID;
 }
 
+/// After a failed show or unified fetch: the signed-in user's pending resume markers to answer
+/// from (the failure logged at error with `fallbackPrefix`), or, when there are none, the failure
+/// converted and thrown (logged with `failurePrefix`).
+std::vector<PendingShowResumeMarker> markersAfterFailedFetch(const PlaybackUseCase& self, const UseCaseLog& log,
+                                                             const char* function, std::exception_ptr failure,
+                                                             const char* failurePrefix, const char* fallbackPrefix)
+{
+    const Architecture::AppError error = convertToAppError(failure);
+    std::vector<PendingShowResumeMarker> markers = self.pendingShowResumeStore()->markersForActiveUser();
+    if (markers.empty()) {
+        throw log.failure(function, failurePrefix, error);
+    }
+    log.error(function, [&] { return fallbackPrefix + error.description(); });
+    return markers;
+}
+
 Task<std::vector<ContinueWatchingItem>> fetchMovies(PlaybackUseCase self, PlaybackUseCase::Locale locale)
 {
     co_return co_await CatalogUseCaseShape::run(
@@ -65,14 +81,8 @@ Task<std::vector<ShowContinueWatchingItem>> fetchShows(PlaybackUseCase self, Pla
     } catch (...) {
         failure = std::current_exception();
     }
-    const Architecture::AppError error = convertToAppError(failure);
-    const auto markers = self.pendingShowResumeStore()->markersForActiveUser();
-    if (markers.empty()) {
-        throw log.failure(function, "Failed fetching show continue watching items: ", error);
-    }
-    log.error(function, [&] {
-        return "Failed fetching show continue watching; using pending local resume markers: " + error.description();
-    });
+    const auto markers = markersAfterFailedFetch(self, log, function, failure, "Failed fetching show continue watching items: ",
+                                                 "Failed fetching show continue watching; using pending local resume markers: ");
     co_return PlaybackUseCase::mergingPendingShowResumeMarkers(markers, {});
 }
 
@@ -98,15 +108,9 @@ Task<std::vector<UnifiedContinueWatchingItem>> fetchUnified(PlaybackUseCase self
     } catch (...) {
         failure = std::current_exception();
     }
-    const Architecture::AppError error = convertToAppError(failure);
-    const auto markers = self.pendingShowResumeStore()->markersForActiveUser();
-    if (markers.empty()) {
-        throw log.failure(function, "Failed fetching unified continue watching items: ", error);
-    }
-    log.error(function, [&] {
-        return "Failed fetching unified continue watching; merging pending local resume markers into cached items: " +
-               error.description();
-    });
+    const auto markers = markersAfterFailedFetch(
+        self, log, function, failure, "Failed fetching unified continue watching items: ",
+        "Failed fetching unified continue watching; merging pending local resume markers into cached items: ");
     auto [movies, shows] = PlaybackUseCaseSupport::splitEntries(preserving);
     co_return PlaybackUseCaseSupport::sortedEntries(std::move(movies), PlaybackUseCase::mergingPendingShowResumeMarkers(markers, shows));
 }
