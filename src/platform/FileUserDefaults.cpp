@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -183,13 +184,18 @@ std::string FileUserDefaults::escapedName(std::string_view name)
     return escaped;
 }
 
-std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
+std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const { return read(key).value; }
+
+DefaultsRead FileUserDefaults::read(std::string_view key) const
 {
-    std::optional<std::string> stored = DurableFiles::readFile(directory_ / escapedName(key));
+    const std::filesystem::path path = directory_ / escapedName(key);
+    std::optional<std::string> stored = DurableFiles::readFile(path);
     if (!stored) {
-        return std::nullopt;
+        struct stat info {};
+        const bool missing = ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        return {std::nullopt, !missing};
     }
-    return decodeValue(std::move(*stored));
+    return {decodeValue(std::move(*stored)), false};
 }
 
 bool FileUserDefaults::setValue(std::string_view key, std::optional<DefaultsValue> value)

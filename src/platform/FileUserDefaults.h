@@ -45,6 +45,9 @@ public:
     static FileUserDefaults& standard();
 
     std::optional<DefaultsValue> value(std::string_view key) const override;
+    /// Fails when the key's file is there (or cannot be looked up) but cannot be read; a missing
+    /// file or suite folder reads as absent.
+    DefaultsRead read(std::string_view key) const override;
     bool setValue(std::string_view key, std::optional<DefaultsValue> value) override;
 
     const std::filesystem::path& directory() const noexcept { return directory_; }

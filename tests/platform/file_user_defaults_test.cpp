@@ -179,6 +179,37 @@ TEST(FileUserDefaultsTest, FailedWritesReportFalseAndKeepWhatWasStored)
     EXPECT_EQ(defaults.integer("number"), std::nullopt);
 }
 
+TEST(FileUserDefaultsTest, AReadFailsOnlyWhenAStoredFileCannotBeRead)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / "blocked") << "not a folder";
+    FileUserDefaults defaults(folder.path(), "suite");
+    ASSERT_TRUE(defaults.setInteger("damaged", 5));
+    std::ofstream(defaults.directory() / "damaged", std::ios::trunc) << "Ifive";
+    // A folder where the key's file belongs can be opened but not read (also as root).
+    std::filesystem::create_directory(defaults.directory() / "unreadable");
+    struct Case {
+        const char* name;
+        FileUserDefaults defaults;
+        const char* key;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"no suite folder", FileUserDefaults(folder.path(), "never-written"), "key", false},
+        {"a file for the suite folder", FileUserDefaults(folder.path(), "blocked"), "key", false},
+        {"no such key", defaults, "missing", false},
+        {"a damaged value", defaults, "damaged", false},
+        {"a key that cannot be read", defaults, "unreadable", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DefaultsRead read = c.defaults.read(c.key);
+        EXPECT_EQ(read.failed, c.failed);
+        EXPECT_FALSE(read.value.has_value());
+        EXPECT_EQ(c.defaults.value(c.key), std::nullopt);
+    }
+}
+
 TEST(FileUserDefaultsTest, LongNamesStoreUnderBoundedFileNamesOfTheirOwn)
 {
     TemporaryFolder folder;

@@ -44,14 +44,19 @@ bool UserDefaults::boolean(std::string_view key) const
     return number && *number != 0;
 }
 
-std::optional<DefaultsValue> InMemoryUserDefaults::value(std::string_view key) const
+std::optional<DefaultsValue> InMemoryUserDefaults::value(std::string_view key) const { return read(key).value; }
+
+DefaultsRead InMemoryUserDefaults::read(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
+    if (failsReads_) {
+        return {std::nullopt, true};
+    }
     const auto found = values_.find(key);
     if (found == values_.end()) {
-        return std::nullopt;
+        return {};
     }
-    return found->second;
+    return {found->second, false};
 }
 
 bool InMemoryUserDefaults::setValue(std::string_view key, std::optional<DefaultsValue> value)
@@ -73,6 +78,12 @@ void InMemoryUserDefaults::setFailsWrites(bool fails)
 {
     std::lock_guard lock(mutex_);
     failsWrites_ = fails;
+}
+
+void InMemoryUserDefaults::setFailsReads(bool fails)
+{
+    std::lock_guard lock(mutex_);
+    failsReads_ = fails;
 }
 
 std::size_t InMemoryUserDefaults::writeCount() const

@@ -220,6 +220,34 @@ TEST(ProgressOutboxStore, AnUpdateWhoseWriteFailedStaysQueuedAndIsWrittenByTheNe
     EXPECT_EQ(world.stored().as_array()[0].at("generationID").as_string(), upper(unsaved.generationID));
 }
 
+TEST(ProgressOutboxStore, AFailedReadWritesNothingAndItsChangesAreMadeToTheStoredOutboxLater)
+{
+    OutboxWorld world;
+    const Update first = world.store.enqueue(Media::movie(uuidOf(1)), 1, owner1);
+    world.store.enqueue(Media::movie(uuidOf(2)), 2, owner1);
+    const Update other = world.store.enqueue(Media::movie(uuidOf(3)), 3, owner2);
+    const boost::json::value before = world.stored();
+    const std::size_t writes = world.defaults->writeCount();
+
+    world.defaults->setFailsReads(true);
+    world.dates.set(world.dates.now() + std::chrono::seconds(1));
+    const Update replacing = world.store.enqueue(Media::movie(uuidOf(2)), 5, owner1);
+    world.store.remove(first);
+    EXPECT_EQ(world.store.pendingUpdates(owner1), std::vector<Update>{replacing});
+    EXPECT_TRUE(world.store.isCurrent(replacing)) << "a flush must still find it current";
+    EXPECT_FALSE(world.store.isCurrent(other)) << "unknown until it reads again: not sent, not dropped";
+    EXPECT_EQ(world.defaults->writeCount(), writes) << "nothing written over the outbox it could not read";
+
+    world.defaults->setFailsReads(false);
+    EXPECT_EQ(world.stored(), before);
+    EXPECT_EQ(world.store.pendingUpdates(owner1), std::vector<Update>{replacing});
+    EXPECT_EQ(world.store.pendingUpdates(owner2), std::vector<Update>{other});
+    const auto array = world.stored().as_array();
+    ASSERT_EQ(array.size(), 2u) << "the held changes are written by the first read";
+    EXPECT_EQ(array[0].at("generationID").as_string(), upper(other.generationID));
+    EXPECT_EQ(array[1].at("generationID").as_string(), upper(replacing.generationID));
+}
+
 TEST(ProgressOutboxStore, AFolderThatCannotBeWrittenKeepsTheOutboxInMemoryUntilItCanAgain)
 {
     Testing::ScratchFolder folder;

@@ -148,6 +148,18 @@ TEST(ResumeMarkerStore, DamagedElementsAndRefusedWritesLoseNoReadableMarker)
     EXPECT_TRUE(world.store.isPendingForActiveUser(unsaved));
     EXPECT_EQ(progressStorageDecoder().decode<std::vector<Marker>>(*world.defaults->data(key)),
               std::vector<Marker>{unsaved});
+
+    // A failed read writes nothing; the removal it held is made once the markers read again.
+    world.defaults->setFailsReads(true);
+    const Marker later = world.save(episode1, at(300));
+    world.store.remove(unsaved);
+    EXPECT_EQ(world.store.markersForActiveUser(), std::vector<Marker>{later});
+    world.defaults->setFailsReads(false);
+    EXPECT_EQ(progressStorageDecoder().decode<std::vector<Marker>>(*world.defaults->data(key)),
+              std::vector<Marker>{unsaved});
+    EXPECT_EQ(world.store.markersForActiveUser(), std::vector<Marker>{later});
+    EXPECT_EQ(progressStorageDecoder().decode<std::vector<Marker>>(*world.defaults->data(key)),
+              std::vector<Marker>{later});
 }
 
 TEST(ResumeMarkerStore, TheOwnerIsAskedBeforeTheLockIsTakenNeverUnderIt)

@@ -33,15 +33,14 @@ std::optional<Marker> UserDefaultsPendingShowResumeStore::save(ShowContinueWatch
     }
     const VantrelNetwork::Date createdAt = wholeMicroseconds(dateProvider_());
     std::lock_guard guard(lock_);
-    std::vector<Marker> markers = list_.load();
+    const std::vector<Marker> markers = list_.load();
     UUID generationID = randomUUID();
     while (std::any_of(markers.begin(), markers.end(),
                        [&](const Marker& stored) { return stored.generationID == generationID; })) {
         generationID = randomUUID();
     }
     Marker marker(generationID, *ownerUserID, sourceEpisodeID, createdAt, std::move(item));
-    markers.push_back(marker);
-    list_.persist(markers);
+    list_.change([marker](std::vector<Marker>& stored) { stored.push_back(marker); });
     return marker;
 }
 
@@ -86,9 +85,9 @@ bool UserDefaultsPendingShowResumeStore::isPendingForActiveUser(const Marker& ma
 void UserDefaultsPendingShowResumeStore::remove(const Marker& marker)
 {
     std::lock_guard guard(lock_);
-    std::vector<Marker> markers = list_.load();
-    std::erase_if(markers, [&](const Marker& stored) { return stored.generationID == marker.generationID; });
-    list_.persist(markers);
+    list_.change([generationID = marker.generationID](std::vector<Marker>& markers) {
+        std::erase_if(markers, [&](const Marker& stored) { return stored.generationID == generationID; });
+    });
 }
 
 void UserDefaultsPendingShowResumeStore::removeMarkersSuperseded(const PendingPlaybackProgressUpdate& update)
@@ -98,12 +97,13 @@ void UserDefaultsPendingShowResumeStore::removeMarkersSuperseded(const PendingPl
         return;
     }
     std::lock_guard guard(lock_);
-    std::vector<Marker> markers = list_.load();
-    std::erase_if(markers, [&](const Marker& marker) {
-        return marker.ownerUserID == update.ownerUserID && marker.item.showID == episode->showID &&
-               marker.item.episodeID == episode->episodeID && marker.createdAt <= update.createdAt;
+    list_.change([owner = update.ownerUserID, show = episode->showID, episodeID = episode->episodeID,
+                  createdAt = update.createdAt](std::vector<Marker>& markers) {
+        std::erase_if(markers, [&](const Marker& marker) {
+            return marker.ownerUserID == owner && marker.item.showID == show && marker.item.episodeID == episodeID &&
+                   marker.createdAt <= createdAt;
+        });
     });
-    list_.persist(markers);
 }
 
 } // namespace Vantrel

@@ -12,7 +12,7 @@ namespace Vantrel {
 
 /// The resume markers kept in the defaults: one JSON array under `storageKey` (see
 /// `progressStorageEncoder` for dates), with the rules of `UserDefaultsPlaybackProgressOutboxStore`
-/// for damaged elements and refused writes. The owner provider is always called before the
+/// for damaged elements, refused writes and failed reads. The owner provider is always called before the
 /// store's mutex is taken, never while it is held. Make one store per key.
 class UserDefaultsPendingShowResumeStore final : public PendingShowResumeStoring {
 public:

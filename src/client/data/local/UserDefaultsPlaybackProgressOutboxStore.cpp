@@ -24,12 +24,12 @@ Update UserDefaultsPlaybackProgressOutboxStore::enqueue(Media media, std::int64_
     // Identity and date are taken before the lock.
     Update update = makePendingProgressUpdate(media, runtimeMinute, ownerUserID, dateProvider_());
     std::lock_guard guard(lock_);
-    std::vector<Update> updates = list_.load();
-    std::erase_if(updates, [&](const Update& stored) {
-        return stored.ownerUserID == ownerUserID && stored.media == media;
+    list_.change([update](std::vector<Update>& updates) {
+        std::erase_if(updates, [&](const Update& stored) {
+            return stored.ownerUserID == update.ownerUserID && stored.media == update.media;
+        });
+        updates.push_back(update);
     });
-    updates.push_back(update);
-    list_.persist(updates);
     return update;
 }
 
@@ -61,9 +61,9 @@ bool UserDefaultsPlaybackProgressOutboxStore::isCurrent(const Update& update)
 void UserDefaultsPlaybackProgressOutboxStore::remove(const Update& update)
 {
     std::lock_guard guard(lock_);
-    std::vector<Update> updates = list_.load();
-    std::erase_if(updates, [&](const Update& stored) { return stored.generationID == update.generationID; });
-    list_.persist(updates);
+    list_.change([generationID = update.generationID](std::vector<Update>& updates) {
+        std::erase_if(updates, [&](const Update& stored) { return stored.generationID == generationID; });
+    });
 }
 
 } // namespace Vantrel

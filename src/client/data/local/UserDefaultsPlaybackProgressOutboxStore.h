@@ -13,8 +13,9 @@ namespace Vantrel {
 /// The progress outbox kept in the defaults: one JSON array under `storageKey` in outbox order
 /// (see `progressStorageEncoder` for dates). Each operation holds one mutex for its whole read,
 /// change and write, and returns once its write is durable (or, when the defaults refuse the
-/// write, with the outbox kept in memory and written again by the next operation). Elements that
-/// do not read are skipped. Make one store per key.
+/// write, with the outbox kept in memory and written again by the next operation; when they
+/// cannot be read, with the change held and made to the stored outbox by the first operation that
+/// reads it again). Elements that do not read are skipped. Make one store per key.
 class UserDefaultsPlaybackProgressOutboxStore final : public PlaybackProgressOutboxStoring {
 public:
     using DateProvider = std::function<VantrelNetwork::Date()>;
