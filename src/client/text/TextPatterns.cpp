@@ -39,14 +39,27 @@ std::unique_ptr<icu::RegexMatcher> compile(std::string_view pattern, const icu::
     return matcher;
 }
 
+/// The thread's character break iterator, made at its first use; null without break data.
+/// Making one loads its rules, which costs far more than walking a short text (a search query
+/// is counted on each keystroke). Each walk sets its text first, and no visit below walks
+/// another text, so one iterator a thread is enough.
+icu::BreakIterator* characterBreaks()
+{
+    thread_local const std::unique_ptr<icu::BreakIterator> kept = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    return kept.get();
+}
+
 /// Calls `visit` with the UTF-16 offset after each user-perceived character, in order, until it
 /// returns false.
 template <class Visit>
 void forEachCharacterEnd(const icu::UnicodeString& text, Visit visit)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !breaks) {
+    icu::BreakIterator* const breaks = characterBreaks();
+    if (!breaks) {
         // No break data: fall back to code points.
         for (int32_t index = 0; index < text.length();) {
             index = text.moveIndex32(index, 1);

@@ -75,13 +75,18 @@ TEST(SearchViewModelCatalogTest, TypingWaitsOutThePauseThenSearchesTheLibraryAnd
     EXPECT_EQ(tmdbIDs(*harness.model->tmdbMovieResults), (std::vector<std::int64_t>{7}));
     EXPECT_FALSE(*harness.model->isCatalogSearching);
 
-    // Keystrokes inside the pause only move it; case, accents and spaces are no change at all.
+    // Keystrokes inside the pause only move it, and the searching flag rises once and stays
+    // up from one to the next; case, accents and spaces are no change at all.
+    std::vector<bool> searching;
+    const Architecture::Subscription watch =
+        harness.model->isCatalogSearching.observe([&](const bool& value) { searching.push_back(value); });
     harness.send(SearchAction::updateQuery("abc"));
     harness.advance(500ms);
     harness.send(SearchAction::updateQuery("abcd"));
     harness.advance(500ms);
     harness.send(SearchAction::updateQuery(" \u00C1BCD "));
     EXPECT_EQ(*harness.model->query, " \u00C1BCD ");
+    EXPECT_EQ(searching, (std::vector<bool>{true}));
     harness.advance(300ms);
     // What is sent is the text as it stands then, trimmed.
     EXPECT_EQ(harness.takeCalls(), (std::vector<std::string>{"search \u00C1BCD 20 en-US movie,show,person",

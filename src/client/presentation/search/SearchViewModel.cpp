@@ -165,17 +165,30 @@ std::string SearchViewModel::normalizedSearchText(std::string_view text)
     return TextPatterns::caseAndDiacriticFolded(TextPatterns::trimmingWhitespace(text));
 }
 
-std::string SearchViewModel::normalizedQuery() const { return normalizedSearchText(*query); }
+const SearchViewModel::QueryForms& SearchViewModel::queryForms() const
+{
+    if (!queryForms_ || queryForms_->text != *query) {
+        QueryForms forms;
+        forms.text = *query;
+        forms.trimmed = std::string(TextPatterns::trimmingWhitespace(forms.text));
+        forms.normalized = TextPatterns::caseAndDiacriticFolded(forms.trimmed);
+        forms.normalizedCharacters = TextPatterns::characterCount(forms.normalized);
+        queryForms_ = std::move(forms);
+    }
+    return *queryForms_;
+}
 
-std::string SearchViewModel::trimmedQuery() const { return std::string(TextPatterns::trimmingWhitespace(*query)); }
+const std::string& SearchViewModel::normalizedQuery() const { return queryForms().normalized; }
+
+std::string SearchViewModel::trimmedQuery() const { return queryForms().trimmed; }
 
 bool SearchViewModel::canSearch() const
 {
-    const std::string normalized = normalizedQuery();
+    const QueryForms& forms = queryForms();
     if (*mode == SearchMode::recommendations) {
-        return !normalized.empty();
+        return !forms.normalized.empty();
     }
-    return static_cast<std::int64_t>(TextPatterns::characterCount(normalized)) >= minimumCatalogQueryLength_;
+    return static_cast<std::int64_t>(forms.normalizedCharacters) >= minimumCatalogQueryLength_;
 }
 
 bool SearchViewModel::isSearching() const
@@ -183,7 +196,7 @@ bool SearchViewModel::isSearching() const
     return *mode == SearchMode::recommendations ? *isRecommendationSearching : *isCatalogSearching;
 }
 
-bool SearchViewModel::canClearQuery() const { return !trimmedQuery().empty(); }
+bool SearchViewModel::canClearQuery() const { return !queryForms().trimmed.empty(); }
 
 std::optional<std::string> SearchViewModel::errorMessage() const
 {
@@ -331,7 +344,7 @@ void SearchViewModel::resetSearchingFlags()
     isRecommendationSearching.set(false);
 }
 
-void SearchViewModel::clearCatalogResults()
+void SearchViewModel::clearCatalogResults(bool staysSearching)
 {
     movieResults.set({});
     showResults.set({});
@@ -339,7 +352,7 @@ void SearchViewModel::clearCatalogResults()
     tmdbMovieResults.set({});
     tmdbShowResults.set({});
     catalogErrorMessage.set(std::nullopt);
-    isCatalogSearching.set(false);
+    isCatalogSearching.set(staysSearching);
     activeCatalogSearchSignature_.reset();
     completedCatalogSearchSignature_.reset();
 }
@@ -404,15 +417,17 @@ void SearchViewModel::invalidateContext()
 void SearchViewModel::scheduleCatalogSearch()
 {
     clearCurrentSearchTask();
-    clearCatalogResults();
+    // A wait that follows keeps the searching flag up from the edit on: while typing it stays
+    // set from one keystroke to the next instead of dropping and rising again with each.
+    const bool waits = canSearch() && catalogSearchDebounce_ > std::chrono::nanoseconds::zero();
+    clearCatalogResults(waits);
     if (!canSearch()) {
         return;
     }
-    if (catalogSearchDebounce_ <= std::chrono::nanoseconds::zero()) {
+    if (!waits) {
         performCatalogSearch(CatalogSearchTrigger::automatic);
         return;
     }
-    isCatalogSearching.set(true);
     catalogDebounceTask_ = Architecture::spawn(
         waitOutDebounce(weak_from_this(), currentSearchID_, clock_(), catalogSearchDebounce_),
         &Architecture::mainExecutor());

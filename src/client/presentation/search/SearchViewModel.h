@@ -258,15 +258,27 @@ private:
         bool operator==(const RecommendationSearchSignature&) const = default;
     };
     struct CatalogAnswer;
+    /// The forms of `query` the derived values read, made once per query text: each edit
+    /// reads them several times (the field's state after every change the edit causes).
+    struct QueryForms {
+        std::string text;
+        std::string trimmed;
+        std::string normalized;
+        std::size_t normalizedCharacters = 0;
+    };
 
-    std::string normalizedQuery() const;
+    /// The forms of the current `query`; made again when its text differs from the one they
+    /// were made from (the model lives on the main thread, so the cache needs no lock).
+    const QueryForms& queryForms() const;
+    const std::string& normalizedQuery() const;
     bool hasNoCatalogResults() const;
     RecommendationSearchSignature recommendationSearchSignature() const;
 
     void setMode(SearchMode newMode);
     void setFilter(SearchFilter newFilter);
     void updateQuery(std::string text);
-    void clearCatalogResults();
+    /// Empties the catalog lists and their error; the searching flag ends as `staysSearching`.
+    void clearCatalogResults(bool staysSearching = false);
     void clearRecommendationResults();
     void clearAllResults();
     void cancelCurrentSearch();
@@ -342,6 +354,7 @@ private:
     std::optional<CatalogSearchSignature> completedCatalogSearchSignature_;
     std::optional<RecommendationSearchSignature> activeRecommendationSearchSignature_;
     std::optional<RecommendationSearchSignature> completedRecommendationSearchSignature_;
+    mutable std::optional<QueryForms> queryForms_;
 };
 
 template <class Element, class TitleOf>
