@@ -199,10 +199,13 @@ MacPage {
         model: page.screen?.tmdbShowResults ?? null
     }
     MacUnavailableView {
+        id: noResults
         objectName: "mac.search.noResults"
         visible: !page.recommendationMode && (page.screen?.shouldShowEmptyState ?? false)
         symbol: "magnifyingglass"
-        title: qsTr("No Results for “%1”").arg(page.screen?.query ?? "")
+        // Made only while shown: typing changes the query with every key, and a hidden title
+        // would be laid out again for each.
+        title: noResults.visible ? qsTr("No Results for “%1”").arg(page.screen?.query ?? "") : ""
         description: qsTr("Check the spelling or try a new search.")
     }
 

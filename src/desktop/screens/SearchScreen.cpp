@@ -174,11 +174,23 @@ void SearchScreen::updateState()
     }
     DerivedState next{shown->canSearch(), shown->canClearQuery(), shown->isSearching(),
                       optionalSearchText(shown->errorMessage()), shown->shouldShowEmptyState()};
-    if (next == state_) {
-        return;
+    // Every value is stored before any signal goes out: a binding may read them all.
+    const DerivedState previous = std::exchange(state_, std::move(next));
+    if (previous.canSearch != state_.canSearch) {
+        Q_EMIT canSearchChanged();
     }
-    state_ = std::move(next);
-    Q_EMIT stateChanged();
+    if (previous.canClearQuery != state_.canClearQuery) {
+        Q_EMIT canClearQueryChanged();
+    }
+    if (previous.isSearching != state_.isSearching) {
+        Q_EMIT isSearchingChanged();
+    }
+    if (previous.errorMessage != state_.errorMessage) {
+        Q_EMIT errorMessageChanged();
+    }
+    if (previous.shouldShowEmptyState != state_.shouldShowEmptyState) {
+        Q_EMIT shouldShowEmptyStateChanged();
+    }
 }
 
 void SearchScreen::modelQueryChanged(const std::string& query)

@@ -62,12 +62,14 @@ class SearchScreen : public ScreenAdapter<SearchViewModel> {
     VANTREL_LIST(recommendationResults, recommendationResults, &RecommendationQueryItem::id, searchRecommendationRoles())
     VANTREL_ACTION(clear, SearchAction::clear())
     VANTREL_ACTION(retry, SearchAction::search())
-    Q_PROPERTY(bool canSearch READ canSearch NOTIFY stateChanged)
-    Q_PROPERTY(bool canClearQuery READ canClearQuery NOTIFY stateChanged)
-    Q_PROPERTY(bool isSearching READ isSearching NOTIFY stateChanged)
+    // Each derived value notifies alone: an edit changes one or two of them, and only the
+    // bindings reading those run again.
+    Q_PROPERTY(bool canSearch READ canSearch NOTIFY canSearchChanged)
+    Q_PROPERTY(bool canClearQuery READ canClearQuery NOTIFY canClearQueryChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
     /// The error of the current mode; null for none.
-    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY stateChanged)
-    Q_PROPERTY(bool shouldShowEmptyState READ shouldShowEmptyState NOTIFY stateChanged)
+    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool shouldShowEmptyState READ shouldShowEmptyState NOTIFY shouldShowEmptyStateChanged)
     /// The window's search focus counter; each change asks the page to focus its field.
     Q_PROPERTY(qint64 focusSequence READ focusSequence NOTIFY focusSequenceChanged)
     /// The filter segments in order: {value, title}.
@@ -106,7 +108,11 @@ public:
     Q_INVOKABLE void openRecommendation(const QString& itemId);
     Q_INVOKABLE void sendFeedback(const QString& itemId, const QString& value);
 
-    Q_SIGNAL void stateChanged();
+    Q_SIGNAL void canSearchChanged();
+    Q_SIGNAL void canClearQueryChanged();
+    Q_SIGNAL void isSearchingChanged();
+    Q_SIGNAL void errorMessageChanged();
+    Q_SIGNAL void shouldShowEmptyStateChanged();
     Q_SIGNAL void focusSequenceChanged();
     /// The model's query changed by itself: the field shows `text`.
     Q_SIGNAL void queryReplaced(const QString& text);
@@ -118,7 +124,6 @@ private:
         bool isSearching = false;
         QVariant errorMessage;
         bool shouldShowEmptyState = false;
-        bool operator==(const DerivedState&) const = default;
     };
     std::optional<std::string> shownLocale() const;
     void updateState();
