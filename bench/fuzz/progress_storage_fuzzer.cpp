@@ -42,7 +42,7 @@ std::vector<Element> readsAndStoresBack(const std::shared_ptr<InMemoryUserDefaul
     (void)defaults->setData(storedKey, VantrelNetwork::Data::fromString(bytes));
     DefaultsBackedList<Element> list(defaults, storedKey, progressStorageEncoder(), progressStorageDecoder());
     const std::vector<Element> read = list.load();
-    list.persist(read);
+    list.change([read](std::vector<Element>& elements) { elements = read; });
     const std::optional<VantrelNetwork::Data> stored = defaults->data(storedKey);
     if (read.empty() != !stored.has_value()) {
         std::abort();
@@ -51,7 +51,7 @@ std::vector<Element> readsAndStoresBack(const std::shared_ptr<InMemoryUserDefaul
     if (again != read) {
         std::abort();
     }
-    list.persist(again);
+    list.change([again](std::vector<Element>& elements) { elements = again; });
     if (defaults->data(storedKey) != stored) {
         std::abort();
     }
