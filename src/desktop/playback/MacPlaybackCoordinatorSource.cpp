@@ -27,9 +27,14 @@ public:
     {
         return live() ? coordinator_->selectedVideoQuality : idle_.selectedVideoQuality;
     }
-    // The coordinator switches no video-site quality on this computer: no options.
-    const Observable<std::vector<TrailerPlaybackOptionDescriptor>>& providerQualities() const override { return idle_.providerQualities; }
-    const Observable<std::optional<std::string>>& selectedProviderQualityID() const override { return idle_.selectedProviderQualityID; }
+    const Observable<std::vector<TrailerPlaybackOptionDescriptor>>& providerQualities() const override
+    {
+        return live() ? coordinator_->providerQualities : idle_.providerQualities;
+    }
+    const Observable<std::optional<std::string>>& selectedProviderQualityID() const override
+    {
+        return live() ? coordinator_->selectedProviderQualityID : idle_.selectedProviderQualityID;
+    }
     const Observable<bool>& showsStatistics() const override { return live() ? coordinator_->showsStatistics : idle_.showsStatistics; }
 
     bool canRetry() const override { return live() && coordinator_->canRetry(); }
@@ -52,7 +57,10 @@ public:
     {
         with([&quality](MacPlaybackCoordinator& c) { c.selectVideoQuality(quality); });
     }
-    void selectProviderQuality(const std::string&) override {}
+    void selectProviderQuality(const std::string& id) override
+    {
+        with([&id](MacPlaybackCoordinator& c) { c.selectProviderQuality(id); });
+    }
     void nextEpisode() override { with([](MacPlaybackCoordinator& c) { c.nextEpisode(); }); }
     void setShowsStatistics(bool shows) override { with([shows](MacPlaybackCoordinator& c) { c.setShowsStatistics(shows); }); }
     void rendererBecameReady(const MacPlaybackDriving* player, bool wasAlreadyReady) override

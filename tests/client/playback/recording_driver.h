@@ -25,6 +25,8 @@ struct RecordingDriver final : MacPlaybackDriving {
     std::optional<MacPlaybackQuality> quality;
     std::vector<MacPlaybackQuality> qualities;
     MacPlaybackSelectionPreferences applied;
+    /// What the player reads as (default: no player).
+    MacPlaybackPlayerReading reading;
 
     void setEventHandler(EventHandler h) override { handler = std::move(h); }
     void load(const MacPreparedPlayback& prepared, bool isLive) override
@@ -50,6 +52,7 @@ struct RecordingDriver final : MacPlaybackDriving {
         co_return co_await Architecture::withContinuation<bool>(
             [this](Architecture::Continuation<bool> waiting) { waitingSeeks.push_back(std::move(waiting)); });
     }
+    MacPlaybackPlayerReading playerReading() const override { return reading; }
     void setStatisticsVisible(bool) override {}
     std::vector<MacPlaybackTrack> audioTracks() const override { return {}; }
     std::vector<MacPlaybackTrack> subtitleTracks() const override { return {}; }

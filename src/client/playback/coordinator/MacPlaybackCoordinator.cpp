@@ -43,8 +43,9 @@ Architecture::Task<void> sleepThenRun(std::shared_ptr<Architecture::Clock> clock
     }
 }
 
-Architecture::Task<void> runPreparation(MacPlaybackCoordinatorServices services, MacPlaybackRequest request,
-                                        boost::uuids::uuid owner,
+/// Runs a preparation (of a session, or of another video-site quality) and hands its answer or
+/// its error on.
+Architecture::Task<void> runPreparation(std::function<Architecture::Task<std::shared_ptr<MacPreparedPlayback>>()> start,
                                         std::function<void(std::shared_ptr<MacPreparedPlayback>)> arrived,
                                         std::function<void(std::exception_ptr)> failed)
 {
@@ -54,7 +55,7 @@ Architecture::Task<void> runPreparation(MacPlaybackCoordinatorServices services,
     std::shared_ptr<MacPreparedPlayback> prepared;
     std::exception_ptr error;
     try {
-        prepared = co_await services.prepare(std::move(request), owner);
+        prepared = co_await start();
     } catch (...) {
         error = std::current_exception();
     }
@@ -267,7 +268,7 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
     preparation_ = Architecture::spawn(
         runPreparation(
-            configuration_.services, next, *active,
+            [services = configuration_.services, next, owner = *active] { return services.prepare(next, owner); },
             [weak, session](std::shared_ptr<MacPreparedPlayback> prepared) {
                 const auto self = weak.lock();
                 if (!self || !self->isCurrent(session) || Architecture::isCurrentTaskCancelled()) {
@@ -291,6 +292,8 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
 void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback> prepared, std::uint64_t session)
 {
     source_ = std::move(prepared);
+    providerQualities.set(source_->providerOptions());
+    selectedProviderQualityID.set(source_->selectedProviderOptionID());
     isLocalPlayback.set(source_->isLocal());
     driver_ = configuration_.makeDriver();
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
@@ -353,6 +356,8 @@ void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
     subtitleTracks.set({});
     videoQualities.set({});
     selectedVideoQuality.set(std::nullopt);
+    providerQualities.set({});
+    selectedProviderQualityID.set(std::nullopt);
     pendingVideoQuality_.reset();
     isLocalPlayback.set(false);
     updateSleepDelay();
@@ -483,6 +488,72 @@ void MacPlaybackCoordinator::selectVideoQuality(const std::optional<MacPlaybackQ
     pendingVideoQuality_.reset();
     driver_->selectVideoQuality(quality);
     refreshTracks();
+    emitEvent("playback_quality_selected");
+}
+
+void MacPlaybackCoordinator::selectProviderQuality(const std::string& id)
+{
+    if (!validSession() || !sessionID_ || !source_ || selectedProviderQualityID.get() == id) {
+        return;
+    }
+    const auto& options = source_->providerOptions();
+    if (std::none_of(options.begin(), options.end(), [&](const auto& option) { return option.id == id; })) {
+        return;
+    }
+    const std::uint64_t session = *sessionID_;
+    const std::optional<double> position = recoveryPosition();
+    const MacPlaybackSelectionPreferences carried = currentSelection();
+    const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
+    preparation_.cancel();
+    preparation_ = Architecture::spawn(
+        runPreparation(
+            [services = configuration_.services, source = source_, id] {
+                return services.prepareTrailerQuality(source, id);
+            },
+            [weak, session, position, carried](std::shared_ptr<MacPreparedPlayback> prepared) {
+                const auto self = weak.lock();
+                if (!self || !self->isCurrent(session) || Architecture::isCurrentTaskCancelled() || !self->driver_) {
+                    prepared->retire();
+                    return;
+                }
+                self->swapInProviderQuality(std::move(prepared), position, carried);
+            },
+            [weak, session](std::exception_ptr error) {
+                const auto self = weak.lock();
+                if (!self || !self->isCurrent(session) || Architecture::isCurrentTaskCancelled() ||
+                    Architecture::isCancellation(error) || !self->request.get() || !self->owner_) {
+                    return;
+                }
+                // Playback goes on with the option it had.
+                self->configuration_.services.report(MacPlaybackIssue::classify(error), *self->request.get(),
+                                                     *self->owner_);
+            }),
+        &Architecture::mainExecutor());
+}
+
+void MacPlaybackCoordinator::swapInProviderQuality(std::shared_ptr<MacPreparedPlayback> prepared,
+                                                   std::optional<double> position,
+                                                   const MacPlaybackSelectionPreferences& carried)
+{
+    // The same driver and session go on with the other option from where the old one stood.
+    seekTask_.cancel();
+    seekTask_ = {};
+    isSeeking_ = false;
+    resumeTarget_ = position;
+    state.set(State::of(Kind::preparing));
+    hasObservedPlaybackAdvance_ = hasReportedFirstFrame_ = false;
+    progressObservationTime_.reset();
+    auto old = std::exchange(source_, std::move(prepared));
+    providerQualities.set(source_->providerOptions());
+    selectedProviderQualityID.set(source_->selectedProviderOptionID());
+    ++statisticsItemGeneration_;
+    driver_->load(*source_, request.get()->media.isLive());
+    driver_->apply(carried);
+    player.set(driver_);
+    old->retire();
+    if (sessionID_) {
+        scheduleStartupWatchdog(*sessionID_);
+    }
     emitEvent("playback_quality_selected");
 }
 

@@ -15,6 +15,7 @@
 #include "client/playback/MacPlaybackServices.h"
 #include "client/playback/StreamPlayerRecovery.h"
 #include "client/playback/statistics/StreamPlayerStatsExperience.h"
+#include "client/trailers/TrailerPlayback.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -108,6 +109,9 @@ public:
     Architecture::Observable<std::vector<MacPlaybackTrack>> subtitleTracks;
     Architecture::Observable<std::vector<MacPlaybackQuality>> videoQualities;
     Architecture::Observable<std::optional<MacPlaybackQuality>> selectedVideoQuality;
+    /// The options of a video-site trailer's source, and the one playing.
+    Architecture::Observable<std::vector<TrailerPlaybackOptionDescriptor>> providerQualities;
+    Architecture::Observable<std::optional<std::string>> selectedProviderQualityID;
     Architecture::Observable<MacPlaybackSelectionPreferences> selection;
     Architecture::Observable<bool> isLocalPlayback{false};
     Architecture::Observable<float> playbackRate{1.0F};
@@ -134,6 +138,9 @@ public:
     void selectAudio(const std::string& id);
     void selectSubtitle(const std::optional<std::string>& id);
     void selectVideoQuality(const std::optional<MacPlaybackQuality>& quality);
+    /// Plays a video-site trailer in another of its source's options, from where it stands; a
+    /// failed switch is reported and playback goes on as it was.
+    void selectProviderQuality(const std::string& id);
     void setShowsStatistics(bool shows);
     bool hasNextEpisode() const;
     void nextEpisode();
@@ -190,6 +197,8 @@ private:
     void scheduleLiveRecovery(const MacPlaybackIssue& issue);
     void scheduleRenewal(std::uint64_t session);
     void swapInRenewedSource(std::shared_ptr<MacPreparedPlayback> renewed);
+    void swapInProviderQuality(std::shared_ptr<MacPreparedPlayback> prepared, std::optional<double> position,
+                               const MacPlaybackSelectionPreferences& carried);
     void updateCheckpoint(double seconds);
     void recordCheckpoint();
     void emitEvent(const std::string& name) const;

@@ -90,6 +90,13 @@ struct PlaybackCoordinatorTest : ::testing::Test {
     UUID bob = boost::uuids::random_generator()();
     std::optional<UUID> active = alice;
     std::vector<HeldPreparation> preparations;
+    /// Video-site quality switches asked for: the source, the option and the held answer.
+    struct HeldSwitch {
+        std::shared_ptr<MacPreparedPlayback> source;
+        std::string optionID;
+        std::optional<Architecture::Continuation<std::shared_ptr<MacPreparedPlayback>>> waiting;
+    };
+    std::vector<HeldSwitch> switches;
     std::vector<std::pair<std::string, std::int64_t>> checkpoints; // identity, minute
     std::vector<std::string> events;
     std::vector<MacPlaybackIssue> reports;
@@ -111,6 +118,14 @@ struct PlaybackCoordinatorTest : ::testing::Test {
             co_return co_await Architecture::withContinuation<std::shared_ptr<MacPreparedPlayback>>(
                 [&](Architecture::Continuation<std::shared_ptr<MacPreparedPlayback>> answer) {
                     preparations.push_back({std::move(request), owner, std::move(answer)});
+                });
+        };
+        configuration.services.prepareTrailerQuality =
+            [this](std::shared_ptr<MacPreparedPlayback> source,
+                   std::string id) -> Architecture::Task<std::shared_ptr<MacPreparedPlayback>> {
+            co_return co_await Architecture::withContinuation<std::shared_ptr<MacPreparedPlayback>>(
+                [&](Architecture::Continuation<std::shared_ptr<MacPreparedPlayback>> answer) {
+                    switches.push_back({std::move(source), std::move(id), std::move(answer)});
                 });
         };
         configuration.services.checkpoint = [this](const MacPlaybackRequest& request, UUID, std::int64_t minute) {
@@ -148,6 +163,11 @@ struct PlaybackCoordinatorTest : ::testing::Test {
         for (auto& held : preparations) {
             if (held.waiting) {
                 held.refuse(Architecture::CancellationError());
+            }
+        }
+        for (auto& held : switches) {
+            if (held.waiting) {
+                std::exchange(held.waiting, std::nullopt)->resumeThrowing(Architecture::CancellationError());
             }
         }
         for (auto& driver : drivers) {
@@ -894,6 +914,251 @@ TEST_F(PlaybackCoordinatorTest, StatisticsCarryTheSessionsExperience)
     driver().send(Event{Event::StatisticsError{"coremedia", -12938, wallClock - 2s}});
     settle();
     EXPECT_EQ(coordinator->statistics.get().details->lastPlaybackErrorCode, -12938);
+}
+
+TEST_F(PlaybackCoordinatorTest, AVideoSiteTrailerSwitchesQualityInTheSameSessionFromWhereItStood)
+{
+    const auto source = [](const std::string& selected) {
+        std::vector<TrailerPlaybackOptionDescriptor> options;
+        for (const char* id : {"1080", "720", "360"}) {
+            options.emplace_back(id, std::string(id) + "p", VantrelNetwork::URL(std::string("https://video.invalid/") + id),
+                                 std::nullopt);
+        }
+        return MacPreparedPlayback::make(MacPreparedPlayback::Parameters{
+            .url = VantrelNetwork::URL("file:///media/" + selected + ".mp4"),
+            .providerOptions = std::move(options),
+            .selectedProviderOptionID = selected});
+    };
+    const MacPlaybackRequest trailer(MacPlaybackRequest::Media::providerTrailer("abc123"), "Trailer", std::nullopt,
+                                     std::nullopt, MacPlaybackRequest::StartBehavior::resume, std::nullopt);
+    coordinator->play(trailer, {});
+    settle();
+    const auto first = source("1080");
+    preparations.back().answer(first);
+    settle();
+    EXPECT_EQ(coordinator->providerQualities.get().size(), 3u);
+    EXPECT_EQ(coordinator->selectedProviderQualityID.get(), "1080");
+    playFromReady(30);
+    driver().applied.audio = MacPlaybackTrack{"audio:1", "German", "de"};
+
+    // The option in use, or one the source does not offer: nothing is prepared.
+    coordinator->selectProviderQuality("1080");
+    coordinator->selectProviderQuality("4320");
+    settle();
+    EXPECT_TRUE(switches.empty());
+
+    coordinator->selectProviderQuality("360");
+    settle();
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].source, first);
+    EXPECT_EQ(switches[0].optionID, "360");
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing)) << "plays on while the other option is prepared";
+    events.clear();
+    std::exchange(switches[0].waiting, std::nullopt)->resume(source("360"));
+    settle();
+    EXPECT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(driver().calls.back(), "load file:///media/360.mp4");
+    EXPECT_EQ(driver().applied.audio->language, "de");
+    EXPECT_TRUE(first->isRetired());
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::preparing));
+    EXPECT_EQ(coordinator->selectedProviderQualityID.get(), "360");
+    EXPECT_EQ(events, std::vector<std::string>{"playback_quality_selected"});
+    driver().seekResults = {true};
+    driver().send(Event{Event::Ready{}});
+    settle();
+    EXPECT_EQ(driver().calls[driver().calls.size() - 2], "seek 31");
+    driver().send(Event::Playing{true});
+    time(31);
+    time(32);
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+
+    // A failed switch is reported and the option in use stays.
+    coordinator->selectProviderQuality("720");
+    settle();
+    std::exchange(switches.back().waiting, std::nullopt)->resumeThrowing(MacPlaybackIssue::preparationFailed());
+    settle();
+    EXPECT_EQ(reports, std::vector<MacPlaybackIssue>{MacPlaybackIssue::preparationFailed()});
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+    EXPECT_EQ(coordinator->selectedProviderQualityID.get(), "360");
+
+    // A switch answering after the playback ended is withdrawn.
+    coordinator->selectProviderQuality("720");
+    settle();
+    coordinator->stop();
+    const auto late = source("720");
+    std::exchange(switches.back().waiting, std::nullopt)->resume(late);
+    settle();
+    EXPECT_TRUE(late->isRetired());
+    EXPECT_TRUE(coordinator->providerQualities.get().empty());
+    EXPECT_FALSE(coordinator->selectedProviderQualityID.get());
+}
+
+TEST_F(PlaybackCoordinatorTest, TheFirstFrameAndPlayingTogetherDisarmTheStartUpWatchdogInEitherOrder)
+{
+    struct Case {
+        const char* label;
+        bool firstFrameBeforePlaying;
+        bool firstFrameAfterPlaying;
+        bool timesOut;
+    };
+    for (const Case c : {Case{"first frame, then playing", true, false, false},
+                         Case{"playing, then first frame", false, true, false},
+                         Case{"playing without a picture", false, false, true}}) {
+        SCOPED_TRACE(c.label);
+        coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+        settle();
+        prepare();
+        driver().send(Event{Event::Ready{}});
+        settle();
+        if (c.firstFrameBeforePlaying) {
+            coordinator->rendererBecameReady(false);
+        }
+        driver().send(Event::Playing{true});
+        if (c.firstFrameAfterPlaying) {
+            coordinator->rendererBecameReady(false);
+        }
+        advance(12s); // the position never moves
+        EXPECT_EQ(state(), c.timesOut ? Coordinator::State::failed(MacPlaybackIssue::timedOut())
+                                      : Coordinator::State::of(Kind::playing));
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, TheLiveWatchdogFailsTwelveSecondsWithoutHalfASecondOfProgressButNeverWhilePaused)
+{
+    struct Case {
+        const char* label;
+        double movesAtSecondSeven; // added to the position at the seventh check
+        bool paused;
+        bool fails;
+    };
+    for (const Case c : {Case{"frozen", 0.0, false, true}, Case{"0.4 s", 0.4, false, true},
+                         Case{"0.5 s", 0.5, false, false}, Case{"frozen while paused", 0.0, true, false}}) {
+        SCOPED_TRACE(c.label);
+        reports.clear();
+        recoveryWaits.clear();
+        startPlaying(live(), 100);
+        if (c.paused) {
+            driver().send(Event::Playing{false});
+            ASSERT_EQ(state(), Coordinator::State::of(Kind::paused));
+        }
+        const double start = driver().time;
+        // One check a second; the first one takes the position the next twelve seconds are
+        // measured from.
+        bool failedEarly = false;
+        for (int second = 1; second <= 13; ++second) {
+            if (second == 7) {
+                driver().time = start + c.movesAtSecondSeven;
+            }
+            uptime += 1;
+            advance(1s);
+            if (second < 13) {
+                failedEarly = failedEarly || state().kind == Kind::failed;
+            }
+        }
+        EXPECT_FALSE(failedEarly);
+        if (c.fails) {
+            // A frozen channel fails and, since live failures can be retried, waits for its retry.
+            EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::playbackFailed()));
+            EXPECT_EQ(recoveryWaits.size(), 1u);
+        } else {
+            if (c.paused) {
+                uptime += 60;
+                advance(60s);
+            }
+            EXPECT_NE(state().kind, Kind::failed);
+            EXPECT_TRUE(reports.empty());
+        }
+        coordinator->stop();
+        for (auto& wait : std::exchange(heldRecoveryWaits, {})) {
+            wait.resume();
+        }
+        settle();
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, ALiveChannelThatPlayedAgainWaitsTheShortestAfterItsNextFailure)
+{
+    coordinator->play(live(), {});
+    settle();
+    for (int failure = 0; failure < 2; ++failure) {
+        preparations.back().refuse(MacPlaybackIssue::preparationFailed());
+        settle();
+        std::exchange(heldRecoveryWaits, {}).back().resume();
+        settle();
+    }
+    prepare();
+    playFromReady(100); // the position moves: the channel plays again
+    driver().send(Event{Event::Failed{MacPlaybackIssue::playbackFailed()}});
+    settle();
+    std::vector<double> seconds;
+    for (const auto wait : recoveryWaits) {
+        seconds.push_back(std::chrono::duration<double>(wait).count());
+    }
+    EXPECT_EQ(seconds, (std::vector<double>{2, 4, 2}));
+}
+
+TEST_F(PlaybackCoordinatorTest, ALiveRecoveryPastItsWaitDoesNothingAfterAnotherPlayOrAnAccountChange)
+{
+    for (const bool otherPlay : {true, false}) {
+        SCOPED_TRACE(otherPlay ? "another play" : "another account");
+        active = alice;
+        coordinator->play(live(), {});
+        settle();
+        preparations.back().refuse(MacPlaybackIssue::playbackFailed());
+        settle();
+        ASSERT_EQ(heldRecoveryWaits.size(), 1u);
+        if (otherPlay) {
+            coordinator->play(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), {});
+            settle();
+        } else {
+            active = bob;
+        }
+        const auto prepared = preparations.size();
+        std::exchange(heldRecoveryWaits, {}).back().resume();
+        settle();
+        EXPECT_EQ(preparations.size(), prepared);
+        EXPECT_EQ(count("live_tv_recovery_requested"), 0);
+        if (otherPlay) {
+            EXPECT_EQ(coordinator->request.get()->identity(), movie().identity());
+        }
+        coordinator->stop();
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, TheDiagnosticsMeasurePlaybackOnlyWhileTheApplicationIsActiveAndAwake)
+{
+    using Status = StreamPlayerDiagnosticSnapshot::Status;
+    const auto playingReading = [] {
+        MacPlaybackPlayerReading reading;
+        reading.timeControl = StreamPlayerPlaybackTimeControlStatus::playing;
+        reading.playerStatus = Status::ready;
+        reading.itemStatus = Status::ready;
+        reading.rate = 1;
+        return reading;
+    };
+    // The stall total is given once playback could be measured, which needs an active scene.
+    const auto measured = [this] {
+        return coordinator->statistics.get().details->totalStallDurationSeconds.has_value();
+    };
+    applicationActive = false;
+    startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 100);
+    driver().reading = playingReading();
+    time(102);
+    EXPECT_FALSE(measured()) << "application not active";
+
+    // Active, but the machine is going to sleep.
+    applicationActive = true;
+    sleepObserver->onSleep();
+    MacPlaybackStatistics stats = coordinator->statistics.get();
+    stats.elapsed = 103;
+    EXPECT_FALSE(coordinator->enrichedStatistics(stats).details->totalStallDurationSeconds) << "asleep";
+
+    sleepObserver->onWake();
+    settle();
+    prepare();
+    driver().reading = playingReading();
+    playFromReady(103);
+    EXPECT_TRUE(measured()) << "active and awake";
 }
 
 } // namespace
