@@ -69,6 +69,22 @@ std::filesystem::path hlsFolder(const std::string& name, const std::string& play
     return directory;
 }
 
+/// `seconds` of HLS (ffmpeg's test picture and a tone) in segments of `segmentSeconds`, each
+/// starting with a key frame: index.m3u8 and seg0.ts, seg1.ts, …, kept in the build tree as `name`.
+inline std::filesystem::path plainHLSFixture(const std::string& name, int seconds, int segmentSeconds)
+{
+    return hlsFolder(name, "index.m3u8", [=](const std::filesystem::path& scratch) {
+        const std::string length = std::to_string(seconds);
+        return std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+            "testsrc=duration=" + length + ":size=160x90:rate=10", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=" + length, "-c:v", "libx264", "-preset", "ultrafast", "-g",
+            std::to_string(segmentSeconds * 10), "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time",
+            std::to_string(segmentSeconds), "-hls_playlist_type", "vod", "-hls_segment_filename",
+            (scratch / "seg%d.ts").string(), (scratch / "index.m3u8").string()};
+    });
+}
+
 /// A two-second HLS stream (video and audio from ffmpeg's generators, half-second segments),
 /// made once and kept in the build tree.
 inline std::filesystem::path hlsFixture()

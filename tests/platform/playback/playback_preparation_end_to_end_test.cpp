@@ -10,10 +10,10 @@
 
 #include "platform/media_fixtures.h"
 #include "platform/mpv_play_to_end.h"
+#include "platform/playback/plain_get.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 #include <boost/uuid/string_generator.hpp>
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,21 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace PreparationTesting;
+using Testing::statusOfPlainGet;
 
 constexpr const char* movieText = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
 constexpr const char* streamToken = "e2e-secret-access-token";
 
 /// Three seconds of HLS in one-second segments.
-fs::path threeSecondFixture()
-{
-    return Testing::hlsFolder("hls-3s-1s", "index.m3u8", [](const fs::path& scratch) {
-        return std::vector<std::string>{
-            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=3:size=160x90:rate=10",
-            "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-g", "10",
-            "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod",
-            "-hls_segment_filename", (scratch / "seg%d.ts").string(), (scratch / "index.m3u8").string()};
-    });
-}
+fs::path threeSecondFixture() { return Testing::plainHLSFixture("hls-3s-1s", 3, 1); }
 
 std::string fixtureFileContents(const fs::path& file)
 {
@@ -49,20 +41,6 @@ std::string fixtureFileContents(const fs::path& file)
     return buffer.str();
 }
 
-long statusOfPlainGet(const std::string& url)
-{
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
-    long status = 0;
-    if (curl_easy_perform(easy) == CURLE_OK) {
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    }
-    curl_easy_cleanup(easy);
-    return status;
-}
 
 /// Serves the fixture's files under `prefix` only to requests that carry the token.
 std::vector<std::string> serveWithToken(PreparationHarness& harness, const fs::path& fixture, const std::string& prefix)

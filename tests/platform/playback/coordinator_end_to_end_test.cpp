@@ -1,0 +1,315 @@
+// The playback coordinator end to end: the real preparation against the loopback server, the
+// real stream proxy reporting to libmpv's driver, and a manual clock for the coordinator's own
+// waits (watchdogs, renewal), so only the player runs in real time. Movies are 70 s of HLS in
+// two-second segments served only with the signed-in user's token.
+
+#include "client/playback/preparation_harness.h"
+
+#include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "platform/media_fixtures.h"
+#include "platform/playback/StreamOutcomeFanout.h"
+#include "platform/playback/trailer_media_support.h"
+#include "platform/playback/plain_get.h"
+#include "platform/streaming/LoopbackStreamProxy.h"
+
+#include <boost/uuid/string_generator.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace Vantrel {
+namespace CoordinatorEndToEndTests {
+
+namespace fs = std::filesystem;
+using namespace PreparationTesting;
+using Testing::statusOfPlainGet;
+using State = MacPlaybackCoordinator::State;
+using Kind = State::Kind;
+
+constexpr const char* movieText = "5B1C2D3E-4F5A-4B6C-8D7E-9F0A1B2C3D4E";
+constexpr const char* showText = "6C2D3E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F";
+constexpr const char* episodeTexts[] = {"7D3E4F5A-6B7C-4D8E-9FA0-1B2C3D4E5F60",
+                                        "8E4F5A6B-7C8D-4E9F-A0B1-2C3D4E5F6071"};
+constexpr const char* streamToken = "coordinator-e2e-token";
+
+/// Seventy seconds of HLS in two-second segments (seg0.ts … seg34.ts).
+fs::path seventySecondFixture() { return Testing::plainHLSFixture("hls-70s-2s", 70, 2); }
+
+
+struct CoordinatorEndToEnd {
+    PreparationHarness harness;
+    /// Shared with the proxy's observer, which may report a request that ends after the test.
+    std::shared_ptr<StreamOutcomeFanout> outcomes = std::make_shared<StreamOutcomeFanout>();
+    std::shared_ptr<LoopbackStreamProxy> proxy;
+    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
+    /// Statuses the server answers for files by name instead of serving them.
+    std::shared_ptr<std::map<std::string, int>> refusals = std::make_shared<std::map<std::string, int>>();
+    std::shared_ptr<std::mutex> refusalsMutex = std::make_shared<std::mutex>();
+    std::vector<std::pair<std::string, std::int64_t>> checkpoints;
+    std::vector<std::string> events;
+    std::vector<MacPlaybackIssue> reports;
+    std::vector<Prepared> prepared;
+    int completions = 0;
+    std::shared_ptr<MacPlaybackCoordinator> coordinator;
+
+    CoordinatorEndToEnd()
+    {
+        harness.signIn(1, streamToken);
+        LoopbackStreamProxy::Configuration configuration;
+        configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
+            outcomes->publish(outcome);
+        };
+        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
+        StreamingAuthorizationURLProtocol::installProxyService(proxy);
+
+        MacPlaybackCoordinator::Configuration coordinated;
+        coordinated.services.activeOwner = [storage = harness.storage] { return storage->activeUserIDSnapshot(); };
+        coordinated.services.prepare = [this](MacPlaybackRequest request, boost::uuids::uuid owner) {
+            return keep(harness.preparation->prepare(std::move(request), owner));
+        };
+        coordinated.services.checkpoint = [this](const MacPlaybackRequest& request, boost::uuids::uuid,
+                                                 std::int64_t minute) {
+            checkpoints.emplace_back(request.identity(), minute);
+        };
+        coordinated.services.event = [this](const std::string& name, const MacPlaybackRequest&, boost::uuids::uuid) {
+            events.push_back(name);
+        };
+        coordinated.services.report = [this](const MacPlaybackIssue& issue, const MacPlaybackRequest&,
+                                             boost::uuids::uuid) { reports.push_back(issue); };
+        coordinated.services.now = [this] { return harness.wallNow; };
+        coordinated.automaticallyPresentsWindow = false;
+        coordinated.clock = clock;
+        coordinated.makeDriver = [outcomes = outcomes] {
+            auto options = TrailerMediaTesting::DriverHarness::options();
+            options.outcomes = outcomes.get();
+            return std::make_shared<MacAVPlayerDriver>(options);
+        };
+        coordinator = MacPlaybackCoordinator::make(std::move(coordinated));
+        coordinator->setOnCompletion([this](const MacPlaybackRequest&) { ++completions; });
+    }
+    ~CoordinatorEndToEnd()
+    {
+        coordinator->shutdown();
+        coordinator.reset();
+        harness.loop.runUntil([] { return false; }, 300ms); // the drivers' last reports
+        StreamingAuthorizationURLProtocol::installProxyService(nullptr);
+    }
+
+    Architecture::Task<Prepared> keep(Architecture::Task<Prepared> preparation)
+    {
+        Prepared made = co_await std::move(preparation);
+        prepared.push_back(made);
+        co_return made;
+    }
+
+    /// Serves the folder's files under `prefix` to requests with the token, and grants of
+    /// `lifetime` for `identifier` pointing at its `playlist`.
+    void serve(const fs::path& folder, const std::string& identifier, const std::string& prefix,
+               const std::string& playlist, std::chrono::seconds lifetime)
+    {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const std::string body = Testing::fileContents(entry.path());
+            const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
+            harness.server.onHandler("GET", prefix + name, [=, refusals = refusals, mutex = refusalsMutex](
+                                                               const Testing::RecordedRequest& request) {
+                if (request.header("Authorization") != std::string("Bearer ") + streamToken) {
+                    return ScriptedReply::withStatus(401);
+                }
+                {
+                    std::lock_guard lock(*mutex);
+                    if (const auto refused = refusals->find(name); refused != refusals->end()) {
+                        return ScriptedReply::withStatus(refused->second);
+                    }
+                }
+                ScriptedReply reply;
+                reply.body = body;
+                reply.contentType = type;
+                return reply;
+            });
+        }
+        const auto expiresAt =
+            std::chrono::duration_cast<std::chrono::seconds>((harness.wallNow + lifetime).time_since_epoch()).count();
+        harness.server.on("POST", "/api/streams/" + identifier + "/playback-sessions",
+                          ScriptedReply::json(R"({"playbackURL":"http://localhost:)" +
+                                              std::to_string(harness.server.port()) + prefix + playlist +
+                                              R"(","expiresAt":)" + std::to_string(expiresAt) + "}"));
+    }
+    static std::string moviePrefix() { return std::string("/api/movies/") + movieText + "/stream/"; }
+    static std::string movieIdentifier() { return std::string("movie:") + movieText; }
+    void serveMovie(std::chrono::seconds lifetime = 600s)
+    {
+        const fs::path fixture = seventySecondFixture();
+        ASSERT_FALSE(fixture.empty()) << "ffmpeg could not make the fixture";
+        serve(fixture, movieIdentifier(), moviePrefix(), "index.m3u8", lifetime);
+    }
+    void refuse(const std::string& file, int status)
+    {
+        std::lock_guard lock(*refusalsMutex);
+        (*refusals)[file] = status;
+    }
+    static MacPlaybackRequest movie(std::optional<std::int64_t> resumeMinute)
+    {
+        return MacPlaybackRequest::movie(boost::uuids::string_generator()(movieText), "Movie", resumeMinute, {},
+                                         std::nullopt, MacPlaybackRequest::StartBehavior::resume);
+    }
+    std::size_t grantRequests(const std::string& identifier)
+    {
+        return harness.server.count("POST", "/api/streams/" + identifier + "/playback-sessions");
+    }
+    bool waitFor(const std::function<bool()>& condition, std::chrono::seconds timeout = 60s)
+    {
+        return harness.loop.runUntil(condition, timeout);
+    }
+    bool waitForState(Kind kind, std::chrono::seconds timeout = 60s)
+    {
+        return waitFor([&] { return coordinator->state.get().kind == kind; }, timeout);
+    }
+    std::string stateText() const
+    {
+        const State& state = coordinator->state.get();
+        return state.issue ? state.issue->telemetryCode() : std::to_string(static_cast<int>(state.kind));
+    }
+    int count(const std::string& name) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), name));
+    }
+    /// The events of `names`, in the order they came.
+    std::vector<std::string> eventsAmong(const std::vector<std::string>& names) const
+    {
+        std::vector<std::string> kept;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(kept), [&](const std::string& name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        });
+        return kept;
+    }
+};
+
+TEST(CoordinatorEndToEnd, AMovieResumesAtItsMinuteHandsEachMinuteAndCompletesOnce)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    const std::string id = CoordinatorEndToEnd::movie(std::nullopt).identity();
+
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitForState(Kind::playing)) << e2e.stateText();
+    // The resume seek's landing is where the position is kept from (the player may play faster
+    // than real time without outputs, so later positions say little).
+    ASSERT_TRUE(e2e.coordinator->checkpoint());
+    EXPECT_NEAR(e2e.coordinator->checkpoint()->timeSeconds, 60.0, 1.5) << "landed at the saved minute";
+
+    ASSERT_TRUE(e2e.waitForState(Kind::completed)) << e2e.stateText();
+    EXPECT_EQ(e2e.checkpoints, (std::vector<std::pair<std::string, std::int64_t>>{{id, 1}, {id, 2}}));
+    EXPECT_EQ(e2e.completions, 1);
+    EXPECT_TRUE(e2e.reports.empty());
+    EXPECT_EQ(e2e.eventsAmong({"playback_preparation_started", "playback_resume_seek_succeeded", "playback_started",
+                               "playback_completed", "playback_recovery_requested"}),
+              (std::vector<std::string>{"playback_preparation_started", "playback_resume_seek_succeeded",
+                                        "playback_started", "playback_completed"}));
+    ASSERT_EQ(e2e.prepared.size(), 1u);
+    EXPECT_TRUE(e2e.prepared[0]->isRetired());
+    EXPECT_EQ(statusOfPlainGet(e2e.prepared[0]->playerURL().absoluteString()), 403);
+}
+
+TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsCompleted)
+{
+    struct Case {
+        const char* label;
+        const char* segment;
+        int status;
+        MacPlaybackIssue issue;
+        std::size_t grants; // the first preparation, and the automatic recovery's
+    };
+    const Case cases[] = {
+        // Sign-in is needed: no recovery.
+        {"401 mid-stream", "seg32.ts", 401, MacPlaybackIssue::authenticationRequired(), 1},
+        // A broken stream is recovered once from where it stood; the second break fails.
+        {"500 on the last segment", "seg34.ts", 500, MacPlaybackIssue::playbackFailed(), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoordinatorEndToEnd e2e;
+        e2e.serveMovie();
+        e2e.refuse(c.segment, c.status);
+        const std::string id = CoordinatorEndToEnd::movie(std::nullopt).identity();
+
+        e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+        ASSERT_TRUE(e2e.waitForState(Kind::failed, 90s)) << e2e.stateText();
+        EXPECT_EQ(e2e.coordinator->state.get(), State::failed(c.issue));
+        EXPECT_EQ(e2e.reports, std::vector<MacPlaybackIssue>{c.issue});
+        EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), c.grants);
+        EXPECT_EQ(e2e.count("playback_recovery_requested"), static_cast<int>(c.grants) - 1);
+        // The recovery resumed where the first attempt stood, not at the saved minute.
+        EXPECT_EQ(e2e.count("playback_resume_seek_succeeded"), static_cast<int>(c.grants));
+        EXPECT_EQ(e2e.completions, 0);
+        EXPECT_EQ(e2e.count("playback_completed"), 0);
+        EXPECT_EQ(e2e.checkpoints, (std::vector<std::pair<std::string, std::int64_t>>{{id, 1}})) << "no final minute";
+    }
+}
+
+TEST(CoordinatorEndToEnd, ARenewedGrantTakesOverThePlaybackAndTheOldAddressIsRefused)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie(40s); // renewed 30 s before it ends
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitForState(Kind::playing)) << e2e.stateText();
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->statistics.get().elapsed >= 61.5; }, 20s));
+    ASSERT_EQ(e2e.prepared.size(), 1u);
+    const std::string oldURL = e2e.prepared[0]->playerURL().absoluteString();
+    EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 1u);
+
+    e2e.clock->advance(10s);
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.prepared.size() == 2; }, 20s));
+    EXPECT_EQ(e2e.count("playback_session_renewal_requested"), 1);
+    EXPECT_NE(e2e.prepared[1]->playerURL().absoluteString(), oldURL);
+    EXPECT_TRUE(e2e.prepared[0]->isRetired());
+    EXPECT_EQ(statusOfPlainGet(oldURL), 403);
+
+    // The new source goes on from where the old one stood, to the end.
+    const double before = e2e.coordinator->statistics.get().elapsed;
+    ASSERT_TRUE(e2e.waitForState(Kind::completed)) << e2e.stateText();
+    EXPECT_GE(before, 61.0);
+    EXPECT_EQ(e2e.completions, 1);
+    EXPECT_EQ(e2e.count("playback_resume_seek_succeeded"), 2);
+    EXPECT_EQ(e2e.count("playback_recovery_requested"), 0);
+    EXPECT_TRUE(e2e.reports.empty());
+}
+
+TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLastOne)
+{
+    CoordinatorEndToEnd e2e;
+    const fs::path fixture = Testing::variantHLSFixture(); // 8 s, audio in English and German
+    ASSERT_FALSE(fixture.empty()) << "ffmpeg could not make the fixture";
+    std::vector<MacPlaybackRequest> episodes;
+    for (const char* episode : episodeTexts) {
+        const std::string prefix = std::string("/api/shows/") + showText + "/episodes/" + episode + "/stream/";
+        e2e.serve(fixture, std::string("episode:") + showText + ":" + episode, prefix, "master.m3u8", 600s);
+        episodes.push_back(MacPlaybackRequest::episode(boost::uuids::string_generator()(showText),
+                                                       boost::uuids::string_generator()(episode), "Episode",
+                                                       std::nullopt, std::nullopt,
+                                                       MacPlaybackRequest::StartBehavior::resume));
+    }
+
+    e2e.coordinator->play(episodes[0], {episodes[1]});
+    ASSERT_TRUE(e2e.waitForState(Kind::playing)) << e2e.stateText();
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->audioTracks.get().size() == 2; }, 20s));
+    const MacPlaybackTrack german = e2e.coordinator->audioTracks.get()[1];
+    ASSERT_EQ(german.language, "de");
+    e2e.coordinator->selectAudio(german.id);
+    EXPECT_EQ(e2e.coordinator->selection.get().audio, german);
+
+    ASSERT_TRUE(e2e.waitFor([&] {
+        return e2e.coordinator->request.get() && e2e.coordinator->request.get()->identity() == episodes[1].identity() &&
+               e2e.coordinator->state.get().kind == Kind::playing;
+    })) << e2e.stateText();
+    EXPECT_EQ(e2e.count("playback_completed"), 1);
+    EXPECT_EQ(e2e.completions, 0) << "the next episode plays instead";
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->selection.get().audio.has_value(); }, 10s));
+    EXPECT_EQ(e2e.coordinator->selection.get().audio->language, "de");
+    e2e.coordinator->stop();
+}
+
+} // namespace CoordinatorEndToEndTests
+} // namespace Vantrel
