@@ -52,6 +52,12 @@ std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(
         }
         return driver;
     };
+    // The diagnostics measure playback only while the application is active; without a window
+    // nothing says otherwise.
+    configuration.isApplicationActive = [weakPresentation] {
+        const auto held = weakPresentation.lock();
+        return !held || held->isApplicationActive();
+    };
     configuration.observeSystemSleep = [](std::function<void()> onSleep, std::function<void()> onWake) {
         return std::make_shared<LinuxPlaybackSleepObserver>(std::move(onSleep), std::move(onWake));
     };
