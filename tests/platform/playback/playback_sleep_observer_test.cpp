@@ -1,11 +1,15 @@
 #include "platform/playback/LinuxPlaybackSleepObserver.h"
 
+#include "architecture/core/ManualClock.h"
 #include "architecture/runtime/Executor.h"
+#include "client/playback/MacPreparedPlayback.h"
+#include "client/playback/recording_driver.h"
 #include "platform/private_session_bus.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
+#include <boost/uuid/random_generator.hpp>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -144,6 +148,92 @@ void sleepAndWakeOnTheFakeBus()
     login.prepareForSleep(true);
     loop.runUntil([] { return false; }, 200ms);
     EXPECT_EQ(seen.size(), 2u) << "nothing is called after stop";
+}
+
+/// The application's coordinator over the observer: the minute is handed on while logind still
+/// waits, and the playback starts again after wake.
+void coordinatorSavesBeforeTheMachineSleeps()
+{
+    const Testing::ScopedEnvironmentVariable systemBus("DBUS_SYSTEM_BUS_ADDRESS",
+                                                       std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+    using Event = MacPlaybackDriverEvent;
+    using Kind = MacPlaybackCoordinator::State::Kind;
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    FakeLogin login;
+    const auto owner = boost::uuids::random_generator()();
+    std::vector<std::string> checkpoints; // "<minute> (held)" or "<minute> (not held)"
+    std::vector<std::shared_ptr<Testing::RecordingDriver>> drivers;
+    std::shared_ptr<LinuxPlaybackSleepObserver> observer;
+    int preparations = 0;
+
+    MacPlaybackCoordinator::Configuration configuration;
+    configuration.services.activeOwner = [&] { return std::optional(owner); };
+    configuration.services.prepare = [&](MacPlaybackRequest,
+                                         boost::uuids::uuid) -> Architecture::Task<std::shared_ptr<MacPreparedPlayback>> {
+        ++preparations;
+        co_return MacPreparedPlayback::make({.url = VantrelNetwork::URL("file:///media/movie.mp4")});
+    };
+    configuration.services.checkpoint = [&](const MacPlaybackRequest&, boost::uuids::uuid, std::int64_t minute) {
+        checkpoints.push_back(std::to_string(minute) + (login.isHeld(0) ? " (held)" : " (not held)"));
+    };
+    configuration.clock = std::make_shared<Architecture::ManualClock>();
+    configuration.makeDriver = [&] {
+        drivers.push_back(std::make_shared<Testing::RecordingDriver>());
+        return drivers.back();
+    };
+    configuration.observeSystemSleep = [&](std::function<void()> onSleep, std::function<void()> onWake) {
+        observer = std::make_shared<LinuxPlaybackSleepObserver>(std::move(onSleep), std::move(onWake));
+        return observer;
+    };
+    const auto coordinator = MacPlaybackCoordinator::make(std::move(configuration));
+    const auto settle = [&] { loop.runUntil([] { return false; }, 50ms); };
+    const auto time = [&](double at) {
+        MacPlaybackStatistics stats;
+        stats.elapsed = at;
+        stats.duration = 3600;
+        drivers.back()->time = at;
+        drivers.back()->send(Event{Event::Time{stats}});
+        settle();
+    };
+
+    coordinator->play(MacPlaybackRequest::movie(boost::uuids::random_generator()(), "Movie", std::nullopt, {},
+                                                std::nullopt, MacPlaybackRequest::StartBehavior::restart),
+                      {});
+    settle();
+    observer->settle();
+    ASSERT_TRUE(login.isHeld(0)) << "a session holds sleep";
+    ASSERT_EQ(drivers.size(), 1u);
+    drivers.back()->send(Event{Event::Ready{}});
+    settle();
+    drivers.back()->send(Event::Playing{true});
+    time(100);
+    time(101);
+    ASSERT_EQ(checkpoints, std::vector<std::string>{"1 (held)"});
+
+    // Two minutes on, not handed yet: sleep hands it while logind still waits.
+    drivers.back()->send(Event{Event::Jumped{185}});
+    login.prepareForSleep(true);
+    ASSERT_TRUE(loop.runUntil([&] { return !login.isHeld(0); }, 20s));
+    EXPECT_EQ(checkpoints, (std::vector<std::string>{"1 (held)", "3 (held)"}));
+    EXPECT_EQ(coordinator->state.get(), MacPlaybackCoordinator::State::of(Kind::paused));
+    EXPECT_EQ(drivers.back()->calls.back(), "pause");
+
+    login.prepareForSleep(false);
+    ASSERT_TRUE(loop.runUntil([&] { return preparations == 2 && drivers.size() == 2; }, 20s)) << "started again";
+    ASSERT_TRUE(loop.runUntil([&] { return observer->holdsInhibitor(); }, 20s)) << "held again after wake";
+    EXPECT_TRUE(login.isHeld(1));
+    coordinator->shutdown();
+    EXPECT_TRUE(loop.runUntil([&] { return !login.isHeld(1); }, 20s)) << "let go when playback ends for good";
+}
+
+TEST(LinuxPlaybackSleepObserver, TheCoordinatorHandsItsMinuteBeforeTheMachineMaySleep)
+{
+    if (Testing::onPrivateSessionBus(marker)) {
+        coordinatorSavesBeforeTheMachineSleeps();
+    } else {
+        Testing::runCurrentTestOnPrivateSessionBus(marker);
+    }
 }
 
 TEST(LinuxPlaybackSleepObserver, HoldsSleepWhileAskedAndLetsGoOnceTheSleepHandlerRan)
