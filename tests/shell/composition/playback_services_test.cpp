@@ -6,6 +6,9 @@
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPreparedPlayback.h"
+#include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "client/playback/recording_driver.h"
+#include "client/telemetry/ProductionSessionTelemetryReporter.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "shell/composition/composition_world.h"
@@ -130,6 +133,61 @@ TEST(PlaybackServicesTest, EventsGoOutOnlyForTheSignedInOwner)
     // A report still goes out for the owner it names.
     w.services->report(MacPlaybackIssue::timedOut(), movie, member);
     EXPECT_EQ(w.errors->submitted().size(), 1U);
+}
+
+/// The composition's own telemetry reporter, not a recording one: a coordinated playback leaves
+/// its events in the stored queue in the order they happened.
+TEST(PlaybackServicesTest, ACoordinatedPlaybackLeavesItsEventsInTheTelemetryQueueInOrder)
+{
+    using Event = MacPlaybackDriverEvent;
+    World world;
+    AppEnvironment environment = world.bootstrap();
+    world.run(environment.sessionStorage->setSession(memberSession(member)));
+    const auto reporter = std::dynamic_pointer_cast<ProductionSessionTelemetryReporter>(
+        environment.container.resolve<SessionTelemetryReporterKey>());
+    ASSERT_NE(reporter, nullptr);
+    // The member's session begins as at sign-in, before anything plays.
+    world.run(reporter->activeIdentityDidChange());
+    world.run(reporter->waitForSubmissions());
+
+    MacPlaybackCoordinator::Configuration configuration;
+    configuration.services = livePlaybackServices(environment);
+    // A local source, so no grant is asked for.
+    configuration.services.prepare = [](MacPlaybackRequest, UUID) -> Architecture::Task<MacPlaybackServices::Prepared> {
+        co_return MacPreparedPlayback::make({.url = VantrelNetwork::URL("file:///media/movie.mp4"), .isLocal = true});
+    };
+    configuration.automaticallyPresentsWindow = false;
+    std::shared_ptr<Testing::RecordingDriver> driver;
+    configuration.makeDriver = [&] { return driver = std::make_shared<Testing::RecordingDriver>(); };
+    const auto coordinator = MacPlaybackCoordinator::make(std::move(configuration));
+    const auto time = [&](double at) {
+        MacPlaybackStatistics stats;
+        stats.elapsed = at;
+        stats.duration = 61;
+        driver->send(Event{Event::Time{stats}});
+    };
+
+    coordinator->play(movie, {});
+    ASSERT_TRUE(world.loop.runUntil([&] { return driver != nullptr; }, std::chrono::seconds(10)));
+    driver->send(Event{Event::Ready{}});
+    world.loop.runUntilIdle();
+    driver->send(Event::Playing{true});
+    time(0);
+    time(1);
+    driver->send(Event{Event::Completed{}});
+    world.loop.runUntilIdle();
+    coordinator->shutdown();
+
+    world.run(reporter->waitForSubmissions());
+    std::vector<std::string> names;
+    for (const auto& queued : world.run(reporter->queuedEvents())) {
+        if (queued.event.name().starts_with("playback_")) {
+            names.push_back(queued.event.name());
+            EXPECT_EQ(queued.ownerUserID, member);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"playback_preparation_started", "playback_started",
+                                               "playback_completed"}));
 }
 
 TEST(PlaybackServicesTest, ReportsNameTheIssueTheContentAndTheOwner)
