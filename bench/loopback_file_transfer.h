@@ -2,7 +2,8 @@
 
 // What the file transfer benchmarks share: a generated file served whole by one loopback server
 // (an entity tag, no ranges), the folder the fetched copies go to, and the reference, `curl -s -o`
-// of the same file into that folder.
+// of the same file into that folder (optionally followed by an fsync of the copy, for code that
+// promises the file is on disk when it says the transfer is complete).
 
 #include "client/support/SHA256.h"
 
@@ -12,11 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -69,8 +72,10 @@ inline std::filesystem::path benchFolder(const char* name)
     return path;
 }
 
-/// The reference: each iteration runs `curl -s -o` of the server's file into `folder`.
-inline void curlFetch(benchmark::State& state, const LoopbackFileServer& server, const std::filesystem::path& folder)
+/// The reference: each iteration runs `curl -s -o` of the server's file into `folder`; with
+/// `flushed`, the copy is then fsynced inside the timed iteration.
+inline void curlFetch(benchmark::State& state, const LoopbackFileServer& server, const std::filesystem::path& folder,
+                      bool flushed = false)
 {
     const std::string target = (folder / "curl.download").string();
     const std::string url = server.url();
@@ -85,6 +90,15 @@ inline void curlFetch(benchmark::State& state, const LoopbackFileServer& server,
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("curl failed");
+        }
+        if (flushed) {
+            const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                state.SkipWithError("the copy could not be flushed");
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
     }
     std::filesystem::remove(target);

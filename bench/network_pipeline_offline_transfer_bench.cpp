@@ -2,6 +2,10 @@
 // staging folder and by `curl -s -o` into the same folder. Both write every byte to disk; the
 // session also writes its record and its completion. Goal: the session at least 0.9x curl's
 // throughput (its time at most 1.11x curl's). Bytes per second are reported for each.
+// The session flushes the finished file to disk before it records the completion (a completion
+// that survives a power cut must not name a file whose bytes did not), which `curl -o` never
+// does, so the same curl followed by an fsync of its copy is reported beside it: that ratio is
+// the session's own cost.
 
 #include "architecture/runtime/BlockingWait.h"
 #include "client/networking/OfflineDownloadSession.h"
@@ -56,9 +60,15 @@ void CurlCommand(benchmark::State& state)
 }
 BENCHMARK(CurlCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+void CurlCommandThenFsync(benchmark::State& state)
+{
+    BenchSupport::curlFetch(state, fileServer(), stagingFolder(), true);
+}
+BENCHMARK(CurlCommandThenFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithRatios(argc, argv, {{"SessionFetch", "CurlCommand", 1.0 / 0.9}});
+    return BenchSupport::runWithRatios(argc, argv, {{"SessionFetch", "CurlCommand", 1.0 / 0.9}, {"SessionFetch", "CurlCommandThenFsync", std::nullopt}});
 }

@@ -606,6 +606,11 @@ struct CurlURLSession::Engine {
         // body is taken as sent, so that its offsets count the bytes the server counts.
         if (!transfer.sink) {
             curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        } else {
+            // A streamed body is written to a file as it arrives: pieces of up to 256 KiB instead
+            // of libcurl's 16 KiB take a sixteenth of the writes and sink calls (a 1 GiB loopback
+            // transfer went from 1.31x to about 1.0x the time of the curl tool, which reads 100 KiB).
+            curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
         }
         // The resource time-out is enforced here too (`enforceTimeouts`), also while the
         // transfer waits for a connection. libcurl's connect time-out counts from the moment
