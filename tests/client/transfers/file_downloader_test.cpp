@@ -388,6 +388,21 @@ TEST_F(FileDownloaderTest, EndingsOfACallAndTheirLines)
     const auto replaced = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.starts_with("downloader_replaced_existing_destination"); });
     ASSERT_NE(replaced, all.end());
     EXPECT_TRUE(std::next(replaced)->starts_with("downloader_move_complete"));
+
+    // A size that cannot be read (the placed file taken away at once) is logged as "-".
+    auto removing = environment();
+    removing.diagnostics = [this, sink = lines.sink()](const std::string& line) {
+        sink(line);
+        if (line.starts_with("downloader_replaced_existing_destination")) {
+            std::filesystem::remove(folder.path() / "downloads" / "Accounts" / "a" / "Movie.mp4");
+        }
+    };
+    downloader = Downloader::overOfflineSession(session, {}, {}, removing);
+    EXPECT_EQ(fetch(fixture.url(), std::nullopt).fileSize, std::nullopt);
+    const auto after = lines.lines();
+    const auto complete = std::find_if(after.rbegin(), after.rend(), [](const std::string& l) { return l.starts_with("downloader_move_complete"); });
+    ASSERT_NE(complete, after.rend());
+    EXPECT_TRUE(complete->ends_with(" fileSize=-")) << *complete;
 }
 
 TEST_F(FileDownloaderTest, EveryEndOfAnAttemptReleasesItsClaimAndARefusalTouchesNoFile)
