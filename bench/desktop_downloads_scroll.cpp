@@ -10,6 +10,7 @@
 #include "client/usecases/DownloadsUseCase.h"
 #include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/downloads/DownloadsScreen.h"
+#include "desktop/runtime/QtMainExecutor.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -24,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,14 +92,25 @@ ShownPage showPage(bool downloadsPage)
                           .scope([] { return std::make_shared<Vantrel::DownloadsViewModel>(false); });
         shown.screen = std::make_unique<Vantrel::Desktop::DownloadsScreen>(shown.model, Vantrel::Desktop::ModelOwnership::owned,
                                                                            Vantrel::Desktop::DownloadsScreen::Inputs{});
-        shown.view->setInitialProperties({{"screen", QVariant::fromValue<QObject*>(shown.screen.get())}});
-        shown.view->setSource(Vantrel::Desktop::downloadsPageURL);
+        shown.view->setInitialProperties({{"screen", QVariant::fromValue<QObject*>(shown.screen.get())},
+                                          {"pageUrl", Vantrel::Desktop::downloadsPageURL}});
+        shown.view->setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/PageHost.qml")));
     } else {
         shown.view->setInitialProperties({{"assetFolder", QUrl::fromLocalFile(assetFolder->path())}});
         shown.view->setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/PlainList.qml")));
     }
+    for (const QQmlError& error : shown.view->errors()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+    }
+    if (shown.view->status() != QQuickView::Ready) {
+        std::fprintf(stderr, "the page did not load\n");
+        std::exit(1);
+    }
     shown.view->resize(1200, 800);
     shown.view->show();
+    if (downloadsPage) {
+        shown.view->rootObject()->setProperty("ready", true);
+    }
     while (downloadsPage && shown.model->downloads.get().size() < 1000) {
         QCoreApplication::processEvents();
     }
@@ -143,6 +157,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication application(argc, argv);
+    // The model loads through main-executor tasks, which run from Qt's event loop.
+    static auto* const executor = new Vantrel::Desktop::QtMainExecutor;
+    Architecture::ScopedMainExecutor installed(*executor);
     QTemporaryDir folder;
     assetFolder = &folder;
     for (int index = 0; index < 40; ++index) {

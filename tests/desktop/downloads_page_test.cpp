@@ -594,6 +594,28 @@ TEST(DownloadsPageTest, TheListBuildsRowsAsTheyComeIntoViewAndRefreshesUnlessLoa
     EXPECT_EQ(page.item("mac.downloads.row.a29"), nullptr) << "not built before it comes into view";
     EXPECT_TRUE(page.shows("mac.downloads.scrollBar")) << "a long list can be scrolled";
     page.harness.grab(QStringLiteral("downloads-list"));
+
+    // Cards scrolled out serve those scrolled in: each shows its own download, and a menu left
+    // open on a card does not come back on another one. (The list keeps its current item, the
+    // first, out of the pool.)
+    QQuickItem* first = page.item("mac.downloads.row.a2");
+    QMetaObject::invokeMethod(first, "openMenu");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return first->property("contextMenu").value<QObject*>()->property("visible").toBool(); }));
+    QQuickItem* list = page.item("mac.downloads.list");
+    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+    page.settle();
+    ASSERT_NE(page.item("mac.downloads.row.a29"), nullptr);
+    EXPECT_EQ(page.text("mac.downloads.title.a29"), QStringLiteral("Movie 29"));
+    for (int index = 20; index < 30; ++index) {
+        const QString id = QString::number(index);
+        if (QQuickItem* card = page.item("mac.downloads.row.a" + id); card && card->isVisible()) {
+            EXPECT_EQ(page.text("mac.downloads.title.a" + id), "Movie " + id);
+            EXPECT_FALSE(card->property("contextMenu").value<QObject*>()->property("visible").toBool()) << index;
+        }
+    }
+    list->setProperty("contentY", 0.0);
+    page.settle();
+
     QQuickItem* refresh = page.item("mac.downloads.refresh");
     ASSERT_NE(refresh, nullptr);
     EXPECT_TRUE(refresh->property("available").toBool());

@@ -28,6 +28,12 @@ FocusScope {
     function openMenu(): void {
         menu.popup(row, 16, row.height / 2);
     }
+    /// Before the list keeps the card for another download: no menu or selection carries over.
+    function release(): void {
+        menu.close();
+        titleText.deselect();
+        subtitleText.deselect();
+    }
 
     objectName: "mac.downloads.row." + row.downloadId
     activeFocusOnTab: true
@@ -119,6 +125,7 @@ FocusScope {
             spacing: 8
 
             TextEdit {
+                id: titleText
                 objectName: "mac.downloads.title." + row.downloadId
                 Layout.fillWidth: true
                 text: row.card.title ?? ""
@@ -133,6 +140,7 @@ FocusScope {
                 selectionColor: row.palette.highlight
             }
             TextEdit {
+                id: subtitleText
                 objectName: "mac.downloads.subtitle." + row.downloadId
                 visible: text !== ""
                 Layout.fillWidth: true

@@ -38,6 +38,10 @@ Item {
             spacing: 12
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: false
+            // Sections scrolled out are kept for those scrolled in (their values come from the
+            // section row; a card holds no state but its menu and selection, which it drops):
+            // making each card anew was four fifths of a scroll step's time.
+            reuseItems: true
             // Shown only while there is something to scroll (never over an empty page).
             ScrollBar.vertical: ScrollBar {
                 objectName: "mac.downloads.scrollBar"

@@ -18,6 +18,9 @@ Item {
     signal deleteRequested(string downloadId)
     signal deleteGroupRequested(string groupId)
 
+    /// The lazy list keeps cards scrolled out of view for the sections scrolled in.
+    ListView.onPooled: row.release()
+
     implicitWidth: section.isGroup ? group.implicitWidth : row.implicitWidth
     implicitHeight: section.isGroup ? group.implicitHeight : row.implicitHeight
 
