@@ -82,6 +82,16 @@ inline fs::path seventySecondStream()
     });
 }
 
+/// `seconds` of test pattern in one MP4 file, "movie.mp4" in the fixture folder `name`.
+inline fs::path testPatternMovie(const std::string& name, int seconds)
+{
+    return Testing::hlsFolder(name, "movie.mp4", [seconds](const fs::path& scratch) {
+        return std::vector<std::string>{"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                                        "testsrc=duration=" + std::to_string(seconds) + ":size=160x90:rate=10", "-c:v",
+                                        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", (scratch / "movie.mp4").string()};
+    });
+}
+
 inline std::string playedFileContents(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);

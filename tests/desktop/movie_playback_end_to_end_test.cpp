@@ -13,14 +13,7 @@ using namespace Vantrel::EndToEndTesting;
 namespace fs = std::filesystem;
 
 /// A downloaded copy: the same seventy seconds in one file.
-fs::path downloadedCopy()
-{
-    return Testing::hlsFolder("file-70s", "movie.mp4", [](const fs::path& scratch) {
-        return std::vector<std::string>{
-            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=70:size=160x90:rate=10",
-            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", (scratch / "movie.mp4").string()};
-    });
-}
+fs::path downloadedCopy() { return testPatternMovie("file-70s", 70); }
 
 TEST(MoviePlaybackEndToEnd, APosterLeadsToItsPageAndResumeRestartAndTheDownloadedCopyPlayWhatTheUserMeant)
 {
