@@ -4,6 +4,7 @@
 #include "client/presentation/detail/MovieDetailViewModel.h"
 #include "client/detail/detail_downloads_support.h"
 #include "client/detail/detail_remote_support.h"
+#include "client/reporting/ErrorReporting.h"
 
 
 #include <gtest/gtest.h>
@@ -74,6 +75,64 @@ TEST(MovieDetailDownloadsTest, AStandingDownloadIsReusedAndAnyOtherOpensTheSheet
             EXPECT_EQ(*world.model->downloadState, std::nullopt);
         }
     }
+}
+
+/// The world's repository, noting the error-report operation each options fetch runs under.
+class OperationNotingRepository final : public DownloadsRepository {
+public:
+    explicit OperationNotingRepository(std::shared_ptr<DownloadsRepository> inner) : inner_(std::move(inner)) {}
+    std::vector<std::optional<boost::uuids::uuid>> operations;
+
+    Architecture::Task<DownloadOptionSet> fetchOptions(MediaDownloadAsset asset) override
+    {
+        operations.push_back(ClientErrorOperation::currentID());
+        return inner_->fetchOptions(std::move(asset));
+    }
+    Architecture::Task<DownloadPreparationJob> createMovieJob(boost::uuids::uuid movieID, DownloadSelection selection) override
+    {
+        return inner_->createMovieJob(movieID, std::move(selection));
+    }
+    Architecture::Task<DownloadPreparationJob> createEpisodeJob(boost::uuids::uuid showID, boost::uuids::uuid episodeID,
+                                                                DownloadSelection selection) override
+    {
+        return inner_->createEpisodeJob(showID, episodeID, std::move(selection));
+    }
+    Architecture::Task<DownloadBatch> createSeasonJobs(boost::uuids::uuid showID, std::int64_t seasonNumber,
+                                                       std::vector<SeasonDownloadEpisodeSelection> selections) override
+    {
+        return inner_->createSeasonJobs(showID, seasonNumber, std::move(selections));
+    }
+    Architecture::Task<DownloadPreparationJob> fetchJob(std::string jobID) override { return inner_->fetchJob(std::move(jobID)); }
+    Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler) override
+    {
+        return inner_->downloadFile(std::move(download), std::move(progressHandler));
+    }
+    Architecture::Task<void> cancelJob(std::string jobID) override { return inner_->cancelJob(std::move(jobID)); }
+
+private:
+    std::shared_ptr<DownloadsRepository> inner_;
+};
+
+TEST(MovieDetailDownloadsTest, EachOptionsFetchRunsUnderAnErrorReportOperationOfItsOwn)
+{
+    MovieDownloadWorld world;
+    auto noting = std::make_shared<OperationNotingRepository>(world.repository());
+    DownloadsUseCase::Dependencies dependencies;
+    dependencies.repository = noting;
+    dependencies.catalogRepository = world.catalog;
+    dependencies.logger = world.logger;
+    world.model = world.dependencies([&](Architecture::DependencyValues& values) {
+                           DetailTesting::setRemoteDetailUseCases(values, world.api.authenticatedClient(), accountA, world.logger);
+                           values.set<DownloadsUseCaseKey>(std::make_shared<DownloadsUseCase>(dependencies));
+                       })
+                      .scope([&] { return std::make_shared<MovieDetailViewModel>(movieID, false, std::string("en-US"), false, world.jitterSource()); });
+    world.send(MovieDetailAction::downloadTapped());
+    world.send(MovieDetailAction::downloadSelectionDismissed());
+    world.send(MovieDetailAction::downloadTapped());
+    ASSERT_EQ(noting->operations.size(), 2u);
+    ASSERT_TRUE(noting->operations[0] && noting->operations[1]);
+    EXPECT_NE(*noting->operations[0], *noting->operations[1]);
+    EXPECT_EQ(ClientErrorOperation::currentID(), std::nullopt);
 }
 
 TEST(MovieDetailDownloadsTest, ASubmissionMakesOneJobFollowedWhileVisibleAndOtherKindsAreIgnored)
