@@ -76,6 +76,7 @@ TEST(HomeFallback, AppliesSectionsInRowOrderWhateverOrderTheyFinishIn)
     std::vector<Architecture::Subscription> watching;
     watching.push_back(h.model->trendingMovies.observe([&](const auto&) { applied.push_back("trending"); }));
     watching.push_back(h.model->continueWatching.observe([&](const auto&) { applied.push_back("continueWatching"); }));
+    watching.push_back(h.model->recentMovies.observe([&](const auto&) { applied.push_back("recentMovies"); }));
     watching.push_back(h.model->watchlist.observe([&](const auto&) { applied.push_back("watchlist"); }));
     watching.push_back(h.model->showWatchlist.observe([&](const auto&) { applied.push_back("showWatchlist"); }));
     watching.push_back(h.model->recommendedMovies.observe([&](const auto&) { applied.push_back("recommendedMovies"); }));
@@ -84,21 +85,24 @@ TEST(HomeFallback, AppliesSectionsInRowOrderWhateverOrderTheyFinishIn)
     ASSERT_TRUE(h.allSectionsAsked());
 
     h.release("recommendedShows", showRecommendations({recommendedShow(1, 7)}));
+    h.release("recent", moviePage(movieItems({3})));
     h.release("showWatchlist", std::vector<ShowWatchlistItem>{showWatchlistEntry(5)});
     h.release("watchlist", std::vector<WatchlistItem>{watchlistEntry(4)});
-    h.release("continueWatching", std::vector<UnifiedContinueWatchingItem>{continueWatchingMovie(2)});
     h.release("recommendedMovies", movieRecommendations({recommendedMovie(1, 6)}));
-    EXPECT_TRUE(applied.empty()) << "nothing before trending";
+    h.quiesce();
+    EXPECT_TRUE(applied.empty()) << "nothing before trending, recent movies included";
     h.release("trending", moviePage(movieItems({1})));
     // The sections come back through the pool, which a loaded machine can hold up for longer
     // than the harness's quiet rounds.
-    ASSERT_TRUE(h.until([&] { return applied.size() >= 2; }));
+    ASSERT_TRUE(h.until([&] { return !applied.empty(); }));
     h.quiesce();
-    EXPECT_EQ(applied, (std::vector<std::string>{"trending", "continueWatching"})) << "waits for recent movies";
-    h.release("recent", moviePage(movieItems({3})));
+    EXPECT_EQ(applied, std::vector<std::string>{"trending"}) << "recent movies wait for continue watching";
+    EXPECT_TRUE(*h.model->isLoadingRecentMovies) << "until its row is applied";
+    h.release("continueWatching", std::vector<UnifiedContinueWatchingItem>{continueWatchingMovie(2)});
     ASSERT_TRUE(h.until([&] { return load.isFinished(); }));
-    EXPECT_EQ(applied, (std::vector<std::string>{"trending", "continueWatching", "watchlist", "showWatchlist",
-                                                 "recommendedMovies", "recommendedShows"}));
+    EXPECT_EQ(applied, (std::vector<std::string>{"trending", "continueWatching", "recentMovies", "watchlist",
+                                                 "showWatchlist", "recommendedMovies", "recommendedShows"}));
+    EXPECT_FALSE(*h.model->isLoadingRecentMovies);
 }
 
 TEST(HomeFallback, TrendingFailureStopsTheRest)
@@ -113,8 +117,9 @@ TEST(HomeFallback, TrendingFailureStopsTheRest)
     ASSERT_TRUE(h.until([&] { return load.isFinished(); }));
     EXPECT_EQ(*h.model->errorMessage, "Network error: trending down");
     EXPECT_TRUE(h.model->watchlist->empty()) << "later sections are dropped";
-    EXPECT_EQ(*h.model->recentMovies, movieItems({3})) << "the paging had applied itself already";
+    EXPECT_TRUE(h.model->recentMovies->empty()) << "recent movies are dropped with the rest";
     EXPECT_FALSE(*h.model->isLoading);
+    EXPECT_FALSE(*h.model->isLoadingRecentMovies) << "the dropped page load has ended";
     EXPECT_EQ(h.board->heldCount(), 0u) << "the sections still running were cancelled";
     EXPECT_EQ(h.modelLines(), std::vector<std::string>{"ERROR Home load failed: Network error: trending down"});
 }
@@ -132,15 +137,13 @@ TEST(HomeFallback, OptionalSectionFailuresAreLoggedByLabelAndOnlyRecommendations
     h.fail("recommendedMovies", networkFailure("e"));
     h.release("recommendedShows", showRecommendations({recommendedShow(1, 7)}));
     ASSERT_TRUE(h.until([&] { return load.isFinished(); }));
-    // The recent-movies section logs as it ends, the pooled sections in row order: the two
-    // orders interleave by timing.
-    EXPECT_THAT(h.modelLines(), ::testing::UnorderedElementsAreArray(std::vector<std::string>{
+    EXPECT_EQ(h.modelLines(), (std::vector<std::string>{
                                   "INFO Home section 'continue watching' unavailable: Network error: a",
                                   "INFO Home section 'recent movies' unavailable: Network error: b",
                                   "INFO Home section 'watchlist' unavailable: Network error: c",
                                   "INFO Home section 'show watchlist' unavailable: Network error: d",
                                   "ERROR Home section 'recommended movies' unavailable: Network error: e",
-                              }));
+                              })) << "in row order";
     EXPECT_EQ(*h.model->errorMessage, std::nullopt);
     EXPECT_EQ(*h.model->recommendedMoviesErrorMessage, "Network error: e");
     EXPECT_EQ(*h.model->recommendedShowsErrorMessage, std::nullopt);

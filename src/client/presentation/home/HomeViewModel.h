@@ -35,6 +35,7 @@ namespace Vantrel {
 
 /// One section of the home model's fallback load, as it comes back from its fetch.
 struct HomeFallbackOutcome;
+struct RecentMoviesFetch;
 
 /// What the home screen asks of its screen model.
 struct HomeAction {
@@ -201,6 +202,14 @@ private:
     void applyHomeFallbackOutcome(HomeFallbackOutcome& outcome);
     static Architecture::Task<HomeFallbackOutcome> loadFallbackRecentMovies(HomeViewModel* model);
     Architecture::Task<void> loadRecentMovies(bool forceFirstPage, bool surfaceErrors);
+    /// A recent-movies page load in three steps, so that the fallback can apply it in its row:
+    /// `beginRecentMovies` decides whether a page is asked for (none: nothing started);
+    /// `fetchRecentMovies` asks for it without touching the model; `finishRecentMovies` applies
+    /// the answer, and `abandonRecentMovies` ends a started load whose answer is dropped.
+    std::optional<RecentMoviesFetch> beginRecentMovies(bool forceFirstPage);
+    Architecture::Task<void> fetchRecentMovies(RecentMoviesFetch& fetch);
+    void finishRecentMovies(RecentMoviesFetch& fetch, bool surfaceErrors);
+    void abandonRecentMovies(const RecentMoviesFetch& fetch);
     static Architecture::Task<void> reloadRecentMoviesLater(std::weak_ptr<Architecture::ViewModelObject> weakModel);
     /// Shows or logs a failed optional section; false (and nothing done) for a cancellation.
     bool handleOptionalSectionFailure(std::string_view section, const std::exception_ptr& error, ErrorText* errorText);

@@ -15,10 +15,20 @@ namespace Vantrel {
 using Architecture::AppError;
 using Architecture::Task;
 
+/// A started recent-movies page load: the page asked for, the request generation it belongs to,
+/// and the answer or failure.
+struct RecentMoviesFetch {
+    std::int64_t page = 1;
+    std::uint64_t generation = 0;
+    std::optional<MovieListPage> response;
+    std::exception_ptr failure;
+};
+
 /// One fallback section's result: its row index and its value or failure (the recent-movies
-/// section applies itself and carries neither).
+/// section carries its load, or nothing when no page was asked for, and handles its own failure).
 struct HomeFallbackOutcome {
     using Value = std::variant<std::monostate, MovieListPage, std::vector<UnifiedContinueWatchingItem>,
+                               RecentMoviesFetch,
                                std::vector<WatchlistItem>, std::vector<ShowWatchlistItem>, MovieRecommendationResponse,
                                ShowRecommendationResponse>;
     std::size_t index = 0;
@@ -162,12 +172,18 @@ Task<void> HomeViewModel::runFallback()
             ++nextToApply;
         }
     }
-    if (stop) {
-        group.cancelAll();
-    }
-    co_await group.waitForAll();
     if (!stop) {
         co_return;
+    }
+    // The rest is dropped; a recent-movies load it started still has to end.
+    group.cancelAll();
+    while (std::optional<HomeFallbackOutcome> outcome = co_await group.next()) {
+        arrived[outcome->index] = std::move(outcome);
+    }
+    if (nextToApply <= 2 && arrived[2]) {
+        if (const RecentMoviesFetch* fetch = std::get_if<RecentMoviesFetch>(&arrived[2]->value)) {
+            abandonRecentMovies(*fetch);
+        }
     }
     if (Architecture::isCancellation(stop)) {
         logger_()->info("Home data load cancelled");
@@ -181,9 +197,12 @@ Task<void> HomeViewModel::runFallback()
 Task<HomeFallbackOutcome> HomeViewModel::loadFallbackRecentMovies(HomeViewModel* model)
 {
     // The parent awaits every child before it returns, and holds the model meanwhile.
-    co_await model->loadRecentMovies(true, false);
     HomeFallbackOutcome outcome;
     outcome.index = 2;
+    if (std::optional<RecentMoviesFetch> fetch = model->beginRecentMovies(true)) {
+        co_await model->fetchRecentMovies(*fetch);
+        outcome.value = std::move(*fetch);
+    }
     co_return outcome;
 }
 
@@ -225,8 +244,13 @@ void HomeViewModel::applyHomeFallbackOutcome(HomeFallbackOutcome& outcome)
         recommendedShowsErrorMessage.set(std::nullopt);
         recommendedShows.set(filterRecommendedShows(std::get<ShowRecommendationResponse>(outcome.value).items));
         break;
+    case 2:
+        if (RecentMoviesFetch* fetch = std::get_if<RecentMoviesFetch>(&outcome.value)) {
+            finishRecentMovies(*fetch, false);
+        }
+        break;
     default:
-        break; // recent movies applied themselves
+        break;
     }
 }
 
@@ -273,59 +297,80 @@ std::vector<ShowRecommendationItem> HomeViewModel::filterRecommendedShows(std::v
 
 Task<void> HomeViewModel::loadRecentMovies(bool forceFirstPage, bool surfaceErrors)
 {
+    if (std::optional<RecentMoviesFetch> fetch = beginRecentMovies(forceFirstPage)) {
+        co_await fetchRecentMovies(*fetch);
+        finishRecentMovies(*fetch, surfaceErrors);
+    }
+}
+
+std::optional<RecentMoviesFetch> HomeViewModel::beginRecentMovies(bool forceFirstPage)
+{
     if (forceFirstPage && *isLoadingRecentMovies) {
         // The running request is stale now; the first page follows once it ends.
         pendingRecentMoviesRefresh_ = true;
         ++recentMoviesRequestID_;
-        co_return;
+        return std::nullopt;
     }
     if ((!forceFirstPage && !recentMoviesHasMorePages_) || *isLoadingRecentMovies) {
-        co_return;
+        return std::nullopt;
     }
     if (forceFirstPage) {
         recentMoviesCurrentPage_ = 1;
         recentMoviesHasMorePages_ = true;
         recentMoviesPrefetchPage_.reset();
     }
-    const std::int64_t page = recentMoviesCurrentPage_;
-    const std::uint64_t generation = recentMoviesRequestID_;
+    RecentMoviesFetch fetch;
+    fetch.page = recentMoviesCurrentPage_;
+    fetch.generation = recentMoviesRequestID_;
     isLoadingRecentMovies.set(true);
+    return fetch;
+}
 
-    std::optional<MovieListPage> response;
-    std::exception_ptr failure;
+Task<void> HomeViewModel::fetchRecentMovies(RecentMoviesFetch& fetch)
+{
     try {
-        response = co_await moviesUseCase_().fetchRecent(page, recentPageSize_, locale_);
+        fetch.response = co_await moviesUseCase_().fetchRecent(fetch.page, recentPageSize_, locale_);
     } catch (...) {
-        failure = std::current_exception();
+        fetch.failure = std::current_exception();
     }
-    if (response) {
+}
+
+void HomeViewModel::finishRecentMovies(RecentMoviesFetch& fetch, bool surfaceErrors)
+{
+    const std::int64_t page = fetch.page;
+    const std::uint64_t generation = fetch.generation;
+    if (fetch.response) {
         if (generation == recentMoviesRequestID_) {
             if (page == 1) {
-                recentMovies.set(std::move(response->items));
+                recentMovies.set(std::move(fetch.response->items));
             } else {
                 std::vector<MovieListItem> grown = *recentMovies;
-                grown.insert(grown.end(), std::make_move_iterator(response->items.begin()),
-                             std::make_move_iterator(response->items.end()));
+                grown.insert(grown.end(), std::make_move_iterator(fetch.response->items.begin()),
+                             std::make_move_iterator(fetch.response->items.end()));
                 recentMovies.assign(std::move(grown));
             }
             recentMoviesCurrentPage_ = page + 1;
-            recentMoviesHasMorePages_ = response->metadata.pageCount >= page + 1;
+            recentMoviesHasMorePages_ = fetch.response->metadata.pageCount >= page + 1;
             errorMessage.set(std::nullopt);
         }
-    } else if (Architecture::isCancellation(failure)) {
+    } else if (Architecture::isCancellation(fetch.failure)) {
         logger_()->info("Recent home movies request cancelled");
     } else if (generation != recentMoviesRequestID_) {
         // A superseded request's failure is dropped.
     } else if (surfaceErrors) {
-        const std::string description = AppError(failure).description();
+        const std::string description = AppError(fetch.failure).description();
         logger_()->error([&] { return "Failed loading recent home movies: " + description; });
         errorMessage.set(description);
     } else {
-        handleOptionalSectionFailure("recent movies", failure, nullptr);
+        handleOptionalSectionFailure("recent movies", fetch.failure, nullptr);
     }
+    abandonRecentMovies(fetch);
+}
 
+void HomeViewModel::abandonRecentMovies(const RecentMoviesFetch& fetch)
+{
     isLoadingRecentMovies.set(false);
-    if (generation == recentMoviesRequestID_) {
+    if (fetch.generation == recentMoviesRequestID_) {
         recentMoviesPrefetchPage_.reset();
     }
     if (pendingRecentMoviesRefresh_) {
