@@ -16,6 +16,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -60,24 +61,33 @@ std::vector<MovieListItem> pageOfMovies(std::size_t page, std::size_t count)
     return items;
 }
 
-/// Shows pages 1 to `page - 1` (20 items each), then measures applying `page`.
+/// Shows pages 1 to `page - 1` (20 items each) the way a grid pages (the first page stored,
+/// each later one appended, so both lists have grown as they do on screen), then measures
+/// applying `page`. Every iteration builds a new model and screen outside the timing: storing
+/// the shown list again would leave it with no spare room, and each append would then measure
+/// a reallocation of the whole list that paging does not pay.
 void applyPage(benchmark::State& state, std::size_t page, bool append)
 {
-    auto model = std::make_shared<GridBenchModel>();
-    GridBenchScreen screen(model);
-    std::vector<MovieListItem> shown;
+    std::vector<std::vector<MovieListItem>> earlierPages;
     for (std::size_t earlier = 1; earlier < page; ++earlier) {
-        std::vector<MovieListItem> items = pageOfMovies(earlier, 20);
-        shown.insert(shown.end(), items.begin(), items.end());
+        earlierPages.push_back(pageOfMovies(earlier, 20));
     }
     const std::vector<MovieListItem> next = pageOfMovies(page, 20);
     for (auto _ : state) {
         state.PauseTiming();
-        model->movies.set(shown);
+        auto model = std::make_shared<GridBenchModel>();
+        auto screen = std::make_unique<GridBenchScreen>(model);
+        for (std::size_t index = 0; index < earlierPages.size(); ++index) {
+            if (index == 0) {
+                model->movies.set(earlierPages[index]);
+            } else {
+                model->movies.append(earlierPages[index]);
+            }
+        }
         std::vector<MovieListItem> incoming = next;
         std::vector<MovieListItem> whole;
         if (!append) {
-            whole = shown;
+            whole = *model->movies;
         }
         state.ResumeTiming();
         if (append) {
@@ -86,7 +96,11 @@ void applyPage(benchmark::State& state, std::size_t page, bool append)
             whole.insert(whole.end(), incoming.begin(), incoming.end());
             model->movies.set(std::move(whole));
         }
-        benchmark::DoNotOptimize(screen.movies()->count());
+        benchmark::DoNotOptimize(screen->movies()->count());
+        state.PauseTiming();
+        screen.reset();
+        model.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -94,14 +108,20 @@ void BM_AppendPage2(benchmark::State& state) { applyPage(state, 2, true); }
 void BM_AppendPage250(benchmark::State& state) { applyPage(state, 250, true); }
 void BM_StoreWholeListPage250(benchmark::State& state) { applyPage(state, 250, false); }
 
-BENCHMARK(BM_AppendPage2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendPage250)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StoreWholeListPage250)->Unit(benchmark::kMicrosecond);
+// A fixed count: building the 4,980 shown items takes far longer than the timed append.
+BENCHMARK(BM_AppendPage2)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_AppendPage250)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_StoreWholeListPage250)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Each iteration frees a grid of thousands of items and builds the next: keep the freed heap
+    // instead of handing it back to the kernel, or the timed append of the long grid would fault
+    // fresh pages in that the short grid's never needs.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     return BenchSupport::runWithRatios(argc, argv,
                                        {{"BM_AppendPage250", "BM_AppendPage2", 1.5},
                                         {"BM_StoreWholeListPage250", "BM_AppendPage250", std::nullopt}});
