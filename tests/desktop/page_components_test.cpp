@@ -236,6 +236,15 @@ TEST_F(PageComponents, SnapshotModeBuildsEverythingRemembersNothingAndMarksTheBo
     EXPECT_TRUE(QuickTest::waitFor([&] { return flickable()->property("contentHeight").toDouble() == 640; }))
         << flickable()->property("contentHeight").toDouble();
     harness.grab(QStringLiteral("mac-page-centred-snapshot"));
+
+    // The centred page also centres its items across the column; uncentred they start at the
+    // leading edge again.
+    QQuickItem* badge = harness.findItem(QStringLiteral("host.badge"));
+    const double columnWidth = page()->property("viewport").toSizeF().width();
+    EXPECT_TRUE(QuickTest::waitFor([&] { return badge->x() == (columnWidth - 80) / 2; })) << badge->x();
+    root->setProperty("centers", false);
+    badge->setVisible(true);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return badge->x() == 0; })) << badge->x();
 }
 
 TEST_F(PageComponents, GridBuildsTheRowsOnScreenAndAsksForMorePagesAtTheEnd)

@@ -111,7 +111,12 @@ ColumnLayout {
         visible: overview.lineLimit > 0 && overview.hasOverflow
         flat: true
         padding: 2
+        // As wide as its text: the style's 100-wide panel (never drawn here) would indent it.
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
         text: overview.isExpanded ? qsTr("Show Less") : qsTr("Read More")
+        // A flat button draws its text in the window text colour (the button text colour only
+        // while pressed): both are the accent.
+        palette.windowText: UtilityScreenStyle.accentBlue
         palette.buttonText: UtilityScreenStyle.accentBlue
         Accessible.name: text
         Accessible.description: overview.isExpanded ? qsTr("Expanded") : qsTr("Collapsed")

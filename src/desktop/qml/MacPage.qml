@@ -22,7 +22,9 @@ ScreenPage {
 
     /// "mac." and the page key; also the page's objectName.
     property string identifier
-    /// Centres short content (a status or an empty message) in the visible page.
+    /// Centres short content (a status or an empty message) in the visible page, vertically and
+    /// horizontally: while it is set each content item is centred across the column (its own
+    /// `Layout.alignment` is replaced; items that fill the width still fill it).
     property bool centersContent: false
     default property alias content: column.data
 
@@ -163,6 +165,24 @@ ScreenPage {
                         width: parent.width
                         y: page.centersContent ? Math.max(0, (inner.height - column.implicitHeight) / 2) : 0
                         spacing: 28
+
+                        function alignContent(): void {
+                            const alignment = page.centersContent ? Qt.AlignHCenter : 0;
+                            for (let index = 0; index < column.children.length; ++index)
+                                column.children[index].Layout.alignment = alignment;
+                        }
+                        onChildrenChanged: {
+                            if (page.centersContent)
+                                column.alignContent();
+                        }
+                        Connections {
+                            target: page
+                            function onCentersContentChanged(): void { column.alignContent(); }
+                        }
+                        Component.onCompleted: {
+                            if (page.centersContent)
+                                column.alignContent();
+                        }
                     }
                 }
 

@@ -37,6 +37,15 @@ ViewEnvironment {
                 onRetry: host.retries += 1
             }
 
+            // A narrow item shown only on a centred page.
+            Rectangle {
+                objectName: "host.badge"
+                visible: host.centers
+                implicitWidth: 80
+                implicitHeight: 20
+                color: "orange"
+            }
+
             MacAdaptiveGrid {
                 id: grid
                 objectName: "host.grid"
