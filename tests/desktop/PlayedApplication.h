@@ -325,15 +325,25 @@ struct PlayedApplication {
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(60));
         click(target);
     }
+    /// The signed-in user's finished download `id` of `asset` in `file`.
+    static MediaDownload finishedDownload(std::string id, MediaDownloadAsset asset, const fs::path& file)
+    {
+        return MediaDownload(std::move(id), SessionTestSupport::userID(1), std::nullopt, std::move(asset),
+                             MediaDownloadState::downloaded, std::nullopt, std::nullopt, std::nullopt,
+                             file.filename().string(), 1.0, std::nullopt, std::nullopt, file.string(),
+                             static_cast<std::int64_t>(fs::file_size(file)), std::nullopt, std::nullopt, std::nullopt,
+                             std::nullopt, std::chrono::system_clock::now());
+    }
     /// Records `file` as the signed-in user's finished download of the movie.
     bool recordDownload(const fs::path& file)
     {
+        return recordDownload(finishedDownload(
+            "played-download", MediaDownloadAsset::movie(boost::uuids::string_generator()(playedMovieText)), file));
+    }
+    /// Writes `download` to the downloads catalog.
+    bool recordDownload(MediaDownload download)
+    {
         const auto catalog = model->featureEnvironment()->container.resolve<DownloadsCatalogRepositoryKey>();
-        MediaDownload download("played-download", SessionTestSupport::userID(1), std::nullopt,
-                               MediaDownloadAsset::movie(boost::uuids::string_generator()(playedMovieText)),
-                               MediaDownloadState::downloaded, std::nullopt, std::nullopt, std::nullopt, std::string("movie.mp4"),
-                               1.0, std::nullopt, std::nullopt, file.string(), static_cast<std::int64_t>(fs::file_size(file)),
-                               std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::chrono::system_clock::now());
         auto done = std::make_shared<bool>(false);
         Architecture::spawn(recordPlayedDownload(catalog, std::move(download), done), &Architecture::mainExecutor());
         return QuickTest::waitFor([&] { return *done; });

@@ -189,23 +189,10 @@ struct ShowPageFixture : DetailPageTesting::DetailPageHarness {
     {
         return item(QStringLiteral("macShowDetail.episode.") + QString::fromStdString(boost::uuids::to_string(showPageEpisodeID(season, number))));
     }
-    /// A named item inside `parent`.
-    static QQuickItem* inside(QQuickItem* parent, const QString& name)
+    QQuickItem* inRow(int season, int number, const char* name) const
     {
-        if (!parent) {
-            return nullptr;
-        }
-        for (QQuickItem* child : parent->childItems()) {
-            if (child->objectName() == name) {
-                return child;
-            }
-            if (QQuickItem* found = inside(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return QuickTest::findInside(entry(season, number), QString::fromLatin1(name));
     }
-    QQuickItem* inRow(int season, int number, const char* name) const { return inside(entry(season, number), QString::fromLatin1(name)); }
     /// The item ids of the shown rows, in order.
     std::vector<std::string> rows() const
     {
@@ -343,8 +330,8 @@ TEST(ShowDetailPage, ThePickedSeasonStaysWithTheRouteAndRowsKeepTheirOwnState)
         // first row is not unfolded in its place.
         QQuickItem* pilotOverview = page.inRow(1, 1, "macEpisode.overview");
         ASSERT_NE(pilotOverview, nullptr);
-        ASSERT_TRUE(QuickTest::waitFor([&] { return page.inside(pilotOverview, QStringLiteral("macOverview.toggle"))->isVisible(); }));
-        page.click(page.inside(pilotOverview, QStringLiteral("macOverview.toggle")));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return QuickTest::findInside(pilotOverview, QStringLiteral("macOverview.toggle"))->isVisible(); }));
+        page.click(QuickTest::findInside(pilotOverview, QStringLiteral("macOverview.toggle")));
         EXPECT_TRUE(pilotOverview->property("isExpanded").toBool());
         picker->forceActiveFocus(Qt::TabFocusReason);
         page.harness.pressKey(Qt::Key_Down);
@@ -431,10 +418,10 @@ TEST(ShowDetailPage, DownloadControlsReachTheModelAndGoInertWhileARequestRuns)
     EXPECT_TRUE(seasonControl->property("isSeason").toBool());
     EXPECT_FALSE(pilotControl->property("isSeason").toBool());
 
-    page.click(ShowPageFixture::inside(seasonControl, QStringLiteral("stub.download.request")));
-    page.click(ShowPageFixture::inside(pilotControl, QStringLiteral("stub.download.request")));
-    page.click(ShowPageFixture::inside(pilotControl, QStringLiteral("stub.download.manage")));
-    page.click(ShowPageFixture::inside(seasonControl, QStringLiteral("stub.download.manage")));
+    page.click(QuickTest::findInside(seasonControl, QStringLiteral("stub.download.request")));
+    page.click(QuickTest::findInside(pilotControl, QStringLiteral("stub.download.request")));
+    page.click(QuickTest::findInside(pilotControl, QStringLiteral("stub.download.manage")));
+    page.click(QuickTest::findInside(seasonControl, QStringLiteral("stub.download.manage")));
     page.settle();
     EXPECT_EQ(page.log->count("downloadSeasonTapped"), 1U);
     EXPECT_EQ(page.log->count("downloadEpisodeTapped"), 1U);
@@ -449,7 +436,7 @@ TEST(ShowDetailPage, DownloadControlsReachTheModelAndGoInertWhileARequestRuns)
     EXPECT_EQ(page.text(QStringLiteral("macShowDetail.seasonProgress")), QStringLiteral("1 of 4 episodes downloaded"));
     EXPECT_EQ(pilotControl->property("downloadState").toString(), QStringLiteral("downloaded"));
     EXPECT_TRUE(pilotControl->property("canPlayOffline").toBool());
-    page.click(ShowPageFixture::inside(pilotControl, QStringLiteral("stub.download.offline")));
+    page.click(QuickTest::findInside(pilotControl, QStringLiteral("stub.download.offline")));
     ASSERT_FALSE(page.played.empty());
     EXPECT_EQ(page.played.back().first, showPageRequest(1, 1, "Pilot", 0, Start::resume, file));
 
@@ -481,7 +468,7 @@ TEST(ShowDetailPage, TheWindowsDownloadControlsShowEachRecordAndItsSheetAnswersT
     page.settle();
 
     QQuickItem* seasonSlot = page.item(QStringLiteral("macShowDetail.seasonDownloadControl"));
-    const auto inSeason = [&](const char* name) { return ShowPageFixture::inside(seasonSlot, QString::fromLatin1(name)); };
+    const auto inSeason = [&](const char* name) { return QuickTest::findInside(seasonSlot, QString::fromLatin1(name)); };
     ASSERT_NE(inSeason("mac.downloadControl.failure"), nullptr);
     EXPECT_TRUE(inSeason("mac.downloadControl.failure")->isVisible());
     EXPECT_EQ(inSeason("mac.downloadControl.failure")->property("text").toString(), QStringLiteral("Server went <b>away</b>"));

@@ -106,9 +106,7 @@ QQuickItem* QuickHarness::load(const QUrl& url, const QVariantMap& properties)
     return view_->rootObject();
 }
 
-namespace {
-
-QQuickItem* walk(QQuickItem* item, const QString& objectName)
+QQuickItem* findInside(QQuickItem* item, const QString& objectName)
 {
     if (!item) {
         return nullptr;
@@ -117,14 +115,12 @@ QQuickItem* walk(QQuickItem* item, const QString& objectName)
         return item;
     }
     for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = walk(child, objectName)) {
+        if (QQuickItem* found = findInside(child, objectName)) {
             return found;
         }
     }
     return nullptr;
 }
-
-} // namespace
 
 QObject* find(QQuickWindow& window, const QString& objectName)
 {
@@ -133,7 +129,7 @@ QObject* find(QQuickWindow& window, const QString& objectName)
     while (top && top->parentItem()) {
         top = top->parentItem();
     }
-    if (QQuickItem* found = walk(top, objectName)) {
+    if (QQuickItem* found = findInside(top, objectName)) {
         return found;
     }
     return window.findChild<QObject*>(objectName);

@@ -35,6 +35,8 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 /// The object named `objectName` in `window`: its items (popup overlays included), then
 /// `findChild`. Null when none.
 QObject* find(QQuickWindow& window, const QString& objectName);
+/// The item named `objectName` in the tree of `item` (the item itself included), or null.
+QQuickItem* findInside(QQuickItem* item, const QString& objectName);
 /// Saves `window` to `<build>/artifacts/screens/<name>.png`; the path, or empty on failure.
 QString grab(QQuickWindow& window, const QString& name);
 
