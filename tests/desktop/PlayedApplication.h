@@ -100,6 +100,21 @@ inline std::string playedFileContents(const fs::path& file)
     return buffer.str();
 }
 
+/// The page and page size a paged request asks for: its "page" and "per" query values, else 1
+/// and `per`.
+inline std::pair<int, int> requestedPage(const Testing::RecordedRequest& request, int per)
+{
+    int page = 1;
+    for (const auto& [name, value] : request.query) {
+        if (name == "page") {
+            page = std::stoi(value);
+        } else if (name == "per") {
+            per = std::stoi(value);
+        }
+    }
+    return {page, per};
+}
+
 inline Architecture::Task<void> recordPlayedDownload(std::shared_ptr<DownloadsCatalogRepository> catalog,
                                                      MediaDownload download, std::shared_ptr<bool> done)
 {

@@ -22,15 +22,7 @@ constexpr int libraryCredit = 7;
 /// Person 77's movie credits, `per` to a page: "Film <n>", the library's movie at `libraryCredit`.
 ScriptedReply creditsPage(const Testing::RecordedRequest& request)
 {
-    int page = 1;
-    int per = 20;
-    for (const auto& [name, value] : request.query) {
-        if (name == "page") {
-            page = std::stoi(value);
-        } else if (name == "per") {
-            per = std::stoi(value);
-        }
-    }
+    const auto [page, per] = requestedPage(request, 20);
     std::string items;
     for (int index = (page - 1) * per; index < std::min(page * per, creditCount); ++index) {
         const std::string number = std::to_string(index);

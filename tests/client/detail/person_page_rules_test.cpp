@@ -1,6 +1,7 @@
 // The person page's decisions: one card per title out of a person's credits, the cards' dates,
 // the "Person Info" facts and links; and the movie-database pages' request box.
 
+#include "client/presentation/detail/DetailLocaleText.h"
 #include "client/presentation/detail/MacPersonCreditGroup.h"
 #include "client/presentation/detail/MacPersonInfoPresenter.h"
 #include "client/presentation/detail/MediaRequestButtonRules.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Vantrel {
@@ -163,6 +165,18 @@ TEST(PersonPageDates, ADayIsWrittenInTheLocaleAndAnythingElseAsItCame)
         const PersonPageTimeZone pinned(zone);
         EXPECT_EQ(MacPersonCreditGroup::localizedReleaseDate("1970-03-01", "en_US"), "Mar 1, 1970") << zone;
         EXPECT_EQ(MacPersonInfoPresenter::formattedCalendarDate("2001-01-01", "en_US"), "January 1, 2001") << zone;
+    }
+    // Formats are kept between calls, but one written in the process's zone follows a change of
+    // that zone: midnight UTC on 1 March 2001 is still February in Adak. Parsing too.
+    const std::optional<Architecture::Date> midnight = DetailLocaleText::parsedPOSIXDate("2001-03-01", "yyyy-MM-dd", "UTC");
+    ASSERT_TRUE(midnight);
+    for (const auto& [zone, day, parsedHours] : {std::tuple{"UTC", "Mar 1, 2001", 0}, std::tuple{"America/Adak", "Feb 28, 2001", 10},
+                                                 std::tuple{"UTC", "Mar 1, 2001", 0}}) {
+        const PersonPageTimeZone pinned(zone);
+        EXPECT_EQ(DetailLocaleText::templatedDate(*midnight, "yMMMd", "en_US"), day) << zone;
+        const std::optional<Architecture::Date> local = DetailLocaleText::parsedPOSIXDate("2001-03-01", "yyyy-MM-dd");
+        ASSERT_TRUE(local) << zone;
+        EXPECT_EQ(*local - *midnight, std::chrono::hours(parsedHours)) << zone;
     }
 }
 

@@ -63,6 +63,48 @@ Architecture::Date dateOf(UDate value)
         std::chrono::milliseconds(static_cast<std::int64_t>(value))));
 }
 
+/// Making an ICU date format (and, for a skeleton, the pattern generator that finds its
+/// pattern) costs far more than formatting with it, and a page of cards formats hundreds of
+/// dates. Each thread keeps the formats it made, by `key` (what built the format: locale,
+/// pattern or skeleton, time zone); there are a handful in practice, and past 64 all are
+/// dropped at once. A format never leaves its thread: ICU formats are not safe to use from two
+/// threads at once. Null when `make` fails.
+template <class Make>
+const icu::SimpleDateFormat* cachedDateFormat(const std::string& key, Make make)
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    if (const auto found = formats.find(key); found != formats.end()) {
+        return found->second.get();
+    }
+    std::unique_ptr<icu::SimpleDateFormat> made = make();
+    if (!made) {
+        return nullptr;
+    }
+    if (formats.size() >= 64) {
+        formats.clear();
+    }
+    return formats.emplace(key, std::move(made)).first->second.get();
+}
+
+/// What a format is made from, the process's default locale and time zone included (a format
+/// without a zone of its own, or for an empty locale, takes them when made).
+std::string dateFormatKey(std::string_view kind, std::string_view locale, std::string_view pattern,
+                          const std::optional<std::string>& timeZone)
+{
+    std::string defaultZone;
+    if (!timeZone) {
+        icu::UnicodeString id;
+        utf8Of(std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault())->getID(id)).swap(defaultZone);
+    }
+    std::string key;
+    for (const std::string_view part : {kind, locale, pattern, std::string_view(timeZone ? *timeZone : defaultZone),
+                                        std::string_view(icu::Locale::getDefault().getName())}) {
+        key.append(part).push_back('\0');
+    }
+    key.push_back(timeZone ? '1' : '0');
+    return key;
+}
+
 } // namespace
 
 std::string currentLocaleIdentifier()
@@ -208,18 +250,24 @@ std::string usDollarText(std::int64_t amount)
 std::optional<Architecture::Date> parsedPOSIXDate(std::string_view text, std::string_view pattern,
                                                   const std::optional<std::string>& timeZone)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(unicodeOf(pattern), icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status)) {
+    const icu::SimpleDateFormat* format = cachedDateFormat(dateFormatKey("parse", "", pattern, timeZone), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(unicodeOf(pattern), icu::Locale("en_US_POSIX"), status);
+        if (U_FAILURE(status)) {
+            return std::unique_ptr<icu::SimpleDateFormat>();
+        }
+        if (timeZone) {
+            made->adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
+        }
+        made->setLenient(false);
+        return made;
+    });
+    if (!format) {
         return std::nullopt;
     }
-    if (timeZone) {
-        format.adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
-    }
-    format.setLenient(false);
     const icu::UnicodeString unicode = unicodeOf(text);
     icu::ParsePosition position(0);
-    const UDate parsed = format.parse(unicode, position);
+    const UDate parsed = format->parse(unicode, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) {
         return std::nullopt;
     }
@@ -239,23 +287,29 @@ std::optional<Architecture::Date> parsedInternetDate(std::string_view text)
 std::string templatedDate(Architecture::Date date, std::string_view skeleton, std::string_view locale,
                           const std::optional<std::string>& timeZone)
 {
-    const icu::Locale icuLocale = icuLocaleOf(locale);
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status)) {
+    const icu::SimpleDateFormat* format = cachedDateFormat(dateFormatKey("skeleton", locale, skeleton, timeZone), [&] {
+        const icu::Locale icuLocale = icuLocaleOf(locale);
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+        if (U_FAILURE(status)) {
+            return std::unique_ptr<icu::SimpleDateFormat>();
+        }
+        const icu::UnicodeString pattern = generator->getBestPattern(unicodeOf(skeleton), status);
+        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+        if (U_FAILURE(status)) {
+            return std::unique_ptr<icu::SimpleDateFormat>();
+        }
+        if (timeZone) {
+            made->adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
+        }
+        return made;
+    });
+    if (!format) {
         return {};
-    }
-    const icu::UnicodeString pattern = generator->getBestPattern(unicodeOf(skeleton), status);
-    icu::SimpleDateFormat format(pattern, icuLocale, status);
-    if (U_FAILURE(status)) {
-        return {};
-    }
-    if (timeZone) {
-        format.adoptTimeZone(icu::TimeZone::createTimeZone(unicodeOf(*timeZone)));
     }
     icu::UnicodeString out;
-    format.format(udateOf(date), out);
+    format->format(udateOf(date), out);
     return utf8Of(out);
 }
 
