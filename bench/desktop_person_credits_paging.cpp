@@ -4,12 +4,9 @@
 // should cost about what page 2 (onto 20) costs. Each iteration opens a new person (its own
 // page and model) and pages up to the measured page outside the timing.
 
-#include "PlayedApplication.h"
-#include "desktop/runtime/QtMainExecutor.h"
-#include "ratio_reporter.h"
+#include "played_window_paging.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -111,28 +108,9 @@ double appendNextPage()
     return seconds;
 }
 
-void appendPage(benchmark::State& state, int page)
+void appendPage(benchmark::State& state, int measured)
 {
-    for (auto _ : state) {
-        if (!openPerson()) {
-            state.SkipWithError("the person page did not open");
-            return;
-        }
-        for (int earlier = 2; earlier < page; ++earlier) {
-            if (appendNextPage() < 0) {
-                state.SkipWithError("an earlier page did not arrive");
-                return;
-            }
-        }
-        const double seconds = appendNextPage();
-        if (seconds < 0) {
-            state.SkipWithError("the measured page did not arrive");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        application->state().window()->submitAction({MacWindowAction::Back{}});
-        QuickTest::pumpEvents();
-    }
+    BenchSupport::timePageAppend(state, measured, *application, openPerson, appendNextPage);
 }
 
 void BM_PersonCreditsPage2(benchmark::State& state) { appendPage(state, 2); }
@@ -145,21 +123,5 @@ BENCHMARK(BM_PersonCreditsPage20)->UseManualTime()->Iterations(12)->Unit(benchma
 int main(int argc, char** argv)
 {
     QuickTest::prepareEnvironment();
-    QGuiApplication qtApplication(argc, argv);
-    QuickTest::prepareApplication();
-    static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
-    Architecture::ScopedMainExecutor installed(*executor);
-    int result = 1;
-    {
-        PlayedApplication app;
-        application = &app;
-        if (!app.signIn()) {
-            return 1;
-        }
-        result = BenchSupport::runWithRatios(argc, argv, {{"BM_PersonCreditsPage20", "BM_PersonCreditsPage2", 1.5}});
-        application = nullptr;
-    }
-    QuickTest::pumpEvents();
-    executor->end();
-    return result;
+    return BenchSupport::runInPlayedWindow(argc, argv, application, {{"BM_PersonCreditsPage20", "BM_PersonCreditsPage2", 1.5}});
 }
