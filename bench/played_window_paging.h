@@ -1,8 +1,8 @@
 #pragma once
 
-// What the paging benchmarks in the library window share: a signed-in application of the
-// end-to-end tests over the loopback server, and the loop that opens a page of its own for each
-// iteration, pages up to the measured page outside the timing and times that one.
+// What the benchmarks in the library window share: a signed-in application of the end-to-end
+// tests over the loopback server, and for the paging ones the loop that opens a page of its own
+// for each iteration, pages up to the measured page outside the timing and times that one.
 
 #include "PlayedApplication.h"
 #include "desktop/runtime/QtMainExecutor.h"
@@ -11,6 +11,9 @@
 #include <QtGui/QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace BenchSupport {
 
@@ -43,9 +46,11 @@ void timePageAppend(benchmark::State& state, int measured, Vantrel::EndToEndTest
 }
 
 /// The body of main(): the offscreen application with the Qt main executor, a signed-in
-/// `PlayedApplication` in `application` while the benchmarks run, then `ratios`.
+/// `PlayedApplication` (serving `stream` as its movie's, if given) in `application` while the
+/// benchmarks run, then `ratios`. `ready` runs after the sign-in and must hold too.
 inline int runInPlayedWindow(int argc, char** argv, Vantrel::EndToEndTesting::PlayedApplication*& application,
-                             std::vector<RatioReporter::Ratio> ratios)
+                             std::vector<RatioReporter::Ratio> ratios, const std::filesystem::path& stream = {},
+                             const std::function<bool()>& ready = {})
 {
     QGuiApplication qtApplication(argc, argv);
     QuickTest::prepareApplication();
@@ -53,9 +58,9 @@ inline int runInPlayedWindow(int argc, char** argv, Vantrel::EndToEndTesting::Pl
     Architecture::ScopedMainExecutor installed(*executor);
     int result = 1;
     {
-        Vantrel::EndToEndTesting::PlayedApplication app;
+        Vantrel::EndToEndTesting::PlayedApplication app(stream);
         application = &app;
-        if (app.signIn()) {
+        if (app.signIn() && (!ready || ready())) {
             result = runWithRatios(argc, argv, std::move(ratios));
         }
         application = nullptr;

@@ -1,0 +1,152 @@
+// From a poster to a playing title in the real library window over the loopback server, with
+// the real movie model, application model, coordinator, preparation, stream proxy and libmpv
+// (no outputs) on the 70-second HLS stream: the time from a click on the movies page's poster,
+// through the movie page and its "Resume", until the player's position first advances past the
+// saved minute, against `MacApplicationModel::play` called directly with the request the page
+// sent, on the same stream in the same run. The main thread's CPU time inside the poster's
+// click is reported beside it ("clickMainThreadMs").
+
+#include "played_window_paging.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace Vantrel;
+using namespace Vantrel::EndToEndTesting;
+
+PlayedApplication* application = nullptr;
+std::optional<MacPlaybackRequest> pageRequest;
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// Runs events until the player has moved past `from` seconds; false after 30 s.
+bool waitForAdvance(double from)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto& coordinator = application->coordinator;
+    while (!(coordinator && coordinator->state.get().kind == MacPlaybackCoordinator::State::Kind::playing &&
+             coordinator->statistics.get().elapsed > from)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    }
+    return true;
+}
+
+/// Stops the player and waits for the movies page to show again and settle; false (the run
+/// marked failed) when it does not.
+bool backToMovies(benchmark::State& state)
+{
+    if (application->coordinator) {
+        application->coordinator->stop();
+    }
+    if (application->item(QStringLiteral("mac.movie.detail"))) {
+        application->state().window()->submitAction({MacWindowAction::Back{}});
+    }
+    const bool shown = QuickTest::waitFor(
+        [] {
+            QQuickItem* poster = application->item(QStringLiteral("mac.movies.titles.0"));
+            return poster && poster->isVisible() && !application->item(QStringLiteral("mac.movie.detail"));
+        },
+        std::chrono::seconds(20));
+    if (!shown) {
+        state.SkipWithError("the movies page did not come back");
+        return false;
+    }
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    return true;
+}
+
+void BM_PosterClickToPlaying(benchmark::State& state)
+{
+    double clickCPU = 0;
+    for (auto _ : state) {
+        if (!backToMovies(state)) {
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuBefore = threadSeconds();
+        application->click(application->item(QStringLiteral("mac.movies.titles.0")));
+        clickCPU += threadSeconds() - cpuBefore;
+        const auto playable = [] {
+            QQuickItem* play = application->item(QStringLiteral("macMovieDetail.play"));
+            return play && play->isVisible() && play->isEnabled();
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!playable() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        }
+        if (!playable()) {
+            state.SkipWithError("the movie page did not offer Play");
+            return;
+        }
+        application->click(application->item(QStringLiteral("macMovieDetail.play")));
+        if (!waitForAdvance(60)) {
+            state.SkipWithError("the movie did not play");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        pageRequest = application->coordinator->request.get();
+    }
+    state.counters["clickMainThreadMs"] = benchmark::Counter(clickCPU * 1000, benchmark::Counter::kAvgIterations);
+}
+
+void BM_ApplicationModelPlay(benchmark::State& state)
+{
+    if (!pageRequest) {
+        state.SkipWithError("the page's request is unknown (run the poster benchmark first)");
+        return;
+    }
+    for (auto _ : state) {
+        if (!backToMovies(state)) {
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        // As the movie page hands it on: with the window and the page's route to come back to.
+        const std::shared_ptr<MacWindowModel>& window = application->state().window();
+        const auto& path = window->navigation().get().path();
+        application->model->play(*pageRequest, {}, window->applicationInterface(),
+                                 path.empty() ? std::nullopt : std::optional<MacContentRoute>(path.back()));
+        if (!waitForAdvance(60)) {
+            state.SkipWithError("the movie did not play");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+BENCHMARK(BM_PosterClickToPlaying)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplicationModelPlay)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QuickTest::prepareEnvironment();
+    const std::filesystem::path stream = seventySecondStream();
+    if (stream.empty()) {
+        return 1;
+    }
+    return BenchSupport::runInPlayedWindow(argc, argv, application,
+                                           {{"BM_PosterClickToPlaying", "BM_ApplicationModelPlay", std::nullopt}}, stream,
+                                           [] {
+                                               application->state().window()->submitAction(
+                                                   {MacWindowAction::SelectDestination{AppRootDestination::movies, std::nullopt}});
+                                               return QuickTest::waitFor(
+                                                   [] { return application->item(QStringLiteral("mac.movies.titles.0")) != nullptr; },
+                                                   std::chrono::seconds(20));
+                                           });
+}
