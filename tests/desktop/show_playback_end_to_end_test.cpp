@@ -1,7 +1,8 @@
-// From a show card to its episodes playing one after another: the library window, the shows
-// page and the show page over the loopback server, with the real show model, application model,
-// playback coordinator, preparation, stream proxy and libmpv (no outputs). The resumed episode
-// is the 70-second stream; the later ones a 3-second stream each.
+// From a show card to its episodes playing one after another, and the picked season kept across
+// a visit to a cast member: the library window, the shows page and the show page over the
+// loopback server, with the real show model, application model, playback coordinator,
+// preparation, stream proxy and libmpv (no outputs). The resumed episode is the 70-second
+// stream; the later ones a 3-second stream each.
 
 #include "PlayedApplication.h"
 
@@ -196,6 +197,38 @@ TEST(ShowPlaybackEndToEnd, AShowCardResumesItsEpisodeAndTheLaterOnesFollowEachWi
     ASSERT_TRUE(app.coordinator->request.get().has_value());
     EXPECT_EQ(app.coordinator->request.get()->localFileURL, VantrelNetwork::URL::make("file://" + file.string()));
     EXPECT_EQ(app.server.count("POST", sessionPath(episode(1, 1))), 0U);
+    app.coordinator->stop();
+
+    // The picked season stays with the show's route: season 2, a cast member's page (as a cast
+    // card opens it), Back, and season 2 is still shown.
+    app.server.on("GET", "/api/people/tmdb/31", ScriptedReply::json(R"({"tmdbPersonID":31,"name":"Cast Member"})"));
+    for (const char* kind : {"movies", "shows"}) {
+        app.server.on("GET", std::string("/api/people/tmdb/31/") + kind,
+                      ScriptedReply::json(R"({"items":[],"metadata":{"page":1,"per":20,"total":0,"pageCount":1}})"));
+    }
+    const auto picked = [&] {
+        QQuickItem* picker = app.item(QStringLiteral("macShowDetail.seasonPicker"));
+        return picker ? picker->property("displayText").toString() : QString();
+    };
+    QObject* screen = qvariant_cast<QObject*>(app.item(QStringLiteral("mac.show.detail"))->property("screen"));
+    ASSERT_NE(screen, nullptr);
+    QMetaObject::invokeMethod(screen, "pickSeason", Q_ARG(int, 1));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return picked() == QStringLiteral("Season 2"); })) << picked().toStdString();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return inRow(app, episode(2, 1), "macEpisode.play") != nullptr; }));
+    QMetaObject::invokeMethod(screen, "openPerson", Q_ARG(qint64, 31));
+    ASSERT_TRUE(QuickTest::waitFor(
+        [&] { return app.item(QStringLiteral("mac.person")) && app.item(QStringLiteral("mac.person"))->isVisible(); },
+        std::chrono::seconds(20)));
+    app.state().window()->submitAction({MacWindowAction::Back{}});
+    ASSERT_TRUE(QuickTest::waitFor(
+        [&] {
+            QQuickItem* show = app.item(QStringLiteral("mac.show.detail"));
+            return show && show->isVisible() && !app.item(QStringLiteral("mac.person"));
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return picked() == QStringLiteral("Season 2"); })) << picked().toStdString();
+    EXPECT_NE(inRow(app, episode(2, 1), "macEpisode.play"), nullptr);
+    EXPECT_EQ(inRow(app, episode(1, 1), "macEpisode.play"), nullptr);
 }
 
 } // namespace ShowPlaybackEndToEndTests
