@@ -277,6 +277,35 @@ TEST(JSONDecoder, EachRecordOfAnArrayIsReadByItsOwnKeys)
     EXPECT_EQ(titles[3].cast, (std::vector<Person>{{"D"}}));
 }
 
+// A decoder's own key rule (here: upper-case "X" prefixes dropped) is applied to each
+// document key before it is matched, in nested records and in the keys it lists; a key the
+// rule leaves alone is matched as written.
+TEST(JSONDecoder, AKeyRuleOfTheCallersOwnConvertsDocumentKeys)
+{
+    const KeyConversion dropX = [](std::string_view key, char* out) noexcept -> std::size_t {
+        if (!key.starts_with('X')) {
+            return std::string_view::npos;
+        }
+        key.copy(out, key.size() - 1, 1);
+        return key.size() - 1;
+    };
+    const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, dropX);
+    const auto titles = decoder.decode<std::vector<Title>>(R"([
+        {"XuserId":"a","mediaType":"m1","Xkind":"movie","cast":[{"Xname":"A"}]},
+        {"userId":"b","XuserId":"not this","XmediaType":"m2","kind":"show","cast":[]}])");
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0].userID, "a");
+    EXPECT_EQ(titles[0].cast, (std::vector<Person>{{"A"}}));
+    // Of two keys that convert alike, the first counts.
+    EXPECT_EQ(titles[1].userID, "b");
+    EXPECT_EQ(titles[1].mediaType, "m2");
+    struct Keys {
+        std::vector<std::string> keys;
+        static Keys decode(const JsonReader& r) { return Keys{r.allKeys()}; }
+    };
+    EXPECT_EQ(decoder.decode<Keys>(R"({"Xa":1,"b":2})").keys, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(JSONDecoder, ErrorsNameThePathOfTheFailingValue)
 {
     const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);

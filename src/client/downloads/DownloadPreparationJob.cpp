@@ -16,26 +16,28 @@ void checksumFields(Checksum& checksum, Visit&& visit)
 template <class Metadata, class Visit>
 void metadataFields(Metadata& metadata, Visit&& visit)
 {
-    visit("type", metadata.type);
-    visit("movieID", metadata.movieID);
-    visit("showID", metadata.showID);
-    visit("episodeID", metadata.episodeID);
-    visit("tmdbID", metadata.tmdbID);
-    visit("title", metadata.title);
-    visit("year", metadata.year);
-    visit("seasonNumber", metadata.seasonNumber);
-    visit("episodeNumber", metadata.episodeNumber);
-    visit("overview", metadata.overview);
-    visit("runtimeMinutes", metadata.runtimeMinutes);
-    visit("posterURL", metadata.posterURL);
-    visit("backdropURL", metadata.backdropURL);
-    visit("localPosterPath", metadata.localPosterPath);
-    visit("localBackdropPath", metadata.localBackdropPath);
-    visit("videoLabel", metadata.videoLabel);
+    // In the order of the catalog's sorted snake-case keys, so reading a row of the catalog
+    // finds each key where the last one was found.
     visit("audioLabels", metadata.audioLabels);
-    visit("subtitleLabels", metadata.subtitleLabels);
-    visit("showTitle", metadata.showTitle);
+    visit("backdropURL", metadata.backdropURL);
+    visit("episodeID", metadata.episodeID);
+    visit("episodeNumber", metadata.episodeNumber);
     visit("episodeTitle", metadata.episodeTitle);
+    visit("localBackdropPath", metadata.localBackdropPath);
+    visit("localPosterPath", metadata.localPosterPath);
+    visit("movieID", metadata.movieID);
+    visit("overview", metadata.overview);
+    visit("posterURL", metadata.posterURL);
+    visit("runtimeMinutes", metadata.runtimeMinutes);
+    visit("seasonNumber", metadata.seasonNumber);
+    visit("showID", metadata.showID);
+    visit("showTitle", metadata.showTitle);
+    visit("subtitleLabels", metadata.subtitleLabels);
+    visit("title", metadata.title);
+    visit("tmdbID", metadata.tmdbID);
+    visit("type", metadata.type);
+    visit("videoLabel", metadata.videoLabel);
+    visit("year", metadata.year);
 }
 
 template <class Job, class Visit>

@@ -3,13 +3,9 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 
-#include <boost/json/basic_parser_impl.hpp>
-#include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
-#include <boost/json/string.hpp>
-
 #include <cctype>
-#include <unordered_map>
+#include <cstring>
+#include <utility>
 
 namespace Vantrel {
 
@@ -74,137 +70,41 @@ std::size_t endOfJsonValue(std::string_view text, std::size_t at) noexcept
     return text.size();
 }
 
-/// Checks a whole file without building it: one JSON document whose top level is an array, with
-/// the parser's standard limits (nesting deeper than 32 fails). Counts the array's elements.
-class CatalogShapeCheck {
-public:
-    static constexpr std::size_t max_array_size = -1;
-    static constexpr std::size_t max_object_size = -1;
-    static constexpr std::size_t max_string_size = -1;
-    static constexpr std::size_t max_key_size = -1;
+/// The elements of the catalog's array read as records, and the places of those that do not
+/// read as one. Anything but an array fails.
+struct CatalogElements {
+    std::vector<MediaDownload> rows;
+    std::vector<std::size_t> unread;
 
-    bool topLevelIsArray = false;
-    std::size_t elementCount = 0;
-
-    bool on_document_begin(boost::system::error_code&) { return true; }
-    bool on_document_end(boost::system::error_code&) { return true; }
-    bool on_array_begin(boost::system::error_code&) { return open(true); }
-    bool on_array_end(std::size_t, boost::system::error_code&) { return close(); }
-    bool on_object_begin(boost::system::error_code&) { return open(false); }
-    bool on_object_end(std::size_t, boost::system::error_code&) { return close(); }
-    bool on_string_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_string(boost::json::string_view, std::size_t, boost::system::error_code&) { return scalar(); }
-    bool on_key_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_key(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_int64(std::int64_t, boost::json::string_view, boost::system::error_code&) { return scalar(); }
-    bool on_uint64(std::uint64_t, boost::json::string_view, boost::system::error_code&) { return scalar(); }
-    bool on_double(double, boost::json::string_view, boost::system::error_code&) { return scalar(); }
-    bool on_bool(bool, boost::system::error_code&) { return scalar(); }
-    bool on_null(boost::system::error_code&) { return scalar(); }
-    bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
-
-private:
-    bool open(bool array)
+    static CatalogElements decode(const VantrelNetwork::JsonReader& reader)
     {
-        if (depth_ == 0) {
-            topLevelIsArray = array;
-        } else if (depth_ == 1) {
-            ++elementCount;
+        if (reader.kind() != VantrelNetwork::JsonReader::Kind::array) {
+            failNotACatalog("Expected to decode Array<MediaDownload> but found another value instead.");
         }
-        ++depth_;
-        return true;
-    }
-    bool close()
-    {
-        --depth_;
-        return true;
-    }
-    bool scalar()
-    {
-        elementCount += depth_ == 1 ? 1 : 0;
-        return true;
-    }
-
-    std::size_t depth_ = 0;
-};
-
-/// The catalog key rule's results as quoted JSON keys, by key as written: a file repeats the
-/// same few keys in every row.
-class CatalogKeyTable {
-public:
-    const std::string& quoted(std::string_view written)
-    {
-        const auto found = quoted_.find(written);
-        if (found != quoted_.end()) {
-            return found->second;
-        }
-        std::string key;
-        if (written.find('\\') == std::string_view::npos) {
-            key.assign(written.substr(1, written.size() - 2));
-        } else {
-            key = std::string(boost::json::parse(written).as_string());
-        }
-        return quoted_.emplace(std::string(written),
-                               boost::json::serialize(boost::json::string(DownloadsCatalogFile::normalizedKey(key))))
-            .first->second;
-    }
-
-private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
-    };
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> quoted_;
-};
-
-/// The element's text with every object key put through the catalog key rule, written to `out`
-/// (emptied first). The text is valid JSON.
-void writeWithCatalogKeys(std::string_view element, CatalogKeyTable& keys, std::string& out)
-{
-    out.clear();
-    out.reserve(element.size() + 16);
-    // The open containers, innermost last: true for an object.
-    std::vector<bool> inObject;
-    bool keyNext = false;
-    for (std::size_t i = 0; i < element.size();) {
-        const char c = element[i];
-        if (c == '"') {
-            const std::size_t end = endOfJsonString(element, i);
-            const std::string_view quoted = element.substr(i, end - i);
-            if (keyNext) {
-                out += keys.quoted(quoted);
-                keyNext = false;
-            } else {
-                out.append(quoted);
+        CatalogElements elements;
+        const std::size_t count = reader.count();
+        elements.rows.reserve(count);
+        for (std::size_t index = 0; index < count; ++index) {
+            try {
+                elements.rows.push_back(reader.element(index).decode<MediaDownload>());
+            } catch (const DecodingError&) {
+                elements.unread.push_back(index);
             }
-            i = end;
-            continue;
         }
-        if (c == '{') {
-            inObject.push_back(true);
-            keyNext = true;
-        } else if (c == '[') {
-            inObject.push_back(false);
-        } else if (c == '}' || c == ']') {
-            inObject.pop_back();
-            keyNext = false;
-        } else if (c == ',') {
-            keyNext = !inObject.empty() && inObject.back();
-        }
-        out.push_back(c);
-        ++i;
+        return elements;
     }
-}
+};
 
-} // namespace
-
-std::string DownloadsCatalogFile::normalizedKey(std::string_view key)
+/// The catalog key rule as the decoder applies it: the result is never longer than the key.
+std::size_t writeCatalogKey(std::string_view key, char* out) noexcept
 {
-    std::string result;
+    std::size_t length = 0;
+    const auto append = [&](std::string_view text) {
+        std::memcpy(out + length, text.data(), text.size());
+        length += text.size();
+    };
+    bool converted = false;
     if (key.find('_') != std::string_view::npos) {
-        bool first = true;
         std::size_t start = 0;
         while (start <= key.size()) {
             std::size_t end = key.find('_', start);
@@ -213,30 +113,41 @@ std::string DownloadsCatalogFile::normalizedKey(std::string_view key)
             }
             const std::string_view part = key.substr(start, end - start);
             if (!part.empty()) {
-                if (first) {
-                    result.append(part);
-                    first = false;
+                if (!converted) {
+                    append(part);
+                    converted = true;
                 } else {
-                    result.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(part.front()))));
-                    result.append(part.substr(1));
+                    out[length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(part.front())));
+                    append(part.substr(1));
                 }
             }
             start = end + 1;
         }
-        if (first) {
-            result.assign(key);
-        }
-    } else {
-        result.assign(key);
+    }
+    if (!converted) {
+        append(key);
     }
     static constexpr std::pair<std::string_view, std::string_view> endings[] = {
         {"Ids", "IDs"}, {"Id", "ID"}, {"Url", "URL"}, {"Urls", "URLs"}};
     for (const auto& [ending, replacement] : endings) {
-        if (result.ends_with(ending)) {
-            result.replace(result.size() - ending.size(), ending.size(), replacement);
+        if (std::string_view(out, length).ends_with(ending)) {
+            std::memcpy(out + length - ending.size(), replacement.data(), replacement.size());
             break;
         }
     }
+    return std::string_view(out, length) == key ? std::string_view::npos : length;
+}
+
+} // namespace
+
+std::string DownloadsCatalogFile::normalizedKey(std::string_view key)
+{
+    std::string result(key.size(), '\0');
+    const std::size_t length = writeCatalogKey(key, result.data());
+    if (length == std::string_view::npos) {
+        return std::string(key);
+    }
+    result.resize(length);
     return result;
 }
 
@@ -246,24 +157,18 @@ DownloadsCatalogContents DownloadsCatalogFile::decode(std::string_view bytes)
     if (bytes.empty()) {
         return contents;
     }
-    std::size_t elementCount = 0;
-    {
-        boost::json::basic_parser<CatalogShapeCheck> parser(boost::json::parse_options{});
-        boost::system::error_code error;
-        const std::size_t used = parser.write_some(false, bytes.data(), bytes.size(), error);
-        if (error || used != bytes.size()) {
-            failNotACatalog("The given data was not valid JSON.");
-        }
-        if (!parser.handler().topLevelIsArray) {
-            failNotACatalog("Expected to decode Array<MediaDownload> but found another value instead.");
-        }
-        elementCount = parser.handler().elementCount;
+    // One read of the whole file, each record's keys put through the key rule as they are
+    // matched (a table per key layout, made once for the rows that share it). Text that is not
+    // JSON fails as "The given data was not valid JSON.".
+    static const VantrelNetwork::JSONDecoder rowDecoder = VantrelNetwork::JSONCoder::decoder(std::nullopt, &writeCatalogKey);
+    CatalogElements elements = rowDecoder.decode<CatalogElements>(bytes);
+    contents.rows = std::move(elements.rows);
+    if (elements.unread.empty()) {
+        return contents;
     }
-    static const VantrelNetwork::JSONDecoder rowDecoder =
-        VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::useDefaultKeys);
-    contents.rows.reserve(elementCount);
-    CatalogKeyTable keys;
-    std::string element;
+    // The elements' texts as written, found in the file (valid JSON by now) only when some
+    // element is to be kept.
+    std::vector<std::string_view> written;
     std::size_t at = skipJsonSpace(bytes, 0) + 1;
     for (;;) {
         at = skipJsonSpace(bytes, at);
@@ -271,17 +176,14 @@ DownloadsCatalogContents DownloadsCatalogFile::decode(std::string_view bytes)
             break;
         }
         const std::size_t end = endOfJsonValue(bytes, at);
-        const std::string_view written = bytes.substr(at, end - at);
-        writeWithCatalogKeys(written, keys, element);
-        try {
-            contents.rows.push_back(rowDecoder.decode<MediaDownload>(element));
-        } catch (const DecodingError&) {
-            contents.keptElements.emplace_back(written);
-        }
+        written.push_back(bytes.substr(at, end - at));
         at = skipJsonSpace(bytes, end);
         if (bytes[at] == ',') {
             ++at;
         }
+    }
+    for (const std::size_t index : elements.unread) {
+        contents.keptElements.emplace_back(written[index]);
     }
     return contents;
 }

@@ -17,24 +17,26 @@ namespace {
 template <class Record, class Visit>
 void downloadFields(Record& record, Visit&& visit)
 {
-    visit("id", record.id);
-    visit("ownerID", record.ownerID);
-    visit("legacyMigrationOwnerID", record.legacyMigrationOwnerID);
+    // In the order of the catalog's sorted snake-case keys, so reading a row finds each key
+    // where the last one was found.
     visit("asset", record.asset);
-    visit("state", record.state);
-    visit("jobID", record.jobID);
     visit("batchID", record.batchID);
-    visit("stage", record.stage);
-    visit("filename", record.filename);
-    visit("progress", record.progress);
-    visit("statusMessage", record.statusMessage);
-    visit("downloadURL", record.downloadURL);
-    visit("localFilePath", record.localFilePath);
-    visit("fileSize", record.fileSize);
-    visit("expectedContentLength", record.expectedContentLength);
     visit("checksum", record.checksum);
-    visit("metadata", record.metadata);
+    visit("downloadURL", record.downloadURL);
+    visit("expectedContentLength", record.expectedContentLength);
+    visit("fileSize", record.fileSize);
+    visit("filename", record.filename);
+    visit("id", record.id);
+    visit("jobID", record.jobID);
     visit("lastErrorMessage", record.lastErrorMessage);
+    visit("legacyMigrationOwnerID", record.legacyMigrationOwnerID);
+    visit("localFilePath", record.localFilePath);
+    visit("metadata", record.metadata);
+    visit("ownerID", record.ownerID);
+    visit("progress", record.progress);
+    visit("stage", record.stage);
+    visit("state", record.state);
+    visit("statusMessage", record.statusMessage);
     visit("updatedAt", record.updatedAt);
 }
 

@@ -204,6 +204,12 @@ JSONDecoder::JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyDecodingS
 {
 }
 
+JSONDecoder::JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyConversion keyConversion)
+    : dateDecodingStrategy_(std::move(dateDecodingStrategy)), keyDecodingStrategy_(KeyDecodingStrategy::useDefaultKeys),
+      keyConversion_(keyConversion)
+{
+}
+
 void JSONDecoder::withRootReader(std::string_view json, const std::function<void(const JsonReader&)>& body) const
 {
     // A small document's tape is kept without going to the heap.
@@ -213,14 +219,14 @@ void JSONDecoder::withRootReader(std::string_view json, const std::function<void
     if (!detail::parseJsonTape(json, 256, tape)) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
     }
-    detail::readDocument(tape, keyDecodingStrategy_, dateDecodingStrategy_, body);
+    detail::readDocument(tape, keyDecodingStrategy_, dateDecodingStrategy_, body, keyConversion_);
 }
 
 namespace detail {
 
 void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
-                  const std::function<void(const JsonReader&)>& body)
+                  const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion)
 {
     // A small document's coding path and key tables are kept without going to the heap.
     alignas(std::max_align_t) std::byte pathBuffer[1024];
@@ -232,6 +238,7 @@ void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrat
     JsonDecodingContext context{&document, keyDecodingStrategy, &dateDecodingStrategy,
                                 std::pmr::deque<JsonPathNode>(&pathArena),
                                 tables(std::make_index_sequence<2 * JsonDecodingContext::depths>()), {}};
+    context.keyConversion = keyConversion;
     body(JsonReader(document.tokens.data(), &context));
 }
 
@@ -263,6 +270,12 @@ JSONDecoder JSONCoder::decoder(std::optional<DateDecodingStrategy> dateDecodingS
 {
     return JSONDecoder(dateDecodingStrategy ? std::move(*dateDecodingStrategy) : DateDecodingStrategy::standard(),
                        keyDecodingStrategy);
+}
+
+JSONDecoder JSONCoder::decoder(std::optional<DateDecodingStrategy> dateDecodingStrategy, KeyConversion keyConversion)
+{
+    return JSONDecoder(dateDecodingStrategy ? std::move(*dateDecodingStrategy) : DateDecodingStrategy::standard(),
+                       keyConversion);
 }
 
 } // namespace VantrelNetwork

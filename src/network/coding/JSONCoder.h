@@ -22,6 +22,11 @@ enum class KeyDecodingStrategy {
     matchSnakeCaseFieldNames,
 };
 
+/// A decoder's own key rule: writes the document key `key` as decoders ask for it at `out`,
+/// which has room for `key.size()` characters (the rule never lengthens a key), and answers
+/// its length, or answers `std::string_view::npos` to keep the key as written.
+using KeyConversion = std::size_t (*)(std::string_view key, char* out) noexcept;
+
 enum class KeyEncodingStrategy {
     useDefaultKeys,
     /// Field names are converted to snake case.
@@ -83,6 +88,10 @@ public:
     /// Keys as written and the library's date rule.
     JSONDecoder();
     JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyDecodingStrategy keyDecodingStrategy);
+    /// The document's keys are converted by `keyConversion` before they are matched (as with
+    /// `convertFromSnakeCase`, of two keys that convert alike the first one counts);
+    /// `keyDecodingStrategy()` answers `useDefaultKeys`.
+    JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyConversion keyConversion);
 
     /// Fails with `DecodingError` (the document is not JSON, or does not fit `T`).
     template <class T>
@@ -108,6 +117,7 @@ private:
 
     DateDecodingStrategy dateDecodingStrategy_;
     KeyDecodingStrategy keyDecodingStrategy_;
+    KeyConversion keyConversion_ = nullptr;
 };
 
 /// Writes values as compact JSON whose object keys are sorted, so equal values always give
@@ -144,6 +154,8 @@ public:
     /// 1970 as a number or numeric text, else ISO 8601 with or without fractional seconds.
     static JSONDecoder decoder(std::optional<DateDecodingStrategy> dateDecodingStrategy,
                                KeyDecodingStrategy keyDecodingStrategy);
+    /// The same with a key rule of the caller's own.
+    static JSONDecoder decoder(std::optional<DateDecodingStrategy> dateDecodingStrategy, KeyConversion keyConversion);
 };
 
 } // namespace VantrelNetwork

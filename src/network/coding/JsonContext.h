@@ -4,6 +4,7 @@
 
 #include "network/coding/JSONCoder.h"
 #include "network/coding/JsonTape.h"
+#include "network/coding/KeyConversion.h"
 
 #include <array>
 #include <cstdint>
@@ -37,8 +38,9 @@ public:
     bool hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept;
     /// Takes the object at `object` of `tape`, whose keys are those of the table's object.
     void reuseFor(const JsonTape& tape, std::uint32_t object) noexcept;
-    /// Takes the keys of the object at `object` of `tape`, reusing this table's memory.
-    void assign(const JsonTape& tape, std::uint32_t object, bool convert);
+    /// Takes the keys of the object at `object` of `tape`, reusing this table's memory, each
+    /// converted by `convert` (none: as written).
+    void assign(const JsonTape& tape, std::uint32_t object, KeyConversion convert);
     /// The token of the value whose converted key is `key`, or `none`.
     std::uint32_t find(std::string_view key) noexcept;
 
@@ -94,6 +96,17 @@ struct JsonDecodingContext {
     std::array<ConvertedKeys, 2 * depths> convertedKeys;
     // Per depth, which of its two tables was taken or made longer ago.
     std::array<std::uint8_t, depths> older{};
+    // A key rule of the decoder's own, in place of the strategy's.
+    KeyConversion keyConversion = nullptr;
+
+    /// How document keys are converted before they are matched; none: as written.
+    KeyConversion keyConversionInEffect() const noexcept
+    {
+        if (keyConversion) {
+            return keyConversion;
+        }
+        return keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase ? &writeConvertedFromSnakeCase : nullptr;
+    }
 
     /// The member table of the object at token `object` and `depth`: the one that holds it,
     /// else one made for the same keys (taken over), else the older one made again.
@@ -114,16 +127,17 @@ struct JsonDecodingContext {
             }
         }
         const std::uint8_t which = older[slot];
-        pair[which].assign(*tape, object, keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase);
+        pair[which].assign(*tape, object, keyConversionInEffect());
         older[slot] = static_cast<std::uint8_t>(1 - which);
         return pair[which];
     }
 };
 
-/// Runs `body` with a reader of `document`'s top value under the given rules.
+/// Runs `body` with a reader of `document`'s top value under the given rules (a key conversion
+/// of the caller's own, when given, in place of the key strategy's).
 void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
-                  const std::function<void(const JsonReader&)>& body);
+                  const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion = nullptr);
 
 struct JsonEncodingContext {
     KeyEncodingStrategy keyEncodingStrategy;

@@ -235,7 +235,7 @@ void ConvertedKeys::reuseFor(const JsonTape& tape, std::uint32_t object) noexcep
     next_ = 0;
 }
 
-void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, bool convert)
+void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, KeyConversion convert)
 {
     const JsonToken& token = tape.tokens[object];
     const std::uint32_t count = token.size;
@@ -261,8 +261,8 @@ void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, bool conv
         const std::string_view original = keyAt(place);
         originals_.push_back(original);
         std::string_view key = original;
-        if (convert && original.find('_') != std::string_view::npos) {
-            if (const std::size_t length = writeConvertedFromSnakeCase(original, at);
+        if (convert) {
+            if (const std::size_t length = convert(original, at);
                 length != std::string_view::npos) {
                 key = std::string_view(at, length);
                 at += length;
@@ -331,9 +331,15 @@ std::vector<std::string> JsonReader::allKeys() const
     keys.reserve(value_->size);
     detail::forEachDistinctMember(tape, *value_, [&](std::uint32_t key, std::uint32_t) {
         const std::string_view original = tape.tokens[key].string();
-        keys.push_back(context_->keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase
-                           ? convertFromSnakeCase(original)
-                           : std::string(original));
+        std::string converted(original);
+        if (const KeyConversion convert = context_->keyConversionInEffect()) {
+            if (const std::size_t length = convert(original, converted.data()); length != std::string_view::npos) {
+                converted.resize(length);
+            } else {
+                converted = original;
+            }
+        }
+        keys.push_back(std::move(converted));
     });
     return keys;
 }

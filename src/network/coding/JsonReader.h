@@ -27,6 +27,7 @@ class JsonReader;
 class SharedJsonValue;
 class DateDecodingStrategy;
 enum class KeyDecodingStrategy;
+using KeyConversion = std::size_t (*)(std::string_view key, char* out) noexcept;
 
 namespace detail {
 struct JsonDecodingContext;
@@ -34,7 +35,7 @@ struct JsonTape;
 struct JsonToken;
 void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
-                  const std::function<void(const JsonReader&)>& body);
+                  const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion);
 
 /// One step of a coding path: a document key or an array index. Keys point into the
 /// document, which outlives every reader of the decode.
@@ -202,7 +203,7 @@ private:
     friend class JSONDecoder;
     friend class SharedJsonValue;
     friend void detail::readDocument(const detail::JsonTape&, KeyDecodingStrategy, const DateDecodingStrategy&,
-                                     const std::function<void(const JsonReader&)>&);
+                                     const std::function<void(const JsonReader&)>&, KeyConversion);
 
     /// The top value of a document.
     JsonReader(const detail::JsonToken* value, detail::JsonDecodingContext* context) noexcept
