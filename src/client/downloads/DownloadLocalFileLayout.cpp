@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Vantrel {
@@ -40,18 +41,35 @@ std::string_view utf8Prefix(std::string_view text, std::size_t limit)
     return text.substr(0, end);
 }
 
-/// "/", ":" and the control characters (U+0000 to U+001F, U+007F) become "-": a NUL would cut
-/// the name at the system call, and the others make names nobody can see or type.
+/// "/", ":" and the control characters (U+0000 to U+001F, U+007F): a NUL would cut the name
+/// at the system call, and the others make names nobody can see or type.
+bool isUnsafeNameByte(char c) noexcept
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '/' || c == ':' || byte < 0x20 || byte == 0x7F;
+}
+
+/// The unsafe characters become "-".
 std::string replacingUnsafeCharacters(std::string_view text)
 {
     std::string result(text);
     for (char& c : result) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == ':' || byte < 0x20 || byte == 0x7F) {
+        if (isUnsafeNameByte(c)) {
             c = '-';
         }
     }
     return result;
+}
+
+/// Whether `safePathComponent` gives the text back as it is, as the layout's own components
+/// are: a path is then joined without making each name again.
+bool isSafePathComponentAlready(std::string_view text)
+{
+    if (text.empty() || text.size() > maximumNameBytes || text == "." || text == ".." ||
+        trimmingWhitespaceAndNewlines(text).size() != text.size()) {
+        return false;
+    }
+    return std::ranges::none_of(text, isUnsafeNameByte);
 }
 
 /// The text after the last ".", or none when there is no dot or nothing after it.
@@ -78,7 +96,7 @@ bool endsWith(std::string_view text, std::string_view suffix)
 
 /// A file name cut to fit one directory entry: the stem loses its end, while its " - <id>" (or
 /// "-<id>", " <id>") and the extension stay. Names that fit are returned unchanged.
-std::string fittingFilename(const std::string& name, std::optional<std::int64_t> tmdbID)
+std::string fittingFilename(std::string name, std::optional<std::int64_t> tmdbID)
 {
     if (name.size() <= maximumNameBytes) {
         return name;
@@ -166,8 +184,8 @@ std::optional<std::string> DownloadLocalFileLayout::trimmedNonEmpty(const std::o
 std::string DownloadLocalFileLayout::safePathComponent(std::string_view text)
 {
     const std::string_view trimmed = trimmingWhitespaceAndNewlines(text);
-    std::string result = replacingUnsafeCharacters(trimmed.empty() ? "Unknown" : trimmed);
-    result = std::string(utf8Prefix(result, maximumNameBytes));
+    // The replacements are ASCII for ASCII, so cutting first gives the same name.
+    std::string result = replacingUnsafeCharacters(utf8Prefix(trimmed.empty() ? "Unknown" : trimmed, maximumNameBytes));
     return result == "." || result == ".." ? "Unknown" : result;
 }
 
@@ -178,12 +196,15 @@ std::string DownloadLocalFileLayout::safeFilename(std::string_view text)
     return result == "." || result == ".." ? "download.mp4" : result;
 }
 
-std::string DownloadLocalFileLayout::filenameWithDefaultExtension(const std::string& name)
+std::string DownloadLocalFileLayout::filenameWithDefaultExtension(std::string name)
 {
-    return extensionOf(name) ? name : name + ".mp4";
+    if (!extensionOf(name)) {
+        name += ".mp4";
+    }
+    return name;
 }
 
-std::string DownloadLocalFileLayout::filenameWithTMDBID(const std::string& name, std::optional<std::int64_t> tmdbID)
+std::string DownloadLocalFileLayout::filenameWithTMDBID(std::string name, std::optional<std::int64_t> tmdbID)
 {
     if (!tmdbID) {
         return name;
@@ -204,22 +225,19 @@ std::string DownloadLocalFileLayout::filenameWithTMDBID(const std::string& name,
 
 std::string DownloadLocalFileLayout::destinationFilename(const MediaDownload& download)
 {
-    std::string base;
-    if (download.filename) {
-        base = *download.filename;
-    } else {
-        base = (download.metadata ? download.metadata->title : download.id) + ".mp4";
-    }
     const std::optional<std::int64_t> tmdbID = download.metadata ? download.metadata->tmdbID : std::nullopt;
-    const std::string name = filenameWithTMDBID(filenameWithDefaultExtension(safeFilename(base)), tmdbID);
-    return fittingFilename(name, tmdbID);
+    std::string safe = download.filename
+        ? safeFilename(*download.filename)
+        : safeFilename((download.metadata ? download.metadata->title : download.id) + ".mp4");
+    return fittingFilename(filenameWithTMDBID(filenameWithDefaultExtension(std::move(safe)), tmdbID), tmdbID);
 }
 
 std::string DownloadLocalFileLayout::showName(const MediaDownload& download)
 {
-    if (download.metadata) {
-        if (const std::optional<std::string> title = trimmedNonEmpty(download.metadata->showTitle)) {
-            return safePathComponent(*title);
+    if (download.metadata && download.metadata->showTitle) {
+        // The rule trims the title itself.
+        if (const std::string_view title = trimmingWhitespaceAndNewlines(*download.metadata->showTitle); !title.empty()) {
+            return safePathComponent(title);
         }
     }
     return legacyShowName(download);
@@ -298,15 +316,33 @@ DownloadLocalFileLayout DownloadLocalFileLayout::layout(const MediaDownload& dow
     return result;
 }
 
+std::string DownloadLocalFileLayout::destinationPath(const MediaDownload& download, const std::filesystem::path& root)
+{
+    const DownloadLocalFileLayout place = layout(download);
+    // Joined as "/" joins paths: no separator after an empty root or one ending in "/"; no
+    // safe name starts with "/".
+    std::string path = root.native();
+    const auto append = [&path](std::string_view name) {
+        if (!path.empty() && path.back() != '/') {
+            path += '/';
+        }
+        path += name;
+    };
+    for (const std::string& component : place.directoryComponents) {
+        if (isSafePathComponentAlready(component)) {
+            append(component);
+        } else {
+            append(safePathComponent(component));
+        }
+    }
+    append(place.filename);
+    return path;
+}
+
 std::filesystem::path DownloadLocalFileLayout::destinationURL(const MediaDownload& download,
                                                               const std::filesystem::path& root)
 {
-    const DownloadLocalFileLayout place = layout(download);
-    std::filesystem::path url = root;
-    for (const std::string& component : place.directoryComponents) {
-        url /= safePathComponent(component);
-    }
-    return url / place.filename;
+    return std::filesystem::path(destinationPath(download, root));
 }
 
 std::filesystem::path DownloadLocalFileLayout::artworkDirectoryURL(const MediaDownload& download,

@@ -34,6 +34,8 @@ struct DownloadLocalFileLayout {
     static DownloadLocalFileLayout layout(const MediaDownload& download);
     /// The root, each component through `safePathComponent`, then the file name.
     static std::filesystem::path destinationURL(const MediaDownload& download, const std::filesystem::path& root);
+    /// The same as text, without building a path (the catalog makes one for every row it reads).
+    static std::string destinationPath(const MediaDownload& download, const std::filesystem::path& root);
     static std::filesystem::path artworkDirectoryURL(const MediaDownload& download,
                                                      const std::filesystem::path& root);
     /// Where earlier layouts may have put the file, in the order to try them.
@@ -46,9 +48,9 @@ struct DownloadLocalFileLayout {
     static std::optional<std::string> trimmedNonEmpty(const std::optional<std::string>& text);
     static std::string safePathComponent(std::string_view text);
     static std::string safeFilename(std::string_view text);
-    static std::string filenameWithDefaultExtension(const std::string& name);
+    static std::string filenameWithDefaultExtension(std::string name);
     /// " - <id>" before the extension unless the stem already ends with the id.
-    static std::string filenameWithTMDBID(const std::string& name, std::optional<std::int64_t> tmdbID);
+    static std::string filenameWithTMDBID(std::string name, std::optional<std::int64_t> tmdbID);
     static std::string destinationFilename(const MediaDownload& download);
     static std::string showName(const MediaDownload& download);
     static std::string legacyShowName(const MediaDownload& download);

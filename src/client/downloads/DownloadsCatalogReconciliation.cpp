@@ -5,11 +5,17 @@
 
 #include <boost/uuid/uuid_io.hpp>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <set>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vantrel {
 
@@ -17,9 +23,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// Whether the text is an absolute path in lexically normal form: no empty, "." or ".."
+/// component and no "/" at the end (the root aside). Such a text is its own standard form,
+/// which spares a load building and normalizing a path object for each row's file.
+bool isStandardAbsoluteText(std::string_view text) noexcept
+{
+    if (text.empty() || text.front() != '/') {
+        return false;
+    }
+    if (text.size() == 1) {
+        return true;
+    }
+    std::size_t start = 1;
+    while (start <= text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view part = text.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 /// The absolute, lexically normal form of a path (a relative one is taken from the working folder).
 fs::path standardizedCatalogPath(const fs::path& path)
 {
+    if (isStandardAbsoluteText(path.native())) {
+        return path;
+    }
     std::error_code error;
     fs::path absolute = fs::absolute(path, error);
     if (error) {
@@ -32,53 +67,73 @@ fs::path standardizedCatalogPath(const fs::path& path)
     return normal.parent_path();
 }
 
-std::optional<fs::path> nonEmptyCatalogPath(const std::optional<std::string>& path)
+/// The same as text.
+std::string standardizedCatalogText(std::string_view path)
+{
+    if (isStandardAbsoluteText(path)) {
+        return std::string(path);
+    }
+    return standardizedCatalogPath(fs::path(path)).native();
+}
+
+std::optional<std::string> nonEmptyCatalogPath(const std::optional<std::string>& path)
 {
     if (!path || path->empty()) {
         return std::nullopt;
     }
-    return standardizedCatalogPath(*path);
+    return standardizedCatalogText(*path);
 }
 
-bool strictlyInsideFolder(const fs::path& path, const fs::path& folder)
+bool strictlyInsideFolder(std::string_view text, std::string_view prefix) noexcept
 {
-    const std::string& text = path.native();
-    const std::string& prefix = folder.native();
     if (prefix.empty()) {
         return false;
     }
     if (prefix == "/") {
         return text.size() > 1 && text.front() == '/';
     }
-    return text.size() > prefix.size() + 1 && text.compare(0, prefix.size(), prefix) == 0 && text[prefix.size()] == '/';
+    return text.size() > prefix.size() + 1 && text.starts_with(prefix) && text[prefix.size()] == '/';
 }
 
-bool pathExistsNoFollow(const fs::path& path)
+/// The parent folder of a standard absolute path that is not the root.
+std::string_view parentText(std::string_view path) noexcept
 {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
-bool isPlainFile(const fs::path& path)
+/// The item's own status; the item may be a symbolic link.
+std::optional<mode_t> modeNoFollow(const std::string& path)
 {
-    std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(path, error));
-}
-
-bool isPlainFolder(const fs::path& path)
-{
-    std::error_code error;
-    return fs::is_directory(fs::symlink_status(path, error));
-}
-
-std::optional<std::int64_t> catalogFileSize(const fs::path& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(size);
+    return info.st_mode;
+}
+
+bool pathExistsNoFollow(const std::string& path) { return modeNoFollow(path).has_value(); }
+
+bool isPlainFile(const std::string& path)
+{
+    const std::optional<mode_t> mode = modeNoFollow(path);
+    return mode && S_ISREG(*mode);
+}
+
+bool isPlainFolder(const std::string& path)
+{
+    const std::optional<mode_t> mode = modeNoFollow(path);
+    return mode && S_ISDIR(*mode);
+}
+
+/// The size of the regular file the path leads to.
+std::optional<std::int64_t> catalogFileSize(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(info.st_size);
 }
 
 bool canRecoverCompletedLocalFile(MediaDownloadState state) noexcept
@@ -130,21 +185,36 @@ struct ReconciliationIdentity {
 
 } // namespace
 
-/// How many rows hold each path as their file or as their place in the layout.
+/// How many rows hold each path as their file or as their place in the layout. Counted on the
+/// first question, from the rows as they are then: most loads find every file in place and
+/// never ask. Until then a change of a row's file needs no count of its own.
 struct DownloadsCatalogReconciliation::References {
-    std::unordered_map<std::string, int> counts;
-
-    void add(const std::optional<fs::path>& path, int delta)
+    References(const std::vector<MediaDownload>& rows, const std::vector<std::string>& destinations)
+        : rows_(rows), destinations_(destinations)
     {
-        if (path) {
-            counts[path->native()] += delta;
+    }
+
+    void add(const std::optional<std::string>& path, int delta)
+    {
+        if (counts_ && path) {
+            (*counts_)[*path] += delta;
         }
     }
     /// Whether a row other than `row` (whose file and place are given) holds the path.
-    bool heldByOther(const fs::path& path, const std::optional<fs::path>& rowFile, const fs::path& rowPlace) const
+    bool heldByOther(std::string_view path, const std::optional<std::string>& rowFile, std::string_view rowPlace) const
     {
-        const auto found = counts.find(path.native());
-        int count = found == counts.end() ? 0 : found->second;
+        if (!counts_) {
+            counts_.emplace();
+            counts_->reserve(rows_.size() * 2);
+            for (std::size_t index = 0; index < rows_.size(); ++index) {
+                if (const std::optional<std::string> file = nonEmptyCatalogPath(rows_[index].localFilePath)) {
+                    ++(*counts_)[*file];
+                }
+                ++(*counts_)[destinations_[index]];
+            }
+        }
+        const auto found = counts_->find(path);
+        int count = found == counts_->end() ? 0 : found->second;
         if (rowFile && *rowFile == path) {
             --count;
         }
@@ -153,14 +223,114 @@ struct DownloadsCatalogReconciliation::References {
         }
         return count > 0;
     }
+
+private:
+    const std::vector<MediaDownload>& rows_;
+    /// The rows' places, by position.
+    const std::vector<std::string>& destinations_;
+    mutable std::optional<std::unordered_map<std::string, int, TextHash, std::equal_to<>>> counts_;
 };
 
-/// The files below a folder by name, walked once per folder and load.
+/// The entries of folders, each listed once per operation. A listing holds what was in the
+/// folder when it was listed: it answers "there" for a name it holds, and each change this
+/// reconciliation makes to the tree (a folder made, a file moved away, a folder removed)
+/// forgets the listings of the folders it touches and those above them, so the only names it
+/// can hold that are gone are those something else removed since (as with a status taken at
+/// that moment). A name it does not hold is looked up on disk.
+class DownloadsCatalogReconciliation::FolderListings {
+public:
+    struct Entry {
+        std::string name;
+        /// `DT_REG`, `DT_DIR` or another kind (links included), from the listing itself or,
+        /// where the file system gives none, from the entry's own status.
+        unsigned char type;
+    };
+    struct Listing {
+        /// False when the folder could not be listed.
+        bool listed = false;
+        std::vector<Entry> entries;
+        std::unordered_set<std::string_view> names;
+    };
+
+    /// The folder's listing, made on the first call (the folder itself is followed if a link).
+    const Listing& of(const std::string& folder)
+    {
+        auto [slot, inserted] = listings_.try_emplace(folder);
+        if (inserted) {
+            list(folder, slot->second);
+        }
+        return slot->second;
+    }
+
+    /// Whether the item exists (a link counts as itself), for a standard absolute path.
+    bool existsNoFollow(const std::string& path)
+    {
+        const std::string_view parent = parentText(path);
+        const Listing& folder = of(std::string(parent));
+        if (folder.listed && folder.names.contains(std::string_view(path).substr(path.rfind('/') + 1))) {
+            return true;
+        }
+        return pathExistsNoFollow(path);
+    }
+
+    void forget() { listings_.clear(); }
+    /// After a change in the folder (a standard absolute path) or to the folder itself.
+    void forgetFolderAndAbove(std::string_view folder)
+    {
+        for (std::string_view at = folder;; at = parentText(at)) {
+            listings_.erase(std::string(at));
+            if (at.size() <= 1) {
+                return;
+            }
+        }
+    }
+
+private:
+    static void list(const std::string& folder, Listing& listing)
+    {
+        DIR* directory = ::opendir(folder.c_str());
+        if (!directory) {
+            return;
+        }
+        while (const dirent* entry = ::readdir(directory)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                std::string path = folder;
+                if (path.back() != '/') {
+                    path += '/';
+                }
+                path += name;
+                const std::optional<mode_t> mode = modeNoFollow(path);
+                type = !mode ? DT_UNKNOWN : S_ISDIR(*mode) ? DT_DIR : S_ISREG(*mode) ? DT_REG : DT_LNK;
+            }
+            listing.entries.push_back({std::string(name), type});
+        }
+        ::closedir(directory);
+        listing.listed = true;
+        // Views of the entries' own texts, taken once the entries stay where they are.
+        listing.names.reserve(listing.entries.size());
+        for (const Entry& entry : listing.entries) {
+            listing.names.insert(entry.name);
+        }
+    }
+
+    std::unordered_map<std::string, Listing> listings_;
+};
+
+/// The files below a folder by name, walked once per folder and load. Hidden entries are
+/// skipped, symbolic links neither followed nor listed, and a folder that cannot be listed is
+/// left out.
 class DownloadsCatalogReconciliation::Search {
 public:
-    const std::vector<fs::path>* files(const fs::path& folder, const std::string& name)
+    explicit Search(FolderListings& listings) : listings_(listings) {}
+
+    const std::vector<std::string>* files(const std::string& folder, const std::string& name)
     {
-        auto [entry, inserted] = indexes_.try_emplace(folder.native());
+        auto [entry, inserted] = indexes_.try_emplace(folder);
         if (inserted) {
             walk(folder, entry->second);
         }
@@ -169,32 +339,41 @@ public:
     }
 
 private:
-    using Index = std::unordered_map<std::string, std::vector<fs::path>>;
+    using Index = std::unordered_map<std::string, std::vector<std::string>>;
 
-    static void walk(const fs::path& folder, Index& index)
+    /// Depth first in listing order, each folder's files before its later entries; it goes
+    /// down only into entries listed as folders, never through a link.
+    void walk(const std::string& folder, Index& index)
     {
-        std::error_code error;
-        fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-        if (error) {
-            return;
-        }
-        for (; entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-            if (error) {
-                return;
-            }
-            const fs::path& path = entries->path();
-            std::string name = path.filename().string();
-            if (name.starts_with('.')) {
-                entries.disable_recursion_pending();
+        struct Level {
+            std::string path;
+            std::size_t next;
+        };
+        std::vector<Level> open{{folder, 0}};
+        while (!open.empty()) {
+            const FolderListings::Listing& listing = listings_.of(open.back().path);
+            if (open.back().next >= listing.entries.size()) {
+                open.pop_back();
                 continue;
             }
-            std::error_code statusError;
-            if (fs::is_regular_file(entries->symlink_status(statusError)) && !statusError) {
-                index[std::move(name)].push_back(path);
+            const FolderListings::Entry& entry = listing.entries[open.back().next++];
+            if (entry.name.starts_with('.') || (entry.type != DT_REG && entry.type != DT_DIR)) {
+                continue;
+            }
+            std::string path = open.back().path;
+            if (path.back() != '/') {
+                path += '/';
+            }
+            path += entry.name;
+            if (entry.type == DT_REG) {
+                index[entry.name].push_back(std::move(path));
+            } else {
+                open.push_back({std::move(path), 0});
             }
         }
     }
 
+    FolderListings& listings_;
     std::unordered_map<std::string, Index> indexes_;
 };
 
@@ -202,60 +381,92 @@ DownloadsCatalogReconciliation::DownloadsCatalogReconciliation(fs::path download
                                                                std::function<Date()> now)
     : downloadsDirectory_(standardizedCatalogPath(downloadsDirectory)),
       legacyDirectory_(standardizedCatalogPath(legacyDirectory)),
-      now_(std::move(now))
+      now_(std::move(now)), listings_(std::make_unique<FolderListings>())
 {
+}
+
+DownloadsCatalogReconciliation::~DownloadsCatalogReconciliation() = default;
+
+void DownloadsCatalogReconciliation::beginOperation()
+{
+    resolvedFolders_.clear();
+    listings_->forget();
 }
 
 bool DownloadsCatalogReconciliation::hasLegacyFolder() const { return legacyDirectory_ != downloadsDirectory_; }
 
-bool DownloadsCatalogReconciliation::isManaged(const fs::path& path) const
+bool DownloadsCatalogReconciliation::isManaged(std::string_view path) const
 {
-    const fs::path normal = standardizedCatalogPath(path);
-    const bool lexicallyInside = strictlyInsideFolder(normal, downloadsDirectory_) ||
-        (hasLegacyFolder() && strictlyInsideFolder(normal, legacyDirectory_));
+    std::string standardized;
+    if (!isStandardAbsoluteText(path)) {
+        standardized = standardizedCatalogText(path);
+        path = standardized;
+    }
+    const bool lexicallyInside = strictlyInsideFolder(path, downloadsDirectory_.native()) ||
+        (hasLegacyFolder() && strictlyInsideFolder(path, legacyDirectory_.native()));
     if (!lexicallyInside) {
         return false;
     }
     // Resolve the folders above the item itself: the item may be a symbolic link (deleting or
-    // moving one leaves its target alone), but no folder on the way may lead elsewhere.
-    const fs::path resolved = resolvedFolder(normal.parent_path()) / normal.filename();
-    return strictlyInsideFolder(resolved, resolvedFolder(downloadsDirectory_)) ||
-        (hasLegacyFolder() && strictlyInsideFolder(resolved, resolvedFolder(legacyDirectory_)));
+    // moving one leaves its target alone), but no folder on the way may lead elsewhere. The
+    // item (a name, never empty) lies strictly inside a folder exactly when its resolved
+    // parent is that folder or lies inside it.
+    const std::string& parent = resolvedFolder(parentText(path));
+    if (parent.empty()) {
+        return false;
+    }
+    const auto inside = [&parent](const std::string& folder) {
+        return !folder.empty() && (parent == folder || strictlyInsideFolder(parent, folder));
+    };
+    return inside(resolvedFolder(downloadsDirectory_.native())) ||
+        (hasLegacyFolder() && inside(resolvedFolder(legacyDirectory_.native())));
 }
 
-const fs::path& DownloadsCatalogReconciliation::resolvedFolder(const fs::path& folder) const
+const std::string& DownloadsCatalogReconciliation::resolvedFolder(std::string_view folder) const
 {
-    auto [entry, inserted] = resolvedFolders_.try_emplace(folder.native());
-    if (inserted) {
-        std::error_code error;
-        fs::path canonical = fs::weakly_canonical(folder, error);
-        // A folder that cannot be resolved resolves nowhere inside.
-        entry->second = error ? fs::path() : std::move(canonical);
+    const auto found = resolvedFolders_.find(folder);
+    if (found != resolvedFolders_.end()) {
+        return found->second;
     }
-    return entry->second;
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(fs::path(folder), error);
+    // A folder that cannot be resolved resolves nowhere inside.
+    return resolvedFolders_.emplace(std::string(folder), error ? std::string() : std::move(canonical).native())
+        .first->second;
+}
+
+std::string DownloadsCatalogReconciliation::destinationOf(const MediaDownload& row) const
+{
+    std::string path = DownloadLocalFileLayout::destinationPath(row, downloadsDirectory_);
+    if (isStandardAbsoluteText(path)) {
+        return path;
+    }
+    return standardizedCatalogText(path);
 }
 
 void DownloadsCatalogReconciliation::removeEmptyDirectories(const fs::path& start)
 {
     fs::path folder = standardizedCatalogPath(start);
-    while (strictlyInsideFolder(folder, downloadsDirectory_) && isManaged(folder)) {
+    while (strictlyInsideFolder(folder.native(), downloadsDirectory_.native()) && isManaged(folder.native())) {
         if (::rmdir(folder.c_str()) != 0) {
             return;
         }
+        listings_->forgetFolderAndAbove(folder.native());
         folder = folder.parent_path();
     }
 }
 
-std::optional<fs::path> DownloadsCatalogReconciliation::migrateLocalFileIfNeeded(const MediaDownload& row,
-                                                                                 const fs::path& file,
-                                                                                 const References& references)
+std::optional<std::string> DownloadsCatalogReconciliation::migrateLocalFileIfNeeded(const MediaDownload& row,
+                                                                                    const std::string& file,
+                                                                                    const std::string& destination,
+                                                                                    const References& references)
 {
-    const fs::path destination = DownloadLocalFileLayout::destinationURL(row, downloadsDirectory_).lexically_normal();
-    if (standardizedCatalogPath(file) == destination || !isManaged(destination)) {
+    if (standardizedCatalogText(file) == destination || !isManaged(destination)) {
         return std::nullopt;
     }
     std::error_code error;
-    fs::create_directories(destination.parent_path(), error);
+    fs::create_directories(fs::path(parentText(destination)), error);
+    listings_->forgetFolderAndAbove(parentText(destination));
     if (error) {
         return std::nullopt;
     }
@@ -266,19 +477,20 @@ std::optional<fs::path> DownloadsCatalogReconciliation::migrateLocalFileIfNeeded
         }
         return destination;
     }
-    fs::rename(file, destination, error);
-    if (error) {
+    if (::rename(file.c_str(), destination.c_str()) != 0) {
         return std::nullopt;
     }
-    removeEmptyDirectories(file.parent_path());
+    const std::string source = standardizedCatalogText(file);
+    listings_->forgetFolderAndAbove(parentText(source));
+    removeEmptyDirectories(fs::path(parentText(source)));
     return destination;
 }
 
-std::optional<fs::path> DownloadsCatalogReconciliation::takeFile(const MediaDownload& row, const fs::path& file,
-                                                                 const References& references)
+std::optional<std::string> DownloadsCatalogReconciliation::takeFile(const MediaDownload& row, const std::string& file,
+                                                                    const References& references)
 {
-    const std::optional<fs::path> moved = migrateLocalFileIfNeeded(row, file, references);
-    return moved ? moved : std::optional<fs::path>(file);
+    const std::optional<std::string> moved = migrateLocalFileIfNeeded(row, file, destinationOf(row), references);
+    return moved ? moved : std::optional<std::string>(file);
 }
 
 namespace {
@@ -301,12 +513,12 @@ bool catalogFileFits(const MediaDownload& row, std::optional<std::int64_t> size,
 
 } // namespace
 
-std::optional<fs::path> DownloadsCatalogReconciliation::searchOwnPlaces(const MediaDownload& row,
-                                                                        const References& references)
+std::optional<std::string> DownloadsCatalogReconciliation::searchOwnPlaces(const MediaDownload& row,
+                                                                           const References& references)
 {
-    const std::optional<fs::path> rowFile = nonEmptyCatalogPath(row.localFilePath);
-    const fs::path destination = DownloadLocalFileLayout::destinationURL(row, downloadsDirectory_).lexically_normal();
-    const auto usable = [&](const fs::path& candidate) {
+    const std::optional<std::string> rowFile = nonEmptyCatalogPath(row.localFilePath);
+    const std::string destination = destinationOf(row);
+    const auto usable = [&](const std::string& candidate) {
         return isPlainFile(candidate) && isManaged(candidate) && !references.heldByOther(candidate, rowFile, destination) &&
             catalogFileFits(row, catalogFileSize(candidate), false);
     };
@@ -314,7 +526,7 @@ std::optional<fs::path> DownloadsCatalogReconciliation::searchOwnPlaces(const Me
         return destination;
     }
     for (const fs::path& legacy : DownloadLocalFileLayout::legacyDestinationURLs(row, downloadsDirectory_)) {
-        const fs::path candidate = legacy.lexically_normal();
+        const std::string candidate = standardizedCatalogText(legacy.native());
         if (pathExistsNoFollow(candidate)) {
             if (!usable(candidate)) {
                 continue;
@@ -325,20 +537,22 @@ std::optional<fs::path> DownloadsCatalogReconciliation::searchOwnPlaces(const Me
     return std::nullopt;
 }
 
-std::optional<fs::path> DownloadsCatalogReconciliation::repairedLocalFilePath(const MediaDownload& row,
-                                                                              const References& references,
-                                                                              Search& search)
+std::optional<std::string> DownloadsCatalogReconciliation::repairedLocalFilePath(const MediaDownload& row,
+                                                                                 const References& references,
+                                                                                 Search& search)
 {
-    if (std::optional<fs::path> own = searchOwnPlaces(row, references)) {
+    if (std::optional<std::string> own = searchOwnPlaces(row, references)) {
         return own;
     }
-    if (!canRecoverLegacyFile(row) || !hasLegacyFolder() || !pathExistsNoFollow(legacyDirectory_) || !row.filename) {
+    if (!canRecoverLegacyFile(row) || !hasLegacyFolder() || !pathExistsNoFollow(legacyDirectory_.native()) ||
+        !row.filename) {
         return std::nullopt;
     }
-    const std::optional<fs::path> rowFile = nonEmptyCatalogPath(row.localFilePath);
-    const fs::path destination = DownloadLocalFileLayout::destinationURL(row, downloadsDirectory_).lexically_normal();
-    if (const std::vector<fs::path>* files = search.files(legacyDirectory_, catalogSafePathComponent(*row.filename))) {
-        for (const fs::path& candidate : *files) {
+    const std::optional<std::string> rowFile = nonEmptyCatalogPath(row.localFilePath);
+    const std::string destination = destinationOf(row);
+    if (const std::vector<std::string>* files =
+            search.files(legacyDirectory_.native(), catalogSafePathComponent(*row.filename))) {
+        for (const std::string& candidate : *files) {
             if (isPlainFile(candidate) && isManaged(candidate) &&
                 !references.heldByOther(candidate, rowFile, destination) &&
                 catalogFileFits(row, catalogFileSize(candidate), true)) {
@@ -349,12 +563,12 @@ std::optional<fs::path> DownloadsCatalogReconciliation::repairedLocalFilePath(co
     return std::nullopt;
 }
 
-std::optional<fs::path> DownloadsCatalogReconciliation::recoveredCompletedLocalFilePath(const MediaDownload& row,
-                                                                                        const References& references,
-                                                                                        Search& search)
+std::optional<std::string> DownloadsCatalogReconciliation::recoveredCompletedLocalFilePath(const MediaDownload& row,
+                                                                                           const References& references,
+                                                                                           Search& search)
 {
-    const std::optional<fs::path> rowFile = nonEmptyCatalogPath(row.localFilePath);
-    const fs::path destination = DownloadLocalFileLayout::destinationURL(row, downloadsDirectory_).lexically_normal();
+    const std::optional<std::string> rowFile = nonEmptyCatalogPath(row.localFilePath);
+    const std::string destination = destinationOf(row);
     if (rowFile && isPlainFile(*rowFile) && isManaged(*rowFile) &&
         catalogFileFits(row, catalogFileSize(*rowFile), false) &&
         !references.heldByOther(*rowFile, rowFile, destination)) {
@@ -363,18 +577,18 @@ std::optional<fs::path> DownloadsCatalogReconciliation::recoveredCompletedLocalF
     if (!row.filename) {
         return std::nullopt;
     }
-    if (std::optional<fs::path> repaired = repairedLocalFilePath(row, references, search)) {
+    if (std::optional<std::string> repaired = repairedLocalFilePath(row, references, search)) {
         return repaired;
     }
-    fs::path folder = downloadsDirectory_;
+    std::string folder = downloadsDirectory_.native();
     if (row.ownerID) {
-        folder = folder / "Accounts" / boost::uuids::to_string(*row.ownerID);
+        folder = (downloadsDirectory_ / "Accounts" / boost::uuids::to_string(*row.ownerID)).native();
     }
-    if (folder != downloadsDirectory_ && !isManaged(folder)) {
+    if (folder != downloadsDirectory_.native() && !isManaged(folder)) {
         return std::nullopt;
     }
-    if (const std::vector<fs::path>* files = search.files(folder, catalogSafePathComponent(*row.filename))) {
-        for (const fs::path& candidate : *files) {
+    if (const std::vector<std::string>* files = search.files(folder, catalogSafePathComponent(*row.filename))) {
+        for (const std::string& candidate : *files) {
             if (isPlainFile(candidate) && !references.heldByOther(candidate, rowFile, destination) &&
                 catalogFileFits(row, catalogFileSize(candidate), true)) {
                 return takeFile(row, candidate, references);
@@ -387,37 +601,41 @@ std::optional<fs::path> DownloadsCatalogReconciliation::recoveredCompletedLocalF
 bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDownload>& rows,
                                                              const std::optional<boost::uuids::uuid>& activeOwnerID)
 {
-    resolvedFolders_.clear();
-    References references;
+    beginOperation();
+    // Each row's place, made once: the layout does not depend on what the visit below changes.
+    std::vector<std::string> destinations;
+    destinations.reserve(rows.size());
     for (const MediaDownload& row : rows) {
-        references.add(nonEmptyCatalogPath(row.localFilePath), 1);
-        references.add(DownloadLocalFileLayout::destinationURL(row, downloadsDirectory_).lexically_normal(), 1);
+        destinations.push_back(destinationOf(row));
     }
-    Search search;
+    References references(rows, destinations);
+    Search search(*listings_);
     bool changed = false;
     std::set<ReconciliationIdentity> lost;
-    const auto setFile = [&](MediaDownload& row, const fs::path& file) {
+    const auto setFile = [&](MediaDownload& row, const std::string& file) {
         references.add(nonEmptyCatalogPath(row.localFilePath), -1);
-        row.localFilePath = file.string();
+        row.localFilePath = file;
         row.fileSize = catalogFileSize(file);
         references.add(nonEmptyCatalogPath(row.localFilePath), 1);
     };
-    for (MediaDownload& row : rows) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        MediaDownload& row = rows[index];
         if (activeOwnerID && row.ownerID != activeOwnerID) {
             continue;
         }
         if (row.state == MediaDownloadState::downloaded) {
-            const std::optional<fs::path> file = nonEmptyCatalogPath(row.localFilePath);
+            const std::optional<std::string> file = nonEmptyCatalogPath(row.localFilePath);
             if (file && !isManaged(*file)) {
                 // A file this catalog does not manage stays where the row says.
-            } else if (file && pathExistsNoFollow(*file)) {
-                if (const std::optional<fs::path> moved = migrateLocalFileIfNeeded(row, *file, references)) {
+            } else if (file && listings_->existsNoFollow(*file)) {
+                if (const std::optional<std::string> moved =
+                        migrateLocalFileIfNeeded(row, *file, destinations[index], references)) {
                     setFile(row, *moved);
                     changed = true;
                 }
             } else {
-                const std::optional<fs::path> found = file ? repairedLocalFilePath(row, references, search)
-                                                           : recoveredCompletedLocalFilePath(row, references, search);
+                const std::optional<std::string> found = file ? repairedLocalFilePath(row, references, search)
+                                                              : recoveredCompletedLocalFilePath(row, references, search);
                 if (found) {
                     setFile(row, *found);
                 } else {
@@ -426,7 +644,7 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
                 changed = true;
             }
         } else if (canRecoverCompletedLocalFile(row.state)) {
-            if (const std::optional<fs::path> found = recoveredCompletedLocalFilePath(row, references, search)) {
+            if (const std::optional<std::string> found = recoveredCompletedLocalFilePath(row, references, search)) {
                 setFile(row, *found);
                 row.state = MediaDownloadState::downloaded;
                 row.stage = DownloadJobStage::ready;
@@ -449,17 +667,17 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
 
 void DownloadsCatalogReconciliation::cleanupOrphanedLegacyDownloads(const std::vector<MediaDownload>& rows)
 {
-    resolvedFolders_.clear();
-    if (!hasLegacyFolder() || !isPlainFolder(legacyDirectory_)) {
+    beginOperation();
+    if (!hasLegacyFolder() || !isPlainFolder(legacyDirectory_.native())) {
         return;
     }
-    std::vector<fs::path> referenced;
+    std::vector<std::string> referenced;
     for (const MediaDownload& row : rows) {
         for (const std::optional<std::string>* path :
              {&row.localFilePath, row.metadata ? &row.metadata->localPosterPath : nullptr,
               row.metadata ? &row.metadata->localBackdropPath : nullptr}) {
             if (path) {
-                if (std::optional<fs::path> normal = nonEmptyCatalogPath(*path)) {
+                if (std::optional<std::string> normal = nonEmptyCatalogPath(*path)) {
                     referenced.push_back(std::move(*normal));
                 }
             }
@@ -476,11 +694,11 @@ void DownloadsCatalogReconciliation::cleanupOrphanedLegacyDownloads(const std::v
             return;
         }
         const fs::path entry = entries->path().lexically_normal();
-        const bool kept = std::ranges::any_of(referenced, [&entry](const fs::path& path) {
-            return path == entry || strictlyInsideFolder(path, entry);
+        const bool kept = std::ranges::any_of(referenced, [&entry](const std::string& path) {
+            return path == entry.native() || strictlyInsideFolder(path, entry.native());
         });
         // Never the downloads folder, should it lie in the legacy one.
-        if (!kept && downloadsDirectory_ != entry && !strictlyInsideFolder(downloadsDirectory_, entry)) {
+        if (!kept && downloadsDirectory_ != entry && !strictlyInsideFolder(downloadsDirectory_.native(), entry.native())) {
             orphans.push_back(entry);
         }
     }
@@ -493,55 +711,57 @@ void DownloadsCatalogReconciliation::cleanupOrphanedLegacyDownloads(const std::v
 
 void DownloadsCatalogReconciliation::removeLocalFiles(const MediaDownload& row, const std::vector<MediaDownload>& remaining)
 {
-    resolvedFolders_.clear();
-    std::set<fs::path> heldFiles;
-    std::vector<fs::path> heldTrees;
+    beginOperation();
+    std::set<std::string, std::less<>> heldFiles;
+    std::vector<std::string> heldTrees;
+    const auto artworkOf = [this](const MediaDownload& download) {
+        return standardizedCatalogText(DownloadLocalFileLayout::artworkDirectoryURL(download, downloadsDirectory_).native());
+    };
     for (const MediaDownload& other : remaining) {
-        if (std::optional<fs::path> file = nonEmptyCatalogPath(other.localFilePath)) {
+        if (std::optional<std::string> file = nonEmptyCatalogPath(other.localFilePath)) {
             heldFiles.insert(*file);
             heldTrees.push_back(std::move(*file));
         }
-        heldFiles.insert(DownloadLocalFileLayout::destinationURL(other, downloadsDirectory_).lexically_normal());
-        const fs::path artwork = DownloadLocalFileLayout::artworkDirectoryURL(other, downloadsDirectory_).lexically_normal();
+        heldFiles.insert(destinationOf(other));
+        const std::string artwork = artworkOf(other);
         heldFiles.insert(artwork);
         heldTrees.push_back(artwork);
         if (other.metadata) {
             for (const std::optional<std::string>* path : {&other.metadata->localPosterPath, &other.metadata->localBackdropPath}) {
-                if (std::optional<fs::path> normal = nonEmptyCatalogPath(*path)) {
+                if (std::optional<std::string> normal = nonEmptyCatalogPath(*path)) {
                     heldFiles.insert(*normal);
                     heldTrees.push_back(std::move(*normal));
                 }
             }
         }
     }
-    const auto removeFile = [&](const fs::path& path) {
+    const auto removeFile = [&](const std::string& path) {
         if (heldFiles.contains(path) || !isManaged(path) || isPlainFolder(path)) {
             return false;
         }
-        std::error_code ignored;
-        fs::remove(path, ignored);
+        ::unlink(path.c_str());
         return true;
     };
-    std::vector<fs::path> media;
-    if (std::optional<fs::path> file = nonEmptyCatalogPath(row.localFilePath)) {
+    std::vector<std::string> media;
+    if (std::optional<std::string> file = nonEmptyCatalogPath(row.localFilePath)) {
         media.push_back(*file);
     }
-    media.push_back(DownloadLocalFileLayout::destinationURL(row, downloadsDirectory_).lexically_normal());
-    for (const fs::path& path : media) {
+    media.push_back(destinationOf(row));
+    for (const std::string& path : media) {
         if (removeFile(path)) {
-            removeEmptyDirectories(path.parent_path());
+            removeEmptyDirectories(fs::path(parentText(path)));
         }
     }
     if (row.metadata) {
         for (const std::optional<std::string>* path : {&row.metadata->localPosterPath, &row.metadata->localBackdropPath}) {
-            if (std::optional<fs::path> normal = nonEmptyCatalogPath(*path)) {
+            if (std::optional<std::string> normal = nonEmptyCatalogPath(*path)) {
                 removeFile(*normal);
             }
         }
     }
-    const fs::path artwork = DownloadLocalFileLayout::artworkDirectoryURL(row, downloadsDirectory_).lexically_normal();
+    const std::string artwork = artworkOf(row);
     const bool artworkHeld = heldFiles.contains(artwork) ||
-        std::ranges::any_of(heldTrees, [&artwork](const fs::path& path) {
+        std::ranges::any_of(heldTrees, [&artwork](const std::string& path) {
             return path == artwork || strictlyInsideFolder(path, artwork) || strictlyInsideFolder(artwork, path);
         });
     if (!artworkHeld && isPlainFolder(artwork) && isManaged(artwork)) {

@@ -14,8 +14,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
     /// The legacy folder equal to the downloads folder (production) turns every legacy step off.
     DownloadsCatalogReconciliation(std::filesystem::path downloadsDirectory, std::filesystem::path legacyDirectory,
                                    std::function<Date()> now);
+    ~DownloadsCatalogReconciliation();
+    DownloadsCatalogReconciliation(const DownloadsCatalogReconciliation&) = delete;
+    DownloadsCatalogReconciliation& operator=(const DownloadsCatalogReconciliation&) = delete;
 
     /// Visits the rows of `activeOwnerID` (every row without one): files into place, moved and
     /// finished files found, claim markers of the owner cleared, lost rows dropped. True when
@@ -48,29 +53,40 @@ public:
 
 private:
     struct References;
+    class FolderListings;
     class Search;
+
+    /// Forgets what one public operation remembered of the tree.
+    void beginOperation();
 
     bool hasLegacyFolder() const;
     /// Whether the path resolves inside the downloads or the legacy folder (never one of them).
-    bool isManaged(const std::filesystem::path& path) const;
-    std::optional<std::filesystem::path> migrateLocalFileIfNeeded(const MediaDownload& row,
-                                                                  const std::filesystem::path& file,
-                                                                  const References& references);
-    std::optional<std::filesystem::path> takeFile(const MediaDownload& row, const std::filesystem::path& file,
-                                                  const References& references);
-    std::optional<std::filesystem::path> searchOwnPlaces(const MediaDownload& row, const References& references);
-    std::optional<std::filesystem::path> repairedLocalFilePath(const MediaDownload& row, const References& references,
+    bool isManaged(std::string_view path) const;
+    /// The row's place in the layout, lexically normal.
+    std::string destinationOf(const MediaDownload& row) const;
+    std::optional<std::string> migrateLocalFileIfNeeded(const MediaDownload& row, const std::string& file,
+                                                        const std::string& destination, const References& references);
+    std::optional<std::string> takeFile(const MediaDownload& row, const std::string& file, const References& references);
+    std::optional<std::string> searchOwnPlaces(const MediaDownload& row, const References& references);
+    std::optional<std::string> repairedLocalFilePath(const MediaDownload& row, const References& references,
+                                                     Search& search);
+    std::optional<std::string> recoveredCompletedLocalFilePath(const MediaDownload& row, const References& references,
                                                                Search& search);
-    std::optional<std::filesystem::path> recoveredCompletedLocalFilePath(const MediaDownload& row,
-                                                                         const References& references, Search& search);
 
-    /// A folder with symbolic links resolved, remembered for the rest of one public operation.
-    const std::filesystem::path& resolvedFolder(const std::filesystem::path& folder) const;
+    /// A folder with symbolic links resolved (empty when it cannot be), remembered for the rest
+    /// of one public operation.
+    const std::string& resolvedFolder(std::string_view folder) const;
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
 
     std::filesystem::path downloadsDirectory_;
     std::filesystem::path legacyDirectory_;
     std::function<Date()> now_;
-    mutable std::unordered_map<std::string, std::filesystem::path> resolvedFolders_;
+    mutable std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> resolvedFolders_;
+    std::unique_ptr<FolderListings> listings_;
 };
 
 } // namespace Vantrel

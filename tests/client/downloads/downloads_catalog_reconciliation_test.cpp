@@ -66,6 +66,31 @@ TEST(DownloadsCatalogReconciliationTest, FinishedRowsFollowTheirFilesIntoPlaceOr
     }
 }
 
+// Within one load a file moved into one row's place is gone from where it was for the rows
+// after it: a second row recording the same old path is not kept with a file that is gone.
+TEST(DownloadsCatalogReconciliationTest, AFileMovedForOneRowIsGoneForTheNextRowOfTheSameLoad)
+{
+    CatalogWorld world;
+    const fs::path shared = placeFile(world.downloads() / "Old" / "Shared.mp4", 7);
+    // Keeps the old folder from being emptied and removed.
+    const fs::path unrelated = placeFile(world.downloads() / "Old" / "Unrelated.mp4", 3);
+    DownloadsCatalogContents contents;
+    for (const char* id : {"first", "second"}) {
+        MediaDownload row = movieRow(id, accountA, MediaDownloadState::downloaded, 1, std::string(id) + ".mp4");
+        row.localFilePath = shared.string();
+        row.expectedContentLength = 7;
+        contents.rows.push_back(row);
+    }
+    ASSERT_TRUE(FileBackedDownloadsCatalogRepository::writeDurably(world.file(), DownloadsCatalogFile::encode(contents)));
+    const std::vector<MediaDownload> rows = world.run(world.catalog()->downloads());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, "first");
+    EXPECT_EQ(rows[0].localFilePath, destinationOf(contents.rows[0], world.downloads()).string());
+    EXPECT_TRUE(fs::is_regular_file(destinationOf(contents.rows[0], world.downloads())));
+    EXPECT_FALSE(fs::exists(shared));
+    EXPECT_TRUE(fs::exists(unrelated));
+}
+
 TEST(DownloadsCatalogReconciliationTest, AnUnfinishedRowWhoseWholeFileIsInPlaceBecomesDownloaded)
 {
     struct Case {
