@@ -6,7 +6,7 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/AppVersion.h"
-#include "client/app/BuildInfo.h"
+#include "client/app/DeploymentHosts.h"
 #include "client/app/CatalogDependencyKeys.h"
 #include "client/app/ConsoleRedaction.h"
 #include "client/app/DownloadsDependencyKeys.h"
@@ -402,7 +402,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     downloadsConfiguration.diagnostics = [reportingLogger](const std::string& line) {
         reportingLogger->info([&line] { return "OFFDL " + line; });
     };
-    downloadsConfiguration.imageBase = BuildInfo::movieDatabaseImageBase();
+    // Artwork of the server's offline metadata comes from the deployment's movie-database image host.
+    downloadsConfiguration.imageBase =
+        "https://" + DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseImage, platform.bundle).host;
     auto downloadsRepository = std::make_shared<RemoteDownloadsRepository>(std::move(downloadsConfiguration));
 
     // 23. Use cases. Only authentication logs to the console directly, so what it logs never

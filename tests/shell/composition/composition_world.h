@@ -56,6 +56,9 @@ struct World {
     std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
     std::shared_ptr<MacQualificationTokenStore> keychain = std::make_shared<MacQualificationTokenStore>();
     std::shared_ptr<ConsoleLines> console = std::make_shared<ConsoleLines>();
+    /// The application's bundle information the compositions are given; none: the main bundle,
+    /// read only when a composition is made (a test may install its own before that).
+    std::optional<Bundle> bundle;
 
     World() { ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker()); }
     /// Tasks of the compositions (start-up flushes, retirements, scheduled flushes) may still
@@ -78,7 +81,7 @@ struct World {
             defaults,
             keychain,
             environmentLookup({}),
-            Bundle::main(),
+            bundle ? *bundle : Bundle::main(),
             std::make_shared<FixedUserDirectories>(folder.path() / "support", folder.path() / "caches",
                                                    folder.path() / "tmp"),
             [console = console](const std::string& line) {

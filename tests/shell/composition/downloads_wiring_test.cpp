@@ -58,10 +58,15 @@ TEST(DownloadsWiringTest, TheCatalogOfTheServerKeepsTheSignedInAccountsRows)
 TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndItsDownloaderPlacesAReadyFileWithTheOwnersCredential)
 {
     World world;
+    InfoDictionary info;
+    info.setText("TMDBImageHost", "images.example.test");
+    world.bundle = Bundle(info);
     // The process's offline session stages below this data folder when this test makes it.
     const Testing::ScopedEnvironmentVariable data("XDG_DATA_HOME", (world.folder.path() / "data").string());
     const std::string film(256 << 10, 'f');
-    world.server.on("GET", "/api/downloads/jobs/j-1", Testing::ScriptedReply::json(R"({"job_id":"j-1","status":"done"})"));
+    world.server.on("GET", "/api/downloads/jobs/j-1",
+                    Testing::ScriptedReply::json(R"({"job_id":"j-1","status":"done",)"
+                                                 R"("offline_metadata":{"media_kind":"movie","title":"Heat","poster_path":"p.jpg"}})"));
     world.server.on("GET", "/api/downloads/jobs/j-1/file",
                     Testing::ScriptedReply{.status = 200, .body = film, .contentType = "video/mp4", .headers = {{"ETag", "\"v1\""}}});
     const AppEnvironment environment = world.bootstrap();
@@ -76,6 +81,9 @@ TEST(DownloadsWiringTest, TheServerSideReachesTheDownloadAPIAndItsDownloaderPlac
     const DownloadPreparationJob job = world.run(repository->fetchJob("j-1"));
     EXPECT_EQ(job.jobID, "j-1");
     EXPECT_EQ(job.status, DownloadJobStatus::ready);
+    // The server's artwork paths are read against the deployment's image host.
+    ASSERT_TRUE(job.offlineMetadata);
+    EXPECT_EQ(job.offlineMetadata->posterURL, VantrelNetwork::URL("https://images.example.test/t/p/w500/p.jpg"));
 
     MediaDownload row(job, VantrelNetwork::Date(std::chrono::seconds(1)));
     row.ownerID = id;
