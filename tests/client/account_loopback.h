@@ -1,16 +1,21 @@
 #pragma once
 
 // The real HTTP pipeline against the scripted loopback server: a libcurl session, a client
-// without bearer authentication and an authenticated client whose token interceptor takes
-// the account named in "X-Vantrel-Expected-User-ID".
+// without bearer authentication, an authenticated client whose token interceptor takes
+// the account named in "X-Vantrel-Expected-User-ID", and on request one that refreshes its
+// credential after a 401.
 
 #include "network/auth/AuthTokenInterceptor.h"
+#include "network/auth/AuthTokenRefreshCoordinator.h"
+#include "network/coding/JSONCoder.h"
+#include "network/coding/JsonReader.h"
 #include "network/logging/Logger.h"
 #include "network/session/URLSessionNetworkClient.h"
 #include "platform/CurlURLSession.h"
 #include "../support/FakeServer.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +40,68 @@ public:
 
     const std::shared_ptr<VantrelNetwork::NetworkClient>& unauthenticatedClient() const { return unauthenticated_; }
     const std::shared_ptr<VantrelNetwork::NetworkClient>& authenticatedClient() const { return authenticated_; }
+
+    /// The authorization a refresh hands out.
+    static constexpr const char* refreshedAuthorization = "Bearer refreshed-access";
+
+    /// A signed-in client that recovers from a 401 as the application's session does: it sends
+    /// "Bearer stored-active" until the first 401, then refreshes once at
+    /// "POST /api/users/refresh" (scripted here) and sends `refreshedAuthorization`.
+    std::shared_ptr<VantrelNetwork::NetworkClient> refreshingClient()
+    {
+        using Interceptor = VantrelNetwork::AuthTokenInterceptor;
+        struct Tokens {
+            std::mutex mutex;
+            std::string access = "stored-active";
+            Interceptor::RefreshCredential credential()
+            {
+                std::lock_guard lock(mutex);
+                return Interceptor::RefreshCredential{access, "stored-refresh", std::nullopt, false};
+            }
+        };
+        struct TokenReply {
+            std::string accessToken;
+            static TokenReply decode(const VantrelNetwork::JsonReader& reader)
+            {
+                return TokenReply{reader.decode<std::string>("accessToken")};
+            }
+        };
+        server.on("POST", "/api/users/refresh",
+                  Testing::ScriptedReply::json(R"({"accessToken":"refreshed-access","refreshToken":"next-refresh"})"));
+        auto tokens = std::make_shared<Tokens>();
+        Interceptor::RefreshConfiguration configuration(
+            [tokens]() -> Architecture::Task<Interceptor::RefreshCredential> { co_return tokens->credential(); },
+            [](const VantrelNetwork::URL& base, const std::string& refreshToken) {
+                VantrelNetwork::URLRequest request{VantrelNetwork::URL(base.absoluteString() + "/api/users/refresh")};
+                request.setHTTPMethod("POST");
+                request.setHeaderValue("Content-Type", "application/json");
+                request.setHTTPBody(VantrelNetwork::Data(R"({"refresh_token":")" + refreshToken + R"("})"));
+                return request;
+            },
+            [](const VantrelNetwork::Data& body, const VantrelNetwork::HTTPURLResponse&) {
+                const TokenReply reply = VantrelNetwork::JSONDecoder().decode<TokenReply>(body);
+                return Interceptor::RefreshResult{reply.accessToken, "next-refresh", std::nullopt, std::nullopt};
+            },
+            [tokens](const Interceptor::RefreshResult& result, const Interceptor::RefreshCredential&) -> Architecture::Task<void> {
+                std::lock_guard lock(tokens->mutex);
+                tokens->access = result.accessToken;
+                co_return;
+            },
+            [](const std::exception_ptr&, const std::optional<Interceptor::RefreshCredential>&) -> Architecture::Task<void> {
+                co_return;
+            },
+            [](const Interceptor::RefreshCredential&) -> Architecture::Task<bool> { co_return true; },
+            [tokens](const Interceptor::RefreshCredential& failed) -> Architecture::Task<bool> {
+                co_return failed.accessToken == tokens->credential().accessToken;
+            });
+        return makeClient({std::make_shared<Interceptor>(
+            "Authorization", "X-Vantrel-Expected-User-ID",
+            [tokens](const std::optional<std::string>&) -> Architecture::Task<Interceptor::RequestCredential> {
+                Interceptor::RefreshCredential credential = tokens->credential();
+                co_return Interceptor::RequestCredential{"Bearer " + *credential.accessToken, credential};
+            },
+            VantrelNetwork::AuthTokenRefreshCoordinator::make(std::move(configuration)))});
+    }
 
     /// The only request received (fails the test otherwise).
     Testing::RecordedRequest onlyRequest() const

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace Vantrel {
 namespace {
@@ -111,10 +112,10 @@ protected:
     std::vector<std::string> lines;
     std::optional<URL> base = URL(api.server.baseURL());
 
-    RemoteDownloadsRepository repository()
+    RemoteDownloadsRepository repository(std::shared_ptr<VantrelNetwork::NetworkClient> client = nullptr)
     {
         RemoteDownloadsRepository::Configuration configuration;
-        configuration.client = api.authenticatedClient();
+        configuration.client = client ? std::move(client) : api.authenticatedClient();
         configuration.fileDownloader = downloader;
         configuration.decoder = AccountTesting::snakeCaseDecoder();
         if (base) {
@@ -252,6 +253,52 @@ TEST_F(RemoteDownloadsRepositoryTest, TheSeasonRequestIsSentOnceWhateverTheAnswe
     EXPECT_EQ(api.server.requests().size(), 1u);
     EXPECT_TRUE(failure(repo.createSeasonJobs(showID, 1, {})));
     EXPECT_EQ(api.server.requests().size(), 2u);
+}
+
+TEST_F(RemoteDownloadsRepositoryTest, AfterACredentialRefreshTheJobRequestIsReplayedAndTheSeasonRequestIsNot)
+{
+    // The server takes only the refreshed token; each case starts with the stored one.
+    const std::string refreshed = AccountTesting::LoopbackAPI::refreshedAuthorization;
+    const auto acceptingOnlyRefreshed = [refreshed](std::string body) {
+        return [refreshed, body](const RecordedRequest& request) {
+            return request.header("Authorization") == refreshed ? ScriptedReply::json(body)
+                                                                : ScriptedReply::withStatus(401, R"({"error":true})");
+        };
+    };
+    api.server.onHandler("POST", "/api/downloads/jobs", acceptingOnlyRefreshed(R"({"jobID":"j1"})"));
+    api.server.onHandler("POST", "/api/downloads/season-jobs", acceptingOnlyRefreshed(R"({"batchID":"b","jobs":[]})"));
+    const DownloadSelection selection{"v", {"a"}, {}};
+    struct Case {
+        const char* path;
+        std::function<Task<void>(RemoteDownloadsRepository&)> create;
+        std::vector<std::string> authorizations;
+        std::size_t refreshes;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"/api/downloads/jobs",
+         [&](RemoteDownloadsRepository& repo) -> Task<void> {
+             EXPECT_EQ((co_await repo.createMovieJob(movieID, selection)).jobID, "j1");
+         },
+         {"Bearer stored-active", refreshed}, 1, true},
+        {"/api/downloads/season-jobs",
+         [](RemoteDownloadsRepository& repo) -> Task<void> { co_await repo.createSeasonJobs(showID, 1, {}); },
+         {"Bearer stored-active"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t refreshesBefore = api.server.count("POST", "/api/users/refresh");
+        RemoteDownloadsRepository repo = repository(api.refreshingClient());
+        const std::exception_ptr error = failure(c.create(repo));
+        EXPECT_EQ(error == nullptr, c.succeeds) << c.path;
+        std::vector<std::string> sent;
+        for (const RecordedRequest& request : api.server.requests()) {
+            if (request.path == c.path) {
+                sent.push_back(request.header("Authorization"));
+            }
+        }
+        EXPECT_EQ(sent, c.authorizations) << c.path;
+        EXPECT_EQ(api.server.count("POST", "/api/users/refresh") - refreshesBefore, c.refreshes) << c.path;
+    }
 }
 
 TEST_F(RemoteDownloadsRepositoryTest, IdsTravelAsOneEscapedSegmentAndDotSegmentsAreRefused)
