@@ -355,6 +355,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool failed = false;
     bool ended = false;
     bool restarted = false;
+    /// Track choices made before the load's first restart, sent at it (property, id).
+    std::vector<std::pair<const char*, std::int64_t>> deferredTracks;
     /// The load's pictures are configured: frames drawn from now on are its own.
     bool videoConfigured = false;
     /// The load's video track was selected again once a view could show it.
@@ -452,6 +454,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         } else if (options.rendersIntoView) {
             mpv_set_option_string(handle, "vo", "libmpv");
         }
+        if (options.fillsView) {
+            mpv_set_option_string(handle, "panscan", "1");
+        }
+        if (options.loopsFile) {
+            mpv_set_option_string(handle, "loop-file", "inf");
+        }
         if (mpv_initialize(handle) < 0) {
             mpv_terminate_destroy(std::exchange(handle, nullptr));
             return false;
@@ -547,6 +555,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         entryID = -1;
         startedEntryID = -1;
         started = ready = failed = ended = restarted = false;
+        deferredTracks.clear();
         videoConfigured = videoRestarted = false;
         pausedForCache = false;
         position = duration = 0;
@@ -994,11 +1003,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 // restarts once, at the target.
                 seekRestarted();
                 if (!std::exchange(restarted, true)) {
+                    sendDeferredTracks();
                     monitorKeptUp(secondsSinceLoad());
                     updateTimeControl();
                 }
             } else if (!restarted) {
                 restarted = true;
+                sendDeferredTracks();
                 monitorKeptUp(secondsSinceLoad());
                 updateTimeControl();
             } else {
@@ -1297,6 +1308,33 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
+    /// A track chosen for the load. On a stream with variants it waits for the load's first
+    /// restart: a variant and rendition switched while mpv was still starting the stream
+    /// (paused, before its first picture) left it never restarting, its position at 0 (the
+    /// variant test hung in about 1 run of 50 on a loaded machine, and in none of 120 with the
+    /// choice held back). Files keep switching at once.
+    void setSelectedTrack(const char* property, std::int64_t id)
+    {
+        if (!restarted && !qualities.empty()) {
+            const auto same = std::find_if(deferredTracks.begin(), deferredTracks.end(),
+                                           [property](const auto& entry) { return std::string_view(entry.first) == property; });
+            if (same != deferredTracks.end()) {
+                same->second = id;
+            } else {
+                deferredTracks.emplace_back(property, id);
+            }
+            return;
+        }
+        setTrack(property, id);
+    }
+
+    void sendDeferredTracks()
+    {
+        for (const auto& [property, id] : std::exchange(deferredTracks, {})) {
+            setTrack(property, id);
+        }
+    }
+
     std::optional<std::size_t> selectedAudioPosition() const
     {
         const auto found = std::find(audioIDs.begin(), audioIDs.end(), selectedAudioID);
@@ -1306,13 +1344,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void selectAudioAt(std::size_t position)
     {
         selectedAudioID = audioIDs[position];
-        setTrack("aid", selectedAudioID);
+        setSelectedTrack("aid", selectedAudioID);
     }
 
     void selectSubtitleAt(std::optional<std::size_t> position)
     {
         selectedSubtitleID = position ? subtitleIDs[*position] : 0;
-        setTrack("sid", selectedSubtitleID);
+        setSelectedTrack("sid", selectedSubtitleID);
     }
 
     /// mpv plays one variant and never switches by itself: the cap picks the largest variant
@@ -1336,7 +1374,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         const auto audioPosition = selectedAudioPosition();
         selectedVideoID = best->id;
-        setTrack("vid", best->id);
+        setSelectedTrack("vid", best->id);
         buildTrackLists();
         if (audioPosition && *audioPosition < audioIDs.size()) {
             selectAudioAt(*audioPosition);

@@ -38,6 +38,12 @@ public:
         /// The picture goes to a view of the application (`videoCore()`), not to a window of
         /// mpv's own.
         bool rendersIntoView = false;
+        /// The picture fills its view and is cropped, keeping its aspect ratio (mpv's
+        /// `panscan=1`); otherwise it is fitted and letterboxed.
+        bool fillsView = false;
+        /// Every load plays again from its start at its end, inside mpv (`loop-file=inf`): no
+        /// `completed` is sent. mpv unloads a file that ended, so a seek after the end fails.
+        bool loopsFile = false;
         /// How long a load may take to become ready.
         std::chrono::nanoseconds readinessTimeout = std::chrono::seconds(30);
         /// The timer of every wait of the driver (readiness, `time` ticks, seeks); empty: a task
