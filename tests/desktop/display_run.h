@@ -4,11 +4,15 @@
 // software OpenGL), for what the offscreen platform cannot do: draw video through OpenGL. The
 // run sees the marker in its environment, and the tests' main picks the xcb platform for it.
 
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,6 +47,21 @@ inline void runCurrentTestOnDisplay()
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the virtual display failed (see above)";
+}
+
+/// The share of the pixels of `area` (every other one) that are not (nearly) black.
+inline double litShare(const QImage& image, const QRect& area)
+{
+    long lit = 0;
+    long all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QColor pixel = image.pixelColor(x, y);
+            lit += std::max({pixel.red(), pixel.green(), pixel.blue()}) > 40 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? static_cast<double>(lit) / static_cast<double>(all) : 0;
 }
 
 } // namespace Vantrel::Desktop::Testing

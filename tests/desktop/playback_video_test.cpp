@@ -51,16 +51,7 @@ long firstFrames(const FakePlaybackSource& source)
 double litShare(const QImage& image, const QRect& area)
 {
     const QRect middle = area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4);
-    long lit = 0;
-    long all = 0;
-    for (int y = middle.top(); y <= middle.bottom(); y += 2) {
-        for (int x = middle.left(); x <= middle.right(); x += 2) {
-            const QColor pixel = image.pixelColor(x, y);
-            lit += std::max({pixel.red(), pixel.green(), pixel.blue()}) > 40 ? 1 : 0;
-            ++all;
-        }
-    }
-    return all ? static_cast<double>(lit) / static_cast<double>(all) : 0;
+    return Vantrel::Desktop::Testing::litShare(image, middle);
 }
 
 TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrameOnce)

@@ -4,6 +4,7 @@
 #include "client/app/PersonalDependencyKeys.h"
 #include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/RatingsRepository.h"
+#include "client/trailers/TrailerPreviewMutePreference.h"
 
 namespace Vantrel {
 
@@ -55,6 +56,12 @@ RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
 RatingsUseCaseKey::Value RatingsUseCaseKey::defaultValue()
 {
     return RatingsUseCase(Architecture::detail::sharedDefaultValue<RatingsRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+TrailerPreviewMuteKey::Value TrailerPreviewMuteKey::defaultValue()
+{
+    static const auto defaults = std::make_shared<InMemoryUserDefaults>();
+    return TrailerPreviewMutePreference::shared(defaults, nullptr);
 }
 
 } // namespace Vantrel

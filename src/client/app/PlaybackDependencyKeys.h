@@ -13,6 +13,7 @@
 namespace Vantrel {
 
 class RatingsRepository;
+class TrailerPreviewMutePreference;
 
 /// Default: `PlaybackUseCase(repository, logger)` over the default of
 /// `PersonalizationRepositoryKey` (which refuses every call): no-op stores, no user.
@@ -31,6 +32,13 @@ struct RatingsRepositoryKey {
 /// Default: made over the default of `RatingsRepositoryKey`.
 struct RatingsUseCaseKey {
     using Value = RatingsUseCase;
+    static Value defaultValue();
+};
+
+/// The trailer previews' one sound choice. Default: the shared preference of an in-memory suite
+/// (muted at every start).
+struct TrailerPreviewMuteKey {
+    using Value = std::shared_ptr<TrailerPreviewMutePreference>;
     static Value defaultValue();
 };
 

@@ -1,5 +1,6 @@
 #include "client/trailers/TrailerPreviewMutePreference.h"
 
+#include <map>
 #include <variant>
 
 namespace Vantrel {
@@ -8,6 +9,20 @@ TrailerPreviewMutePreference::TrailerPreviewMutePreference(std::shared_ptr<UserD
                                                            std::shared_ptr<Architecture::Logger> logger)
     : defaults_(std::move(defaults)), logger_(std::move(logger)), isMuted_(storedChoice(*defaults_))
 {
+}
+
+std::shared_ptr<TrailerPreviewMutePreference> TrailerPreviewMutePreference::shared(
+    const std::shared_ptr<UserDefaults>& defaults, std::shared_ptr<Architecture::Logger> logger)
+{
+    // Main executor only, like the preference itself.
+    static std::map<const UserDefaults*, std::weak_ptr<TrailerPreviewMutePreference>> preferences;
+    std::weak_ptr<TrailerPreviewMutePreference>& slot = preferences[defaults.get()];
+    if (std::shared_ptr<TrailerPreviewMutePreference> existing = slot.lock()) {
+        return existing;
+    }
+    auto made = std::make_shared<TrailerPreviewMutePreference>(defaults, std::move(logger));
+    slot = made;
+    return made;
 }
 
 bool TrailerPreviewMutePreference::storedChoice(const UserDefaults& defaults)

@@ -22,6 +22,11 @@ public:
     TrailerPreviewMutePreference(const TrailerPreviewMutePreference&) = delete;
     TrailerPreviewMutePreference& operator=(const TrailerPreviewMutePreference&) = delete;
 
+    /// The one preference of `defaults` in this process, made on first use and shared while
+    /// anyone holds it: every composition and window over the same suite follows one choice.
+    static std::shared_ptr<TrailerPreviewMutePreference> shared(const std::shared_ptr<UserDefaults>& defaults,
+                                                                std::shared_ptr<Architecture::Logger> logger);
+
     /// The stored choice: only a stored Boolean counts; absent or any other value is muted.
     static bool storedChoice(const UserDefaults& defaults);
 

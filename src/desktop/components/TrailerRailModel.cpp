@@ -21,6 +21,8 @@ void TrailerRailModel::setVideos(std::vector<VideoItem> videos)
         const QString key = video.key ? QString::fromStdString(*video.key) : QString();
         card.insert(QStringLiteral("thumbnailPath"), video.key ? MacComponents::videoThumbnailURL(key) : QString());
         card.insert(QStringLiteral("watchURL"), video.key ? MacComponents::videoWatchURL(key) : QString());
+        // The video itself, opaque to QML, for the hero's preview.
+        card.insert(QStringLiteral("video"), QVariant::fromValue(video));
         cards_ << card;
     }
     Q_EMIT cardsChanged();

@@ -18,7 +18,8 @@ namespace Vantrel::Desktop {
 /// The trailers of a title for `MacTrailerRail.qml`, in the order given (the same video twice
 /// is two cards). Each card is {name (the video's name, else "Trailer"; an empty name stays
 /// empty), hasKey, thumbnailPath (the video site's thumbnail of the key, or empty), watchURL
-/// (the video site's watch page of the key, unchanged but encoded, or empty without a key)}.
+/// (the video site's watch page of the key, unchanged but encoded, or empty without a key),
+/// video (the `VideoItem`, opaque to QML)}.
 /// `play(index)` builds the video's playback request and hands it to the page's play callback.
 class TrailerRailModel : public QObject {
     Q_OBJECT

@@ -62,6 +62,7 @@ public:
         }
         player_ = frame.player;
         load_ = frame.load;
+        generation_ = frame.generation;
     }
 
     void render() override
@@ -84,7 +85,9 @@ public:
         // replaced in between never takes the old file's frame for its own.
         if ((flags & MPV_RENDER_UPDATE_FRAME) != 0 && load_ && load_ != reportedLoad_) {
             reportedLoad_ = load_;
-            onMainThread(item_, [player = player_, load = *load_](MpvVideoItem& item) { item.frameDrawn(player, load); });
+            onMainThread(item_, [player = player_, load = *load_, generation = generation_](MpvVideoItem& item) {
+                item.frameDrawn(player, load, generation);
+            });
         }
     }
 
@@ -126,6 +129,7 @@ private:
     mpv_render_context* context_ = nullptr;
     const MacPlaybackDriving* player_ = nullptr;
     std::optional<std::uint64_t> load_;
+    MacTrailerPreviewModel::UUID generation_{};
     std::optional<std::uint64_t> reportedLoad_;
 };
 
@@ -159,9 +163,29 @@ void MpvVideoItem::setScreen(MacPlaybackWindowScreen* screen)
     Q_EMIT screenChanged();
 }
 
+void MpvVideoItem::setPreview(TrailerPreviewScreen* preview)
+{
+    if (preview_ == preview) {
+        return;
+    }
+    disconnect(playerConnection_);
+    preview_ = preview;
+    if (preview_) {
+        playerConnection_ = connect(preview_, &TrailerPreviewScreen::playerChanged, this, &MpvVideoItem::playerChanged);
+    }
+    playerChanged();
+    Q_EMIT previewChanged();
+}
+
 void MpvVideoItem::playerChanged()
 {
-    player_ = screen_ ? screen_->source().player().get() : nullptr;
+    if (preview_) {
+        previewPlayer_ = preview_->currentPlayer();
+        player_ = previewPlayer_ ? previewPlayer_->driver : nullptr;
+    } else {
+        previewPlayer_.reset();
+        player_ = screen_ ? screen_->source().player().get() : nullptr;
+    }
     driver_ = dynamic_cast<MacAVPlayerDriver*>(player_.get());
     reportedLoad_.reset();
     update();
@@ -176,6 +200,9 @@ MpvVideoItem::Frame MpvVideoItem::nextFrame() const
         frame.core = driver_->videoCore();
         frame.player = player_.get();
         frame.load = driver_->loadShowingVideo();
+        if (preview_) {
+            frame.generation = preview_->displayGeneration();
+        }
     }
     return frame;
 }
@@ -187,10 +214,22 @@ void MpvVideoItem::renderContextMade(const std::shared_ptr<mpv_handle>& core)
     }
 }
 
-void MpvVideoItem::frameDrawn(const MacPlaybackDriving* player, std::uint64_t load)
+void MpvVideoItem::frameDrawn(const MacPlaybackDriving* player, std::uint64_t load,
+                              const MacTrailerPreviewModel::UUID& generation)
 {
     // A report for a replaced player, or for a file the player replaced, is dropped.
-    if (!screen_ || !driver_ || player != player_.get() || driver_->loadShowingVideo() != load || reportedLoad_ == load) {
+    if (!driver_ || player != player_.get() || driver_->loadShowingVideo() != load || reportedLoad_ == load) {
+        return;
+    }
+    if (preview_) {
+        reportedLoad_ = load;
+        // The model drops a generation it no longer shows.
+        if (previewPlayer_) {
+            preview_->displayBecameReady(*previewPlayer_, generation);
+        }
+        return;
+    }
+    if (!screen_) {
         return;
     }
     reportedLoad_ = load;

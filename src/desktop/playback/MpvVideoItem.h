@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/playback/MacPlaybackWindowScreen.h"
+#include "desktop/views/TrailerPreviewScreen.h"
 
 #include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -19,14 +20,17 @@ class MacPlaybackDriving;
 
 namespace Vantrel::Desktop {
 
-/// The picture of the window's player: mpv's render context (OpenGL) draws each frame into the
-/// item's framebuffer on the scene graph's render thread, fitted to the item and letterboxed.
-/// The first frame of each of the player's files is reported to the window's source once.
-/// Without OpenGL (the offscreen platform) the item is a black area.
+/// The picture of the window's player (`screen`) or of a trailer preview's (`preview`): mpv's
+/// render context (OpenGL) draws each frame into the item's framebuffer on the scene graph's
+/// render thread, fitted to the item and letterboxed (or filling it, as the player's options
+/// say). The first frame of each of the player's files is reported once: to the window's
+/// source, or to the preview with the display generation published when it was drawn. Without
+/// OpenGL (the offscreen platform) the item is a black area.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Vantrel::Desktop::MacPlaybackWindowScreen* screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewScreen* preview READ preview WRITE setPreview NOTIFY previewChanged)
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
@@ -38,6 +42,8 @@ public:
 
     MacPlaybackWindowScreen* screen() const noexcept { return screen_; }
     void setScreen(MacPlaybackWindowScreen* screen);
+    TrailerPreviewScreen* preview() const noexcept { return preview_; }
+    void setPreview(TrailerPreviewScreen* preview);
 
     Renderer* createRenderer() const override;
 
@@ -47,15 +53,18 @@ public:
         const MacPlaybackDriving* player = nullptr;
         /// The player's load whose pictures the next frames are; none before they begin.
         std::optional<std::uint64_t> load;
+        /// A preview's display generation at the same moment.
+        MacTrailerPreviewModel::UUID generation{};
     };
     Frame nextFrame() const;
 
     /// From the render thread, through the event loop: a render context exists for `core`.
     void renderContextMade(const std::shared_ptr<mpv_handle>& core);
     /// From the render thread, through the event loop: a frame of `player`'s `load` was drawn.
-    void frameDrawn(const MacPlaybackDriving* player, std::uint64_t load);
+    void frameDrawn(const MacPlaybackDriving* player, std::uint64_t load, const MacTrailerPreviewModel::UUID& generation);
 
     Q_SIGNAL void screenChanged();
+    Q_SIGNAL void previewChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
@@ -64,8 +73,11 @@ private:
     void playerChanged();
 
     QPointer<MacPlaybackWindowScreen> screen_;
+    QPointer<TrailerPreviewScreen> preview_;
     QMetaObject::Connection playerConnection_;
     std::shared_ptr<MacPlaybackDriving> player_;
+    /// The preview's player (its driver and load of the model) while it is `player_`.
+    std::optional<MacTrailerPreviewPlayer> previewPlayer_;
     /// The player when it draws into a view; null otherwise (nothing to show).
     MacAVPlayerDriver* driver_ = nullptr;
     /// The load whose first frame was reported.

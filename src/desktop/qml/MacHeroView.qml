@@ -8,8 +8,9 @@ import Vantrel.Desktop
 // from the bottom, and at the bottom leading corner the title's logo, cut to its visible
 // pixels (80 high, at most 256 wide), or the name in large bold type while the logo loads,
 // failed or is absent, with an optional subtitle. The whole panel is one button (`clicked`).
-// `previewComponent` is the slot of the trailer preview, shown over the still backdrop when
-// both `video` and `context` are given; until a preview exists the backdrop stays.
+// `previewComponent` is the slot of the trailer preview (by default `TrailerPreview` of `video`,
+// a trailer card, in `context`, the page's `TrailerPreviewContext`), shown over the still
+// backdrop when both `video` and `context` are given; until its first frame the backdrop shows.
 MacCardButton {
     id: hero
 
@@ -20,7 +21,7 @@ MacCardButton {
     property var logoPath: null
     property var video: null
     property var context: null
-    property Component previewComponent: null
+    property Component previewComponent: defaultPreview
     property color cornerColor: UtilityScreenStyle.pageBackground
 
     readonly property size viewport: hero.PageEnvironment.viewport
@@ -44,6 +45,14 @@ MacCardButton {
     implicitHeight: MacComponents.heroHeight(hero.viewport.width, hero.viewport.height)
     Layout.fillWidth: true
     Layout.preferredHeight: hero.implicitHeight
+
+    Component {
+        id: defaultPreview
+        TrailerPreview {
+            video: hero.video
+            context: hero.context
+        }
+    }
 
     Item {
         id: panel

@@ -42,6 +42,7 @@ MacPage {
         subtitle: page.shownMovie.tagline ?? ""
         logoPath: page.shownMovie.logoPath ?? null
         video: page.shownMovie.heroVideo ?? null
+        context: page.screen?.trailerPreview ?? null
         enabled: page.screen?.canStartPlayback ?? false
         onClicked: page.screen?.play(false)
     }

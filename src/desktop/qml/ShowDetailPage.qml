@@ -48,6 +48,7 @@ MacPage {
         subtitle: page.shownShow.tagline ?? ""
         logoPath: page.shownShow.logoPath ?? null
         video: page.shownShow.heroVideo ?? null
+        context: page.screen?.trailerPreview ?? null
         enabled: page.screen?.canStart ?? false
         onClicked: page.screen?.play()
     }

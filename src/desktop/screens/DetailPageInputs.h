@@ -2,6 +2,7 @@
 
 #include "client/playback/MacPlaybackRequest.h"
 #include "desktop/screens/DetailPageSheets.h"
+#include "desktop/views/TrailerPreviewScreen.h"
 #include "shell/model/MacContentRoute.h"
 
 #include <QtCore/QUrl>
@@ -22,6 +23,8 @@ struct DetailPageInputs {
     PlayHandler onPlay;
     DownloadSheetPage downloadSheet;
     QUrl downloadControl;
+    /// The hero's trailer preview (none without a model factory).
+    TrailerPreviewInputs trailerPreview;
 };
 
 } // namespace Vantrel::Desktop

@@ -3,6 +3,7 @@
 #include "desktop/downloads/DownloadsPageRoutes.h"
 #include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
+#include "shell/services/MacPlaybackServicesLive.h"
 #include "shell/window/MacFeatureStore.h"
 #include "shell/window/MacWindowAction.h"
 #include "shell/window/MacWindowModel.h"
@@ -53,10 +54,29 @@ std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackReque
     };
 }
 
+TrailerPreviewInputs detailTrailerPreviews(const MacWindowModel& window)
+{
+    TrailerPreviewInputs inputs;
+    const std::shared_ptr<MacApplicationModel> application = window.application();
+    const std::shared_ptr<const AppEnvironment> environment = application ? application->featureEnvironment() : nullptr;
+    if (!environment) {
+        return inputs;
+    }
+    inputs.makeModel = [collaborators = liveTrailerPreviewCollaborators(*environment)] {
+        return MacTrailerPreviewModel::make(collaborators);
+    };
+    inputs.configuration = environment->configuration;
+    inputs.primaryPlayback = application->playback().get();
+    return inputs;
+}
+
 DetailPageInputs detailPageInputs(std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features,
                                   std::optional<std::uint64_t> generation)
 {
     DetailPageInputs inputs;
+    if (const std::shared_ptr<MacWindowModel> shown = window.lock()) {
+        inputs.trailerPreview = detailTrailerPreviews(*shown);
+    }
     inputs.onNavigate = detailPageNavigation(window, features, generation);
     inputs.onPlay = detailPagePlayback(std::move(window), std::move(features));
     inputs.downloadControl = downloadActionViewURL;

@@ -35,8 +35,12 @@ std::function<void(const MacContentRoute&)> detailPageNavigation(std::weak_ptr<M
 std::function<void(const MacPlaybackRequest&, const std::vector<MacPlaybackRequest>&)> detailPagePlayback(
     std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features);
 
+/// The heroes' trailer previews of a library window: models over the composition's live
+/// collaborators, the composition's server, the application's main player; none without a
+/// composition.
+TrailerPreviewInputs detailTrailerPreviews(const MacWindowModel& window);
 /// A title page's inputs in a library window: its two ways out above, the downloads pages'
-/// download control and selection sheet.
+/// download control and selection sheet, the hero's trailer preview.
 DetailPageInputs detailPageInputs(std::weak_ptr<MacWindowModel> window, std::weak_ptr<MacFeatureStore> features,
                                   std::optional<std::uint64_t> generation);
 

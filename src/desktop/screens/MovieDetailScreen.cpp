@@ -34,6 +34,7 @@ MovieDetailScreen::MovieDetailScreen(std::shared_ptr<MovieDetailViewModel> model
                                      QObject* parent)
     : ScreenAdapter(std::move(model), ownership, parent), inputs_(std::move(inputs)),
       cast_(new IdListModel<DetailCastRow>(detailCastRoles(), this)), trailers_(new TrailerRailModel(this)),
+      trailerPreview_(inputs_.trailerPreview.makeModel ? new TrailerPreviewContext(inputs_.trailerPreview, this) : nullptr),
       sheets_(*this, inputs_.downloadSheet)
 {
     setWindowRefresh(MovieDetailAction::load());

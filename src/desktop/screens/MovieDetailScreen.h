@@ -81,6 +81,8 @@ class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
     /// with " · ", empty for none), `selectable` (the card opens the person).
     Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT)
+    /// The hero's preview context; null: no preview.
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* trailerPreview READ trailerPreview CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::ModalHost* shareSheet READ shareSheet CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT)
 
@@ -106,6 +108,7 @@ public:
     QUrl downloadControl() const { return inputs_.downloadControl; }
     IdListModelBase* cast() const noexcept { return cast_; }
     TrailerRailModel* trailers() const noexcept { return trailers_; }
+    TrailerPreviewContext* trailerPreview() const noexcept { return trailerPreview_; }
     ModalHost* shareSheet() const noexcept { return sheets_.shareSheet(); }
     ModalHost* downloadSheet() const noexcept { return sheets_.downloadSheet(); }
 
@@ -129,6 +132,7 @@ private:
     Inputs inputs_;
     IdListModel<DetailCastRow>* cast_;
     TrailerRailModel* trailers_;
+    TrailerPreviewContext* trailerPreview_;
     DetailPageSheets<MovieDetailViewModel> sheets_;
     bool hasMovie_ = false;
     QVariantMap content_;

@@ -111,6 +111,7 @@ ShowDetailScreen::ShowDetailScreen(std::shared_ptr<ShowDetailViewModel> model, M
       selection_(inputs_.selection ? inputs_.selection : std::make_shared<MacShowDetailSelection>()),
       episodes_(new IdListModel<ShowEpisodeRow>(showEpisodeRoles(), this)),
       cast_(new IdListModel<DetailCastRow>(detailCastRoles(), this)), trailers_(new TrailerRailModel(this)),
+      trailerPreview_(inputs_.trailerPreview.makeModel ? new TrailerPreviewContext(inputs_.trailerPreview, this) : nullptr),
       seasonTrailers_(new TrailerRailModel(this)), sheets_(*this, inputs_.downloadSheet)
 {
     setWindowRefresh(ShowDetailAction::load());

@@ -121,6 +121,8 @@ class ShowDetailScreen : public ScreenAdapter<ShowDetailViewModel> {
     Q_PROPERTY(Vantrel::Desktop::IdListModelBase* episodes READ episodes CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT)
+    /// The hero's preview context; null: no preview.
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* trailerPreview READ trailerPreview CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* seasonTrailers READ seasonTrailers CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::ModalHost* shareSheet READ shareSheet CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT)
@@ -160,6 +162,7 @@ public:
     IdListModelBase* episodes() const noexcept { return episodes_; }
     IdListModelBase* cast() const noexcept { return cast_; }
     TrailerRailModel* trailers() const noexcept { return trailers_; }
+    TrailerPreviewContext* trailerPreview() const noexcept { return trailerPreview_; }
     TrailerRailModel* seasonTrailers() const noexcept { return seasonTrailers_; }
     ModalHost* shareSheet() const noexcept { return sheets_.shareSheet(); }
     ModalHost* downloadSheet() const noexcept { return sheets_.downloadSheet(); }
@@ -195,6 +198,7 @@ private:
     IdListModel<ShowEpisodeRow>* episodes_;
     IdListModel<DetailCastRow>* cast_;
     TrailerRailModel* trailers_;
+    TrailerPreviewContext* trailerPreview_;
     TrailerRailModel* seasonTrailers_;
     DetailPageSheets<ShowDetailViewModel> sheets_;
     std::shared_ptr<const Show> show_;

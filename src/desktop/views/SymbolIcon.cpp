@@ -111,6 +111,14 @@ void gear(const Canvas& c, qreal cx, qreal cy, qreal r)
 
 using Drawing = std::function<void(const Canvas&)>;
 
+/// A filled speaker with two sound waves.
+void speakerWithWaves(const Canvas& c)
+{
+    c.fill(polyline({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}, true));
+    c.stroke(arc(9, 8, 7, 8, -60, 120), 1.8);
+    c.stroke(arc(8, 4.5, 13, 15, -60, 120), 1.8);
+}
+
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -319,12 +327,9 @@ const std::map<QString, Drawing>& drawings()
              c.fill(ellipse(7, 7, 10, 10));
          }},
         // The playback window's controls.
-        {QStringLiteral("speaker.wave.2"),
-         [](const Canvas& c) {
-             c.fill(polyline({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}, true));
-             c.stroke(arc(9, 8, 7, 8, -60, 120), 1.8);
-             c.stroke(arc(8, 4.5, 13, 15, -60, 120), 1.8);
-         }},
+        {QStringLiteral("speaker.wave.2"), speakerWithWaves},
+        // The trailer preview's sound button: the same filled speaker.
+        {QStringLiteral("speaker.wave.2.fill"), speakerWithWaves},
         {QStringLiteral("captions.bubble"),
          [](const Canvas& c) {
              QPainterPath bubble = rounded(2, 3.5, 20, 14, 3);

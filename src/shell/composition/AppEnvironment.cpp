@@ -50,6 +50,7 @@
 #include "client/usecases/UserUseCase.h"
 #include "network/coding/JSONCoder.h"
 #include "network/support/Text.h"
+#include "client/trailers/TrailerPreviewMutePreference.h"
 #include "platform/FileUserDefaults.h"
 #include "platform/LibsecretKeychain.h"
 #include "platform/XDGDirectories.h"
@@ -467,6 +468,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<UserRepositoryKey>(userRepository);
     container.register_<CatalogRepositoryKey>(catalogRepository);
     container.register_<PersonalizationRepositoryKey>(personalizationRepository);
+    container.register_<TrailerPreviewMuteKey>(TrailerPreviewMutePreference::shared(platform.standardDefaults, consoleLogger));
     container.register_<AuthUseCaseKey>(authUseCase);
     container.register_<UserUseCaseKey>(userUseCase);
     container.register_<MoviesUseCaseKey>(moviesUseCase);

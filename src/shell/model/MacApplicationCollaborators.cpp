@@ -16,8 +16,11 @@ namespace {
 class ApplicationPlaybackCoordinator final : public MacPlaybackCoordinating {
 public:
     explicit ApplicationPlaybackCoordinator(std::shared_ptr<MacPlaybackCoordinator> coordinator)
-        : coordinator_(std::move(coordinator))
+        : coordinator_(std::move(coordinator)),
+          requestWatch_(coordinator_->request.observe(
+              [this](const std::optional<MacPlaybackRequest>& request) { isActive_.set(request.has_value()); }))
     {
+        isActive_.set(coordinator_->request.get().has_value());
     }
     void play(MacPlaybackRequest request, std::vector<MacPlaybackRequest> upNext) override
     {
@@ -26,9 +29,12 @@ public:
     void setOnCompletion(CompletionHandler handler) override { coordinator_->setOnCompletion(std::move(handler)); }
     void stop() override { coordinator_->stop(); }
     void shutdown() override { coordinator_->shutdown(); }
+    const Architecture::Observable<bool>& isActive() const override { return isActive_; }
 
 private:
     std::shared_ptr<MacPlaybackCoordinator> coordinator_;
+    Architecture::Observable<bool> isActive_{false};
+    Architecture::Subscription requestWatch_;
 };
 
 /// A coordinator over the composition's own playback services (a new preparation and lease

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture/presentation/Observable.h"
 #include "client/playback/MacPlaybackRequest.h"
 
 #include <functional>
@@ -25,6 +26,13 @@ public:
     virtual void stop() = 0;
     /// Stops for good (once; later calls do nothing).
     virtual void shutdown() = 0;
+    /// Whether the main player is in use: true while the coordinator has a request. Default:
+    /// never.
+    virtual const Architecture::Observable<bool>& isActive() const
+    {
+        static const Architecture::Observable<bool> never{false};
+        return never;
+    }
 };
 
 } // namespace Vantrel

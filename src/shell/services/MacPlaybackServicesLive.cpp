@@ -13,6 +13,8 @@
 #include "client/reporting/ErrorReporting.h"
 #include "client/support/RandomUUID.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
+#include "client/trailers/TrailerPreviewMutePreference.h"
+#include "platform/playback/MacAVPlayerDriver.h"
 #include "client/usecases/DownloadsUseCase.h"
 #include "platform/playback/MediaProbe.h"
 #include "platform/trailers/YtDlpStreamExtractor.h"
@@ -57,6 +59,13 @@ ClientErrorReport playbackErrorReport(const MacPlaybackIssue& issue, const MacPl
                              std::nullopt, std::chrono::system_clock::now());
 }
 
+std::shared_ptr<Architecture::Logger> trailerConsoleLogger()
+{
+    return std::make_shared<Architecture::ConsoleLogger>(
+        std::make_shared<Architecture::SystemClock>(), Architecture::LogLevel::info, false,
+        secretRedactingSink(Architecture::ConsoleLogger::writeToStandardOutput));
+}
+
 MacTrailerProviderPreparation::Dependencies* makeLiveTrailerProviderDependencies()
 {
     const Bundle& bundle = Bundle::main();
@@ -64,9 +73,7 @@ MacTrailerProviderPreparation::Dependencies* makeLiveTrailerProviderDependencies
     TrailerStreamFetchEnvironment& fetch = dependencies->selection.fetch;
     fetch.extractor = std::make_shared<YtDlpStreamExtractor>(ytDlpStreamExtractorConfiguration(bundle));
     fetch.serviceBaseURL = extractionServiceBaseURL(bundle.textValue("TrailerExtractionServiceBaseURL"));
-    fetch.logger = std::make_shared<Architecture::ConsoleLogger>(
-        std::make_shared<Architecture::SystemClock>(), Architecture::LogLevel::info, false,
-        secretRedactingSink(Architecture::ConsoleLogger::writeToStandardOutput));
+    fetch.logger = trailerConsoleLogger();
     dependencies->selection.probeMedia = [](VantrelNetwork::URL url) { return MediaProbe::describe(std::move(url)); };
     dependencies->items.probeMedia = dependencies->selection.probeMedia;
     return dependencies;
@@ -134,6 +141,33 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
         errors->submit(playbackErrorReport(issue, request, owner), owner);
     };
     return services;
+}
+
+MacTrailerPreviewModel::Collaborators liveTrailerPreviewCollaborators(const AppEnvironment& environment)
+{
+    const std::shared_ptr<SessionStorage> storage = environment.sessionStorage;
+    const PlaybackUseCase playback = environment.container.resolve<PlaybackUseCaseKey>();
+    MacTrailerPreviewModel::Collaborators collaborators;
+    collaborators.activeOwner = [storage] { return storage->activeUserIDSnapshot(); };
+    collaborators.issueSession = [playback](TrailerPlaybackMetadata trailer) {
+        return playback.createTrailerPlaybackSession(trailer.streamIdentifier, std::nullopt);
+    };
+    collaborators.authorizeGrant = MacTrailerPreviewModel::grantAuthorization([storage] { return storage->currentSession(); });
+    collaborators.mute = environment.container.resolve<TrailerPreviewMuteKey>();
+    // The trailer dependencies are made at the first video-site trailer, not with the preview.
+    collaborators.prepareProvider = [](std::string key) {
+        return MacTrailerProviderPreparation::preparePreview(std::move(key), liveTrailerProviderDependencies());
+    };
+    collaborators.makeDriver = [] {
+        MacAVPlayerDriver::Options options;
+        options.rendersIntoView = true;
+        options.fillsView = true;
+        options.loopsFile = true;
+        options.collectsStatistics = false;
+        return std::make_shared<MacAVPlayerDriver>(std::move(options));
+    };
+    collaborators.logger = trailerConsoleLogger();
+    return collaborators;
 }
 
 } // namespace Vantrel

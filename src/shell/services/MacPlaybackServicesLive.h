@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/playback/MacPlaybackServices.h"
+#include "client/trailers/MacTrailerPreviewModel.h"
 #include "client/trailers/MacTrailerProviderPreparation.h"
 
 namespace Vantrel {
@@ -22,5 +23,12 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment);
 /// `MediaProbe`, the application's selection cache, limiter and asset store. Made on first use,
 /// never destroyed.
 MacTrailerProviderPreparation::Dependencies liveTrailerProviderDependencies();
+
+/// What a muted trailer preview of this composition is made with: the signed-in user of its
+/// session storage, server grants from its playback use case authorized with the stored
+/// session's token, the composition's shared sound choice, video-site trailers through
+/// `preparePreview` over `liveTrailerProviderDependencies`, the trailer log on standard output,
+/// and a player without statistics whose picture fills the preview's view.
+MacTrailerPreviewModel::Collaborators liveTrailerPreviewCollaborators(const AppEnvironment& environment);
 
 } // namespace Vantrel
