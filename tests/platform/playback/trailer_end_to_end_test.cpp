@@ -1,7 +1,7 @@
 // A video-site trailer asked for in the player window: extracted by the real extractor running a
 // stand-in program, prepared with every quality, measured and played by libmpv through the
-// playback coordinator, switched to another quality without extracting again; and a refused
-// trailer fails with the video site's reason.
+// playback coordinator, switched to another quality from its menu without extracting again; and
+// a refused trailer fails with the video site's reason.
 
 #include "client/playback/preparation_harness.h"
 
@@ -123,32 +123,29 @@ TEST(TrailerEndToEnd, AVideoSiteTrailerPlaysToItsEndAndChangesQualityWithoutExtr
     TrailerEndToEnd e2e(clip);
 
     e2e.coordinator->play(TrailerEndToEnd::request("fromEnvFile"), {});
-    ASSERT_TRUE(e2e.waitForState(State::Kind::completed)) << e2e.coordinator->state.get().issue.value_or(
-                                                                 MacPlaybackIssue::unavailable()).telemetryCode();
+    ASSERT_TRUE(e2e.waitForState(State::Kind::playing)) << e2e.coordinator->state.get().issue.value_or(
+                                                               MacPlaybackIssue::unavailable()).telemetryCode();
     ASSERT_EQ(e2e.prepared.size(), 1u);
     const Prepared first = e2e.prepared.front();
+    // The window's quality menu lists what the coordinator publishes.
     std::vector<std::string> labels;
-    for (const auto& option : first->providerOptions()) {
+    for (const auto& option : e2e.coordinator->providerQualities.get()) {
         labels.push_back(option.label);
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"1080p", "720p", "360p"}));
-    EXPECT_EQ(first->selectedProviderOptionID(), first->providerOptions().front().id);
+    EXPECT_EQ(e2e.coordinator->selectedProviderQualityID.get(), first->providerOptions().front().id);
     ASSERT_TRUE(first->expectedDurationSeconds());
     EXPECT_NEAR(*first->expectedDurationSeconds(), 3.0, 0.2); // measured by the probes
 
-    // 360p: prepared from the menu alone and played; the program is not run again.
+    // 360p from the menu: prepared from the options alone and played to its end in the same
+    // session; the program is not run again.
     const std::vector<std::string> runsBefore = standInRuns();
-    auto switching =
-        Architecture::spawn(e2e.trailers.selectQuality(first, first->providerOptions().back().id), &e2e.harness.loop);
-    e2e.harness.finish(switching);
-    const Prepared lowerPrepared = Architecture::blockingWait(switching.value());
-    EXPECT_EQ(lowerPrepared->selectedProviderOptionID(), first->providerOptions().back().id);
-    EXPECT_NE(lowerPrepared->url().absoluteString().find("/p360,1/"), std::string::npos);
-    DriverHarness h;
-    h.driver.load(*lowerPrepared, false);
-    ASSERT_TRUE(h.waitFor(MacPlaybackDriverEvent{MacPlaybackDriverEvent::Ready{}}));
-    h.driver.play(4);
-    ASSERT_TRUE(h.waitFor(MacPlaybackDriverEvent{MacPlaybackDriverEvent::Completed{}}));
+    const std::string lower = first->providerOptions().back().id;
+    e2e.coordinator->selectProviderQuality(lower);
+    ASSERT_TRUE(e2e.harness.loop.runUntil([&] { return e2e.coordinator->selectedProviderQualityID.get() == lower; }, 30s));
+    EXPECT_TRUE(first->isRetired());
+    ASSERT_TRUE(e2e.waitForState(State::Kind::completed)) << e2e.coordinator->state.get().issue.value_or(
+                                                                 MacPlaybackIssue::unavailable()).telemetryCode();
     EXPECT_EQ(standInRuns(), runsBefore);
     EXPECT_GE(e2e.media.server.count("GET", "/p360,1/videoplayback.mp4"), 1u);
 
