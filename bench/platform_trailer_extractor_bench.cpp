@@ -54,7 +54,7 @@ std::string benchProgramPath()
 
 void BM_ExtractorStreams(benchmark::State& state)
 {
-    YtDlpStreamExtractor extractor(YtDlpStreamExtractorConfiguration{benchProgramPath(), {}, nullptr});
+    YtDlpStreamExtractor extractor(YtDlpStreamExtractorConfiguration{benchProgramPath(), {}, nullptr, {}});
     std::size_t count = 0;
     for (auto _ : state) {
         const auto streams = Architecture::blockingWait(

@@ -215,11 +215,18 @@ private:
 
 } // namespace
 
-std::vector<std::string> ytDlpArguments(const std::string& program, const std::string& videoKey)
+std::vector<std::string> ytDlpArguments(const std::string& program, const std::string& videoKey,
+                                        const std::vector<std::string>& testArguments)
 {
-    return {program,         "--ignore-config", "--no-cache-dir",     "--no-cookies", "--proxy", "",
-            "--no-playlist", "--socket-timeout", "10",                "-J",           "--",
-            "https://www.youtube.com/watch?v=" + videoKey};
+    std::vector<std::string> arguments{program,         "--ignore-config",  "--no-cache-dir", "--no-cookies",
+                                       "--proxy",       "",                 "--no-playlist",  "--socket-timeout",
+                                       "10"};
+    arguments.insert(arguments.end(), testArguments.begin(), testArguments.end());
+    for (const char* last : {"-J", "--"}) {
+        arguments.emplace_back(last);
+    }
+    arguments.push_back("https://www.youtube.com/watch?v=" + videoKey);
+    return arguments;
 }
 
 std::vector<VideoSiteStream> videoSiteStreamsFromYtDlpJSON(std::string_view text)
@@ -327,7 +334,8 @@ Architecture::Task<std::vector<VideoSiteStream>> YtDlpStreamExtractor::streams(s
 Architecture::Task<std::vector<VideoSiteStream>> YtDlpStreamExtractor::localStreams(std::string videoKey)
 {
     const BoundedChildProcessOutcome outcome =
-        co_await runBoundedChildProcess(ytDlpArguments(configuration_.program, videoKey), configuration_.limits);
+        co_await runBoundedChildProcess(ytDlpArguments(configuration_.program, videoKey, configuration_.testArguments),
+                               configuration_.limits);
     using End = BoundedChildProcessOutcome::End;
     switch (outcome.end) {
     case End::cancelled:

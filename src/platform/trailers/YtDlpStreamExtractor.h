@@ -24,6 +24,9 @@ struct YtDlpStreamExtractorConfiguration {
     /// The remote service is asked through this session; absent: a session of its own without
     /// credentials, cookies or redirects.
     std::shared_ptr<VantrelNetwork::URLSession> remoteSession;
+    /// Tests only: given to the program before "-J" (the real program reading a description
+    /// from a file instead of the site). Never set from settings or input.
+    std::vector<std::string> testArguments;
 };
 
 /// The configuration of the deployment settings: the program "TrailerExtractorProgram" when it
@@ -49,7 +52,9 @@ private:
 
 /// The program's argument vector for one validated key: no configuration, cache, cookies or
 /// proxy of the user's, one video, the key only inside the address after "--".
-std::vector<std::string> ytDlpArguments(const std::string& program, const std::string& videoKey);
+/// `testArguments` go before "-J" (tests only).
+std::vector<std::string> ytDlpArguments(const std::string& program, const std::string& videoKey,
+                                        const std::vector<std::string>& testArguments = {});
 
 /// The streams of yt-dlp's JSON description of one video, in its order. Formats whose address is
 /// not http or https with a host (or carries user information or control characters) are left

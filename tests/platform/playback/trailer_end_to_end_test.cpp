@@ -68,7 +68,7 @@ struct TrailerEndToEnd {
 
         MacTrailerProviderPreparation::Dependencies dependencies;
         dependencies.selection.fetch.extractor = std::make_shared<YtDlpStreamExtractor>(
-            YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, {}, nullptr});
+            YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, {}, nullptr, {}});
         dependencies.selection.fetch.logger =
             std::make_shared<Architecture::ConsoleLogger>([](std::string_view) {});
         dependencies.selection.fetch.limiter = &limiter;

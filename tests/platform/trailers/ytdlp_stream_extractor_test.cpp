@@ -52,7 +52,7 @@ std::vector<std::string> fakeYtDlpRecord(const std::string& kind)
 YtDlpStreamExtractor stubExtractor(BoundedChildProcessLimits limits = {})
 {
     std::filesystem::remove(fakeYtDlpRecordPath());
-    return YtDlpStreamExtractor(YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, limits, nullptr});
+    return YtDlpStreamExtractor(YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, limits, nullptr, {}});
 }
 
 std::vector<VideoSiteStream> localStreams(YtDlpStreamExtractor& extractor, const std::string& key)
@@ -186,6 +186,34 @@ TEST(YtDlpStreamExtractor, RunsTheProgramWithAFixedArgumentVectorAndNothingOfOur
     EXPECT_FALSE(std::filesystem::exists(fakeYtDlpRecordPath()));
 }
 
+TEST(YtDlpStreamExtractor, TheInstalledProgramsDescriptionMapsToStreamsWorstFirst)
+{
+    // The real program reads a description from a file instead of the site (so nothing leaves
+    // the machine) and prints it as it would the site's.
+    if (::access("/usr/bin/yt-dlp", X_OK) != 0) {
+        GTEST_SKIP() << "yt-dlp is not installed (scripts/bootstrap installs it)";
+    }
+    const std::filesystem::path description =
+        std::filesystem::temp_directory_path() / ("vantrel-yt-dlp-" + std::to_string(::getpid()) + ".info.json");
+    std::ofstream(description) << R"({"id":"dQw4w9WgXcQ","title":"Trailer","extractor":"youtube","extractor_key":"Youtube",
+        "webpage_url":"https://www.youtube.com/watch?v=dQw4w9WgXcQ","formats":[
+        {"format_id":"18","url":"https://rr1.media.test/videoplayback?itag=18","ext":"mp4","protocol":"https",
+         "vcodec":"avc1.42001E","acodec":"mp4a.40.2","width":640,"height":360,"tbr":500.5},
+        {"format_id":"140","url":"https://rr1.media.test/videoplayback?itag=140","ext":"m4a","protocol":"https",
+         "vcodec":"none","acodec":"mp4a.40.2","abr":128}]})";
+    YtDlpStreamExtractor extractor(
+        YtDlpStreamExtractorConfiguration{"yt-dlp", {}, nullptr, {"--load-info-json", description.string()}});
+    const auto streams = localStreams(extractor, "dQw4w9WgXcQ");
+    std::filesystem::remove(description);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].url.absoluteString(), "https://rr1.media.test/videoplayback?itag=140") << "the program sorts worst first";
+    EXPECT_TRUE(streams[0].hasAudio && !streams[0].hasVideo && streams[0].fileExtensionIsM4a);
+    EXPECT_EQ(streams[0].averageBitrate, 128000);
+    EXPECT_EQ(streams[1].videoResolution, 360);
+    EXPECT_EQ(streams[1].bitrate, 500500);
+    EXPECT_TRUE(streams[1].isNativelyPlayable && streams[1].audioCodecIsMp4a);
+}
+
 TEST(YtDlpStreamExtractor, EveryWayTheProgramCanFailIsBoundedAndNamed)
 {
     BoundedChildProcessLimits tight;
@@ -223,7 +251,7 @@ TEST(YtDlpStreamExtractor, EveryWayTheProgramCanFailIsBoundedAndNamed)
         EXPECT_TRUE(processIsGone(std::stoi(pid[0]))) << row.key;
     }
 
-    YtDlpStreamExtractor missing(YtDlpStreamExtractorConfiguration{"/nonexistent/yt-dlp", tight, nullptr});
+    YtDlpStreamExtractor missing(YtDlpStreamExtractorConfiguration{"/nonexistent/yt-dlp", tight, nullptr, {}});
     try {
         localStreams(missing, "fixtureJSON");
         ADD_FAILURE();
@@ -294,7 +322,7 @@ TEST(YtDlpStreamExtractor, TheRemoteServiceAnswersWithTheSameDescription)
     });
     BoundedChildProcessLimits limits;
     limits.maximumOutputBytes = 1024 * 1024;
-    YtDlpStreamExtractor extractor(YtDlpStreamExtractorConfiguration{"/nonexistent/yt-dlp", limits, nullptr});
+    YtDlpStreamExtractor extractor(YtDlpStreamExtractorConfiguration{"/nonexistent/yt-dlp", limits, nullptr, {}});
     const Methods remote = {TrailerExtractionMethod::remote(VantrelNetwork::URL::make(server.baseURL() + "/base/"))};
 
     const auto streams = Architecture::blockingWait(extractor.streams("fixtureJSON", remote));
@@ -350,7 +378,7 @@ TEST(YtDlpStreamExtractor, ARaceLostByTheProgramEndsItAsSoonAsAnotherAttemptWins
     const auto won = Architecture::blockingWait(TrailerPlaybackSelectionService::fetchTrailerStreams(
         "sleeps30sec", TrailerPlaybackResolveMode::playback,
         TrailerStreamFetchEnvironment{
-            std::make_shared<YtDlpStreamExtractor>(YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, {}, nullptr}),
+            std::make_shared<YtDlpStreamExtractor>(YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, {}, nullptr, {}}),
             VantrelNetwork::URL::make(server.baseURL()), logger, &limiter}));
     const auto afterAnswer = std::chrono::steady_clock::now() -
                              std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(answeredAt.load()));
