@@ -9,6 +9,7 @@
 // `xvfb-run -a` (Mesa's software OpenGL).
 #include "FakePlaybackSource.h"
 #include "bare_mpv.h"
+#include "display_bench.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
 #include "desktop/playback/MpvVideoItem.h"
 #include "desktop/runtime/QtMainExecutor.h"
@@ -42,7 +43,6 @@ using BenchSupport::Stream;
 using Vantrel::Desktop::Testing::FakePlaybackSource;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* onDisplayMarker = "VANTREL_BENCH_ON_DISPLAY";
 
 Stream& stream()
 {
@@ -50,15 +50,7 @@ Stream& stream()
     return shared;
 }
 
-/// Runs the event loop until `condition` holds or `timeout` passes.
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const QDeadlineTimer deadline(timeout.count());
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return condition();
-}
+using BenchSupport::runUntil;
 
 /// The application's playback window over a source the benchmark sets.
 struct Window {
@@ -110,51 +102,16 @@ double bareFirstFrame()
     return BenchSupport::bareFirstFrame(stream().proxiedURL, {{"vo", "gpu"}, {"gpu-sw", "yes"}, {"geometry", "1120x644"}});
 }
 
-void firstFrame(benchmark::State& state, double (*measure)())
-{
-    for (auto _ : state) {
-        const double seconds = measure();
-        if (seconds < 0) {
-            state.SkipWithError("no frame was drawn");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-}
-
-void BM_WindowFirstFrame(benchmark::State& state) { firstFrame(state, windowFirstFrame); }
-void BM_BareGpuFirstFrame(benchmark::State& state) { firstFrame(state, bareFirstFrame); }
+void BM_WindowFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, windowFirstFrame); }
+void BM_BareGpuFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, bareFirstFrame); }
 
 BENCHMARK(BM_WindowFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGpuFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-/// Starts this program again on a virtual display of its own; returns its exit status.
-[[noreturn]] void runOnVirtualDisplay(int argc, char** argv)
-{
-    ::setenv(onDisplayMarker, "1", 1);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<const char*> arguments = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", self.c_str()};
-    for (int i = 1; i < argc; ++i) {
-        arguments.push_back(argv[i]);
-    }
-    arguments.push_back(nullptr);
-    ::execve(arguments[0], const_cast<char* const*>(arguments.data()), environ);
-    std::perror("xvfb-run");
-    std::exit(1);
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv(onDisplayMarker)) {
-        runOnVirtualDisplay(argc, argv);
-    }
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("QT_QUICK_CONTROLS_STYLE", "Basic", 1);
-    QGuiApplication application(argc, argv);
-    Desktop::MpvVideoItem::prepareApplication();
-    static Desktop::QtMainExecutor* const executor = new Desktop::QtMainExecutor;
-    Architecture::ScopedMainExecutor installed(*executor);
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_WindowFirstFrame", "BM_BareGpuFirstFrame", std::nullopt}});
+    return BenchSupport::runOnDisplay(argc, argv,
+                                      {{"BM_WindowFirstFrame", "BM_BareGpuFirstFrame", std::nullopt}});
 }

@@ -9,6 +9,7 @@
 // It draws through OpenGL, so it needs a display: without one it starts itself again under
 // `xvfb-run -a` (Mesa's software OpenGL).
 #include "bare_mpv.h"
+#include "display_bench.h"
 #include "client/defaults/UserDefaults.h"
 #include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "client/trailers/TrailerPreviewMutePreference.h"
@@ -17,8 +18,8 @@
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/TrailerPreviewScreen.h"
 #include "loopback_hls_stream.h"
-#include "platform/playback/MacAVPlayerDriver.h"
 #include "ratio_reporter.h"
+#include "shell/services/MacPlaybackServicesLive.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -49,7 +50,6 @@ using namespace Vantrel;
 using BenchSupport::Stream;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* onDisplayMarker = "VANTREL_BENCH_ON_DISPLAY";
 const auto owner = boost::uuids::string_generator()("6f1d0c3e-0000-4000-8000-000000000003");
 
 Stream& stream()
@@ -75,14 +75,7 @@ double processCPUSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const QDeadlineTimer deadline(timeout.count());
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return condition();
-}
+using BenchSupport::runUntil;
 
 /// A detail page's hero in a window of the application's size; `shown` makes and drops it.
 constexpr const char* pageSource = R"(
@@ -109,7 +102,7 @@ ViewEnvironment {
 )";
 
 /// The application's previews: a model per hero over the stream, its grant given at once and
-/// authorized for the proxy as the application does, a player like the application's.
+/// authorized for the proxy as the application does, the application's player.
 struct Page {
     Desktop::TrailerRailModel rail;
     std::unique_ptr<Desktop::TrailerPreviewContext> context;
@@ -133,14 +126,7 @@ struct Page {
             static const auto mute = std::make_shared<TrailerPreviewMutePreference>(std::make_shared<InMemoryUserDefaults>(), nullptr);
             collaborators.mute = mute;
             collaborators.snapshotTesting = false;
-            collaborators.makeDriver = [] {
-                MacAVPlayerDriver::Options options;
-                options.rendersIntoView = true;
-                options.fillsView = true;
-                options.loopsFile = true;
-                options.collectsStatistics = false;
-                return std::make_shared<MacAVPlayerDriver>(std::move(options));
-            };
+            collaborators.makeDriver = makeTrailerPreviewDriver;
             return MacTrailerPreviewModel::make(std::move(collaborators));
         };
         context = std::make_unique<Desktop::TrailerPreviewContext>(std::move(inputs));
@@ -170,7 +156,14 @@ struct Page {
         view.requestActivate();
         runUntil([this] { return view.isActive(); }, std::chrono::seconds(5));
     }
-    void setShown(bool shown) { view.rootObject()->setProperty("shown", shown); }
+    /// Showing waits until the last preview is gone, so its readiness is not taken for the new one.
+    void setShown(bool shown)
+    {
+        view.rootObject()->setProperty("shown", shown);
+        if (!shown) {
+            runUntil([this] { return screen() == nullptr; }, std::chrono::seconds(5));
+        }
+    }
     Desktop::TrailerPreviewScreen* screen() const
     {
         auto* preview = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("mac.trailerPreview"));
@@ -224,23 +217,12 @@ double previewCPU()
 /// CPU seconds while a bare handle loops the same stream for `playSeconds()`.
 double bareCPU()
 {
-    mpv_handle* handle = mpv_create();
-    mpv_set_option_string(handle, "config", "no");
-    mpv_set_option_string(handle, "loop-file", "inf");
-    for (const auto& [name, value] : bareOptions) {
-        mpv_set_option_string(handle, name, value);
-    }
-    mpv_initialize(handle);
+    auto options = bareOptions;
+    options.emplace_back("loop-file", "inf");
+    mpv_handle* handle = BenchSupport::bareHandle(options);
     const char* load[] = {"loadfile", stream().proxiedURL.c_str(), nullptr};
     mpv_command_async(handle, 0, load);
-    bool restarted = false;
-    while (!restarted) {
-        const mpv_event* event = mpv_wait_event(handle, 20);
-        if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_END_FILE) {
-            break;
-        }
-        restarted = event->event_id == MPV_EVENT_PLAYBACK_RESTART;
-    }
+    const bool restarted = BenchSupport::waitForFirstRestart(handle);
     const double before = processCPUSeconds();
     const auto end = Clock::now() + std::chrono::seconds(playSeconds());
     while (restarted && Clock::now() < end) {
@@ -251,56 +233,21 @@ double bareCPU()
     return restarted ? used : -1;
 }
 
-void measured(benchmark::State& state, double (*measure)())
-{
-    for (auto _ : state) {
-        const double seconds = measure();
-        if (seconds < 0) {
-            state.SkipWithError("no frame was drawn");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-}
-
-void BM_PreviewFirstFrame(benchmark::State& state) { measured(state, previewFirstFrame); }
-void BM_BareGpuFirstFrame(benchmark::State& state) { measured(state, bareFirstFrame); }
-void BM_PreviewLoopCPU(benchmark::State& state) { measured(state, previewCPU); }
-void BM_BareLoopCPU(benchmark::State& state) { measured(state, bareCPU); }
+void BM_PreviewFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, previewFirstFrame); }
+void BM_BareGpuFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, bareFirstFrame); }
+void BM_PreviewLoopCPU(benchmark::State& state) { BenchSupport::manuallyTimed(state, previewCPU); }
+void BM_BareLoopCPU(benchmark::State& state) { BenchSupport::manuallyTimed(state, bareCPU); }
 
 BENCHMARK(BM_PreviewFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGpuFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewLoopCPU)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLoopCPU)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-[[noreturn]] void runOnVirtualDisplay(int argc, char** argv)
-{
-    ::setenv(onDisplayMarker, "1", 1);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<const char*> arguments = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", self.c_str()};
-    for (int i = 1; i < argc; ++i) {
-        arguments.push_back(argv[i]);
-    }
-    arguments.push_back(nullptr);
-    ::execve(arguments[0], const_cast<char* const*>(arguments.data()), environ);
-    std::perror("xvfb-run");
-    std::exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv(onDisplayMarker)) {
-        runOnVirtualDisplay(argc, argv);
-    }
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("QT_QUICK_CONTROLS_STYLE", "Basic", 1);
-    QGuiApplication application(argc, argv);
-    Desktop::MpvVideoItem::prepareApplication();
-    static Desktop::QtMainExecutor* const executor = new Desktop::QtMainExecutor;
-    Architecture::ScopedMainExecutor installed(*executor);
-    return BenchSupport::runWithRatios(argc, argv,
-                                       {{"BM_PreviewFirstFrame", "BM_BareGpuFirstFrame", 1.3},
-                                        {"BM_PreviewLoopCPU", "BM_BareLoopCPU", std::nullopt}});
+    return BenchSupport::runOnDisplay(argc, argv,
+                                      {{"BM_PreviewFirstFrame", "BM_BareGpuFirstFrame", 1.3},
+                                                     {"BM_PreviewLoopCPU", "BM_BareLoopCPU", std::nullopt}});
 }

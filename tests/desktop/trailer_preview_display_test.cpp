@@ -9,6 +9,7 @@
 #include "display_run.h"
 #include "platform/media_fixtures.h"
 #include "platform/playback/MacAVPlayerDriver.h"
+#include "shell/services/MacPlaybackServicesLive.h"
 #include "support/FakeServer.h"
 #include "support/quick/QuickHarness.h"
 
@@ -76,12 +77,7 @@ TEST(TrailerPreviewDisplay, AServerTrailerFillsTheHeroAndLoops)
         collaborators.mute = std::make_shared<TrailerPreviewMutePreference>(std::make_shared<InMemoryUserDefaults>(), nullptr);
         collaborators.snapshotTesting = false;
         collaborators.makeDriver = [&driver] {
-            MacAVPlayerDriver::Options options;
-            options.rendersIntoView = true;
-            options.fillsView = true;
-            options.loopsFile = true;
-            options.collectsStatistics = false;
-            driver = std::make_shared<MacAVPlayerDriver>(options);
+            driver = std::dynamic_pointer_cast<MacAVPlayerDriver>(makeTrailerPreviewDriver());
             return driver;
         };
         return MacTrailerPreviewModel::make(std::move(collaborators));

@@ -143,6 +143,16 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment)
     return services;
 }
 
+std::shared_ptr<MacPlaybackDriving> makeTrailerPreviewDriver()
+{
+    MacAVPlayerDriver::Options options;
+    options.rendersIntoView = true;
+    options.fillsView = true;
+    options.loopsFile = true;
+    options.collectsStatistics = false;
+    return std::make_shared<MacAVPlayerDriver>(std::move(options));
+}
+
 MacTrailerPreviewModel::Collaborators liveTrailerPreviewCollaborators(const AppEnvironment& environment)
 {
     const std::shared_ptr<SessionStorage> storage = environment.sessionStorage;
@@ -158,14 +168,7 @@ MacTrailerPreviewModel::Collaborators liveTrailerPreviewCollaborators(const AppE
     collaborators.prepareProvider = [](std::string key) {
         return MacTrailerProviderPreparation::preparePreview(std::move(key), liveTrailerProviderDependencies());
     };
-    collaborators.makeDriver = [] {
-        MacAVPlayerDriver::Options options;
-        options.rendersIntoView = true;
-        options.fillsView = true;
-        options.loopsFile = true;
-        options.collectsStatistics = false;
-        return std::make_shared<MacAVPlayerDriver>(std::move(options));
-    };
+    collaborators.makeDriver = makeTrailerPreviewDriver;
     collaborators.logger = trailerConsoleLogger();
     return collaborators;
 }

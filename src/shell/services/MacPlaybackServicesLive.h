@@ -24,6 +24,10 @@ MacPlaybackServices livePlaybackServices(const AppEnvironment& environment);
 /// never destroyed.
 MacTrailerProviderPreparation::Dependencies liveTrailerProviderDependencies();
 
+/// The trailer preview's player: libmpv drawing into the preview's view, filling it (cropped),
+/// looping its file, without statistics.
+std::shared_ptr<MacPlaybackDriving> makeTrailerPreviewDriver();
+
 /// What a muted trailer preview of this composition is made with: the signed-in user of its
 /// session storage, server grants from its playback use case authorized with the stored
 /// session's token, the composition's shared sound choice, video-site trailers through
