@@ -138,7 +138,7 @@ private:
     std::shared_ptr<MacPlaybackCoordinator> coordinator_;
 };
 
-/// The server is always reachable: the loopback server has no status page.
+/// The server is always reachable, without a request.
 class ReachableServerCheck final : public MacConnectionChecking {
 public:
     MacConnectionCheckState state() const override { return state_.get(); }
@@ -179,6 +179,14 @@ struct HeldReply {
     }
 };
 
+/// How the application learns whether its server can be reached.
+enum class ServerCheck {
+    /// It always can, and nothing is asked.
+    alwaysReachable,
+    /// The application's own check: GET "/health" on the server (which answers 200).
+    health,
+};
+
 /// A signed-in application over the loopback server, its library window on the movies page.
 struct PlayedApplication {
     Testing::ScratchFolder folder;
@@ -194,7 +202,7 @@ struct PlayedApplication {
     std::unique_ptr<Desktop::MacApplicationShell> shell;
 
     /// Without a stream the movie has no segments to play.
-    explicit PlayedApplication(const fs::path& stream = {})
+    explicit PlayedApplication(const fs::path& stream = {}, ServerCheck check = ServerCheck::alwaysReachable)
     {
         ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker());
         StreamingAuthorizationURLProtocol::installProxyService(proxy);
@@ -222,7 +230,9 @@ struct PlayedApplication {
             return services;
         };
         MacApplicationCollaborators collaborators = MacApplicationCollaborators::standard();
-        collaborators.makeConnectionCheck = [] { return std::make_shared<ReachableServerCheck>(); };
+        if (check == ServerCheck::alwaysReachable) {
+            collaborators.makeConnectionCheck = [] { return std::make_shared<ReachableServerCheck>(); };
+        }
         collaborators.makePlaybackCoordinator = [this](const AppEnvironment& environment) -> std::shared_ptr<MacPlaybackCoordinating> {
             MacPlaybackCoordinator::Configuration configuration;
             configuration.services = livePlaybackServices(environment);
@@ -263,6 +273,7 @@ struct PlayedApplication {
         server.on("GET", "/api/movies/latest-releases",
                   ScriptedReply::json(R"({"items":[)" + movie + R"(],"metadata":{"page":1,"per":20,"total":1,"page_count":1}})"));
         server.on("GET", playedMoviePath, ScriptedReply::json(movie));
+        server.on("GET", "/health", ScriptedReply::withStatus(200));
         server.onHandler("GET", playedMoviePath + "/user-state", [held = userState](const Testing::RecordedRequest&) {
             held->waitWhileHeld();
             return ScriptedReply::json(R"({"version":1,"movieID":")" + std::string(playedMovieText) +

@@ -2,12 +2,15 @@
 // download control and track sheet, the downloads engine of the composition (use case, transfer
 // coordinator, file downloader, catalog), the downloads page and the playback coordinator with
 // libmpv (no outputs), over the loopback server, which prepares the job on the test's word and
-// serves a five-second MP4.
+// serves a five-second MP4. The application checks the server as it does for real (GET
+// "/health"); once the file is played, the server goes away and the file plays again from the
+// recovery screen's offline downloads.
 
 #include "PlayedApplication.h"
 
 
 #include "client/support/SHA256.h"
+#include "desktop/window/SleepSignals.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +43,16 @@ std::string jobJSON(const std::string& status, const std::string& fileURL, const
     return body + "}";
 }
 
-TEST(DownloadEndToEnd, AMovieDownloadedFromItsPageIsListedWithItsStagesAndPlaysFromItsFileToTheEnd)
+TEST(DownloadEndToEnd, AMovieDownloadedFromItsPageIsListedWithItsStagesAndPlaysFromItsFileOnlineAndWithTheServerGone)
 {
     const fs::path made = testPatternMovie("file-5s", 5);
     ASSERT_FALSE(made.empty()) << "ffmpeg could not make the fixture";
     const std::string content = playedFileContents(made / "movie.mp4");
     Testing::ScratchFolder data;
     Testing::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", data.path().string()};
-    PlayedApplication app;
+    PlayedApplication app({}, ServerCheck::health);
+    Desktop::SleepSignals sleep;
+    app.shell->observeWake(sleep);
     std::mutex mutex;
     std::string status = "queued";
     const std::string fileURL = app.server.baseURL() + "/media/movie.mp4";
@@ -140,6 +145,57 @@ TEST(DownloadEndToEnd, AMovieDownloadedFromItsPageIsListedWithItsStagesAndPlaysF
     EXPECT_TRUE(QuickTest::waitFor([&] { return !app.coordinator->request.get(); }, std::chrono::seconds(30)));
     EXPECT_EQ(app.coordinator->state.get().kind, Kind::completed);
     EXPECT_EQ(app.server.count("POST", playbackSessionPath), 0U);
+    EXPECT_GE(app.server.count("GET", "/health"), 1U);
+
+    // The machine sleeps, and wakes to a server that has gone: another on its port answers 503.
+    // The application's check after the wake finds it, and the window shows the recovery screen.
+    const int port = app.server.port();
+    app.server.stop();
+    Testing::FakeServer down(port);
+    down.on("GET", "/health", ScriptedReply::withStatus(503));
+    Q_EMIT sleep.prepareForSleep(true);
+    Q_EMIT sleep.prepareForSleep(false);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("recovery.offline")) != nullptr; }, std::chrono::seconds(20)))
+        << app.state().screen().toStdString();
+    EXPECT_GE(down.count("GET", "/health"), 1U);
+    // The wake also refreshed the library pages, which now fail against the server: the user
+    // reads the screen until they are done (no request for a second).
+    std::size_t heard = 0;
+    QuickTest::waitFor(
+        [&, quietSince = std::chrono::steady_clock::now()]() mutable {
+            if (down.requests().size() != heard) {
+                heard = down.requests().size();
+                quietSince = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - quietSince > std::chrono::seconds(1);
+        },
+        std::chrono::seconds(15));
+    // Its saved-downloads choice shows the downloads page offline, with the file.
+    const std::size_t beforeOffline = down.requests().size();
+    app.click(app.item(QStringLiteral("recovery.offline")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("root.offlineDownloads")) != nullptr; }, std::chrono::seconds(20)))
+        << app.state().screen().toStdString();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(QStringLiteral("mac.downloads.play.j-1")) != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(app.state().window()->isOffline());
+    EXPECT_TRUE(app.item(QStringLiteral("mac.downloads.offlineBanner"))->isVisible());
+    EXPECT_EQ(stateText(), QStringLiteral("Downloaded"));
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    QuickTest::grab(*app.window(), QStringLiteral("download-end-to-end-offline"));
+
+    // "Play download" plays the same file to its end once more.
+    app.click(app.item(QStringLiteral("mac.downloads.play.j-1")));
+    ASSERT_TRUE(QuickTest::waitFor(
+        [&] { return app.coordinator->isLocalPlayback.get() && app.coordinator->request.get().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(app.coordinator->request.get()->localFileURL ? app.coordinator->request.get()->localFileURL->path() : "", played);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return app.coordinator->state.get().kind == Kind::playing; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !app.coordinator->request.get(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(app.coordinator->state.get().kind, Kind::completed);
+    // From the saved-downloads choice to the file's end, nothing is read from the server but
+    // GET "/health" (reports and the played minute are sent to it).
+    const std::vector<Testing::RecordedRequest> seen = down.requests();
+    for (std::size_t index = beforeOffline; index < seen.size(); ++index) {
+        EXPECT_TRUE(seen[index].method != "GET" || seen[index].path == "/health") << seen[index].method << " " << seen[index].path;
+    }
 }
 
 } // namespace DownloadEndToEndTests

@@ -186,7 +186,9 @@ FakeServer::FakeServer(int port) : impl_(std::make_unique<Impl>())
     }
 }
 
-FakeServer::~FakeServer()
+FakeServer::~FakeServer() { stop(); }
+
+void FakeServer::stop()
 {
     impl_->server.stop();
     if (impl_->thread.joinable()) {

@@ -75,6 +75,10 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
+    /// Stops serving and frees the port, as a server that went away; what it received stays
+    /// readable. The destructor stops a server still serving.
+    void stop();
+
     int port() const;
     /// "http://127.0.0.1:<port>"
     std::string baseURL() const;
