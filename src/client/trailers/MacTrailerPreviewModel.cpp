@@ -352,13 +352,21 @@ void MacTrailerPreviewModel::apply(Prepared prepared, bool fromProvider, const U
             self->receive(event, generation);
         }
     });
-    driver_->load(*source_, false);
-    player.set(MacTrailerPreviewPlayer{driver_, ++loads_});
-    driver_->setMuted(isMuted.get());
-    displayGeneration.set(generation);
+    // A driver may report a failure from inside `load` (one that cannot make its player), and
+    // the model's answer (a fail-over or a retry) may let go of the driver and the source: both
+    // are held for the call, and nothing of this load is published once the generation moved on.
+    const std::shared_ptr<MacPlaybackDriving> driver = driver_;
+    const Prepared loaded = source_;
+    driver->load(*loaded, false);
     if (old) {
         old->retire();
     }
+    if (generation_ != generation) {
+        return;
+    }
+    player.set(MacTrailerPreviewPlayer{driver_, ++loads_});
+    driver_->setMuted(isMuted.get());
+    displayGeneration.set(generation);
     scheduleFirstFrameWatchdog(generation);
 }
 

@@ -27,11 +27,16 @@ struct RecordingDriver final : MacPlaybackDriving {
     MacPlaybackSelectionPreferences applied;
     /// What the player reads as (default: no player).
     MacPlaybackPlayerReading reading;
+    /// Reported from inside `load`, as a driver that cannot make its player does.
+    std::optional<MacPlaybackIssue> loadFailure;
 
     void setEventHandler(EventHandler h) override { handler = std::move(h); }
     void load(const MacPreparedPlayback& prepared, bool isLive) override
     {
         calls.push_back("load " + prepared.playerURL().absoluteString() + (isLive ? " live" : ""));
+        if (loadFailure) {
+            handler(MacPlaybackDriverEvent{MacPlaybackDriverEvent::Failed{*loadFailure}});
+        }
     }
     void stop() override { calls.push_back("stop"); }
     void play(double rate) override { calls.push_back("play " + std::to_string(rate).substr(0, 4)); }

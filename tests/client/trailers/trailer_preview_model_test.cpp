@@ -619,6 +619,24 @@ TEST_F(TrailerPreviewModelTest, PlayerEventsPlayMuteLoopAndFailOver)
     EXPECT_EQ(lines().back(), "INFO Trailer preview retry scheduled source=server issue=missing_session attempt=3");
 }
 
+TEST_F(TrailerPreviewModelTest, APlayerThatFailsInsideItsLoadIsRetriedWithoutBeingPublished)
+{
+    auto made = collaborators();
+    made.makeDriver = [this] {
+        drivers.push_back(std::make_shared<RecordingDriver>());
+        drivers.back()->loadFailure = MacPlaybackIssue::playbackFailed();
+        return drivers.back();
+    };
+    model = Model::make(made);
+    show(providerVideo());
+    answerProvider();
+    EXPECT_FALSE(model->player.get().has_value()) << "the failed player is not shown";
+    EXPECT_TRUE(sources.back()->isRetired());
+    EXPECT_EQ(lines().back(), "INFO Trailer preview retry scheduled source=provider issue=playback_failed attempt=1");
+    advance(1s);
+    EXPECT_EQ(providers.size(), 2u);
+}
+
 TEST_F(TrailerPreviewModelTest, TheFirstFrameWatchdogFailsAfterTwelveSeconds)
 {
     show(providerVideo());
