@@ -48,6 +48,11 @@ inline VideoSiteStream stream(const std::string& url, std::optional<int> resolut
 /// A selection over the scripted extractor, a cache of its own and a manual clock, run on a
 /// main loop of the test's own. Measurements answer from a table by address.
 struct SelectionFixture {
+    SelectionFixture() = default;
+    /// A scripted call waits until it is answered, so a test that leaves calls waiting needs a
+    /// slot for each of them: a playback fetch's attempts that found no slot would wait forever.
+    explicit SelectionFixture(int extractionSlots) : limiter(extractionSlots) {}
+
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
     std::shared_ptr<ScriptedExtractor> extractor = std::make_shared<ScriptedExtractor>();

@@ -269,7 +269,9 @@ TEST(TrailerExpectedDuration, AttachingADuration)
 
 TEST(TrailerExpectedDuration, OneBackgroundMeasurementServesEveryBucketOfAVideo)
 {
-    SelectionFixture f;
+    // The background measurement's fetch waits unanswered while the second lookup's four
+    // attempts race: five calls at once.
+    SelectionFixture f(5);
     const std::string url = "https://m.test/progressive";
     f.measurements[url] = 118;
     const Streams streams = {stream(url, 720, true, true)};
