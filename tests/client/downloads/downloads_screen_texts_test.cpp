@@ -115,7 +115,7 @@ TEST(DownloadsListPresentation, EpisodesGroupByShowAndSeasonWhereTheirFirstMembe
     EXPECT_EQ(sectionIDs(sections),
               (std::vector<std::string>{"download:movie", group, "  e1", "  e2", "download:season"}));
     EXPECT_EQ(sections[1].asEpisodeGroup()->title, "The Show - Season 1");
-    EXPECT_TRUE(DownloadsViewModel::displaySections({}).empty());
+    EXPECT_TRUE(DownloadsViewModel::displaySections(std::span<const MediaDownload>()).empty());
 
     // 3, none, 1 and a later 3: 1, the later 3, the earlier 3, then the one without a number.
     const std::vector<MediaDownload> numbered{episodeRecord("three", 1, 3, 100), episodeRecord("none", 1, std::nullopt),
@@ -127,8 +127,8 @@ TEST(DownloadsListPresentation, EpisodesGroupByShowAndSeasonWhereTheirFirstMembe
     // asset's show) still joins it, and the member that places the group names it.
     MediaDownload bare = textsRecord("bare", MediaDownloadAsset::episode(showID, episodeID), State::downloaded);
     bare.filename = "Some Show - S01E02.mkv";
-    const std::vector<DownloadsDisplaySection> unknownSeason =
-        DownloadsViewModel::displaySections(std::vector{bare, episodeRecord("e9", std::nullopt, 9)});
+    const std::vector<MediaDownload> unnumberedSeason{bare, episodeRecord("e9", std::nullopt, 9)};
+    const std::vector<DownloadsDisplaySection> unknownSeason = DownloadsViewModel::displaySections(unnumberedSeason);
     ASSERT_EQ(unknownSeason.size(), 1u);
     EXPECT_EQ(unknownSeason[0].id(), "episodes:" + boost::uuids::to_string(showID) + ":unknown");
     EXPECT_EQ(unknownSeason[0].asEpisodeGroup()->title, "Some Show");
@@ -145,7 +145,8 @@ TEST(DownloadsListPresentation, EpisodesGroupByShowAndSeasonWhereTheirFirstMembe
              {" - S01E02.mkv", "Download"},
          }) {
         untitled.filename = filename;
-        const auto found = DownloadsViewModel::displaySections(std::vector{untitled});
+        const std::vector<MediaDownload> alone{untitled};
+        const auto found = DownloadsViewModel::displaySections(alone);
         EXPECT_EQ(found[0].asEpisodeGroup()->title, title) << filename;
         EXPECT_EQ(found[0].id(), title == "Download" ? "episodes:download:unknown" : "episodes:some show:unknown")
             << filename;

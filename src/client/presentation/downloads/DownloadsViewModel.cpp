@@ -143,13 +143,14 @@ Task<void> DownloadsViewModel::loadDownloads(bool force)
     }
 }
 
-Task<void> DownloadsViewModel::reloadDownloadsFromCatalog()
+Task<bool> DownloadsViewModel::reloadDownloadsFromCatalog()
 {
     const std::uint64_t generation = contextGeneration_;
     DownloadsCatalogRead read = co_await readDownloadsCatalog(downloadsUseCase_());
     const std::exception_ptr& failure = read.failure;
+    bool changed = false;
     if (read.rows && generation == contextGeneration_) {
-        downloads.set(std::move(*read.rows));
+        changed = downloads.set(std::move(*read.rows));
         errorMessage.set(std::nullopt);
         logger_()->info([&] { return downloadsRowsLine("downloads_vm_reload_catalog", *downloads); });
     } else if (Architecture::isCancellation(failure)) {
@@ -159,6 +160,7 @@ Task<void> DownloadsViewModel::reloadDownloadsFromCatalog()
         logger_()->error([&] { return "Failed reloading downloads during local transfer: " + description; });
         errorMessage.set(description);
     }
+    co_return changed;
 }
 
 void DownloadsViewModel::toggleEpisodeGroup(const std::string& id)

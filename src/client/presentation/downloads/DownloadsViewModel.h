@@ -95,20 +95,23 @@ struct DownloadsEpisodeGroup {
     /// "<show title> - Season N", or the show title alone when the season is unknown.
     std::string title;
     /// By episode number, equal numbers newest first, unnumbered ones last.
-    std::vector<MediaDownload> downloads;
-    friend bool operator==(const DownloadsEpisodeGroup&, const DownloadsEpisodeGroup&) = default;
+    std::vector<std::reference_wrapper<const MediaDownload>> downloads;
 };
 
 /// One entry of the downloads list: a single download (a movie or a whole-season record) or a
-/// group of episodes.
+/// group of episodes. Sections refer to the records of the list they were built from and are
+/// valid only while that list is alive and unchanged.
 struct DownloadsDisplaySection {
-    std::variant<MediaDownload, DownloadsEpisodeGroup> value;
+    std::variant<std::reference_wrapper<const MediaDownload>, DownloadsEpisodeGroup> value;
 
-    const MediaDownload* asDownload() const noexcept { return std::get_if<MediaDownload>(&value); }
+    const MediaDownload* asDownload() const noexcept
+    {
+        const auto* download = std::get_if<std::reference_wrapper<const MediaDownload>>(&value);
+        return download ? &download->get() : nullptr;
+    }
     const DownloadsEpisodeGroup* asEpisodeGroup() const noexcept { return std::get_if<DownloadsEpisodeGroup>(&value); }
     /// "download:<download id>", or the group's id.
     std::string id() const;
-    friend bool operator==(const DownloadsDisplaySection&, const DownloadsDisplaySection&) = default;
 };
 
 /// The downloads screen's one-shot signal to play a downloaded file.
@@ -177,8 +180,12 @@ public:
 
     // The list's presentation, recomputed at each call.
 
+    /// The sections of `downloads`, valid until the list next changes.
     std::vector<DisplaySection> displaySections() const { return displaySections(*downloads); }
+    /// The sections of `downloads`, referring to its records: valid while they are.
     static std::vector<DisplaySection> displaySections(std::span<const MediaDownload> downloads);
+    /// Sections of a temporary list would refer to destroyed records.
+    static std::vector<DisplaySection> displaySections(const std::vector<MediaDownload>&& downloads) = delete;
     /// The metadata's title, else the file name, else "Download".
     static std::string title(const MediaDownload& download);
     /// "Episode 5 · Pilot" or "Episode 5" for a numbered episode, else the title.
@@ -205,7 +212,8 @@ public:
 
 private:
     Architecture::Task<void> loadDownloads(bool force);
-    Architecture::Task<void> reloadDownloadsFromCatalog();
+    /// Whether the catalog's rows differ from the list shown (and replaced it).
+    Architecture::Task<bool> reloadDownloadsFromCatalog();
     void toggleEpisodeGroup(const std::string& id);
     Architecture::Task<void> deleteEpisodeGroup(std::string id);
     void playDownload(const std::string& id);

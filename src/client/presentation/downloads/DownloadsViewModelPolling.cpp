@@ -132,9 +132,7 @@ Task<void> DownloadsViewModel::pollActiveDownloads(std::weak_ptr<Architecture::V
                     " auditDownloadedFiles=" + flagText(model->hasDownloadedLocalFiles()) + " downloads=\"" +
                     diagnosticSummaries(*model->downloads) + "\"";
             });
-            const std::vector<MediaDownload> before = *model->downloads;
-            co_await model->reloadDownloadsFromCatalog();
-            model->pollingSchedule_.recordResult(*model->downloads != before);
+            model->pollingSchedule_.recordResult(co_await model->reloadDownloadsFromCatalog());
             if (!model->hasPollingReason()) {
                 if (model->contextGeneration_ == generation) {
                     model->endPollingLoop(token);

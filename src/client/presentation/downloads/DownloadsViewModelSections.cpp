@@ -155,7 +155,7 @@ std::vector<DownloadsDisplaySection> DownloadsViewModel::displaySections(std::sp
     for (std::size_t index = 0; index < downloads.size(); ++index) {
         const std::size_t group = groupOf[index];
         if (group == noGroup) {
-            sections.push_back(DisplaySection{downloads[index]});
+            sections.push_back(DisplaySection{std::cref(downloads[index])});
             continue;
         }
         if (placed[group]) {
@@ -169,7 +169,7 @@ std::vector<DownloadsDisplaySection> DownloadsViewModel::displaySections(std::sp
         EpisodeDownloadGroup section{std::move(groupIDs[group]), episodeGroupTitle(downloads[index]), {}};
         section.downloads.reserve(members.size());
         for (const std::size_t member : members) {
-            section.downloads.push_back(downloads[member]);
+            section.downloads.push_back(std::cref(downloads[member]));
         }
         sections.push_back(DisplaySection{std::move(section)});
     }
