@@ -46,11 +46,13 @@ MacCardButton {
     Layout.fillWidth: true
     Layout.preferredHeight: hero.implicitHeight
 
+    // Made by the panel's loader below, inside this file's context, where `hero` resolves; the
+    // linter does not follow ids into a component.
     Component {
         id: defaultPreview
         TrailerPreview {
-            video: hero.video
-            context: hero.context
+            video: hero.video // qmllint disable unqualified
+            context: hero.context // qmllint disable unqualified
         }
     }
 

@@ -15,7 +15,8 @@ Item {
     /// A trailer card of the page (`TrailerRailModel`).
     property var video: null
     property TrailerPreviewContext context: null
-    readonly property bool applicationActive: Qt.application.state === Qt.ApplicationActive
+    // Qt Quick's application object has `state`; the linter knows only the QML engine's.
+    readonly property bool applicationActive: Qt.application.state === Qt.ApplicationActive // qmllint disable type
     readonly property alias screen: model
 
     objectName: "mac.trailerPreview"
