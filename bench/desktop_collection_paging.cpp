@@ -4,16 +4,23 @@
 // the list model. Page 50 (onto 980 posters) should cost about what page 2 (onto 20) costs.
 // Each iteration opens a genre of its own (its own page and model) and pages up to the
 // measured page outside the timing.
+// Then scrolling the genre's grid, all 1,000 titles listed, from top to bottom: the mean time of
+// one step of 240 points with its frame rendered, against a bare GridView of plain images and
+// two text lines (the poster grid benchmark's reference page) in a window of the same size.
+// Neither shows artwork: the loopback server serves none, and the reference's image folder is
+// empty, so both draw their placeholders only.
 
 #include "played_window_paging.h"
 #include "desktop/bridge/IdListModel.h"
 
 #include <QtCore/QPointer>
+#include <QtQuick/QQuickView>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -112,6 +119,53 @@ void BM_CollectionPage50(benchmark::State& state) { appendPage(state, 50); }
 BENCHMARK(BM_CollectionPage2)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectionPage50)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
+/// Steps `scroll` by 240 points (back to the top past the end) and renders `window`, per iteration.
+void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow& window)
+{
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        double y = scroll.property("contentY").toDouble() + 240;
+        if (y > scroll.property("contentHeight").toDouble() - scroll.height()) {
+            y = 0;
+        }
+        scroll.setProperty("contentY", y);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grabWindow());
+        ++frames;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+void BM_CollectionScroll(benchmark::State& state)
+{
+    bool listed = openGenre();
+    for (int next = 2; listed && next <= titleCount / pageSize; ++next) {
+        listed = appendNextPage() >= 0;
+    }
+    if (!listed) {
+        state.SkipWithError("the genre did not list all its titles");
+        return;
+    }
+    scroller->setProperty("contentY", 0.0);
+    scrollStepByStep(state, *scroller, *application->window());
+    application->state().window()->submitAction({MacWindowAction::Back{}});
+    QuickTest::pumpEvents();
+}
+
+void BM_PlainGridScroll(benchmark::State& state)
+{
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{"assetFolder", QUrl()}});
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_PLAIN_GRID_QML)));
+    view.resize(application->window()->size());
+    view.show();
+    view.grabWindow();
+    scrollStepByStep(state, *view.rootObject(), view);
+}
+BENCHMARK(BM_CollectionScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_PlainGridScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,5 +173,5 @@ int main(int argc, char** argv)
     QuickTest::prepareEnvironment();
     // Only the posters on screen are built, as users see the grid.
     ::unsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
-    return BenchSupport::runInPlayedWindow(argc, argv, application, {{"BM_CollectionPage50", "BM_CollectionPage2", 1.5}});
+    return BenchSupport::runInPlayedWindow(argc, argv, application, {{"BM_CollectionPage50", "BM_CollectionPage2", 1.5}, {"BM_CollectionScroll", "BM_PlainGridScroll", 1.3}});
 }
