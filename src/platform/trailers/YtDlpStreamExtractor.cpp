@@ -31,6 +31,11 @@ bool hasControlCharacter(std::string_view text)
 }
 
 /// Only addresses the player fetches over the web: never file:, edl:, lavfi: or the like.
+/// Scheme and host are read from the text, so the address (a signed kilobyte or more) is parsed
+/// once, by `URL::make`: parsing it again for each part was most of the mapping's time. A valid
+/// reference that begins with "http://" or "https://" has that scheme and an authority, which runs
+/// to the first "/", "?" or "#"; without user information, its host is empty exactly when the
+/// authority is empty or begins with the port's ":".
 std::optional<VantrelNetwork::URL> ytDlpMediaURL(const json::object& format)
 {
     const auto* text = format.if_contains("url");
@@ -38,21 +43,16 @@ std::optional<VantrelNetwork::URL> ytDlpMediaURL(const json::object& format)
         return std::nullopt;
     }
     const std::string_view value = text->get_string();
-    if (hasControlCharacter(value)) {
+    if (hasControlCharacter(value) || (!value.starts_with("http://") && !value.starts_with("https://"))) {
         return std::nullopt;
     }
-    auto url = VantrelNetwork::URL::make(value);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https") || !url->host() || url->host()->empty()) {
-        return std::nullopt;
-    }
-    // No user information in the authority.
     const std::size_t authorityStart = value.find("://") + 3;
     const std::string_view authority =
         value.substr(authorityStart, value.find_first_of("/?#", authorityStart) - authorityStart);
-    if (authority.find('@') != std::string_view::npos) {
+    if (authority.empty() || authority.front() == ':' || authority.find('@') != std::string_view::npos) {
         return std::nullopt;
     }
-    return url;
+    return VantrelNetwork::URL::make(value);
 }
 
 std::optional<double> ytDlpNumber(const json::object& format, std::string_view key)
@@ -241,6 +241,7 @@ std::vector<VideoSiteStream> videoSiteStreamsFromYtDlpJSON(std::string_view text
     if (!formats || !formats->is_array()) {
         return streams;
     }
+    streams.reserve(formats->get_array().size());
     for (const auto& format : formats->get_array()) {
         if (format.is_object()) {
             if (auto stream = videoSiteStreamFromYtDlpFormat(format.get_object())) {
