@@ -2,9 +2,12 @@
 // vector, its 1.5 MB description read and mapped to streams. The reference starts the same
 // program with the same arguments and reads its output, nothing more, so the ratio is what the
 // extractor adds (its waiting thread, the bounds, the JSON mapping).
-// Goal: at most 1.1x. The program is this executable itself: given the video's address as its
+// Goal: at most 1.1x. Two parts tell where the difference goes: the bounded child process alone
+// against the same reference, and the mapping of the same text alone as a share of it.
+// The program is this executable itself: given the video's address as its
 // last argument, it prints the description and exits.
 #include "architecture/runtime/BlockingWait.h"
+#include "platform/trailers/BoundedChildProcess.h"
 #include "platform/trailers/YtDlpStreamExtractor.h"
 #include "ratio_reporter.h"
 
@@ -107,6 +110,32 @@ void BM_SpawnAndReadOnly(benchmark::State& state)
 }
 BENCHMARK(BM_SpawnAndReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_MappingOnly(benchmark::State& state)
+{
+    const std::string description = benchStreamsDescription();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        const auto streams = videoSiteStreamsFromYtDlpJSON(description);
+        count = streams.size();
+        benchmark::DoNotOptimize(streams.data());
+    }
+    state.counters["streams"] = static_cast<double>(count);
+}
+BENCHMARK(BM_MappingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BoundedChildOnly(benchmark::State& state)
+{
+    const auto arguments = ytDlpArguments(benchProgramPath(), std::string(benchVideoKey));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto outcome = Architecture::blockingWait(runBoundedChildProcess(arguments, {}));
+        bytes = outcome.output.size();
+        benchmark::DoNotOptimize(outcome.output.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BoundedChildOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,5 +145,7 @@ int main(int argc, char** argv)
         std::fwrite(description.data(), 1, description.size(), stdout);
         return 0;
     }
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_ExtractorStreams", "BM_SpawnAndReadOnly", 1.1}});
+    return BenchSupport::runWithRatios(argc, argv, {{"BM_ExtractorStreams", "BM_SpawnAndReadOnly", 1.1},
+                                                {"BM_BoundedChildOnly", "BM_SpawnAndReadOnly", std::nullopt},
+                                                {"BM_MappingOnly", "BM_SpawnAndReadOnly", std::nullopt}});
 }
