@@ -173,7 +173,9 @@ ClientErrorReport ProductionErrorReporter::markedAnonymous(const ClientErrorRepo
 
 void ProductionErrorReporter::loadQueue()
 {
-    const std::optional<VantrelNetwork::Data> stored = defaults_->data(queueKey_);
+    const DefaultsRead read = defaults_->read(queueKey_);
+    queueUnread_ = read.failed;
+    const auto* stored = read.value ? std::get_if<VantrelNetwork::Data>(&*read.value) : nullptr;
     if (!stored) {
         return;
     }
@@ -233,7 +235,9 @@ void ProductionErrorReporter::loadQueue()
 void ProductionErrorReporter::loadOperationEventIDs()
 {
     std::vector<UUID> ids;
-    if (const std::optional<VantrelNetwork::Data> stored = defaults_->data(operationEventIDsKey())) {
+    const DefaultsRead read = defaults_->read(operationEventIDsKey());
+    operationEventIDsUnread_ = read.failed;
+    if (const auto* stored = read.value ? std::get_if<VantrelNetwork::Data>(&*read.value) : nullptr) {
         try {
             for (const std::string& text : telemetryStorageDecoder().decode<std::vector<std::string>>(*stored)) {
                 const std::optional<UUID> id = AccountCoding::parseUUID(text);
@@ -253,6 +257,9 @@ void ProductionErrorReporter::loadOperationEventIDs()
 
 void ProductionErrorReporter::persistQueue()
 {
+    if (queueUnread_) {
+        return;
+    }
     try {
         defaults_->setData(queueKey_, telemetryStorageEncoder().encode(queue_));
     } catch (const std::exception&) {
@@ -262,6 +269,9 @@ void ProductionErrorReporter::persistQueue()
 
 void ProductionErrorReporter::persistOperationEventIDs()
 {
+    if (operationEventIDsUnread_) {
+        return;
+    }
     std::vector<std::string> texts;
     texts.reserve(operationEventIDs_.size());
     for (const UUID& id : operationEventIDs_) {

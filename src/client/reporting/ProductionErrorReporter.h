@@ -150,6 +150,11 @@ private:
     CorrelationContextProvider correlationContextProvider_;
     std::shared_ptr<UserDefaults> defaults_;
     std::string queueKey_;
+    /// Set at construction when the defaults failed to read the key (an I/O error, not a
+    /// missing value): what is stored there is unknown, so it is never overwritten (the next
+    /// start reads it again) and this run keeps the list in memory only.
+    bool queueUnread_ = false;
+    bool operationEventIDsUnread_ = false;
     std::size_t maximumQueuedReports_;
     double dedupeWindow_;
     NowProvider now_;

@@ -60,6 +60,11 @@ struct ProductionSessionTelemetryReporter::StoreWriter {
     std::uint64_t writtenRevision = 0;
     /// The counter as stored; it is written only when it changed.
     std::optional<std::int64_t> storedCount;
+    /// Cleared when the key could not be read at construction: what is stored there is unknown,
+    /// so it is never overwritten (the next start reads it again) and this run keeps its queue
+    /// or counter in memory only.
+    bool writesQueue = true;
+    bool writesCount = true;
 
     /// `queue` absent: the queue could not be encoded, and the stored copy stays as it was.
     void write(std::uint64_t revision, std::optional<VantrelNetwork::Data> queue, std::int64_t droppedCount)
@@ -68,10 +73,10 @@ struct ProductionSessionTelemetryReporter::StoreWriter {
         if (revision <= writtenRevision) {
             return;
         }
-        if (storedCount != droppedCount && defaults->setInteger(counterKey, droppedCount)) {
+        if (writesCount && storedCount != droppedCount && defaults->setInteger(counterKey, droppedCount)) {
             storedCount = droppedCount;
         }
-        if (queue) {
+        if (queue && writesQueue) {
             (void)defaults->setData(queueKey, std::move(*queue));
         }
         writtenRevision = revision;
@@ -161,12 +166,23 @@ std::vector<Queued> ProductionSessionTelemetryReporter::bounded(std::vector<Queu
 
 // Construction writes what it repairs at once (the reporter is not shared yet); every later
 // write goes through the writer task.
+//
+// A key the defaults fail to read (an I/O error, not a missing value) is left as it is for the
+// whole run, see `StoreWriter`: a queue that could not be read is not known to be empty, and
+// writing this run's queue over it would lose the events stored there.
 void ProductionSessionTelemetryReporter::loadQueue()
 {
-    const std::optional<std::int64_t> storedCount = defaults_->integer(droppedEventCountKey());
-    writer_->storedCount = storedCount;
-    droppedQueuedEventCount_ = std::max<std::int64_t>(storedCount.value_or(0), 0);
-    const std::optional<VantrelNetwork::Data> stored = defaults_->data(queueKey_);
+    const DefaultsRead count = defaults_->read(droppedEventCountKey());
+    const auto* storedCount = count.value ? std::get_if<std::int64_t>(&*count.value) : nullptr;
+    writer_->writesCount = !count.failed;
+    writer_->storedCount = storedCount ? std::optional<std::int64_t>(*storedCount) : std::nullopt;
+    droppedQueuedEventCount_ = std::max<std::int64_t>(storedCount ? *storedCount : 0, 0);
+    const DefaultsRead queue = defaults_->read(queueKey_);
+    if (queue.failed) {
+        writer_->writesQueue = false;
+        return;
+    }
+    const auto* stored = queue.value ? std::get_if<VantrelNetwork::Data>(&*queue.value) : nullptr;
     std::optional<std::vector<StoredQueueElement>> elements;
     if (stored) {
         try {
@@ -176,7 +192,7 @@ void ProductionSessionTelemetryReporter::loadQueue()
     }
     if (!elements) {
         // Nothing stored, or not a list at all: nothing in it can be saved.
-        if (defaults_->value(queueKey_)) {
+        if (queue.value) {
             defaults_->removeValue(queueKey_);
         }
         return;

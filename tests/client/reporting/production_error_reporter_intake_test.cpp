@@ -213,6 +213,31 @@ TEST(ProductionErrorReporterIntakeTest, StoredQueuesAreReadAndRepaired)
     }
 }
 
+// Lists the defaults fail to read (an I/O error) are not taken as empty: the reporter keeps its
+// queue in memory and never writes over what is stored, which the next start reads.
+TEST(ProductionErrorReporterIntakeTest, StoredListsThatCannotBeReadAreLeftAsTheyAre)
+{
+    ReporterHarness harness;
+    const std::string queue = R"([{"report":)" + storedReport("30000000-0000-4000-8000-000000000001", "stored") + "}]";
+    const std::string idsKey = harness.queueKey + ".operationEventIDs";
+    const std::string ids = R"(["30000000-0000-4000-8000-000000000009"])";
+    harness.storeQueue(queue);
+    harness.defaults->setData(idsKey, VantrelNetwork::Data(ids));
+    harness.defaults->setFailsReads(true);
+    const auto reporter = harness.make();
+    blockingWait(reporter->report(failure("10000000-0000-4000-8000-000000000001"), std::nullopt));
+    const auto queued = ReporterHarness::queued(*reporter);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued.front().report.message(), "Network error: boom");
+
+    harness.defaults->setFailsReads(false);
+    EXPECT_EQ(harness.storedQueue(), queue);
+    EXPECT_EQ(std::string(harness.defaults->data(idsKey)->view()), ids);
+    const auto next = harness.make();
+    ASSERT_EQ(ReporterHarness::queued(*next).size(), 1u);
+    EXPECT_EQ(ReporterHarness::queued(*next).front().report.message(), "stored");
+}
+
 TEST(ProductionErrorReporterIntakeTest, StaleEntriesOfTheOwnerAreDiscardedAtIntake)
 {
     ReporterHarness harness;

@@ -319,6 +319,34 @@ TEST_F(SessionTelemetryReporterTest, StoredQueueLoadsWhatReadsAndIsValid)
     EXPECT_EQ(harness.storedDroppedCount(), 2);
 }
 
+// A queue and counter the defaults fail to read (an I/O error) are not taken as empty: the run
+// records in memory and never writes over what is stored, which the next start reads.
+TEST_F(SessionTelemetryReporterTest, AStoredQueueThatCannotBeReadIsLeftAsItIs)
+{
+    const auto defaults = std::make_shared<InMemoryUserDefaults>();
+    harness.defaults = defaults;
+    harness.signIn(userU, "g1");
+    const auto first = harness.make();
+    first->submitScreen("stored");
+    ASSERT_EQ(harness.queued(*first).size(), 2u);
+    const std::string stored = harness.storedQueue();
+    defaults->setInteger(harness.queueKey + ".droppedEventCount", 4);
+
+    defaults->setFailsReads(true);
+    const auto reporter = harness.make();
+    reporter->submitScreen("later");
+    const auto queued = harness.queued(*reporter); // waits until its writes are done
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued.back().event.screen(), "later");
+    defaults->setFailsReads(false);
+    EXPECT_EQ(harness.storedQueue(), stored);
+    EXPECT_EQ(harness.storedDroppedCount(), 4);
+
+    const auto next = harness.make();
+    const auto reloaded = harness.queued(*next);
+    EXPECT_TRUE(std::any_of(reloaded.begin(), reloaded.end(), [](const auto& entry) { return entry.event.screen() == "stored"; }));
+}
+
 TEST_F(SessionTelemetryReporterTest, PendingIdentityEventsAreAdoptedAsTheyWere)
 {
     const auto reporter = harness.make();
