@@ -54,13 +54,48 @@ TEST(NowPlayingValues, FollowTheRequestAndTheCoordinatorsState)
     source.stateValue.set(MacPlaybackWindowSource::State::failed(MacPlaybackIssue::timedOut()));
     EXPECT_EQ(NowPlayingValues::make(source)->playbackStatus, "Stopped");
 
-    EXPECT_FALSE(NowPlayingValues::make(source)->hasPlayer);
+    source.stateValue.set(MacPlaybackWindowSource::State::of(Kind::playing));
+    EXPECT_FALSE(NowPlayingValues::make(source)->canPlayPause) << "no player";
     source.playerValue.set(std::make_shared<RecordingDriver>());
     source.rateValue.set(1.5F);
     const auto values = NowPlayingValues::make(source);
     EXPECT_EQ(values->title, "Pilot");
-    EXPECT_TRUE(values->hasPlayer);
+    EXPECT_TRUE(values->canPlayPause);
     EXPECT_EQ(values->rate, 1.5);
+}
+
+// The media panel's PlayPause, Play and Pause follow the window's rule: they reach the player
+// only while it plays or is paused, never before the start (the resume seek would be overtaken)
+// nor after a failure or the end.
+TEST(NowPlayingValues, PlayAndPauseActOnlyWhilePlayingOrPaused)
+{
+    auto source = std::make_shared<FakePlaybackSource>();
+    source->requestValue.set(FakePlaybackSource::episode("Pilot"));
+    const auto driver = std::make_shared<RecordingDriver>();
+    source->playerValue.set(driver);
+    LinuxNowPlaying nowPlaying(source, QDBusConnection(QStringLiteral("no bus")));
+    struct Case {
+        MacPlaybackWindowSource::State state;
+        std::vector<std::string> calls; // of PlayPause, Play, Pause
+    };
+    using State = MacPlaybackWindowSource::State;
+    const Case cases[] = {
+        {State::of(Kind::playing), {"pause", "play 1.00", "pause"}},
+        {State::of(Kind::paused), {"play 1.00", "play 1.00", "pause"}},
+        {State::of(Kind::preparing), {}},
+        {State::of(Kind::ready), {}},
+        {State::of(Kind::completed), {}},
+        {State::failed(MacPlaybackIssue::resumeFailed()), {}},
+    };
+    for (const Case& c : cases) {
+        source->stateValue.set(c.state);
+        driver->calls.clear();
+        nowPlaying.playPause();
+        nowPlaying.play();
+        nowPlaying.pause();
+        EXPECT_EQ(driver->calls, c.calls) << static_cast<int>(c.state.kind);
+        EXPECT_EQ(nowPlaying.values()->canPlayPause, !c.calls.empty()) << static_cast<int>(c.state.kind);
+    }
 }
 
 /// The desktop's side of the bus: a connection of its own that calls the player and hears its
@@ -166,15 +201,16 @@ TEST(LinuxNowPlaying, IsOnTheSessionBusWhileARequestExistsAndControlsThePlayback
     EXPECT_EQ(panel.property(name, playerInterface, QStringLiteral("CanSeek")), QVariant(false));
     EXPECT_EQ(panel.property(name, playerInterface, QStringLiteral("CanPlay")), QVariant(false)) << "nothing loaded yet";
 
-    // Only what changes is announced: the player, then the status.
+    // Only what changes is announced: the status, and play and pause, which become possible
+    // once the player plays (not when it is loaded).
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.changes.empty(); }, 5000)) << "preparing: Stopped became Paused";
     panel.changes.clear();
     source->playerValue.set(driver);
     source->stateValue.set(MacPlaybackWindowSource::State::of(Kind::playing));
     EXPECT_EQ(panel.property(name, playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Playing");
     EXPECT_EQ(panel.property(name, playerInterface, QStringLiteral("CanPause")), QVariant(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.changes.size() >= 2; }, 5000));
-    EXPECT_THAT(panel.changes, ElementsAre(QStringList{"CanPause", "CanPlay"}, QStringList{"PlaybackStatus"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.changes.empty(); }, 5000));
+    EXPECT_THAT(panel.changes, ElementsAre(QStringList{"CanPause", "CanPlay", "PlaybackStatus"}));
 
     // The panel's buttons: PlayPause pauses while playing and plays while paused, at the
     // session's rate; Stop ends the session through the coordinator.
@@ -222,6 +258,24 @@ TEST(LinuxNowPlaying, ASecondCopyTakesANameOfItsOwnAndNoBusPublishesNothing)
     EXPECT_EQ(nowPlaying.serviceName(),
               QStringLiteral("org.mpris.MediaPlayer2.vantrel.instance%1").arg(QCoreApplication::applicationPid()));
     EXPECT_TRUE(panel.hasName(nowPlaying.serviceName()));
+
+    // A third copy of this process (its own connection) finds both names taken: nothing of it
+    // stays on the bus, and a later change tries again.
+    const QString preferred = QString::fromLatin1(LinuxNowPlaying::preferredServiceName);
+    const QString path = QString::fromLatin1(LinuxNowPlaying::objectPath);
+    {
+        QDBusConnection third = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("third copy"));
+        auto thirdSource = std::make_shared<FakePlaybackSource>();
+        thirdSource->requestValue.set(FakePlaybackSource::episode("Pilot"));
+        LinuxNowPlaying refused(thirdSource, third);
+        EXPECT_TRUE(refused.serviceName().isEmpty());
+        EXPECT_EQ(third.objectRegisteredAt(path), nullptr) << "an object no name leads to is not left registered";
+        ASSERT_TRUE(other.unregisterService(preferred));
+        thirdSource->stateValue.set(MacPlaybackWindowSource::State::of(Kind::preparing));
+        EXPECT_EQ(refused.serviceName(), preferred);
+        EXPECT_NE(third.objectRegisteredAt(path), nullptr);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("third copy"));
     QDBusConnection::disconnectFromBus(QStringLiteral("first copy"));
 }
 

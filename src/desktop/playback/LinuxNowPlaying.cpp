@@ -71,8 +71,8 @@ class NowPlayingPlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ maximumRate)
     Q_PROPERTY(bool CanGoNext READ no)
     Q_PROPERTY(bool CanGoPrevious READ no)
-    Q_PROPERTY(bool CanPlay READ hasPlayer)
-    Q_PROPERTY(bool CanPause READ hasPlayer)
+    Q_PROPERTY(bool CanPlay READ canPlayPause)
+    Q_PROPERTY(bool CanPause READ canPlayPause)
     Q_PROPERTY(bool CanSeek READ no)
     Q_PROPERTY(bool CanControl READ yes)
 
@@ -94,7 +94,7 @@ public:
         return map;
     }
     qlonglong position() const { return owner_.position(); }
-    bool hasPlayer() const { return owner_.values() && owner_.values()->hasPlayer; }
+    bool canPlayPause() const { return owner_.values() && owner_.values()->canPlayPause; }
     double one() const { return 1.0; }
     // The window's speed menu: 0.5× to 2×.
     double minimumRate() const { return 0.5; }
@@ -130,7 +130,7 @@ std::optional<NowPlayingValues> NowPlayingValues::make(const MacPlaybackWindowSo
         return std::nullopt;
     }
     const float rate = source.playbackRate().get();
-    return NowPlayingValues{request->title, statusText(source.state().get().kind), source.player().get() != nullptr,
+    return NowPlayingValues{request->title, statusText(source.state().get().kind), source.transportPlayer() != nullptr,
                             std::isfinite(rate) && rate > 0 ? static_cast<double>(rate) : 1.0};
 }
 
@@ -174,14 +174,14 @@ void LinuxNowPlaying::playPause()
 void LinuxNowPlaying::play()
 {
     // Held for the call: the driver's answer may end the session that owns it.
-    if (const auto player = source_->player().get()) {
+    if (const auto player = source_->transportPlayer()) {
         player->play(values_ ? values_->rate : 1.0);
     }
 }
 
 void LinuxNowPlaying::pause()
 {
-    if (const auto player = source_->player().get()) {
+    if (const auto player = source_->transportPlayer()) {
         player->pause();
     }
 }
@@ -246,6 +246,8 @@ void LinuxNowPlaying::publish()
             return;
         }
     }
+    // Both names refused: nobody can find the object, so it goes too; the next change tries again.
+    withdraw();
 }
 
 void LinuxNowPlaying::withdraw()
@@ -273,9 +275,9 @@ void LinuxNowPlaying::announce(const NowPlayingValues& before, const NowPlayingV
     if (before.playbackStatus != now.playbackStatus) {
         changed.insert(QStringLiteral("PlaybackStatus"), adaptor->playbackStatus());
     }
-    if (before.hasPlayer != now.hasPlayer) {
-        changed.insert(QStringLiteral("CanPlay"), now.hasPlayer);
-        changed.insert(QStringLiteral("CanPause"), now.hasPlayer);
+    if (before.canPlayPause != now.canPlayPause) {
+        changed.insert(QStringLiteral("CanPlay"), now.canPlayPause);
+        changed.insert(QStringLiteral("CanPause"), now.canPlayPause);
     }
     if (before.rate != now.rate) {
         changed.insert(QStringLiteral("Rate"), now.rate);

@@ -22,8 +22,8 @@ struct NowPlayingValues {
     std::string title;
     /// "Playing", "Paused" or "Stopped".
     std::string playbackStatus;
-    /// Whether Play and Pause reach a player: only while the session has one.
-    bool hasPlayer = false;
+    /// Whether Play and Pause reach a player (`MacPlaybackWindowSource::transportPlayer`).
+    bool canPlayPause = false;
     double rate = 1.0;
 
     static std::optional<NowPlayingValues> make(const MacPlaybackWindowSource& source);
@@ -32,7 +32,8 @@ struct NowPlayingValues {
 
 /// Publishes the source on a D-Bus connection (the session bus in the application) while it has
 /// a request and withdraws the name and object once it has none. PlayPause, Play and Pause go
-/// to the session's player, as the window's play button does; Stop goes to the coordinator.
+/// to the session's player while it plays or is paused, as the window's play button does; Stop
+/// goes to the coordinator.
 /// Seeking, track changes, quitting and raising are not offered. Main thread only.
 class LinuxNowPlaying final : public QObject {
     Q_OBJECT

@@ -254,13 +254,11 @@ void MacPlaybackWindowScreen::setMuted(bool muted)
 
 void MacPlaybackWindowScreen::togglePlayPause()
 {
-    const auto& player = source_->player().get();
-    const auto kind = source_->state().get().kind;
-    if (!player || (kind != MacPlaybackWindowSource::State::Kind::playing &&
-                    kind != MacPlaybackWindowSource::State::Kind::paused)) {
+    const auto player = source_->transportPlayer();
+    if (!player) {
         return;
     }
-    if (kind == MacPlaybackWindowSource::State::Kind::playing) {
+    if (source_->state().get().kind == MacPlaybackWindowSource::State::Kind::playing) {
         player->pause();
     } else {
         player->play(source_->playbackRate().get());

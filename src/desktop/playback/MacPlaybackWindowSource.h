@@ -40,6 +40,16 @@ public:
     virtual const Observable<std::optional<std::string>>& selectedProviderQualityID() const = 0;
     virtual const Observable<bool>& showsStatistics() const = 0;
 
+    /// The player that play and pause act on, from the window or from the desktop's media keys:
+    /// the session's, while it plays or is paused. In the other states there is nothing to start
+    /// or stop by hand: a playback still preparing or seeking to its resume position starts on its
+    /// own, and one that failed (a failed resume keeps its player, paused) or ended must not.
+    std::shared_ptr<MacPlaybackDriving> transportPlayer() const
+    {
+        const State::Kind kind = state().get().kind;
+        return kind == State::Kind::playing || kind == State::Kind::paused ? player().get() : nullptr;
+    }
+
     // Read again whenever one of the values above changed.
     virtual bool canRetry() const = 0;
     virtual bool canSeek() const = 0;
