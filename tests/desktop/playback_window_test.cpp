@@ -676,18 +676,26 @@ TEST(PlaybackWindow, FullScreenIsTheWindowsAndAWindowHiddenInItLeavesItUnseen)
     EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
     EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off"));
 
-    // Closed for the coordinator while in full screen: hidden, out of full screen, shown again
-    // as an ordinary window.
+    // The coordinator starts each session out of full screen: the next session's player, when
+    // it appears in a window in full screen, is told so (once the window is windowed, no more).
     QTest::keyClick(window, Qt::Key_F);
     ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::FullScreen; }));
+    fixture.source->calls.clear();
+    fixture.source->playerValue.set(nullptr);
+    fixture.source->playerValue.set(std::make_shared<Vantrel::Desktop::Testing::FakePlayer>());
+    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on"));
+
+    // Closed for the coordinator while in full screen: hidden, out of full screen, shown again
+    // as an ordinary window.
     controller.closeWithoutStoppingPlayback();
     QuickTest::pumpEvents();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->windowStates() & Qt::WindowFullScreen);
-    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off", "fullScreen:on", "fullScreen:off"));
+    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off"));
+    fixture.source->playerValue.set(std::make_shared<Vantrel::Desktop::Testing::FakePlayer>());
     controller.present();
     EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
-    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off", "fullScreen:on", "fullScreen:off"));
+    EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off"));
 }
 
 class CountingLifecycle final : public MacApplicationLifecycle {

@@ -103,6 +103,11 @@ void MacPlaybackWindowScreen::playerChangedTo(const std::shared_ptr<MacPlaybackD
     if (player) {
         player->setVolume(volume_);
         player->setMuted(muted_);
+        // The coordinator starts every session out of full screen and ignores what it hears
+        // before the session has a player: a window in full screen tells the new player so.
+        if (fullScreen_) {
+            source_->fullScreenChanged(player.get(), true);
+        }
     }
 }
 

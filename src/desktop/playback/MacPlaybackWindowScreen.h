@@ -110,7 +110,8 @@ public:
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void seekTo(double seconds);
     Q_INVOKABLE void stepFrame(bool forward);
-    /// The window's full screen changed; told to the source once per change.
+    /// The window's full screen changed; told to the source once per change, and again to each
+    /// new player that appears while the window is in full screen.
     Q_INVOKABLE void reportFullScreen(bool fullScreen);
 
     Q_SIGNAL void titleChanged();
