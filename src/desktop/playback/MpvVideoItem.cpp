@@ -177,6 +177,11 @@ void MpvVideoItem::setPreview(TrailerPreviewScreen* preview)
     Q_EMIT previewChanged();
 }
 
+// Each synchronization reads the driver's core anew, but only a new player (or a frame of the
+// current core) asks for one. A driver stopped and then loaded again makes a new core that no
+// one would announce, so the picture would stay on the old core; that never happens here: the
+// coordinator and the trailer preview drop a driver once they stop it, and each load of the
+// preview publishes a new player.
 void MpvVideoItem::playerChanged()
 {
     if (preview_) {
