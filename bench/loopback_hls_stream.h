@@ -9,10 +9,10 @@
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
+#include "../tests/support/RunProgram.h"
+
 #include <httplib.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,27 +24,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace BenchSupport {
 
 using namespace Vantrel;
 namespace fs = std::filesystem;
 
-inline bool runProgram(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using Vantrel::Testing::runProgram;
 
 struct Stream {
     fs::path folder;

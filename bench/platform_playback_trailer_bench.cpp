@@ -19,13 +19,12 @@
 #include "platform/playback/MacAVPlayerDriver.h"
 #include "platform/playback/MediaProbe.h"
 #include "ratio_reporter.h"
+#include "../tests/support/RunProgram.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <mpv/client.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,8 +33,6 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace {
 
 using namespace Vantrel;
@@ -43,20 +40,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using VantrelNetwork::URL;
 
-bool runProgram(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using Vantrel::Testing::runProgram;
 
 /// Twenty seconds of testsrc and a tone as the three files, served from 127.0.0.1.
 struct TrailerStreams {

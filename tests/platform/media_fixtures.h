@@ -3,8 +3,8 @@
 // Small media files made with ffmpeg's generators for the player tests, each made once and kept
 // in the build tree (VANTREL_FIXTURE_CACHE).
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "support/RunProgram.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace Vantrel::Testing {
 
@@ -25,22 +23,6 @@ inline std::string fileContents(const std::filesystem::path& file)
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
-}
-
-/// Runs a program with its arguments (no shell); true when it exits with 0.
-inline bool run(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 /// A folder of HLS files made once by an ffmpeg run into an empty scratch folder and renamed
@@ -57,7 +39,7 @@ std::filesystem::path hlsFolder(const std::string& name, const std::string& play
     const std::filesystem::path scratch = directory.parent_path() / (name + "." + std::to_string(::getpid()));
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
-    if (!run(arguments(scratch))) {
+    if (!runProgram(arguments(scratch))) {
         std::filesystem::remove_all(scratch);
         return {};
     }
@@ -129,7 +111,7 @@ std::filesystem::path mediaFile(const std::string& name, Arguments arguments)
     const std::filesystem::path scratch =
         file.parent_path() / (std::to_string(::getpid()) + "." + name);
     std::error_code error;
-    if (!run(arguments(scratch))) {
+    if (!runProgram(arguments(scratch))) {
         std::filesystem::remove(scratch, error);
         return {};
     }
@@ -149,7 +131,7 @@ inline std::filesystem::path mp4Fixture()
     }
     std::filesystem::create_directories(file.parent_path());
     const std::filesystem::path scratch = file.parent_path() / ("clip-2s." + std::to_string(::getpid()) + ".mp4");
-    if (!run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+    if (!runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
               "testsrc=duration=2:size=160x90:rate=10", "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v",
               "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", scratch.string()})) {
         return {};
@@ -180,7 +162,7 @@ inline std::filesystem::path subtitledMP4Fixture()
         std::fclose(out);
     }
     const std::filesystem::path scratch = file.parent_path() / ("clip-subtitled." + std::to_string(::getpid()) + ".mp4");
-    const bool made = run({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+    const bool made = runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                            "testsrc=duration=2:size=160x90:rate=10", "-i", cues.string(), "-i", cues.string(), "-map",
                            "0:v", "-map", "1:s", "-map", "2:s", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
                            "yuv420p", "-c:s", "mov_text", "-metadata:s:s:0", "language=eng", "-metadata:s:s:1",
