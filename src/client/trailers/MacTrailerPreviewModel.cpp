@@ -127,11 +127,7 @@ MacTrailerPreviewModel::~MacTrailerPreviewModel()
     // Releasing the model cancels the work it scheduled (a pending retry, renewal, loop or
     // first-frame wait would otherwise sleep on until its time came), and its source and player
     // go with it.
-    clear(loading_);
-    clear(renewal_);
-    clear(loopTask_);
-    clear(firstFrameWatchdog_);
-    clear(recovery_);
+    clearTasks();
     if (driver_) {
         driver_->setEventHandler({});
         driver_->stop();
@@ -164,11 +160,7 @@ void MacTrailerPreviewModel::setActive(bool active)
     isActive_ = active && !snapshotTesting_;
     if (!isActive_) {
         // A hold keeps the source, the driver and the player, so a later activation can resume.
-        clear(loading_);
-        clear(renewal_);
-        clear(loopTask_);
-        clear(firstFrameWatchdog_);
-        clear(recovery_);
+        clearTasks();
         if (driver_) {
             driver_->pause();
         }
