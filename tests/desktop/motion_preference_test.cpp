@@ -8,6 +8,7 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusContext>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusVariant>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -70,8 +71,12 @@ private:
     QDBusConnection bus_;
 };
 
-/// Lets the preference's reads come back.
-void settle() { QTest::qWait(200); }
+/// Waits (at most 5 s) until the preference's reads of the portal are answered and applied: each
+/// read is a pending call of its own, gone once its answer was taken.
+bool readsApplied(const MotionPreference& motion)
+{
+    return QTest::qWaitFor([&] { return motion.findChildren<QDBusPendingCallWatcher*>().isEmpty(); }, 5000);
+}
 
 TEST(MotionPreference, FollowsTheGnomeAndKdeSettingsOfTheDesktopPortal)
 {
@@ -81,7 +86,7 @@ TEST(MotionPreference, FollowsTheGnomeAndKdeSettingsOfTheDesktopPortal)
     }
     {
         MotionPreference noPortal;
-        settle();
+        ASSERT_TRUE(readsApplied(noPortal));
         EXPECT_FALSE(noPortal.reduceMotion()) << "no portal: motion stays on";
     }
 
@@ -111,21 +116,24 @@ TEST(MotionPreference, FollowsTheGnomeAndKdeSettingsOfTheDesktopPortal)
         }
         FakePortal portal(values);
         MotionPreference motion;
-        settle();
+        ASSERT_TRUE(readsApplied(motion)) << c.name;
         EXPECT_EQ(motion.reduceMotion(), c.reduces) << c.name;
     }
 
     // Changes arrive through the portal's signal; other keys change nothing.
     FakePortal portal({{{gnome, QStringLiteral("enable-animations")}, QVariant(true)}});
     MotionPreference motion;
-    settle();
+    ASSERT_TRUE(readsApplied(motion));
     QSignalSpy changed(&motion, &MotionPreference::reduceMotionChanged);
     portal.change(gnome, QStringLiteral("enable-animations"), QVariant(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motion.reduceMotion(); }, 5000));
     portal.change(gnome, QStringLiteral("cursor-size"), QVariant(48));
     portal.change(kde, QStringLiteral("AnimationDurationFactor"), QVariant(0.0));
     portal.change(gnome, QStringLiteral("enable-animations"), QVariant(true));
-    settle();
+    // The portal's answers to a later reader's reads follow these signals on the same
+    // connection: once they are applied, the signals were heard.
+    MotionPreference later;
+    ASSERT_TRUE(readsApplied(later));
     EXPECT_TRUE(motion.reduceMotion()) << "KDE's factor still asks for less";
     portal.change(kde, QStringLiteral("AnimationDurationFactor"), QVariant(1.0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !motion.reduceMotion(); }, 5000));

@@ -89,13 +89,17 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
     driver->play(1);
     ASSERT_TRUE(QuickTest::waitFor([&] { return firstFrames(*source) == 1; }, 20s));
 
-    // The test pattern fills the picture area (letterboxed: the middle is all picture).
-    QuickTest::waitFor([] { return false; }, 500ms);
-    const QImage drawn = window->grabWindow();
-    QuickTest::grab(*window, QStringLiteral("playback_video_test_pattern"));
+    // The test pattern fills the picture area (letterboxed: the middle is all picture) once
+    // the frames after the first are drawn.
     const auto* area = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.playback.nativePlayer")));
     ASSERT_NE(area, nullptr);
     const QRect shown = area->mapRectToScene(area->boundingRect()).toRect();
+    QImage drawn;
+    QuickTest::waitFor([&] {
+        drawn = window->grabWindow();
+        return litShare(drawn, shown) > 0.8;
+    }, 10s);
+    QuickTest::grab(*window, QStringLiteral("playback_video_test_pattern"));
     EXPECT_GT(litShare(drawn, shown), 0.8);
     EXPECT_EQ(window->title(), QStringLiteral("Test Pattern"));
     EXPECT_EQ(QuickTest::find(*window, QStringLiteral("mac.playback.title"))->property("text").toString(),
@@ -119,7 +123,9 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
     driver->load(sourceOf(bars), false);
     driver->play(1);
     EXPECT_TRUE(QuickTest::waitFor([&] { return firstFrames(*source) == 2; }, 20s));
-    QuickTest::waitFor([] { return false; }, 1s);
+    // A second report would come with the frames drawn after it: a second of them is enough.
+    const double reportedAt = driver->currentTime();
+    EXPECT_TRUE(QuickTest::waitFor([&] { return driver->currentTime() >= reportedAt + 1; }, 10s));
     EXPECT_EQ(firstFrames(*source), 2);
     QuickTest::grab(*window, QStringLiteral("playback_video_second_file"));
 
