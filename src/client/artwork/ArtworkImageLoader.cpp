@@ -40,15 +40,35 @@ void setModificationDate(const fs::path& path, Date date)
     fs::last_write_time(path, ArtworkImageLoader::fileTimeOf(date), ignored);
 }
 
-/// The finished picture: trimmed for logos (the untrimmed one when trimming leaves nothing).
+/// The logo trimmed to its visible pixels; the untrimmed one when trimming leaves nothing.
+std::shared_ptr<const ArtworkPicture> trimmedLogoOf(const ArtworkImageCodec& codec, std::shared_ptr<const ArtworkPicture> picture)
+{
+    if (auto trimmed = codec.trimmingTransparentPadding(picture, ArtworkImageLoader::logoAlphaThreshold)) {
+        return trimmed;
+    }
+    return picture;
+}
+
+std::shared_ptr<const ArtworkPicture> logoShadowOf(const ArtworkImageCodec& codec, const ArtworkPicture& trimmedLogo)
+{
+    auto shadow = codec.blurredSilhouette(trimmedLogo, ArtworkImageLoader::logoShadowGeometry);
+    if (!shadow) {
+        fail(Code::decodingFailed);
+    }
+    return shadow;
+}
+
+/// The finished picture of the request's variant.
 std::shared_ptr<const ArtworkPicture> finished(const ArtworkImageRequest& request, const ArtworkImageCodec& codec,
                                                std::shared_ptr<const ArtworkPicture> picture)
 {
-    if (request.variant != ArtworkImageVariant::trimmedLogo) {
-        return picture;
-    }
-    if (auto trimmed = codec.trimmingTransparentPadding(picture, ArtworkImageLoader::logoAlphaThreshold)) {
-        return trimmed;
+    switch (request.variant) {
+    case ArtworkImageVariant::trimmedLogo:
+        return trimmedLogoOf(codec, std::move(picture));
+    case ArtworkImageVariant::logoShadow:
+        return logoShadowOf(codec, *trimmedLogoOf(codec, std::move(picture)));
+    case ArtworkImageVariant::standard:
+        break;
     }
     return picture;
 }
@@ -126,7 +146,7 @@ std::optional<ArtworkImageLoadResult> cached(const ArtworkImageRequest& request,
     Architecture::checkCancellation();
     const Date accessedAt = environment.now();
     setModificationDate(file, accessedAt);
-    // The file holds the finished picture: a logo is not trimmed again.
+    // The file holds the finished picture: a logo is not trimmed again, nor a shadow blurred.
     return ArtworkImageLoadResult{std::make_shared<const ArtworkImageValue>(std::move(picture)), ArtworkLoadSource::disk,
                                   ArtworkDiskEntry{file, static_cast<std::int64_t>(bytes.size()), accessedAt}};
 }
@@ -212,6 +232,29 @@ bool isInside(const fs::path& path, const fs::path& root)
 }
 
 } // namespace
+
+std::optional<ArtworkImageLoadResult> ArtworkImageLoader::cachedResult(const ArtworkImageRequest& request,
+                                                                       const ArtworkImageLoadEnvironment& environment)
+{
+    const std::optional<fs::path> file = diskURL(request, environment.cacheDirectory);
+    if (!file) {
+        return std::nullopt;
+    }
+    return cached(request, environment, *file);
+}
+
+ArtworkImageLoadResult ArtworkImageLoader::shadowFromLogo(const ArtworkImageRequest& request, const ArtworkPicture& trimmedLogo,
+                                                          const ArtworkImageLoadEnvironment& environment)
+{
+    std::shared_ptr<const ArtworkPicture> shadow = logoShadowOf(*environment.codec, trimmedLogo);
+    Architecture::checkCancellation();
+    std::optional<ArtworkDiskEntry> entry;
+    if (!isFileURL(request.url)) {
+        entry = store(environment, diskURL(request, environment.cacheDirectory), *shadow);
+    }
+    return ArtworkImageLoadResult{std::make_shared<const ArtworkImageValue>(std::move(shadow)), ArtworkLoadSource::derived,
+                                  std::move(entry)};
+}
 
 std::string ArtworkImageLoader::diskKey(const ArtworkImageRequest& request)
 {
@@ -338,14 +381,14 @@ std::optional<fs::path> ArtworkImageLoader::permittedLocalFile(const VantrelNetw
 Architecture::Task<ArtworkImageLoadResult> ArtworkImageLoader::load(ArtworkImageRequest request, bool forceReload,
                                                                     std::shared_ptr<const ArtworkImageLoadEnvironment> environment)
 {
-    const std::optional<fs::path> file = diskURL(request, environment->cacheDirectory);
-    if (!forceReload && file) {
-        if (auto hit = cached(request, *environment, *file)) {
+    if (!forceReload) {
+        if (auto hit = cachedResult(request, *environment)) {
             co_return std::move(*hit);
         }
     }
     if (!isFileURL(request.url)) {
-        co_return co_await loadFromNetwork(std::move(request), forceReload, environment, file);
+        std::optional<fs::path> file = diskURL(request, environment->cacheDirectory);
+        co_return co_await loadFromNetwork(std::move(request), forceReload, environment, std::move(file));
     }
     co_return loadLocalFile(request, *environment);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // One artwork load, off the pipeline's bookkeeping: the cache file, the network or a local file,
-// each read under a hard byte cap, decoded straight to the requested size, trimmed for logos,
-// and a network result stored as a PNG cache file. Keeps no state of its own.
+// each read under a hard byte cap, decoded straight to the requested size, trimmed for logos
+// (and turned into a shadow for logo shadows), and a network result stored as a PNG cache file.
+// Keeps no state of its own.
 
 #include "architecture/core/Clock.h"
 #include "architecture/runtime/Task.h"
@@ -21,8 +22,9 @@ class URLSession;
 
 namespace Vantrel {
 
-/// Where a load's bytes came from.
-enum class ArtworkLoadSource { disk, network, localFile };
+/// Where a load's bytes came from; `derived`: made from another request's value (a logo shadow
+/// from its trimmed logo), whose own load is counted where it came from.
+enum class ArtworkLoadSource { disk, network, localFile, derived };
 
 /// One cache file as the pipeline's disk index knows it.
 struct ArtworkDiskEntry {
@@ -57,11 +59,28 @@ struct ArtworkImageLoadEnvironment {
 struct ArtworkImageLoader {
     /// The alpha at or below which a logo's pixel counts as padding.
     static constexpr std::uint8_t logoAlphaThreshold = 12;
+    /// A logo's shadow: the trimmed logo fitted to 512 × 160 pixels, the hero's largest logo box
+    /// (256 × 80 points) at 2 pixels a point, so that the silhouette lies on the logo drawn in its
+    /// box, with a margin of 24 pixels (12 points) on every side. A shadow radius of 12 points
+    /// is taken as a Gaussian of σ = radius ÷ 2 = 6 points (12 pixels), the usual reading of a
+    /// blur radius as two standard deviations; the margin holds those 2σ, beyond which an edge's
+    /// shadow is under 2.3 % of its strength, below 1/255 once drawn at a third of it.
+    static constexpr ArtworkSilhouetteGeometry logoShadowGeometry{512, 160, 24, 12.0};
 
     /// Runs one load. Throws the pipeline's errors, the transport's and the file system's, and
     /// `CancellationError` at its checkpoints.
     static Architecture::Task<ArtworkImageLoadResult> load(ArtworkImageRequest request, bool forceReload,
                                                            std::shared_ptr<const ArtworkImageLoadEnvironment> environment);
+
+    /// The request's cache file as a finished value (its date touched as a use); none when it
+    /// is missing, unreadable, too large or no image.
+    static std::optional<ArtworkImageLoadResult> cachedResult(const ArtworkImageRequest& request,
+                                                              const ArtworkImageLoadEnvironment& environment);
+    /// A logo shadow request's value made from its trimmed logo (`derived`), stored as the
+    /// request's cache file unless the URL is a file URL (local files are never copied into the
+    /// disk cache). Throws `decodingFailed` when the logo has no visible pixel.
+    static ArtworkImageLoadResult shadowFromLogo(const ArtworkImageRequest& request, const ArtworkPicture& trimmedLogo,
+                                                 const ArtworkImageLoadEnvironment& environment);
 
     /// "<variant raw value>::<width>x<height>::<URL text>".
     static std::string diskKey(const ArtworkImageRequest& request);

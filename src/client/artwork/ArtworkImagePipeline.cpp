@@ -63,6 +63,21 @@ std::shared_ptr<const ArtworkImageLoadEnvironment> environmentOf(ArtworkImagePip
     return environment;
 }
 
+Task<std::optional<ArtworkImageLoadResult>> cachedValue(ArtworkImageRequest request,
+                                                        std::shared_ptr<const ArtworkImageLoadEnvironment> environment)
+{
+    co_return ArtworkImageLoader::cachedResult(request, *environment);
+}
+
+Task<ArtworkImageLoadResult> shadowValue(ArtworkImageRequest request, ArtworkImagePipeline::Value logo,
+                                         std::shared_ptr<const ArtworkImageLoadEnvironment> environment)
+{
+    if (!logo || !logo->picture()) {
+        throw ArtworkImagePipelineError(Code::decodingFailed);
+    }
+    co_return ArtworkImageLoader::shadowFromLogo(request, *logo->picture(), *environment);
+}
+
 } // namespace
 
 std::string ArtworkImagePipelineError::description() const
@@ -103,6 +118,25 @@ Task<ArtworkImageLoadResult> ArtworkImagePipeline::runLoad(ArtworkImageRequest r
         [request = std::move(request), forceReload, environment = std::move(environment)] {
             return ArtworkImageLoader::load(request, forceReload, environment);
         });
+}
+
+Task<ArtworkImageLoadResult> ArtworkImagePipeline::runShadowLoad(std::shared_ptr<ArtworkImagePipeline> self,
+                                                                 ArtworkImageRequest request, bool forceReload)
+{
+    const std::shared_ptr<const ArtworkImageLoadEnvironment> environment = self->environment_;
+    if (!forceReload) {
+        std::optional<ArtworkImageLoadResult> hit = co_await self->limiter_->withPermit<std::optional<ArtworkImageLoadResult>>(
+            [request, environment] { return cachedValue(request, environment); });
+        if (hit) {
+            co_return std::move(*hit);
+        }
+    }
+    // The logo itself is not forced: a reload of the shadow remakes only the shadow.
+    ArtworkImageRequest logoRequest = request;
+    logoRequest.variant = ArtworkImageVariant::trimmedLogo;
+    const Value logo = co_await self->image(std::move(logoRequest), false);
+    co_return co_await self->limiter_->withPermit<ArtworkImageLoadResult>(
+        [request, logo, environment] { return shadowValue(request, logo, environment); });
 }
 
 Task<ArtworkImagePipeline::Value> ArtworkImagePipeline::image(ArtworkImageRequest request, bool forceReload)
@@ -150,8 +184,10 @@ Task<ArtworkImagePipeline::Value> ArtworkImagePipeline::image(ArtworkImageReques
         InFlightEntry entry;
         entry.token = ++nextIdentity_;
         // Detached: cancelling a caller does not cancel the load; its last waiter leaving does.
-        entry.task = Architecture::spawnDetached(runLoad(request, forceReload, environment_, limiter_), nullptr,
-                                                 Architecture::TaskPriority::utility);
+        entry.task = Architecture::spawnDetached(request.variant == ArtworkImageVariant::logoShadow
+                                                     ? runShadowLoad(self, request, forceReload)
+                                                     : runLoad(request, forceReload, environment_, limiter_),
+                                                 nullptr, Architecture::TaskPriority::utility);
         entry.waiterIDs.push_back(waiterID);
         found = inFlight_.emplace(request, std::move(entry)).first;
     }
@@ -221,6 +257,8 @@ void ArtworkImagePipeline::completeWaiter(std::uint64_t waiterID, std::uint64_t 
             case ArtworkLoadSource::localFile:
                 ++statistics_.localFileLoadCount;
                 break;
+            case ArtworkLoadSource::derived:
+                break; // the value it was made from was counted by its own request
             }
             if (result.diskEntry) {
                 recordDiskEntry(*result.diskEntry);

@@ -29,6 +29,12 @@ namespace Vantrel {
 /// applied once, by the first of its waiters to come back. A waiter whose task is cancelled
 /// leaves at once; the last to leave cancels the load.
 ///
+/// A logo shadow (`ArtworkImageVariant::logoShadow`) is read from its own cache file, else made
+/// from the `trimmedLogo` value of the same URL and size, asked for through `image` like any
+/// other request: it shares that value in memory, its load in flight and its cache file, so a
+/// logo and its shadow cost one download. That inner request waits outside the load limiter
+/// (it takes a permit of its own), so shadows waiting for their logos never hold every permit.
+///
 /// URLs: http and https load from the network, file URLs only inside the folders given as
 /// `localFileRoots` (symbolic links resolved). Any other URL, and a file URL outside those
 /// folders, fails with `invalidResponse` before anything is read, and is not negatively cached.
@@ -101,6 +107,8 @@ private:
     void removeDiskEntry(const std::filesystem::path& url);
     void enforceDiskByteLimit();
 
+    static Architecture::Task<ArtworkImageLoadResult>
+    runShadowLoad(std::shared_ptr<ArtworkImagePipeline> self, ArtworkImageRequest request, bool forceReload);
     static Architecture::Task<ArtworkImageLoadResult>
     runLoad(ArtworkImageRequest request, bool forceReload, std::shared_ptr<const ArtworkImageLoadEnvironment> environment,
             std::shared_ptr<ArtworkImageLoadLimiter> limiter);

@@ -92,6 +92,17 @@ private:
     Code code_;
 };
 
+/// The shape of a picture's blurred silhouette (see `ArtworkImageCodec::blurredSilhouette`).
+struct ArtworkSilhouetteGeometry {
+    /// The box the picture is scaled to fit, its aspect ratio kept (enlarged or reduced).
+    std::int64_t fitPixelWidth = 1;
+    std::int64_t fitPixelHeight = 1;
+    /// The transparent margin on every side that the blur spreads into.
+    std::int64_t paddingPixels = 0;
+    /// The blur's standard deviation.
+    double sigmaPixels = 0;
+};
+
 /// The imaging library behind the pipeline. Every operation may run on any thread at once.
 class ArtworkImageCodec {
 public:
@@ -112,6 +123,12 @@ public:
     /// or the picture cannot be read.
     virtual std::shared_ptr<const ArtworkPicture>
     trimmingTransparentPadding(const std::shared_ptr<const ArtworkPicture>& picture, std::uint8_t alphaThreshold) const = 0;
+    /// The picture's alpha as a black silhouette, scaled to fit the geometry's box, on a canvas
+    /// larger by the padding on every side, blurred: a shadow to draw under the picture. Null
+    /// when no pixel is visible, the picture cannot be read or the geometry is unusable (a side
+    /// below 1, a negative padding or sigma, a canvas side above 4,096).
+    virtual std::shared_ptr<const ArtworkPicture> blurredSilhouette(const ArtworkPicture& picture,
+                                                                    const ArtworkSilhouetteGeometry& geometry) const = 0;
 };
 
 } // namespace Vantrel

@@ -32,6 +32,8 @@ std::string_view rawValue(ArtworkImageVariant variant) noexcept
     switch (variant) {
     case ArtworkImageVariant::trimmedLogo:
         return "trimmed-logo-v3";
+    case ArtworkImageVariant::logoShadow:
+        return "logo-shadow-v1";
     case ArtworkImageVariant::standard:
         break;
     }
@@ -40,7 +42,8 @@ std::string_view rawValue(ArtworkImageVariant variant) noexcept
 
 std::optional<ArtworkImageVariant> artworkImageVariant(std::string_view raw) noexcept
 {
-    for (const auto variant : {ArtworkImageVariant::standard, ArtworkImageVariant::trimmedLogo}) {
+    for (const auto variant : {ArtworkImageVariant::standard, ArtworkImageVariant::trimmedLogo,
+                               ArtworkImageVariant::logoShadow}) {
         if (rawValue(variant) == raw) {
             return variant;
         }

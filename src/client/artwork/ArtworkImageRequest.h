@@ -15,11 +15,16 @@ namespace Vantrel {
 
 /// How a decoded image is finished. The raw value is part of the disk cache's file names: a new
 /// raw value gives the variant a fresh set of cache files.
-enum class ArtworkImageVariant { standard, trimmedLogo };
+/// - `standard`: as decoded.
+/// - `trimmedLogo`: cut to its visible pixels.
+/// - `logoShadow`: the trimmed logo's shadow, a blurred black silhouette on a transparent margin
+///   (see `ArtworkImageLoader::logoShadowGeometry`); made from the `trimmedLogo` value of the same URL
+///   and size.
+enum class ArtworkImageVariant { standard, trimmedLogo, logoShadow };
 
-/// "standard-v1" or "trimmed-logo-v3".
+/// "standard-v1", "trimmed-logo-v3" or "logo-shadow-v1".
 std::string_view rawValue(ArtworkImageVariant variant) noexcept;
-/// The variant of exactly one of the two raw values; none for any other text.
+/// The variant of exactly one of the raw values; none for any other text.
 std::optional<ArtworkImageVariant> artworkImageVariant(std::string_view raw) noexcept;
 
 /// One artwork load: where from, at what pixel size (each side at least 1) and in which variant.

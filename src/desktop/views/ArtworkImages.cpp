@@ -39,8 +39,12 @@ QString ArtworkImages::source(const QString& url, const QString& variant, bool f
     if (url.isEmpty()) {
         return {};
     }
-    const ArtworkImageVariant chosen =
-        variant == QStringLiteral("trimmedLogo") ? ArtworkImageVariant::trimmedLogo : ArtworkImageVariant::standard;
+    ArtworkImageVariant chosen = ArtworkImageVariant::standard;
+    if (variant == QStringLiteral("trimmedLogo")) {
+        chosen = ArtworkImageVariant::trimmedLogo;
+    } else if (variant == QStringLiteral("logoShadow")) {
+        chosen = ArtworkImageVariant::logoShadow;
+    }
     return QStringLiteral("image://") + QString::fromLatin1(ArtworkImageProvider::providerName) + QLatin1Char('/') +
            ArtworkImageProvider::imageID(ArtworkImageID{url, chosen, forceReload});
 }

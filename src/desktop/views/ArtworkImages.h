@@ -30,8 +30,8 @@ class ArtworkImages : public QObject {
 public:
     explicit ArtworkImages(QObject* parent = nullptr);
 
-    /// "image://artwork/…" for the URL in the variant ("standard" or "trimmedLogo"); empty for
-    /// an empty URL.
+    /// "image://artwork/…" for the URL in the variant ("standard", "trimmedLogo" or "logoShadow";
+    /// any other name is "standard"); empty for an empty URL.
     Q_INVOKABLE QString source(const QString& url, const QString& variant, bool forceReload = false) const;
     /// In snapshot runs, the file URL of the local picture that stands for the URL; else empty.
     Q_INVOKABLE QString snapshotSource(const QString& url) const;

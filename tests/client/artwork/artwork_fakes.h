@@ -83,6 +83,20 @@ public:
         }
         return std::make_shared<FakePicture>(fake.width - 2 * fake.padding, fake.height - 2 * fake.padding, 0);
     }
+    /// Fitted to the box and padded; null for a picture that is all padding.
+    std::shared_ptr<const ArtworkPicture> blurredSilhouette(const ArtworkPicture& picture,
+                                                            const ArtworkSilhouetteGeometry& geometry) const override
+    {
+        const auto& fake = static_cast<const FakePicture&>(picture);
+        if (fake.padding * 2 >= std::min(fake.width, fake.height)) {
+            return nullptr;
+        }
+        const double scale = std::min(static_cast<double>(geometry.fitPixelWidth) / fake.width,
+                                      static_cast<double>(geometry.fitPixelHeight) / fake.height);
+        return std::make_shared<FakePicture>(std::llround(fake.width * scale) + 2 * geometry.paddingPixels,
+                                             std::llround(fake.height * scale) + 2 * geometry.paddingPixels,
+                                             geometry.paddingPixels);
+    }
 
     mutable std::atomic<int> decodeCount{0};
 };

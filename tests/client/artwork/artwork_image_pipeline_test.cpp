@@ -118,6 +118,10 @@ TEST(ArtworkImageRequestTest, PixelSizesRoundUpToAtLeastOne)
     EXPECT_EQ(standard, request(poster));
     EXPECT_EQ(std::hash<ArtworkImageRequest>{}(standard), std::hash<ArtworkImageRequest>{}(request(poster)));
     EXPECT_EQ(artworkImageVariant("trimmed-logo-v3"), ArtworkImageVariant::trimmedLogo);
+    EXPECT_EQ(artworkImageVariant("logo-shadow-v1"), ArtworkImageVariant::logoShadow);
+    for (const auto variant : {ArtworkImageVariant::standard, ArtworkImageVariant::trimmedLogo, ArtworkImageVariant::logoShadow}) {
+        EXPECT_EQ(artworkImageVariant(rawValue(variant)), variant) << rawValue(variant);
+    }
     EXPECT_EQ(artworkImageVariant("standard"), std::nullopt);
     EXPECT_EQ(ArtworkImageValue(std::make_shared<FakePicture>(0, 0)).byteCost(), 1);
     EXPECT_EQ(ArtworkImageValue(std::make_shared<FakePicture>(360, 540)).byteCost(), 360 * 540 * 4);
@@ -408,6 +412,45 @@ TEST(ArtworkImagePipelineTest, LogosAreTrimmedBeforeTheyAreStored)
     const std::string blank = "https://images.example.test/blank.png";
     f.session->reply(blank, {200, pictureBytes(100, 100, 60)});
     EXPECT_EQ(pictureOf(f.load(request(blank, 1200, 600, ArtworkImageVariant::trimmedLogo))).width, 100);
+}
+
+TEST(ArtworkImagePipelineTest, LogoShadowIsMadeFromTheTrimmedLogoWithoutASecondDownload)
+{
+    Fixture f;
+    const std::string logo = "https://images.example.test/logo.png";
+    f.session->reply(logo, {200, pictureBytes(1200, 600, 100)});
+    const auto shadowRequest = request(logo, 1200, 600, ArtworkImageVariant::logoShadow);
+    // The shadow asks first; the logo view's own request joins the download the shadow waits on.
+    f.session->hold(true);
+    auto shadow = Architecture::spawnDetached(f.pipeline->image(shadowRequest, false));
+    ASSERT_TRUE(eventually([&] { return f.session->heldCount() == 1; }));
+    auto trimmed = Architecture::spawnDetached(f.pipeline->image(request(logo, 1200, 600, ArtworkImageVariant::trimmedLogo), false));
+    ASSERT_TRUE(eventually([&] { return f.statistics().coalescedRequestCount == 1; }));
+    f.session->hold(false);
+    f.session->releaseAll();
+    EXPECT_EQ(pictureOf(blockingWait(trimmed.value())).width, 1000);
+    // 1000 × 400 fitted to 512 × 160 is 400 × 160, and 24 pixels more on every side.
+    const auto made = blockingWait(shadow.value());
+    EXPECT_EQ(pictureOf(made).width, 448);
+    EXPECT_EQ(pictureOf(made).height, 208);
+    EXPECT_EQ(f.session->requestCount(logo), 1);
+    EXPECT_EQ(f.load(shadowRequest), made);
+    EXPECT_EQ(f.statistics().networkLoadCount, 1);
+
+    // The shadow has a cache file of its own, read back without the logo.
+    EXPECT_EQ(f.cacheFiles().size(), 2u);
+    auto second = f.make({});
+    EXPECT_EQ(pictureOf(blockingWait(second->image(shadowRequest, false))).width, 448);
+    const auto statistics = blockingWait(second->statistics());
+    EXPECT_EQ(statistics.requestCount, 1);
+    EXPECT_EQ(statistics.diskHitCount, 1);
+
+    // A logo with nothing visible has no shadow; the logo itself still loads.
+    const std::string blank = "https://images.example.test/blank.png";
+    f.session->reply(blank, {200, pictureBytes(100, 100, 60)});
+    EXPECT_EQ(codeOf([&] { f.load(request(blank, 1200, 600, ArtworkImageVariant::logoShadow)); }), Code::decodingFailed);
+    EXPECT_EQ(pictureOf(f.load(request(blank, 1200, 600, ArtworkImageVariant::trimmedLogo))).width, 100);
+    EXPECT_EQ(f.session->requestCount(blank), 1);
 }
 
 TEST(ArtworkImagePipelineTest, SourceLimitsAndUndecodableBodies)

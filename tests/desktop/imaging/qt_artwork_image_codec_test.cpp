@@ -94,6 +94,70 @@ TEST(QtArtworkImageCodecTest, TrimsToThePixelsAboveTheAlphaThreshold)
     EXPECT_EQ(imageOf(codec.trimmingTransparentPadding(picture(leftPart), 12)).size(), QSize(7, 10));
 }
 
+TEST(QtArtworkImageCodecTest, ShadowIsTheBlurredBlackSilhouetteFittedToItsBoxWithAMargin)
+{
+    const QtArtworkImageCodec codec;
+    const ArtworkSilhouetteGeometry shadow{512, 160, 24, 12};
+    struct Case {
+        const char* name;
+        QImage image;
+        ArtworkSilhouetteGeometry geometry;
+        QSize expected; // empty: no shadow
+    };
+    QImage framed = filled(300, 150, Qt::transparent, QImage::Format_ARGB32);
+    for (int y = 50; y < 100; ++y) {
+        for (int x = 100; x < 200; ++x) {
+            framed.setPixelColor(x, y, QColor(250, 200, 10, 200));
+        }
+    }
+    for (const Case& c : {Case{"transparent", filled(10, 10, Qt::transparent, QImage::Format_ARGB32), shadow, {}},
+                          Case{"square, enlarged", filled(100, 100, Qt::red), shadow, {208, 208}},
+                          Case{"wide, reduced", filled(600, 150, Qt::red), shadow, {560, 176}},
+                          Case{"2:1", framed, shadow, {368, 208}},
+                          Case{"no box", filled(10, 10), {0, 160, 24, 12}, {}},
+                          Case{"negative sigma", filled(10, 10), {512, 160, 24, -1}, {}},
+                          Case{"canvas too large", filled(10, 10), {4'096, 160, 1, 12}, {}}}) {
+        const auto made = codec.blurredSilhouette(QtArtworkPicture(c.image), c.geometry);
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(made) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(made) << c.name;
+        const QImage image = imageOf(made);
+        EXPECT_EQ(image.size(), c.expected) << c.name;
+        bool black = true;
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7) {
+                const QRgb pixel = image.pixel(x, y);
+                black = black && qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
+            }
+        }
+        EXPECT_TRUE(black) << c.name;
+    }
+
+    // An opaque square keeps its full alpha at the centre; the blur spreads it out across the
+    // margin, fading to the canvas's edge (24 pixels out: two standard deviations).
+    const QImage square = imageOf(codec.blurredSilhouette(QtArtworkPicture(filled(100, 100, Qt::white)), shadow));
+    const auto alphaAt = [&square](int x) { return qAlpha(square.pixel(x, 104)); };
+    EXPECT_EQ(alphaAt(104), 255);
+    EXPECT_EQ(qAlpha(square.pixel(60, 150)), 255);
+    EXPECT_GT(alphaAt(0), 0);
+    EXPECT_LT(alphaAt(0), 12);
+    EXPECT_GT(alphaAt(23), 90); // just outside the edge: about half
+    EXPECT_LT(alphaAt(23), 140);
+    for (int x = 1; x <= 60; ++x) {
+        EXPECT_GE(alphaAt(x), alphaAt(x - 1)) << x;
+    }
+    // The colour of the picture plays no part: a translucent logo gives a fainter shadow.
+    const QImage faint = imageOf(codec.blurredSilhouette(QtArtworkPicture(filled(100, 100, QColor(0, 255, 0, 100),
+                                                                                 QImage::Format_ARGB32)), shadow));
+    EXPECT_EQ(qAlpha(faint.pixel(104, 104)), 100);
+    // Without blur the silhouette is the fitted alpha alone, the margin left clear.
+    const QImage sharp = imageOf(codec.blurredSilhouette(QtArtworkPicture(filled(100, 100)), {512, 160, 24, 0}));
+    EXPECT_EQ(qAlpha(sharp.pixel(23, 104)), 0);
+    EXPECT_EQ(qAlpha(sharp.pixel(24, 104)), 255);
+}
+
 TEST(QtArtworkImageCodecTest, EncodesPNGThatDecodesToTheSamePicture)
 {
     const QtArtworkImageCodec codec;
