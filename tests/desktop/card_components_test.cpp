@@ -12,6 +12,7 @@
 #include "labelled_picture.h"
 #include "support/quick/QuickHarness.h"
 
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -257,6 +258,71 @@ TEST_F(CardComponents, HeroFollowsTheViewportAndFallsBackToTheName)
     harness.view().rootObject()->setProperty("heroContext", QStringLiteral("context"));
     QuickTest::pumpEvents();
     EXPECT_NE(item("host.preview"), nullptr);
+}
+
+/// A white title logo on a transparent 500 × 200 picture, as PNG bytes; blank: nothing drawn.
+std::string logoPicture(bool blank = false)
+{
+    QImage image(500, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (!blank) {
+        QPainter painter(&image);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(90);
+        font.setWeight(QFont::Black);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("VOYAGE"));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+TEST_F(CardComponents, HeroLogoSitsOnASoftShadowThatNeverStandsInForIt)
+{
+    const std::string images = "https://image.tmdb.org/t/p/";
+    session->reply(images + "w780/backdrop.jpg", {200, labelledPicture({1280, 720}, QColor(190, 200, 210), QStringLiteral("Backdrop"))});
+    session->reply(images + "w500/logo.png", {200, logoPicture()});
+    session->reply(images + "w500/blank.png", {200, logoPicture(true)});
+    harness.view().resize(1300, 800);
+    ASSERT_NE(load({{"heroLogoPath", QStringLiteral("/logo.png")}}), nullptr);
+    QQuickItem* hero = item("host.hero");
+    QQuickItem* logo = item("macHero.logo");
+    QQuickItem* shadow = item("macHero.logoShadow");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return logo->isVisible() && shadow->isVisible(); }));
+
+    // Behind the logo in its parent, 12 points beyond its box on every side, at a third.
+    const QSizeF box = hero->property("logoBox").toSizeF();
+    EXPECT_EQ(logo->size(), box);
+    EXPECT_LT(box.height(), 80.5);
+    EXPECT_EQ(shadow->parentItem(), logo->parentItem());
+    const QList<QQuickItem*> siblings = logo->parentItem()->childItems();
+    EXPECT_LT(siblings.indexOf(shadow), siblings.indexOf(logo));
+    EXPECT_EQ(shadow->position(), logo->position() - QPointF(12, 12));
+    EXPECT_EQ(shadow->size(), box + QSizeF(24, 24));
+    EXPECT_DOUBLE_EQ(shadow->opacity(), 0.33);
+    // The picture is the box at 2 pixels a point with its 24-pixel margin.
+    EXPECT_NEAR(shadow->implicitWidth(), 2 * box.width() + 48, 1);
+    EXPECT_NEAR(shadow->implicitHeight(), 2 * box.height() + 48, 1);
+    EXPECT_EQ(session->requestCount(images + "w500/logo.png"), 1);
+    harness.grab(QStringLiteral("mac-hero-logo"));
+
+    // A logo with no shadow to make still shows, alone.
+    harness.view().rootObject()->setProperty("heroLogoPath", QStringLiteral("/blank.png"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return logo->property("phase").toString() == "success" && logo->isVisible(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return shadow->property("status").toInt() == 3; })); // Image.Error
+    EXPECT_FALSE(shadow->isVisible());
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_FALSE(item("macHero.name")->isVisible());
+
+    // No logo: no shadow either.
+    harness.view().rootObject()->setProperty("heroLogoPath", QVariant());
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(shadow->isVisible());
+    EXPECT_TRUE(item("macHero.name")->isVisible());
 }
 
 TEST_F(CardComponents, ArtworkAsksForOneSizePerShapeAndFitsItsRatio)

@@ -6,8 +6,8 @@ import Vantrel.Desktop
 // The large header of the home and detail pages: the backdrop filling a rounded panel as high
 // as the page asks (`MacComponents.heroHeight` of the page viewport), a dark gradient rising
 // from the bottom, and at the bottom leading corner the title's logo, cut to its visible
-// pixels (80 high, at most 256 wide), or the name in large bold type while the logo loads,
-// failed or is absent, with an optional subtitle. The whole panel is one button (`clicked`).
+// pixels (80 high, at most 256 wide) over a soft dark shadow, or the name in large bold type
+// while the logo loads, failed or is absent, with an optional subtitle. The whole panel is one button (`clicked`).
 // `previewComponent` is the slot of the trailer preview (by default `TrailerPreview` of `video`,
 // a trailer card, in `context`, the page's `TrailerPreviewContext`), shown over the still
 // backdrop when both `video` and `context` are given; until its first frame the backdrop shows.
@@ -90,6 +90,10 @@ MacCardButton {
             Item {
                 width: parent.width
                 height: logo.visible ? hero.logoBox.height : name.implicitHeight
+                LogoShadowImage {
+                    objectName: "macHero.logoShadow"
+                    logoImage: logo
+                }
                 TrimmedLogoImage {
                     id: logo
                     objectName: "macHero.logo"

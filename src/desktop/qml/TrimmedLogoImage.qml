@@ -11,6 +11,9 @@ Item {
     property string url
     property alias fillMode: picture.fillMode
     property string phase: "empty"
+    // The pixel size every logo is asked for at.
+    readonly property int pixelWidth: 1200
+    readonly property int pixelHeight: 600
     // The center's answer for the URL; read again whenever the center changes.
     readonly property string loadURL: ArtworkImages.failureRevision >= 0 && root.url !== ""
                                      ? ArtworkImages.retryURL(root.url) : ""
@@ -52,8 +55,8 @@ Item {
         cache: false
         asynchronous: true
         fillMode: Image.PreserveAspectFit
-        sourceSize.width: 1200
-        sourceSize.height: 600
+        sourceSize.width: root.pixelWidth
+        sourceSize.height: root.pixelHeight
         source: ArtworkImages.source(root.loadURL, "trimmedLogo", root.loadURL !== root.url)
         onStatusChanged: root.settle()
     }
