@@ -1,25 +1,30 @@
 // Paging a genre of 1,000 movies (50 pages of 20) on the collection page of the real library
-// window over the loopback server: the time from scrolling the grid to its end until the grid's
-// list holds the next page, through the grid's own request, the screen model, its adapter and
-// the list model. Page 50 (onto 980 posters) should cost about what page 2 (onto 20) costs.
-// Each iteration opens a genre of its own (its own page and model) and pages up to the
-// measured page outside the timing.
+// window over the loopback server: appending page 50 (onto 980 posters) should cost about what
+// appending page 2 (onto 20) costs. Each iteration opens a genre of its own (its own page and
+// model) and pages up to the measured page outside the timing.
+// The measured page is timed from its reply leaving the server until the grid's list holds it
+// and the window has drawn the grid grown by it: the reply's transfer and decoding, the screen
+// model, its adapter, the list model's insertion and the layout. The scroll to the end that asks
+// for the page is not timed: the page's reply is held at the server until the rows that came
+// into view are built and drawn. Timing from the scroll would not compare like with like: when
+// page 2 is asked for, the 20 posters of page 1 are built already and the scroll brings about
+// one new row into view, while from page 3 on each scroll passes the whole previous page and
+// builds three to four new rows of posters in the same turn.
 // Then scrolling the genre's grid, all 1,000 titles listed, from top to bottom: the mean time of
 // one step of 240 points with its frame rendered, against a bare GridView of plain images and
-// two text lines (the poster grid benchmark's reference page) in a window of the same size.
-// Neither shows artwork: the loopback server serves none, and the reference's image folder is
-// empty, so both draw their placeholders only.
+// two text lines (the poster grid benchmark's reference page) in a window of the same size;
+// once without artwork on either side (the placeholders only), once with the same 40 posters
+// on both (served by a separate loopback process; one pass through the grid first, letting
+// them load, so both draw from their caches).
 
-#include "played_window_paging.h"
-#include "desktop/bridge/IdListModel.h"
+#include "collection_genre.h"
+#include "poster_children.h"
 
-#include <QtCore/QPointer>
+#include <QtCore/QUrl>
 #include <QtQuick/QQuickView>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -27,108 +32,65 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::EndToEndTesting;
+using BenchSupport::CollectionGenre;
 
 constexpr int titleCount = 1000;
 constexpr int pageSize = 20;
+constexpr int posterFiles = 40;
 
 PlayedApplication* application = nullptr;
-int nextGenre = 1;
+/// The poster server's "http://127.0.0.1:<port>".
+std::string posterBase;
 
-/// One page of the genre as the server sends it.
-ScriptedReply genrePage(const Testing::RecordedRequest& request)
+/// The genre without artwork; its pages are measured and it is scrolled without posters.
+CollectionGenre& plainGenre()
 {
-    const auto [page, per] = requestedPage(request, pageSize);
-    std::string items;
-    for (int number = (page - 1) * per; number < std::min(page * per, titleCount); ++number) {
-        char id[37];
-        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", number);
-        items += std::string(items.empty() ? "" : ",") + R"({"id":")" + id + R"(","title":"Title )" +
-                 std::to_string(number + 1) + R"(","year":2020,"genres":[],"videos":[]})";
-    }
-    const int pages = (titleCount + per - 1) / per;
-    return ScriptedReply::json(R"({"items":[)" + items + R"(],"metadata":{"page":)" + std::to_string(page) + R"(,"per":)" +
-                               std::to_string(per) + R"(,"total":)" + std::to_string(titleCount) + R"(,"pageCount":)" +
-                               std::to_string(pages) + "}}");
+    static CollectionGenre genre(*application, "Paged", titleCount, pageSize);
+    return genre;
 }
 
-/// The shown genre's page, its scroll view and its adapter, found once per genre.
-QPointer<QQuickItem> page;
-QPointer<QQuickItem> scroller;
-QPointer<QObject> screen;
-
-int shownTitles()
+/// The genre with the reference grid's poster addresses.
+CollectionGenre& posterGenre()
 {
-    Desktop::IdListModelBase* titles = screen ? qvariant_cast<Desktop::IdListModelBase*>(screen->property("titles")) : nullptr;
-    return titles ? titles->rowCount() : -1;
-}
-
-bool loadingMore() { return screen && screen->property("isLoadingMore").toBool(); }
-
-/// Runs events until `count` titles are listed; false after 20 s.
-bool waitForTitles(int count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (shownTitles() != count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
-}
-
-/// Opens a new genre's page with its first page of posters.
-bool openGenre()
-{
-    const std::string genre = "Paged" + std::to_string(nextGenre++);
-    application->server.onHandler("GET", "/api/movies/genre/" + genre, genrePage);
-    QString slug = QString::fromStdString(genre).toLower();
-    const QString identifier = QStringLiteral("mac.movieCollection.genre.") + slug;
-    if (!application->open(MacContentRoute::movieGenre(genre), identifier)) {
-        return false;
-    }
-    page = application->item(identifier);
-    scroller = qvariant_cast<QQuickItem*>(page->property("flickable"));
-    screen = qvariant_cast<QObject*>(page->property("screen"));
-    return scroller && screen && waitForTitles(pageSize) && QuickTest::waitFor([] { return !loadingMore(); });
-}
-
-/// Scrolls to the end and waits for the next page; the seconds from the scroll to its titles.
-double appendNextPage()
-{
-    const int expected = shownTitles() + pageSize;
-    // Drawn once outside the timing, so the page's height is known.
-    application->window()->grabWindow();
-    const auto start = std::chrono::steady_clock::now();
-    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
-    if (!waitForTitles(expected)) {
-        return -1;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    QuickTest::waitFor([] { return !loadingMore(); });
-    return seconds;
+    static CollectionGenre genre(*application, "Postered", titleCount, pageSize,
+                                 [](int index) { return posterBase + "/p" + std::to_string(index % posterFiles) + ".jpg"; });
+    return genre;
 }
 
 void appendPage(benchmark::State& state, int measured)
 {
-    BenchSupport::timePageAppend(state, measured, *application, openGenre, appendNextPage);
+    CollectionGenre& genre = plainGenre();
+    BenchSupport::timePageAppend(
+        state, measured, *application, [&] { return genre.open(); }, [&] { return genre.scrollForNextPage(); },
+        [&] { return genre.appendHeldPage(); });
 }
 
 void BM_CollectionPage2(benchmark::State& state) { appendPage(state, 2); }
 void BM_CollectionPage50(benchmark::State& state) { appendPage(state, 50); }
-BENCHMARK(BM_CollectionPage2)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectionPage2)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectionPage50)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-/// Steps `scroll` by 240 points (back to the top past the end) and renders `window`, per iteration.
-void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow& window)
+/// The next offset of a step of 240 points, back to the top past the end.
+double nextStep(QQuickItem& scroll)
 {
+    const double y = scroll.property("contentY").toDouble() + 240;
+    return y > scroll.property("contentHeight").toDouble() - scroll.height() ? 0 : y;
+}
+
+/// Steps `scroll` by 240 points and renders `window`, per iteration; with `warm`, one pass
+/// through the grid first that lets each step's pictures load.
+void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow& window, bool warm)
+{
+    if (warm) {
+        do {
+            scroll.setProperty("contentY", nextStep(scroll));
+            window.grabWindow();
+            QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(60));
+        } while (scroll.property("contentY").toDouble() > 0);
+    }
     std::int64_t frames = 0;
     for (auto _ : state) {
-        double y = scroll.property("contentY").toDouble() + 240;
-        if (y > scroll.property("contentHeight").toDouble() - scroll.height()) {
-            y = 0;
-        }
-        scroll.setProperty("contentY", y);
+        scroll.setProperty("contentY", nextStep(scroll));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.grabWindow());
         ++frames;
@@ -136,42 +98,64 @@ void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow&
     state.counters["frames"] = static_cast<double>(frames);
 }
 
-void BM_CollectionScroll(benchmark::State& state)
+void scrollCollection(benchmark::State& state, CollectionGenre& genre, bool warm)
 {
-    bool listed = openGenre();
-    for (int next = 2; listed && next <= titleCount / pageSize; ++next) {
-        listed = appendNextPage() >= 0;
-    }
-    if (!listed) {
+    if (!genre.open() || !genre.listAll()) {
         state.SkipWithError("the genre did not list all its titles");
         return;
     }
-    scroller->setProperty("contentY", 0.0);
-    scrollStepByStep(state, *scroller, *application->window());
-    application->state().window()->submitAction({MacWindowAction::Back{}});
-    QuickTest::pumpEvents();
+    genre.scroller()->setProperty("contentY", 0.0);
+    scrollStepByStep(state, *genre.scroller(), *application->window(), warm);
+    genre.close();
 }
 
-void BM_PlainGridScroll(benchmark::State& state)
+void scrollPlainGrid(benchmark::State& state, const QUrl& assetFolder, bool warm)
 {
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{"assetFolder", QUrl()}});
+    view.setInitialProperties({{"assetFolder", assetFolder}});
     view.setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_PLAIN_GRID_QML)));
     view.resize(application->window()->size());
     view.show();
     view.grabWindow();
-    scrollStepByStep(state, *view.rootObject(), view);
+    scrollStepByStep(state, *view.rootObject(), view, warm);
+}
+
+void BM_CollectionScroll(benchmark::State& state) { scrollCollection(state, plainGenre(), false); }
+void BM_PlainGridScroll(benchmark::State& state) { scrollPlainGrid(state, QUrl(), false); }
+void BM_CollectionScrollPosters(benchmark::State& state) { scrollCollection(state, posterGenre(), true); }
+void BM_PlainGridScrollPosters(benchmark::State& state)
+{
+    scrollPlainGrid(state, QUrl(QString::fromStdString(posterBase)), true);
 }
 BENCHMARK(BM_CollectionScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainGridScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_CollectionScrollPosters)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_PlainGridScrollPosters)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> child = BenchSupport::runPosterChild(argc, argv)) {
+        return *child;
+    }
     QuickTest::prepareEnvironment();
-    // Only the posters on screen are built, as users see the grid.
+    // Only the posters on screen are built, as users see the grid, and remote artwork loads.
     ::unsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
-    return BenchSupport::runInPlayedWindow(argc, argv, application, {{"BM_CollectionPage50", "BM_CollectionPage2", 1.5}, {"BM_CollectionScroll", "BM_PlainGridScroll", 1.3}});
+    const BenchSupport::PosterChildren posters;
+    posters.adoptFolder();
+    posterBase = posters.baseURL();
+    if (posterBase.empty()) {
+        std::fprintf(stderr, "the poster server did not start\n");
+        return 1;
+    }
+    return BenchSupport::runInPlayedWindow(argc, argv, application,
+                                           {{"BM_CollectionPage50", "BM_CollectionPage2", 1.5},
+                                            {"BM_CollectionScroll", "BM_PlainGridScroll", 1.3},
+                                            {"BM_CollectionScrollPosters", "BM_PlainGridScrollPosters", 1.3}},
+                                           {}, [] {
+                                               BenchSupport::addArtworkProvider(application->engine);
+                                               return true;
+                                           });
 }

@@ -28,17 +28,11 @@ int nextPerson = 500;
 ScriptedReply creditsPage(const Testing::RecordedRequest& request)
 {
     const auto [page, per] = requestedPage(request, pageSize);
-    std::string items;
-    for (int index = (page - 1) * per; index < std::min(page * per, creditCount); ++index) {
+    return BenchSupport::titlesPage(page, per, creditCount, [](int index) {
         const std::string number = std::to_string(index);
-        items += (items.empty() ? "" : ",") + std::string(R"({"id":"credit-)") + number +
-                 R"(","mediaType":"movie","tmdbID":)" + std::to_string(10000 + index) + R"(,"role":"Lead","title":"Film )" +
-                 number + R"(","overview":"A film of the paging benchmark.","releaseDate":"2020-05-01"})";
-    }
-    const int pages = (creditCount + per - 1) / per;
-    return ScriptedReply::json(R"({"items":[)" + items + R"(],"metadata":{"page":)" + std::to_string(page) + R"(,"per":)" +
-                               std::to_string(per) + R"(,"total":)" + std::to_string(creditCount) + R"(,"pageCount":)" +
-                               std::to_string(pages) + "}}");
+        return std::string(R"({"id":"credit-)") + number + R"(","mediaType":"movie","tmdbID":)" + std::to_string(10000 + index) +
+               R"(,"role":"Lead","title":"Film )" + number + R"(","overview":"A film of the paging benchmark.","releaseDate":"2020-05-01"})";
+    });
 }
 
 /// The shown person's movie cards, found once per person: finding it by name on every turn of
@@ -56,18 +50,7 @@ QQuickItem* loadMore()
     return button && button->isVisible() && button->isEnabled() ? button : nullptr;
 }
 
-/// Runs events until `count` cards show; false after 20 s.
-bool waitForCards(int count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (shownCards() != count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
-}
+bool waitForCards(int count) { return BenchSupport::waitForCount(shownCards, count); }
 
 /// Opens a new person's page with its first page of cards.
 bool openPerson()
