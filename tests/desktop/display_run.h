@@ -4,20 +4,17 @@
 // software OpenGL), for what the offscreen platform cannot do: draw video through OpenGL. The
 // run sees the marker in its environment, and the tests' main picks the xcb platform for it.
 
+#include "support/RunCurrentTestAgain.h"
+
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-
-extern char** environ;
 
 namespace Vantrel::Desktop::Testing {
 
@@ -26,27 +23,13 @@ inline constexpr const char* displayRunMarker = "VANTREL_TEST_ON_DISPLAY";
 /// True in the run on the virtual display.
 inline bool onDisplay() { return std::getenv(displayRunMarker) != nullptr; }
 
-/// Runs the current test again under `xvfb-run -a` and checks that run passed; skips when
-/// xvfb-run is not installed.
+/// Runs the current test again under `xvfb-run -a`; skips when xvfb-run is not installed.
 inline void runCurrentTestOnDisplay()
 {
     if (::access("/usr/bin/xvfb-run", X_OK) != 0) {
         GTEST_SKIP() << "xvfb-run is not installed (scripts/bootstrap installs it)";
     }
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv(displayRunMarker, "1", 1);
-        const char* arguments[] = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self.c_str(),
-                                   filter.c_str(), nullptr};
-        ::execve(arguments[0], const_cast<char* const*>(arguments), environ);
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the virtual display failed (see above)";
+    Vantrel::Testing::runCurrentTestAgain({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"}, {{displayRunMarker, "1"}});
 }
 
 /// The share of the pixels of `area` (every other one) that are not (nearly) black.
