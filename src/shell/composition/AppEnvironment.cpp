@@ -232,7 +232,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const APIConfiguration config = configuration ? std::move(*configuration) : APIConfiguration::development();
 
     // 2. Clock and console logger; no line it writes holds a secret value.
-    auto clock = std::make_shared<Architecture::SystemClock>();
+    const std::shared_ptr<Architecture::Clock> clock =
+        platform.clock ? platform.clock : std::make_shared<Architecture::SystemClock>();
     auto consoleLogger = std::make_shared<Architecture::ConsoleLogger>(clock, Architecture::LogLevel::info, false,
                                                                        secretRedactingSink(platform.consoleSink));
 

@@ -57,6 +57,9 @@ struct AppEnvironment {
         Architecture::ConsoleLogger::Sink consoleSink;
         /// The stream proxy's registrations, as the session storage drives them.
         SessionStorage::StreamAuthorization streamAuthorization;
+        /// The composition's clock (the logger's times, the transfer coordinator's polls and
+        /// the screens' clock); none: the system clock.
+        std::shared_ptr<Architecture::Clock> clock = nullptr;
 
         /// This system's: the file-backed standard suite, the libsecret keychain (never
         /// prompting), the process environment, the main bundle, the XDG folders, standard

@@ -1,5 +1,6 @@
 #include "shell/composition/AppEnvironment.h"
 
+#include "architecture/core/ManualClock.h"
 #include "architecture/di/DependencyKeys.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/session/SessionStore.h"
@@ -145,6 +146,14 @@ TEST(BootstrapTest, RegistersItsOwnServicesUnderTheirKeys)
     EXPECT_NE(container.resolve<AuthenticatedNetworkClientKey>(), defaults.get<AuthenticatedNetworkClientKey>());
     EXPECT_NE(container.resolve<SessionRepositoryKey>(), defaults.get<SessionRepositoryKey>());
     EXPECT_NE(container.resolve<UserRepositoryKey>(), defaults.get<UserRepositoryKey>());
+
+    // A clock the platform gives is the composition's own.
+    AppEnvironment::Platform platform = world.platform();
+    const auto clock = std::make_shared<Architecture::ManualClock>();
+    platform.clock = clock;
+    const AppEnvironment timed = AppEnvironment::bootstrap(world.configuration(), device, capabilities, std::nullopt, std::move(platform));
+    world.made.push_back(timed.sessionStorage);
+    EXPECT_EQ(timed.container.resolve<Architecture::ClockKey>(), clock);
 }
 
 TEST(BootstrapTest, WithoutAConfigurationTheCompositionTalksToTheDevelopmentServer)
