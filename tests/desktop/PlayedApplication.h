@@ -8,6 +8,7 @@
 #include "support/quick/QuickHarness.h"
 
 #include "architecture/core/Clock.h"
+#include "architecture/core/ManualClock.h"
 #include "client/app/APIConfiguration.h"
 #include "client/app/Bundle.h"
 #include "client/app/DeviceInfo.h"
@@ -191,6 +192,11 @@ enum class ServerCheck {
 struct PlayedApplication {
     Testing::ScratchFolder folder;
     Testing::FakeServer server;
+    /// The standard defaults of the latest composition (its progress outbox, its report queues).
+    std::shared_ptr<InMemoryUserDefaults> defaults;
+    /// The clock of the compositions and the coordinator when the test moves time; else none
+    /// (the system clock).
+    std::shared_ptr<Architecture::ManualClock> clock;
     std::shared_ptr<LoopbackStreamProxy> proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store());
     std::shared_ptr<HeldReply> userState = std::make_shared<HeldReply>();
     std::vector<std::shared_ptr<const AppEnvironment>> compositions;
@@ -201,24 +207,33 @@ struct PlayedApplication {
     Desktop::MacApplicationDelegate delegate;
     std::unique_ptr<Desktop::MacApplicationShell> shell;
 
-    /// Without a stream the movie has no segments to play.
-    explicit PlayedApplication(const fs::path& stream = {}, ServerCheck check = ServerCheck::alwaysReachable)
+    /// Without a stream the movie has no segments to play. With `clock` the application's time
+    /// moves only when the test moves it (`passTimeUntil`).
+    explicit PlayedApplication(const fs::path& stream = {}, ServerCheck check = ServerCheck::alwaysReachable,
+                               std::shared_ptr<Architecture::ManualClock> manualClock = nullptr)
+        : clock(std::move(manualClock))
     {
         ApplicationURLSession::installSessionMaker(CurlApplicationURLSession::maker());
         StreamingAuthorizationURLProtocol::installProxyService(proxy);
         serve(stream);
         auto makeServices = [this](const APIConfiguration&) {
+            defaults = std::make_shared<InMemoryUserDefaults>();
             AppEnvironment::Platform platform{
-                std::make_shared<InMemoryUserDefaults>(),
+                defaults,
                 std::make_shared<MacQualificationTokenStore>(),
                 environmentLookup({}),
                 Bundle::main(),
                 std::make_shared<FixedUserDirectories>(folder.path() / "support", folder.path() / "caches", folder.path() / "tmp"),
                 [](const std::string&) {},
-                SessionStorage::StreamAuthorization{[] {}, [](const std::string&, const VantrelNetwork::URL&) {}}};
+                SessionStorage::StreamAuthorization{[] {}, [](const std::string&, const VantrelNetwork::URL&) {}},
+                clock};
             AppEnvironment composition = AppEnvironment::bootstrap(
                 APIConfiguration(VantrelNetwork::URL(server.baseURL())), std::make_shared<NoopDeviceInfoProvider>(),
                 std::make_shared<DefaultPlatformCapabilitiesProvider>(), std::nullopt, std::move(platform));
+            // What the window, the screens and the playback services resolve. The composition's
+            // own reporters stay behind its logger (a failure logged becomes an error report), its
+            // telemetry relay (scene activity, identity changes) and the screens' action
+            // observer: those reports and events go to the server as the application sends them.
             composition.container.register_<SessionTelemetryReporterKey>(std::make_shared<NoopSessionTelemetryReporter>());
             composition.container.register_<ErrorReporterKey>(std::make_shared<NoopErrorReporter>());
             compositions.push_back(std::make_shared<const AppEnvironment>(std::move(composition)));
@@ -236,7 +251,7 @@ struct PlayedApplication {
         collaborators.makePlaybackCoordinator = [this](const AppEnvironment& environment) -> std::shared_ptr<MacPlaybackCoordinating> {
             MacPlaybackCoordinator::Configuration configuration;
             configuration.services = livePlaybackServices(environment);
-            configuration.clock = std::make_shared<Architecture::SystemClock>();
+            configuration.clock = clock ? std::shared_ptr<Architecture::Clock>(clock) : std::make_shared<Architecture::SystemClock>();
             configuration.automaticallyPresentsWindow = false;
             configuration.makeDriver = [] {
                 MacAVPlayerDriver::Options options;
@@ -296,6 +311,22 @@ struct PlayedApplication {
         server.on("POST", playbackSessionPath,
                   ScriptedReply::json(R"({"playbackURL":")" + server.baseURL() + prefix + R"(index.m3u8","expiresAt":)" +
                                       std::to_string(expiresAt) + "}"));
+    }
+
+    /// Moves the manual clock on by `step` at a time, running the event loop a little after each
+    /// step, until `done` holds; false once `limit` of the application's time has passed.
+    bool passTimeUntil(const std::function<bool()>& done, std::chrono::seconds limit,
+                       std::chrono::milliseconds step = std::chrono::milliseconds(500))
+    {
+        for (std::chrono::milliseconds passed{0};; passed += step) {
+            if (QuickTest::waitFor(done, std::chrono::milliseconds(100))) {
+                return true;
+            }
+            if (passed >= limit) {
+                return false;
+            }
+            clock->advance(step);
+        }
     }
 
     QQuickWindow* window() const { return shell->libraryWindow(); }
