@@ -10,6 +10,7 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
+#include <QtTest/QSignalSpy>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -119,6 +120,31 @@ TEST(ScreenPage, ReportsItsLifecycleInAStackALoaderAndASheet)
         QuickTest::pumpEvents();
         EXPECT_EQ(model->handled, again);
     }
+}
+
+/// A page its view lets go loses its QML context at once and is deleted later: until then the
+/// adapter's changes reach none of its bindings; a page shown later follows them again.
+TEST(ScreenPage, APageLetGoHearsNoChangeUntilItIsDeletedAndANewPageDoes)
+{
+    auto model = std::make_shared<SampleViewModel>();
+    SampleScreen screen(model, Vantrel::Desktop::ModelOwnership::shared);
+    QuickTest::QuickHarness harness;
+    QQuickItem* host = harness.load(loaderHost);
+    ASSERT_NE(host, nullptr);
+    call(host, "showPage", QVariant::fromValue<QObject*>(&screen));
+    ASSERT_NE(harness.find(QStringLiteral("sample.title")), nullptr);
+
+    QSignalSpy titleChanged(&screen, &SampleScreen::titleChanged);
+    QVariant result;
+    QMetaObject::invokeMethod(host, "clear", Q_RETURN_ARG(QVariant, result));
+    model->title.set("Films"); // before the page is deleted
+    EXPECT_EQ(titleChanged.count(), 0);
+    QuickTest::pumpEvents();
+
+    call(host, "showPage", QVariant::fromValue<QObject*>(&screen));
+    model->title.set("Séries");
+    EXPECT_EQ(titleChanged.count(), 1);
+    EXPECT_EQ(harness.find(QStringLiteral("sample.title"))->property("text").toString(), QStringLiteral("Séries"));
 }
 
 TEST(ScreenPage, ASheetsPageReadsTheValuesAndObserverOfTheItemThatDeclaredTheSheet)

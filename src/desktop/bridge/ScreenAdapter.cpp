@@ -49,10 +49,20 @@ void AdapterBase::attach(QQuickItem* page)
         return;
     }
     pages_.push_back(page);
+    readingPages_.push_back(page);
+    blockSignals(false);
     connect(page, &QObject::destroyed, this, [this](QObject* gone) {
         std::erase(pages_, gone);
+        std::erase(readingPages_, gone);
         deleteOncePagesAreGone();
     });
+}
+
+void AdapterBase::detach(QQuickItem* page)
+{
+    if (std::erase(readingPages_, page) > 0 && readingPages_.empty()) {
+        blockSignals(true);
+    }
 }
 
 void AdapterBase::retireAfterPages()

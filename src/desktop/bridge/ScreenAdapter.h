@@ -83,6 +83,11 @@ public:
     /// `page` shows this adapter (the page base reports it; repeated reports count once). The
     /// adapter stays until every such page is destroyed once it is retired after its pages.
     Q_INVOKABLE void attach(QQuickItem* page);
+    /// `page` loses its QML context (its `Component.onDestruction`, when a view lets it go)
+    /// but is deleted later. Once no attached page keeps its context the adapter sends no
+    /// signal: a binding of such a page that a change notification re-evaluated would run
+    /// without its context (Qt 6.4 crashes there). A page attached later turns them on again.
+    Q_INVOKABLE void detach(QQuickItem* page);
     /// Ends the adapter whose pages leave the view: on the next event-loop turn it is retired
     /// (the pages' last reports run first), and it is deleted once every attached page is
     /// destroyed. A page taken out of a view loses its QML context at once but is deleted
@@ -147,6 +152,8 @@ private:
     std::vector<PageBinding> bindings_;
     /// The pages attached and not yet destroyed.
     std::vector<QObject*> pages_;
+    /// Those of them that keep their QML context.
+    std::vector<QObject*> readingPages_;
     bool retiringAfterPages_ = false;
     std::function<std::unique_ptr<PageNavigation>()> makePageNavigation_;
     AlertPresenter* alert_ = nullptr;

@@ -51,6 +51,8 @@ Page {
     Component.onDestruction: {
         if (reported)
             reported.disappeared(page)
+        if (adapter)
+            adapter.detach(page)
     }
 
     // The adapter stays until this page is destroyed: a page taken out of the view still
