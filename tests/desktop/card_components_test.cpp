@@ -14,7 +14,9 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QTest>
@@ -38,6 +40,7 @@ struct CardComponents : ::testing::Test {
             session->reply(images + "w342/p" + std::to_string(index) + ".jpg",
                            {200, labelledPicture({200, 300}, colour, QStringLiteral("P%1").arg(index))});
         }
+        session->reply(images + "w342/wide.jpg", {200, labelledPicture({600, 200}, QColor(30, 90, 60), QStringLiteral("Wide"))});
         session->reply(images + "w780/backdrop.jpg", {200, labelledPicture({1280, 720}, QColor(40, 70, 110), QStringLiteral("Backdrop"))});
         session->reply(images + "w780/b0.jpg", {200, labelledPicture({1280, 720}, QColor(110, 60, 40), QStringLiteral("B0"))});
         ArtworkImagePipeline::Settings settings;
@@ -73,6 +76,12 @@ struct CardComponents : ::testing::Test {
     {
         QTest::mouseMove(&harness.view(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
         QuickTest::pumpEvents();
+    }
+    /// `expression` evaluated with `scope` as its scope object, in the context it was made in.
+    static QVariant evaluate(QObject* scope, const char* expression)
+    {
+        QQmlExpression evaluation(qmlContext(scope), scope, QString::fromLatin1(expression));
+        return evaluation.evaluate();
     }
     void rebuildPage()
     {
@@ -224,6 +233,22 @@ TEST_F(CardComponents, CardsAreReachedByTabAndOpenOnClickReturnAndSpace)
     harness.grab(QStringLiteral("mac-playback-cards"));
 }
 
+TEST_F(CardComponents, CardShowsItsTitleAsTooltipAfterHoveringAWhile)
+{
+    ASSERT_NE(load(), nullptr);
+    reveal(item("host.posters"));
+    QQuickItem* card = item("poster.2");
+    // Nothing is set up for a card that was never hovered.
+    EXPECT_FALSE(card->property("tooltipInUse").toBool());
+    hover(card);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return evaluate(card, "ToolTip.toolTip.opened").toBool(); }));
+    EXPECT_EQ(evaluate(card, "ToolTip.text").toString(), QStringLiteral("Film 2"));
+    EXPECT_EQ(evaluate(card, "ToolTip.delay").toInt(), 700);
+    harness.grab(QStringLiteral("mac-poster-tooltip"));
+    hover(item("macMediaRail.heading"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !evaluate(card, "ToolTip.visible").toBool(); }));
+}
+
 TEST_F(CardComponents, HeroFollowsTheViewportAndFallsBackToTheName)
 {
     ASSERT_NE(load(), nullptr);
@@ -355,6 +380,64 @@ TEST_F(CardComponents, ArtworkAsksForOneSizePerShapeAndFitsItsRatio)
             EXPECT_TRUE(artwork->findChild<QQuickItem*>(QStringLiteral("macArtwork.placeholder"))->isVisible()) << c.path;
         }
     }
+}
+
+TEST_F(CardComponents, ArtworkRoundsThePicturesCornersAndShowsItsSymbolWhileItWaits)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* artwork = item("host.artwork");
+    QQuickItem* root = harness.view().rootObject();
+    root->setProperty("artworkPath", QStringLiteral("/p0.jpg"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return artwork->property("phase").toString() == QStringLiteral("success"); }));
+    QQuickItem* symbol = QuickTest::findInside(artwork, QStringLiteral("macArtwork.symbol"));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->isVisible());
+    reveal(artwork);
+    harness.grab(QStringLiteral("mac-artwork-rounded"));
+
+    // Each corner outside the 16-point radius is in the colour around the picture, the picture
+    // shows just inside the curve and all along the edges between the corners.
+    QImage frameImage = harness.view().grabWindow();
+    QQuickItem* frame = QuickTest::findInside(artwork, QStringLiteral("macArtwork.frame"));
+    // Two pixels in from each side: the frame is 266.7 wide at a fractional position.
+    const QRect bounds = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect().adjusted(2, 2, -2, -2);
+    const QColor around = artwork->property("cornerColor").value<QColor>();
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12;
+    };
+    // Along the diagonal the curve is 16 × (1 − 1/√2) ≈ 4.7 in from the corner.
+    const int inset = 0;
+    const int inside = 5;
+    for (const QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
+        const int dx = corner.x() == bounds.left() ? 1 : -1;
+        const int dy = corner.y() == bounds.top() ? 1 : -1;
+        EXPECT_TRUE(near(frameImage.pixelColor(corner + QPoint(dx * inset, dy * inset)), around)) << corner.x() << "," << corner.y();
+        EXPECT_FALSE(near(frameImage.pixelColor(corner + QPoint(dx * inside, dy * inside)), around)) << corner.x() << "," << corner.y();
+    }
+    for (const QPoint edge : {QPoint(bounds.center().x(), bounds.top()), QPoint(bounds.center().x(), bounds.bottom()),
+                              QPoint(bounds.left(), bounds.center().y() - 60), QPoint(bounds.right(), bounds.center().y() - 60)}) {
+        EXPECT_FALSE(near(frameImage.pixelColor(edge), around)) << edge.x() << "," << edge.y();
+    }
+
+    // A picture of another shape fills the frame and is cropped to it, never drawn beside it.
+    root->setProperty("artworkPath", QStringLiteral("/wide.jpg"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return artwork->property("phase").toString() == QStringLiteral("success"); }));
+    frameImage = harness.view().grabWindow();
+    for (const QPoint beside : {QPoint(bounds.left() - 8, bounds.center().y()), QPoint(bounds.right() + 8, bounds.center().y())}) {
+        EXPECT_TRUE(near(frameImage.pixelColor(beside), around)) << beside.x() << "," << beside.y();
+    }
+    EXPECT_FALSE(near(frameImage.pixelColor(bounds.center() + QPoint(0, 60)), around));
+    harness.grab(QStringLiteral("mac-artwork-cropped"));
+
+    // Without a picture the placeholder shows the film symbol, drawn once it is shown (the
+    // middle of the symbol is its crossbar, darker than the placeholder around it).
+    root->setProperty("artworkPath", QString());
+    QuickTest::pumpEvents();
+    EXPECT_TRUE(symbol->isVisible());
+    frameImage = harness.view().grabWindow();
+    const QPoint middle = symbol->mapToScene(QPointF(symbol->width() / 2, symbol->height() / 2)).toPoint();
+    EXPECT_LT(frameImage.pixelColor(middle).lightness() + 20, frameImage.pixelColor(bounds.topLeft() + QPoint(40, 40)).lightness());
+    harness.grab(QStringLiteral("mac-artwork-placeholder"));
 }
 
 /// Counts the wheel events a window's filters let through to it.

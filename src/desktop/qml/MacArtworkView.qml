@@ -33,7 +33,6 @@ Item {
         anchors.centerIn: parent
         width: artwork.frameWidth
         height: artwork.frameHeight
-        clip: true
 
         Rectangle {
             objectName: "macArtwork.placeholder"
@@ -41,6 +40,7 @@ Item {
             visible: picture.phase !== "success"
             color: Qt.rgba(0.5, 0.5, 0.5, 0.18)
             SymbolIcon {
+                objectName: "macArtwork.symbol"
                 anchors.centerIn: parent
                 name: "film"
                 size: Math.max(12, Math.min(34, frame.width / 3, frame.height / 3))

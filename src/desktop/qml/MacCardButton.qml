@@ -17,9 +17,22 @@ AbstractButton {
     padding: 0
     Accessible.name: button.title
     Accessible.role: Accessible.Button
-    ToolTip.visible: button.showsTooltip && button.hovered && button.title !== ""
-    ToolTip.text: button.title
-    ToolTip.delay: 700
+
+    // The tooltip is set up on the first hover, not with every card a grid builds while it
+    // scrolls (binding the attached properties would make its attached object per card).
+    property bool tooltipInUse: false
+    function updateTooltip(): void {
+        const shown = button.showsTooltip && button.hovered && button.title !== "";
+        if (!shown && !button.tooltipInUse)
+            return;
+        button.tooltipInUse = true;
+        button.ToolTip.delay = 700;
+        button.ToolTip.text = button.title;
+        button.ToolTip.visible = shown;
+    }
+    onHoveredChanged: button.updateTooltip()
+    onTitleChanged: button.updateTooltip()
+    onShowsTooltipChanged: button.updateTooltip()
 
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
@@ -49,17 +62,17 @@ AbstractButton {
                        UtilityScreenStyle.pageBackground.b, 0.55)
     }
 
-    background: Item {
-        Rectangle {
-            objectName: "macCard.focusRing"
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: button.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: button.palette.highlight
-            visible: button.visualFocus
-            z: 10
-        }
+    // The focus ring, 3 outside the card.
+    topInset: -3
+    bottomInset: -3
+    leftInset: -3
+    rightInset: -3
+    background: Rectangle {
+        objectName: "macCard.focusRing"
+        radius: button.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: button.palette.highlight
+        visible: button.visualFocus
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vantrel.Desktop
 
 // A title's poster tile in a 156-wide column: the poster (2 : 3), the title (two lines at
@@ -28,7 +27,9 @@ MacCardButton {
             height: 234
             path: card.path
         }
-        Label {
+        // Plain `Text` in the card's font and text colour (what a `Label` would take from the
+        // card), which a grid builds faster.
+        Text {
             objectName: "macPosterCard.title"
             width: 156
             height: 34
@@ -38,10 +39,12 @@ MacCardButton {
             maximumLineCount: 2
             elide: Text.ElideRight
             verticalAlignment: Text.AlignTop
+            font.family: card.font.family
             font.pixelSize: 13
             font.weight: Font.Medium
+            color: card.palette.windowText
         }
-        Label {
+        Text {
             objectName: "macPosterCard.subtitle"
             visible: card.subtitle !== ""
             width: 156
@@ -52,7 +55,9 @@ MacCardButton {
             maximumLineCount: 2
             elide: Text.ElideRight
             verticalAlignment: Text.AlignTop
+            font.family: card.font.family
             font.pixelSize: 11
+            color: card.palette.windowText
             opacity: 0.65
         }
     }

@@ -536,4 +536,20 @@ void SymbolIcon::paint(QPainter* painter)
     painter->restore();
 }
 
+QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data)
+{
+    if (!isVisible()) {
+        return node;
+    }
+    return QQuickPaintedItem::updatePaintNode(node, data);
+}
+
+void SymbolIcon::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue) {
+        update();
+    }
+}
+
 } // namespace Vantrel::Desktop
