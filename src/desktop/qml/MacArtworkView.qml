@@ -38,7 +38,8 @@ Item {
             objectName: "macArtwork.placeholder"
             anchors.fill: parent
             visible: picture.phase !== "success"
-            color: Qt.rgba(0.5, 0.5, 0.5, 0.18)
+            // Transparent behind a picture: no scene-graph node (hidden items still get one).
+            color: picture.phase !== "success" ? Qt.rgba(0.5, 0.5, 0.5, 0.18) : "transparent"
             SymbolIcon {
                 objectName: "macArtwork.symbol"
                 anchors.centerIn: parent

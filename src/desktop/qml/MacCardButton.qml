@@ -51,15 +51,18 @@ AbstractButton {
     }
 
     // Disabled: the card fades into the page (its rounded corners stay round), over whatever
-    // the card draws.
+    // the card draws. The veil and the ring are transparent while hidden, so that they make no
+    // scene-graph node: Qt Quick builds the nodes of hidden items too, for every card a grid
+    // builds while it scrolls.
     Rectangle {
         objectName: "macCard.disabledVeil"
         anchors.fill: parent
         radius: button.radius
         z: 100
         visible: !button.enabled
-        color: Qt.rgba(UtilityScreenStyle.pageBackground.r, UtilityScreenStyle.pageBackground.g,
-                       UtilityScreenStyle.pageBackground.b, 0.55)
+        color: button.enabled ? "transparent"
+                              : Qt.rgba(UtilityScreenStyle.pageBackground.r, UtilityScreenStyle.pageBackground.g,
+                                        UtilityScreenStyle.pageBackground.b, 0.55)
     }
 
     // The focus ring, 3 outside the card.
@@ -71,7 +74,7 @@ AbstractButton {
         objectName: "macCard.focusRing"
         radius: button.radius + 3
         color: "transparent"
-        border.width: 2
+        border.width: button.visualFocus ? 2 : 0
         border.color: button.palette.highlight
         visible: button.visualFocus
     }
