@@ -3,6 +3,11 @@
 // 240 points with its frame rendered (offscreen, software renderer). Artwork comes from local
 // stand-ins (the snapshot asset folder, remote artwork forbidden) so both grids show the same
 // pictures without a network.
+//
+// Each step renders exactly one frame, in `grabWindow`: the window's own update request (a
+// platform timer of a few milliseconds) is pushed out of the run, or a step slower than the
+// timer would render a second time while the next step's events are processed, and the
+// slower grid would pay for more frames than the other. The `renders` counter shows it.
 
 #include "ratio_reporter.h"
 
@@ -12,6 +17,7 @@
 #include <QtGui/QImage>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 #include <QtQuick/QQuickView>
 #include <QtQuickControls2/QQuickStyle>
 
@@ -49,6 +55,8 @@ void scrollToTheEnd(benchmark::State& state, const char* file)
     std::unique_ptr<QQuickView> view = showPage(file);
     QQuickItem* scroll = scroller(*view);
     std::int64_t frames = 0;
+    std::int64_t renders = 0;
+    QObject::connect(view.get(), &QQuickWindow::afterRendering, view.get(), [&renders] { ++renders; }, Qt::DirectConnection);
     for (auto _ : state) {
         double y = scroll->property("contentY").toDouble() + 240;
         if (y > scroll->property("contentHeight").toDouble() - scroll->height()) {
@@ -60,6 +68,7 @@ void scrollToTheEnd(benchmark::State& state, const char* file)
         ++frames;
     }
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["renders"] = static_cast<double>(renders);
 }
 
 void BM_PosterCardGrid(benchmark::State& state) { scrollToTheEnd(state, "PosterGrid.qml"); }
@@ -72,6 +81,7 @@ BENCHMARK(BM_PlainImageGrid)->Unit(benchmark::kMillisecond)->MinTime(3);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "3600000"); // an hour: no frame but the step's own
     qputenv("ARCHITECTURE_SNAPSHOT_TESTING", "true"); // no remote artwork; the grid stays lazy
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication application(argc, argv);
