@@ -4,7 +4,9 @@
 // screen's posters load, to the end of the whole genre, then idle for 5 s; against the window
 // shell's bench page of 1,000 posters (`desktop_window_memory`'s) scrolled and idle the same
 // way, in the same run. The figure is each child process's resident set at the end; goal: the
-// collection page at most 1.2x the bench page.
+// collection page at most 1.2x the bench page. The application gives its freed heap back once
+// the artwork memory cache has stopped evicting for 3 s (its shell's `IdleHeapRelease`, inside
+// the 5 s); the bench page is a bare program without the shell, so it keeps what glibc keeps.
 //
 // Run on demand: `desktop_collection_memory` prints both figures and their ratio. The children
 // are this program again ("--serve", "--collection <base URL>", "--posters <base URL>").

@@ -102,7 +102,8 @@ std::shared_ptr<ArtworkImagePipeline> ArtworkImagePipeline::make(Settings settin
 
 ArtworkImagePipeline::ArtworkImagePipeline(Passkey, Settings settings)
     : environment_(environmentOf(settings)),
-      limiter_(std::make_shared<ArtworkImageLoadLimiter>(environment_->configuration.maximumConcurrentLoads))
+      limiter_(std::make_shared<ArtworkImageLoadLimiter>(environment_->configuration.maximumConcurrentLoads)),
+      memoryEvicted_(std::move(settings.memoryEvicted))
 {
     if (environment_->cacheDirectory && environment_->configuration.diskByteLimit >= 1) {
         std::error_code ignored;
@@ -289,6 +290,7 @@ void ArtworkImagePipeline::insertMemoryValue(const Value& value, const ArtworkIm
     ++accessOrdinal_;
     memoryEntries_[request] = MemoryEntry{value, accessOrdinal_};
     memoryByteCost_ += value->byteCost();
+    bool evicted = false;
     while (memoryByteCost_ > environment_->configuration.memoryByteLimit) {
         auto oldest = memoryEntries_.end();
         for (auto entry = memoryEntries_.begin(); entry != memoryEntries_.end(); ++entry) {
@@ -302,6 +304,10 @@ void ArtworkImagePipeline::insertMemoryValue(const Value& value, const ArtworkIm
         memoryByteCost_ = std::max<std::int64_t>(0, memoryByteCost_ - oldest->second.value->byteCost());
         memoryEntries_.erase(oldest);
         ++statistics_.memoryEvictionCount;
+        evicted = true;
+    }
+    if (evicted && memoryEvicted_) {
+        memoryEvicted_();
     }
 }
 

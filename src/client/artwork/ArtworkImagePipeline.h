@@ -55,6 +55,9 @@ public:
         /// when empty.
         Now now;
         std::vector<std::filesystem::path> localFileRoots;
+        /// Called on the pipeline's executor after an insertion evicted memory values (once per
+        /// insertion, however many went); empty: nobody is told.
+        std::function<void()> memoryEvicted;
     };
 
     /// Creates the cache folder when there is one and the disk limit is at least 1 (a failure is
@@ -115,6 +118,7 @@ private:
 
     const std::shared_ptr<const ArtworkImageLoadEnvironment> environment_;
     const std::shared_ptr<ArtworkImageLoadLimiter> limiter_;
+    const std::function<void()> memoryEvicted_;
     Architecture::SerialExecutor executor_;
 
     // Everything below: on `executor_` only.

@@ -5,6 +5,7 @@
 #include "desktop/app/LibraryWindowState.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/WindowCommands.h"
+#include "desktop/runtime/IdleHeapRelease.h"
 #include "desktop/window/SleepSignals.h"
 #include "shell/window/MacWindowModel.h"
 
@@ -52,7 +53,8 @@ MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<Mac
           [application = application_] {
               return WindowCommands::ApplicationState{application->isAuthenticated(), application->isBusy()};
           },
-          this))
+          this)),
+      heapRelease_(std::make_unique<IdleHeapRelease>(IdleHeapRelease::defaultQuiet))
 {
     application_->refreshShown();
     observing_ = application_->observe([this] {

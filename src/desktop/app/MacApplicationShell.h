@@ -22,13 +22,16 @@ class UserDefaults;
 
 namespace Vantrel::Desktop {
 
+class IdleHeapRelease;
 class LibraryWindowState;
 class MacApplicationDelegate;
 class SleepSignals;
 
 /// The application's windows over the one application model: the single library window
 /// (title "Vantrel", identifier "library", 1200×800, content at least 720×480) with the menu
-/// commands, and the settings window. What the windows show of the model is read here.
+/// commands, and the settings window. What the windows show of the model is read here. While it
+/// lives, the freed heap goes back to the system once the artwork memory cache has stopped
+/// evicting for a few seconds (`IdleHeapRelease`).
 class MacApplicationShell : public QObject, public FieldSource<MacApplicationAccess> {
     Q_OBJECT
     QML_ELEMENT
@@ -113,6 +116,8 @@ private:
     /// A link that came while the stored session was still being restored.
     QString pendingURL_;
     Architecture::Subscription observing_;
+    /// Gives the heap back once artwork eviction has been quiet for a while.
+    std::unique_ptr<IdleHeapRelease> heapRelease_;
 };
 
 } // namespace Vantrel::Desktop

@@ -9,7 +9,31 @@
 #include "desktop/imaging/QtArtworkImageCodec.h"
 #include "platform/XDGDirectories.h"
 
+#include <mutex>
+
 namespace Vantrel::Desktop {
+
+namespace {
+
+struct EvictionHandlerSlot {
+    std::mutex lock;
+    std::function<void()> handler;
+};
+
+EvictionHandlerSlot& evictionHandlerSlot()
+{
+    static auto* slot = new EvictionHandlerSlot;
+    return *slot;
+}
+
+} // namespace
+
+void setSharedArtworkEvictionHandler(std::function<void()> handler)
+{
+    EvictionHandlerSlot& slot = evictionHandlerSlot();
+    const std::lock_guard lock(slot.lock);
+    slot.handler = std::move(handler);
+}
 
 std::shared_ptr<ArtworkImagePipeline> sharedArtworkImagePipeline()
 {
@@ -21,6 +45,17 @@ std::shared_ptr<ArtworkImagePipeline> sharedArtworkImagePipeline()
         }
         settings.codec = std::make_shared<QtArtworkImageCodec>();
         settings.localFileRoots = artworkLocalFileRoots();
+        settings.memoryEvicted = [] {
+            EvictionHandlerSlot& slot = evictionHandlerSlot();
+            std::function<void()> handler;
+            {
+                const std::lock_guard lock(slot.lock);
+                handler = slot.handler;
+            }
+            if (handler) {
+                handler();
+            }
+        };
         return ArtworkImagePipeline::make(std::move(settings));
     }());
     return *pipeline;

@@ -5,6 +5,7 @@
 #include <QtCore/QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace Vantrel {
@@ -17,6 +18,10 @@ namespace Vantrel::Desktop {
 /// The application's artwork pipeline, made on first use over the artwork URL session, the
 /// "Vantrel2"/"ArtworkPipeline-v1" cache folder and the QImage codec; never destroyed.
 std::shared_ptr<ArtworkImagePipeline> sharedArtworkImagePipeline();
+/// Whom the shared pipeline tells, on its executor, after an insertion into its memory cache
+/// evicted (empty: nobody); settable from any thread, before or after the pipeline is made (this
+/// does not make it). A call under way when the handler is replaced may still finish.
+void setSharedArtworkEvictionHandler(std::function<void()> handler);
 
 /// What the artwork views ask of C++: the provider address of an artwork, its local stand-in in
 /// snapshot runs, and the shared record of failed logo URLs (`FailedImageReloadCenter`, main

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 namespace Vantrel {
@@ -65,6 +66,7 @@ struct Fixture {
         settings.codec = codec;
         settings.now = [clock = clock] { return (*clock)(); };
         settings.localFileRoots = {scratch.path() / "local"};
+        settings.memoryEvicted = memoryEvicted;
         return ArtworkImagePipeline::make(std::move(settings));
     }
     fs::path cacheFolder() const { return scratch.path() / "Vantrel2" / "ArtworkPipeline-v1"; }
@@ -97,6 +99,7 @@ struct Fixture {
     std::shared_ptr<ScriptedSession> session = std::make_shared<ScriptedSession>();
     std::shared_ptr<FakeCodec> codec = std::make_shared<FakeCodec>();
     std::shared_ptr<HandClock> clock = std::make_shared<HandClock>();
+    std::function<void()> memoryEvicted;
     std::shared_ptr<ArtworkImagePipeline> pipeline;
 };
 
@@ -269,7 +272,11 @@ TEST(ArtworkImagePipelineTest, MemoryCacheEvictsLeastRecentlyUsedByByteCost)
     ArtworkImagePipelineConfiguration configuration;
     constexpr std::int64_t cost = 100 * 100 * 4;
     configuration.memoryByteLimit = 2 * cost;
+    // The handler hears of each insertion that evicted, once however many values went.
+    std::atomic<int> evictingInsertions{0};
     Fixture f(configuration, false);
+    f.memoryEvicted = [&evictingInsertions] { ++evictingInsertions; };
+    f.pipeline = f.make(configuration, false);
     const auto url = [](int n) { return "https://images.example.test/" + std::to_string(n); };
     for (int n = 1; n <= 3; ++n) {
         f.session->reply(url(n), {200, pictureBytes(100, 100)});
@@ -277,19 +284,23 @@ TEST(ArtworkImagePipelineTest, MemoryCacheEvictsLeastRecentlyUsedByByteCost)
     f.load(request(url(1), 100, 100));
     f.load(request(url(2), 100, 100));
     f.load(request(url(1), 100, 100)); // a hit renews 1
+    EXPECT_EQ(evictingInsertions, 0);
     f.load(request(url(3), 100, 100)); // evicts 2
     EXPECT_EQ(blockingWait(f.pipeline->memoryByteCost()), 2 * cost);
     EXPECT_EQ(f.statistics().memoryEvictionCount, 1);
+    EXPECT_EQ(evictingInsertions, 1);
     f.load(request(url(1), 100, 100));
     EXPECT_EQ(f.session->requestCount(url(1)), 1);
     f.load(request(url(2), 100, 100));
     EXPECT_EQ(f.session->requestCount(url(2)), 2);
+    EXPECT_EQ(evictingInsertions, 2);
 
     // A value above the limit is returned, but empties the cache, itself included.
     const std::string huge = "https://images.example.test/huge";
     f.session->reply(huge, {200, pictureBytes(1000, 1000)});
     EXPECT_EQ(pictureOf(f.load(request(huge, 1000, 1000))).width, 1000);
     EXPECT_EQ(blockingWait(f.pipeline->memoryByteCost()), 0);
+    EXPECT_EQ(evictingInsertions, 3);
 }
 
 TEST(ArtworkImagePipelineTest, DiskHitRenewsTheFileAndForcedReloadDropsEveryCopy)
