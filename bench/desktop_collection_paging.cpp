@@ -89,13 +89,18 @@ void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow&
         } while (scroll.property("contentY").toDouble() > 0);
     }
     std::int64_t frames = 0;
+    std::int64_t renders = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &window, &QQuickWindow::afterRendering, &window, [&renders] { ++renders; }, Qt::DirectConnection);
     for (auto _ : state) {
         scroll.setProperty("contentY", nextStep(scroll));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.grabWindow());
         ++frames;
     }
+    QObject::disconnect(counting);
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["renders"] = static_cast<double>(renders);
 }
 
 void scrollCollection(benchmark::State& state, CollectionGenre& genre, bool warm)
@@ -141,6 +146,10 @@ int main(int argc, char** argv)
         return *child;
     }
     QuickTest::prepareEnvironment();
+    // Each scroll step renders one frame, in its grab: the window's own update request (a timer
+    // of a few milliseconds) would otherwise fire inside a step that outlasts it and render a
+    // second frame, so the slower side would pay for more frames. The `renders` counter shows it.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "3600000");
     // Only the posters on screen are built, as users see the grid, and remote artwork loads.
     ::unsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
     const BenchSupport::PosterChildren posters;
