@@ -1,12 +1,12 @@
 // The Qt main executor over a plain QCoreApplication (no Qt Quick, so the ThreadSanitizer build
 // runs it too): each test installs an executor of its own as the main executor.
 
+#include "CoreApplicationTest.h"
 #include "architecture/presentation/MainThread.h"
 #include "architecture/runtime/Executor.h"
 #include "desktop/runtime/QtMainExecutor.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -22,33 +22,7 @@ namespace {
 using namespace Architecture;
 using Vantrel::Desktop::QtMainExecutor;
 
-class QtMainExecutorTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "desktop_runtime_tests";
-            static char* argv[] = {name, nullptr};
-            // Lives as long as the process, as the application object does.
-            static QCoreApplication* application = new QCoreApplication(argc, argv);
-            (void)application;
-        }
-    }
-
-    /// Runs the event loop until `condition` holds, at most for `timeout`.
-    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-};
+class QtMainExecutorTest : public CoreApplicationTest {};
 
 TEST_F(QtMainExecutorTest, RunsJobsFromPoolThreadsOnTheGuiThreadInTheOrderEachThreadPostedThem)
 {

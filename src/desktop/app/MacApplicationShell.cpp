@@ -6,6 +6,7 @@
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/WindowCommands.h"
 #include "desktop/runtime/IdleHeapRelease.h"
+#include "desktop/views/ArtworkImages.h"
 #include "desktop/window/SleepSignals.h"
 #include "shell/window/MacWindowModel.h"
 
@@ -56,6 +57,7 @@ MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<Mac
           this)),
       heapRelease_(std::make_unique<IdleHeapRelease>(IdleHeapRelease::defaultQuiet))
 {
+    setSharedArtworkEvictionHandler(heapRelease_->evictionHandler());
     application_->refreshShown();
     observing_ = application_->observe([this] {
         application_->refreshShown();
@@ -71,6 +73,7 @@ MacApplicationShell::MacApplicationShell(QQmlEngine& engine, std::shared_ptr<Mac
 
 MacApplicationShell::~MacApplicationShell()
 {
+    setSharedArtworkEvictionHandler(nullptr);
     application_->setOnOpenLibraryWindow(nullptr);
     delete libraryWindow_.data();
     delete settingsWindow_.data();

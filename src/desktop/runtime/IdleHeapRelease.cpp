@@ -1,10 +1,10 @@
 #include "IdleHeapRelease.h"
 
 #include "architecture/runtime/Executor.h"
-#include "desktop/views/ArtworkImages.h"
 #include "platform/system/HeapRelease.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vantrel::Desktop {
 
@@ -32,25 +32,42 @@ bool IdleHeapReleaseSchedule::takeDue(Clock::time_point now)
     return true;
 }
 
+/// Shared by the eviction handler (any thread) and its object (GUI thread).
+struct IdleHeapRelease::Link {
+    /// Read and cleared on the GUI thread only.
+    IdleHeapRelease* owner;
+    /// A note is queued for the GUI thread and not yet taken. It is cleared before the note reads
+    /// the clock, so every call that found it set came before that reading, and every later one
+    /// queues a note of its own: the release still waits `quiet` after the last call.
+    std::atomic<bool> noteQueued{false};
+};
+
 IdleHeapRelease::IdleHeapRelease(std::chrono::milliseconds quiet, QObject* parent)
-    : QObject(parent), schedule_(quiet), self_(std::make_shared<IdleHeapRelease*>(this))
+    : QObject(parent), schedule_(quiet), link_(std::make_shared<Link>(this))
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &IdleHeapRelease::check);
-    // The handler runs on the pipeline's executor; the note is taken on the GUI thread, where
-    // this object is destroyed, so the weak pointer is only read there.
-    setSharedArtworkEvictionHandler([weak = std::weak_ptr<IdleHeapRelease*>(self_)] {
-        Architecture::mainExecutor().enqueue([weak] {
-            if (const std::shared_ptr<IdleHeapRelease*> self = weak.lock()) {
-                (*self)->noteFreed();
-            }
-        });
-    });
 }
 
 IdleHeapRelease::~IdleHeapRelease()
 {
-    setSharedArtworkEvictionHandler(nullptr);
+    link_->owner = nullptr;
+}
+
+std::function<void()> IdleHeapRelease::evictionHandler() const
+{
+    return [link = link_] {
+        if (link->noteQueued.exchange(true)) {
+            return;
+        }
+        Architecture::mainExecutor().enqueue([link] {
+            link->noteQueued.store(false);
+            if (IdleHeapRelease* const owner = link->owner) {
+                ++owner->queuedNoteCount_;
+                owner->noteFreed();
+            }
+        });
+    };
 }
 
 void IdleHeapRelease::noteFreed()

@@ -33,10 +33,10 @@ private:
     std::optional<Clock::time_point> lastFreed_;
 };
 
-/// Releases the heap (`releaseFreedHeap`, on a pool thread) once the shared artwork pipeline's
-/// memory cache has evicted and then been quiet for `quiet`. Lives on the GUI thread; while it
-/// lives it is that pipeline's eviction handler (the application has one; the newest made is
-/// the handler, and destroying one clears it).
+/// Releases the heap (`releaseFreedHeap`, on a pool thread) once memory was freed in bulk and
+/// then nothing more for `quiet`. Lives on the GUI thread; it hears of freeing through
+/// `noteFreed` there or through `evictionHandler` from any thread (the application installs
+/// that as the shared artwork pipeline's eviction handler).
 class IdleHeapRelease final : public QObject {
 public:
     explicit IdleHeapRelease(std::chrono::milliseconds quiet, QObject* parent = nullptr);
@@ -44,19 +44,28 @@ public:
 
     /// Memory was freed now (GUI thread).
     void noteFreed();
+    /// What notes freeing from any thread: it queues a note for the GUI thread unless one is
+    /// queued already, so a burst of calls (an eviction per poster while scrolling) is one
+    /// note. Harmless once this is destroyed.
+    std::function<void()> evictionHandler() const;
     /// How many times a release was started.
     int releaseCount() const { return releaseCount_; }
+    /// How many notes queued by the eviction handler the GUI thread took.
+    int queuedNoteCount() const { return queuedNoteCount_; }
 
     static constexpr std::chrono::milliseconds defaultQuiet{3000};
 
 private:
+    struct Link;
+
     void check();
 
     IdleHeapReleaseSchedule schedule_;
     QTimer timer_;
-    /// What the pipeline's handler reaches, from the GUI thread only, while this lives.
-    std::shared_ptr<IdleHeapRelease*> self_;
+    /// What the eviction handler holds.
+    std::shared_ptr<Link> link_;
     int releaseCount_ = 0;
+    int queuedNoteCount_ = 0;
 };
 
 } // namespace Vantrel::Desktop
