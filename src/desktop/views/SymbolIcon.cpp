@@ -119,6 +119,13 @@ void speakerWithWaves(const Canvas& c)
     c.stroke(arc(8, 4.5, 13, 15, -60, 120), 1.8);
 }
 
+/// A filled triangle pointing right at a bar.
+void triangleAtBar(const Canvas& c)
+{
+    c.fill(polyline({{4, 5}, {16, 12}, {4, 19}}, true));
+    c.fill(rounded(17, 5, 3, 14, 1));
+}
+
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -354,11 +361,7 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{13, 7}, {13, 14}}), 1.6);
              c.stroke(polyline({{17, 7}, {13.3, 10.8}, {17, 14}}), 1.6);
          }},
-        {QStringLiteral("forward.end"),
-         [](const Canvas& c) {
-             c.fill(polyline({{4, 5}, {16, 12}, {4, 19}}, true));
-             c.fill(rounded(17, 5, 3, 14, 1));
-         }},
+        {QStringLiteral("forward.end"), triangleAtBar},
         // The picture's own controls.
         {QStringLiteral("pause.fill"),
          [](const Canvas& c) {
@@ -370,11 +373,8 @@ const std::map<QString, Drawing>& drawings()
              c.fill(polyline({{20, 5}, {8, 12}, {20, 19}}, true));
              c.fill(rounded(4, 5, 3, 14, 1));
          }},
-        {QStringLiteral("forward.frame.fill"),
-         [](const Canvas& c) {
-             c.fill(polyline({{4, 5}, {16, 12}, {4, 19}}, true));
-             c.fill(rounded(17, 5, 3, 14, 1));
-         }},
+        // One frame on: the same triangle at a bar.
+        {QStringLiteral("forward.frame.fill"), triangleAtBar},
         {QStringLiteral("speaker.slash.fill"),
          [](const Canvas& c) {
              c.fill(polyline({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}, true));
