@@ -123,22 +123,6 @@ inline Architecture::Task<void> recordPlayedDownload(std::shared_ptr<DownloadsCa
     *done = true;
 }
 
-/// The application's coordinator as the application model drives it.
-class EndToEndPlayback final : public MacPlaybackCoordinating {
-public:
-    explicit EndToEndPlayback(std::shared_ptr<MacPlaybackCoordinator> coordinator) : coordinator_(std::move(coordinator)) {}
-    void play(MacPlaybackRequest request, std::vector<MacPlaybackRequest> upNext) override
-    {
-        coordinator_->play(std::move(request), std::move(upNext));
-    }
-    void setOnCompletion(CompletionHandler handler) override { coordinator_->setOnCompletion(std::move(handler)); }
-    void stop() override { coordinator_->stop(); }
-    void shutdown() override { coordinator_->shutdown(); }
-
-private:
-    std::shared_ptr<MacPlaybackCoordinator> coordinator_;
-};
-
 /// The server is always reachable, without a request.
 class ReachableServerCheck final : public MacConnectionChecking {
 public:
@@ -259,7 +243,7 @@ struct PlayedApplication {
                 return std::make_shared<MacAVPlayerDriver>(std::move(options));
             };
             coordinator = MacPlaybackCoordinator::make(std::move(configuration));
-            return std::make_shared<EndToEndPlayback>(coordinator);
+            return drivenPlaybackCoordinator(coordinator);
         };
         model = MacApplicationModel::make(makeServices(APIConfiguration::production()), makeServices,
                                           [](const APIConfiguration&) {}, collaborators);

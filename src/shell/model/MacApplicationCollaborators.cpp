@@ -75,10 +75,15 @@ std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(
     if (window) {
         MacPlaybackPresentation::attach(*window, coordinator);
     }
-    return std::make_shared<ApplicationPlaybackCoordinator>(std::move(coordinator));
+    return drivenPlaybackCoordinator(std::move(coordinator));
 }
 
 } // namespace
+
+std::shared_ptr<MacPlaybackCoordinating> drivenPlaybackCoordinator(std::shared_ptr<MacPlaybackCoordinator> coordinator)
+{
+    return std::make_shared<ApplicationPlaybackCoordinator>(std::move(coordinator));
+}
 
 MacApplicationCollaborators MacApplicationCollaborators::standard() { return standard(nullptr); }
 

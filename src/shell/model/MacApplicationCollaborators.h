@@ -11,6 +11,7 @@
 namespace Vantrel {
 
 struct AppEnvironment;
+class MacPlaybackCoordinator;
 class MacPlaybackPresentation;
 
 /// How the application model gets the collaborators that live in other parts of the
@@ -35,5 +36,9 @@ struct MacApplicationCollaborators {
     /// a window of its own).
     static MacApplicationCollaborators standard(std::shared_ptr<MacPlaybackPresentation> presentation);
 };
+
+/// `coordinator` as the application model drives it: it plays, stops and reports completions,
+/// and is active while it has a request. The standard collaborators' coordinators are made so.
+std::shared_ptr<MacPlaybackCoordinating> drivenPlaybackCoordinator(std::shared_ptr<MacPlaybackCoordinator> coordinator);
 
 } // namespace Vantrel
