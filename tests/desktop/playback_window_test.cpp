@@ -476,15 +476,21 @@ TEST(PlaybackWindowView, TheStatisticsPanelOpensWithTheCoordinatorAndCopiesTheSh
     EXPECT_TRUE(QuickTest::waitFor([&] { return !panel->property("visible").toBool(); }));
 }
 
-TEST(PlaybackWindowView, ThePicturesOwnControlsDriveThePlayerAndTheCoordinator)
+/// `source` plays the fully equipped episode, an hour long, at 1:05.
+void playAnHourAt65(FakePlaybackSource& source)
 {
-    using Vantrel::Desktop::Testing::FakePlayer;
-    FakePlaybackSource source;
     source.playFullyEquipped();
     MacPlaybackStatistics statistics;
     statistics.elapsed = 65;
     statistics.duration = 3600;
     source.statisticsValue.set(statistics);
+}
+
+TEST(PlaybackWindowView, ThePicturesOwnControlsDriveThePlayerAndTheCoordinator)
+{
+    using Vantrel::Desktop::Testing::FakePlayer;
+    FakePlaybackSource source;
+    playAnHourAt65(source);
     ViewFixture view(source);
     ASSERT_NE(view.root, nullptr);
     // Each player gets the window's sound.
@@ -549,6 +555,58 @@ TEST(PlaybackWindowView, ThePicturesOwnControlsDriveThePlayerAndTheCoordinator)
     source.requestValue.set(MacPlaybackRequest::liveTV(3, "Channel 3", std::nullopt));
     EXPECT_FALSE(view.shown("mac.playback.frameForward"));
     EXPECT_FALSE(view.item("mac.playback.position")->isEnabled());
+}
+
+// The mouse on the position: a click seeks to the place clicked, and a press dragged along
+// seeks once, on release, to the place released.
+TEST(PlaybackWindowView, PressingAndReleasingThePositionSeeksToThePlaceReleased)
+{
+    FakePlaybackSource source;
+    playAnHourAt65(source);
+    ViewFixture view(source);
+    ASSERT_NE(view.root, nullptr);
+    source.playerValue.set(std::make_shared<Vantrel::Desktop::Testing::FakePlayer>());
+    view.item("mac.playback.nativePlayer")->setProperty("controlsHideDelay", 60000);
+    QTest::mouseMove(&view.harness.view(), QPoint(500, 220));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.playerControls"); }));
+    QQuickItem* position = view.item("mac.playback.position");
+    ASSERT_TRUE(position->isEnabled());
+    // The handle's centre runs along the groove from 0 to the duration.
+    const auto* handle = position->property("handle").value<QQuickItem*>();
+    ASSERT_NE(handle, nullptr);
+    const double start = position->property("leftPadding").toDouble() + handle->width() / 2;
+    const double extent = position->property("availableWidth").toDouble() - handle->width();
+    const auto pointAt = [&](double fraction) {
+        return position->mapToScene(QPointF(start + fraction * extent, position->height() / 2)).toPoint();
+    };
+    const auto secondsAt = [&](QPoint point) { return 3600 * (position->mapFromScene(point).x() - start) / extent; };
+    // Seeks go to the place to the nearest step (10 s).
+    constexpr double halfStep = 5;
+    const auto seeks = [&] {
+        std::vector<double> seconds;
+        for (const std::string& call : source.calls) {
+            EXPECT_TRUE(call.starts_with("seekTo:")) << call;
+            seconds.push_back(std::stod(call.substr(7)));
+        }
+        return seconds;
+    };
+
+    source.calls.clear();
+    view.harness.click(position);
+    const QPoint centre = position->mapToScene(QPointF(position->width() / 2, position->height() / 2)).toPoint();
+    ASSERT_EQ(seeks().size(), 1U);
+    EXPECT_NEAR(seeks()[0], secondsAt(centre), halfStep);
+
+    source.calls.clear();
+    QTest::mousePress(&view.harness.view(), Qt::LeftButton, Qt::NoModifier, pointAt(0.25));
+    QTest::mouseMove(&view.harness.view(), pointAt(0.5));
+    QTest::mouseMove(&view.harness.view(), pointAt(0.8));
+    QuickTest::pumpEvents();
+    EXPECT_TRUE(source.calls.empty());
+    QTest::mouseRelease(&view.harness.view(), Qt::LeftButton, Qt::NoModifier, pointAt(0.8));
+    QuickTest::pumpEvents();
+    ASSERT_EQ(seeks().size(), 1U);
+    EXPECT_NEAR(seeks()[0], secondsAt(pointAt(0.8)), halfStep);
 }
 
 TEST(PlaybackWindowView, GermanLayouts)
