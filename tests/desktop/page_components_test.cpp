@@ -86,10 +86,18 @@ struct PageComponents : ::testing::Test {
     QQuickItem* flickable() const { return qvariant_cast<QQuickItem*>(page()->property("flickable")); }
     int builtTiles() const
     {
+        // The grid's view holds rows of tiles; the rows it keeps for reuse wait outside its
+        // visible part, undrawn.
         QQuickItem* view = harness.findItem(QStringLiteral("macAdaptiveGrid.view"));
+        const double top = view->property("contentY").toDouble();
         int built = 0;
-        for (QQuickItem* item : qvariant_cast<QQuickItem*>(view->property("contentItem"))->childItems()) {
-            built += item->objectName().startsWith(QStringLiteral("tile.")) && item->isVisible() ? 1 : 0;
+        for (QQuickItem* row : qvariant_cast<QQuickItem*>(view->property("contentItem"))->childItems()) {
+            if (row->y() + row->height() <= top || row->y() >= top + view->height()) {
+                continue;
+            }
+            for (QQuickItem* item : row->childItems()) {
+                built += item->objectName().startsWith(QStringLiteral("tile.")) && item->isVisible() ? 1 : 0;
+            }
         }
         return built;
     }
@@ -299,6 +307,20 @@ TEST_F(PageComponents, ArrowKeysReachTilesNotBuiltYet)
     harness.pressKey(Qt::Key_Tab);
     EXPECT_EQ(harness.view().activeFocusItem()->objectName(), QStringLiteral("tile.%1").arg(2 + 40 * columns));
     harness.grab(QStringLiteral("mac-grid-keyboard"));
+}
+
+TEST_F(PageComponents, ATileScrolledAwayGivesUpTheFocusBeforeItShowsAnotherItem)
+{
+    ASSERT_NE(load(200), nullptr);
+    harness.findItem(QStringLiteral("tile.0"))->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* scroller = flickable();
+    for (int step = 1; step <= 10; ++step) {
+        scroller->setProperty("contentY", step * 150.0);
+        QuickTest::pumpEvents();
+    }
+    ASSERT_GT(builtTiles(), 0);
+    QQuickItem* focused = harness.view().activeFocusItem();
+    EXPECT_FALSE(focused && focused->objectName().startsWith(QStringLiteral("tile."))) << focused->objectName().toStdString();
 }
 
 TEST_F(PageComponents, StatusViewShowsTheFirstStateThatApplies)

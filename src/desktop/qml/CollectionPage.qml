@@ -47,7 +47,8 @@ MacPage {
             enabled: poster.titleId !== ""
             onClicked: page.screen?.open(poster.titleId)
             Component.onCompleted: page.screen?.titleAppeared(poster.index)
-            GridView.onReused: page.screen?.titleAppeared(poster.index)
+            // The grid reuses cards as the page scrolls: a reused card shows another title.
+            onIndexChanged: page.screen?.titleAppeared(poster.index)
         }
     }
 

@@ -4,10 +4,16 @@ import QtQuick.Layouts
 import Vantrel.Desktop
 
 // A grid of equal items (posters, tiles) over a list model, row by row, as wide as its column
-// allows. Only the rows on screen have items: the grid is as tall as all its rows, and a
-// `GridView` the height of the page's visible part follows the page's scrolling inside it, so
+// allows. Only the rows on screen have items: the grid is as tall as all its rows, and a view
+// of rows the height of the page's visible part follows the page's scrolling inside it, so
 // long paged lists build what is seen and ask for the next page (`fetchMore`) as the end comes
 // into view. In snapshot runs every item is built at once.
+//
+// The view is a `ListView` of `GridRow`s, not a `GridView`: Qt 6.4's list view reuses the rows
+// that scroll out for the rows that scroll in (its grid view makes every item anew), so a
+// scrolling page gives the cards it has new values instead of building new ones. Items get
+// `index` (their place in the model), `modelData` and the model's roles by name as properties;
+// a reused item sees its `index` change.
 //
 // Columns: with neither `balancedItemCount` nor `fixedItemWidth`, as many columns of at least
 // `minimum` as fit the grid's width, each at most `maximum` wide; otherwise the column count
@@ -19,8 +25,8 @@ import Vantrel.Desktop
 Item {
     id: grid
 
-    property alias model: view.model
-    property alias delegate: view.delegate
+    property var model: null
+    property Component delegate: null
     property real minimum: 156
     property real maximum: 156
     property real horizontalSpacing: 16
@@ -40,8 +46,8 @@ Item {
     readonly property real itemWidth: grid.fixedItemWidth > 0 && !grid.adaptive
                                       ? Math.max(1, Math.min(Math.max(grid.viewport.width, 1), grid.fixedItemWidth))
                                       : MacComponents.itemWidth(grid.width, grid.columns, grid.horizontalSpacing, grid.maximum)
-    readonly property int count: view.count
-    readonly property int rows: Math.ceil(view.count / grid.columns)
+    readonly property int count: rowModel.itemCount
+    readonly property int rows: Math.ceil(grid.count / grid.columns)
     readonly property bool snapshotMode: MacComponents.snapshotTesting()
     readonly property alias view: view
 
@@ -73,11 +79,25 @@ Item {
         // The end in sight asks for the next page (also when the last item was built before
         // the model could take another request).
         if (grid.windowHeight > 0 && visibleBottom >= grid.height - grid.itemHeight)
-            MacComponents.fetchMoreIfPossible(view.model as QtObject);
+            MacComponents.fetchMoreIfPossible(rowModel);
+    }
+    /// The item at `index` if it is built, else null.
+    function itemAtIndex(index: int): Item {
+        const row = view.itemAtIndex(Math.floor(index / grid.columns)) as GridRow;
+        return row ? row.cellAt(index % grid.columns) : null;
+    }
+    /// The index of the item that holds `item`, or -1.
+    function indexOfItem(item: Item): int {
+        const point = item.mapToItem(view.contentItem, item.width / 2, item.height / 2);
+        const row = view.indexAt(point.x, point.y);
+        if (row < 0)
+            return -1;
+        const index = row * grid.columns + Math.max(0, Math.floor(point.x / view.cellWidth));
+        return index < grid.count ? index : -1;
     }
     /// Moves the keyboard focus to item `index`, scrolling the page to it first.
     function focusItem(index: int): void {
-        if (index < 0 || index >= view.count)
+        if (index < 0 || index >= grid.count)
             return;
         const row = Math.floor(index / grid.columns);
         const top = row * view.cellHeight;
@@ -91,21 +111,20 @@ Item {
         }
         grid.updateWindow();
         view.forceLayout();
-        const item = view.itemAtIndex(index);
+        const item = grid.itemAtIndex(index);
         if (item)
             item.forceActiveFocus(Qt.TabFocusReason);
     }
     /// Moves the keyboard focus from the item holding `from` to the one `step` further; false
     /// past either end (Tab then leaves the grid).
     function moveFocus(from: Item, step: int): bool {
-        const point = from.mapToItem(view.contentItem, from.width / 2, from.height / 2);
-        const index = view.indexAt(point.x, point.y);
+        const index = grid.indexOfItem(from);
         if (index < 0)
             return false;
         // Disabled items are passed by.
-        for (let next = index + step; next >= 0 && next < view.count; next += step) {
+        for (let next = index + step; next >= 0 && next < grid.count; next += step) {
             grid.focusItem(next);
-            const item = view.itemAtIndex(next);
+            const item = grid.itemAtIndex(next);
             if (item && item.activeFocus)
                 return true;
         }
@@ -115,8 +134,7 @@ Item {
         const focused = grid.Window.activeFocusItem;
         if (!focused)
             return -1;
-        const point = focused.mapToItem(view.contentItem, focused.width / 2, focused.height / 2);
-        return view.indexAt(point.x, point.y);
+        return grid.indexOfItem(focused);
     }
 
     Layout.fillWidth: true
@@ -149,24 +167,55 @@ Item {
         if (index < 0)
             return;
         const next = index + steps[event.key];
-        if (next >= 0 && next < view.count) {
+        if (next >= 0 && next < grid.count) {
             grid.focusItem(next);
             event.accepted = true;
         }
     }
 
-    GridView {
-        id: view
-        objectName: "macAdaptiveGrid.view"
+    GridRowsModel {
+        id: rowModel
+        source: grid.model
+        columns: grid.columns
+    }
+
+    // The view moves inside a holder, not by itself: a change of the view's own geometry makes
+    // it lay out anew, which throws away the rows it keeps for reuse.
+    Item {
+        id: holder
         y: grid.snapshotMode ? 0 : grid.windowTop
         width: grid.columns * view.cellWidth
         height: grid.snapshotMode ? grid.height : grid.windowHeight
-        interactive: false
-        keyNavigationEnabled: false
-        cellWidth: grid.itemWidth + grid.horizontalSpacing
-        cellHeight: grid.itemHeight + grid.verticalSpacing
-        cacheBuffer: 0
-        reuseItems: true
-        onOriginYChanged: view.contentY = view.originY + grid.windowTop
+
+        ListView {
+            id: view
+            objectName: "macAdaptiveGrid.view"
+            readonly property real cellWidth: grid.itemWidth + grid.horizontalSpacing
+            readonly property real cellHeight: grid.itemHeight + grid.verticalSpacing
+            width: holder.width
+            height: holder.height
+            interactive: false
+            keyNavigationEnabled: false
+            cacheBuffer: 0
+            reuseItems: true
+            // No current row: the view would keep it built (and its cells out of reuse) wherever
+            // the page scrolls.
+            currentIndex: -1
+            onCountChanged: view.currentIndex = -1
+            model: rowModel
+            delegate: GridRow {
+                id: row
+                required property int index
+                width: view.width
+                height: view.cellHeight
+                source: grid.model
+                delegate: grid.delegate
+                columns: grid.columns
+                first: index * grid.columns
+                cellWidth: view.cellWidth
+                ListView.onPooled: row.releaseFocus()
+            }
+            onOriginYChanged: view.contentY = view.originY + grid.windowTop
+        }
     }
 }
