@@ -95,6 +95,9 @@ void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow&
     for (auto _ : state) {
         scroll.setProperty("contentY", nextStep(scroll));
         QCoreApplication::processEvents();
+        // What the event loop does after each turn: the items a grid let go are deleted (and
+        // the pictures only they held are released), not kept to the end of the run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(window.grabWindow());
         ++frames;
     }

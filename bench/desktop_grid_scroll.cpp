@@ -7,7 +7,8 @@
 // Each step renders exactly one frame, in `grabWindow`: the window's own update request (a
 // platform timer of a few milliseconds) is pushed out of the run, or a step slower than the
 // timer would render a second time while the next step's events are processed, and the
-// slower grid would pay for more frames than the other. The `renders` counter shows it.
+// slower grid would pay for more frames than the other. The `renders` counter shows it. The
+// items a step lets go are deleted in the step, as the application's event loop would.
 
 #include "ratio_reporter.h"
 
@@ -64,6 +65,9 @@ void scrollToTheEnd(benchmark::State& state, const char* file)
         }
         scroll->setProperty("contentY", y);
         QCoreApplication::processEvents();
+        // What the event loop does after each turn: the items a grid let go are deleted (and
+        // the pictures only they held are released), not kept to the end of the run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(view->grabWindow());
         ++frames;
     }
