@@ -110,6 +110,9 @@ GridRowsModel::GridRowsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void GridRowsModel::setSource(const QVariant& source)
 {
+    if (source == sourceValue_ && source.isValid()) {
+        return;
+    }
     beginResetModel();
     disconnectAll(connections_);
     sourceValue_ = source;
@@ -192,6 +195,9 @@ GridRow::~GridRow() { disconnectAll(connections_); }
 
 void GridRow::setSource(const QVariant& source)
 {
+    if (source == sourceValue_ && source.isValid()) {
+        return;
+    }
     disconnectAll(connections_);
     sourceValue_ = source;
     source_.set(source);
