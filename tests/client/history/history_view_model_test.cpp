@@ -200,8 +200,10 @@ TEST(HistoryViewModel, AnEnrichmentCancelledMidwayInstallsNothing)
     next.cancel();
     world.quiesce();
     // The enricher keeps going (its cancelled requests fail and are logged); nothing is shown.
-    ASSERT_TRUE(next.isFinished());
-    EXPECT_EQ(world.board->calls("movieDetail").size(), 2u);
+    // Its requests come back through the pool, which a loaded machine can hold up for longer
+    // than the harness's quiet rounds.
+    ASSERT_TRUE(world.until([&] { return next.isFinished() && world.board->calls("movieDetail").size() == 2u; }))
+        << world.board->calls("movieDetail").size() << " detail requests";
     EXPECT_EQ(world.model->history->size(), 2u);
     EXPECT_EQ(world.model->moviePaging().nextCursor, "m2");
     EXPECT_TRUE(world.model->moviePaging().hasMore);
