@@ -89,8 +89,8 @@ TEST(HistoryViewModel, ACancelledLoadStopsAndIsOnlyLogged)
     auto load = world.start(HistoryAction::load());
     ASSERT_TRUE(world.held("moviePage") && world.held("showPage"));
     load.cancel();
+    ASSERT_TRUE(world.until([&] { return load.isFinished(); }));
     world.quiesce();
-    ASSERT_TRUE(load.isFinished());
     EXPECT_FALSE(*world.model->isLoading);
     EXPECT_EQ(*world.model->errorMessage, std::nullopt);
     EXPECT_EQ(world.lines(), std::vector<std::string>{"INFO History load cancelled"});
