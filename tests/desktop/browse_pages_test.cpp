@@ -225,10 +225,44 @@ TEST(BrowsePagesTest, CollectionPageShowsNoEmptyStateBeforeItsFirstPage)
     EXPECT_EQ(page.property(identifier, "title").toString(), "Science Fiction");
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.catalog->oldestWaiting("movieGenre").has_value(); }));
     EXPECT_EQ(page.property(identifier + ".status", "shownState").toString(), "loading");
+    page.harness.grab(QStringLiteral("collection-loading"));
 
     ASSERT_TRUE(page.answer("movieGenre", 0, 1));
     EXPECT_EQ(page.property(identifier + ".status", "shownState").toString(), "empty");
     EXPECT_FALSE(page.item(identifier + ".footer")->isVisible());
+    page.harness.grab(QStringLiteral("collection-empty"));
+}
+
+TEST(BrowsePagesTest, CollectionPageShowsAFailedFirstPageAsPlainTextAndRetriesFromTheKeyboard)
+{
+    BrowsePageFixture page;
+    auto model = page.dependencies().scope(
+        [] { return std::make_shared<MovieGenreViewModel>(std::string("Drama"), std::string("en-US")); });
+    page.show(Desktop::collectionPageURL,
+              std::make_unique<Desktop::MovieCollectionScreen>(model, ModelOwnership::owned, page.recorder()));
+    const QString identifier = QStringLiteral("mac.movieCollection.genre.drama");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.catalog->oldestWaiting("movieGenre").has_value(); }));
+    page.catalog->fail(*page.catalog->oldestWaiting("movieGenre"), "The server said <b>no</b>.");
+    page.settle();
+    ASSERT_EQ(page.property(identifier + ".status", "shownState").toString(), "error");
+    QQuickItem* text = page.item(QStringLiteral("macStatus.errorText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->property("text").toString().contains(QStringLiteral("<b>no</b>"))) << text->property("text").toString().toStdString();
+    EXPECT_EQ(text->property("textFormat").toInt(), Qt::PlainText);
+    page.harness.grab(QStringLiteral("collection-error"));
+
+    // Retry is reached by Tab and pressed with Return: the first page is asked for again.
+    QQuickItem* retry = page.item(QStringLiteral("macStatus.retry"));
+    ASSERT_NE(retry, nullptr);
+    for (int presses = 0; presses < 10 && !retry->hasActiveFocus(); ++presses) {
+        page.harness.pressKey(Qt::Key_Tab);
+    }
+    ASSERT_TRUE(retry->hasActiveFocus());
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(page.answer("movieGenre", 20, 1));
+    EXPECT_EQ(page.property(identifier + ".status", "shownState").toString(), "none");
+    EXPECT_EQ(page.property(identifier + ".grid", "count").toInt(), 20);
+    page.harness.grab(QStringLiteral("collection-full"));
 }
 
 TEST(BrowsePagesTest, CollectionGridPagesFromEveryAppearanceAndOpensTitlesDirectly)
