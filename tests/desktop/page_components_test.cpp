@@ -283,6 +283,8 @@ TEST_F(PageComponents, GridBuildsTheRowsOnScreenAndAsksForMorePagesAtTheEnd)
     }));
     EXPECT_FALSE(shownTile("tile.0"));
     EXPECT_LT(builtTiles(), 100);
+    // The pages appended gave the view no current row (it would keep that row out of reuse).
+    EXPECT_EQ(harness.findItem(QStringLiteral("macAdaptiveGrid.view"))->property("currentIndex").toInt(), -1);
     harness.grab(QStringLiteral("mac-grid-end"));
 }
 

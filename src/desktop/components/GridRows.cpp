@@ -191,8 +191,6 @@ void GridRowsModel::fetchMore(const QModelIndex& parent)
 
 GridRow::GridRow(QQuickItem* parent) : QQuickItem(parent) {}
 
-GridRow::~GridRow() { disconnectAll(connections_); }
-
 void GridRow::setSource(const QVariant& source)
 {
     if (source == sourceValue_ && source.isValid()) {

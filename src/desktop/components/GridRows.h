@@ -92,7 +92,6 @@ class GridRow : public QQuickItem {
 
 public:
     explicit GridRow(QQuickItem* parent = nullptr);
-    ~GridRow() override;
 
     QVariant source() const { return sourceValue_; }
     void setSource(const QVariant& source);

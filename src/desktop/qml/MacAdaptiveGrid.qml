@@ -201,7 +201,6 @@ Item {
             // No current row: the view would keep it built (and its cells out of reuse) wherever
             // the page scrolls.
             currentIndex: -1
-            onCountChanged: view.currentIndex = -1
             model: rowModel
             delegate: GridRow {
                 id: row

@@ -7,7 +7,8 @@ import Vantrel.Desktop
 // as the page asks (`MacComponents.heroHeight` of the page viewport), a dark gradient rising
 // from the bottom, and at the bottom leading corner the title's logo, cut to its visible
 // pixels (80 high, at most 256 wide) over a soft dark shadow, or the name in large bold type
-// while the logo loads, failed or is absent, with an optional subtitle. The whole panel is one button (`clicked`).
+// while the logo loads, failed or is absent, with an optional subtitle. The whole panel is one
+// button (`clicked`).
 // `previewComponent` is the slot of the trailer preview (by default `TrailerPreview` of `video`,
 // a trailer card, in `context`, the page's `TrailerPreviewContext`), shown over the still
 // backdrop when both `video` and `context` are given; until its first frame the backdrop shows.
