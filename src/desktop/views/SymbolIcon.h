@@ -40,15 +40,15 @@ public:
 
     void paint(QPainter* painter) override;
 
+    Q_SIGNAL void nameChanged();
+    Q_SIGNAL void colorChanged();
+    Q_SIGNAL void sizeChanged();
+
 protected:
     /// A hidden icon (in a placeholder that is not shown, a closed menu) is painted once it
     /// shows: Qt Quick updates the content of hidden items too.
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
-
-    Q_SIGNAL void nameChanged();
-    Q_SIGNAL void colorChanged();
-    Q_SIGNAL void sizeChanged();
 
 private:
     QString name_;
