@@ -73,7 +73,7 @@ std::function<void()> IdleHeapRelease::evictionHandler() const
 void IdleHeapRelease::noteFreed()
 {
     if (schedule_.noteFreed(IdleHeapReleaseSchedule::Clock::now())) {
-        timer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(*schedule_.dueAt() - IdleHeapReleaseSchedule::Clock::now()));
+        timer_.start(std::chrono::ceil<std::chrono::milliseconds>(*schedule_.dueAt() - IdleHeapReleaseSchedule::Clock::now()));
     }
 }
 
@@ -81,7 +81,8 @@ void IdleHeapRelease::check()
 {
     const auto now = IdleHeapReleaseSchedule::Clock::now();
     if (schedule_.takeDue(now)) {
-        // A walk of the whole heap (about 10 ms at 200 MB): on a pool thread, so no frame waits.
+        // A walk of the whole heap (about 10 ms at 200 MB), on a pool thread: the GUI thread
+        // goes on, though an allocation of its own waits while the walk holds that arena.
         Architecture::globalExecutor().enqueue([] { releaseFreedHeap(); });
         ++releaseCount_;
     } else if (const auto due = schedule_.dueAt()) {
