@@ -15,7 +15,9 @@
 // two text lines (the poster grid benchmark's reference page) in a window of the same size;
 // once without artwork on either side (the placeholders only), once with the same 40 posters
 // on both (served by a separate loopback process; one pass through the grid first, letting
-// them load, so both draw from their caches).
+// them load, so both draw from their caches: the bare grid keeps its pictures decoded, as the
+// application's memory cache keeps the page's). `pictures` and `cells` count what a frame
+// showed: the images in view with their picture, and all images in view.
 
 #include "collection_genre.h"
 #include "poster_children.h"
@@ -27,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,33 @@ double nextStep(QQuickItem& scroll)
     return y > scroll.property("contentHeight").toDouble() - scroll.height() ? 0 : y;
 }
 
+struct PicturesInView {
+    int shown = 0;
+    int cells = 0;
+};
+
+/// The visible images inside the window (each card's or cell's picture), and how many of them
+/// show a picture.
+PicturesInView picturesInView(QQuickWindow& window)
+{
+    PicturesInView counted;
+    const QRectF bounds(0, 0, window.width(), window.height());
+    std::vector<QQuickItem*> items{window.contentItem()};
+    for (std::size_t next = 0; next < items.size(); ++next) {
+        QQuickItem* item = items[next];
+        if (!item->isVisible()) {
+            continue;
+        }
+        const QList<QQuickItem*> children = item->childItems();
+        items.insert(items.end(), children.begin(), children.end());
+        if (item->inherits("QQuickImage") && item->mapRectToScene(item->boundingRect()).intersects(bounds)) {
+            ++counted.cells;
+            counted.shown += item->property("status").toInt() == 1 ? 1 : 0; // Image.Ready
+        }
+    }
+    return counted;
+}
+
 /// Steps `scroll` by 240 points and renders `window`, per iteration; with `warm`, one pass
 /// through the grid first that lets each step's pictures load.
 void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow& window, bool warm)
@@ -90,6 +120,9 @@ void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow&
     }
     std::int64_t frames = 0;
     std::int64_t renders = 0;
+    std::int64_t sampled = 0;
+    std::int64_t pictures = 0;
+    std::int64_t cells = 0;
     const QMetaObject::Connection counting = QObject::connect(
         &window, &QQuickWindow::afterRendering, &window, [&renders] { ++renders; }, Qt::DirectConnection);
     for (auto _ : state) {
@@ -100,10 +133,21 @@ void scrollStepByStep(benchmark::State& state, QQuickItem& scroll, QQuickWindow&
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(window.grabWindow());
         ++frames;
+        if (frames % 25 == 0) {
+            state.PauseTiming();
+            const PicturesInView counted = picturesInView(window);
+            pictures += counted.shown;
+            cells += counted.cells;
+            ++sampled;
+            state.ResumeTiming();
+        }
     }
     QObject::disconnect(counting);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["renders"] = static_cast<double>(renders);
+    // What one frame draws, on average over every 25th: the pictures shown of the cells in view.
+    state.counters["pictures"] = sampled > 0 ? static_cast<double>(pictures) / static_cast<double>(sampled) : 0;
+    state.counters["cells"] = sampled > 0 ? static_cast<double>(cells) / static_cast<double>(sampled) : 0;
 }
 
 void scrollCollection(benchmark::State& state, CollectionGenre& genre, bool warm)
@@ -121,7 +165,7 @@ void scrollPlainGrid(benchmark::State& state, const QUrl& assetFolder, bool warm
 {
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{"assetFolder", assetFolder}});
+    view.setInitialProperties({{"assetFolder", assetFolder}, {"keepsPictures", !assetFolder.isEmpty()}});
     view.setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_PLAIN_GRID_QML)));
     view.resize(application->window()->size());
     view.show();
