@@ -7,6 +7,7 @@
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/imaging/QtArtworkImageCodec.h"
 #include "desktop/views/ArtworkImageProvider.h"
+#include "desktop/views/SharedTexture.h"
 #include "desktop/components/HorizontalScrollController.h"
 #include "shell/window/MacScrollPositionStore.h"
 #include "labelled_picture.h"
@@ -19,6 +20,7 @@
 #include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
+#include <QtQuick/QSGTexture>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -382,6 +384,36 @@ TEST_F(CardComponents, ArtworkAsksForOneSizePerShapeAndFitsItsRatio)
     }
 }
 
+TEST_F(CardComponents, SharedPicturesAreDrawnOncePerWindowAndKeyAndGoWithTheirLastUser)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickView& window = harness.view();
+    window.grabWindow();
+    int drawn = 0;
+    const auto draw = [&drawn] {
+        ++drawn;
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    };
+    std::shared_ptr<QSGTexture> first = sharedTexture(&window, QStringLiteral("test/a"), draw);
+    std::shared_ptr<QSGTexture> again = sharedTexture(&window, QStringLiteral("test/a"), draw);
+    const std::shared_ptr<QSGTexture> other = sharedTexture(&window, QStringLiteral("test/b"), draw);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(first->textureSize(), QSize(4, 4));
+
+    // Once nobody shows it, the next user draws it again rather than finding a dead texture.
+    const std::weak_ptr<QSGTexture> gone = first;
+    first.reset();
+    again.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_NE(sharedTexture(&window, QStringLiteral("test/a"), draw), nullptr);
+    EXPECT_EQ(drawn, 3);
+}
+
 TEST_F(CardComponents, ArtworkRoundsThePicturesCornersAndShowsItsSymbolWhileItWaits)
 {
     ASSERT_NE(load(), nullptr);
@@ -389,9 +421,9 @@ TEST_F(CardComponents, ArtworkRoundsThePicturesCornersAndShowsItsSymbolWhileItWa
     QQuickItem* root = harness.view().rootObject();
     root->setProperty("artworkPath", QStringLiteral("/p0.jpg"));
     ASSERT_TRUE(QuickTest::waitFor([&] { return artwork->property("phase").toString() == QStringLiteral("success"); }));
-    QQuickItem* symbol = QuickTest::findInside(artwork, QStringLiteral("macArtwork.symbol"));
-    ASSERT_NE(symbol, nullptr);
-    EXPECT_FALSE(symbol->isVisible());
+    QQuickItem* placeholder = QuickTest::findInside(artwork, QStringLiteral("macArtwork.placeholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(placeholder->isVisible());
     reveal(artwork);
     harness.grab(QStringLiteral("mac-artwork-rounded"));
 
@@ -430,13 +462,19 @@ TEST_F(CardComponents, ArtworkRoundsThePicturesCornersAndShowsItsSymbolWhileItWa
     harness.grab(QStringLiteral("mac-artwork-cropped"));
 
     // Without a picture the placeholder shows the film symbol, drawn once it is shown (the
-    // middle of the symbol is its crossbar, darker than the placeholder around it).
+    // middle of the symbol is its crossbar, darker than the placeholder around it), with its
+    // own corners rounded in the colour around it.
     root->setProperty("artworkPath", QString());
     QuickTest::pumpEvents();
-    EXPECT_TRUE(symbol->isVisible());
+    EXPECT_TRUE(placeholder->isVisible());
     frameImage = harness.view().grabWindow();
-    const QPoint middle = symbol->mapToScene(QPointF(symbol->width() / 2, symbol->height() / 2)).toPoint();
-    EXPECT_LT(frameImage.pixelColor(middle).lightness() + 20, frameImage.pixelColor(bounds.topLeft() + QPoint(40, 40)).lightness());
+    const QPoint middle = placeholder->mapToScene(QPointF(placeholder->width() / 2, placeholder->height() / 2)).toPoint();
+    const QColor grey = frameImage.pixelColor(bounds.topLeft() + QPoint(40, 40));
+    EXPECT_LT(frameImage.pixelColor(middle).lightness() + 20, grey.lightness());
+    EXPECT_FALSE(near(grey, around));
+    for (const QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
+        EXPECT_TRUE(near(frameImage.pixelColor(corner), around)) << corner.x() << "," << corner.y();
+    }
     harness.grab(QStringLiteral("mac-artwork-placeholder"));
 }
 

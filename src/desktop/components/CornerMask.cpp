@@ -1,5 +1,7 @@
 #include "desktop/components/CornerMask.h"
 
+#include "desktop/views/SharedTexture.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -10,68 +12,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <tuple>
 
 namespace Vantrel::Desktop {
 
 namespace {
 
-/// The four corner textures of one radius and colour in one window's scene graph: top left,
-/// top right, bottom left, bottom right.
-struct CornerTextures {
-    std::array<std::unique_ptr<QSGTexture>, 4> corners;
-    int side = 0; // device pixels
-};
+/// Top left, top right, bottom left, bottom right.
+constexpr std::size_t cornerCount = 4;
 
-using CornerKey = std::tuple<const QQuickWindow*, qint64, QRgb>;
-
-/// Shares one set of textures per window, radius and colour among the masks that show it. The
-/// masks' nodes own the set (it goes with the last of them, on the thread that renders the
-/// window); the table only finds a live one again. Entries of windows whose scene graph is gone
-/// have expired with their nodes.
-std::shared_ptr<CornerTextures> sharedCorners(QQuickWindow* window, qreal radius, const QColor& color)
+/// The corner's picture of one radius (device pixels) and colour: the top-left one mirrored.
+QImage corner(std::size_t index, qreal radius, const QColor& color)
 {
-    static std::mutex mutex;
-    static std::map<CornerKey, std::weak_ptr<CornerTextures>> table;
-    const CornerKey key{window, std::llround(radius * 64), color.rgba()};
-    const std::scoped_lock lock(mutex);
-    for (auto entry = table.begin(); entry != table.end();) {
-        entry = entry->second.expired() && entry->first != key ? table.erase(entry) : std::next(entry);
-    }
-    if (std::shared_ptr<CornerTextures> found = table[key].lock()) {
-        return found;
-    }
-    auto textures = std::make_shared<CornerTextures>();
     const QImage topLeft = CornerMask::cornerImage(radius, color);
-    textures->side = topLeft.width();
-    const std::array<QImage, 4> images{topLeft, topLeft.mirrored(true, false), topLeft.mirrored(false, true),
-                                       topLeft.mirrored(true, true)};
-    for (std::size_t corner = 0; corner < images.size(); ++corner) {
-        textures->corners[corner].reset(window->createTextureFromImage(images[corner]));
-        textures->corners[corner]->setFiltering(QSGTexture::Linear);
-    }
-    table[key] = textures;
-    return textures;
+    return index == 0 ? topLeft : topLeft.mirrored(index % 2 == 1, index >= 2);
 }
-
-/// The mask's node: four image nodes over the shared corner textures it keeps alive.
-class CornerNode final : public QSGNode {
-public:
-    ~CornerNode() override
-    {
-        // The image nodes go before the textures they show.
-        while (QSGNode* child = firstChild()) {
-            removeChildNode(child);
-            delete child;
-        }
-    }
-
-    std::shared_ptr<CornerTextures> textures;
-    std::array<QSGImageNode*, 4> corners{};
-};
 
 } // namespace
 
@@ -137,29 +91,25 @@ QSGNode* CornerMask::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
         delete node;
         return nullptr;
     }
-    auto* mask = static_cast<CornerNode*>(node);
-    if (!mask) {
-        mask = new CornerNode;
-        for (QSGImageNode*& corner : mask->corners) {
-            corner = window()->createImageNode();
-            corner->setOwnsTexture(false);
-            mask->appendChildNode(corner);
-        }
-    }
+    // Each corner is shared as a texture by every mask of the window that has its radius,
+    // colour and pixel ratio, so a grid of cards neither paints nor blends more than its corners.
+    auto* mask = node ? static_cast<SharedTextureNode*>(node) : new SharedTextureNode(window(), cornerCount);
     const qreal ratio = window()->effectiveDevicePixelRatio();
-    std::shared_ptr<CornerTextures> textures = sharedCorners(window(), radius * ratio, color_);
+    const qreal pixels = radius * ratio;
+    const QString key = QStringLiteral("corner/%1/%2/").arg(std::llround(pixels * 64)).arg(color_.rgba());
+    const QColor color = color_;
     // Each corner is the texture's own size in device pixels, flush with its edges.
-    const qreal side = textures->side / ratio;
-    const std::array<QPointF, 4> origins{QPointF(0, 0), QPointF(width() - side, 0), QPointF(0, height() - side),
-                                         QPointF(width() - side, height() - side)};
-    for (std::size_t corner = 0; corner < origins.size(); ++corner) {
-        QSGImageNode* image = mask->corners[corner];
-        image->setTexture(textures->corners[corner].get());
-        image->setRect(QRectF(origins[corner], QSizeF(side, side)));
-        image->setSourceRect(QRectF(QPointF(0, 0), textures->corners[corner]->textureSize()));
+    const qreal side = std::max(1.0, std::ceil(pixels)) / ratio;
+    const std::array<QPointF, cornerCount> origins{QPointF(0, 0), QPointF(width() - side, 0), QPointF(0, height() - side),
+                                                   QPointF(width() - side, height() - side)};
+    for (std::size_t index = 0; index < cornerCount; ++index) {
+        mask->setTexture(index, sharedTexture(window(), key + QString::number(index),
+                                              [&] { return corner(index, pixels, color); }));
+        QSGImageNode* image = mask->image(index);
+        image->setRect(QRectF(origins[index], QSizeF(side, side)));
+        image->setSourceRect(QRectF(QPointF(0, 0), image->texture()->textureSize()));
         image->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
     }
-    mask->textures = std::move(textures);
     return mask;
 }
 

@@ -34,23 +34,18 @@ Item {
         width: artwork.frameWidth
         height: artwork.frameHeight
 
-        Rectangle {
+        // Its grey over the colour around the picture, its rounded corners and its film symbol
+        // are one picture shared by every placeholder of this size and look.
+        ArtworkPlaceholder {
             objectName: "macArtwork.placeholder"
             anchors.fill: parent
             visible: picture.phase !== "success"
-            // Transparent behind a picture: no scene-graph node (hidden items still get one).
-            // Otherwise a light grey over the colour around the picture (what the corners are
-            // rounded with), worked out here rather than blended: an opaque fill is far cheaper
-            // to draw for the software renderer, and a page of placeholders scrolls at about
-            // twice the speed.
-            color: picture.phase !== "success" ? Qt.tint(artwork.cornerColor, Qt.rgba(0.5, 0.5, 0.5, 0.18)) : "transparent"
-            SymbolIcon {
-                objectName: "macArtwork.symbol"
-                anchors.centerIn: parent
-                name: "film"
-                size: Math.max(12, Math.min(34, frame.width / 3, frame.height / 3))
-                color: Qt.rgba(0.45, 0.45, 0.45, 0.9)
-            }
+            color: Qt.tint(artwork.cornerColor, Qt.rgba(0.5, 0.5, 0.5, 0.18))
+            cornerColor: artwork.cornerColor
+            radius: artwork.radius
+            symbol: "film"
+            symbolSize: Math.max(12, Math.min(34, frame.width / 3, frame.height / 3))
+            symbolColor: Qt.rgba(0.45, 0.45, 0.45, 0.9)
         }
 
         ArtworkImage {
@@ -62,10 +57,11 @@ Item {
             visible: picture.phase === "success"
         }
 
+        // Only over a picture (transparent, it makes no node).
         CornerMask {
             anchors.fill: parent
             radius: artwork.radius
-            color: artwork.cornerColor
+            color: picture.phase === "success" ? artwork.cornerColor : "transparent"
         }
     }
 }

@@ -1,7 +1,12 @@
 #include "desktop/views/SymbolIcon.h"
 
+#include "desktop/views/SharedTexture.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGImageNode>
+#include <QtQuick/QSGTexture>
 
 #include <cmath>
 #include <functional>
@@ -461,9 +466,9 @@ const std::map<QString, Drawing>& drawings()
 
 } // namespace
 
-SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     setImplicitSize(size_, size_);
 }
 
@@ -527,27 +532,53 @@ bool SymbolIcon::draw(QPainter& painter, const QString& name, qreal side, const 
     return drawing != drawings().end();
 }
 
-void SymbolIcon::paint(QPainter* painter)
+QImage SymbolIcon::image(const QString& name, int side, const QColor& color)
 {
-    const qreal side = std::min(width(), height());
-    painter->save();
-    painter->translate((width() - side) / 2, (height() - side) / 2);
-    draw(*painter, name_, side, color_);
-    painter->restore();
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, name, side, color);
+    return image;
 }
 
-QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data)
+QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
+    if (!isVisible() && !node) {
+        return nullptr;
+    }
+    const qreal side = std::min(width(), height());
+    if (side <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
     if (!isVisible()) {
         return node;
     }
-    return QQuickPaintedItem::updatePaintNode(node, data);
+    auto* icon = node ? static_cast<SharedTextureNode*>(node) : new SharedTextureNode(window(), 1);
+    const int pixels = static_cast<int>(std::ceil(side * window()->effectiveDevicePixelRatio()));
+    const QString name = name_;
+    const QColor color = color_;
+    icon->setTexture(0, sharedTexture(window(), QStringLiteral("symbol/%1/%2/%3").arg(name).arg(pixels).arg(color.rgba()),
+                                      [&] { return image(name, pixels, color); }));
+    QSGImageNode* picture = icon->image(0);
+    picture->setRect(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+    picture->setSourceRect(QRectF(0, 0, pixels, pixels));
+    picture->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    return icon;
+}
+
+void SymbolIcon::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        update();
+    }
 }
 
 void SymbolIcon::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged && value.boolValue) {
+    QQuickItem::itemChange(change, value);
+    if ((change == ItemVisibleHasChanged && value.boolValue) || change == ItemDevicePixelRatioHasChanged) {
         update();
     }
 }

@@ -4,7 +4,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
-#include <QtQuick/QQuickPaintedItem>
+#include <QtQuick/QQuickItem>
 
 class QPainter;
 
@@ -13,7 +13,11 @@ namespace Vantrel::Desktop {
 /// The icon of a symbol name ("house.fill", "chevron.left", …): the application's own drawing
 /// of each symbol the screens name, in `color`, scaled to the item (24 × 24 by default). A name
 /// without a drawing shows a small ring, so a missing icon is visible but harmless.
-class SymbolIcon : public QQuickPaintedItem {
+///
+/// Each drawing is painted once per name, size in pixels and colour, and shared as a texture
+/// by every icon of the window that shows it: a card that a grid reuses for another title shows
+/// its symbol again without painting it.
+class SymbolIcon : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -38,16 +42,18 @@ public:
     /// Draws `name` into the square `side` × `side` at the origin; false when it has no drawing.
     static bool draw(QPainter& painter, const QString& name, qreal side, const QColor& color);
 
-    void paint(QPainter* painter) override;
+    /// The picture of `name` in `color`, `side` pixels square.
+    static QImage image(const QString& name, int side, const QColor& color);
 
     Q_SIGNAL void nameChanged();
     Q_SIGNAL void colorChanged();
     Q_SIGNAL void sizeChanged();
 
 protected:
-    /// A hidden icon (in a placeholder that is not shown, a closed menu) is painted once it
-    /// shows: Qt Quick updates the content of hidden items too.
+    /// A hidden icon (in a placeholder that is not shown, a closed menu) gets its picture once
+    /// it shows: Qt Quick updates the content of hidden items too.
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
