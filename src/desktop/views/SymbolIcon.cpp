@@ -543,16 +543,13 @@ QImage SymbolIcon::image(const QString& name, int side, const QColor& color)
 
 QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    if (!isVisible() && !node) {
-        return nullptr;
+    if (!isVisible()) {
+        return node;
     }
     const qreal side = std::min(width(), height());
     if (side <= 0 || !window()) {
         delete node;
         return nullptr;
-    }
-    if (!isVisible()) {
-        return node;
     }
     auto* icon = node ? static_cast<SharedTextureNode*>(node) : new SharedTextureNode(window(), 1);
     const int pixels = static_cast<int>(std::ceil(side * window()->effectiveDevicePixelRatio()));
