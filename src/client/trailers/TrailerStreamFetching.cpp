@@ -30,6 +30,7 @@ struct TrailerFetch {
     TrailerStreamFetchEnvironment environment;
     mutable std::mutex failureMutex;
     mutable std::exception_ptr firstFailure; // guarded by `failureMutex`
+    mutable std::exception_ptr firstRefusal; // guarded by `failureMutex`
 
     std::string_view modeName() const { return mode == TrailerPlaybackResolveMode::playback ? "playback" : "prewarm"; }
     TrailerStreamFetchLimiter& limiter() const
@@ -58,8 +59,11 @@ struct TrailerFetch {
     {
         log(Architecture::LogLevel::info, "Trailer selection attempt returned no streams " + subject() + " " + attempt);
     }
-    /// Logs an attempt's failure and keeps the first one: the failure a fetch without streams
-    /// throws is the one whose line came first.
+    /// Logs an attempt's failure and keeps the first one, and the first refusal by the site:
+    /// the failure a fetch without streams throws is the site's refusal when an attempt met
+    /// one (the reason the user is shown, as one extraction prefers it among its methods),
+    /// else the one whose line came first. Attempts race, so an attempt that fails at once (a
+    /// remote service that is not set up) must not hide the site's answer to a slower one.
     void attemptFailed(const std::string& attempt, const std::exception_ptr& error) const
     {
         std::lock_guard lock(failureMutex);
@@ -68,14 +72,18 @@ struct TrailerFetch {
         if (!firstFailure) {
             firstFailure = error;
         }
+        if (!firstRefusal && trailerPlaybackIssue(error)) {
+            firstRefusal = error;
+        }
     }
-    /// After every attempt has ended: the first failure logged, else no playable streams.
+    /// After every attempt has ended: the first refusal, else the first failure logged, else no
+    /// playable streams.
     [[noreturn]] void throwNoStreams() const
     {
         std::exception_ptr failure;
         {
             std::lock_guard lock(failureMutex);
-            failure = firstFailure;
+            failure = firstRefusal ? firstRefusal : firstFailure;
         }
         if (failure) {
             logFetchFailed(failure);

@@ -174,6 +174,7 @@ TEST(TrailerStreamFetch, OutcomesOfTheAttemptsDecideTheFetch)
     const auto age = refusal(TrailerPlaybackIssue::ageRestricted);
     const auto region = refusal(TrailerPlaybackIssue::regionBlocked);
     const TrailerStreamExtractionError failed(TrailerStreamExtractionError::Kind::extractionFailed, "boom");
+    const TrailerStreamExtractionError notSetUp(TrailerStreamExtractionError::Kind::remoteNotConfigured);
     using Answer = std::pair<std::string, ScriptedExtractor::Reply>;
     struct Case {
         const char* name;
@@ -187,6 +188,9 @@ TEST(TrailerStreamFetch, OutcomesOfTheAttemptsDecideTheFetch)
          {{localRemote, region}, {remoteLocal, streamsNamed("s")}}, 2, std::nullopt},
         {"the first failure in completion order is thrown", Mode::playback,
          {{local, age}, {localRemote, failed}, {remoteLocal, failed}, {remote, failed}}, std::nullopt,
+         TrailerStreamExtractionError::Kind::ageRestricted},
+        {"a refusal by the site outranks a failure that came first", Mode::playback,
+         {{remote, notSetUp}, {local, age}, {localRemote, failed}, {remoteLocal, failed}}, std::nullopt,
          TrailerStreamExtractionError::Kind::ageRestricted},
         {"empty lists everywhere: no playable streams", Mode::playback,
          {{localRemote, Streams{}}, {remoteLocal, Streams{}}, {local, Streams{}}, {remote, Streams{}}}, std::nullopt,
