@@ -5,7 +5,7 @@
 // token; the application's stream proxy is installed and has the token, so `proxiedURL` is what
 // the application would give its player.
 
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 

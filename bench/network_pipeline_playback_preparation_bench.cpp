@@ -11,7 +11,7 @@
 #include "architecture/runtime/Executor.h"
 #include "client/defaults/UserDefaults.h"
 #include "client/networking/NetworkFactory.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "client/playback/MacPlaybackPreparation.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"

@@ -12,7 +12,7 @@
 // proxy's thread would wait there, woken but not running, while the server went on writing
 // the rest of the segment into its send buffer, a stall no remote server causes. Pass
 // `--shared-cores` to run everything on the same cores anyway.
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 #include <benchmark/benchmark.h>

@@ -39,7 +39,7 @@ endif()
 
 find_package(Git QUIET)
 
-set(VANTREL_BUILD_INFO_HEADER ${PROJECT_BINARY_DIR}/generated/client/app/BuildConfiguration.h)
+set(VANTREL_BUILD_INFO_HEADER ${PROJECT_BINARY_DIR}/generated/client/config/BuildConfiguration.h)
 add_custom_target(vantrel_build_info
   COMMAND ${CMAKE_COMMAND}
           -DOUTPUT=${VANTREL_BUILD_INFO_HEADER}

@@ -1,7 +1,7 @@
 #include "platform/DeploymentSettings.h"
 
-#include "client/app/BuildInfo.h"
-#include "client/app/DeploymentHosts.h"
+#include "client/config/BuildInfo.h"
+#include "client/config/DeploymentHosts.h"
 #include "platform/XDGDirectories.h"
 
 #include <boost/json/parse.hpp>

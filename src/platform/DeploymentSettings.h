@@ -7,8 +7,8 @@
 // servers' hosts (client/app/DeploymentHosts.h). The keys that belong to the build (its
 // version keys) are never taken from the file.
 
-#include "client/app/Bundle.h"
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/Bundle.h"
+#include "client/config/ProcessEnvironment.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // The machine facts behind the device label on Linux: the hardware model from the firmware's
 // tables, the kernel release and the machine architecture.
 
-#include "client/app/DeviceInfo.h"
+#include "client/config/DeviceInfo.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,8 +3,8 @@
 // The user folders of the XDG base-directory rules. Only absolute paths from the environment
 // count: a relative $XDG_DATA_HOME (or $HOME) is ignored, as the rules require.
 
-#include "client/app/ProcessEnvironment.h"
-#include "client/app/ServerStorageNames.h"
+#include "client/config/ProcessEnvironment.h"
+#include "client/config/ServerStorageNames.h"
 
 #include <filesystem>
 #include <optional>

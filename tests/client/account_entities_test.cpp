@@ -1,6 +1,6 @@
 #include "account_test_support.h"
 
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AdminUserUpdateRequest.h"
 #include "client/domain/entities/account/CredentialRequests.h"
 #include "client/domain/entities/account/User.h"

@@ -1,4 +1,4 @@
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 #include "network/core/URLError.h"

@@ -6,7 +6,7 @@
 #include "architecture/core/ManualClock.h"
 #include "architecture/presentation/Observable.h"
 #include "architecture/runtime/Task.h"
-#include "client/app/EnvironmentOption.h"
+#include "client/config/EnvironmentOption.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "shell/model/MacConnectionChecking.h"
 

@@ -10,7 +10,7 @@
 #include "PlayedApplication.h"
 
 #include "client/app/PlaybackDependencyKeys.h"
-#include "client/app/ServerStorageNames.h"
+#include "client/config/ServerStorageNames.h"
 #include "client/support/SHA256.h"
 #include "client/usecases/PlaybackUseCase.h"
 #include "desktop/window/SleepSignals.h"

@@ -2,8 +2,8 @@
 // is drawn into the hero, filling it, its first frame makes the picture and the sound button
 // show, and it loops at its end.
 
+#include "client/defaults/TrailerPreviewMutePreference.h"
 #include "client/defaults/UserDefaults.h"
-#include "client/trailers/TrailerPreviewMutePreference.h"
 #include "desktop/components/TrailerRailModel.h"
 #include "desktop/views/TrailerPreviewScreen.h"
 #include "display_run.h"

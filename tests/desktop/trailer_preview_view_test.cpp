@@ -2,9 +2,9 @@
 // player idle, motion allowed), what its first frame and its sound button show, one sound choice
 // for every window, and a stale first-frame report.
 
+#include "client/defaults/TrailerPreviewMutePreference.h"
 #include "client/defaults/UserDefaults.h"
 #include "client/playback/recording_driver.h"
-#include "client/trailers/TrailerPreviewMutePreference.h"
 #include "desktop/components/TrailerRailModel.h"
 #include "desktop/screens/MotionPreference.h"
 #include "desktop/views/TrailerPreviewScreen.h"

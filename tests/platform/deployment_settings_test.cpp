@@ -1,7 +1,7 @@
-#include "client/app/AppVersion.h"
-#include "client/app/BuildInfo.h"
-#include "client/app/DeploymentHosts.h"
-#include "client/app/TMDBConfiguration.h"
+#include "client/config/AppVersion.h"
+#include "client/config/BuildInfo.h"
+#include "client/config/DeploymentHosts.h"
+#include "client/config/TMDBConfiguration.h"
 #include "platform/DeploymentSettings.h"
 
 #include "support/ScratchFolder.h"

@@ -2,13 +2,13 @@
 
 #include "architecture/logging/ConsoleLogger.h"
 #include "client/app/ConsoleRedaction.h"
-#include "client/app/DeviceInfo.h"
-#include "client/app/PlatformCapabilities.h"
-#include "client/app/UnavailableDefault.h"
+#include "client/config/DeviceInfo.h"
+#include "client/config/PlatformCapabilities.h"
 #include "client/data/stubs/InMemoryUserRepository.h"
 #include "client/data/stubs/StubSessionRepository.h"
 #include "client/downloads/DownloadTransferCoordinating.h"
 #include "client/networking/SessionCredentialRefreshing.h"
+#include "client/support/UnavailableDefault.h"
 #include "network/client/NetworkClient.h"
 
 #include <chrono>

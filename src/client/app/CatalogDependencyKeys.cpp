@@ -1,8 +1,8 @@
 #include "client/app/CatalogDependencyKeys.h"
 
 #include "client/app/AppDependencyKeys.h"
-#include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/CatalogRepository.h"
+#include "client/support/UnavailableDefault.h"
 
 
 namespace Vantrel {

@@ -1,7 +1,7 @@
 #include "client/app/DownloadsDependencyKeys.h"
 
-#include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/DownloadsRepository.h"
+#include "client/support/UnavailableDefault.h"
 #include "client/usecases/DownloadsUseCase.h"
 
 namespace Vantrel {

@@ -1,8 +1,8 @@
 #include "client/app/LateBoundRelays.h"
 
-#include "client/app/UtilityTask.h"
 #include "client/downloads/DownloadTransferCoordinating.h"
 #include "client/reporting/ErrorReporting.h"
+#include "client/support/UtilityTask.h"
 
 namespace Vantrel {
 

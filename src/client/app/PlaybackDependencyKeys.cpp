@@ -2,9 +2,9 @@
 
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/PersonalDependencyKeys.h"
-#include "client/app/UnavailableDefault.h"
+#include "client/defaults/TrailerPreviewMutePreference.h"
 #include "client/domain/repositories/RatingsRepository.h"
-#include "client/trailers/TrailerPreviewMutePreference.h"
+#include "client/support/UnavailableDefault.h"
 
 namespace Vantrel {
 

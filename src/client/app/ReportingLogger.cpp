@@ -1,6 +1,6 @@
 #include "client/app/ReportingLogger.h"
 
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/reporting/ClientErrorClassifier.h"
 
 #include <chrono>

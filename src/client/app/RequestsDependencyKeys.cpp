@@ -1,11 +1,11 @@
 #include "client/app/RequestsDependencyKeys.h"
 
 #include "client/app/AppDependencyKeys.h"
-#include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/RecommendationsRepository.h"
 #include "client/domain/repositories/RequestsRepository.h"
 #include "client/domain/repositories/ShareLinkRepository.h"
 #include "client/domain/repositories/StatusRepository.h"
+#include "client/support/UnavailableDefault.h"
 
 namespace Vantrel {
 

@@ -1,7 +1,7 @@
 #include "client/app/SessionTelemetryRelay.h"
 
-#include "client/app/UtilityTask.h"
 #include "client/networking/ApplicationNetworkTaskMetric.h"
+#include "client/support/UtilityTask.h"
 
 #include <chrono>
 

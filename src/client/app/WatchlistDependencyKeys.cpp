@@ -1,8 +1,8 @@
 #include "client/app/WatchlistDependencyKeys.h"
 
 #include "client/app/AppDependencyKeys.h"
-#include "client/app/UnavailableDefault.h"
 #include "client/domain/repositories/WatchlistRepository.h"
+#include "client/support/UnavailableDefault.h"
 
 namespace Vantrel {
 

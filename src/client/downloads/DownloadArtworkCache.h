@@ -5,7 +5,7 @@
 // fetches one image.
 
 #include "architecture/runtime/Task.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "network/core/Data.h"
 #include "network/core/URL.h"
 

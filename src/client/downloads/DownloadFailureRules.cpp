@@ -1,7 +1,7 @@
 #include "client/downloads/DownloadFailureRules.h"
 
 #include "architecture/core/AppError.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "network/core/URLError.h"
 #include "network/support/Text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/downloads/DownloadOptions.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "network/core/NetworkError.h"
 
 #include <exception>

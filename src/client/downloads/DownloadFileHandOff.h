@@ -6,7 +6,7 @@
 
 #include "architecture/runtime/Error.h"
 #include "architecture/runtime/Task.h"
-#include "client/downloads/DownloadPreparationJob.h"
+#include "client/domain/entities/downloads/DownloadPreparationJob.h"
 #include "network/core/URL.h"
 
 #include <boost/uuid/uuid.hpp>

@@ -5,7 +5,7 @@
 // shape the server sends, and the server's own form of a title's offline metadata. Keys are
 // seen after the decoder's snake-case conversion.
 
-#include "client/downloads/DownloadPreparationJob.h"
+#include "client/domain/entities/downloads/DownloadPreparationJob.h"
 #include "network/coding/JsonCoding.h"
 
 #include <boost/uuid/uuid.hpp>

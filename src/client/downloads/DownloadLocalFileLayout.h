@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 
 #include <cstdint>
 #include <filesystem>

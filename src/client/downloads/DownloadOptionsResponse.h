@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
 #include "network/coding/JsonCoding.h"
 
 #include <optional>

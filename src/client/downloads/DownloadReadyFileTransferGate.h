@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Spawn.h"
 #include "architecture/runtime/Task.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 
 #include <cstdint>
 #include <functional>

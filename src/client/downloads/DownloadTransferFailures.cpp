@@ -1,10 +1,10 @@
 #include "client/downloads/DownloadTransferFailures.h"
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/downloads/DownloadFailureRules.h"
 #include "client/downloads/DownloadFileHandOff.h"
-#include "client/downloads/MediaDownload.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "network/core/NetworkError.h"
 #include "network/core/URLError.h"

@@ -4,7 +4,7 @@
 // keys in ascending order and dates as seconds since 1970, and read with a key rule of its own
 // that accepts both the written keys and the field names.
 
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 
 #include <string>
 #include <string_view>

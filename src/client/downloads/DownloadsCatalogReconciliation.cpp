@@ -1,6 +1,6 @@
 #include "client/downloads/DownloadsCatalogReconciliation.h"
 
-#include "client/downloads/DownloadCoding.h"
+#include "client/domain/entities/downloads/DownloadCoding.h"
 #include "client/downloads/DownloadLocalFileLayout.h"
 
 #include <boost/uuid/uuid_io.hpp>

@@ -10,7 +10,7 @@
 // never taken or deleted for a row. No file operation here fails: a failed move, listing or
 // deletion only gives no result.
 
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,7 +3,7 @@
 // The request values of the server's download API and the bodies of its two POST requests.
 
 #include "client/data/remote/RequestSupport.h"
-#include "client/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
 #include "network/request/GetRequest.h"
 
 #include <boost/uuid/uuid.hpp>

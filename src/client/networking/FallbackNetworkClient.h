@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/networking/FallbackState.h"
+#include "client/config/FallbackState.h"
 #include "network/client/NetworkClient.h"
 #include "network/logging/Logger.h"
 

@@ -1,7 +1,7 @@
 #include "client/networking/NetworkFactory.h"
 
 #include "architecture/core/AppError.h"
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/networking/ApplicationRequestTimeoutPolicy.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "architecture/logging/Logger.h"
-#include "client/app/APIConfiguration.h"
-#include "client/app/TMDBConfiguration.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/TMDBConfiguration.h"
 #include "client/networking/ApplicationTransportNetworkClient.h"
 #include "client/networking/ApplicationTransportRetirement.h"
 #include "client/networking/ApplicationURLSession.h"

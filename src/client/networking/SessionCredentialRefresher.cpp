@@ -1,7 +1,7 @@
 #include "client/networking/SessionCredentialRefresher.h"
 
 #include "architecture/core/AppError.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/session/SessionStorage.h"

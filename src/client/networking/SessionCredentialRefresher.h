@@ -2,7 +2,7 @@
 
 #include "architecture/core/Clock.h"
 #include "architecture/runtime/Task.h"
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/networking/SessionCredentialRefreshing.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/auth/AuthTokenRefreshCoordinator.h"

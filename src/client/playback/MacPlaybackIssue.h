@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Error.h"
 #include "client/livetv/LiveTVPlaybackRetryAdvice.h"
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
 
 #include <exception>
 #include <optional>

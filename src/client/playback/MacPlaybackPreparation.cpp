@@ -4,12 +4,12 @@
 #include "architecture/runtime/Sleep.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/domain/entities/movie/MovieStreamEndpoint.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPlaybackPreparationContext.h"
 #include "client/playback/MacPlaybackSourcePolicy.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
 

@@ -12,9 +12,9 @@
 // Main executor only; no log lines and no telemetry (the coordinator reports the outcome).
 
 #include "architecture/runtime/Task.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/account/UserSession.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/playback/MacPlaybackRequest.h"
 #include "network/client/NetworkClient.h"
 #include "network/core/URL.h"

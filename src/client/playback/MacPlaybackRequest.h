@@ -1,7 +1,7 @@
 #pragma once
 
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/domain/entities/playback/TrailerPlaybackMetadata.h"
-#include "client/downloads/MediaDownload.h"
 #include "network/core/URL.h"
 
 #include <boost/uuid/uuid.hpp>

@@ -1,7 +1,7 @@
 #include "client/playback/MacPlaybackSourcePolicy.h"
 
-#include "client/app/APIConfiguration.h"
 #include "client/app/AppRootDestination.h"
+#include "client/config/APIConfiguration.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPlaybackRequest.h"
 

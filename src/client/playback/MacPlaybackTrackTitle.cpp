@@ -1,6 +1,6 @@
 #include "client/playback/MacPlaybackTrackTitle.h"
 
-#include "client/app/DeviceLocale.h"
+#include "client/config/DeviceLocale.h"
 #include "client/text/LocalizedText.h"
 
 #include <unicode/locid.h>

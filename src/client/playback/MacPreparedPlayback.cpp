@@ -1,9 +1,9 @@
 #include "client/playback/MacPreparedPlayback.h"
 
 #include "architecture/runtime/Executor.h"
-#include "client/networking/HostConfigurationStore.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
 #include "client/playback/MacPlaybackIssue.h"
+#include "client/session/HostConfigurationStore.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/networking/StreamingAuthorizationContext.h"
 #include "client/playback/PlaybackSession.h"
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
+#include "client/session/StreamingAuthorizationContext.h"
 #include "network/core/URL.h"
 
 #include <functional>

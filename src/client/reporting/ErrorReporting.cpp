@@ -1,7 +1,7 @@
 #include "client/reporting/ErrorReporting.h"
 
 #include "architecture/di/DependencyValues.h"
-#include "client/app/UtilityTask.h"
+#include "client/support/UtilityTask.h"
 
 namespace Vantrel {
 

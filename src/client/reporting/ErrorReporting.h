@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Task.h"
 #include "architecture/runtime/TaskLocal.h"
-#include "client/reporting/ClientErrorReport.h"
+#include "client/telemetry/ClientErrorReport.h"
 
 #include <boost/uuid/uuid.hpp>
 

@@ -5,8 +5,8 @@
 #include "client/defaults/UserDefaults.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/reporting/QueuedClientErrorReport.h"
-#include "client/reporting/TelemetryDeliveryRetry.h"
 #include "client/telemetry/SessionTelemetryCorrelationContext.h"
+#include "client/telemetry/TelemetryDeliveryRetry.h"
 #include "network/client/NetworkClient.h"
 
 #include <boost/uuid/uuid.hpp>

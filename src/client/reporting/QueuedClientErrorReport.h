@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/reporting/ClientErrorReport.h"
+#include "client/telemetry/ClientErrorReport.h"
 
 #include <boost/uuid/uuid.hpp>
 

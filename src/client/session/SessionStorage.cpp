@@ -1,7 +1,7 @@
 #include "client/session/SessionStorage.h"
 
 #include "architecture/runtime/Spawn.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "network/support/Text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "client/telemetry/ProductionSessionTelemetryReporter.h"
 
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/support/RandomUUID.h"
 #include "client/telemetry/TelemetryStorageCoding.h"
 #include "network/coding/CodingError.h"

@@ -4,11 +4,11 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/defaults/UserDefaults.h"
-#include "client/reporting/TelemetryDeliveryRetry.h"
 #include "client/telemetry/QueuedClientSessionTelemetryEvent.h"
 #include "client/telemetry/SessionTelemetryAppSessions.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/telemetry/SessionTelemetrySubmissionQueue.h"
+#include "client/telemetry/TelemetryDeliveryRetry.h"
 #include "network/client/NetworkClient.h"
 
 #include <boost/uuid/uuid.hpp>

@@ -4,9 +4,9 @@
 #include "client/telemetry/ProductionSessionTelemetryReporter.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/reporting/TelemetrySubmissionRequests.h"
 #include "client/support/RandomUUID.h"
 #include "client/telemetry/TelemetryStorageCoding.h"
+#include "client/telemetry/TelemetrySubmissionRequests.h"
 #include "network/core/NetworkError.h"
 
 #include <boost/uuid/uuid_hash.hpp>

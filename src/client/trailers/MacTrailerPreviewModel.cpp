@@ -3,14 +3,14 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/defaults/TrailerPreviewMutePreference.h"
 #include "client/playback/MacPlaybackPreparation.h"
 #include "client/playback/MacPlaybackSourcePolicy.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "client/trailers/TrailerPlaybackSelectionMemoryCache.h"
 #include "client/trailers/TrailerPlaybackSelectionService.h"
-#include "client/trailers/TrailerPreviewMutePreference.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/uuid/random_generator.hpp>

@@ -11,13 +11,13 @@
 #include "architecture/presentation/Observable.h"
 #include "architecture/runtime/Spawn.h"
 #include "architecture/runtime/Task.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/domain/entities/movie/VideoItem.h"
 #include "client/domain/entities/playback/TrailerStreamSession.h"
-#include "client/networking/StreamingAuthorizationContext.h"
 #include "client/playback/MacPlaybackDriving.h"
 #include "client/playback/MacPlaybackIssue.h"
+#include "client/session/StreamingAuthorizationContext.h"
 
 #include <boost/uuid/uuid.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "architecture/runtime/Task.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/trailers/AdaptiveTrailerPlayerItemFactory.h"
-#include "client/trailers/TrailerPlayback.h"
 #include "client/trailers/TrailerSelectionEnvironment.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "architecture/runtime/Spawn.h"
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/trailers/TrailerSelectionEnvironment.h"
 #include "client/trailers/VideoSiteStream.h"
 

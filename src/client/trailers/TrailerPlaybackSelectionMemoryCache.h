@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
 
 #include <cstdint>
 #include <functional>

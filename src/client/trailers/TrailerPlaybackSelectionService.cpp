@@ -1,6 +1,6 @@
 #include "client/trailers/TrailerPlaybackSelectionService.h"
 
-#include "client/app/DeviceLocale.h"
+#include "client/config/DeviceLocale.h"
 #include "client/domain/entities/movie/MovieVideo.h"
 #include "client/domain/entities/show/ShowSeasonPublic.h"
 #include "client/domain/entities/show/ShowTMDBMedia.h"

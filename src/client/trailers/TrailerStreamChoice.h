@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/trailers/VideoSiteStream.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/TaskGroup.h"
 #include "client/playback/MacPlaybackIssue.h"
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/trailers/TrailerStreamFetchLimiter.h"
 
 #include <mutex>

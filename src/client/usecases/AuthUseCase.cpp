@@ -1,7 +1,7 @@
 #include "client/usecases/AuthUseCase.h"
 
 #include "architecture/runtime/Executor.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AccountCoding.h"
 
 namespace Vantrel {

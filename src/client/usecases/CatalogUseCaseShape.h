@@ -7,7 +7,7 @@
 
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Task.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/usecases/UseCaseLog.h"
 
 #include <exception>

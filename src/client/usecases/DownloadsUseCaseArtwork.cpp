@@ -3,9 +3,9 @@
 // of a record that is still downloaded, for the same account and the same file.
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
+#include "client/domain/entities/downloads/DownloadCoding.h"
 #include "client/domain/repositories/DownloadsRepository.h"
-#include "client/downloads/DownloadCoding.h"
 #include "client/usecases/DownloadsUseCaseOperations.h"
 
 #include <exception>

@@ -4,7 +4,7 @@
 // server now reports, or expired.
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/downloads/DownloadFailureRules.h"
 #include "client/downloads/RemoteDownloadsRepository.h"

@@ -3,7 +3,7 @@
 // whose job the server no longer has.
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/downloads/DownloadFailureRules.h"
 #include "client/downloads/RemoteDownloadsRepository.h"

@@ -4,7 +4,7 @@
 // gated transfer, then the transfer data); the server is asked last.
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/downloads/DownloadFailureRules.h"
 #include "client/usecases/DownloadsUseCaseOperations.h"

@@ -4,7 +4,7 @@
 // it failed; a failed record can be retried by hand.
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/downloads/DownloadTransferFailures.h"
 #include "client/downloads/RemoteDownloadsRepository.h"

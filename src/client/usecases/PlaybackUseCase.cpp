@@ -1,7 +1,7 @@
 #include "client/usecases/PlaybackUseCase.h"
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/usecases/CatalogUseCaseShape.h"
 
 namespace Vantrel {

@@ -4,7 +4,7 @@
 #include "client/usecases/PlaybackUseCase.h"
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/usecases/CatalogUseCaseShape.h"
 #include "client/usecases/PlaybackUseCaseSupport.h"

@@ -1,7 +1,7 @@
 #include "client/usecases/ShareContentUseCase.h"
 
-#include "client/app/APIConfiguration.h"
-#include "client/app/DeploymentHosts.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/support/RandomUUID.h"
 #include "client/text/LocalizedText.h"
 #include "network/support/Text.h"

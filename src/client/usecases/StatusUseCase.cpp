@@ -1,7 +1,7 @@
 #include "client/usecases/StatusUseCase.h"
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "network/core/NetworkError.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "client/usecases/WatchlistUseCase.h"
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/usecases/CatalogUseCaseShape.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/app/LegacyMovieList.h"
 
-#include "client/app/DeviceLocale.h"
+#include "client/config/DeviceLocale.h"
 #include "client/presentation/detail/MovieDetailPageRules.h"
 #include "desktop/bridge/LocalizedText.h"
 #include "client/text/NumberText.h"

@@ -8,7 +8,7 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/defaults/UserDefaults.h"
 #include "desktop/app/ContentPages.h"

@@ -3,7 +3,7 @@
 #include "architecture/core/Clock.h"
 #include "architecture/presentation/Observable.h"
 #include "architecture/runtime/Task.h"
-#include "client/app/EnvironmentOption.h"
+#include "client/config/EnvironmentOption.h"
 #include "desktop/app/MacApplicationDelegate.h"
 #include "shell/model/MacConnectionChecking.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "shell/model/MacContentRoute.h"
 
 #include <QtQml/qqmlregistration.h>

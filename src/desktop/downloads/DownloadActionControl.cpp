@@ -1,6 +1,6 @@
 #include "desktop/downloads/DownloadActionControl.h"
 
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/presentation/downloads/DownloadActionPresentation.h"
 #include "desktop/bridge/QtValues.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/playback/MacPlaybackWindowPresentation.h"
 
-#include "client/app/DeviceLocale.h"
+#include "client/config/DeviceLocale.h"
 #include "client/text/LocalizedText.h"
 #include "client/text/NumberText.h"
 

@@ -5,8 +5,8 @@
 // tests give their own. Main thread only; no Qt.
 
 #include "architecture/presentation/Observable.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/playback/coordinator/MacPlaybackCoordinator.h"
-#include "client/trailers/TrailerPlayback.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "desktop/screens/PersonalPageRoutes.h"
 
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 #include "desktop/screens/BrowseWindow.h"
 #include "desktop/screens/MyVantrelScreen.h"
 #include "desktop/screens/RequestsScreen.h"

@@ -2,9 +2,9 @@
 
 #include "ArtworkImageProvider.h"
 #include "ArtworkSnapshot.h"
-#include "client/app/ProcessEnvironment.h"
 #include "client/artwork/ArtworkImagePipeline.h"
 #include "client/artwork/FailedImageReloadCenter.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/networking/ApplicationURLSession.h"
 #include "desktop/imaging/QtArtworkImageCodec.h"
 #include "platform/XDGDirectories.h"

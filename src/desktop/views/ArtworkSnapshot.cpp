@@ -1,7 +1,7 @@
 #include "ArtworkSnapshot.h"
 
-#include "client/app/ProcessEnvironment.h"
-#include "client/presentation/shared/SnapshotAssetSupport.h"
+#include "client/config/ProcessEnvironment.h"
+#include "client/downloads/SnapshotAssetSupport.h"
 #include "platform/XDGDirectories.h"
 
 #include <string>

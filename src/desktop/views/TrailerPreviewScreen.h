@@ -6,7 +6,7 @@
 // its video and whether it may play, and shows the model's state to `TrailerPreview.qml`.
 
 #include "architecture/presentation/Observable.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/movie/VideoItem.h"
 #include "client/trailers/MacTrailerPreviewModel.h"
 

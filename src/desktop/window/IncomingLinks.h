@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
 #include "platform/streaming/LoopbackStreamProxy.h"
 
-#include "client/networking/HostConfigurationStore.h"
+#include "client/session/HostConfigurationStore.h"
 #include "network/core/URLRequest.h"
 #include "platform/CurlErrorMapping.h"
 #include "platform/streaming/PlaylistRewriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/networking/StreamingProxyService.h"
+#include "client/session/StreamingProxyService.h"
 #include "network/core/URLError.h"
 #include "platform/streaming/PlaylistRewriter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/app/Bundle.h"
-#include "client/trailers/TrailerPlayback.h"
+#include "client/config/Bundle.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/trailers/VideoSiteStreamExtractor.h"
 #include "platform/trailers/BoundedChildProcess.h"
 

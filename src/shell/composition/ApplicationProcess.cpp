@@ -1,8 +1,8 @@
 #include "shell/composition/ApplicationProcess.h"
 
-#include "client/app/Bundle.h"
+#include "client/config/Bundle.h"
 #include "client/networking/ApplicationURLSession.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/CurlApplicationURLSession.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/FileUserDefaults.h"

@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Continuation.h"
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/presentation/downloads/MacDownloadPlaybackRequestFactory.h"
 #include "client/session/SessionStorage.h"
 #include "client/support/RandomUUID.h"

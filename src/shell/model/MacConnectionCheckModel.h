@@ -4,7 +4,7 @@
 #include "architecture/presentation/Observable.h"
 #include "architecture/runtime/Spawn.h"
 #include "architecture/runtime/Task.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "shell/model/MacConnectionChecking.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "architecture/core/Clock.h"
 #include "architecture/presentation/Observable.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 
 #include <functional>
 #include <optional>

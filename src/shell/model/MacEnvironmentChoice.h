@@ -1,8 +1,8 @@
 #pragma once
 
 #include "architecture/core/Clock.h"
-#include "client/app/APIConfiguration.h"
-#include "client/app/EnvironmentOption.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/EnvironmentOption.h"
 #include "shell/model/MacConnectionChecking.h"
 
 #include <optional>

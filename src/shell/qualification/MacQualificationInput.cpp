@@ -1,6 +1,6 @@
 #include "shell/qualification/MacQualificationInput.h"
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "shell/qualification/MacQualificationFailure.h"
 

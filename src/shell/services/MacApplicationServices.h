@@ -1,7 +1,7 @@
 #pragma once
 
 #include "architecture/runtime/Task.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/account/CredentialRequests.h"
 #include "client/domain/entities/account/UserSession.h"
 #include "client/domain/entities/movie/MovieListPage.h"

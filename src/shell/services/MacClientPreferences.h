@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/app/APIConfiguration.h"
-#include "client/app/EnvironmentOption.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/EnvironmentOption.h"
 #include "client/defaults/UserDefaults.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "shell/window/MacWindowRestorationState.h"
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/text/TextPatterns.h"
 #include "network/coding/CodingError.h"

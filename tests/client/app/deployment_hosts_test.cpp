@@ -1,5 +1,5 @@
-#include "client/app/BuildInfo.h"
-#include "client/app/DeploymentHosts.h"
+#include "client/config/BuildInfo.h"
+#include "client/config/DeploymentHosts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "client/app/DeviceInfo.h"
-#include "client/app/PlatformCapabilities.h"
+#include "client/config/DeviceInfo.h"
+#include "client/config/PlatformCapabilities.h"
 
 #include <gtest/gtest.h>
 

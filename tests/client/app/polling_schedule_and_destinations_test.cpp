@@ -1,5 +1,5 @@
-#include "client/app/AdaptivePollingSchedule.h"
 #include "client/app/AppRootDestination.h"
+#include "client/config/AdaptivePollingSchedule.h"
 
 #include "architecture/navigation/Route.h"
 

@@ -1,7 +1,7 @@
-#include "client/app/APIConfiguration.h"
-#include "client/app/BuildInfo.h"
-#include "client/app/DeviceLocale.h"
-#include "client/app/EnvironmentOption.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/BuildInfo.h"
+#include "client/config/DeviceLocale.h"
+#include "client/config/EnvironmentOption.h"
 
 #include <gtest/gtest.h>
 

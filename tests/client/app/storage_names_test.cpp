@@ -1,5 +1,5 @@
-#include "client/app/EnvironmentOption.h"
-#include "client/app/ServerStorageNames.h"
+#include "client/config/EnvironmentOption.h"
+#include "client/config/ServerStorageNames.h"
 
 #include <gtest/gtest.h>
 

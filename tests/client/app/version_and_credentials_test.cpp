@@ -1,6 +1,6 @@
-#include "client/app/AppVersion.h"
-#include "client/app/BuildInfo.h"
-#include "client/app/TMDBConfiguration.h"
+#include "client/config/AppVersion.h"
+#include "client/config/BuildInfo.h"
+#include "client/config/TMDBConfiguration.h"
 
 #include <gtest/gtest.h>
 

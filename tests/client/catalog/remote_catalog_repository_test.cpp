@@ -8,7 +8,7 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/di/DependencyContext.h"
 #include "client/app/CatalogDependencyKeys.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/presentation/movies/MovieGenreViewModel.h"
 #include "client/presentation/movies/MoviesViewModel.h"
 #include "client/presentation/shows/ShowGenreViewModel.h"

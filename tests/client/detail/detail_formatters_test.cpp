@@ -4,7 +4,7 @@
 #include "client/presentation/detail/PlaybackLanguageFormatter.h"
 #include "client/detail/detail_test_support.h"
 
-#include "client/app/DeploymentHosts.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/domain/entities/movie/MovieLocale.h"
 #include "client/domain/entities/movie/PersonDetail.h"
 

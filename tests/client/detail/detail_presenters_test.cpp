@@ -4,7 +4,7 @@
 #include "client/presentation/detail/ShowDetailText.h"
 #include "client/detail/detail_test_support.h"
 
-#include "client/app/DeploymentHosts.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 
 #include <gtest/gtest.h>

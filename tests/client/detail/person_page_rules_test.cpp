@@ -6,7 +6,7 @@
 #include "client/presentation/detail/MacPersonInfoPresenter.h"
 #include "client/presentation/detail/MediaRequestButtonRules.h"
 
-#include "client/app/DeploymentHosts.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/domain/entities/movie/PersonDetail.h"
 
 #include <boost/uuid/string_generator.hpp>

@@ -8,7 +8,7 @@
 #include "architecture/runtime/Executor.h"
 #include "client/account_loopback.h"
 #include "client/account_test_support.h"
-#include "client/app/DeploymentHosts.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"

@@ -3,7 +3,7 @@
 // Small builders and coding helpers shared by the downloads tests.
 
 #include "client/account_test_support.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 

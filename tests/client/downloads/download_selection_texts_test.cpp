@@ -1,5 +1,5 @@
 // The download selection sheet's detail, counts and size lines.
-#include "client/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
 #include "client/presentation/downloads/DownloadSelectionTexts.h"
 
 #include <gtest/gtest.h>

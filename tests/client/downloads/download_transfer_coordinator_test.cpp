@@ -9,8 +9,8 @@
 #include "architecture/runtime/Executor.h"
 #include "client/account_test_support.h"
 #include "client/downloads/DownloadReadyFileTransferGate.h"
-#include "client/downloads/DownloadTransferCoordinator.h"
 #include "client/downloads/download_fixtures.h"
+#include "client/usecases/DownloadTransferCoordinator.h"
 #include "network/core/NetworkError.h"
 #include "network/core/URLError.h"
 

@@ -1,7 +1,7 @@
-#include "client/downloads/DownloadOptions.h"
-#include "client/downloads/DownloadPreparationJob.h"
-#include "client/downloads/DownloadStates.h"
-#include "client/downloads/MediaDownloadAsset.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadPreparationJob.h"
+#include "client/domain/entities/downloads/DownloadStates.h"
+#include "client/domain/entities/downloads/MediaDownloadAsset.h"
 #include "client/downloads/download_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "client/downloads/downloads_catalog_support.h"
 
 #include "client/downloads/DownloadsCatalogFile.h"
-#include "client/downloads/DownloadCoding.h"
+#include "client/domain/entities/downloads/DownloadCoding.h"
 #include "network/coding/CodingError.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/downloads/download_fixtures.h"
 
 #include <gtest/gtest.h>

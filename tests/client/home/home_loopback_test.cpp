@@ -9,7 +9,7 @@
 
 #include "architecture/core/Clock.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/ServerStorageNames.h"
+#include "client/config/ServerStorageNames.h"
 #include "client/data/remote/HomeSnapshotFiles.h"
 #include "client/data/remote/RemoteCatalogRepository.h"
 #include "client/data/remote/RemotePersonalizationRepository.h"

@@ -1,6 +1,6 @@
-#include "client/networking/FallbackState.h"
+#include "client/config/FallbackState.h"
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 
 #include <gtest/gtest.h>
 

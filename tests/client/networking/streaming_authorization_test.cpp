@@ -1,6 +1,6 @@
-#include "client/networking/HostConfigurationStore.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
-#include "client/networking/StreamingProxyService.h"
+#include "client/session/HostConfigurationStore.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingProxyService.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/data/local/UserDefaultsPendingShowResumeStore.h"
 #include "client/data/local/UserDefaultsPlaybackProgressOutboxStore.h"
 #include "client/usecases/PlaybackUseCase.h"

@@ -5,7 +5,7 @@
 
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/data/remote/RemoteRatingsRepository.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/usecases/RatingsUseCase.h"

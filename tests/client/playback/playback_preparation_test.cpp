@@ -1,7 +1,7 @@
 #include "client/playback/preparation_harness.h"
 
 #include "client/domain/entities/movie/MovieStreamEndpoint.h"
-#include "client/networking/HostConfigurationStore.h"
+#include "client/session/HostConfigurationStore.h"
 #include "network/core/NetworkError.h"
 #include "support/ScratchFolder.h"
 

@@ -1,10 +1,10 @@
 #include "client/playback/MacPreparedPlayback.h"
 
 #include "architecture/runtime/Executor.h"
-#include "client/networking/HostConfigurationStore.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
-#include "client/networking/StreamingProxyService.h"
 #include "client/playback/MacPlaybackIssue.h"
+#include "client/session/HostConfigurationStore.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingProxyService.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 #include "support/FakeServer.h"
 

@@ -1,6 +1,6 @@
 #include "client/playback/MacPlaybackSourcePolicy.h"
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPlaybackRequest.h"
 

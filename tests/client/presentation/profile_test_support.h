@@ -7,7 +7,7 @@
 #include "architecture/di/DependencyContext.h"
 #include "architecture/runtime/Continuation.h"
 #include "client/account_test_support.h"
-#include "client/app/PlatformCapabilities.h"
+#include "client/config/PlatformCapabilities.h"
 #include "client/data/remote/RemoteSessionRepository.h"
 #include "client/data/remote/RemoteUserRepository.h"
 #include "client/defaults/UserDefaults.h"

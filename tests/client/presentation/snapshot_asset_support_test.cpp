@@ -1,7 +1,7 @@
-#include "client/presentation/shared/SnapshotAssetSupport.h"
+#include "client/downloads/SnapshotAssetSupport.h"
 
-#include "client/app/APIConfiguration.h"
-#include "client/app/DeploymentHosts.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/DeploymentHosts.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

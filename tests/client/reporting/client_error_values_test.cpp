@@ -1,6 +1,6 @@
-#include "client/reporting/ClientErrorReport.h"
+#include "client/telemetry/ClientErrorReport.h"
 #include "client/reporting/ErrorReporting.h"
-#include "client/reporting/TelemetrySubmissionRequests.h"
+#include "client/telemetry/TelemetrySubmissionRequests.h"
 #include "client/support/SHA256.h"
 #include "client/text/TextPatterns.h"
 #include "architecture/di/DependencyValues.h"

@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/BlockingWait.h"
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/reporting/ClientErrorReport.h"
+#include "client/telemetry/ClientErrorReport.h"
 #include "network/coding/DateFormats.h"
 #include "network/coding/JSONCoder.h"
 

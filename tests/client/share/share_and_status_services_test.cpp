@@ -9,7 +9,7 @@
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "network/core/NetworkError.h"
 #include "platform/CurlURLSession.h"
 

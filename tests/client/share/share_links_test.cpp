@@ -1,5 +1,5 @@
 #include "client/account_test_support.h"
-#include "client/app/BuildInfo.h"
+#include "client/config/BuildInfo.h"
 #include "client/domain/entities/share/ShareLinkURL.h"
 #include "client/text/LocalizedText.h"
 #include "client/usecases/ShareContentUseCase.h"

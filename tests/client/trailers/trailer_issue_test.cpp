@@ -1,4 +1,4 @@
-#include "client/trailers/TrailerPlayback.h"
+#include "client/playback/TrailerPlayback.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/raw_listener.h"

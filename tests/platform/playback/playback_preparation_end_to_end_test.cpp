@@ -4,9 +4,9 @@
 
 #include "client/playback/preparation_harness.h"
 
+#include "client/defaults/TrailerPreviewMutePreference.h"
 #include "client/playback/recording_driver.h"
 #include "client/trailers/MacTrailerPreviewModel.h"
-#include "client/trailers/TrailerPreviewMutePreference.h"
 
 #include "platform/media_fixtures.h"
 #include "platform/mpv_play_to_end.h"

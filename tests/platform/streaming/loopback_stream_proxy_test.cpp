@@ -1,7 +1,7 @@
 #include "platform/streaming/LoopbackStreamProxy.h"
 
-#include "client/networking/HostConfigurationStore.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/HostConfigurationStore.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "support/FakeServer.h"
 
 #include <curl/curl.h>

@@ -2,7 +2,7 @@
 
 #include "platform/streaming/LoopbackStreamProxy.h"
 
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
 #include "platform/mpv_play_to_end.h"
 #include "support/FakeServer.h"

@@ -1,9 +1,9 @@
 #include "shell/composition/ApplicationProcess.h"
 
-#include "client/app/APIConfiguration.h"
-#include "client/app/AppVersion.h"
-#include "client/app/BuildInfo.h"
-#include "client/networking/StreamingAuthorizationURLProtocol.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/AppVersion.h"
+#include "client/config/BuildInfo.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "shell/composition/composition_world.h"
 #include "shell/services/MacApplicationServices.h"
 

@@ -6,7 +6,7 @@
 #include "client/session/SessionStore.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/app/AppDependencyKeys.h"
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/app/SessionTelemetryRelay.h"
 #include "shell/composition/composition_world.h"
 

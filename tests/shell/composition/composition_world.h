@@ -6,9 +6,9 @@
 
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
-#include "client/app/APIConfiguration.h"
-#include "client/app/DeviceInfo.h"
-#include "client/app/PlatformCapabilities.h"
+#include "client/config/APIConfiguration.h"
+#include "client/config/DeviceInfo.h"
+#include "client/config/PlatformCapabilities.h"
 #include "client/defaults/UserDefaults.h"
 #include "client/networking/ApplicationURLSession.h"
 #include "client/session/SessionTokenStoring.h"

@@ -1,8 +1,8 @@
 #include "shell/services/MacPlaybackServicesLive.h"
 
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "client/app/PlaybackDependencyKeys.h"
-#include "client/app/ServerStorageNames.h"
+#include "client/config/ServerStorageNames.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPreparedPlayback.h"

@@ -2,7 +2,7 @@
 
 #include "architecture/core/AppError.h"
 #include "client/app/PlaybackDependencyKeys.h"
-#include "client/app/ServerStorageNames.h"
+#include "client/config/ServerStorageNames.h"
 #include "client/data/local/UserDefaultsPendingShowResumeStore.h"
 #include "client/data/local/UserDefaultsPlaybackProgressOutboxStore.h"
 #include "client/data/remote/RemotePersonalizationRepository.h"

@@ -3,7 +3,7 @@
 #include "architecture/core/ManualClock.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "network/core/URLError.h"
 #include "support/FakeServer.h"
 

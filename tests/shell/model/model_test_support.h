@@ -5,8 +5,8 @@
 
 #include "architecture/core/ManualClock.h"
 #include "client/app/AppDependencyKeys.h"
-#include "client/app/DeviceInfo.h"
-#include "client/app/PlatformCapabilities.h"
+#include "client/config/DeviceInfo.h"
+#include "client/config/PlatformCapabilities.h"
 #include "client/app/SessionTelemetryRelay.h"
 #include "client/downloads/DownloadTransferCoordinating.h"
 #include "client/networking/ApplicationURLSession.h"

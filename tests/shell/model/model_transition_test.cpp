@@ -1,7 +1,7 @@
 #include "shell/model/model_test_support.h"
 
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/AppVersion.h"
+#include "client/config/AppVersion.h"
 #include "network/core/URLError.h"
 
 namespace Vantrel::ModelTesting {

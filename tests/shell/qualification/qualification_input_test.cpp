@@ -1,6 +1,6 @@
 #include "shell/qualification/MacQualificationInput.h"
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "shell/qualification/MacQualificationFailure.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shell/services/MacKeychainConfiguration.h"
 
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/app/APIConfiguration.h"
+#include "client/config/APIConfiguration.h"
 #include "shell/window/MacWindowRestorationState.h"
 
 #include "network/coding/CodingError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/app/TMDBConfiguration.h"
+#include "client/config/TMDBConfiguration.h"
 #include "client/domain/repositories/CatalogRepository.h"
 #include "network/client/NetworkClient.h"
 #include "network/coding/JSONCoder.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "architecture/runtime/Task.h"
-#include "client/downloads/DownloadOptions.h"
-#include "client/downloads/DownloadPreparationJob.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadPreparationJob.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 
 #include <boost/uuid/uuid.hpp>
 

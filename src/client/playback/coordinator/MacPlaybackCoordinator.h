@@ -14,8 +14,8 @@
 #include "client/playback/MacPlaybackRequest.h"
 #include "client/playback/MacPlaybackServices.h"
 #include "client/playback/StreamPlayerRecovery.h"
+#include "client/playback/TrailerPlayback.h"
 #include "client/playback/statistics/StreamPlayerStatsExperience.h"
-#include "client/trailers/TrailerPlayback.h"
 
 #include <boost/uuid/uuid.hpp>
 

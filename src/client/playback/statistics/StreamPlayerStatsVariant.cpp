@@ -1,6 +1,6 @@
 #include "client/playback/statistics/StreamPlayerStatsVariant.h"
 
-#include "client/app/DeviceLocale.h"
+#include "client/config/DeviceLocale.h"
 #include "client/text/LocalizedText.h"
 #include "client/text/NumberText.h"
 #include "client/text/TextPatterns.h"

@@ -11,7 +11,7 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/AdaptivePollingSchedule.h"
+#include "client/config/AdaptivePollingSchedule.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "client/presentation/detail/DetailLinks.h"
 
-#include "client/app/DeploymentHosts.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/data/remote/RequestSupport.h"
 #include "client/text/TextPatterns.h"
 

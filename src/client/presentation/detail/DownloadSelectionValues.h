@@ -3,8 +3,8 @@
 // What a title's download selection sheet shows and what it hands back. Plain values; any
 // thread.
 
-#include "client/downloads/DownloadOptions.h"
-#include "client/downloads/MediaDownloadAsset.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/MediaDownloadAsset.h"
 
 #include <string>
 

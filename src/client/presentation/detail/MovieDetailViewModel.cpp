@@ -1,6 +1,6 @@
 #include "client/presentation/detail/MovieDetailViewModel.h"
 
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"
 #include "client/presentation/detail/ShowDetailText.h"
 #include "client/trailers/TrailerPlaybackSelectionService.h"

@@ -4,7 +4,7 @@
 #include "client/presentation/detail/MovieDetailViewModel.h"
 
 #include "architecture/core/AppError.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/support/RandomUUID.h"

@@ -4,7 +4,7 @@
 #include "architecture/presentation/ProgrammingError.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/TaskGroup.h"
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/presentation/shared/DetailUITestFixtures.h"
 
 #include <algorithm>

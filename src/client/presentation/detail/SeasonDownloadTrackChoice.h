@@ -5,7 +5,7 @@
 // default choice of an option set. Options are compared by value (trimmed, lower-cased texts),
 // never by identifier across sets. Pure; any thread. Failures are `AppError` validation errors.
 
-#include "client/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
 
 #include <boost/uuid/uuid.hpp>
 

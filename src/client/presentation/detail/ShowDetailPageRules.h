@@ -6,8 +6,8 @@
 // and of the season's download control, and the episode row's two-part geometry. Texts are
 // English keys of the string table. Pure; any thread.
 
+#include "client/domain/entities/downloads/DownloadStates.h"
 #include "client/domain/entities/show/ShowEpisodePublic.h"
-#include "client/downloads/DownloadStates.h"
 #include "client/playback/MacPlaybackRequest.h"
 #include "network/core/URL.h"
 

@@ -1,6 +1,6 @@
 #include "client/presentation/detail/ShowDetailViewModel.h"
 
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"
 #include "client/presentation/detail/ShowDetailInfoPresenter.h"
 #include "client/presentation/detail/ShowDetailPageRules.h"

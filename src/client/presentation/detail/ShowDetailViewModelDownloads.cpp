@@ -6,7 +6,7 @@
 #include "client/presentation/detail/ShowDetailViewModel.h"
 
 #include "architecture/core/AppError.h"
-#include "client/app/NetworkErrorMapping.h"
+#include "client/config/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/reporting/ErrorReporting.h"
 #include "client/support/RandomUUID.h"

@@ -2,7 +2,7 @@
 
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/ProcessEnvironment.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/presentation/detail/DetailLinks.h"
 #include "client/presentation/detail/DetailLocaleText.h"
 #include "client/presentation/detail/DetailPresentationFormatter.h"

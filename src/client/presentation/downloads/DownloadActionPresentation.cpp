@@ -1,6 +1,6 @@
 #include "client/presentation/downloads/DownloadActionPresentation.h"
 
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/presentation/downloads/DownloadStatePresentation.h"
 #include "client/text/LocalizedText.h"
 

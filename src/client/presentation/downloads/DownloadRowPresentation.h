@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/downloads/DownloadStates.h"
+#include "client/domain/entities/downloads/DownloadStates.h"
 #include "network/core/URL.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "client/presentation/downloads/DownloadSelectionTexts.h"
 
-#include "client/downloads/DownloadOptions.h"
+#include "client/domain/entities/downloads/DownloadOptions.h"
 #include "client/presentation/downloads/DownloadsTextFormat.h"
 #include "client/text/LocalizedText.h"
 

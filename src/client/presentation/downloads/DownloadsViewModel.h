@@ -8,10 +8,10 @@
 #include "architecture/presentation/ViewLifecycle.h"
 #include "architecture/presentation/ViewModel.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/AdaptivePollingSchedule.h"
 #include "client/app/DownloadsDependencyKeys.h"
 #include "client/app/RequestsDependencyKeys.h"
-#include "client/downloads/MediaDownload.h"
+#include "client/config/AdaptivePollingSchedule.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/playback/statistics/StreamPlayerContentKind.h"
 #include "network/core/URL.h"
 

@@ -1,6 +1,6 @@
 #include "client/presentation/downloads/MacDownloadPlaybackRequestFactory.h"
 
-#include "client/downloads/MediaDownload.h"
+#include "client/domain/entities/downloads/MediaDownload.h"
 #include "client/presentation/downloads/DownloadsViewModel.h"
 
 namespace Vantrel {

@@ -8,8 +8,8 @@
 #include "architecture/presentation/ViewLifecycle.h"
 #include "architecture/presentation/ViewModel.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/AdaptivePollingSchedule.h"
 #include "client/app/RequestsDependencyKeys.h"
+#include "client/config/AdaptivePollingSchedule.h"
 #include "client/domain/entities/requests/MediaRequestSummary.h"
 #include "client/presentation/myvantrel/MediaRequestAcquisitionPresentation.h"
 

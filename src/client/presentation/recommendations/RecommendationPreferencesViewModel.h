@@ -8,8 +8,8 @@
 #include "architecture/presentation/ViewLifecycle.h"
 #include "architecture/presentation/ViewModel.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/app/ProcessEnvironment.h"
 #include "client/app/RequestsDependencyKeys.h"
+#include "client/config/ProcessEnvironment.h"
 #include "client/domain/entities/recommendations/RecommendationPreferences.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "client/domain/entities/share/ShareLinkURL.h"
 
-#include "client/app/DeploymentHosts.h"
+#include "client/config/DeploymentHosts.h"
 #include "client/text/DecimalText.h"
 #include "network/support/Text.h"
 

@@ -1,0 +1,65 @@
+#pragma once
+
+// The servers' hosts: each one is a deployment setting (a member of the bundle information,
+// which the deployment settings file fills) with this build's option as its default. Every
+// host the client is ever built with goes through here, so a person who installs the client
+// can point it at their own server without rebuilding it.
+
+#include "client/config/Bundle.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Vantrel {
+
+/// A plain host: a host name, an IPv4 address or an IPv6 address (without brackets), and a
+/// port when the setting gave one.
+struct ServerHost {
+    std::string host;
+    std::optional<int> port;
+
+    friend bool operator==(const ServerHost&, const ServerHost&) = default;
+};
+
+struct DeploymentHosts {
+    enum class Setting {
+        production,
+        development,
+        localNetwork,
+        loopback,
+        movieDatabaseAPI,
+        movieDatabaseSite,
+        movieDatabaseImage,
+        shareWeb,
+        videoSiteThumbnail,
+        titleDatabaseSite,
+    };
+
+    /// Every setting, in the order above.
+    static std::span<const Setting> all();
+    /// The bundle key: "VantrelProductionHost", "VantrelDevelopmentHost",
+    /// "VantrelLocalNetworkHost", "VantrelLoopbackHost", "TMDBAPIHost", "TMDBSiteHost",
+    /// "TMDBImageHost", "VantrelShareHost", "VideoSiteThumbnailHost", "IMDbSiteHost".
+    static std::string_view key(Setting setting);
+    /// Whether the value may name a port: only the loopback host's, whose one server has a
+    /// port of its own. The local-network host serves two servers told apart by their ports.
+    static bool allowsPort(Setting setting);
+
+    /// A host name (letters, digits and '-' in dot-separated labels of at most 63 characters,
+    /// 253 in all), an IPv4 address, or an IPv6 address bare or in brackets; with `allowsPort`
+    /// optionally followed by ":" and a port from 1 to 65535 (an IPv6 address then in
+    /// brackets). Anything else (a scheme, a path, user information, spaces) gives none.
+    static std::optional<ServerHost> parse(std::string_view text, bool allowsPort);
+
+    /// The bundle's value of the setting when it is a valid one, else the build's option.
+    static ServerHost resolve(Setting setting, const Bundle& bundle = Bundle::main());
+
+    /// Removes from `info` every host setting whose value is not valid (or not text), calling
+    /// `refused` with the key of each.
+    static void removeInvalid(InfoDictionary& info, const std::function<void(std::string_view key)>& refused);
+};
+
+} // namespace Vantrel

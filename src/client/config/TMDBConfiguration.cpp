@@ -1,0 +1,62 @@
+#include "client/config/TMDBConfiguration.h"
+
+#include "client/config/APIConfiguration.h"
+#include "client/config/DeploymentHosts.h"
+#include "network/support/Text.h"
+
+namespace Vantrel {
+
+VantrelNetwork::URL TMDBConfiguration::apiBaseURL()
+{
+    // Built from a checked host; a failure would stop the process.
+    return VantrelNetwork::URL(
+        serverAddress("https", DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseAPI).host) + "/3");
+}
+
+std::optional<std::string> TMDBConfiguration::firstNonEmpty(const std::vector<std::optional<std::string>>& candidates)
+{
+    for (const auto& candidate : candidates) {
+        if (!candidate) {
+            continue;
+        }
+        const std::string_view trimmed = VantrelNetwork::Text::trimmingWhitespaceAndNewlines(*candidate);
+        if (!trimmed.empty()) {
+            return std::string(trimmed);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TMDBConfiguration> TMDBConfiguration::resolve(const EnvironmentLookup& environment, const Bundle& bundle)
+{
+    if (auto token = firstNonEmpty({environment("TMDB_BEARER_TOKEN"), environment("TMDB_ACCESS_TOKEN"),
+                                    environment("TMDB_API_READ_ACCESS_TOKEN"), bundle.textValue("TMDBBearerToken"),
+                                    bundle.textValue("TMDBAccessToken")})) {
+        return TMDBConfiguration(apiBaseURL(), Authentication::bearerToken(std::move(*token)));
+    }
+    if (auto key = firstNonEmpty({environment("TMDB_API_KEY"), environment("TMDB_V3_API_KEY"),
+                                  bundle.textValue("TMDBAPIKey"), bundle.textValue("TMDBV3APIKey"),
+                                  bundle.textValue("TMDBDefaultAPIKey")})) {
+        return TMDBConfiguration(apiBaseURL(), Authentication::apiKey(std::move(*key)));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TMDBConfiguration::apiKey() const
+{
+    if (authentication_.isAPIKey()) {
+        return authentication_.text();
+    }
+    return std::nullopt;
+}
+
+VantrelNetwork::HTTPHeaders TMDBConfiguration::defaultHeaders() const
+{
+    const VantrelNetwork::HTTPHeaders& json = VantrelNetwork::HTTPHeaders::defaultJSON();
+    if (!authentication_.isBearerToken()) {
+        return json;
+    }
+    return json.mergingCaseInsensitive({{"Authorization", "Bearer " + authentication_.text()}});
+}
+
+} // namespace Vantrel
