@@ -101,7 +101,8 @@ TEST(JSONCoderDates, TheLibraryRuleAcceptsTheServersForms)
     }
 
     for (const char* rejected : {"\" 90.5\"", "\"90.5 \"", "\"\"", "\"2024-05-01\"", "\"2024-05-01 12:30:45\"",
-                                 "\"2024-02-30T00:00:00Z\"", "\"2024-05-01T12:30:45.Z\"", "\"nan\"", "true", "{}"}) {
+                                 "\"2024-02-30T00:00:00Z\"", "\"2024-05-01T12:30:45.Z\"", "\"nan\"", "\"inf\"",
+                                 "\"-inf\"", "\"Infinity\"", "\"1e400\"", "\"-1e400\"", "true", "{}"}) {
         try {
             (void)decodeDate(rejected);
             ADD_FAILURE() << rejected << " was accepted";
@@ -174,7 +175,9 @@ TEST(JSONCoderDates, FarDatesAreHeldAtTheLimitsInsteadOfOverflowing)
 {
     EXPECT_EQ(decodeDate("\"9999-12-31T23:59:59Z\""), Date::max());
     EXPECT_EQ(decodeDate("1e300"), Date::max());
-    EXPECT_EQ(decodeDate("\"-inf\""), Date::min());
+    // Finite seconds in text are held the same way; "inf" is no date at all (see above).
+    EXPECT_EQ(decodeDate("\"1e300\""), Date::max());
+    EXPECT_EQ(decodeDate("\"-1e300\""), Date::min());
 }
 
 TEST(JSONCoderDates, AnExplicitStrategyReplacesTheRule)

@@ -6,6 +6,7 @@
 #include <boost/uuid/uuid_io.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -270,11 +271,18 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         return {};
     }
     Values read;
-    reader.forEachMember([&read](std::string_view key, const VantrelNetwork::JsonReader& member) {
-        const std::optional<Field> field = fromRawValue<Field>(key);
-        if (!field) {
+    // Member names go through the decoder's key rule as field names do ("buffer_trend" is
+    // "bufferTrend" to a snake-case decoder); of two names that read alike the first counts.
+    // `allKeys` lists the members in the order `forEachMember` visits them.
+    const std::vector<std::string> names = reader.allKeys();
+    std::size_t index = 0;
+    std::array<bool, allCases<Field>().size()> seen{};
+    reader.forEachMember([&](std::string_view, const VantrelNetwork::JsonReader& member) {
+        const std::optional<Field> field = fromRawValue<Field>(names[index++]);
+        if (!field || seen[static_cast<std::size_t>(*field)]) {
             return;
         }
+        seen[static_cast<std::size_t>(*field)] = true;
         std::optional<Value> value;
         switch (ruleOf(*field).kind) {
         case Rule::Kind::number:

@@ -41,7 +41,10 @@ Date decodeStandardDate(const JsonReader& reader)
         return dateOrUnsupported(reader, detail::dateFromSeconds(reader.readDouble()));
     case JsonReader::Kind::string: {
         const std::string_view text = reader.readStringView();
-        if (const std::optional<double> seconds = looksLikeCalendarDate(text) ? std::nullopt : Text::parseDouble(text)) {
+        // A numeric text counts only when it is finite, as the number form requires: "inf" or
+        // "1e400" is no point in time, not the last one a date can hold.
+        if (const std::optional<double> seconds = looksLikeCalendarDate(text) ? std::nullopt : Text::parseDouble(text);
+            seconds && std::isfinite(*seconds)) {
             return dateOrUnsupported(reader, detail::dateFromSeconds(*seconds));
         }
         if (auto date = detail::parseInternetDateTime(text, true)) {

@@ -386,4 +386,34 @@ TEST(SessionTelemetryDiagnostics, DecodingNeverFails)
     EXPECT_TRUE(VantrelNetwork::JSONDecoder().decode<Holder>(R"({"diagnostics":"x"})").diagnostics.isEmpty());
 }
 
+// Member names follow the decoder's key rule as field names do: a snake-case decoder reads
+// "buffer_trend" as "bufferTrend" (the first of two names that read alike counts), while the
+// stored form, raw names read as written, is unchanged.
+TEST(SessionTelemetryDiagnostics, MemberNamesFollowTheDecodersKeyRule)
+{
+    using VantrelNetwork::JSONCoder;
+    using VantrelNetwork::KeyDecodingStrategy;
+    const auto snakeCase = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    const auto asWritten = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::useDefaultKeys);
+    const struct {
+        const char* json;
+        const char* snakeCase;
+        const char* asWritten;
+    } cases[] = {
+        {R"({"buffer_trend":"stable","status_code":200})", R"({"bufferTrend":"stable","statusCode":200})", "{}"},
+        {R"({"bufferTrend":"stable","requestID":")" "00000000-0000-4000-8000-000000000001" R"("})",
+         R"({"bufferTrend":"stable","requestID":"00000000-0000-4000-8000-000000000001"})",
+         R"({"bufferTrend":"stable","requestID":"00000000-0000-4000-8000-000000000001"})"},
+        {R"({"buffer_trend":"draining","bufferTrend":"stable"})", R"({"bufferTrend":"draining"})",
+         R"({"bufferTrend":"stable"})"},
+        {R"({"buffer_trend":7,"bufferTrend":"stable"})", "{}", R"({"bufferTrend":"stable"})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encoded(snakeCase.decode<SessionTelemetryDiagnostics>(std::string_view(c.json))), c.snakeCase)
+            << c.json;
+        EXPECT_EQ(encoded(asWritten.decode<SessionTelemetryDiagnostics>(std::string_view(c.json))), c.asWritten)
+            << c.json;
+    }
+}
+
 } // namespace SessionTelemetryDiagnosticsTests
