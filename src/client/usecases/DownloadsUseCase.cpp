@@ -2,7 +2,6 @@
 
 #include "architecture/logging/NoopLogger.h"
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/DownloadsDependencyKeys.h"
 #include "client/config/NetworkErrorMapping.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/domain/entities/downloads/DownloadCoding.h"
@@ -11,6 +10,7 @@
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/text/LocalizedText.h"
 #include "client/usecases/DownloadsUseCaseOperations.h"
+#include "client/usecases/UnavailableDownloadsRepository.h"
 
 #include <chrono>
 #include <exception>
@@ -41,7 +41,7 @@ public:
 DownloadsUseCase::Dependencies completedDownloadsDependencies(DownloadsUseCase::Dependencies dependencies)
 {
     if (!dependencies.repository) {
-        dependencies.repository = DownloadsRepositoryKey::defaultValue();
+        dependencies.repository = unavailableDownloadsRepository();
     }
     if (!dependencies.catalogRepository) {
         dependencies.catalogRepository = std::make_shared<EmptyDownloadsCatalog>();
