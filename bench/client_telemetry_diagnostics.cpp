@@ -1,7 +1,7 @@
 // Sanitizing a full diagnostics map (96 fields: rules, field cap and byte budget) beside one bare
 // encode of the same map with the request encoder. Every construction, assignment and decode of
 // a map sanitizes it, so this is what a map costs its writers. Goal: at most 3x the encode.
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 #include "network/coding/JSONCoder.h"
 #include "ratio_reporter.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "architecture/core/Clock.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 #include "client/networking/ApplicationNetworkTaskMetric.h"
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
 
 #include <cstdint>
 #include <map>

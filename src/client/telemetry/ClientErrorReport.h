@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/telemetry/TelemetryRawValue.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 #include "network/coding/JsonCoding.h"
 
 #include <boost/uuid/uuid.hpp>

@@ -9,7 +9,7 @@
 // written, so a date read back loses it). A missing required key, a value of the wrong kind, an
 // unreadable UUID or date, or an unknown event kind fails the record and whatever holds it.
 
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 #include "client/telemetry/SessionTelemetryVocabulary.h"
 #include "network/coding/JsonCoding.h"
 

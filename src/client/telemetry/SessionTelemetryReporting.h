@@ -1,8 +1,8 @@
 #pragma once
 
 #include "architecture/runtime/Task.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 #include "client/telemetry/SessionTelemetryCorrelationContext.h"
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
 #include "client/telemetry/SessionTelemetryVocabulary.h"
 
 #include <boost/uuid/uuid.hpp>

@@ -6,7 +6,7 @@
 // order; `TelemetryRawValue.h` gives every one of them its raw value, construction from text
 // (exact, letter case included), its cases in order and its JSON form.
 
-#include "client/telemetry/TelemetryRawValue.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 
 #include <boost/uuid/uuid.hpp>
 

@@ -1,4 +1,4 @@
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"

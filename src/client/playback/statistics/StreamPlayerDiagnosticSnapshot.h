@@ -4,7 +4,7 @@
 // player, its current item, the application's activity and the coordinator's intentions, with
 // the predicates that classify a reading and the buffered-media figure of loaded ranges.
 
-#include "client/telemetry/TelemetryRawValue.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 
 #include <array>
 #include <cstdint>

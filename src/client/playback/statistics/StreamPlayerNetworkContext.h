@@ -2,7 +2,7 @@
 
 // Which kind of network interface carries the device's traffic.
 
-#include "client/telemetry/TelemetryRawValue.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 
 #include <array>
 #include <string_view>

@@ -5,7 +5,7 @@
 // from a cache. `make` is mostly a filter: only a recent, successful download of a video or
 // muxed media segment gives an observation.
 
-#include "client/telemetry/TelemetryRawValue.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 
 #include <array>
 #include <chrono>

@@ -5,13 +5,13 @@
 // fills the sampled fields, the experience tracker the experience fields; the statistics panel
 // shows `rows()`, and the admin console rebuilds a snapshot from a telemetry event's map.
 
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/playback/statistics/StreamPlayerNetworkContext.h"
 #include "client/playback/statistics/StreamPlayerSegmentObservation.h"
 #include "client/playback/statistics/StreamPlayerStatsVariant.h"
 #include "client/playback/statistics/StreamPlayerTrackFormatEvidence.h"
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
-#include "client/telemetry/TelemetryRawValue.h"
 
 #include <array>
 #include <cstdint>

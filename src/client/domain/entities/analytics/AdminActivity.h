@@ -5,7 +5,7 @@
 
 #include "client/domain/entities/RawValueCoding.h"
 #include "client/domain/entities/analytics/AdminAnalyticsPageMetadata.h"
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 
 #include <boost/uuid/uuid.hpp>
 

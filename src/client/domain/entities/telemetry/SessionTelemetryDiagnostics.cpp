@@ -1,4 +1,4 @@
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
 #include "network/coding/CodingError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/telemetry/SessionTelemetryDiagnosticsFields.h"
-#include "client/telemetry/TelemetryRawValue.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnosticsFields.h"
+#include "client/domain/entities/telemetry/TelemetryRawValue.h"
 
 #include <boost/uuid/uuid.hpp>
 
