@@ -172,6 +172,17 @@ struct CoordinatorEndToEnd {
         const State& state = coordinator->state.get();
         return state.issue ? state.issue->telemetryCode() : std::to_string(static_cast<int>(state.kind));
     }
+    /// What a failed wait shows: the request, state, position and the coordinator's last events.
+    std::string describe() const
+    {
+        std::string text = (coordinator->request.get() ? coordinator->request.get()->identity() : "no request") +
+                           ", state " + stateText() + ", at " + std::to_string(coordinator->statistics.get().elapsed) +
+                           " of " + std::to_string(coordinator->statistics.get().duration) + ", events:";
+        for (std::size_t index = events.size() > 12 ? events.size() - 12 : 0; index < events.size(); ++index) {
+            text += " " + events[index];
+        }
+        return text;
+    }
     int count(const std::string& name) const
     {
         return static_cast<int>(std::count(events.begin(), events.end(), name));
@@ -295,6 +306,9 @@ TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLas
     e2e.coordinator->play(episodes[0], {episodes[1]});
     ASSERT_TRUE(e2e.waitForState(Kind::playing)) << e2e.stateText();
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->audioTracks.get().size() == 2; }, 20s));
+    // Chosen while the episode plays: on a loaded machine "playing" may come well before the
+    // position moves, and mpv switched to another rendition before that may wait for good.
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->statistics.get().elapsed > 0.5; })) << e2e.describe();
     const MacPlaybackTrack german = e2e.coordinator->audioTracks.get()[1];
     ASSERT_EQ(german.language, "de");
     e2e.coordinator->selectAudio(german.id);
@@ -303,7 +317,7 @@ TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLas
     ASSERT_TRUE(e2e.waitFor([&] {
         return e2e.coordinator->request.get() && e2e.coordinator->request.get()->identity() == episodes[1].identity() &&
                e2e.coordinator->state.get().kind == Kind::playing;
-    })) << e2e.stateText();
+    })) << e2e.describe();
     EXPECT_EQ(e2e.count("playback_completed"), 1);
     EXPECT_EQ(e2e.completions, 0) << "the next episode plays instead";
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->selection.get().audio.has_value(); }, 10s));
