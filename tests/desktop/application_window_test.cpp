@@ -354,13 +354,17 @@ struct SignedInApplication {
         EXPECT_TRUE(QuickTest::waitFor([&] { return !*model->isRestoring(); }));
         return window;
     }
+    // A sign-in or sign-out rebuilds the window's pages on the GUI thread before the model is
+    // idle again: 0.3-0.4 s here when idle, 0.4-1.6 s beside 16 such tests and 12 busy loops, over
+    // 5 s in a stress round at load 76. The waits are for that state; their limit allows for it.
+    static constexpr std::chrono::seconds identityChangeLimit{30};
     void signIn()
     {
         Architecture::spawn(model->login("ada@example.com", "secret"), &Architecture::mainExecutor());
-        EXPECT_TRUE(QuickTest::waitFor([&] { return model->isAuthenticated() && !*model->isBusy(); }));
+        EXPECT_TRUE(QuickTest::waitFor([&] { return model->isAuthenticated() && !*model->isBusy(); }, identityChangeLimit));
         QuickTest::pumpEvents();
     }
-    void signOut(std::chrono::milliseconds limit = std::chrono::seconds(5))
+    void signOut(std::chrono::milliseconds limit = identityChangeLimit)
     {
         Architecture::spawn(model->signOut(), &Architecture::mainExecutor());
         EXPECT_TRUE(QuickTest::waitFor([&] { return !model->isAuthenticated() && !*model->isBusy(); }, limit));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <iterator>
 #include <strings.h>
 #include <stdexcept>
 #include <thread>
@@ -229,6 +230,15 @@ std::vector<RecordedRequest> FakeServer::requests() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->received;
+}
+
+std::vector<RecordedRequest> FakeServer::requests(const std::string& method, const std::string& path) const
+{
+    std::lock_guard lock(impl_->mutex);
+    std::vector<RecordedRequest> matching;
+    std::copy_if(impl_->received.begin(), impl_->received.end(), std::back_inserter(matching),
+                 [&](const RecordedRequest& r) { return r.method == method && r.path == path; });
+    return matching;
 }
 
 std::size_t FakeServer::count(const std::string& method, const std::string& path) const

@@ -92,6 +92,9 @@ public:
 
     /// Everything received so far, in arrival order.
     std::vector<RecordedRequest> requests() const;
+    /// The requests of one method and path, in arrival order: what a test checks of a request it
+    /// names, since other requests of the same client (telemetry, flushes) may come in between.
+    std::vector<RecordedRequest> requests(const std::string& method, const std::string& path) const;
     std::size_t count(const std::string& method, const std::string& path) const;
     /// Blocks until `n` requests arrived (or the timeout passes); returns whether they did.
     bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;

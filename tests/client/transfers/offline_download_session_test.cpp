@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -67,6 +68,24 @@ public:
     static bool isAlreadyActive(const std::exception_ptr& error)
     {
         return Architecture::errorInfo(error).description == "This offline download is already active.";
+    }
+
+    /// A progress handler that keeps the largest fraction written so far.
+    static OfflineDownloadSession::ProgressHandler recordingProgress(std::atomic<double>& written)
+    {
+        return [&written](double fraction) -> Architecture::Task<void> {
+            written = std::max(written.load(), fraction);
+            co_return;
+        };
+    }
+    /// Waits until the download reported bytes written to its partial file: a cancellation then
+    /// has something to resume from, however late the client read what the fixture sent.
+    static void waitForWritten(const std::atomic<double>& written)
+    {
+        for (int i = 0; i < 1000 && written.load() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(written.load(), 0);
     }
 
     /// Waits until the fixture has sent at least this many body bytes.
@@ -220,9 +239,10 @@ TEST_F(OfflineDownloadSessionTest, CancellingTheCallerCarriesResumeBytesAndTheNe
 {
     auto session = makeSession();
     fixture.holdAfter(512 << 10);
-    auto running = Architecture::spawnDetached(download(*session));
+    std::atomic<double> written{0};
+    auto running = Architecture::spawnDetached(download(*session, "t1", std::nullopt, recordingProgress(written)));
     waitForBytes(512 << 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitForWritten(written);
     running.cancel();
     const std::exception_ptr error = failure(running.value());
     fixture.release();
@@ -244,9 +264,10 @@ TEST_F(OfflineDownloadSessionTest, APartialFileAnEarlierRunLeftIsContinued)
     fixture.holdAfter(512 << 10);
     {
         auto session = makeSession();
-        auto running = Architecture::spawnDetached(download(*session));
+        std::atomic<double> written{0};
+        auto running = Architecture::spawnDetached(download(*session, "t1", std::nullopt, recordingProgress(written)));
         waitForBytes(512 << 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitForWritten(written);
         running.cancel();
         failure(running.value());
         session->acknowledgeCompletion("t1", "c1"); // as the downloader does after every attempt

@@ -163,6 +163,24 @@ struct CoordinatorEndToEnd {
     {
         return harness.loop.runUntil(condition, timeout);
     }
+    /// Waits like `waitFor` while the player plays in real time, and gives a stall the
+    /// coordinator's stall watchdog, on the manual clock, as real time would: mpv may stall for
+    /// good on a switch to another audio rendition, and the watchdog's reload ends that.
+    bool waitLettingStallsRecover(const std::function<bool()>& condition, std::chrono::seconds timeout = 60s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int stallsSeen = count("playback_stalled");
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (harness.loop.runUntil(condition, 3s)) {
+                return true;
+            }
+            if (const int stalls = count("playback_stalled"); stalls > stallsSeen) {
+                stallsSeen = stalls;
+                clock->advance(13s); // past the watchdog's 12 s: it reloads unless playback moved on
+            }
+        }
+        return condition();
+    }
     bool waitForState(Kind kind, std::chrono::seconds timeout = 60s)
     {
         return waitFor([&] { return coordinator->state.get().kind == kind; }, timeout);
@@ -171,6 +189,17 @@ struct CoordinatorEndToEnd {
     {
         const State& state = coordinator->state.get();
         return state.issue ? state.issue->telemetryCode() : std::to_string(static_cast<int>(state.kind));
+    }
+    /// What a failed wait shows: the request, state, position and the coordinator's last events.
+    std::string describe() const
+    {
+        std::string text = (coordinator->request.get() ? coordinator->request.get()->identity() : "no request") +
+                           ", state " + stateText() + ", at " + std::to_string(coordinator->statistics.get().elapsed) +
+                           " of " + std::to_string(coordinator->statistics.get().duration) + ", events:";
+        for (std::size_t index = events.size() > 12 ? events.size() - 12 : 0; index < events.size(); ++index) {
+            text += " " + events[index];
+        }
+        return text;
     }
     int count(const std::string& name) const
     {
@@ -295,15 +324,18 @@ TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLas
     e2e.coordinator->play(episodes[0], {episodes[1]});
     ASSERT_TRUE(e2e.waitForState(Kind::playing)) << e2e.stateText();
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->audioTracks.get().size() == 2; }, 20s));
+    // Chosen while the episode plays: on a loaded machine "playing" may come well before the
+    // position moves, and a stall then would meet the start-up watchdog instead.
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->statistics.get().elapsed > 0.5; })) << e2e.describe();
     const MacPlaybackTrack german = e2e.coordinator->audioTracks.get()[1];
     ASSERT_EQ(german.language, "de");
     e2e.coordinator->selectAudio(german.id);
     EXPECT_EQ(e2e.coordinator->selection.get().audio, german);
 
-    ASSERT_TRUE(e2e.waitFor([&] {
+    ASSERT_TRUE(e2e.waitLettingStallsRecover([&] {
         return e2e.coordinator->request.get() && e2e.coordinator->request.get()->identity() == episodes[1].identity() &&
                e2e.coordinator->state.get().kind == Kind::playing;
-    })) << e2e.stateText();
+    })) << e2e.describe();
     EXPECT_EQ(e2e.count("playback_completed"), 1);
     EXPECT_EQ(e2e.completions, 0) << "the next episode plays instead";
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->selection.get().audio.has_value(); }, 10s));

@@ -58,8 +58,19 @@ public:
     bool isHeld(std::size_t index) const
     {
         std::lock_guard lock(mutex_);
-        pollfd watch{readEnds_.at(index), POLLIN, 0};
-        return ::poll(&watch, 1, 0) == 0; // no end of file yet
+        return index < readEnds_.size() && isOpen(readEnds_[index]);
+    }
+    /// Which of the inhibitors handed out so far are still held, by their index.
+    std::vector<std::size_t> held() const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::size_t> indexes;
+        for (std::size_t index = 0; index < readEnds_.size(); ++index) {
+            if (isOpen(readEnds_[index])) {
+                indexes.push_back(index);
+            }
+        }
+        return indexes;
     }
     void prepareForSleep(bool starting)
     {
@@ -70,6 +81,12 @@ public:
     }
 
 private:
+    static bool isOpen(int readEnd)
+    {
+        pollfd watch{readEnd, POLLIN, 0};
+        return ::poll(&watch, 1, 0) == 0; // no end of file yet
+    }
+
     static void method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                        GDBusMethodInvocation* invocation, gpointer self)
     {
@@ -142,7 +159,8 @@ void sleepAndWakeOnTheFakeBus()
 
     observer.setDelaysSleep(false);
     observer.settle();
-    EXPECT_FALSE(login.isHeld(1));
+    // The observer closed its copy; the bus may still drop its own copy of the reply's a moment later.
+    EXPECT_TRUE(loop.runUntil([&] { return !login.isHeld(1); }, 20s));
 
     observer.stop();
     login.prepareForSleep(true);
@@ -221,10 +239,16 @@ void coordinatorSavesBeforeTheMachineSleeps()
 
     login.prepareForSleep(false);
     ASSERT_TRUE(loop.runUntil([&] { return preparations == 2 && drivers.size() == 2; }, 20s)) << "started again";
-    ASSERT_TRUE(loop.runUntil([&] { return observer->holdsInhibitor(); }, 20s)) << "held again after wake";
-    EXPECT_TRUE(login.isHeld(1));
+    // The wake takes an inhibitor, and the playback started again may hand it back and take a
+    // new one (its old session ends first): what counts is that exactly one is held at the end,
+    // the observer's.
+    const auto heldAgain = [&] {
+        const auto held = login.held();
+        return observer->holdsInhibitor() && held.size() == 1 && held[0] >= 1 && held[0] + 1 == login.calls().size();
+    };
+    ASSERT_TRUE(loop.runUntil(heldAgain, 20s)) << "held again after wake, " << login.calls().size() << " taken";
     coordinator->shutdown();
-    EXPECT_TRUE(loop.runUntil([&] { return !login.isHeld(1); }, 20s)) << "let go when playback ends for good";
+    EXPECT_TRUE(loop.runUntil([&] { return login.held().empty(); }, 20s)) << "let go when playback ends for good";
 }
 
 TEST(LinuxPlaybackSleepObserver, TheCoordinatorHandsItsMinuteBeforeTheMachineMaySleep)

@@ -82,8 +82,9 @@ TEST(CatalogWiringTest, TheLiveBundlesMoviesAreTheFirstPageOfTwentyFourThroughTh
     const MacApplicationServices services(environment);
 
     EXPECT_EQ(world.run(services.movies()).metadata, PageMetadata(1, 24, 0, 0));
-    const auto request = world.server.requests().back();
-    EXPECT_EQ(request.path, "/api/movies");
+    const auto movies = world.server.requests("GET", "/api/movies");
+    ASSERT_EQ(movies.size(), 1u);
+    const auto& request = movies[0];
     const std::string& locale = environment.configuration.defaultLocale();
     EXPECT_EQ(request.rawQuery, (locale.empty() ? "" : "locale=" + locale + "&") + "page=1&per=24");
     EXPECT_EQ(request.header("Authorization"), "Bearer A");

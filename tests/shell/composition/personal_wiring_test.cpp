@@ -64,7 +64,7 @@ TEST(PersonalWiringTest, TheRepositoryReadsAsTheSignedInUserAndSigningOutDeletes
     for (const char* locale : {"en-us", "de-de"}) {
         world.run(repository->fetchHomeSections({HomeBootstrapSectionID::recentMovies}, locale, 20, false));
     }
-    EXPECT_EQ(world.server.requests().back().header("Authorization"), "Bearer A");
+    EXPECT_EQ(world.server.requests("GET", "/api/home").back().header("Authorization"), "Bearer A");
     EXPECT_EQ(snapshotFiles(world), 2u);
 
     // Switching to the other stored account keeps the files; the first account finds them again.

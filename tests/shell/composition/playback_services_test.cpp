@@ -240,7 +240,9 @@ TEST(PlaybackServicesTest, PreparesThroughTheCompositionAndReadsTheClocks)
     w.world.server.on("GET", "/api/live-tv/slots/3", Testing::ScriptedReply::json(slot));
     const auto prepared = w.world.run(w.services->prepare(live, member));
     EXPECT_EQ(prepared->url().absoluteString(), w.world.server.baseURL() + "/api/live-tv/slots/3/stream");
-    EXPECT_EQ(w.world.server.requests().back().header("Authorization"), "Bearer access");
+    const auto joins = w.world.server.requests("POST", "/api/live-tv/slots/3/join");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].header("Authorization"), "Bearer access");
     prepared->retire();
     ASSERT_TRUE(w.world.loop.runUntil([&] { return w.world.server.count("POST", "/api/live-tv/slots/3/leave") == 1; },
                                       std::chrono::seconds(10)));

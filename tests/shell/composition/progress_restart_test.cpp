@@ -61,9 +61,12 @@ TEST(ProgressRestartTest, ACheckpointTheServerRefusedIsSentAfterARestartBeforeHo
         EXPECT_EQ(world.server.count("POST", progressPath), 3u) << "the client gave up after three sends";
         EXPECT_EQ(playback.progressOutboxStore()->pendingUpdates(user), std::vector{*queued});
     }
-    const auto refused = world.server.requests();
+    // The refused sends, picked by what they are: the composition's own traffic may come between.
+    const auto refused = world.server.requests("POST", progressPath);
+    ASSERT_EQ(refused.size(), 3u);
     const std::string key = refused.back().header("Idempotency-Key");
     ASSERT_FALSE(key.empty());
+    EXPECT_EQ(refused.front().header("Idempotency-Key"), key) << "a retry sends the same key";
 
     // The restart: a new composition over the same folder, with the server up.
     world.server.on("POST", progressPath,

@@ -34,7 +34,10 @@ TEST(RecommendationsWiringTest, TheUseCaseReachesTheServerAsTheSignedInUser)
     movie.data[15] = 1;
     const auto recorded = world.run(useCase.sendMovieFeedback(movie, RecommendationFeedbackValue::interested));
     EXPECT_TRUE(recorded.recordedAt.has_value()); // the server decoder's date rule
-    const auto request = world.server.requests().back();
+    const auto sent =
+        world.server.requests("POST", "/api/movies/0000000A-0000-0000-0000-000000000001/recommendation-feedback");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& request = sent[0];
     EXPECT_EQ(request.header("Authorization"), "Bearer A");
     EXPECT_EQ(request.body, R"({"feedback":"interested"})");
 }

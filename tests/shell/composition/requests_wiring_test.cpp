@@ -39,8 +39,9 @@ TEST(RequestsWiringTest, TheRequestsUseCaseReachesTheServerSignedInAndFollowsThe
     const MediaRequestSummary found = world.run(requests.lookup(MediaRequestMediaType::show, 1399, std::nullopt));
     EXPECT_EQ(found.stableIdentity(), "show-1399");
     EXPECT_TRUE(found.releaseDate.has_value());
-    const auto request = world.server.requests().back();
-    EXPECT_EQ(request.path, "/api/requests/lookup");
+    const auto lookups = world.server.requests("GET", "/api/requests/lookup");
+    ASSERT_EQ(lookups.size(), 1u);
+    const auto& request = lookups[0];
     EXPECT_EQ(request.header("Authorization"), "Bearer A");
 }
 

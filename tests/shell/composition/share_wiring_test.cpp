@@ -49,12 +49,12 @@ TEST(ShareAndStatusWiringTest, ShareLinksGoSignedInThroughTheirUseCaseAndTheStat
                                           std::nullopt));
     EXPECT_TRUE(content.url.has_value());
 
-    const auto requests = world.server.requests();
-    ASSERT_GE(requests.size(), 3u);
-    EXPECT_EQ(requests[requests.size() - 2].path, "/api/share/resolve");
-    EXPECT_EQ(requests[requests.size() - 2].header("Authorization"), "Bearer A");
-    EXPECT_EQ(requests.back().path, "/health");
-    EXPECT_FALSE(requests.back().hasHeader("Authorization"));
+    const auto resolved = world.server.requests("GET", "/api/share/resolve");
+    ASSERT_EQ(resolved.size(), 1u);
+    EXPECT_EQ(resolved[0].header("Authorization"), "Bearer A");
+    const auto checked = world.server.requests("GET", "/health");
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_FALSE(checked[0].hasHeader("Authorization"));
 }
 
 } // namespace

@@ -37,7 +37,11 @@ TEST(MacApplicationCollaboratorsTest, TheStandardCoordinatorPlaysThroughItsCompo
     ASSERT_TRUE(world.loop.runUntil([&] { return world.server.count("GET", "/api/live-tv/slots/3") >= 1; },
                                     std::chrono::seconds(10)));
     EXPECT_EQ(world.server.count("POST", "/api/live-tv/slots/3/join"), 1U);
-    EXPECT_EQ(world.server.requests().back().header("Authorization"), "Bearer access");
+    for (const auto& request : world.server.requests()) {
+        if (request.path.starts_with("/api/live-tv/")) {
+            EXPECT_EQ(request.header("Authorization"), "Bearer access") << request.method << " " << request.path;
+        }
+    }
 
     coordinator->shutdown();
     ASSERT_TRUE(world.loop.runUntil([&] { return world.server.count("POST", "/api/live-tv/slots/3/leave") == 1; },

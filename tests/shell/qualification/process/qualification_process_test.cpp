@@ -40,6 +40,8 @@ using Testing::FakeServer;
 using Testing::ScratchFolder;
 using Testing::ScriptedReply;
 
+// A fixed port, as the behaviour under test names it: the self-test's local endpoint is
+// http://127.0.0.1:3005. Its tests hold `LoopbackPortLock` (and a ctest RESOURCE_LOCK).
 constexpr int loopbackPort = 3005;
 constexpr const char* userText = "0000000A-0000-0000-0000-0000000000B1";
 constexpr const char* otherUserText = "0000000A-0000-0000-0000-0000000000B2";
