@@ -1,7 +1,7 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/LocalArtwork.h"
 
 #include "architecture/core/ManualClock.h"
-#include "client/artwork/ArtworkImagePipeline.h"
 #include "client/account_test_support.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/domain/repositories/StatusRepository.h"
@@ -12,8 +12,6 @@
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/downloads/DownloadsScreen.h"
-#include "desktop/imaging/QtArtworkImageCodec.h"
-#include "desktop/views/ArtworkImageProvider.h"
 #include "shell/window/MacBrowseSelections.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScratchFolder.h"
@@ -166,11 +164,7 @@ struct PageFixture {
         : made(offline)
     {
         if (artworkFolder) {
-            ArtworkImagePipeline::Settings settings;
-            settings.codec = std::make_shared<QtArtworkImageCodec>();
-            settings.localFileRoots = {*artworkFolder};
-            harness.engine().addImageProvider(QString::fromLatin1(Desktop::ArtworkImageProvider::providerName),
-                                              new Desktop::ArtworkImageProvider(ArtworkImagePipeline::make(std::move(settings))));
+            DesktopTesting::installLocalArtwork(harness.engine(), *artworkFolder);
         }
         made.catalog->rows = std::move(rows);
         DownloadsScreen::Inputs inputs;

@@ -1,4 +1,5 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/LocalArtwork.h"
 
 #include "client/presentation/profile_test_support.h"
 #include "client/artwork/ArtworkImagePipeline.h"
@@ -52,12 +53,7 @@ struct ProfilePageFixture {
                                 std::optional<std::filesystem::path> artworkFolder = std::nullopt)
     {
         if (artworkFolder) {
-            // Pictures from local files only: no session, no disk cache.
-            ArtworkImagePipeline::Settings settings;
-            settings.codec = std::make_shared<QtArtworkImageCodec>();
-            settings.localFileRoots = {*artworkFolder};
-            harness.engine().addImageProvider(QString::fromLatin1(Desktop::ArtworkImageProvider::providerName),
-                                              new Desktop::ArtworkImageProvider(ArtworkImagePipeline::make(std::move(settings))));
+            DesktopTesting::installLocalArtwork(harness.engine(), *artworkFolder);
         }
         signIn(adaID, "ada@example.com");
         if (prepare) {
