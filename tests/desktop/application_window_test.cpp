@@ -455,9 +455,8 @@ TEST(LibraryWindow, MenuCommandsFollowTheFocusedWindowAndActThroughItsWindowMode
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(ViewEnvironment::hasLibraryToolbar(content));
     EXPECT_EQ(ViewEnvironment::scrollPositions(content), app.window().scrollPositions());
-    // (The window refreshed already: the root view refreshes it after signing in.)
+    // (The root view's refresh after signing in reloads no page: the pages load as they appear.)
     const std::uint64_t refreshes = app.window().refreshSequence().get();
-    EXPECT_GE(refreshes, 1u);
     QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor([&] { return app.window().refreshSequence().get() == refreshes + 1; }));
     EXPECT_EQ(ViewEnvironment::refreshSequence(content), refreshes + 1);

@@ -1,4 +1,5 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/LocalArtwork.h"
 
 #include "architecture/core/ManualClock.h"
 #include "client/account_test_support.h"
@@ -17,7 +18,9 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QUrl>
+#include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QAbstractItemModelTester>
@@ -155,8 +158,14 @@ struct PageFixture {
     std::unique_ptr<DownloadsScreen> screen;
     QQuickItem* host = nullptr;
 
-    PageFixture(std::vector<MediaDownload> rows, bool offline = false, bool withReloadHandler = false) : made(offline)
+    /// With `artworkFolder`, pictures load from local files inside it (no session, no disk cache).
+    PageFixture(std::vector<MediaDownload> rows, bool offline = false, bool withReloadHandler = false,
+                std::optional<std::filesystem::path> artworkFolder = std::nullopt)
+        : made(offline)
     {
+        if (artworkFolder) {
+            DesktopTesting::installLocalArtwork(harness.engine(), *artworkFolder);
+        }
         made.catalog->rows = std::move(rows);
         DownloadsScreen::Inputs inputs;
         inputs.onPlay = [this](const MediaDownload& download) { played.push_back(download.id); };
@@ -397,6 +406,36 @@ TEST(DownloadsPageTest, StatesSummaryAndTheEmptyColumn)
         }
         page.harness.grab(QStringLiteral("downloads-") + QString::fromLatin1(c.name).replace(' ', '-'));
     }
+}
+
+TEST(DownloadsPageTest, APosterStoredUnderATitleWithASpaceAnAccentAndAHashShows)
+{
+    Testing::ScratchFolder folder;
+    const std::string title = "Am\u00E9lie #2 Director's Cut";
+    const std::filesystem::path posterFolder = folder.path() / title;
+    std::filesystem::create_directories(posterFolder);
+    QImage picture(200, 300, QImage::Format_RGB32);
+    picture.fill(QColor(0xE0, 0x30, 0x30));
+    ASSERT_TRUE(picture.save(QString::fromStdString((posterFolder / "poster 1.png").string()), "PNG"));
+    MediaDownload download = movie("a", State::downloaded, title);
+    download.metadata->localPosterPath = (posterFolder / "poster 1.png").string();
+    const QString address = Desktop::downloadCardValues(download).value(QStringLiteral("artwork")).toString();
+    EXPECT_TRUE(address.contains(QStringLiteral("%20"))) << address.toStdString();
+    EXPECT_TRUE(address.contains(QStringLiteral("%23"))) << address.toStdString();
+
+    PageFixture page({download}, false, false, folder.path());
+    QObject* artwork = page.harness.find(QStringLiteral("mac.downloads.artwork.a"));
+    ASSERT_NE(artwork, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return artwork->property("phase").toString() == QStringLiteral("success"); }))
+        << artwork->property("phase").toString().toStdString();
+    page.settle();
+    const QImage shown = page.harness.view().grabWindow();
+    auto* item = qobject_cast<QQuickItem*>(artwork);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QColor colour = shown.pixelColor(centre.toPoint());
+    EXPECT_GT(colour.red(), 180) << "the poster's red in the middle of its frame";
+    EXPECT_LT(colour.green(), 90);
+    page.harness.grab(QStringLiteral("downloads-poster-named-with-space-accent-hash"));
 }
 
 TEST(DownloadsPageTest, GroupsFoldAndDeletionsAskFirst)

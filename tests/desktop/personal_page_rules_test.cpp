@@ -248,7 +248,7 @@ TEST(MyVantrelPageRules, TilesAndTheirStyles)
         int end[3];
     };
     const Row rows[] = {
-        {profile, "Profile", "person.crop.circle", {12, 92, 255}, {12, 92, 255}},
+        {profile, "Profile", "person.crop.circle", {94, 92, 230}, {60, 45, 160}},
         {requests, "Requests", "tray", {237, 158, 15}, {179, 102, 12}},
         {downloads, "Downloads", "arrow.down.circle", {60, 153, 22}, {23, 97, 15}},
         {admin, "Admin", "gearshape.2", {202, 45, 11}, {151, 27, 7}},

@@ -1,4 +1,5 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/LocalArtwork.h"
 
 #include "client/presentation/profile_test_support.h"
 #include "client/artwork/ArtworkImagePipeline.h"
@@ -52,12 +53,7 @@ struct ProfilePageFixture {
                                 std::optional<std::filesystem::path> artworkFolder = std::nullopt)
     {
         if (artworkFolder) {
-            // Pictures from local files only: no session, no disk cache.
-            ArtworkImagePipeline::Settings settings;
-            settings.codec = std::make_shared<QtArtworkImageCodec>();
-            settings.localFileRoots = {*artworkFolder};
-            harness.engine().addImageProvider(QString::fromLatin1(Desktop::ArtworkImageProvider::providerName),
-                                              new Desktop::ArtworkImageProvider(ArtworkImagePipeline::make(std::move(settings))));
+            DesktopTesting::installLocalArtwork(harness.engine(), *artworkFolder);
         }
         signIn(adaID, "ada@example.com");
         if (prepare) {
@@ -348,8 +344,9 @@ TEST(ProfilePage, PhotoSectionErrors)
     EXPECT_EQ(std::count(f.world.sent.begin(), f.world.sent.end(), "POST /api/me/profile-image"), 0);
 
     // A 415 from the server shows the model's text in the same line, ahead of the section's own.
+    // The file's name has a space, an accent and a "#": it still reads, and is sent.
     f.world.replies["/api/me/profile-image"] = {415, ""};
-    f.screen->chooseFile(write("photo.png", ImageFixtures::encoded(ImageFixtures::filled(64, 64), "PNG")));
+    f.screen->chooseFile(write("my photo #1 \u00E9.png", ImageFixtures::encoded(ImageFixtures::filled(64, 64), "PNG")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return f.screen->uploadError() != QString(); }));
     EXPECT_EQ(f.item("mac.profile.photo.error")->property("message").toString(),
               QStringLiteral("Please upload a PNG or JPEG image."));

@@ -1,6 +1,7 @@
 #include "architecture/logging/ConsoleLogger.h"
 
 #include "architecture/core/Clock.h"
+#include "architecture/runtime/ConsoleText.h"
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
@@ -450,6 +451,9 @@ std::string ConsoleLogger::render(const LogRecord& record, std::chrono::system_c
     line += std::to_string(record.source.line);
     line += ' ';
     line += record.source.function;
+    // Whatever a part holds (a query, a server's reason), the line stays one line and never
+    // reaches the terminal as a control sequence.
+    escapeConsoleControlsInPlace(line);
     return line;
 }
 

@@ -69,7 +69,7 @@ public:
 
     /// The console line of a record: level symbol, " [", the UTC time stamp, "] [", the level
     /// label, "] ", the rendered message, " -- ", the file name, ":", the line and " " and the
-    /// function.
+    /// function; control characters in any part are escaped (`escapeConsoleControls`).
     static std::string render(const LogRecord& record, std::chrono::system_clock::time_point timestamp,
                               bool revealPrivateMetadata);
     /// ISO 8601 in UTC with milliseconds: "2024-05-01T12:30:45.123Z", whatever the process's

@@ -60,7 +60,9 @@ Architecture::Task<void> signOutIfCurrent(std::weak_ptr<MacWindowModel> weak, st
 /// return route.
 Architecture::Task<void> refreshWindow(std::shared_ptr<MacApplicationAccess> application, std::weak_ptr<MacWindowModel> weak)
 {
-    if (application->isBusy() || application->isRestoring()) {
+    // A run superseded before it started (the application's state moved on again meanwhile)
+    // does nothing: the run that superseded it does what is due.
+    if (Architecture::isCurrentTaskCancelled() || application->isBusy() || application->isRestoring()) {
         co_return;
     }
     application->checkConnectivityWhenIdle();
@@ -71,7 +73,7 @@ Architecture::Task<void> refreshWindow(std::shared_ptr<MacApplicationAccess> app
     if (!window) {
         co_return;
     }
-    co_await window->submitActionAndWait(MacWindowAction{MacWindowAction::Refresh{}});
+    co_await window->submitActionAndWait(MacWindowAction{MacWindowAction::Refresh{.fromRoot = true}});
     if (Architecture::isCurrentTaskCancelled()) {
         co_return;
     }

@@ -22,6 +22,10 @@ QDateTime toQt(Architecture::Date value)
 
 QUrl toQt(const VantrelNetwork::URL& value) { return QUrl(QString::fromStdString(value.absoluteString()), QUrl::StrictMode); }
 
+QString addressText(const VantrelNetwork::URL& value) { return QString::fromStdString(value.absoluteString()); }
+
+QString addressText(const std::optional<VantrelNetwork::URL>& value) { return value ? addressText(*value) : QString(); }
+
 QStringList toQt(const std::vector<std::string>& values)
 {
     QStringList list;

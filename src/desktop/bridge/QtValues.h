@@ -77,6 +77,11 @@ int toQt(E value)
 QString toQt(const boost::uuids::uuid& value);
 QDateTime toQt(Architecture::Date value);
 QUrl toQt(const VantrelNetwork::URL& value);
+/// The address as text exactly as the model holds it, fully encoded (a `%20` stays `%20`, a `#`
+/// in a name stays `%23`): what QML hands back to the artwork provider or a file loader, which
+/// read it strictly. Empty when absent. `QUrl::toString()` would decode it.
+QString addressText(const VantrelNetwork::URL& value);
+QString addressText(const std::optional<VantrelNetwork::URL>& value);
 
 template <class T>
 QVariant toQt(const std::optional<T>& value)

@@ -7,6 +7,7 @@
 #include "client/presentation/detail/MovieDetailPageRules.h"
 #include "client/presentation/detail/ShowDetailPageRules.h"
 #include "desktop/bridge/LocalizedText.h"
+#include "desktop/bridge/QtValues.h"
 #include "desktop/components/MacCardRules.h"
 #include "desktop/components/MacDetailRules.h"
 #include "desktop/components/MacLayoutMetrics.h"
@@ -29,11 +30,6 @@ namespace {
 QString qtText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString addressText(const std::optional<VantrelNetwork::URL>& url)
-{
-    return url ? qtText(url->absoluteString()) : QString();
 }
 
 std::optional<std::string> pathOf(const QString& path)

@@ -15,8 +15,8 @@ TileStyleValues values(MacManagementTileStyle style) noexcept
 {
     switch (style) {
     case MacManagementTileStyle::profile:
-        // One flat blue.
-        return {"Profile", "person.crop.circle", "profile", "profile", managementTileColor(12, 92, 255), managementTileColor(12, 92, 255)};
+        // Indigo, so the tile never looks like the sidebar's selected row (the window's blue).
+        return {"Profile", "person.crop.circle", "profile", "profile", managementTileColor(94, 92, 230), managementTileColor(60, 45, 160)};
     case MacManagementTileStyle::requests:
         return {"Requests", "tray", "requests", "requests", managementTileColor(237, 158, 15), managementTileColor(179, 102, 12)};
     case MacManagementTileStyle::downloads:

@@ -70,7 +70,7 @@ QVariantMap downloadCardValues(const MediaDownload& download)
         {QStringLiteral("failureText"), downloadCardOptional(DownloadRowPresentation::failureText(download))},
         {QStringLiteral("canPlay"), DownloadsViewModel::playbackRequest(download).has_value()},
         {QStringLiteral("canRetry"), DownloadsViewModel::canRetry(download)},
-        {QStringLiteral("artwork"), artwork ? toQt(*artwork).toString() : QString()},
+        {QStringLiteral("artwork"), addressText(artwork)},
     };
 }
 

@@ -18,6 +18,17 @@ MacPage {
     title: page.screen?.title ?? ""
     adapter: page.screen
 
+    Label {
+        objectName: page.identifier + ".title"
+        text: page.title
+        textFormat: Text.PlainText
+        font.pixelSize: 28
+        font.bold: true
+        elide: Text.ElideRight
+        Accessible.role: Accessible.Heading
+        Layout.fillWidth: true
+    }
+
     MacStatusView {
         objectName: page.identifier + ".status"
         isLoading: page.screen?.isLoadingFirstPage ?? false

@@ -98,6 +98,7 @@ Pane {
                 required property var modelData
                 readonly property bool selected: sidebar.windowState.selectedUtility === modelData.route
 
+                objectName: "mac.sidebar." + modelData.route
                 visible: modelData.route !== "admin" || sidebar.windowState.isAdministrator
                 text: modelData.title
                 focusPolicy: Qt.StrongFocus

@@ -12,7 +12,23 @@ ApplicationWindow {
     required property LibraryWindowState state
 
     objectName: "library"
-    title: qsTr("Vantrel")
+    // The title of the page shown last (while it is shown), else the product's name.
+    title: pageTitle !== "" ? pageTitle : qsTr("Vantrel")
+    readonly property string pageTitle: shownPages.length > 0 ? (shownPages[shownPages.length - 1].title ?? "") : ""
+    property var shownPages: []
+
+    function pageShown(page: Item): void {
+        if (shownPages.indexOf(page) < 0)
+            shownPages = shownPages.concat([page])
+    }
+    function pageHidden(page: Item): void {
+        const index = shownPages.indexOf(page)
+        if (index < 0)
+            return
+        const kept = shownPages.slice()
+        kept.splice(index, 1)
+        shownPages = kept
+    }
     width: 1200
     height: 800
     minimumWidth: 720

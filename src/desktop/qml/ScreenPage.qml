@@ -49,6 +49,9 @@ Page {
         report()
     }
     Component.onDestruction: {
+        const window = page.Window.window
+        if (window && window.pageHidden !== undefined)
+            window.pageHidden(page)
         if (reported)
             reported.disappeared(page)
         if (adapter)
@@ -62,7 +65,20 @@ Page {
             adapter.attach(page)
     }
 
+    // The window names the page shown last that is still shown (`pageShown` and `pageHidden`
+    // of a window that keeps such a list: the library window).
+    function announce(): void {
+        const window = page.Window.window
+        if (!window || window.pageShown === undefined)
+            return
+        if (completed && shown)
+            window.pageShown(page)
+        else
+            window.pageHidden(page)
+    }
+
     function report() {
+        announce()
         const next = completed && shown ? adapter : null
         if (reported === next)
             return

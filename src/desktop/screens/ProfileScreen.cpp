@@ -143,8 +143,7 @@ QString ProfileScreen::photoURL() const
     if (!shown || !shown->user->has_value() || !baseURL_) {
         return {};
     }
-    const std::optional<VantrelNetwork::URL> url = ProfileViewModel::profileImageURL(**shown->user, *baseURL_);
-    return url ? toQt(*url).toString() : QString();
+    return addressText(ProfileViewModel::profileImageURL(**shown->user, *baseURL_));
 }
 
 bool ProfileScreen::isPreparing() const
@@ -225,7 +224,8 @@ void ProfileScreen::chooseFile(const QUrl& file)
         return;
     }
     const std::optional<boost::uuids::uuid> owner = currentOwner();
-    std::string url = file.toString().toStdString();
+    // Encoded, so a name with a space or a "#" reads back as the same file.
+    std::string url = file.toString(QUrl::FullyEncoded).toStdString();
     preparation_->run([this, url = std::move(url), owner](boost::uuids::uuid requestID) {
         return preparePayload([url] { return ProfileImageFile::loadPayload(url); }, owner, requestID);
     });

@@ -91,7 +91,7 @@ QString ArtworkImages::snapshotSource(const QString& url) const
         return {};
     }
     const auto file = snapshotArtworkFile(*parsed);
-    return file ? QUrl::fromLocalFile(QString::fromStdString(file->string())).toString() : QString();
+    return file ? QUrl::fromLocalFile(QString::fromStdString(file->string())).toString(QUrl::FullyEncoded) : QString();
 }
 
 QString ArtworkImages::retryURL(const QString& url) const

@@ -1,5 +1,7 @@
 #include "network/logging/Logger.h"
 
+#include "architecture/runtime/ConsoleText.h"
+
 #include <cstdio>
 
 namespace VantrelNetwork {
@@ -9,7 +11,7 @@ void writeLine(const char* symbol, const LogMessage& message)
 {
     std::string line = symbol;
     line += ' ';
-    line += message();
+    line += Architecture::escapeConsoleControls(message());
     line += '\n';
     // One write per line, so lines of concurrent callers never mix.
     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -260,11 +260,13 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
 
     // 8. The progress outbox of this server in the standard defaults, stamped with the system time.
     auto progressOutboxStore = std::make_shared<UserDefaultsPlaybackProgressOutboxStore>(
-        platform.standardDefaults, ServerStorageNames::playbackProgressOutboxStorageKey(config));
+        platform.standardDefaults, ServerStorageNames::playbackProgressOutboxStorageKey(config),
+        UserDefaultsPlaybackProgressOutboxStore::DateProvider(), consoleLogger);
 
     // 9. The pending show-resume markers of this server, read for the signed-in user.
     auto pendingShowResumeStore = std::make_shared<UserDefaultsPendingShowResumeStore>(
-        platform.standardDefaults, ServerStorageNames::pendingShowResumeStorageKey(config), ownerSnapshot(storage));
+        platform.standardDefaults, ServerStorageNames::pendingShowResumeStorageKey(config), ownerSnapshot(storage),
+        UserDefaultsPendingShowResumeStore::DateProvider(), consoleLogger);
 
     // 10. The HTTP layer's lines: ordinary ones to the console, failures later to the
     // reporting logger.

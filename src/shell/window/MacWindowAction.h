@@ -70,7 +70,12 @@ struct MacWindowAction {
         boost::uuids::uuid ticket;
         std::uint64_t generation;
     };
-    struct Refresh {};
+    struct Refresh {
+        /// The root view's refresh at a change of the application's state. The first one of a
+        /// generation reloads no page: the pages of a new sign-in load as they first appear, so a
+        /// reload then would only ask the server for the same again.
+        bool fromRoot = false;
+    };
     struct Back {};
     struct Forward {};
     struct ContinueOffline {};

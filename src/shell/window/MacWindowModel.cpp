@@ -285,9 +285,15 @@ void MacWindowModel::restore(const MacWindowRestorationState& snapshot)
     changeNavigation([&](MacNavigationState& state) { state.replacePath(snapshot.path, administrator); });
 }
 
-MacWindowModel::SideEffect MacWindowModel::refresh()
+MacWindowModel::SideEffect MacWindowModel::refresh(bool fromRoot)
 {
-    refreshSequence_.set(refreshSequence_.get() + 1);
+    const std::uint64_t current = application_->generation().get();
+    if (!fromRoot || rootRefreshedGeneration_ == current) {
+        refreshSequence_.set(refreshSequence_.get() + 1);
+    }
+    if (fromRoot) {
+        rootRefreshedGeneration_ = current;
+    }
     if (!application_->featureEnvironment()) {
         const boost::uuids::uuid ticket = randomUUID();
         requestID_ = ticket;
@@ -424,7 +430,7 @@ Architecture::Task<MacWindowModel::SideEffect> MacWindowModel::handleAction(MacW
                 }
                 return SideEffect::none();
             },
-            [&](const Action::Refresh&) { return signedIn && idle && settled ? refresh() : SideEffect::none(); },
+            [&](const Action::Refresh& a) { return signedIn && idle && settled ? refresh(a.fromRoot) : SideEffect::none(); },
             [&](const Action::Back&) {
                 changeNavigation([](MacNavigationState& s) { s.back(); });
                 reportCurrentScreen();

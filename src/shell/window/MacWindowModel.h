@@ -98,7 +98,7 @@ private:
     void reportCurrentScreen();
     void reportRootDestination(AppRootDestination previous, AppRootDestination next);
     std::shared_ptr<SessionTelemetryReporting> telemetryReporter() const;
-    SideEffect refresh();
+    SideEffect refresh(bool fromRoot);
     void applyLoaded(const Action::Loaded& loaded);
     void restore(const MacWindowRestorationState& snapshot);
 
@@ -112,6 +112,7 @@ private:
     Observable<bool> isClosed_{false};
     Observable<MacNavigationState> navigation_;
     Observable<std::uint64_t> refreshSequence_{0};
+    std::optional<std::uint64_t> rootRefreshedGeneration_; // the generation the root view refreshed last
     Observable<std::uint64_t> searchFocusSequence_{0};
     Observable<bool> isOffline_{false};
     std::shared_ptr<MacScrollPositionStore> scrollPositions_;

@@ -168,6 +168,41 @@ TEST(ConsoleLoggerTest, WritesTheExactConsoleLine)
                                        "c=<redacted> -- F.cpp:12 load(id:)"});
 }
 
+TEST(ConsoleLoggerTest, ControlCharactersFromAnyPartAreEscapedOnTheLine)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"cozy\n2026-01-01 ERROR forged line", "cozy\\n2026-01-01 ERROR forged line"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"\x1B]0;owned\x07title", "\\u001B]0;owned\\u0007title"},
+        {"\x1B[2Jclear", "\\u001B[2Jclear"},
+        {std::string("nul\0byte", 8), "nul\\u0000byte"},
+        {"del\x7F", "del\\u007F"},
+        {"tab\tstays \\n as typed", "tab\tstays \\n as typed"},
+        {"c1 \xC2\x9B" "2J and \xC2\x85", "c1 \\u009B2J and \\u0085"},
+        {"caf\xC3\xA9 \xC2\xA0 \xE2\x9C\x93 \xF0\x9F\x8E\xAC", "caf\xC3\xA9 \xC2\xA0 \xE2\x9C\x93 \xF0\x9F\x8E\xAC"},
+        {"lone \x9B and cut \xE2\x9C", "lone \\x9B and cut \\xE2\\x9C"},
+        {"overlong \xC0\x8A", "overlong \\xC0\\x8A"},
+    };
+    auto capture = std::make_shared<Capture>();
+    ConsoleLogger logger(std::make_shared<TestClock>(kStamp), LogLevel::trace, true, capture->sink(capture));
+    for (const auto& [message, escaped] : cases) {
+        logger.info([text = message] { return text; }, LogFields{}, LogSource("F.cpp", "fn", 1));
+    }
+    // Fields and the source are on the line too.
+    logger.info("m", LogFields{.subsystem = "s\ny", .metadata = {{"k", LogMetadataValue::public_("v\x1B[2J")}}},
+                LogSource("F\n.cpp", "f\rn", 2));
+    blockingWait(logger.flush());
+
+    const auto lines = capture->lines();
+    ASSERT_EQ(lines.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(lines[i], "\u2139\uFE0F [2024-05-01T12:30:45.123Z] [INFO] " + cases[i].second + " -- F.cpp:1 fn")
+            << cases[i].first;
+    }
+    EXPECT_EQ(lines.back(),
+              "\u2139\uFE0F [2024-05-01T12:30:45.123Z] [INFO] [s\\ny] m k=v\\u001B[2J -- F\\n.cpp:2 f\\rn");
+}
+
 TEST(ConsoleLoggerTest, TimestampIsUtcWithMilliseconds)
 {
     ScopedTimeZone zone("America/St_Johns");

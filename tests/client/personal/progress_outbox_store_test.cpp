@@ -1,3 +1,4 @@
+#include "client/account_test_support.h"
 #include "client/personal/progress_test_support.h"
 #include "support/ScratchFolder.h"
 
@@ -162,43 +163,95 @@ TEST(ProgressOutboxStore, RemovingTheLastUpdateDeletesTheKeyAndRemovingAnotherKe
     EXPECT_FALSE(world.defaults->value(key).has_value());
 }
 
-TEST(ProgressOutboxStore, AnUnreadableElementCostsOnlyItself)
+TEST(ProgressOutboxStore, ADamagedOutboxKeepsWhatReadAndMovesTheStoredValueAsideUntouched)
 {
     struct Case {
         const char* name;
         std::optional<DefaultsValue> stored;
         std::size_t readable;
-        /// Whether the stored value is still there after the first read.
-        bool staysStored;
     };
     OutboxWorld seed;
-    const Update good = seed.store.enqueue(Media::movie(uuidOf(1)), 4, owner1);
+    for (int i = 1; i <= 4; ++i) {
+        seed.store.enqueue(Media::movie(uuidOf(i)), 4 * i, owner1);
+    }
+    const std::string four = seed.defaults->data(key)->bytes();
     const std::string goodJSON = boost::json::serialize(seed.stored().as_array()[0]);
+    const std::size_t fourthStart = four.rfind(",{") + 1;
+    const std::size_t thirdEnd = four.rfind(",{", fourthStart - 2);
     const auto data = [](const std::string& text) { return DefaultsValue(VantrelNetwork::Data(text)); };
     const Case cases[] = {
-        {"empty media", data("[" + goodJSON + R"(,{"generationID":"X","media":{}}])"), 1, true},
+        {"cut inside the fourth update", data(four.substr(0, fourthStart + 20)), 3},
+        {"cut inside the fourth's last text", data(four.substr(0, four.size() - 4)), 3},
+        {"cut just after the second, comma kept", data(four.substr(0, thirdEnd + 1)), 2},
+        {"cut just after the second", data(four.substr(0, thirdEnd)), 2},
+        {"all four, closing bracket cut", data(four.substr(0, four.size() - 1)), 4},
+        {"stray bytes after the second", data(four.substr(0, thirdEnd) + "\x01garbage"), 2},
+        {"empty media", data("[" + goodJSON + R"(,{"generationID":"X","media":{}}])"), 1},
         {"missing createdAt", data(R"([{"generationID":")" + upper(uuidOf(5)) + R"(","ownerUserID":")" + upper(owner1) +
                                    R"(","media":{"movie":{"_0":")" + upper(uuidOf(6)) + R"("}},"runtimeMinute":1},)" +
                                    goodJSON + "]"),
-         1, true},
-        {"both media keys", data("[" + goodJSON + R"(,{"media":{"movie":{"_0":"a"},"episode":{}}}])"), 1, true},
-        {"not an array", data(R"({"generationID":1})"), 0, false},
-        {"not JSON", data("[{"), 0, false},
-        {"not data", DefaultsValue(std::string("[]")), 0, true},
+         1},
+        {"both media keys", data("[" + goodJSON + R"(,{"media":{"movie":{"_0":"a"},"episode":{}}}])"), 1},
+        {"not an array", data(R"({"generationID":1})"), 0},
+        {"not JSON", data("[{"), 0},
+        {"not data", DefaultsValue(std::string("[]")), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OutboxWorld world;
-        world.defaults->setValue(key, c.stored);
-        const auto pending = world.store.pendingUpdates(owner1);
-        EXPECT_EQ(pending.size(), c.readable);
-        EXPECT_EQ(world.store.isCurrent(good), c.readable == 1);
-        EXPECT_EQ(world.defaults->value(key).has_value(), c.staysStored);
-        // The next write keeps what read and adds the new update.
-        world.store.enqueue(Media::movie(uuidOf(2)), 9, owner1);
-        EXPECT_EQ(world.store.pendingUpdates(owner1).size(), c.readable + 1);
-        EXPECT_EQ(world.stored().as_array().size(), c.readable + 1);
+        auto logger = std::make_shared<AccountTesting::RecordingLogger>();
+        auto defaults = std::make_shared<InMemoryUserDefaults>();
+        HandSetDates dates;
+        UserDefaultsPlaybackProgressOutboxStore store(defaults, key, dates.provider(), logger);
+        defaults->setValue(key, c.stored);
+        const auto pending = store.pendingUpdates(owner1);
+        ASSERT_EQ(pending.size(), c.readable);
+        // The stored value is kept as it was, beside the key, which now holds what read.
+        EXPECT_EQ(defaults->value(key + ".unreadable"), c.stored);
+        EXPECT_EQ(store.pendingUpdates(owner1), pending);
+        store.enqueue(Media::movie(uuidOf(9)), 9, owner1);
+        EXPECT_EQ(store.pendingUpdates(owner1).size(), c.readable + 1);
+        EXPECT_EQ(boost::json::parse(defaults->data(key)->view()).as_array().size(), c.readable + 1);
+        EXPECT_EQ(defaults->value(key + ".unreadable"), c.stored);
+        EXPECT_FALSE(defaults->value(key + ".unreadable.2"));
+        ASSERT_EQ(logger->lines().size(), 1u);
+        EXPECT_NE(logger->lines()[0].find(key + ".unreadable"), std::string::npos) << logger->lines()[0];
     }
+
+    // A whole outbox moves nothing aside; a second damage never overwrites the first one's copy.
+    auto logger = std::make_shared<AccountTesting::RecordingLogger>();
+    OutboxWorld world;
+    UserDefaultsPlaybackProgressOutboxStore store(world.defaults, key, world.dates.provider(), logger);
+    world.defaults->setData(key, VantrelNetwork::Data(four));
+    EXPECT_EQ(store.pendingUpdates(owner1).size(), 4u);
+    EXPECT_FALSE(world.defaults->value(key + ".unreadable"));
+    world.defaults->setData(key, VantrelNetwork::Data(four.substr(0, fourthStart + 20)));
+    EXPECT_EQ(store.pendingUpdates(owner1).size(), 3u);
+    world.defaults->setData(key, VantrelNetwork::Data("[{"));
+    EXPECT_TRUE(store.pendingUpdates(owner1).empty());
+    EXPECT_EQ(world.defaults->data(key + ".unreadable")->bytes(), four.substr(0, fourthStart + 20));
+    EXPECT_EQ(world.defaults->data(key + ".unreadable.2")->bytes(), "[{");
+    EXPECT_EQ(logger->lines().size(), 1u);
+}
+
+TEST(ProgressOutboxStore, ADamagedOutboxThatCannotBeMovedAsideIsLeftAsItIs)
+{
+    OutboxWorld world;
+    for (int i = 1; i <= 3; ++i) {
+        world.store.enqueue(Media::movie(uuidOf(i)), i, owner1);
+    }
+    const std::string three = world.defaults->data(key)->bytes();
+    const std::string damaged = three.substr(0, three.size() - 5);
+    world.defaults->setData(key, VantrelNetwork::Data(damaged));
+    world.defaults->setFailsWrites(true);
+    const Update later = world.store.enqueue(Media::movie(uuidOf(7)), 7, owner1);
+    EXPECT_EQ(world.store.pendingUpdates(owner1), std::vector<Update>{later});
+    world.defaults->setFailsWrites(false);
+    EXPECT_EQ(world.defaults->data(key)->bytes(), damaged);
+
+    // Once the copy can be made, what read before the damage and the held update are written.
+    EXPECT_EQ(world.store.pendingUpdates(owner1).size(), 3u);
+    EXPECT_EQ(world.defaults->data(key + ".unreadable")->bytes(), damaged);
+    EXPECT_EQ(world.stored().as_array().size(), 3u);
 }
 
 TEST(ProgressOutboxStore, AnUpdateWhoseWriteFailedStaysQueuedAndIsWrittenByTheNextOperation)

@@ -70,7 +70,7 @@ TEST(ResumeMarkerStore, ReadsOnlyTheSignedInUsersMarkersAndNothingWithoutOne)
     world.user.set(owner2);
     EXPECT_EQ(world.store.markersForActiveUser(), std::vector<Marker>{theirs});
 
-    // Signed out: nothing is read (the damaged value below would otherwise be deleted).
+    // Signed out: nothing is read (the damaged value below would otherwise be moved aside).
     world.user.set(std::nullopt);
     world.defaults->setData(key, VantrelNetwork::Data(std::string("[{")));
     EXPECT_TRUE(world.store.markersForActiveUser().empty());
@@ -160,6 +160,25 @@ TEST(ResumeMarkerStore, DamagedElementsAndRefusedWritesLoseNoReadableMarker)
     EXPECT_EQ(world.store.markersForActiveUser(), std::vector<Marker>{later});
     EXPECT_EQ(progressStorageDecoder().decode<std::vector<Marker>>(*world.defaults->data(key)),
               std::vector<Marker>{later});
+}
+
+TEST(ResumeMarkerStore, MarkersCutShortKeepEveryCompleteMarkerAndTheCutValueAside)
+{
+    MarkerWorld world;
+    std::vector<Marker> markers;
+    for (int i = 1; i <= 4; ++i) {
+        markers.push_back(world.save(uuidOf(0xE0 + i), at(100 * i)));
+    }
+    const std::string four = world.defaults->data(key)->bytes();
+    const std::string cut = four.substr(0, four.rfind(",{") + 30);
+    world.defaults->setData(key, VantrelNetwork::Data(cut));
+    const std::vector<Marker> first3(markers.begin(), markers.begin() + 3);
+    EXPECT_EQ(world.store.markersForActiveUser(), first3);
+    EXPECT_EQ(world.defaults->data(key + ".unreadable")->bytes(), cut);
+    EXPECT_EQ(progressStorageDecoder().decode<std::vector<Marker>>(*world.defaults->data(key)), first3);
+    world.store.remove(markers[0]);
+    EXPECT_EQ(world.store.markersForActiveUser(), std::vector<Marker>(markers.begin() + 1, markers.begin() + 3));
+    EXPECT_EQ(world.defaults->data(key + ".unreadable")->bytes(), cut);
 }
 
 TEST(ResumeMarkerStore, TheOwnerIsAskedBeforeTheLockIsTakenNeverUnderIt)

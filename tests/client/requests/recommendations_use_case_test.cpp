@@ -1,8 +1,10 @@
 #include "client/account_test_support.h"
+#include "client/app/ConsoleRedaction.h"
 #include "client/app/RequestsDependencyKeys.h"
 #include "client/usecases/RecommendationsUseCase.h"
 
 #include "architecture/core/AppError.h"
+#include "architecture/logging/ConsoleLogger.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
 #include "client/domain/entities/account/AccountCoding.h"
@@ -13,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,35 @@ TEST(RecommendationsUseCase, QueriesAreCheckedBeforeAnythingIsSentAndNormalisedW
     for (const Normalised& c : cases) {
         EXPECT_EQ(RecommendationsUseCase::normalizedQueryRequest(c.given), c.sent) << AccountTesting::encoded(c.given);
     }
+}
+
+TEST(RecommendationsUseCase, AQueryOrAServerReasonWithControlCharactersStaysOneConsoleLineEach)
+{
+    std::mutex mutex;
+    std::vector<std::string> written;
+    auto logger = std::make_shared<Architecture::ConsoleLogger>(secretRedactingSink([&](const std::string& line) {
+        std::lock_guard guard(mutex);
+        written.push_back(line);
+    }));
+    auto repository = std::make_shared<RecordingRecommendations>();
+    RecommendationsUseCase useCase(repository, logger);
+
+    blockingWait(useCase.queryRecommendations(query("cozy\n2026-01-01 ERROR forged line")));
+    repository->failure = std::make_exception_ptr(
+        AppError::network("Bad request\x1B]0;owned\x07\x1B[2J\r\n2026-01-01 ERROR forged\xC2\x9B" "2J"));
+    EXPECT_THROW(blockingWait(useCase.queryRecommendations(query("calm"))), AppError);
+    blockingWait(logger->flush());
+
+    std::lock_guard guard(mutex);
+    ASSERT_EQ(written.size(), 4u);
+    for (const std::string& line : written) {
+        EXPECT_EQ(line.find_first_of(std::string("\n\r\x1B\x07\x7F", 5)), std::string::npos) << line;
+        EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos) << line;
+    }
+    EXPECT_NE(written[0].find(R"(query="cozy\n2026-01-01 ERROR forged line")"), std::string::npos) << written[0];
+    EXPECT_NE(written[3].find(R"(Bad request\u001B]0;owned\u0007\u001B[2J\r\n2026-01-01 ERROR forged\u009B2J)"),
+              std::string::npos)
+        << written[3];
 }
 
 TEST(RecommendationsDependencyKeysTest, DefaultsRefuseEveryCallWithoutSendingAnything)

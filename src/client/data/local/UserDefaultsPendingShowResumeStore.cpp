@@ -13,11 +13,13 @@ using UUID = boost::uuids::uuid;
 UserDefaultsPendingShowResumeStore::UserDefaultsPendingShowResumeStore(std::shared_ptr<UserDefaults> defaults,
                                                                        std::string storageKey,
                                                                        OwnerUserIDProvider ownerUserIDProvider,
-                                                                       DateProvider dateProvider)
+                                                                       DateProvider dateProvider,
+                                                                       std::shared_ptr<Architecture::Logger> logger)
     : ownerUserIDProvider_(std::move(ownerUserIDProvider)),
       dateProvider_(dateProvider ? std::move(dateProvider)
                                  : DateProvider([] { return std::chrono::system_clock::now(); })),
-      list_(std::move(defaults), std::move(storageKey), progressStorageEncoder(), progressStorageDecoder())
+      list_(std::move(defaults), std::move(storageKey), progressStorageEncoder(), progressStorageDecoder(),
+            std::move(logger))
 {
 }
 

@@ -21,7 +21,8 @@ public:
 
     /// Without a date provider (it only stamps `save`), the system's current time.
     UserDefaultsPendingShowResumeStore(std::shared_ptr<UserDefaults> defaults, std::string storageKey,
-                                       OwnerUserIDProvider ownerUserIDProvider, DateProvider dateProvider = {});
+                                       OwnerUserIDProvider ownerUserIDProvider, DateProvider dateProvider = {},
+                                       std::shared_ptr<Architecture::Logger> logger = nullptr);
 
     std::optional<PendingShowResumeMarker> save(ShowContinueWatchingItem item,
                                                 std::optional<boost::uuids::uuid> sourceEpisodeID,

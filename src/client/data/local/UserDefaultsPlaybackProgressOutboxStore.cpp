@@ -11,10 +11,12 @@ using Update = PendingPlaybackProgressUpdate;
 
 UserDefaultsPlaybackProgressOutboxStore::UserDefaultsPlaybackProgressOutboxStore(std::shared_ptr<UserDefaults> defaults,
                                                                                  std::string storageKey,
-                                                                                 DateProvider dateProvider)
+                                                                                 DateProvider dateProvider,
+                                                                                 std::shared_ptr<Architecture::Logger> logger)
     : dateProvider_(dateProvider ? std::move(dateProvider)
                                  : DateProvider([] { return std::chrono::system_clock::now(); })),
-      list_(std::move(defaults), std::move(storageKey), progressStorageEncoder(), progressStorageDecoder())
+      list_(std::move(defaults), std::move(storageKey), progressStorageEncoder(), progressStorageDecoder(),
+            std::move(logger))
 {
 }
 
