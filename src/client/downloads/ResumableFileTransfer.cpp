@@ -110,7 +110,9 @@ public:
             }
             totalWritten = resumeOffset_;
             const std::int64_t length = contentLengthOf(head);
-            totalExpected = record->totalLength >= 0 ? record->totalLength : (length >= 0 ? resumeOffset_ + length : -1);
+            totalExpected = record->totalLength >= 0 ? record->totalLength
+                            : parsed->second >= 0   ? parsed->second
+                            : (length >= 0 ? resumeOffset_ + length : -1);
             return nullptr;
         }
         fd_ = ::open(partialFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -281,35 +283,39 @@ std::optional<DownloadResumeRecord> ResumableFileTransfer::recordOf(const HTTPUR
     return record;
 }
 
-Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Job job)
+namespace {
+
+/// How many answers one transfer takes to continue a range that ended before the file did.
+constexpr int longestRangeChain = 64;
+
+struct Round {
+    ResumableFileTransfer::Outcome outcome;
+    std::int64_t totalWritten = 0;
+    std::int64_t totalExpected = -1;
+    int status = 0;
+};
+
+std::exception_ptr shortRange()
 {
-    const std::string digest =
-        DownloadTransferIdentities::hexDigest(job.request.url() ? job.request.url()->absoluteString() : std::string());
-    std::int64_t offset = 0;
+    return std::make_exception_ptr(OfflineTransferError(OfflineTransferError::urlLoadingDomain,
+                                                        OfflineTransferError::networkConnectionLostCode,
+                                                        "the answered range ends before the file does"));
+}
+
+/// One request: from byte 0, or from `offset` of the partial file with `job.resumeFrom`.
+Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, std::int64_t offset, std::string digest)
+{
     VantrelNetwork::URLRequest request = job.request;
-    if (job.resumeFrom) {
-        if (job.resumeFrom->sourceURLDigest != digest) {
-            throw OfflineTransferError(OfflineTransferError::urlLoadingDomain, OfflineTransferError::cannotDecodeRawDataCode,
-                                       "the resume record belongs to another source");
-        }
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(job.partialFile, error);
-        if (error) {
-            throw OfflineTransferError(OfflineTransferError::urlLoadingDomain, OfflineTransferError::fileDoesNotExistCode,
-                                       "the partial file is missing");
-        }
-        offset = static_cast<std::int64_t>(size);
-        if (offset > 0) {
-            request.setHeaderValue("Range", "bytes=" + std::to_string(offset) + "-");
-            request.setHeaderValue("If-Range", job.resumeFrom->validator());
-        }
+    if (offset > 0) {
+        request.setHeaderValue("Range", "bytes=" + std::to_string(offset) + "-");
+        request.setHeaderValue("If-Range", job.resumeFrom->validator());
     }
-    auto sink = std::make_shared<PartialFileSink>(job, offset, digest);
+    auto sink = std::make_shared<PartialFileSink>(job, offset, std::move(digest));
     std::exception_ptr failure;
-    Outcome outcome;
+    Round round;
     try {
         VantrelNetwork::TransportResponse answer = co_await job.session->streamData(request, sink);
-        outcome.response = std::move(answer.response);
+        round.outcome.response = std::move(answer.response);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -335,11 +341,92 @@ Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Jo
         }
         std::rethrow_exception(failure);
     }
-    const bool successful = sink->status >= 200 && sink->status <= 299;
-    outcome.bodyInPartialFile = successful;
-    outcome.otherBody = std::move(sink->otherBody);
-    outcome.record = sink->record;
-    co_return outcome;
+    round.status = sink->status;
+    round.totalWritten = sink->totalWritten;
+    round.totalExpected = sink->totalExpected;
+    round.outcome.bodyInPartialFile = sink->status >= 200 && sink->status <= 299;
+    round.outcome.otherBody = std::move(sink->otherBody);
+    round.outcome.record = sink->record;
+    co_return round;
+}
+
+/// The answer for a partial file that already holds the whole body: nothing is asked again.
+ResumableFileTransfer::Outcome wholePartialOutcome(const ResumableFileTransfer::Job& job)
+{
+    const DownloadResumeRecord& record = *job.resumeFrom;
+    VantrelNetwork::HTTPHeaders headers;
+    headers["Content-Length"] = std::to_string(record.totalLength);
+    if (record.entityTag) {
+        headers["ETag"] = *record.entityTag;
+    }
+    if (record.lastModified) {
+        headers["Last-Modified"] = *record.lastModified;
+    }
+    ResumableFileTransfer::Outcome outcome;
+    outcome.response = std::make_shared<HTTPURLResponse>(job.request.url(), 200, std::move(headers));
+    outcome.bodyInPartialFile = true;
+    outcome.record = record;
+    if (job.progress) {
+        job.progress(0, record.totalLength, record.totalLength);
+    }
+    return outcome;
+}
+
+} // namespace
+
+Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Job job)
+{
+    const std::string digest =
+        DownloadTransferIdentities::hexDigest(job.request.url() ? job.request.url()->absoluteString() : std::string());
+    const auto startAgain = [&job] {
+        // The partial cannot be continued from this request: it is worthless, and the transfer
+        // starts from byte 0 instead of failing every later attempt the same way.
+        removeQuietly(job.partialFile);
+        if (job.recordFile) {
+            removeQuietly(*job.recordFile);
+        }
+        job.resumeFrom.reset();
+    };
+    if (job.resumeFrom && job.resumeFrom->sourceURLDigest != digest) {
+        // Another address for the same download (a new signature in its query).
+        startAgain();
+    }
+    std::int64_t offset = 0;
+    if (job.resumeFrom) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(job.partialFile, error);
+        if (error) {
+            throw OfflineTransferError(OfflineTransferError::urlLoadingDomain, OfflineTransferError::fileDoesNotExistCode,
+                                       "the partial file is missing");
+        }
+        offset = static_cast<std::int64_t>(size);
+        const std::int64_t total = job.resumeFrom->totalLength;
+        if (total >= 0 && offset == total && offset > 0) {
+            // The whole body arrived before its completion was kept (the process ended there):
+            // the file goes to its check as it is.
+            co_return wholePartialOutcome(job);
+        }
+        if (total >= 0 && offset > total) {
+            startAgain();
+            offset = 0;
+        }
+    }
+    for (int chained = 0;; ++chained) {
+        Round round = co_await transferOnce(job, offset, digest);
+        if (round.status != 206 || round.totalExpected < 0 || round.totalWritten >= round.totalExpected) {
+            co_return std::move(round.outcome);
+        }
+        // A range that ends before the announced total: the file is not complete. The next
+        // range goes on from there while answers make progress.
+        if (chained + 1 >= longestRangeChain || round.totalWritten <= offset || !round.outcome.record) {
+            if (round.outcome.record) {
+                throw OfflineTransferError::carrying(shortRange(), round.outcome.record->encoded());
+            }
+            std::rethrow_exception(shortRange());
+        }
+        offset = round.totalWritten;
+        job.resumeFrom = round.outcome.record;
+    }
 }
 
 } // namespace Vantrel

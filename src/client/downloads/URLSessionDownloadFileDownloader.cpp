@@ -264,6 +264,15 @@ Architecture::Task<OfflineDownloadFile> runFreshAttempt(PartsPointer parts, URLR
     try {
         OfflineDownloadFile result = co_await parts->transport.download(
             request, identity.transferIdentifier, identity.cancellationIdentifier, identity.fingerprint, identity.progressHandler);
+        if (downloaderStatusOf(result) == 416 && !request.headerValue("Range")) {
+            // The session went on from a partial it kept and the server refused that range; it
+            // dropped the partial, so the next transfer starts from byte 0.
+            removeDownloaderFile(result.location);
+            parts->transport.acknowledgeCompletion(identity.transferIdentifier, identity.cancellationIdentifier);
+            parts->log("downloader_fresh_rejected status=416 restartFresh=true");
+            result = co_await parts->transport.download(request, identity.transferIdentifier, identity.cancellationIdentifier,
+                                                        identity.fingerprint, identity.progressHandler);
+        }
         parts->log("downloader_fresh_complete");
         co_return result;
     } catch (...) {
