@@ -98,6 +98,8 @@ public:
     static Architecture::Task<MediaDownload> downloadReadyFile(Self self, std::string id);
     /// The transfer without the gate (a retry already holds it).
     static Architecture::Task<MediaDownload> performDownloadReadyFile(Self self, std::string id);
+    /// The files the other records of the catalog name, which the transfer must not replace.
+    static Architecture::Task<std::vector<std::string>> filesOfOtherDownloads(Self self, std::string id);
     /// Writes one progress report of the transfer owned by `owner`; never fails.
     static VoidTask persistLocalDownloadProgress(Self self, std::string id, Owner owner, double progress);
     static Architecture::Task<MediaDownload> persistCompletedDownload(Self self, MediaDownload download, Owner owner);

@@ -99,10 +99,13 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
         }
         shared.info(downloadReadyFileFunction, [&] { return "OFFDL usecase_repository_download_begin id=" + id; });
         const Owner transferOwner = *owner;
+        std::vector<std::string> heldFiles = co_await filesOfOtherDownloads(self, id);
         MediaDownload returned = co_await shared.repository().downloadFile(
-            claimed, [self, id, transferOwner](double fraction) {
+            claimed,
+            [self, id, transferOwner](double fraction) {
                 return persistLocalDownloadProgress(self, id, transferOwner, fraction);
-            });
+            },
+            std::move(heldFiles));
         Architecture::checkCancellation();
         shared.info(downloadReadyFileFunction,
                     [&] { return "OFFDL usecase_repository_download_complete " + recordSummary(returned); });
@@ -113,6 +116,19 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
         failure = std::current_exception();
     }
     co_return co_await failedTransfer(self, id, owner, failure);
+}
+
+Task<std::vector<std::string>> DownloadsUseCase::Operations::filesOfOtherDownloads(Self self, std::string id)
+{
+    // Two titles may come with one file name (no movie-database id to tell them apart): the
+    // file another record names is never replaced by this one.
+    std::vector<std::string> held;
+    for (const MediaDownload& other : co_await of(self).catalog().downloads()) {
+        if (other.id != id && other.localFilePath && !other.localFilePath->empty()) {
+            held.push_back(*other.localFilePath);
+        }
+    }
+    co_return held;
 }
 
 Task<void> DownloadsUseCase::Operations::persistLocalDownloadProgress(Self self, std::string id, Owner owner,

@@ -508,6 +508,41 @@ TEST_F(DownloadsUseCaseTransferTest, AnInterruptedTransferGoesOnFromWhereItStopp
     EXPECT_EQ(requests.back().header("Range"), "bytes=" + std::to_string(100 << 10) + "-");
 }
 
+TEST_F(DownloadsUseCaseTransferTest, TwoTitlesServedUnderOneFileNameKeepTheirOwnFiles)
+{
+    // Two films both called "Dune.mp4", without movie-database ids to tell their names apart.
+    FileServingFixture other{servedFileSize + 1, "/files/other.mp4"};
+    MediaDownload first = servedRecord("dune-1984");
+    first.filename = "Dune.mp4";
+    world.store(first);
+    MediaDownload second = servedRecord("dune-2021");
+    second.filename = "Dune.mp4";
+    second.asset = MediaDownloadAsset::movie(uuid("0A1B2C3D-0000-4000-8000-000000000021"));
+    second.downloadURL = VantrelNetwork::URL(other.url());
+    second.expectedContentLength = static_cast<std::int64_t>(other.content().size());
+    second.checksum = DownloadChecksum{"sha256", sha256Hex(other.content())};
+    world.store(second);
+
+    const MediaDownload firstDone = world.run(useCase.downloadReadyFile("dune-1984"));
+    const MediaDownload secondDone = world.run(useCase.downloadReadyFile("dune-2021"));
+    ASSERT_TRUE(firstDone.localFilePath && secondDone.localFilePath);
+    EXPECT_NE(*firstDone.localFilePath, *secondDone.localFilePath);
+    EXPECT_EQ(std::filesystem::path(*secondDone.localFilePath).filename(), "Dune (2).mp4");
+    // What the next launch reads: each record still names its own film.
+    const MediaDownload firstRead = *world.stored("dune-1984");
+    const MediaDownload secondRead = *world.stored("dune-2021");
+    EXPECT_EQ(Testing::readFileBytes(*firstRead.localFilePath), file.content());
+    EXPECT_EQ(Testing::readFileBytes(*secondRead.localFilePath), other.content());
+
+    // Fetched again, a download replaces its own file and no other.
+    MediaDownload again = secondRead;
+    again.state = MediaDownloadState::readyToDownload;
+    world.store(again);
+    const MediaDownload secondAgain = world.run(useCase.downloadReadyFile("dune-2021"));
+    EXPECT_EQ(secondAgain.localFilePath, secondRead.localFilePath);
+    EXPECT_EQ(Testing::readFileBytes(*world.stored("dune-1984")->localFilePath), file.content());
+}
+
 TEST_F(DownloadsUseCaseTransferTest, ARetryDuringTheTransferOfItsDownloadJoinsItInsteadOfStartingAnother)
 {
     servedRecord("busy");

@@ -17,6 +17,12 @@ Task<MediaDownload> DownloadsRepository::downloadFile(MediaDownload download)
     co_return co_await downloadFile(std::move(download), ProgressHandler());
 }
 
+Task<MediaDownload> DownloadsRepository::downloadFile(MediaDownload download, ProgressHandler progressHandler,
+                                                     std::vector<std::string>)
+{
+    co_return co_await downloadFile(std::move(download), std::move(progressHandler));
+}
+
 Task<void> DownloadsRepository::removeTransferData(MediaDownload) { co_return; }
 
 Task<bool> DownloadsCatalogRepository::upsert(MediaDownload download, MediaDownload expected)

@@ -44,6 +44,10 @@ public:
     virtual Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler) = 0;
     /// The same without a progress function; errors pass through unchanged.
     Architecture::Task<MediaDownload> downloadFile(MediaDownload download);
+    /// The same, never placing the file at one of `heldFiles` (the files other records name):
+    /// a name they hold gives the file a distinct one. Default: the form above.
+    virtual Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler,
+                                                           std::vector<std::string> heldFiles);
     virtual Architecture::Task<void> cancelJob(std::string jobID) = 0;
     /// Discards what a transfer of the record left behind; never fails. Default: nothing.
     virtual Architecture::Task<void> removeTransferData(MediaDownload download);
