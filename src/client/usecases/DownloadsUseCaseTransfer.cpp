@@ -344,6 +344,19 @@ Task<void> DownloadsUseCase::Operations::markActiveDownloadFailed(Self self, std
                                                                  std::string message)
 {
     const char* const function = "markActiveDownloadFailed(id:owner:message:)";
+    const auto isActive = [&owner](const MediaDownload& record) {
+        return sameOwner(record.ownerID, owner) && record.state == MediaDownloadState::downloading;
+    };
+    // The transfer data goes first: a partial that filled the disk would keep the catalog from
+    // taking the failure, and the record would stay downloading with the space taken.
+    std::optional<MediaDownload> active;
+    try {
+        active = co_await of(self).catalog().download(id);
+    } catch (...) {
+    }
+    if (active && isActive(*active)) {
+        co_await of(self).repository().removeTransferData(*active);
+    }
     const std::optional<RewrittenDownload> rewritten = co_await rewriteWhileApplying(
         self, id, owner, [](const MediaDownload& record) { return record.state == MediaDownloadState::downloading; },
         [&message](MediaDownload& record) {
@@ -353,7 +366,9 @@ Task<void> DownloadsUseCase::Operations::markActiveDownloadFailed(Self self, std
         },
         function, "usecase_mark_failed_persist_failed");
     if (rewritten) {
-        co_await of(self).repository().removeTransferData(rewritten->read);
+        if (!active || rewritten->read != *active) {
+            co_await of(self).repository().removeTransferData(rewritten->read);
+        }
         of(self).info(function, [&] { return "OFFDL usecase_mark_failed " + recordSummary(rewritten->written); });
     }
 }

@@ -7,11 +7,15 @@
 #include "client/networking/OfflineDownloadSession.h"
 #include "client/support/SHA256.h"
 #include "client/transfers/transfer_test_support.h"
+#include "support/ChildProcess.h"
 #include "support/FileServingFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace Vantrel::DownloadsUseCaseTransferTests {
 
@@ -218,6 +222,124 @@ TEST_F(DownloadsUseCaseTransferTest, DeletingADownloadWhoseTransferStallsStopsIt
     }
     EXPECT_TRUE(left.empty()) << left.front();
     EXPECT_TRUE(Testing::folderItems(world.folder.path() / "staging").empty());
+}
+
+/// Free bytes of the file system that holds the path.
+std::uint64_t freeBytes(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::space(path, error).available;
+}
+
+/// Every ".part" file of the staging folder.
+std::vector<std::string> partialFiles(const std::filesystem::path& staging)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : Testing::folderItems(staging)) {
+        if (name.ends_with(".part")) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+/// The variable that tells the test it runs inside its own tiny file system.
+constexpr const char* tinyFileSystemVariable = "VANTREL_TEST_TINY_FILE_SYSTEM";
+
+TEST_F(DownloadsUseCaseTransferTest, AFullDiskFailsTheDownloadAfterFreeingItsPartialAndDeleteFreesTheSpace)
+{
+    if (!std::getenv(tinyFileSystemVariable)) {
+        // This test again, in a private mount namespace whose temporary folder is a 24 MiB tmpfs
+        // (so the catalog, the staging folder and the downloads all live there).
+        if (::access("/usr/bin/unshare", X_OK) != 0) {
+            GTEST_SKIP() << "unshare is not installed";
+        }
+        Testing::ScratchFolder mountPoint;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        Testing::ChildProcess child(
+            "/usr/bin/unshare",
+            {"-rm", "/bin/sh", "-c",
+             "mount -t tmpfs -o size=24m tmpfs \"$1\" || exit 3; echo mounted; "
+             "export TMPDIR=\"$1\" " + std::string(tinyFileSystemVariable) + "=1 "
+             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+             "exec \"$0\" --gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+                 "." + ::testing::UnitTest::GetInstance()->current_test_info()->name() + " 2>&1",
+             self, mountPoint.path().string()});
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto finished = [&] {
+            return !lines.empty() && (lines.back().starts_with("[  PASSED  ]") || lines.back().starts_with("[  FAILED  ]") ||
+                                      lines.back().find("FAILED TEST") != std::string::npos);
+        };
+        while (std::chrono::steady_clock::now() < deadline && !finished()) {
+            const auto more = child.readLines(std::chrono::seconds(1));
+            lines.insert(lines.end(), more.begin(), more.end());
+            if (more.empty() && (lines.empty() || lines.front() != "mounted") &&
+                std::chrono::steady_clock::now() > deadline - std::chrono::seconds(110)) {
+                break;
+            }
+        }
+        if (lines.empty() || lines.front() != "mounted") {
+            GTEST_SKIP() << "no private mount namespace with a tmpfs here (user namespaces refused)";
+        }
+        std::string output;
+        for (const std::string& line : lines) {
+            output += line + "\n";
+        }
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("[  PASSED  ] 1 test");
+        })) << output;
+        return;
+    }
+
+    // Inside: a 40 MiB film into 24 MiB.
+    FileServingFixture big{40 << 20, "/files/big.mp4"};
+    const auto bigRecord = [&](std::string id) {
+        MediaDownload record = readyRecord(std::move(id));
+        record.filename = "Big.mp4";
+        record.downloadURL = VantrelNetwork::URL(big.url());
+        record.expectedContentLength = static_cast<std::int64_t>(big.content().size());
+        record.checksum = DownloadChecksum{"sha256", sha256Hex(big.content())};
+        world.store(record);
+        return record;
+    };
+    const std::filesystem::path staging = world.folder.path() / "staging";
+    bigRecord("full");
+    const std::string storageText = "Not enough storage is available to save this download. Free up space and try again.";
+    EXPECT_NE(appErrorText(world.failure(useCase.downloadReadyFile("full"))).find(storageText), std::string::npos);
+    const MediaDownload failed = *world.stored("full");
+    EXPECT_EQ(failed.state, MediaDownloadState::failed);
+    EXPECT_NE(failed.lastErrorMessage.value_or("").find(storageText), std::string::npos);
+    EXPECT_TRUE(partialFiles(staging).empty());
+    EXPECT_GT(freeBytes(world.folder.path()), std::uint64_t(20) << 20);
+
+    // A transfer under way while the disk fills up: Delete frees its space although the catalog
+    // cannot be written at first.
+    bigRecord("held");
+    big.holdAfter(4 << 20);
+    Architecture::TaskHandle<MediaDownload> transfer =
+        Architecture::spawnDetached(useCase.downloadReadyFile("held"), &world.main.loop);
+    ASSERT_TRUE(world.main.loop.runUntil(
+        [&] {
+            const auto partials = partialFiles(staging);
+            std::error_code error;
+            return partials.size() == 1 && std::filesystem::file_size(staging / partials.front(), error) >= (4u << 20);
+        },
+        std::chrono::seconds(30)));
+    {
+        std::ofstream filler(world.folder.path() / "filler", std::ios::binary);
+        const std::string block(1 << 16, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    EXPECT_LT(freeBytes(world.folder.path()), std::uint64_t(64) << 10);
+    EXPECT_FALSE(world.failure(useCase.deleteDownload("held")));
+    EXPECT_EQ(world.linesWith("OFFDL usecase_delete_marked_after_stopping id=held").size(), 1u);
+    EXPECT_FALSE(world.stored("held"));
+    EXPECT_TRUE(partialFiles(staging).empty());
+    big.release();
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return transfer.isFinished(); }, std::chrono::seconds(30)));
+    std::filesystem::remove(world.folder.path() / "filler");
 }
 
 } // namespace Vantrel::DownloadsUseCaseTransferTests
