@@ -100,16 +100,27 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
         shared.info(downloadReadyFileFunction, [&] { return "OFFDL usecase_repository_download_begin id=" + id; });
         const Owner transferOwner = *owner;
         std::vector<std::string> heldFiles = co_await filesOfOtherDownloads(self, id);
-        MediaDownload returned = co_await shared.repository().downloadFile(
-            claimed,
-            [self, id, transferOwner](double fraction) {
-                return persistLocalDownloadProgress(self, id, transferOwner, fraction);
-            },
-            std::move(heldFiles));
+        auto progress = std::make_shared<DownloadTransferProgress>();
+        std::optional<MediaDownload> returned;
+        std::exception_ptr transferFailure;
+        try {
+            returned = co_await shared.repository().downloadFile(
+                claimed,
+                [self, id, transferOwner, progress](double fraction) {
+                    return reportLocalDownloadProgress(self, id, transferOwner, progress, fraction);
+                },
+                std::move(heldFiles));
+        } catch (...) {
+            transferFailure = std::current_exception();
+        }
+        co_await endLocalDownloadProgress(progress);
+        if (transferFailure) {
+            std::rethrow_exception(transferFailure);
+        }
         Architecture::checkCancellation();
         shared.info(downloadReadyFileFunction,
-                    [&] { return "OFFDL usecase_repository_download_complete " + recordSummary(returned); });
-        MediaDownload completed = co_await persistCompletedDownload(self, std::move(returned), transferOwner);
+                    [&] { return "OFFDL usecase_repository_download_complete " + recordSummary(*returned); });
+        MediaDownload completed = co_await persistCompletedDownload(self, std::move(*returned), transferOwner);
         shared.forgetValidationFailures(id);
         co_return completed;
     } catch (...) {
@@ -129,6 +140,27 @@ Task<std::vector<std::string>> DownloadsUseCase::Operations::filesOfOtherDownloa
         }
     }
     co_return held;
+}
+
+Task<void> DownloadsUseCase::Operations::reportLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                                    std::shared_ptr<DownloadTransferProgress> progress,
+                                                                    double fraction)
+{
+    const std::optional<Architecture::TaskHandle<void>> write =
+        progress->startIfDue(std::clamp(fraction, 0.0, 1.0), of(self).now(), [&](double latest) {
+            return Architecture::spawnDetached(persistLocalDownloadProgress(self, id, owner, latest));
+        });
+    if (write) {
+        co_await write->value();
+        progress->finished();
+    }
+}
+
+Task<void> DownloadsUseCase::Operations::endLocalDownloadProgress(std::shared_ptr<DownloadTransferProgress> progress)
+{
+    if (const std::optional<Architecture::TaskHandle<void>> write = progress->end()) {
+        co_await write->value();
+    }
 }
 
 Task<void> DownloadsUseCase::Operations::persistLocalDownloadProgress(Self self, std::string id, Owner owner,

@@ -1,4 +1,5 @@
 #include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Sleep.h"
 #include "client/downloads/DownloadArtworkEnrichmentCoordinator.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/URLSessionDownloadFileDownloader.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <unistd.h>
 
 namespace Vantrel::DownloadsUseCaseTransferTests {
@@ -428,6 +430,7 @@ TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsClampedAndReportsAfterThe
         seen.push_back((co_await world.catalog->download("m"))->progress);
         co_await progress(-0.2);
         seen.push_back((co_await world.catalog->download("m"))->progress);
+        world.clock.advance(std::chrono::seconds(1));
         co_await progress(1.3);
         seen.push_back((co_await world.catalog->download("m"))->progress);
         kept = progress;
@@ -442,6 +445,50 @@ TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsClampedAndReportsAfterThe
     EXPECT_EQ(world.logger->lines().size(), lines);
     EXPECT_EQ(world.linesWith("OFFDL usecase_download_progress id=m progress=0.0").size(), 1u);
     EXPECT_EQ(world.linesWith("OFFDL usecase_download_progress id=m progress=1.0").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsWrittenAtMostOnceASecondAndNeverAfterTheEnd)
+{
+    world.store(readyRecord("m", MediaDownloadState::downloading));
+    std::mutex mutex;
+    std::vector<std::pair<MediaDownloadState, std::optional<double>>> writes;
+    std::atomic<bool> progressHeld = false;
+    std::atomic<bool> transferReturned = false;
+    world.catalog->beforeCompareAndSwap = [&](const MediaDownload& written) -> Task<void> {
+        if (written.state == MediaDownloadState::downloading && written.progress == 0.75) {
+            // The last progress write is slow (a large catalog): the end must wait for it.
+            progressHeld = true;
+            while (!transferReturned) {
+                co_await Architecture::sleepFor(std::chrono::milliseconds(1));
+            }
+        }
+        std::lock_guard lock(mutex);
+        writes.emplace_back(written.state, written.progress);
+    };
+    script = [&](MediaDownload claimed, DownloadsRepository::ProgressHandler progress) -> Task<MediaDownload> {
+        // Within one second only the first report is written.
+        for (const double fraction : {0.1, 0.2, 0.3}) {
+            co_await progress(fraction);
+        }
+        world.clock.advance(std::chrono::seconds(1));
+        // Reports come as detached tasks: the transfer does not wait for their writes.
+        Architecture::spawnDetached(progress(0.75));
+        while (!progressHeld) {
+            co_await Architecture::sleepFor(std::chrono::milliseconds(1));
+        }
+        co_await progress(0.9);
+        transferReturned = true;
+        co_return finishedTransfer(claimed);
+    };
+    const MediaDownload done = world.run(useCase().downloadReadyFile("m"));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    EXPECT_EQ(*world.stored("m"), done);
+    std::lock_guard lock(mutex);
+    using Write = std::pair<MediaDownloadState, std::optional<double>>;
+    EXPECT_EQ(writes, (std::vector<Write>{{MediaDownloadState::downloading, 0.0},
+                                          {MediaDownloadState::downloading, 0.1},
+                                          {MediaDownloadState::downloading, 0.75},
+                                          {MediaDownloadState::downloaded, 1.0}}));
 }
 
 TEST_F(DownloadsUseCaseScriptedTransferTest, TheCompletionIsWrittenAgainstWhatTheRecordHasBecome)
