@@ -3,14 +3,18 @@
 #include "client/downloads/DownloadTransferIdentities.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/OfflineTransferError.h"
+#include "client/support/SHA256.h"
 #include "network/support/Text.h"
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <system_error>
 #include <unistd.h>
 
@@ -76,6 +80,106 @@ void removeQuietly(const std::filesystem::path& path)
     std::filesystem::remove(path, ignored);
 }
 
+/// Hashes a file while another thread writes it, on a thread of its own that reads back what the
+/// writer says is there (from the page cache), so the digest is ready when the last byte is.
+class GrowingFileHasher {
+public:
+    GrowingFileHasher(const std::filesystem::path& file, std::int64_t available)
+        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), available_(available)
+    {
+        if (fd_ >= 0) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    ~GrowingFileHasher()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    GrowingFileHasher(const GrowingFileHasher&) = delete;
+    GrowingFileHasher& operator=(const GrowingFileHasher&) = delete;
+
+    /// The file now holds this many bytes.
+    void grow(std::int64_t available)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            available_ = available;
+        }
+        changed_.notify_one();
+    }
+
+    /// The digest of the file's first `length` bytes once they are hashed; none when they could
+    /// not be read back.
+    std::optional<std::string> finish(std::int64_t length)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            available_ = length;
+            ending_ = true;
+        }
+        changed_.notify_one();
+        if (!thread_.joinable()) {
+            return std::nullopt;
+        }
+        thread_.join();
+        if (failed_ || hashed_ != length) {
+            return std::nullopt;
+        }
+        return hasher_.finishHex();
+    }
+
+private:
+    void run()
+    {
+        std::string block(1 << 20, '\0');
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || ending_ || hashed_ < available_; });
+            if (stopping_ || (ending_ && hashed_ >= available_)) {
+                return;
+            }
+            const std::int64_t end = available_;
+            lock.unlock();
+            while (hashed_ < end) {
+                const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - hashed_, block.size()));
+                const ssize_t n = ::pread(fd_, block.data(), wanted, hashed_);
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    failed_ = true;
+                    return;
+                }
+                hasher_.update(std::string_view(block.data(), static_cast<std::size_t>(n)));
+                hashed_ += n;
+            }
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int64_t available_;
+    bool ending_ = false;
+    bool stopping_ = false;
+    // The hashing thread's own; read by `finish` after joining it.
+    SHA256Hasher hasher_;
+    std::int64_t hashed_ = 0;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
 /// Receives the answer on the transport's thread; the awaiting task reads it only after the
 /// transfer has ended.
 class PartialFileSink final : public VantrelNetwork::ResponseBodySink {
@@ -109,6 +213,7 @@ public:
                 return systemFailure(errno);
             }
             totalWritten = resumeOffset_;
+            hasher_ = std::make_unique<GrowingFileHasher>(partialFile_, resumeOffset_);
             const std::int64_t length = contentLengthOf(head);
             totalExpected = record->totalLength >= 0 ? record->totalLength
                             : parsed->second >= 0   ? parsed->second
@@ -120,6 +225,7 @@ public:
             return systemFailure(errno);
         }
         totalWritten = 0;
+        hasher_ = std::make_unique<GrowingFileHasher>(partialFile_, 0);
         totalExpected = contentLengthOf(head);
         record = ResumableFileTransfer::recordOf(head, sourceURLDigest_);
         if (record && partialFile_.has_filename() && !recordFile_) {
@@ -156,6 +262,9 @@ public:
             done += static_cast<std::size_t>(n);
         }
         totalWritten += static_cast<std::int64_t>(bytes.size());
+        if (hasher_) {
+            hasher_->grow(totalWritten);
+        }
         if (progress_) {
             progress_(static_cast<std::int64_t>(bytes.size()), totalWritten, totalExpected);
         }
@@ -174,6 +283,9 @@ public:
         errno = savedError;
         return synced;
     }
+
+    /// The digest of the whole partial file, once the transfer has ended.
+    std::optional<std::string> digest() { return hasher_ ? hasher_->finish(totalWritten) : std::nullopt; }
 
     void closeFile()
     {
@@ -206,6 +318,7 @@ private:
     const std::int64_t resumeOffset_;
     const std::string sourceURLDigest_;
     int fd_ = -1;
+    std::unique_ptr<GrowingFileHasher> hasher_;
 };
 
 } // namespace
@@ -347,6 +460,9 @@ Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, st
     round.outcome.bodyInPartialFile = sink->status >= 200 && sink->status <= 299;
     round.outcome.otherBody = std::move(sink->otherBody);
     round.outcome.record = sink->record;
+    if (round.outcome.bodyInPartialFile) {
+        round.outcome.sha256 = sink->digest();
+    }
     co_return round;
 }
 

@@ -78,6 +78,8 @@ TEST_F(ResumableFileTransferTest, AWholeTransferStreamsTheBodyToThePartialFileAn
     const auto outcome = blockingWait(ResumableFileTransfer::run(std::move(whole)));
     EXPECT_TRUE(outcome.bodyInPartialFile);
     EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+    // Hashed while it was written: the check needs no second pass.
+    EXPECT_EQ(outcome.sha256, sha256Hex(fixture.content()));
     EXPECT_EQ(lastTotal, static_cast<std::int64_t>(fileSize));
     EXPECT_EQ(expected, static_cast<std::int64_t>(fileSize));
     ASSERT_TRUE(outcome.record);
@@ -128,6 +130,8 @@ TEST_F(ResumableFileTransferTest, ContinuingAfterADroppedConnectionInEachServerM
         if (c.endsWithWholeFile) {
             EXPECT_TRUE(outcome.bodyInPartialFile);
             EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+            // The bytes kept from before are hashed too (or dropped with them on a 200).
+            EXPECT_EQ(outcome.sha256, sha256Hex(fixture.content()));
         } else {
             EXPECT_FALSE(outcome.bodyInPartialFile);
             EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.part"));
@@ -196,6 +200,7 @@ TEST_F(ResumableFileTransferTest, ARangeEndingBeforeTheTotalIsContinuedUntilTheF
     EXPECT_TRUE(outcome.bodyInPartialFile);
     EXPECT_EQ(expected, static_cast<std::int64_t>(fileSize));
     EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+    EXPECT_EQ(outcome.sha256, sha256Hex(fixture.content()));
 }
 
 TEST_F(ResumableFileTransferTest, AStallTimesOutWithResumeBytesAndTheNextTransferFinishes)
