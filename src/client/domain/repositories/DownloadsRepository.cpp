@@ -35,4 +35,14 @@ Task<bool> DownloadsCatalogRepository::upsert(MediaDownload download, MediaDownl
     co_return true;
 }
 
+Task<std::vector<bool>> DownloadsCatalogRepository::upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes)
+{
+    std::vector<bool> stored;
+    stored.reserve(changes.size());
+    for (auto& [download, expected] : changes) {
+        stored.push_back(co_await upsert(std::move(download), std::move(expected)));
+    }
+    co_return stored;
+}
+
 } // namespace Vantrel
