@@ -65,6 +65,22 @@ class DownloadTransferProgress {
 public:
     static constexpr std::chrono::seconds writeInterval{1};
 
+    /// `written`: the record as the claim wrote it.
+    explicit DownloadTransferProgress(MediaDownload written) : written_(std::move(written)) {}
+
+    /// The record as this transfer last wrote it (or, after a lost write, last read it): what
+    /// the next write compares against, without reading the catalog first.
+    MediaDownload written() const
+    {
+        std::lock_guard lock(mutex_);
+        return written_;
+    }
+    void setWritten(MediaDownload record)
+    {
+        std::lock_guard lock(mutex_);
+        written_ = std::move(record);
+    }
+
     /// Starts the write of the latest fraction through `start` (which returns its task) when one
     /// is due: none is under way, the last one is a second old, and the transfer has not ended.
     template <class Start>
@@ -97,7 +113,8 @@ public:
     }
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    MediaDownload written_;
     double latest_ = 0;
     std::optional<VantrelNetwork::Date> lastWrite_;
     bool writing_ = false;
@@ -151,16 +168,19 @@ public:
     static Architecture::Task<MediaDownload> downloadReadyFile(Self self, std::string id);
     /// The transfer without the gate (a retry already holds it).
     static Architecture::Task<MediaDownload> performDownloadReadyFile(Self self, std::string id);
-    /// The files the other records of the catalog name, which the transfer must not replace.
-    static Architecture::Task<std::vector<std::string>> filesOfOtherDownloads(Self self, std::string id);
-    /// Writes one progress report of the transfer owned by `owner`; never fails.
-    static VoidTask persistLocalDownloadProgress(Self self, std::string id, Owner owner, double progress);
+    /// Writes one progress report of the transfer owned by `owner` against the record it last
+    /// wrote (read again only when that write is lost); never fails.
+    static VoidTask persistLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                 std::shared_ptr<DownloadTransferProgress> transfer, double progress);
     /// One report of the transfer: written when `progress` lets it.
     static VoidTask reportLocalDownloadProgress(Self self, std::string id, Owner owner,
                                                 std::shared_ptr<DownloadTransferProgress> progress, double fraction);
     /// Ends the transfer's progress writes and waits for the one under way.
     static VoidTask endLocalDownloadProgress(std::shared_ptr<DownloadTransferProgress> progress);
-    static Architecture::Task<MediaDownload> persistCompletedDownload(Self self, MediaDownload download, Owner owner);
+    /// Writes the finished record: first against `lastWritten` (what the transfer last wrote),
+    /// then against what the record has become.
+    static Architecture::Task<MediaDownload> persistCompletedDownload(Self self, MediaDownload download, Owner owner,
+                                                                      std::optional<MediaDownload> lastWritten = std::nullopt);
     /// Records a failed transfer on its record and fails with its `AppError` or a cancellation.
     /// No owner: the record was never read.
     static Architecture::Task<MediaDownload> failedTransfer(Self self, std::string id, std::optional<Owner> owner,

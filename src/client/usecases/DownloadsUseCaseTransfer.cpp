@@ -66,7 +66,20 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
     std::optional<Owner> owner;
     std::exception_ptr failure;
     try {
-        const std::optional<MediaDownload> read = co_await shared.catalog().download(id);
+        // One read serves the record and the files the other records name: two titles may come
+        // with one file name (no movie-database id to tell them apart), and the file another
+        // record names is never replaced by this one.
+        std::optional<MediaDownload> read;
+        std::vector<std::string> heldFiles;
+        for (MediaDownload& row : co_await shared.catalog().downloads()) {
+            if (row.id == id) {
+                if (!read) {
+                    read = std::move(row);
+                }
+            } else if (row.localFilePath && !row.localFilePath->empty()) {
+                heldFiles.push_back(std::move(*row.localFilePath));
+            }
+        }
         if (!read) {
             shared.info(downloadReadyFileFunction,
                         [&] { return "OFFDL usecase_download_ready_missing_catalog id=" + id; });
@@ -99,8 +112,7 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
         }
         shared.info(downloadReadyFileFunction, [&] { return "OFFDL usecase_repository_download_begin id=" + id; });
         const Owner transferOwner = *owner;
-        std::vector<std::string> heldFiles = co_await filesOfOtherDownloads(self, id);
-        auto progress = std::make_shared<DownloadTransferProgress>();
+        auto progress = std::make_shared<DownloadTransferProgress>(claimed);
         std::optional<MediaDownload> returned;
         std::exception_ptr transferFailure;
         try {
@@ -120,7 +132,8 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
         Architecture::checkCancellation();
         shared.info(downloadReadyFileFunction,
                     [&] { return "OFFDL usecase_repository_download_complete " + recordSummary(*returned); });
-        MediaDownload completed = co_await persistCompletedDownload(self, std::move(*returned), transferOwner);
+        MediaDownload completed =
+            co_await persistCompletedDownload(self, std::move(*returned), transferOwner, progress->written());
         shared.forgetValidationFailures(id);
         co_return completed;
     } catch (...) {
@@ -129,26 +142,13 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
     co_return co_await failedTransfer(self, id, owner, failure);
 }
 
-Task<std::vector<std::string>> DownloadsUseCase::Operations::filesOfOtherDownloads(Self self, std::string id)
-{
-    // Two titles may come with one file name (no movie-database id to tell them apart): the
-    // file another record names is never replaced by this one.
-    std::vector<std::string> held;
-    for (const MediaDownload& other : co_await of(self).catalog().downloads()) {
-        if (other.id != id && other.localFilePath && !other.localFilePath->empty()) {
-            held.push_back(*other.localFilePath);
-        }
-    }
-    co_return held;
-}
-
 Task<void> DownloadsUseCase::Operations::reportLocalDownloadProgress(Self self, std::string id, Owner owner,
                                                                     std::shared_ptr<DownloadTransferProgress> progress,
                                                                     double fraction)
 {
     const std::optional<Architecture::TaskHandle<void>> write =
         progress->startIfDue(std::clamp(fraction, 0.0, 1.0), of(self).now(), [&](double latest) {
-            return Architecture::spawnDetached(persistLocalDownloadProgress(self, id, owner, latest));
+            return Architecture::spawnDetached(persistLocalDownloadProgress(self, id, owner, progress, latest));
         });
     if (write) {
         co_await write->value();
@@ -164,25 +164,33 @@ Task<void> DownloadsUseCase::Operations::endLocalDownloadProgress(std::shared_pt
 }
 
 Task<void> DownloadsUseCase::Operations::persistLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                                     std::shared_ptr<DownloadTransferProgress> transfer,
                                                                      double progress)
 {
     const Shared& shared = of(self);
     const double fraction = std::clamp(progress, 0.0, 1.0);
     std::optional<std::string> failure;
     try {
-        const std::optional<MediaDownload> read = co_await shared.catalog().download(id);
-        if (!read || !sameOwner(read->ownerID, owner) || read->state != MediaDownloadState::downloading) {
-            co_return;
-        }
-        MediaDownload updated = *read;
+        // Against what this transfer last wrote: a catalog read less for every write.
+        const MediaDownload expected = transfer->written();
+        MediaDownload updated = expected;
         updated.stage = DownloadJobStage::ready;
         updated.progress = fraction;
         updated.lastErrorMessage.reset();
         updated.updatedAt = shared.now();
-        co_await shared.catalog().upsert(std::move(updated), *read);
-        shared.info("persistLocalDownloadProgress(id:owner:progress:)", [&] {
-            return "OFFDL usecase_download_progress id=" + id + " progress=" + RemoteDownloadsRepository::diagnosticNumber(fraction);
-        });
+        if (co_await shared.catalog().upsert(updated, expected)) {
+            transfer->setWritten(std::move(updated));
+            shared.info("persistLocalDownloadProgress(id:owner:progress:)", [&] {
+                return "OFFDL usecase_download_progress id=" + id + " progress=" + RemoteDownloadsRepository::diagnosticNumber(fraction);
+            });
+            co_return;
+        }
+        // Lost (another writer came first): dropped; the next write compares against the record
+        // as it is now, while it is still this owner's transfer.
+        const std::optional<MediaDownload> read = co_await shared.catalog().download(id);
+        if (read && sameOwner(read->ownerID, owner) && read->state == MediaDownloadState::downloading) {
+            transfer->setWritten(*read);
+        }
     } catch (...) {
         failure = convertToAppError(std::current_exception()).description();
     }
@@ -192,9 +200,21 @@ Task<void> DownloadsUseCase::Operations::persistLocalDownloadProgress(Self self,
     }
 }
 
-Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self self, MediaDownload download, Owner owner)
+Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self self, MediaDownload download, Owner owner,
+                                                                          std::optional<MediaDownload> lastWritten)
 {
     const Shared& shared = of(self);
+    if (lastWritten && sameOwner(lastWritten->ownerID, owner) && lastWritten->state == MediaDownloadState::downloading) {
+        Architecture::checkCancellation();
+        MediaDownload written = download;
+        written.updatedAt = shared.now();
+        if (co_await shared.catalog().upsert(written, *lastWritten)) {
+            shared.info("persistCompletedDownload(_:owner:)",
+                        [&] { return "OFFDL usecase_catalog_upsert_downloaded " + recordSummary(written); });
+            co_await scheduleArtworkEnrichment(self, written);
+            co_return written;
+        }
+    }
     for (;;) {
         Architecture::checkCancellation();
         const std::optional<MediaDownload> stored = co_await shared.catalog().download(download.id);
