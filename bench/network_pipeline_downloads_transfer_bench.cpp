@@ -32,17 +32,9 @@ using Architecture::Task;
 constexpr std::size_t fileBytes = std::size_t(200) << 20;
 constexpr int otherRows = 4999;
 
-BenchSupport::LoopbackFileServer& fileServer()
-{
-    static auto* server = new BenchSupport::LoopbackFileServer(fileBytes);
-    return *server;
-}
+BenchSupport::LoopbackFileServer& fileServer() { return BenchSupport::programFileServer(fileBytes); }
 
-const std::string& fileDigest()
-{
-    static const std::string digest = fileServer().sha256();
-    return digest;
-}
+const std::string& fileDigest() { return BenchSupport::programFileDigest(fileBytes); }
 
 std::filesystem::path benchFolder()
 {

@@ -204,40 +204,34 @@ Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self 
                                                                           std::optional<MediaDownload> lastWritten)
 {
     const Shared& shared = of(self);
-    if (lastWritten && sameOwner(lastWritten->ownerID, owner) && lastWritten->state == MediaDownloadState::downloading) {
-        Architecture::checkCancellation();
-        MediaDownload written = download;
-        written.updatedAt = shared.now();
-        if (co_await shared.catalog().upsert(written, *lastWritten)) {
-            shared.info("persistCompletedDownload(_:owner:)",
-                        [&] { return "OFFDL usecase_catalog_upsert_downloaded " + recordSummary(written); });
-            co_await scheduleArtworkEnrichment(self, written);
-            co_return written;
-        }
-    }
+    // The record as the transfer last wrote it first, then as the catalog holds it.
+    std::optional<MediaDownload> expected = std::move(lastWritten);
     for (;;) {
         Architecture::checkCancellation();
-        const std::optional<MediaDownload> stored = co_await shared.catalog().download(download.id);
-        if (!stored || !sameOwner(stored->ownerID, owner)) {
-            throw Architecture::CancellationError();
+        if (!expected || !sameOwner(expected->ownerID, owner) || expected->state != MediaDownloadState::downloading) {
+            expected = co_await shared.catalog().download(download.id);
+            if (!expected || !sameOwner(expected->ownerID, owner)) {
+                throw Architecture::CancellationError();
+            }
         }
-        if (stored->state == MediaDownloadState::downloading) {
+        if (expected->state == MediaDownloadState::downloading) {
             MediaDownload written = download;
             written.updatedAt = shared.now();
-            if (co_await shared.catalog().upsert(written, *stored)) {
+            if (co_await shared.catalog().upsert(written, *expected)) {
                 shared.info("persistCompletedDownload(_:owner:)",
                             [&] { return "OFFDL usecase_catalog_upsert_downloaded " + recordSummary(written); });
                 co_await scheduleArtworkEnrichment(self, written);
                 co_return written;
             }
+            expected.reset();
             co_await Architecture::yieldNow();
             continue;
         }
-        if (stored->state == MediaDownloadState::downloaded && stored->localFilePath == download.localFilePath) {
+        if (expected->state == MediaDownloadState::downloaded && expected->localFilePath == download.localFilePath) {
             shared.info("persistCompletedDownload(_:owner:)",
-                        [&] { return "OFFDL usecase_catalog_recovered_downloaded " + recordSummary(*stored); });
-            co_await scheduleArtworkEnrichment(self, *stored);
-            co_return *stored;
+                        [&] { return "OFFDL usecase_catalog_recovered_downloaded " + recordSummary(*expected); });
+            co_await scheduleArtworkEnrichment(self, *expected);
+            co_return *expected;
         }
         throw Architecture::CancellationError();
     }
