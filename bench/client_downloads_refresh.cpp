@@ -3,7 +3,8 @@
 // real file-backed catalog and a server that answers at once: `refreshBatch` (one batch request,
 // each episode's record brought in line) beside 40 `refreshJob` calls, one per episode, as the
 // transfer machinery would do without batches. Every round the server reports new progress, so
-// every record is written. No goal is set: the figures are noted.
+// every record is written. The same batch refresh in a catalog of its 40 rows alone is the
+// reference of the second figure (goal: at most 1.2x); the first has no goal.
 #include "architecture/logging/NoopLogger.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/usecases/DownloadsUseCase.h"
@@ -90,7 +91,8 @@ struct Fixture {
     std::shared_ptr<AnsweringDownloadsRepository> server = std::make_shared<AnsweringDownloadsRepository>();
     DownloadsUseCase useCase;
 
-    Fixture()
+    /// With the 4,960 finished rows, or (`alone`) the batch's 40 rows only.
+    explicit Fixture(bool alone = false)
     {
         std::vector<MediaDownload> batch;
         for (int n = 0; n < batchSize; ++n) {
@@ -98,7 +100,14 @@ struct Fixture {
         }
         DownloadsUseCase::Dependencies dependencies;
         dependencies.repository = server;
-        dependencies.catalogRepository = BenchSupport::DownloadsCatalogFixture::shared(finishedRows, std::move(batch)).catalog;
+        if (alone) {
+            // Never destroyed, like the shared one; its folder goes at exit.
+            static auto* own = new BenchSupport::DownloadsCatalogFixture(0, std::move(batch));
+            std::atexit([] { std::filesystem::remove_all(own->folder); });
+            dependencies.catalogRepository = own->catalog;
+        } else {
+            dependencies.catalogRepository = BenchSupport::DownloadsCatalogFixture::shared(finishedRows, std::move(batch)).catalog;
+        }
         dependencies.logger = std::make_shared<Architecture::NoopLogger>();
         dependencies.ownerIDProvider = BenchSupport::benchDownloadsOwner;
         useCase = DownloadsUseCase(std::move(dependencies));
@@ -144,9 +153,25 @@ void BM_RefreshBatch(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshBatch)->Unit(benchmark::kMillisecond);
 
+void BM_RefreshBatchAlone(benchmark::State& state)
+{
+    static Fixture* alone = new Fixture(true);
+    for (auto _ : state) {
+        alone->nextRound();
+        const DownloadBatch batch = Architecture::blockingWait(alone->useCase.refreshBatch(batchID));
+        if (batch.jobs.size() != batchSize) {
+            state.SkipWithError("the batch lost jobs");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_RefreshBatchAlone)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_RefreshBatch", "BM_RefreshJobs", std::nullopt}});
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"BM_RefreshBatch", "BM_RefreshJobs", std::nullopt},
+                                        {"BM_RefreshBatch", "BM_RefreshBatchAlone", 1.2}});
 }

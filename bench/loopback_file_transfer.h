@@ -63,6 +63,19 @@ private:
     std::thread thread_;
 };
 
+/// The program's one file server (of the size the first call names), never destroyed, and the
+/// file's SHA-256, hashed once.
+inline LoopbackFileServer& programFileServer(std::size_t size)
+{
+    static auto* server = new LoopbackFileServer(size);
+    return *server;
+}
+inline const std::string& programFileDigest(std::size_t size)
+{
+    static const std::string digest = programFileServer(size).sha256();
+    return digest;
+}
+
 /// $VANTREL_BENCH_FOLDER, else `name` in the temporary folder; made on first use.
 inline std::filesystem::path benchFolder(const char* name)
 {

@@ -40,17 +40,9 @@ constexpr int maximumCatalogWrites = 102;
 /// Set when a run wrote the catalog more often than that: the program then fails.
 std::atomic<bool> tooManyCatalogWrites{false};
 
-BenchSupport::LoopbackFileServer& fileServer()
-{
-    static auto* server = new BenchSupport::LoopbackFileServer(fileBytes);
-    return *server;
-}
+BenchSupport::LoopbackFileServer& fileServer() { return BenchSupport::programFileServer(fileBytes); }
 
-const std::string& fileDigest()
-{
-    static const std::string digest = fileServer().sha256();
-    return digest;
-}
+const std::string& fileDigest() { return BenchSupport::programFileDigest(fileBytes); }
 
 std::filesystem::path benchFolder()
 {

@@ -92,6 +92,12 @@ void FileServingFixture::answerWithStatus(std::optional<int> status)
     status_ = status;
 }
 
+void FileServingFixture::shortenRanges(std::optional<std::size_t> bytes)
+{
+    std::lock_guard lock(lock_);
+    rangeLimit_ = bytes;
+}
+
 void FileServingFixture::changeContent()
 {
     std::lock_guard lock(lock_);
@@ -129,6 +135,7 @@ ScriptedReply FileServingFixture::answer(const RecordedRequest& request)
     const std::optional<std::size_t> start = request.hasHeader("Range") ? rangeStart(request.header("Range")) : std::nullopt;
     const std::string ifRange = request.header("If-Range");
     std::size_t first = 0;
+    std::size_t end = content_.size();
     if (start && mode_ == Mode::unsatisfiable) {
         reply.status = 416;
         reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(content_.size()));
@@ -145,12 +152,12 @@ ScriptedReply FileServingFixture::answer(const RecordedRequest& request)
             return reply;
         }
         first = *start;
+        end = rangeLimit_ ? std::min(content_.size(), first + *rangeLimit_) : content_.size();
         reply.status = 206;
-        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                        std::to_string(content_.size() - 1) + "/" +
+        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(end - 1) + "/" +
                                                         std::to_string(content_.size()));
     }
-    auto body = std::make_shared<std::string>(content_.substr(first));
+    auto body = std::make_shared<std::string>(content_.substr(first, end - first));
     const std::optional<std::size_t> drop = dropAfter_;
     const std::optional<std::size_t> hold = std::exchange(holdAfter_, std::nullopt);
     reply.streamLength = body->size();

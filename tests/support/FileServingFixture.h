@@ -49,6 +49,9 @@ public:
     /// Later answers carry this status and a short text body instead of the file (none: the
     /// file again).
     void answerWithStatus(std::optional<int> status);
+    /// Each later 206 answer covers at most this many bytes while its Content-Range still
+    /// announces the whole file's length (none: ranges run to the end of the file).
+    void shortenRanges(std::optional<std::size_t> bytes);
     /// The file changes: new bytes of the same size and a new entity tag and date.
     void changeContent();
     /// Body bytes sent so far, over every answer.
@@ -69,6 +72,7 @@ private:
     std::optional<std::size_t> dropAfter_;
     std::optional<std::size_t> holdAfter_;
     std::optional<int> status_;
+    std::optional<std::size_t> rangeLimit_;
     bool isReleased_ = false;
     std::size_t bytesSent_ = 0;
 };

@@ -94,7 +94,36 @@ std::string DownloadFileAuthorizationContext::backgroundTransferAuthorizationFin
     return sha256Hex(text);
 }
 
-void DownloadFileIntegrityValidator::validate(const std::filesystem::path& file, const DownloadFileValidation& validation)
+namespace {
+
+/// The file's SHA-256, read in pieces of 1 MiB; a cancellation between pieces ends it.
+std::string fileSHA256(const std::filesystem::path& file)
+{
+    std::ifstream input(file, std::ios::binary);
+    if (!input) {
+        throw DownloadFileValidationError::unreadableFile();
+    }
+    constexpr std::size_t pieceSize = 1'048'576;
+    std::string piece(pieceSize, '\0');
+    SHA256Hasher hasher;
+    while (input) {
+        input.read(piece.data(), static_cast<std::streamsize>(pieceSize));
+        const std::streamsize count = input.gcount();
+        if (count > 0) {
+            hasher.update(std::string_view(piece.data(), static_cast<std::size_t>(count)));
+        }
+        Architecture::checkCancellation();
+    }
+    if (input.bad()) {
+        throw DownloadFileValidationError::unreadableFile();
+    }
+    return hasher.finishHex();
+}
+
+} // namespace
+
+void DownloadFileIntegrityValidator::validate(const std::filesystem::path& file, const DownloadFileValidation& validation,
+                                              const std::optional<std::string>& knownSHA256)
 {
     Architecture::checkCancellation();
     if (!validation.expectedContentLength && !validation.checksum) {
@@ -120,25 +149,7 @@ void DownloadFileIntegrityValidator::validate(const std::filesystem::path& file,
     if (algorithm != "sha256") {
         throw DownloadFileValidationError::unsupportedChecksumAlgorithm(checksum.algorithm);
     }
-    std::ifstream input(file, std::ios::binary);
-    if (!input) {
-        throw DownloadFileValidationError::unreadableFile();
-    }
-    constexpr std::size_t pieceSize = 1'048'576;
-    std::string piece(pieceSize, '\0');
-    SHA256Hasher hasher;
-    while (input) {
-        input.read(piece.data(), static_cast<std::streamsize>(pieceSize));
-        const std::streamsize count = input.gcount();
-        if (count > 0) {
-            hasher.update(std::string_view(piece.data(), static_cast<std::size_t>(count)));
-        }
-        Architecture::checkCancellation();
-    }
-    if (input.bad()) {
-        throw DownloadFileValidationError::unreadableFile();
-    }
-    const std::string actual = hasher.finishHex();
+    const std::string actual = knownSHA256 ? *knownSHA256 : fileSHA256(file);
     const std::string expected =
         lowercasedHandOffText(VantrelNetwork::Text::trimmingWhitespaceAndNewlines(checksum.value));
     if (actual != expected) {

@@ -101,8 +101,10 @@ struct DownloadFileIntegrityValidator {
     /// `sizeMismatch`; a checksum whose algorithm is not SHA-256 (white space trimmed, case and
     /// "-" ignored) fails `unsupportedChecksumAlgorithm`; the file's SHA-256, read in pieces of
     /// 1 MiB (a cancellation between pieces ends it), that differs from the value trimmed and
-    /// lower-cased fails `checksumMismatch`.
-    static void validate(const std::filesystem::path& file, const DownloadFileValidation& validation);
+    /// lower-cased fails `checksumMismatch`. `knownSHA256`, the digest its transfer took of the
+    /// bytes as it wrote them, stands for that reading.
+    static void validate(const std::filesystem::path& file, const DownloadFileValidation& validation,
+                         const std::optional<std::string>& knownSHA256 = std::nullopt);
 };
 
 /// Moves the bytes of ready files. Operations 2 to 5 have defaults that run on the main

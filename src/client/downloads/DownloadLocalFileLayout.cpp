@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace Vantrel {
 
@@ -170,6 +171,49 @@ std::string DownloadLocalFileLayout::subdirectory() const
         joined += component;
     }
     return joined;
+}
+
+std::string DownloadLocalFileLayout::distinctFilename(const std::vector<std::string>& heldFiles) const
+{
+    std::vector<std::string> folders;
+    folders.reserve(directoryComponents.size());
+    for (const std::string& component : directoryComponents) {
+        folders.push_back(safePathComponent(component));
+    }
+    // The held names in this layout's folder: the path's last folders are the components.
+    std::set<std::string, std::less<>> held;
+    for (const std::string& file : heldFiles) {
+        std::filesystem::path path = std::filesystem::path(file).lexically_normal();
+        std::string name = path.filename().string();
+        path = path.parent_path();
+        bool inFolder = true;
+        for (auto folder = folders.rbegin(); inFolder && folder != folders.rend(); ++folder) {
+            inFolder = path.has_filename() && path.filename() == *folder;
+            path = path.parent_path();
+        }
+        if (inFolder) {
+            held.insert(std::move(name));
+        }
+    }
+    if (!held.contains(filename)) {
+        return filename;
+    }
+    for (int number = 2;; ++number) {
+        std::string numbered = numberedFilename(filename, number);
+        if (!held.contains(numbered)) {
+            return numbered;
+        }
+    }
+}
+
+std::string DownloadLocalFileLayout::numberedFilename(std::string_view name, int number)
+{
+    const std::optional<std::string_view> extension = extensionOf(name);
+    const std::string tail = " (" + std::to_string(number) + ")" + (extension ? "." + std::string(*extension) : std::string());
+    if (tail.size() >= maximumNameBytes) {
+        return std::string(utf8Prefix(name, maximumNameBytes - std::min(maximumNameBytes, tail.size()))) + tail;
+    }
+    return std::string(utf8Prefix(stemOf(name), maximumNameBytes - tail.size())) + tail;
 }
 
 std::optional<std::string> DownloadLocalFileLayout::trimmedNonEmpty(const std::optional<std::string>& text)

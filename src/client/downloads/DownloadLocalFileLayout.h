@@ -30,6 +30,10 @@ struct DownloadLocalFileLayout {
 
     /// The components joined with "/" (empty without components).
     std::string subdirectory() const;
+    /// The file name, or when a path of `heldFiles` names it in this layout's folder (the last
+    /// folders of the path are the components), the first free "<stem> (2).<extension>",
+    /// "(3)"… (cut to fit like every name). The file of another record is never replaced.
+    std::string distinctFilename(const std::vector<std::string>& heldFiles) const;
 
     static DownloadLocalFileLayout layout(const MediaDownload& download);
     /// The root, each component through `safePathComponent`, then the file name.
@@ -49,6 +53,8 @@ struct DownloadLocalFileLayout {
     static std::string safePathComponent(std::string_view text);
     static std::string safeFilename(std::string_view text);
     static std::string filenameWithDefaultExtension(std::string name);
+    /// " (<number>)" before the extension, the stem cut so that the name fits.
+    static std::string numberedFilename(std::string_view name, int number);
     /// " - <id>" before the extension unless the stem already ends with the id.
     static std::string filenameWithTMDBID(std::string name, std::optional<std::int64_t> tmdbID);
     static std::string destinationFilename(const MediaDownload& download);

@@ -129,7 +129,7 @@ DownloadTransport::downloadWithRetainedProgressDelegate(VantrelNetwork::URLReque
     const std::filesystem::path partial = job.partialFile;
     const ResumableFileTransfer::Outcome outcome = co_await ResumableFileTransfer::run(std::move(job));
     if (outcome.bodyInPartialFile) {
-        co_return OfflineDownloadFile{partial, outcome.response};
+        co_return OfflineDownloadFile{partial, outcome.response, outcome.sha256};
     }
     // Another answer: its body in a file of its own; the partial stays for a later attempt.
     const std::filesystem::path answered = newTemporaryFileName();

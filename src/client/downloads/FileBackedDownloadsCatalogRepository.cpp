@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace Vantrel {
@@ -232,6 +234,41 @@ Task<bool> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download, 
     *existing = std::move(download);
     save(contents);
     co_return true;
+}
+
+Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes)
+{
+    const Scope scope = co_await ownerScope();
+    if (scope.kind == Scope::Kind::noActiveOwner) {
+        throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
+    }
+    co_await Architecture::hopTo(*executor_);
+    DownloadsCatalogContents contents = load(scope.ownerID);
+    std::unordered_map<std::string_view, MediaDownload*> rows;
+    rows.reserve(contents.rows.size());
+    for (MediaDownload& row : contents.rows) {
+        if (scope.contains(row.ownerID)) {
+            rows.emplace(row.id, &row);
+        }
+    }
+    std::vector<bool> stored;
+    stored.reserve(changes.size());
+    bool changed = false;
+    for (auto& [download, expected] : changes) {
+        const auto existing = rows.find(expected.id);
+        if (existing == rows.end() || !(*existing->second == expected) || download.id != expected.id) {
+            stored.push_back(false);
+            continue;
+        }
+        applyOwner(download, scope);
+        *existing->second = std::move(download);
+        stored.push_back(true);
+        changed = true;
+    }
+    if (changed) {
+        save(contents);
+    }
+    co_return stored;
 }
 
 Task<void> FileBackedDownloadsCatalogRepository::deleteDownload(std::string id)

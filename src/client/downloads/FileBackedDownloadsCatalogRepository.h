@@ -107,6 +107,8 @@ public:
     Architecture::Task<std::optional<MediaDownload>> download(std::string id) override;
     Architecture::Task<void> upsert(MediaDownload download) override;
     Architecture::Task<bool> upsert(MediaDownload download, MediaDownload expected) override;
+    /// One load and at most one write for all the pairs.
+    Architecture::Task<std::vector<bool>> upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes) override;
     Architecture::Task<void> deleteDownload(std::string id) override;
 
     const std::filesystem::path& fileURL() const noexcept { return fileURL_; }

@@ -258,7 +258,7 @@ OfflineDownloadOutcome OfflineDownloadCompletionStore::retainFinishedFile(std::u
     } else if (const std::error_code written = OfflineDownloadRecoveryStoragePolicy::writeDurably(staged, answer.otherBody)) {
         throw std::system_error(written, "the answer could not be staged");
     }
-    return OfflineDownloadFile{staged, answer.response};
+    return OfflineDownloadFile{staged, answer.response, answer.bodyInPartialFile ? answer.sha256 : std::nullopt};
 }
 
 void OfflineDownloadCompletionStore::completeTask(std::uint64_t taskIdentifier, const std::string& description,

@@ -17,6 +17,7 @@ public:
     static constexpr const char* urlLoadingDomain = "NSURLErrorDomain";
     static constexpr std::int64_t unknownCode = -1;
     static constexpr std::int64_t cancelledCode = -999;
+    static constexpr std::int64_t networkConnectionLostCode = -1005;
     static constexpr std::int64_t badServerResponseCode = -1011;
     static constexpr std::int64_t cannotDecodeRawDataCode = -1015;
     static constexpr std::int64_t fileDoesNotExistCode = -1100;

@@ -335,6 +335,12 @@ Task<std::pair<URL, std::optional<URL>>> RemoteDownloadsRepository::resolvedDown
 
 Task<MediaDownload> RemoteDownloadsRepository::downloadFile(MediaDownload download, ProgressHandler progressHandler)
 {
+    return downloadFile(std::move(download), std::move(progressHandler), {});
+}
+
+Task<MediaDownload> RemoteDownloadsRepository::downloadFile(MediaDownload download, ProgressHandler progressHandler,
+                                                            std::vector<std::string> heldFiles)
+{
     co_await onMainExecutorForDownloads();
     if (!download.downloadURL) {
         diagnose("repo_download_missing_url " + downloadDiagnosticSummary(download));
@@ -353,8 +359,13 @@ Task<MediaDownload> RemoteDownloadsRepository::downloadFile(MediaDownload downlo
              " originalURL=" + sanitizedURLDescription(*download.downloadURL) +
              " authorized=" + (context ? "true" : "false"));
     const DownloadLocalFileLayout layout = DownloadLocalFileLayout::layout(download);
+    const std::string filename = layout.distinctFilename(heldFiles);
+    if (filename != layout.filename) {
+        diagnose("repo_download_distinct_name id=" + escapedDiagnosticText(download.id) + " filename=\"" +
+                 escapedDiagnosticText(filename) + "\"");
+    }
     const DownloadedDownloadFile file = co_await configuration_.fileDownloader->downloadFile(
-        url, layout.filename, layout.subdirectory(), download.id, context,
+        url, filename, layout.subdirectory(), download.id, context,
         DownloadFileValidation{download.expectedContentLength, download.checksum}, std::move(progressHandler));
     const std::string path = file.fileURL.path();
     diagnose("repo_download_file_complete id=" + escapedDiagnosticText(download.id) +

@@ -53,6 +53,8 @@ public:
     Architecture::Task<DownloadPreparationJob> fetchJob(std::string jobID) override;
     Architecture::Task<DownloadBatch> fetchBatch(std::string batchID) override;
     Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler) override;
+    Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler,
+                                                   std::vector<std::string> heldFiles) override;
     Architecture::Task<void> cancelJob(std::string jobID) override;
     Architecture::Task<void> removeTransferData(MediaDownload download) override;
 

@@ -3,14 +3,18 @@
 #include "client/downloads/DownloadTransferIdentities.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/OfflineTransferError.h"
+#include "client/support/SHA256.h"
 #include "network/support/Text.h"
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <system_error>
 #include <unistd.h>
 
@@ -76,6 +80,106 @@ void removeQuietly(const std::filesystem::path& path)
     std::filesystem::remove(path, ignored);
 }
 
+/// Hashes a file while another thread writes it, on a thread of its own that reads back what the
+/// writer says is there (from the page cache), so the digest is ready when the last byte is.
+class GrowingFileHasher {
+public:
+    GrowingFileHasher(const std::filesystem::path& file, std::int64_t available)
+        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), available_(available)
+    {
+        if (fd_ >= 0) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    ~GrowingFileHasher()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    GrowingFileHasher(const GrowingFileHasher&) = delete;
+    GrowingFileHasher& operator=(const GrowingFileHasher&) = delete;
+
+    /// The file now holds this many bytes.
+    void grow(std::int64_t available)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            available_ = available;
+        }
+        changed_.notify_one();
+    }
+
+    /// The digest of the file's first `length` bytes once they are hashed; none when they could
+    /// not be read back.
+    std::optional<std::string> finish(std::int64_t length)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            available_ = length;
+            ending_ = true;
+        }
+        changed_.notify_one();
+        if (!thread_.joinable()) {
+            return std::nullopt;
+        }
+        thread_.join();
+        if (failed_ || hashed_ != length) {
+            return std::nullopt;
+        }
+        return hasher_.finishHex();
+    }
+
+private:
+    void run()
+    {
+        std::string block(1 << 20, '\0');
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || ending_ || hashed_ < available_; });
+            if (stopping_ || (ending_ && hashed_ >= available_)) {
+                return;
+            }
+            const std::int64_t end = available_;
+            lock.unlock();
+            while (hashed_ < end) {
+                const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - hashed_, block.size()));
+                const ssize_t n = ::pread(fd_, block.data(), wanted, hashed_);
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    failed_ = true;
+                    return;
+                }
+                hasher_.update(std::string_view(block.data(), static_cast<std::size_t>(n)));
+                hashed_ += n;
+            }
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int64_t available_;
+    bool ending_ = false;
+    bool stopping_ = false;
+    // The hashing thread's own; read by `finish` after joining it.
+    SHA256Hasher hasher_;
+    std::int64_t hashed_ = 0;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
 /// Receives the answer on the transport's thread; the awaiting task reads it only after the
 /// transfer has ended.
 class PartialFileSink final : public VantrelNetwork::ResponseBodySink {
@@ -109,8 +213,11 @@ public:
                 return systemFailure(errno);
             }
             totalWritten = resumeOffset_;
+            hasher_ = std::make_unique<GrowingFileHasher>(partialFile_, resumeOffset_);
             const std::int64_t length = contentLengthOf(head);
-            totalExpected = record->totalLength >= 0 ? record->totalLength : (length >= 0 ? resumeOffset_ + length : -1);
+            totalExpected = record->totalLength >= 0 ? record->totalLength
+                            : parsed->second >= 0   ? parsed->second
+                            : (length >= 0 ? resumeOffset_ + length : -1);
             return nullptr;
         }
         fd_ = ::open(partialFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -118,6 +225,7 @@ public:
             return systemFailure(errno);
         }
         totalWritten = 0;
+        hasher_ = std::make_unique<GrowingFileHasher>(partialFile_, 0);
         totalExpected = contentLengthOf(head);
         record = ResumableFileTransfer::recordOf(head, sourceURLDigest_);
         if (record && partialFile_.has_filename() && !recordFile_) {
@@ -154,6 +262,9 @@ public:
             done += static_cast<std::size_t>(n);
         }
         totalWritten += static_cast<std::int64_t>(bytes.size());
+        if (hasher_) {
+            hasher_->grow(totalWritten);
+        }
         if (progress_) {
             progress_(static_cast<std::int64_t>(bytes.size()), totalWritten, totalExpected);
         }
@@ -172,6 +283,9 @@ public:
         errno = savedError;
         return synced;
     }
+
+    /// The digest of the whole partial file, once the transfer has ended.
+    std::optional<std::string> digest() { return hasher_ ? hasher_->finish(totalWritten) : std::nullopt; }
 
     void closeFile()
     {
@@ -204,6 +318,7 @@ private:
     const std::int64_t resumeOffset_;
     const std::string sourceURLDigest_;
     int fd_ = -1;
+    std::unique_ptr<GrowingFileHasher> hasher_;
 };
 
 } // namespace
@@ -281,35 +396,39 @@ std::optional<DownloadResumeRecord> ResumableFileTransfer::recordOf(const HTTPUR
     return record;
 }
 
-Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Job job)
+namespace {
+
+/// How many answers one transfer takes to continue a range that ended before the file did.
+constexpr int longestRangeChain = 64;
+
+struct Round {
+    ResumableFileTransfer::Outcome outcome;
+    std::int64_t totalWritten = 0;
+    std::int64_t totalExpected = -1;
+    int status = 0;
+};
+
+std::exception_ptr shortRange()
 {
-    const std::string digest =
-        DownloadTransferIdentities::hexDigest(job.request.url() ? job.request.url()->absoluteString() : std::string());
-    std::int64_t offset = 0;
+    return std::make_exception_ptr(OfflineTransferError(OfflineTransferError::urlLoadingDomain,
+                                                        OfflineTransferError::networkConnectionLostCode,
+                                                        "the answered range ends before the file does"));
+}
+
+/// One request: from byte 0, or from `offset` of the partial file with `job.resumeFrom`.
+Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, std::int64_t offset, std::string digest)
+{
     VantrelNetwork::URLRequest request = job.request;
-    if (job.resumeFrom) {
-        if (job.resumeFrom->sourceURLDigest != digest) {
-            throw OfflineTransferError(OfflineTransferError::urlLoadingDomain, OfflineTransferError::cannotDecodeRawDataCode,
-                                       "the resume record belongs to another source");
-        }
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(job.partialFile, error);
-        if (error) {
-            throw OfflineTransferError(OfflineTransferError::urlLoadingDomain, OfflineTransferError::fileDoesNotExistCode,
-                                       "the partial file is missing");
-        }
-        offset = static_cast<std::int64_t>(size);
-        if (offset > 0) {
-            request.setHeaderValue("Range", "bytes=" + std::to_string(offset) + "-");
-            request.setHeaderValue("If-Range", job.resumeFrom->validator());
-        }
+    if (offset > 0) {
+        request.setHeaderValue("Range", "bytes=" + std::to_string(offset) + "-");
+        request.setHeaderValue("If-Range", job.resumeFrom->validator());
     }
-    auto sink = std::make_shared<PartialFileSink>(job, offset, digest);
+    auto sink = std::make_shared<PartialFileSink>(job, offset, std::move(digest));
     std::exception_ptr failure;
-    Outcome outcome;
+    Round round;
     try {
         VantrelNetwork::TransportResponse answer = co_await job.session->streamData(request, sink);
-        outcome.response = std::move(answer.response);
+        round.outcome.response = std::move(answer.response);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -335,11 +454,95 @@ Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Jo
         }
         std::rethrow_exception(failure);
     }
-    const bool successful = sink->status >= 200 && sink->status <= 299;
-    outcome.bodyInPartialFile = successful;
-    outcome.otherBody = std::move(sink->otherBody);
-    outcome.record = sink->record;
-    co_return outcome;
+    round.status = sink->status;
+    round.totalWritten = sink->totalWritten;
+    round.totalExpected = sink->totalExpected;
+    round.outcome.bodyInPartialFile = sink->status >= 200 && sink->status <= 299;
+    round.outcome.otherBody = std::move(sink->otherBody);
+    round.outcome.record = sink->record;
+    if (round.outcome.bodyInPartialFile) {
+        round.outcome.sha256 = sink->digest();
+    }
+    co_return round;
+}
+
+/// The answer for a partial file that already holds the whole body: nothing is asked again.
+ResumableFileTransfer::Outcome wholePartialOutcome(const ResumableFileTransfer::Job& job)
+{
+    const DownloadResumeRecord& record = *job.resumeFrom;
+    VantrelNetwork::HTTPHeaders headers;
+    headers["Content-Length"] = std::to_string(record.totalLength);
+    if (record.entityTag) {
+        headers["ETag"] = *record.entityTag;
+    }
+    if (record.lastModified) {
+        headers["Last-Modified"] = *record.lastModified;
+    }
+    ResumableFileTransfer::Outcome outcome;
+    outcome.response = std::make_shared<HTTPURLResponse>(job.request.url(), 200, std::move(headers));
+    outcome.bodyInPartialFile = true;
+    outcome.record = record;
+    if (job.progress) {
+        job.progress(0, record.totalLength, record.totalLength);
+    }
+    return outcome;
+}
+
+} // namespace
+
+Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Job job)
+{
+    const std::string digest =
+        DownloadTransferIdentities::hexDigest(job.request.url() ? job.request.url()->absoluteString() : std::string());
+    const auto startAgain = [&job] {
+        // The partial cannot be continued from this request: it is worthless, and the transfer
+        // starts from byte 0 instead of failing every later attempt the same way.
+        removeQuietly(job.partialFile);
+        if (job.recordFile) {
+            removeQuietly(*job.recordFile);
+        }
+        job.resumeFrom.reset();
+    };
+    if (job.resumeFrom && job.resumeFrom->sourceURLDigest != digest) {
+        // Another address for the same download (a new signature in its query).
+        startAgain();
+    }
+    std::int64_t offset = 0;
+    if (job.resumeFrom) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(job.partialFile, error);
+        if (error) {
+            throw OfflineTransferError(OfflineTransferError::urlLoadingDomain, OfflineTransferError::fileDoesNotExistCode,
+                                       "the partial file is missing");
+        }
+        offset = static_cast<std::int64_t>(size);
+        const std::int64_t total = job.resumeFrom->totalLength;
+        if (total >= 0 && offset == total && offset > 0) {
+            // The whole body arrived before its completion was kept (the process ended there):
+            // the file goes to its check as it is.
+            co_return wholePartialOutcome(job);
+        }
+        if (total >= 0 && offset > total) {
+            startAgain();
+            offset = 0;
+        }
+    }
+    for (int chained = 0;; ++chained) {
+        Round round = co_await transferOnce(job, offset, digest);
+        if (round.status != 206 || round.totalExpected < 0 || round.totalWritten >= round.totalExpected) {
+            co_return std::move(round.outcome);
+        }
+        // A range that ends before the announced total: the file is not complete. The next
+        // range goes on from there while answers make progress.
+        if (chained + 1 >= longestRangeChain || round.totalWritten <= offset || !round.outcome.record) {
+            if (round.outcome.record) {
+                throw OfflineTransferError::carrying(shortRange(), round.outcome.record->encoded());
+            }
+            std::rethrow_exception(shortRange());
+        }
+        offset = round.totalWritten;
+        job.resumeFrom = round.outcome.record;
+    }
 }
 
 } // namespace Vantrel

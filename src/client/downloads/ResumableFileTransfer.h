@@ -53,6 +53,9 @@ struct DownloadResumeRecord {
 /// - A failed write fails with the file system's error (`std::system_error`); the partial stays.
 /// - Any other failure carries the record as resume bytes (`OfflineTransferError`) while the
 ///   partial holds bytes.
+/// - The partial's bytes are hashed while they arrive, on a thread of their own that reads back
+///   what was written (a continued transfer hashes the bytes it had first), so a file's check
+///   costs no second pass.
 class ResumableFileTransfer {
 public:
     /// Bytes written now, in all (counting what the partial held before), expected in all (-1
@@ -76,6 +79,9 @@ public:
         std::string otherBody;
         /// The record of the partial file, when it has a validator.
         std::optional<DownloadResumeRecord> record;
+        /// The SHA-256 of the whole partial file (lower-case hex), hashed as its bytes were
+        /// written, for a 2xx answer; none when it could not be read back.
+        std::optional<std::string> sha256;
     };
 
     /// Fails with the transport's errors (carrying resume bytes as above), `OfflineTransferError`

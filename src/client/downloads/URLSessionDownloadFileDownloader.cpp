@@ -264,6 +264,15 @@ Architecture::Task<OfflineDownloadFile> runFreshAttempt(PartsPointer parts, URLR
     try {
         OfflineDownloadFile result = co_await parts->transport.download(
             request, identity.transferIdentifier, identity.cancellationIdentifier, identity.fingerprint, identity.progressHandler);
+        if (downloaderStatusOf(result) == 416 && !request.headerValue("Range")) {
+            // The session went on from a partial it kept and the server refused that range; it
+            // dropped the partial, so the next transfer starts from byte 0.
+            removeDownloaderFile(result.location);
+            parts->transport.acknowledgeCompletion(identity.transferIdentifier, identity.cancellationIdentifier);
+            parts->log("downloader_fresh_rejected status=416 restartFresh=true");
+            result = co_await parts->transport.download(request, identity.transferIdentifier, identity.cancellationIdentifier,
+                                                        identity.fingerprint, identity.progressHandler);
+        }
         parts->log("downloader_fresh_complete");
         co_return result;
     } catch (...) {
@@ -594,7 +603,7 @@ Architecture::Task<DownloadedDownloadFile> Downloader::download(URL url, std::st
         }
         try {
             // Hashing a film takes seconds: it runs on the pool, never on the caller's executor.
-            co_await validateOffCallerExecutor(result.location, validation);
+            co_await validateOffCallerExecutor(result.location, validation, result.sha256);
             Architecture::checkCancellation();
         } catch (...) {
             const std::exception_ptr invalid = std::current_exception();
@@ -682,9 +691,15 @@ Architecture::Task<void> Downloader::removeResumeData(std::string resumeIdentifi
     parts->log("downloader_resume_data_cleanup resumePath=" + quotedDownloaderText(file.string()));
 }
 
-Architecture::Task<void> Downloader::validateOffCallerExecutor(std::filesystem::path file, DownloadFileValidation validation)
+Architecture::Task<void> Downloader::validateOffCallerExecutor(std::filesystem::path file, DownloadFileValidation validation,
+                                                           std::optional<std::string> knownSHA256)
 {
-    return runOffCallerExecutor([file = std::move(file), validation = std::move(validation)] {
+    if (knownSHA256 || (!validation.checksum && !validation.expectedContentLength)) {
+        // Nothing to read: the check needs no trip to the pool.
+        DownloadFileIntegrityValidator::validate(file, validation, knownSHA256);
+        co_return;
+    }
+    co_await runOffCallerExecutor([file = std::move(file), validation = std::move(validation)] {
         DownloadFileIntegrityValidator::validate(file, validation);
     });
 }

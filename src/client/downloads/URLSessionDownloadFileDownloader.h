@@ -112,7 +112,8 @@ public:
                                                      const std::optional<std::string>& authorizationFingerprint);
     /// Checks a finished file on the global pool while the caller's executor stays free; a
     /// cancellation of the caller stops the check between two 1 MiB blocks.
-    static Architecture::Task<void> validateOffCallerExecutor(std::filesystem::path file, DownloadFileValidation validation);
+    static Architecture::Task<void> validateOffCallerExecutor(std::filesystem::path file, DownloadFileValidation validation,
+                                                              std::optional<std::string> knownSHA256 = std::nullopt);
 
     /// The replacement "Authorization" value after a 401: the contextual refresh provider for a
     /// trusted scope, the legacy one for a legacy scope with a request URL, none otherwise.

@@ -21,6 +21,9 @@ namespace Vantrel {
 struct OfflineDownloadFile {
     std::filesystem::path location;
     std::shared_ptr<const VantrelNetwork::URLResponse> response;
+    /// The SHA-256 of the file's bytes (lower-case hex) when the transfer hashed them as it wrote
+    /// them; none for a completion kept from an earlier run.
+    std::optional<std::string> sha256 = std::nullopt;
 };
 
 /// The session of offline downloads. Transfers run in this process on a URL session of the

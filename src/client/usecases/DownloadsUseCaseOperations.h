@@ -8,8 +8,13 @@
 #include "client/usecases/DownloadsUseCase.h"
 #include "client/usecases/UseCaseLog.h"
 
+#include "architecture/runtime/Spawn.h"
+
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace Vantrel {
 
@@ -50,6 +55,71 @@ struct DownloadsUseCase::Shared {
 private:
     mutable std::mutex validationMutex;
     mutable std::map<std::string, int> validationFailures;
+};
+
+/// The progress of one ready-file transfer. Reports come as detached tasks, one per percent; the
+/// latest is kept here and written to the catalog at most once a second (each write is a whole
+/// catalog read and write), one write at a time. Once the transfer has ended no write starts, and
+/// the end is written only after the write under way, so an older progress never follows it.
+class DownloadTransferProgress {
+public:
+    static constexpr std::chrono::seconds writeInterval{1};
+
+    /// `written`: the record as the claim wrote it.
+    explicit DownloadTransferProgress(MediaDownload written) : written_(std::move(written)) {}
+
+    /// The record as this transfer last wrote it (or, after a lost write, last read it): what
+    /// the next write compares against, without reading the catalog first.
+    MediaDownload written() const
+    {
+        std::lock_guard lock(mutex_);
+        return written_;
+    }
+    void setWritten(MediaDownload record)
+    {
+        std::lock_guard lock(mutex_);
+        written_ = std::move(record);
+    }
+
+    /// Starts the write of the latest fraction through `start` (which returns its task) when one
+    /// is due: none is under way, the last one is a second old, and the transfer has not ended.
+    template <class Start>
+    std::optional<Architecture::TaskHandle<void>> startIfDue(double fraction, VantrelNetwork::Date now, Start&& start)
+    {
+        std::lock_guard lock(mutex_);
+        latest_ = std::max(latest_, fraction);
+        if (ended_ || writing_ || (lastWrite_ && now - *lastWrite_ < writeInterval)) {
+            return std::nullopt;
+        }
+        writing_ = true;
+        lastWrite_ = now;
+        write_ = start(latest_);
+        return write_;
+    }
+    void finished()
+    {
+        std::lock_guard lock(mutex_);
+        writing_ = false;
+    }
+    /// No write starts from now on; the write under way, if any, to await.
+    std::optional<Architecture::TaskHandle<void>> end()
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        if (!writing_) {
+            return std::nullopt;
+        }
+        return write_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    MediaDownload written_;
+    double latest_ = 0;
+    std::optional<VantrelNetwork::Date> lastWrite_;
+    bool writing_ = false;
+    bool ended_ = false;
+    Architecture::TaskHandle<void> write_;
 };
 
 /// Every step takes its use case by value, so a step outlives neither its collaborators nor the
@@ -98,9 +168,19 @@ public:
     static Architecture::Task<MediaDownload> downloadReadyFile(Self self, std::string id);
     /// The transfer without the gate (a retry already holds it).
     static Architecture::Task<MediaDownload> performDownloadReadyFile(Self self, std::string id);
-    /// Writes one progress report of the transfer owned by `owner`; never fails.
-    static VoidTask persistLocalDownloadProgress(Self self, std::string id, Owner owner, double progress);
-    static Architecture::Task<MediaDownload> persistCompletedDownload(Self self, MediaDownload download, Owner owner);
+    /// Writes one progress report of the transfer owned by `owner` against the record it last
+    /// wrote (read again only when that write is lost); never fails.
+    static VoidTask persistLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                 std::shared_ptr<DownloadTransferProgress> transfer, double progress);
+    /// One report of the transfer: written when `progress` lets it.
+    static VoidTask reportLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                std::shared_ptr<DownloadTransferProgress> progress, double fraction);
+    /// Ends the transfer's progress writes and waits for the one under way.
+    static VoidTask endLocalDownloadProgress(std::shared_ptr<DownloadTransferProgress> progress);
+    /// Writes the finished record: first against `lastWritten` (what the transfer last wrote),
+    /// then against what the record has become.
+    static Architecture::Task<MediaDownload> persistCompletedDownload(Self self, MediaDownload download, Owner owner,
+                                                                      std::optional<MediaDownload> lastWritten = std::nullopt);
     /// Records a failed transfer on its record and fails with its `AppError` or a cancellation.
     /// No owner: the record was never read.
     static Architecture::Task<MediaDownload> failedTransfer(Self self, std::string id, std::optional<Owner> owner,

@@ -268,39 +268,68 @@ Task<DownloadBatch> DownloadsUseCase::Operations::refreshBatch(Self self, std::s
         for (const MediaDownload& candidate : candidates) {
             candidatesByID.emplace(candidate.id, &candidate);
         }
+        // The records as read above stand for the current ones: every write is a compare-and-swap
+        // against them, all in one catalog step (one read and one write of the catalog's file
+        // instead of three of each for every episode).
         std::vector<DownloadPreparationJob> refreshed;
+        std::vector<std::pair<MediaDownload, MediaDownload>> changes;
+        std::vector<DownloadJobStatus> changedStatuses;
         for (const DownloadPreparationJob& job : batch.jobs) {
             Architecture::checkCancellation();
-            const auto skipped = [&] {
+            const auto candidate = candidatesByID.find(job.jobID);
+            if (candidate == candidatesByID.end()) {
                 shared.info(refreshBatchFunction, [&] {
                     return "OFFDL usecase_refresh_batch_skipped_deleted batchID=" + batchID + " jobID=" + job.jobID;
                 });
-            };
-            const auto candidate = candidatesByID.find(job.jobID);
-            if (candidate == candidatesByID.end()) {
-                skipped();
                 continue;
             }
-            const std::optional<MediaDownload> current = co_await shared.catalog().download(job.jobID);
-            if (!current || !sameOwner(current->ownerID, candidate->second->ownerID) || current->batchID != batchID ||
-                current->state == MediaDownloadState::deleting) {
-                skipped();
-                continue;
-            }
+            const MediaDownload& current = *candidate->second;
             DownloadPreparationJob merged = mergedJob(job, current);
             refreshed.push_back(merged);
-            if (current->state == MediaDownloadState::downloaded) {
+            if (current.state == MediaDownloadState::downloaded) {
                 shared.info(refreshBatchFunction, [&] {
                     return "OFFDL usecase_refresh_batch_preserved_downloaded batchID=" + batchID + " jobID=" + job.jobID;
                 });
-            } else if (refreshMayRewrite(*current)) {
-                if (co_await persist(self, merged, batchID, current->ownerID, current)) {
-                    co_await removeStaleLocalTransferData(self, *current, merged.status);
-                }
+            } else if (refreshMayRewrite(current)) {
+                MediaDownload record(merged, shared.now());
+                record.ownerID = current.ownerID;
+                record.batchID = batchID;
+                changedStatuses.push_back(merged.status);
+                changes.emplace_back(std::move(record), current);
             } else {
                 shared.info(refreshBatchFunction, [&] {
                     return "OFFDL usecase_refresh_batch_preserved_terminal batchID=" + batchID + " jobID=" + job.jobID;
                 });
+            }
+        }
+        if (!changes.empty()) {
+            Architecture::checkCancellation();
+            const std::vector<bool> stored = co_await shared.catalog().upsertAll(changes);
+            std::vector<std::pair<MediaDownload, MediaDownload>> enrichedChanges;
+            for (std::size_t index = 0; index < changes.size(); ++index) {
+                const auto& [written, previous] = changes[index];
+                if (index >= stored.size() || !stored[index]) {
+                    shared.info("persist(_:batchID:ownerID:replacing:)",
+                                [&] { return "OFFDL usecase_persist_skipped_changed jobID=" + written.id; });
+                    continue;
+                }
+                co_await removeStaleLocalTransferData(self, previous, changedStatuses[index]);
+                // The record as the catalog keeps it: only a record without owner is stamped.
+                std::optional<MediaDownload> kept = written;
+                if (!written.ownerID) {
+                    kept = co_await shared.catalog().download(written.id);
+                }
+                if (!kept) {
+                    continue;
+                }
+                MediaDownload enriched = co_await cachedArtworkDownload(self, *kept);
+                if (enriched != *kept) {
+                    enrichedChanges.emplace_back(std::move(enriched), std::move(*kept));
+                }
+            }
+            if (!enrichedChanges.empty()) {
+                Architecture::checkCancellation();
+                co_await shared.catalog().upsertAll(std::move(enrichedChanges));
             }
         }
         std::vector<MediaDownload> unlisted;

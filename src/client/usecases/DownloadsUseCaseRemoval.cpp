@@ -73,9 +73,24 @@ Task<void> DownloadsUseCase::Operations::deleteDownload(Self self, std::string i
     MediaDownload deleting = *previous;
     deleting.state = MediaDownloadState::deleting;
     deleting.updatedAt = shared.now();
-    co_await shared.catalog().upsert(std::move(deleting));
-    co_await stopLocalDownloadWork(self, *previous);
     std::exception_ptr failure;
+    try {
+        co_await shared.catalog().upsert(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await stopLocalDownloadWork(self, *previous);
+    if (failure) {
+        // A full disk (a partial that filled it) keeps the catalog from being written until the
+        // transfer data is gone: the space is freed first, then the catalog is written.
+        shared.info(function, [&] { return "OFFDL usecase_delete_marked_after_stopping id=" + id; });
+        failure = nullptr;
+        try {
+            co_await shared.catalog().upsert(std::move(deleting));
+        } catch (...) {
+            // The removal below still deletes the files before it writes the catalog.
+        }
+    }
     try {
         if (cancelsRemoteJob && previous->jobID) {
             std::exception_ptr remoteFailure;

@@ -66,7 +66,20 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
     std::optional<Owner> owner;
     std::exception_ptr failure;
     try {
-        const std::optional<MediaDownload> read = co_await shared.catalog().download(id);
+        // One read serves the record and the files the other records name: two titles may come
+        // with one file name (no movie-database id to tell them apart), and the file another
+        // record names is never replaced by this one.
+        std::optional<MediaDownload> read;
+        std::vector<std::string> heldFiles;
+        for (MediaDownload& row : co_await shared.catalog().downloads()) {
+            if (row.id == id) {
+                if (!read) {
+                    read = std::move(row);
+                }
+            } else if (row.localFilePath && !row.localFilePath->empty()) {
+                heldFiles.push_back(std::move(*row.localFilePath));
+            }
+        }
         if (!read) {
             shared.info(downloadReadyFileFunction,
                         [&] { return "OFFDL usecase_download_ready_missing_catalog id=" + id; });
@@ -99,14 +112,28 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
         }
         shared.info(downloadReadyFileFunction, [&] { return "OFFDL usecase_repository_download_begin id=" + id; });
         const Owner transferOwner = *owner;
-        MediaDownload returned = co_await shared.repository().downloadFile(
-            claimed, [self, id, transferOwner](double fraction) {
-                return persistLocalDownloadProgress(self, id, transferOwner, fraction);
-            });
+        auto progress = std::make_shared<DownloadTransferProgress>(claimed);
+        std::optional<MediaDownload> returned;
+        std::exception_ptr transferFailure;
+        try {
+            returned = co_await shared.repository().downloadFile(
+                claimed,
+                [self, id, transferOwner, progress](double fraction) {
+                    return reportLocalDownloadProgress(self, id, transferOwner, progress, fraction);
+                },
+                std::move(heldFiles));
+        } catch (...) {
+            transferFailure = std::current_exception();
+        }
+        co_await endLocalDownloadProgress(progress);
+        if (transferFailure) {
+            std::rethrow_exception(transferFailure);
+        }
         Architecture::checkCancellation();
         shared.info(downloadReadyFileFunction,
-                    [&] { return "OFFDL usecase_repository_download_complete " + recordSummary(returned); });
-        MediaDownload completed = co_await persistCompletedDownload(self, std::move(returned), transferOwner);
+                    [&] { return "OFFDL usecase_repository_download_complete " + recordSummary(*returned); });
+        MediaDownload completed =
+            co_await persistCompletedDownload(self, std::move(*returned), transferOwner, progress->written());
         shared.forgetValidationFailures(id);
         co_return completed;
     } catch (...) {
@@ -115,26 +142,55 @@ Task<MediaDownload> DownloadsUseCase::Operations::performDownloadReadyFile(Self 
     co_return co_await failedTransfer(self, id, owner, failure);
 }
 
+Task<void> DownloadsUseCase::Operations::reportLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                                    std::shared_ptr<DownloadTransferProgress> progress,
+                                                                    double fraction)
+{
+    const std::optional<Architecture::TaskHandle<void>> write =
+        progress->startIfDue(std::clamp(fraction, 0.0, 1.0), of(self).now(), [&](double latest) {
+            return Architecture::spawnDetached(persistLocalDownloadProgress(self, id, owner, progress, latest));
+        });
+    if (write) {
+        co_await write->value();
+        progress->finished();
+    }
+}
+
+Task<void> DownloadsUseCase::Operations::endLocalDownloadProgress(std::shared_ptr<DownloadTransferProgress> progress)
+{
+    if (const std::optional<Architecture::TaskHandle<void>> write = progress->end()) {
+        co_await write->value();
+    }
+}
+
 Task<void> DownloadsUseCase::Operations::persistLocalDownloadProgress(Self self, std::string id, Owner owner,
+                                                                     std::shared_ptr<DownloadTransferProgress> transfer,
                                                                      double progress)
 {
     const Shared& shared = of(self);
     const double fraction = std::clamp(progress, 0.0, 1.0);
     std::optional<std::string> failure;
     try {
-        const std::optional<MediaDownload> read = co_await shared.catalog().download(id);
-        if (!read || !sameOwner(read->ownerID, owner) || read->state != MediaDownloadState::downloading) {
-            co_return;
-        }
-        MediaDownload updated = *read;
+        // Against what this transfer last wrote: a catalog read less for every write.
+        const MediaDownload expected = transfer->written();
+        MediaDownload updated = expected;
         updated.stage = DownloadJobStage::ready;
         updated.progress = fraction;
         updated.lastErrorMessage.reset();
         updated.updatedAt = shared.now();
-        co_await shared.catalog().upsert(std::move(updated), *read);
-        shared.info("persistLocalDownloadProgress(id:owner:progress:)", [&] {
-            return "OFFDL usecase_download_progress id=" + id + " progress=" + RemoteDownloadsRepository::diagnosticNumber(fraction);
-        });
+        if (co_await shared.catalog().upsert(updated, expected)) {
+            transfer->setWritten(std::move(updated));
+            shared.info("persistLocalDownloadProgress(id:owner:progress:)", [&] {
+                return "OFFDL usecase_download_progress id=" + id + " progress=" + RemoteDownloadsRepository::diagnosticNumber(fraction);
+            });
+            co_return;
+        }
+        // Lost (another writer came first): dropped; the next write compares against the record
+        // as it is now, while it is still this owner's transfer.
+        const std::optional<MediaDownload> read = co_await shared.catalog().download(id);
+        if (read && sameOwner(read->ownerID, owner) && read->state == MediaDownloadState::downloading) {
+            transfer->setWritten(*read);
+        }
     } catch (...) {
         failure = convertToAppError(std::current_exception()).description();
     }
@@ -144,32 +200,38 @@ Task<void> DownloadsUseCase::Operations::persistLocalDownloadProgress(Self self,
     }
 }
 
-Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self self, MediaDownload download, Owner owner)
+Task<MediaDownload> DownloadsUseCase::Operations::persistCompletedDownload(Self self, MediaDownload download, Owner owner,
+                                                                          std::optional<MediaDownload> lastWritten)
 {
     const Shared& shared = of(self);
+    // The record as the transfer last wrote it first, then as the catalog holds it.
+    std::optional<MediaDownload> expected = std::move(lastWritten);
     for (;;) {
         Architecture::checkCancellation();
-        const std::optional<MediaDownload> stored = co_await shared.catalog().download(download.id);
-        if (!stored || !sameOwner(stored->ownerID, owner)) {
-            throw Architecture::CancellationError();
+        if (!expected || !sameOwner(expected->ownerID, owner) || expected->state != MediaDownloadState::downloading) {
+            expected = co_await shared.catalog().download(download.id);
+            if (!expected || !sameOwner(expected->ownerID, owner)) {
+                throw Architecture::CancellationError();
+            }
         }
-        if (stored->state == MediaDownloadState::downloading) {
+        if (expected->state == MediaDownloadState::downloading) {
             MediaDownload written = download;
             written.updatedAt = shared.now();
-            if (co_await shared.catalog().upsert(written, *stored)) {
+            if (co_await shared.catalog().upsert(written, *expected)) {
                 shared.info("persistCompletedDownload(_:owner:)",
                             [&] { return "OFFDL usecase_catalog_upsert_downloaded " + recordSummary(written); });
                 co_await scheduleArtworkEnrichment(self, written);
                 co_return written;
             }
+            expected.reset();
             co_await Architecture::yieldNow();
             continue;
         }
-        if (stored->state == MediaDownloadState::downloaded && stored->localFilePath == download.localFilePath) {
+        if (expected->state == MediaDownloadState::downloaded && expected->localFilePath == download.localFilePath) {
             shared.info("persistCompletedDownload(_:owner:)",
-                        [&] { return "OFFDL usecase_catalog_recovered_downloaded " + recordSummary(*stored); });
-            co_await scheduleArtworkEnrichment(self, *stored);
-            co_return *stored;
+                        [&] { return "OFFDL usecase_catalog_recovered_downloaded " + recordSummary(*expected); });
+            co_await scheduleArtworkEnrichment(self, *expected);
+            co_return *expected;
         }
         throw Architecture::CancellationError();
     }
@@ -328,6 +390,19 @@ Task<void> DownloadsUseCase::Operations::markActiveDownloadFailed(Self self, std
                                                                  std::string message)
 {
     const char* const function = "markActiveDownloadFailed(id:owner:message:)";
+    const auto isActive = [&owner](const MediaDownload& record) {
+        return sameOwner(record.ownerID, owner) && record.state == MediaDownloadState::downloading;
+    };
+    // The transfer data goes first: a partial that filled the disk would keep the catalog from
+    // taking the failure, and the record would stay downloading with the space taken.
+    std::optional<MediaDownload> active;
+    try {
+        active = co_await of(self).catalog().download(id);
+    } catch (...) {
+    }
+    if (active && isActive(*active)) {
+        co_await of(self).repository().removeTransferData(*active);
+    }
     const std::optional<RewrittenDownload> rewritten = co_await rewriteWhileApplying(
         self, id, owner, [](const MediaDownload& record) { return record.state == MediaDownloadState::downloading; },
         [&message](MediaDownload& record) {
@@ -337,7 +412,9 @@ Task<void> DownloadsUseCase::Operations::markActiveDownloadFailed(Self self, std
         },
         function, "usecase_mark_failed_persist_failed");
     if (rewritten) {
-        co_await of(self).repository().removeTransferData(rewritten->read);
+        if (!active || rewritten->read != *active) {
+            co_await of(self).repository().removeTransferData(rewritten->read);
+        }
         of(self).info(function, [&] { return "OFFDL usecase_mark_failed " + recordSummary(rewritten->written); });
     }
 }

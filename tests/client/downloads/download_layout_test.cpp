@@ -120,6 +120,23 @@ TEST(DownloadLocalFileLayout, OverlongNamesAreCutToOneDirectoryEntry)
     EXPECT_EQ(Layout::layout(movieRecord(fits, movieMetadata("T", std::nullopt))).filename, fits);
 }
 
+TEST(DownloadLocalFileLayout, ANameAnotherRecordHoldsInTheSameFolderBecomesADistinctOne)
+{
+    Layout layout;
+    layout.directoryComponents = {"Accounts", "a"};
+    layout.filename = "Dune.mp4";
+    const std::string folder = "/data/OfflineDownloads/Accounts/a/";
+    EXPECT_EQ(layout.distinctFilename({}), "Dune.mp4");
+    EXPECT_EQ(layout.distinctFilename({"/data/OfflineDownloads/Accounts/b/Dune.mp4", folder + "Dune (2).mp4"}), "Dune.mp4");
+    EXPECT_EQ(layout.distinctFilename({folder + "Dune.mp4"}), "Dune (2).mp4");
+    EXPECT_EQ(layout.distinctFilename({folder + "Dune.mp4", folder + "./Dune (2).mp4"}), "Dune (3).mp4");
+    // A numbered name fits one directory entry and keeps its extension.
+    layout.filename = std::string(251, 'a') + ".mkv";
+    const std::string numbered = layout.distinctFilename({folder + layout.filename});
+    EXPECT_EQ(numbered.size(), 255u);
+    EXPECT_TRUE(numbered.ends_with("a (2).mkv"));
+}
+
 TEST(DownloadLocalFileLayout, ShowAndSeasonFolders)
 {
     const struct {

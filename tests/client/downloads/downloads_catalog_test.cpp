@@ -245,6 +245,32 @@ TEST(DownloadsCatalogTest, CompareAndReplaceStoresOnlyOverAnEqualRow)
     EXPECT_EQ(world.failure(catalog->upsert(foreign, next)), "This download belongs to a different account.");
 }
 
+TEST(DownloadsCatalogTest, CompareAndReplaceOfManyRowsStoresEachOverItsEqualRowInOneWrite)
+{
+    CatalogWorld world;
+    const auto catalog = world.catalog();
+    const MediaDownload x = movieRow("x", accountA, MediaDownloadState::preparing, 1);
+    const MediaDownload y = movieRow("y", accountA, MediaDownloadState::preparing, 2);
+    world.run(catalog->upsert(x));
+    world.run(catalog->upsert(y));
+    MediaDownload nextX = x;
+    nextX.progress = 0.5;
+    MediaDownload nextY = y;
+    nextY.progress = 0.7;
+    MediaDownload staleY = y;
+    staleY.progress = 0.1;
+    const MediaDownload absent = movieRow("absent", accountA, MediaDownloadState::queued, 3);
+    const auto stored = world.run(catalog->upsertAll({{nextX, x}, {nextY, staleY}, {absent, absent}}));
+    EXPECT_EQ(stored, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(world.run(catalog->download("x"))->progress, 0.5);
+    EXPECT_EQ(*world.run(catalog->download("y")), y);
+    EXPECT_FALSE(world.run(catalog->download("absent")));
+    // Nothing to store: the file is not written.
+    const auto written = fs::last_write_time(world.file());
+    EXPECT_EQ(world.run(catalog->upsertAll({{nextY, staleY}})), std::vector<bool>{false});
+    EXPECT_EQ(fs::last_write_time(world.file()), written);
+}
+
 TEST(DownloadsCatalogTest, RowsThatDoNotReadStayInTheFileThroughWrites)
 {
     CatalogWorld world;

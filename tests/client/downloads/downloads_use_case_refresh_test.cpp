@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace Vantrel::DownloadsUseCaseRefreshTests {
 
 using namespace DownloadUseCaseTesting;
@@ -281,24 +283,25 @@ TEST_F(DownloadsUseCaseBatchTest, ABatchWithoutRecordsOrUnknownToTheServerEndsAs
     EXPECT_EQ(*world.stored("other"), other);
 }
 
-TEST_F(DownloadsUseCaseBatchTest, CancellingDuringTheLoopKeepsEarlierJobsAndLogsNoFailure)
+TEST_F(DownloadsUseCaseBatchTest, ACancellationBeforeTheBatchIsWrittenWritesNoRecordAndLogsNoFailure)
 {
-    batchRecord("first", MediaDownloadState::queued);
+    // The batch's records are written in one catalog step: a cancellation that comes while the
+    // server answers leaves every record as it was.
+    const MediaDownload first = batchRecord("first", MediaDownloadState::queued);
     const MediaDownload second = batchRecord("second", MediaDownloadState::queued);
-    world.api.server.on("GET", "/api/downloads/batches/B",
-                        ScriptedReply::json(R"({"batchID":"B","jobs":[{"jobID":"first","status":"preparing"},)"
-                                            R"({"jobID":"second","status":"preparing"}]})"));
-    Architecture::TaskHandle<DownloadBatch> refresh =
-        Architecture::spawnDetached(useCase.refreshBatch("B"), &world.main.loop);
-    world.catalog->beforeRead = [&](const std::string& id) {
-        if (id == "second") {
-            refresh.cancel();
-        }
-    };
+    Architecture::TaskHandle<DownloadBatch> refresh;
+    std::atomic<bool> answered = false;
+    world.api.server.onHandler("GET", "/api/downloads/batches/B", [&](const Testing::RecordedRequest&) {
+        refresh.cancel();
+        answered = true;
+        return ScriptedReply::json(R"({"batchID":"B","jobs":[{"jobID":"first","status":"preparing"},)"
+                                   R"({"jobID":"second","status":"preparing"}]})");
+    });
+    refresh = Architecture::spawnDetached(useCase.refreshBatch("B"), &world.main.loop);
     ASSERT_TRUE(world.main.loop.runUntil([&] { return refresh.isFinished(); }, std::chrono::seconds(20)));
-    world.catalog->beforeRead = nullptr;
+    EXPECT_TRUE(answered);
     EXPECT_THROW(Architecture::blockingWait(refresh.value()), Architecture::CancellationError);
-    EXPECT_EQ(world.stored("first")->state, MediaDownloadState::preparing);
+    EXPECT_EQ(*world.stored("first"), first);
     EXPECT_EQ(*world.stored("second"), second);
     EXPECT_TRUE(world.linesWith("ERROR").empty());
     EXPECT_TRUE(world.linesWith("usecase_reconcile_expired_missing").empty());

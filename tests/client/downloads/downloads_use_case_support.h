@@ -88,6 +88,15 @@ public:
         }
         co_return co_await inner_->upsert(std::move(download), std::move(expected));
     }
+    Task<std::vector<bool>> upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes) override
+    {
+        if (beforeCompareAndSwap) {
+            for (const auto& change : changes) {
+                co_await beforeCompareAndSwap(change.first);
+            }
+        }
+        co_return co_await inner_->upsertAll(std::move(changes));
+    }
     Task<void> deleteDownload(std::string id) override { return inner_->deleteDownload(std::move(id)); }
 
     std::function<Task<void>(const MediaDownload&)> beforeCompareAndSwap;

@@ -1,4 +1,5 @@
 #include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Sleep.h"
 #include "client/downloads/DownloadArtworkEnrichmentCoordinator.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/URLSessionDownloadFileDownloader.h"
@@ -7,11 +8,16 @@
 #include "client/networking/OfflineDownloadSession.h"
 #include "client/support/SHA256.h"
 #include "client/transfers/transfer_test_support.h"
+#include "support/ChildProcess.h"
 #include "support/FileServingFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
 
 namespace Vantrel::DownloadsUseCaseTransferTests {
 
@@ -220,6 +226,124 @@ TEST_F(DownloadsUseCaseTransferTest, DeletingADownloadWhoseTransferStallsStopsIt
     EXPECT_TRUE(Testing::folderItems(world.folder.path() / "staging").empty());
 }
 
+/// Free bytes of the file system that holds the path.
+std::uint64_t freeBytes(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::space(path, error).available;
+}
+
+/// Every ".part" file of the staging folder.
+std::vector<std::string> partialFiles(const std::filesystem::path& staging)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : Testing::folderItems(staging)) {
+        if (name.ends_with(".part")) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+/// The variable that tells the test it runs inside its own tiny file system.
+constexpr const char* tinyFileSystemVariable = "VANTREL_TEST_TINY_FILE_SYSTEM";
+
+TEST_F(DownloadsUseCaseTransferTest, AFullDiskFailsTheDownloadAfterFreeingItsPartialAndDeleteFreesTheSpace)
+{
+    if (!std::getenv(tinyFileSystemVariable)) {
+        // This test again, in a private mount namespace whose temporary folder is a 24 MiB tmpfs
+        // (so the catalog, the staging folder and the downloads all live there).
+        if (::access("/usr/bin/unshare", X_OK) != 0) {
+            GTEST_SKIP() << "unshare is not installed";
+        }
+        Testing::ScratchFolder mountPoint;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        Testing::ChildProcess child(
+            "/usr/bin/unshare",
+            {"-rm", "/bin/sh", "-c",
+             "mount -t tmpfs -o size=24m tmpfs \"$1\" || exit 3; echo mounted; "
+             "export TMPDIR=\"$1\" " + std::string(tinyFileSystemVariable) + "=1 "
+             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+             "exec \"$0\" --gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+                 "." + ::testing::UnitTest::GetInstance()->current_test_info()->name() + " 2>&1",
+             self, mountPoint.path().string()});
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto finished = [&] {
+            return !lines.empty() && (lines.back().starts_with("[  PASSED  ]") || lines.back().starts_with("[  FAILED  ]") ||
+                                      lines.back().find("FAILED TEST") != std::string::npos);
+        };
+        while (std::chrono::steady_clock::now() < deadline && !finished()) {
+            const auto more = child.readLines(std::chrono::seconds(1));
+            lines.insert(lines.end(), more.begin(), more.end());
+            if (more.empty() && (lines.empty() || lines.front() != "mounted") &&
+                std::chrono::steady_clock::now() > deadline - std::chrono::seconds(110)) {
+                break;
+            }
+        }
+        if (lines.empty() || lines.front() != "mounted") {
+            GTEST_SKIP() << "no private mount namespace with a tmpfs here (user namespaces refused)";
+        }
+        std::string output;
+        for (const std::string& line : lines) {
+            output += line + "\n";
+        }
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("[  PASSED  ] 1 test");
+        })) << output;
+        return;
+    }
+
+    // Inside: a 40 MiB film into 24 MiB.
+    FileServingFixture big{40 << 20, "/files/big.mp4"};
+    const auto bigRecord = [&](std::string id) {
+        MediaDownload record = readyRecord(std::move(id));
+        record.filename = "Big.mp4";
+        record.downloadURL = VantrelNetwork::URL(big.url());
+        record.expectedContentLength = static_cast<std::int64_t>(big.content().size());
+        record.checksum = DownloadChecksum{"sha256", sha256Hex(big.content())};
+        world.store(record);
+        return record;
+    };
+    const std::filesystem::path staging = world.folder.path() / "staging";
+    bigRecord("full");
+    const std::string storageText = "Not enough storage is available to save this download. Free up space and try again.";
+    EXPECT_NE(appErrorText(world.failure(useCase.downloadReadyFile("full"))).find(storageText), std::string::npos);
+    const MediaDownload failed = *world.stored("full");
+    EXPECT_EQ(failed.state, MediaDownloadState::failed);
+    EXPECT_NE(failed.lastErrorMessage.value_or("").find(storageText), std::string::npos);
+    EXPECT_TRUE(partialFiles(staging).empty());
+    EXPECT_GT(freeBytes(world.folder.path()), std::uint64_t(20) << 20);
+
+    // A transfer under way while the disk fills up: Delete frees its space although the catalog
+    // cannot be written at first.
+    bigRecord("held");
+    big.holdAfter(4 << 20);
+    Architecture::TaskHandle<MediaDownload> transfer =
+        Architecture::spawnDetached(useCase.downloadReadyFile("held"), &world.main.loop);
+    ASSERT_TRUE(world.main.loop.runUntil(
+        [&] {
+            const auto partials = partialFiles(staging);
+            std::error_code error;
+            return partials.size() == 1 && std::filesystem::file_size(staging / partials.front(), error) >= (4u << 20);
+        },
+        std::chrono::seconds(30)));
+    {
+        std::ofstream filler(world.folder.path() / "filler", std::ios::binary);
+        const std::string block(1 << 16, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    EXPECT_LT(freeBytes(world.folder.path()), std::uint64_t(64) << 10);
+    EXPECT_FALSE(world.failure(useCase.deleteDownload("held")));
+    EXPECT_EQ(world.linesWith("OFFDL usecase_delete_marked_after_stopping id=held").size(), 1u);
+    EXPECT_FALSE(world.stored("held"));
+    EXPECT_TRUE(partialFiles(staging).empty());
+    big.release();
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return transfer.isFinished(); }, std::chrono::seconds(30)));
+    std::filesystem::remove(world.folder.path() / "filler");
+}
+
 } // namespace Vantrel::DownloadsUseCaseTransferTests
 
 namespace Vantrel::DownloadsUseCaseTransferTests {
@@ -306,6 +430,7 @@ TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsClampedAndReportsAfterThe
         seen.push_back((co_await world.catalog->download("m"))->progress);
         co_await progress(-0.2);
         seen.push_back((co_await world.catalog->download("m"))->progress);
+        world.clock.advance(std::chrono::seconds(1));
         co_await progress(1.3);
         seen.push_back((co_await world.catalog->download("m"))->progress);
         kept = progress;
@@ -320,6 +445,50 @@ TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsClampedAndReportsAfterThe
     EXPECT_EQ(world.logger->lines().size(), lines);
     EXPECT_EQ(world.linesWith("OFFDL usecase_download_progress id=m progress=0.0").size(), 1u);
     EXPECT_EQ(world.linesWith("OFFDL usecase_download_progress id=m progress=1.0").size(), 1u);
+}
+
+TEST_F(DownloadsUseCaseScriptedTransferTest, ProgressIsWrittenAtMostOnceASecondAndNeverAfterTheEnd)
+{
+    world.store(readyRecord("m", MediaDownloadState::downloading));
+    std::mutex mutex;
+    std::vector<std::pair<MediaDownloadState, std::optional<double>>> writes;
+    std::atomic<bool> progressHeld = false;
+    std::atomic<bool> transferReturned = false;
+    world.catalog->beforeCompareAndSwap = [&](const MediaDownload& written) -> Task<void> {
+        if (written.state == MediaDownloadState::downloading && written.progress == 0.75) {
+            // The last progress write is slow (a large catalog): the end must wait for it.
+            progressHeld = true;
+            while (!transferReturned) {
+                co_await Architecture::sleepFor(std::chrono::milliseconds(1));
+            }
+        }
+        std::lock_guard lock(mutex);
+        writes.emplace_back(written.state, written.progress);
+    };
+    script = [&](MediaDownload claimed, DownloadsRepository::ProgressHandler progress) -> Task<MediaDownload> {
+        // Within one second only the first report is written.
+        for (const double fraction : {0.1, 0.2, 0.3}) {
+            co_await progress(fraction);
+        }
+        world.clock.advance(std::chrono::seconds(1));
+        // Reports come as detached tasks: the transfer does not wait for their writes.
+        Architecture::spawnDetached(progress(0.75));
+        while (!progressHeld) {
+            co_await Architecture::sleepFor(std::chrono::milliseconds(1));
+        }
+        co_await progress(0.9);
+        transferReturned = true;
+        co_return finishedTransfer(claimed);
+    };
+    const MediaDownload done = world.run(useCase().downloadReadyFile("m"));
+    EXPECT_EQ(done.state, MediaDownloadState::downloaded);
+    EXPECT_EQ(*world.stored("m"), done);
+    std::lock_guard lock(mutex);
+    using Write = std::pair<MediaDownloadState, std::optional<double>>;
+    EXPECT_EQ(writes, (std::vector<Write>{{MediaDownloadState::downloading, 0.0},
+                                          {MediaDownloadState::downloading, 0.1},
+                                          {MediaDownloadState::downloading, 0.75},
+                                          {MediaDownloadState::downloaded, 1.0}}));
 }
 
 TEST_F(DownloadsUseCaseScriptedTransferTest, TheCompletionIsWrittenAgainstWhatTheRecordHasBecome)
@@ -506,6 +675,41 @@ TEST_F(DownloadsUseCaseTransferTest, AnInterruptedTransferGoesOnFromWhereItStopp
     const std::vector<Testing::RecordedRequest> requests = file.server().requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests.back().header("Range"), "bytes=" + std::to_string(100 << 10) + "-");
+}
+
+TEST_F(DownloadsUseCaseTransferTest, TwoTitlesServedUnderOneFileNameKeepTheirOwnFiles)
+{
+    // Two films both called "Dune.mp4", without movie-database ids to tell their names apart.
+    FileServingFixture other{servedFileSize + 1, "/files/other.mp4"};
+    MediaDownload first = servedRecord("dune-1984");
+    first.filename = "Dune.mp4";
+    world.store(first);
+    MediaDownload second = servedRecord("dune-2021");
+    second.filename = "Dune.mp4";
+    second.asset = MediaDownloadAsset::movie(uuid("0A1B2C3D-0000-4000-8000-000000000021"));
+    second.downloadURL = VantrelNetwork::URL(other.url());
+    second.expectedContentLength = static_cast<std::int64_t>(other.content().size());
+    second.checksum = DownloadChecksum{"sha256", sha256Hex(other.content())};
+    world.store(second);
+
+    const MediaDownload firstDone = world.run(useCase.downloadReadyFile("dune-1984"));
+    const MediaDownload secondDone = world.run(useCase.downloadReadyFile("dune-2021"));
+    ASSERT_TRUE(firstDone.localFilePath && secondDone.localFilePath);
+    EXPECT_NE(*firstDone.localFilePath, *secondDone.localFilePath);
+    EXPECT_EQ(std::filesystem::path(*secondDone.localFilePath).filename(), "Dune (2).mp4");
+    // What the next launch reads: each record still names its own film.
+    const MediaDownload firstRead = *world.stored("dune-1984");
+    const MediaDownload secondRead = *world.stored("dune-2021");
+    EXPECT_EQ(Testing::readFileBytes(*firstRead.localFilePath), file.content());
+    EXPECT_EQ(Testing::readFileBytes(*secondRead.localFilePath), other.content());
+
+    // Fetched again, a download replaces its own file and no other.
+    MediaDownload again = secondRead;
+    again.state = MediaDownloadState::readyToDownload;
+    world.store(again);
+    const MediaDownload secondAgain = world.run(useCase.downloadReadyFile("dune-2021"));
+    EXPECT_EQ(secondAgain.localFilePath, secondRead.localFilePath);
+    EXPECT_EQ(Testing::readFileBytes(*world.stored("dune-1984")->localFilePath), file.content());
 }
 
 TEST_F(DownloadsUseCaseTransferTest, ARetryDuringTheTransferOfItsDownloadJoinsItInsteadOfStartingAnother)

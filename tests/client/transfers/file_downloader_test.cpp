@@ -127,6 +127,23 @@ protected:
 
     std::filesystem::path resumeFile() const { return folder.path() / "downloads" / "Accounts" / "a" / ".download-job-1.resumeData"; }
 
+    /// The staging folder's one item whose name ends so (".part", ".resume").
+    std::filesystem::path stagedItem(const std::string& ending) const
+    {
+        for (const std::string& name : folderItems(folder.path() / "staging")) {
+            if (name.ends_with(ending)) {
+                return folder.path() / "staging" / name;
+            }
+        }
+        ADD_FAILURE() << "no staged item ending in " << ending;
+        return {};
+    }
+
+    DownloadFileValidation wholeFile() const
+    {
+        return DownloadFileValidation{static_cast<std::int64_t>(fileSize), DownloadChecksum{"sha256", sha256Hex(fixture.content())}};
+    }
+
     Architecture::RunLoop loop;
     Testing::ScratchFolder folder;
     Testing::ScratchFolder temporary;
@@ -321,6 +338,91 @@ TEST_F(FileDownloaderTest, AnInterruptedTransferGoesOnWithARangeAndA416RestartsF
     EXPECT_TRUE(lines.contains("downloader_resume_rejected status=416 restartFresh=true"));
     EXPECT_FALSE(fixture.server().requests().back().hasHeader("Range"));
     EXPECT_EQ(sha256Hex(readFileBytes(restarted.fileURL.path())), sha256Hex(fixture.content()));
+}
+
+TEST_F(FileDownloaderTest, APartialHoldingTheWholeFileGoesToItsCheckAndA416WithoutASavedRecordStartsAgain)
+{
+    // A kill after the last byte leaves the whole body in the session's partial file with its
+    // record, and no completion; the downloader's own record exists only after a failure.
+    struct Case {
+        const char* name;
+        bool wholePartial;
+        bool savedRecord;
+        bool serverRefusesRanges;
+        std::vector<std::string> ranges; // of the requests the second call sends
+    };
+    const Case cases[] = {
+        {"whole partial, killed before any failure", true, false, false, {}},
+        {"whole partial after an earlier drop", true, true, false, {}},
+        {"part of the file, 416 to the session's range", false, false, true, {"bytes=", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.dropAfter(300 << 10);
+        EXPECT_TRUE(caught([&] { fetch(fixture.url(), std::nullopt); }));
+        fixture.dropAfter(std::nullopt);
+        if (c.wholePartial) {
+            std::ofstream(stagedItem(".part"), std::ios::binary | std::ios::trunc) << fixture.content();
+        }
+        if (!c.savedRecord) {
+            std::filesystem::remove(resumeFile());
+        }
+        if (c.serverRefusesRanges) {
+            fixture.setMode(FileServingFixture::Mode::unsatisfiable);
+        }
+        const std::size_t before = fixture.server().requests().size();
+        const DownloadedDownloadFile file = fetch(fixture.url(), std::nullopt, wholeFile());
+        fixture.setMode(FileServingFixture::Mode::ranges);
+        EXPECT_EQ(sha256Hex(readFileBytes(file.fileURL.path())), sha256Hex(fixture.content()));
+        const auto requests = fixture.server().requests();
+        std::vector<std::string> ranges;
+        for (std::size_t i = before; i < requests.size(); ++i) {
+            ranges.push_back(requests[i].header("Range").substr(0, 6));
+        }
+        EXPECT_EQ(ranges, c.ranges);
+        EXPECT_FALSE(std::filesystem::exists(resumeFile()));
+        EXPECT_TRUE(folderItems(folder.path() / "staging").empty());
+    }
+}
+
+TEST_F(FileDownloaderTest, ANewAddressForTheSameDownloadStartsAgainFromByteZero)
+{
+    // The server signs its download addresses anew for every job refresh.
+    for (const bool savedRecord : {true, false}) {
+        SCOPED_TRACE(savedRecord ? "saved record" : "the session's record only");
+        fixture.dropAfter(300 << 10);
+        EXPECT_TRUE(caught([&] { fetch(fixture.url() + "?signature=first", std::nullopt); }));
+        fixture.dropAfter(std::nullopt);
+        if (!savedRecord) {
+            std::filesystem::remove(resumeFile());
+        }
+        const std::size_t before = fixture.server().requests().size();
+        const DownloadedDownloadFile file = fetch(fixture.url() + "?signature=second", std::nullopt, wholeFile());
+        EXPECT_EQ(sha256Hex(readFileBytes(file.fileURL.path())), sha256Hex(fixture.content()));
+        const auto requests = fixture.server().requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_FALSE(requests.back().hasHeader("Range"));
+        EXPECT_EQ(requests.back().rawQuery, "signature=second");
+        EXPECT_TRUE(folderItems(folder.path() / "staging").empty());
+    }
+}
+
+TEST_F(FileDownloaderTest, ARangeThatEndsBeforeTheAnnouncedTotalIsNeverAFinishedFile)
+{
+    // Without a length or digest to check, only the transfer knows the file is short.
+    fixture.dropAfter(300 << 10);
+    EXPECT_TRUE(caught([&] { fetch(fixture.url(), std::nullopt); }));
+    fixture.dropAfter(std::nullopt);
+    fixture.shortenRanges(256 << 10);
+    const std::size_t before = fixture.server().requests().size();
+    const DownloadedDownloadFile file = fetch(fixture.url(), std::nullopt);
+    EXPECT_EQ(file.fileSize, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(sha256Hex(readFileBytes(file.fileURL.path())), sha256Hex(fixture.content()));
+    const auto requests = fixture.server().requests();
+    ASSERT_GT(requests.size(), before + 1);
+    for (std::size_t i = before; i < requests.size(); ++i) {
+        EXPECT_TRUE(requests[i].header("Range").starts_with("bytes=")) << i;
+    }
 }
 
 TEST_F(FileDownloaderTest, AFileThatFailsItsCheckIsNeverCompletedAndTheTokenIsNowhere)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace Vantrel {
 namespace ResumableFileTransferTests {
 
@@ -76,6 +78,8 @@ TEST_F(ResumableFileTransferTest, AWholeTransferStreamsTheBodyToThePartialFileAn
     const auto outcome = blockingWait(ResumableFileTransfer::run(std::move(whole)));
     EXPECT_TRUE(outcome.bodyInPartialFile);
     EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+    // Hashed while it was written: the check needs no second pass.
+    EXPECT_EQ(outcome.sha256, sha256Hex(fixture.content()));
     EXPECT_EQ(lastTotal, static_cast<std::int64_t>(fileSize));
     EXPECT_EQ(expected, static_cast<std::int64_t>(fileSize));
     ASSERT_TRUE(outcome.record);
@@ -126,6 +130,8 @@ TEST_F(ResumableFileTransferTest, ContinuingAfterADroppedConnectionInEachServerM
         if (c.endsWithWholeFile) {
             EXPECT_TRUE(outcome.bodyInPartialFile);
             EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+            // The bytes kept from before are hashed too (or dropped with them on a 200).
+            EXPECT_EQ(outcome.sha256, sha256Hex(fixture.content()));
         } else {
             EXPECT_FALSE(outcome.bodyInPartialFile);
             EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.part"));
@@ -145,16 +151,56 @@ TEST_F(ResumableFileTransferTest, ARangeThatDoesNotContinueThePartialFailsAndRem
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.resume"));
 }
 
-TEST_F(ResumableFileTransferTest, RecordsThatCannotBeContinuedFailBeforeAnythingIsSent)
+TEST_F(ResumableFileTransferTest, ARecordOfAnotherAddressStartsAgainAndAMissingPartialFailsBeforeAnythingIsSent)
 {
     const DownloadResumeRecord record = interruptedAfter(1 << 20);
-    const std::size_t requests = fixture.server().requests().size();
     DownloadResumeRecord foreign = record;
     foreign.sourceURLDigest = std::string(64, '0');
-    EXPECT_EQ(Architecture::errorInfo(failing(job(foreign))).code, OfflineTransferError::cannotDecodeRawDataCode);
+    const auto outcome = blockingWait(ResumableFileTransfer::run(job(foreign)));
+    EXPECT_TRUE(outcome.bodyInPartialFile);
+    EXPECT_FALSE(fixture.server().requests().back().hasHeader("Range"));
+    EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+
+    const std::size_t requests = fixture.server().requests().size();
     std::filesystem::remove(folder.path() / "x.part");
     EXPECT_EQ(Architecture::errorInfo(failing(job(record))).code, OfflineTransferError::fileDoesNotExistCode);
     EXPECT_EQ(fixture.server().requests().size(), requests);
+}
+
+TEST_F(ResumableFileTransferTest, APartialThatHoldsTheRecordedTotalIsWholeWithoutARequest)
+{
+    const DownloadResumeRecord record = interruptedAfter(1 << 20);
+    std::ofstream(folder.path() / "x.part", std::ios::binary | std::ios::trunc) << fixture.content();
+    const std::size_t requests = fixture.server().requests().size();
+    const auto outcome = blockingWait(ResumableFileTransfer::run(job(record)));
+    EXPECT_TRUE(outcome.bodyInPartialFile);
+    const auto* http = dynamic_cast<const VantrelNetwork::HTTPURLResponse*>(outcome.response.get());
+    ASSERT_TRUE(http);
+    EXPECT_EQ(http->statusCode(), 200);
+    EXPECT_EQ(http->headerValue("Content-Length"), std::to_string(fileSize));
+    EXPECT_EQ(fixture.server().requests().size(), requests);
+
+    // One byte more than the total: not this file; it starts again.
+    std::ofstream(folder.path() / "x.part", std::ios::binary | std::ios::app) << 'x';
+    blockingWait(ResumableFileTransfer::run(job(record)));
+    EXPECT_FALSE(fixture.server().requests().back().hasHeader("Range"));
+    EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+}
+
+TEST_F(ResumableFileTransferTest, ARangeEndingBeforeTheTotalIsContinuedUntilTheFileIsWhole)
+{
+    // Also when the first answer announced no length: the range's total counts.
+    DownloadResumeRecord record = interruptedAfter(1 << 20);
+    record.totalLength = -1;
+    fixture.shortenRanges(512 << 10);
+    std::int64_t expected = 0;
+    auto continuing = job(record);
+    continuing.progress = [&](std::int64_t, std::int64_t, std::int64_t all) { expected = all; };
+    const auto outcome = blockingWait(ResumableFileTransfer::run(std::move(continuing)));
+    EXPECT_TRUE(outcome.bodyInPartialFile);
+    EXPECT_EQ(expected, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(fixture.content()));
+    EXPECT_EQ(outcome.sha256, sha256Hex(fixture.content()));
 }
 
 TEST_F(ResumableFileTransferTest, AStallTimesOutWithResumeBytesAndTheNextTransferFinishes)

@@ -17,6 +17,12 @@ Task<MediaDownload> DownloadsRepository::downloadFile(MediaDownload download)
     co_return co_await downloadFile(std::move(download), ProgressHandler());
 }
 
+Task<MediaDownload> DownloadsRepository::downloadFile(MediaDownload download, ProgressHandler progressHandler,
+                                                     std::vector<std::string>)
+{
+    co_return co_await downloadFile(std::move(download), std::move(progressHandler));
+}
+
 Task<void> DownloadsRepository::removeTransferData(MediaDownload) { co_return; }
 
 Task<bool> DownloadsCatalogRepository::upsert(MediaDownload download, MediaDownload expected)
@@ -27,6 +33,16 @@ Task<bool> DownloadsCatalogRepository::upsert(MediaDownload download, MediaDownl
     }
     co_await upsert(std::move(download));
     co_return true;
+}
+
+Task<std::vector<bool>> DownloadsCatalogRepository::upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes)
+{
+    std::vector<bool> stored;
+    stored.reserve(changes.size());
+    for (auto& [download, expected] : changes) {
+        stored.push_back(co_await upsert(std::move(download), std::move(expected)));
+    }
+    co_return stored;
 }
 
 } // namespace Vantrel

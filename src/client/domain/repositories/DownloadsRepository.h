@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -44,6 +45,10 @@ public:
     virtual Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler) = 0;
     /// The same without a progress function; errors pass through unchanged.
     Architecture::Task<MediaDownload> downloadFile(MediaDownload download);
+    /// The same, never placing the file at one of `heldFiles` (the files other records name):
+    /// a name they hold gives the file a distinct one. Default: the form above.
+    virtual Architecture::Task<MediaDownload> downloadFile(MediaDownload download, ProgressHandler progressHandler,
+                                                           std::vector<std::string> heldFiles);
     virtual Architecture::Task<void> cancelJob(std::string jobID) = 0;
     /// Discards what a transfer of the record left behind; never fails. Default: nothing.
     virtual Architecture::Task<void> removeTransferData(MediaDownload download);
@@ -66,6 +71,10 @@ public:
     /// `expected`; true when it stored. Default: `download(id:)` then `upsert(_:)`, two calls
     /// another writer may come between; errors of either pass through.
     virtual Architecture::Task<bool> upsert(MediaDownload download, MediaDownload expected);
+    /// The compare-and-swap above for each (record, expected) pair in order, in one step where the
+    /// catalog can (one read and one write of a file for all); whether each stored. Default: one
+    /// `upsert(_:expected:)` after another.
+    virtual Architecture::Task<std::vector<bool>> upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes);
     /// Removes the record and its local files ("delete" is a keyword here).
     virtual Architecture::Task<void> deleteDownload(std::string id) = 0;
 };
