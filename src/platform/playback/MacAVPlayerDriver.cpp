@@ -9,6 +9,7 @@
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/trailers/TrailerPlayerItem.h"
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
+#include "platform/playback/PlayerLog.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/PlaylistRewriter.h"
 #include "platform/system/LinuxAudioOutput.h"
@@ -462,8 +463,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (mpv_initialize(handle) < 0) {
             mpv_terminate_destroy(std::exchange(handle, nullptr));
+            PlayerLog::takeOverFFmpegLog();
             return false;
         }
+        PlayerLog::takeOverFFmpegLog();
+        mpv_request_log_messages(handle, "warn");
         applySound();
         mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
@@ -486,7 +490,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // mpv joins its threads on the way out: the last holder hands the handle to the pool.
         // The wakeup's context lives as long as the handle.
         sharedHandle = std::shared_ptr<mpv_handle>(handle, [wakeup](mpv_handle* released) {
-            Architecture::globalExecutor().enqueue([released, wakeup] { mpv_terminate_destroy(released); });
+            Architecture::globalExecutor().enqueue([released, wakeup] {
+                mpv_terminate_destroy(released);
+                PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
+            });
         });
         mpv_set_wakeup_callback(
             handle,
@@ -1022,6 +1029,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case MPV_EVENT_PROPERTY_CHANGE:
             propertyChanged(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
             break;
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            PlayerLog::deliver(std::string("[") + message->prefix + "] " + message->text);
+            break;
+        }
         default:
             break;
         }

@@ -5,7 +5,8 @@
 // and the load they belong to, so nothing of an earlier load or of a stopped player is
 // reported. A stream's completion and failures also weigh what the loopback proxy answered the
 // player (`StreamOutcomeFanout`). With statistics, one `StreamPlayerStatsMonitor` per driver
-// follows each load; `time` carries its snapshot. libmpv stays inside the .cpp.
+// follows each load; `time` carries its snapshot. Player messages go only to `PlayerLog`.
+// libmpv stays inside the .cpp.
 
 #include "client/playback/MacPlaybackDriving.h"
 #include "platform/playback/DisplaySleepInhibiting.h"

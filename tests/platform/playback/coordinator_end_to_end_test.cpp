@@ -6,7 +6,9 @@
 #include "client/playback/preparation_harness.h"
 
 #include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "platform/captured_output.h"
 #include "platform/media_fixtures.h"
+#include "platform/playback/PlayerLog.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/playback/trailer_media_support.h"
 #include "platform/playback/plain_get.h"
@@ -309,6 +311,70 @@ TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLas
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->selection.get().audio.has_value(); }, 10s));
     EXPECT_EQ(e2e.coordinator->selection.get().audio->language, "de");
     e2e.coordinator->stop();
+}
+
+TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhilePlayersComeAndGo)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    // A warning of every player passes the process's player log: one for each start.
+    e2e.refuse("seg1.ts", 404);
+    auto kept = std::make_shared<std::vector<std::string>>();
+    auto keptMutex = std::make_shared<std::mutex>();
+    PlayerLog::setHandler([kept, keptMutex](const std::string& line) {
+        std::lock_guard lock(*keptMutex);
+        kept->push_back(line);
+    });
+    Testing::CapturedOutput output;
+    // Each start stops the previous player, whose handle is destroyed while the next one lives.
+    for (int start = 0; start < 4; ++start) {
+        e2e.coordinator->stop();
+        e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
+        ASSERT_TRUE(e2e.waitFor([&] {
+            return e2e.prepared.size() == static_cast<std::size_t>(start + 1) &&
+                   e2e.coordinator->state.get().kind == Kind::playing &&
+                   e2e.coordinator->statistics.get().elapsed > 2.5;
+        })) << output.release() << e2e.stateText();
+    }
+    e2e.coordinator->stop();
+    e2e.harness.loop.runUntil([] { return false; }, 500ms); // the last handle goes on the pool
+    const std::string written = output.release();
+    PlayerLog::setHandler(nullptr);
+    std::string logged;
+    {
+        std::lock_guard lock(*keptMutex);
+        for (const std::string& line : *kept) {
+            logged += line + "\n";
+        }
+    }
+    EXPECT_NE(logged.find("404"), std::string::npos) << logged;
+    for (const Prepared& made : e2e.prepared) {
+        const std::string path = made->playerURL().percentEncodedPath();
+        const std::string capability = path.substr(std::string("/secure/").size(), 64);
+        ASSERT_EQ(capability.size(), 64u) << "a proxied stream";
+        EXPECT_EQ(written.find(capability), std::string::npos) << written;
+        EXPECT_EQ(logged.find(capability), std::string::npos) << logged;
+    }
+    EXPECT_EQ(logged.find(streamToken), std::string::npos) << logged;
+    EXPECT_EQ(written.find(streamToken), std::string::npos) << written;
+    EXPECT_TRUE(written.empty()) << written;
+}
+
+TEST(PlayerLog, LinesLoseCapabilitiesQueriesAndTokens)
+{
+    const std::string capability(64, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"[http @ 0x1] Opening 'http://127.0.0.1:4711/secure/" + capability + "/stream/seg1.ts' for reading",
+         "[http @ 0x1] Opening 'http://127.0.0.1:4711/secure/<capability>/stream/seg1.ts' for reading"},
+        {"Failed to open https://cdn.example/v.m3u8?sig=s3cr3t&exp=1 (403)",
+         "Failed to open https://cdn.example/v.m3u8?<query> (403)"},
+        {"header Authorization: Bearer abc.def", "header Authorization: <redacted>"},
+        {"sent bearer abc.def twice", "sent Bearer <redacted> twice"},
+        {"what? nothing here", "what? nothing here"},
+    };
+    for (const auto& [line, expected] : cases) {
+        EXPECT_EQ(PlayerLog::redacted(line), expected);
+    }
 }
 
 } // namespace CoordinatorEndToEndTests
