@@ -374,9 +374,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<void> outcomeSubscription;
     std::shared_ptr<SeekOperation> seek;
 
+    /// Resources whose last request failed and that were not served since, by key: kept across
+    /// loads (a renewal's reload must not forget a hole) and handed to a recovery's driver.
+    std::map<std::uint64_t, MacPlaybackStreamHole> unservedResources;
+
     // What the proxy answered the player for the current load.
-    /// Resources whose last request failed and that were not served since, with that status.
-    std::map<std::uint64_t, int> unservedResources;
     std::optional<int> lastFailedStatus;
     double lastThroughput = 0;
 
@@ -567,7 +569,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         pausedForCache = false;
         position = duration = 0;
         timeControl = TimeControl::unknown;
-        unservedResources.clear();
         lastFailedStatus.reset();
         lastThroughput = 0;
         stallStarts = frameDrops = decoderFrameDrops = 0;
@@ -859,14 +860,24 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (success && outcome.segment) {
             segmentServed(outcome);
         }
+        const int media = outcome.segment ? static_cast<int>(outcome.segment->media) : -1;
+        const std::optional<double> start = outcome.segment ? outcome.segment->start : std::nullopt;
         if (success) {
             unservedResources.erase(outcome.resourceKey);
+            if (start) {
+                // The same stretch of the same media, served under another name (a renewed
+                // grant's addresses), fills the hole too.
+                std::erase_if(unservedResources, [&](const auto& entry) {
+                    const MacPlaybackStreamHole& hole = entry.second;
+                    return hole.media == media && hole.startSeconds && std::abs(*hole.startSeconds - *start) < 0.05;
+                });
+            }
             const double seconds = std::chrono::duration<double>(outcome.total).count();
             if (outcome.bytes > 0 && seconds > 0) {
                 lastThroughput = static_cast<double>(outcome.bytes) * 8 / seconds;
             }
         } else {
-            unservedResources[outcome.resourceKey] = outcome.status;
+            unservedResources[outcome.resourceKey] = MacPlaybackStreamHole{outcome.resourceKey, outcome.status, start, media};
         }
     }
 
@@ -913,8 +924,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (!unservedResources.empty()) {
             // The player skips what it was refused and plays on: a stream with a hole is broken.
-            const bool refused = std::any_of(unservedResources.begin(), unservedResources.end(),
-                                             [](const auto& entry) { return entry.second == 401 || entry.second == 403; });
+            const bool refused = std::any_of(unservedResources.begin(), unservedResources.end(), [](const auto& entry) {
+                return entry.second.status == 401 || entry.second.status == 403;
+            });
             fail(refused ? MacPlaybackIssue::authenticationRequired() : MacPlaybackIssue::playbackFailed());
             return;
         }
@@ -1716,6 +1728,22 @@ std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return co
 std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->subtitles; }
 std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->qualities; }
 std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->selectedQuality; }
+
+std::vector<MacPlaybackStreamHole> MacAVPlayerDriver::streamHoles() const
+{
+    std::vector<MacPlaybackStreamHole> holes;
+    for (const auto& [key, hole] : core_->unservedResources) {
+        holes.push_back(hole);
+    }
+    return holes;
+}
+
+void MacAVPlayerDriver::keepStreamHoles(const std::vector<MacPlaybackStreamHole>& holes)
+{
+    for (const MacPlaybackStreamHole& hole : holes) {
+        core_->unservedResources.try_emplace(hole.resourceKey, hole);
+    }
+}
 MacPlaybackSelectionPreferences MacAVPlayerDriver::selection() const { return core_->selection(); }
 
 void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences)

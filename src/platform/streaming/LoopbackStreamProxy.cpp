@@ -463,6 +463,7 @@ struct LoopbackStreamProxy::State {
         std::map<std::uint64_t, StreamRequestOutcome::Segment> segments;
         const auto found = known.playlistMedia.find(playlistKey);
         const Media media = found != known.playlistMedia.end() ? found->second : Media::unknown;
+        double start = 0;
         for (const PlaylistReference& reference : references) {
             const std::uint64_t key = streamResourceKeyOf(reference.url);
             switch (reference.kind) {
@@ -473,10 +474,11 @@ struct LoopbackStreamProxy::State {
                 known.playlistMedia[key] = Media::audio;
                 break;
             case PlaylistReference::Kind::segment:
-                segments[key] = {media, reference.duration, false};
+                segments[key] = {media, reference.duration, false, start};
+                start += reference.duration;
                 break;
             case PlaylistReference::Kind::initialization:
-                segments[key] = {media, 0, true};
+                segments[key] = {media, 0, true, std::nullopt};
                 break;
             }
         }

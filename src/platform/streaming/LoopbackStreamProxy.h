@@ -50,6 +50,9 @@ struct StreamRequestOutcome {
         /// The EXTINF duration in seconds; 0 for an initialization segment.
         double duration = 0;
         bool isInitialization = false;
+        /// Where the segment begins, in seconds from the start of its playlist (the EXTINF
+        /// durations before it); none for an initialization segment.
+        std::optional<double> start;
     };
     std::optional<Segment> segment;
     /// The HTTP version the upstream server answered with ("http/1.1", "h2", "h3"); empty when

@@ -377,5 +377,41 @@ TEST(PlayerLog, LinesLoseCapabilitiesQueriesAndTokens)
     }
 }
 
+TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsNeverAnEndingEvenAcrossRecoveriesAndRenewals)
+{
+    struct Case {
+        const char* label;
+        std::chrono::seconds grantLifetime; // renewed 30 s before it ends
+    };
+    const Case cases[] = {{"one grant", 600s}, {"a grant renewed every 5 s", 35s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoordinatorEndToEnd e2e;
+        e2e.serveMovie(c.grantLifetime);
+        e2e.refuse("seg31.ts", 500); // 62 s to 64 s, on every request
+        e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+        const auto ended = [&] {
+            const Kind kind = e2e.coordinator->state.get().kind;
+            return kind == Kind::failed || kind == Kind::completed || e2e.count("playback_completed") > 0;
+        };
+        // The player runs in real time (faster without outputs); the renewals' clock moves 5 s
+        // after each real 3 s.
+        for (int turn = 0; turn < 30 && !ended(); ++turn) {
+            e2e.waitFor(ended, 3s);
+            e2e.clock->advance(5s);
+        }
+        ASSERT_TRUE(ended()) << e2e.stateText();
+        EXPECT_EQ(e2e.coordinator->state.get(), State::failed(MacPlaybackIssue::playbackFailed())) << e2e.stateText();
+        EXPECT_EQ(e2e.count("playback_completed"), 0);
+        EXPECT_EQ(e2e.completions, 0);
+        EXPECT_EQ(e2e.count("playback_recovery_requested"), 1);
+        // The recovery went back to the hole rather than to where the first attempt ended.
+        EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg31.ts"), 2u);
+        for (const auto& [identity, minute] : e2e.checkpoints) {
+            EXPECT_LT(minute, 2) << "no final minute";
+        }
+    }
+}
+
 } // namespace CoordinatorEndToEndTests
 } // namespace Vantrel
