@@ -17,6 +17,8 @@
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -35,6 +37,8 @@ constexpr const char* showText = "6C2D3E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F";
 constexpr const char* episodeTexts[] = {"7D3E4F5A-6B7C-4D8E-9FA0-1B2C3D4E5F60",
                                         "8E4F5A6B-7C8D-4E9F-A0B1-2C3D4E5F6071"};
 constexpr const char* streamToken = "coordinator-e2e-token";
+/// What the refresh endpoint gives once the server stops taking `streamToken`.
+constexpr const char* renewedToken = "coordinator-e2e-token-renewed";
 
 /// Seventy seconds of HLS in two-second segments (seg0.ts … seg34.ts).
 fs::path seventySecondFixture() { return Testing::plainHLSFixture("hls-70s-2s", 70, 2); }
@@ -49,6 +53,8 @@ struct CoordinatorEndToEnd {
     /// Statuses the server answers for files by name instead of serving them.
     std::shared_ptr<std::map<std::string, int>> refusals = std::make_shared<std::map<std::string, int>>();
     std::shared_ptr<std::mutex> refusalsMutex = std::make_shared<std::mutex>();
+    /// From this segment number on the server refuses `streamToken` (and takes `renewedToken`).
+    std::shared_ptr<std::atomic<int>> firstSegmentRefusingToken = std::make_shared<std::atomic<int>>(1 << 30);
     std::vector<std::pair<std::string, std::int64_t>> checkpoints;
     std::vector<std::string> events;
     std::vector<MacPlaybackIssue> reports;
@@ -63,6 +69,9 @@ struct CoordinatorEndToEnd {
         configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
             outcomes->publish(outcome);
         };
+        // As in the application: a refused token is renewed by the signed-in user's refresher.
+        configuration.refreshToken = &StreamingAuthorizationURLProtocol::refreshedToken;
+        harness.factory->installStreamTokenRefresh();
         proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
         StreamingAuthorizationURLProtocol::installProxyService(proxy);
 
@@ -97,6 +106,7 @@ struct CoordinatorEndToEnd {
         coordinator.reset();
         harness.loop.runUntil([] { return false; }, 300ms); // the drivers' last reports
         StreamingAuthorizationURLProtocol::installProxyService(nullptr);
+        StreamingAuthorizationURLProtocol::installTokenRefresh(nullptr);
     }
 
     Architecture::Task<Prepared> keep(Architecture::Task<Prepared> preparation)
@@ -115,9 +125,13 @@ struct CoordinatorEndToEnd {
             const std::string name = entry.path().filename().string();
             const std::string body = Testing::fileContents(entry.path());
             const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
-            harness.server.onHandler("GET", prefix + name, [=, refusals = refusals, mutex = refusalsMutex](
+            const int segment = name.starts_with("seg") ? std::atoi(name.c_str() + 3) : -1;
+            harness.server.onHandler("GET", prefix + name, [=, refusals = refusals, mutex = refusalsMutex,
+                                                            refusingFrom = firstSegmentRefusingToken](
                                                                const Testing::RecordedRequest& request) {
-                if (request.header("Authorization") != std::string("Bearer ") + streamToken) {
+                const std::string authorization = request.header("Authorization");
+                const bool oldTaken = segment < *refusingFrom && authorization == std::string("Bearer ") + streamToken;
+                if (!oldTaken && authorization != std::string("Bearer ") + renewedToken) {
                     return ScriptedReply::withStatus(401);
                 }
                 {
@@ -411,6 +425,47 @@ TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsNeverAnEndingEvenAcrossRecoveriesAnd
             EXPECT_LT(minute, 2) << "no final minute";
         }
     }
+}
+
+TEST(CoordinatorEndToEnd, ATokenRefusedMidFilmIsRenewedOnceAndThePlaybackGoesOnToItsEnd)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    e2e.harness.server.on("POST", "/api/users/refresh",
+                          ScriptedReply::json(std::string(R"({"accessToken":{"token":")") + renewedToken +
+                                              R"("},"refreshToken":{"token":"r2"}})"));
+    *e2e.firstSegmentRefusingToken = 32; // 64 s on
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitFor([&] {
+        const Kind kind = e2e.coordinator->state.get().kind;
+        return kind == Kind::completed || kind == Kind::failed;
+    })) << e2e.stateText();
+    EXPECT_EQ(e2e.coordinator->state.get().kind, Kind::completed) << e2e.stateText();
+    EXPECT_EQ(e2e.completions, 1);
+    EXPECT_TRUE(e2e.reports.empty());
+    EXPECT_EQ(e2e.harness.server.count("POST", "/api/users/refresh"), 1u);
+    EXPECT_EQ(e2e.count("playback_recovery_requested"), 0);
+    const auto requests = e2e.harness.server.requests();
+    const auto last = std::find_if(requests.rbegin(), requests.rend(), [](const Testing::RecordedRequest& request) {
+        return request.path == CoordinatorEndToEnd::moviePrefix() + "seg34.ts";
+    });
+    ASSERT_NE(last, requests.rend());
+    EXPECT_EQ(last->header("Authorization"), std::string("Bearer ") + renewedToken);
+}
+
+TEST(CoordinatorEndToEnd, ATokenRefusedAgainAfterItsRenewalAsksToSignIn)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    // The server takes neither token from 64 s on; the refresh still answers.
+    e2e.harness.server.on("POST", "/api/users/refresh",
+                          ScriptedReply::json(R"({"accessToken":{"token":"yet-another"},"refreshToken":{"token":"r2"}})"));
+    *e2e.firstSegmentRefusingToken = 32;
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitForState(Kind::failed)) << e2e.stateText();
+    EXPECT_EQ(e2e.coordinator->state.get(), State::failed(MacPlaybackIssue::authenticationRequired()));
+    EXPECT_EQ(e2e.completions, 0);
+    EXPECT_GE(e2e.harness.server.count("POST", "/api/users/refresh"), 1u);
 }
 
 } // namespace CoordinatorEndToEndTests
