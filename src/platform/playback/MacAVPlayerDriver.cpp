@@ -154,21 +154,6 @@ std::optional<std::size_t> matchTrack(const MacPlaybackTrack& remembered, const 
     return std::nullopt;
 }
 
-/// The four-character code of a codec as mpv names it (FFmpeg's names); 0 for one without.
-std::uint32_t codecCodeOfMpvName(std::string_view name)
-{
-    static constexpr std::pair<std::string_view, std::string_view> codes[] = {
-        {"h264", "avc1"}, {"hevc", "hvc1"}, {"av1", "av01"}, {"vp9", "vp09"}, {"vp8", "vp08"}, {"aac", "mp4a"},
-        {"ac3", "ac-3"}, {"eac3", "ec-3"}, {"opus", "Opus"}, {"flac", "fLaC"}, {"alac", "alac"}, {"mp3", ".mp3"},
-    };
-    for (const auto& [mpvName, code] : codes) {
-        if (name == mpvName) {
-            return StreamPlayerCodecIdentifier::code(code);
-        }
-    }
-    return 0;
-}
-
 /// The transfer function `video-params/gamma` names, as a format description spells it.
 std::optional<std::string> transferOfMpvGamma(std::string_view gamma)
 {
@@ -678,7 +663,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             StreamPlayerFormatDescription format;
             format.mediaType = video ? StreamPlayerFormatDescription::video : StreamPlayerFormatDescription::sound;
-            format.mediaSubtype = codecCodeOfMpvName(track.codec);
+            format.mediaSubtype = StreamPlayerCodecIdentifier::ofPlayerCodecName(track.codec);
             if (video) {
                 format.transferFunction = transferOfMpvGamma(videoGamma);
             } else {

@@ -516,7 +516,11 @@ struct LoopbackStreamProxy::State {
         PlaylistRoles& known = roles[registrationID];
         std::map<std::uint64_t, StreamRequestOutcome::Segment> segments;
         const auto found = known.playlistMedia.find(playlistKey);
-        const Media media = found != known.playlistMedia.end() ? found->second : Media::unknown;
+        // A media playlist that no master playlist of the registration named is the stream
+        // itself (what a single-rendition HLS writer makes): its segments carry everything.
+        const Media media = found != known.playlistMedia.end() ? found->second
+                            : known.playlistMedia.empty()      ? Media::muxed
+                                                               : Media::unknown;
         double start = 0;
         for (const PlaylistReference& reference : references) {
             const std::uint64_t key = streamResourceKeyOf(reference.url);

@@ -562,6 +562,42 @@ TEST(MpvDriver, TheStatisticsNameThePlayingVariantAndItsFormats)
     driver.stop();
 }
 
+TEST(MpvDriver, AMediaPlaylistWithoutAMasterGetsSegmentFiguresAndItsCodecsNamed)
+{
+    const fs::path folder = Testing::plainHLSFixture("hls-8s-2s", 8, 2); // what ffmpeg's HLS writer makes
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "index.m3u8");
+    Harness h;
+    MacAVPlayerDriver& driver = h.driverFor(stream);
+    driver.setStatisticsVisible(true);
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.play(1);
+    std::optional<StreamPlayerStatsSnapshot> details;
+    ASSERT_TRUE(h.loop.runUntil(
+        [&] {
+            for (auto it = h.events.rbegin(); it != h.events.rend(); ++it) {
+                if (const auto* time = std::get_if<Event::Time>(&it->value); time && time->statistics.details) {
+                    details = time->statistics.details;
+                    return details->segmentObservation && details->audioFormat && details->videoFormat;
+                }
+            }
+            return false;
+        },
+        10s));
+    EXPECT_EQ(details->segmentObservation->mediaKind, StreamPlayerSegmentObservation::MediaKind::muxed);
+    const auto values = [&] {
+        std::map<std::string, std::string> byID;
+        for (const auto& row : details->primaryRows("en")) {
+            byID[row.id] = row.value;
+        }
+        return byID;
+    }();
+    EXPECT_EQ(values.at("audioCodec"), "AAC");
+    EXPECT_EQ(values.at("videoCodec"), "H.264 (avc1)");
+    driver.stop();
+}
+
 TEST(MpvDriver, VariantsBecomeQualityCapsAndRenditionsAudioTracks)
 {
     const fs::path folder = Testing::variantHLSFixture();

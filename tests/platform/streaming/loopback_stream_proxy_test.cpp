@@ -904,3 +904,20 @@ TEST_F(LoopbackStreamProxyRefreshTest, OnlyARefusalAfterTheRenewalOrWithoutOneRe
     EXPECT_EQ(server.count("GET", "/api/x/seg.ts"), 1u);
     EXPECT_EQ(refreshes.size(), 2u);
 }
+
+TEST_F(LoopbackStreamProxyTest, ASegmentOfAMediaPlaylistWithoutAMasterCarriesTheWholeStream)
+{
+    using Media = StreamRequestOutcome::Segment::Media;
+    server.on("GET", "/api/x/index.m3u8",
+              ScriptedReply::withStatus(200, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nseg0.ts\n#EXTINF:1.5,\n"
+                                             "seg1.ts\n#EXT-X-ENDLIST\n"));
+    server.on("GET", "/api/x/seg1.ts", ScriptedReply::withStatus(200, "media"));
+    registerServer(server, "tok", {"/api/x"});
+    ASSERT_EQ(fetch(playerURL(server.baseURL() + "/api/x/index.m3u8")).status, 200);
+    ASSERT_EQ(fetch(playerURL(server.baseURL() + "/api/x/seg1.ts")).body, "media");
+    const StreamRequestOutcome segment = waitForOutcome(1);
+    ASSERT_TRUE(segment.segment);
+    EXPECT_EQ(segment.segment->media, Media::muxed);
+    EXPECT_EQ(segment.segment->duration, 1.5);
+    EXPECT_EQ(segment.segment->start, 2.0);
+}
