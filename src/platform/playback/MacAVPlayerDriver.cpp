@@ -47,6 +47,7 @@ enum Property : std::uint64_t {
     trackListProperty,
     speedProperty,
     videoParamsProperty,
+    audioOutputProperty,
 };
 
 enum class TimeControl { unknown, paused, waiting, playing };
@@ -349,6 +350,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool videoRestarted = false;
     bool paused = true;
     bool pausedForCache = false;
+    /// mpv's audio output in use; empty while it has none.
+    std::string currentAudioOutput;
+    /// The load's sound found no audio output: mpv plays the picture on and reports it at the end.
+    bool audioOutputFailed = false;
     double position = 0;
     double duration = 0;
     TimeControl timeControl = TimeControl::unknown;
@@ -442,6 +447,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         } else if (options.rendersIntoView) {
             mpv_set_option_string(handle, "vo", "libmpv");
         }
+        if (!options.audioOutput.empty()) {
+            mpv_set_option_string(handle, "ao", options.audioOutput.c_str());
+        }
+        if (!options.audioDevice.empty()) {
+            mpv_set_option_string(handle, "audio-device", options.audioDevice.c_str());
+        }
         if (options.fillsView) {
             mpv_set_option_string(handle, "panscan", "1");
         }
@@ -465,6 +476,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
+            mpv_observe_property(handle, audioOutputProperty, "current-ao", MPV_FORMAT_STRING);
         }
         if (options.collectsStatistics || options.rendersIntoView) {
             // A view needs to know when a load's pictures begin, and which video track to
@@ -552,6 +564,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         deferredTracks.clear();
         videoConfigured = videoRestarted = false;
         pausedForCache = false;
+        audioOutputFailed = false;
         position = duration = 0;
         timeControl = TimeControl::unknown;
         lastFailedStatus.reset();
@@ -652,6 +665,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         value.droppedFrames = frameDrops + decoderFrameDrops;
         value.stalls = stallStarts;
         value.audioSelection = selectedAudioID;
+        value.lacksAudioOutput = audioOutputFailed || (restarted && selectedAudioID > 0 && currentAudioOutput.empty());
         const std::int64_t videoID = playingVideoID();
         for (const MpvTrack& track : mpvTracks) {
             // The video track counts once its pictures show their parameters: its format is
@@ -918,7 +932,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // A stream counts as finished only when it reached its known end: the load's own end
         // when that comes before the media's.
         const double knownEnd = endSeconds && (duration <= 0 || *endSeconds < duration) ? *endSeconds : duration;
-        const bool reachedEnd = isLocal || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
+        // A file's end is its end, unless mpv stopped it for want of a sound output: then only
+        // where it stood tells.
+        const bool reachedEnd =
+            (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
         if (reachedEnd) {
             emit(Event{Event::Completed{}});
         } else {
@@ -931,12 +948,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (end.playlist_entry_id != entryID || failed || ended) {
             return;
         }
-        if (end.reason == MPV_END_FILE_REASON_ERROR) {
+        if (end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_AO_INIT_FAILED) {
+            // No sound device: mpv played the picture on and names the missing output only now.
+            // The end is judged as any other, by where playback stood.
+            audioOutputFailed = true;
+        }
+        if (end.reason == MPV_END_FILE_REASON_ERROR && !audioOutputFailed) {
             ended = true;
             reportPlaybackError("other", end.error);
             fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)),
                                                        lastFailedStatus));
-        } else if (end.reason == MPV_END_FILE_REASON_EOF) {
+        } else if (end.reason == MPV_END_FILE_REASON_EOF || audioOutputFailed) {
             ended = true;
             cancelIfSet(cancelTicker);
             cancelIfSet(cancelWaitingRefresh);
@@ -1109,6 +1131,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case durationProperty:
             duration = hasDouble ? *static_cast<const double*>(value.data) : 0;
+            break;
+        case audioOutputProperty:
+            currentAudioOutput = value.format == MPV_FORMAT_STRING && value.data
+                                     ? std::string(*static_cast<const char* const*>(value.data))
+                                     : std::string();
             break;
         case cacheStateProperty:
             cacheRanges.clear();

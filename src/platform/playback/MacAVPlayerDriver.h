@@ -45,6 +45,10 @@ public:
         /// Every load plays again from its start at its end, inside mpv (`loop-file=inf`): no
         /// `completed` is sent. mpv unloads a file that ended, so a seek after the end fails.
         bool loopsFile = false;
+        /// What mpv plays the sound through (its `ao` list and `audio-device`) when not its own
+        /// choice (or none, with `withoutOutputs`).
+        std::string audioOutput;
+        std::string audioDevice;
         /// How long a load may take to become ready.
         std::chrono::nanoseconds readinessTimeout = std::chrono::seconds(30);
         /// The timer of every wait of the driver (readiness, `time` ticks, seeks); empty: a task

@@ -256,6 +256,31 @@ TEST(MpvDriver, PlaysALocalFileToItsEndAfterBeingToldToPlay)
     EXPECT_FALSE(h.displaySleep->values.back());
 }
 
+TEST(MpvDriver, WithoutASoundDeviceATitlePlaysToItsEndAndSaysItHasNoAudioOutput)
+{
+    const fs::path clip = mp4Fixture();
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the fixture";
+    Harness h;
+    MacAVPlayerDriver::Options options = h.options(1s);
+    options.audioOutput = "alsa";
+    options.audioDevice = "alsa/vantrel-no-such-device";
+    h.proxiedDriver = std::make_unique<MacAVPlayerDriver>(options);
+    MacAVPlayerDriver& driver = *h.proxiedDriver;
+    driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+    driver.setStatisticsVisible(true);
+    driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.play(1);
+    ASSERT_TRUE(h.waitFor(completed));
+    EXPECT_EQ(h.count<Event::Failed>(), 0);
+    EXPECT_EQ(h.count<Event::StatisticsError>(), 0);
+    const bool saidSo = std::any_of(h.events.begin(), h.events.end(), [](const Event& event) {
+        const auto* time = std::get_if<Event::Time>(&event.value);
+        return time && time->statistics.details && time->statistics.details->outputRoute == "No audio output";
+    });
+    EXPECT_TRUE(saidSo);
+}
+
 TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
 {
     const fs::path clip = mp4Fixture();
