@@ -6,6 +6,7 @@
 #include "client/networking/ApplicationRequestTimeoutPolicy.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/session/SessionStorage.h"
+#include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/logging/LoggingInterceptor.h"
 #include "network/support/Text.h"
@@ -20,6 +21,24 @@ namespace Vantrel {
 using Architecture::AppError;
 
 namespace {
+
+/// The signed-in user's token renewed after a stream's server refused `refused`.
+Architecture::Task<std::optional<std::string>> refreshedStreamToken(std::weak_ptr<const SessionCredentialRefresher> refresher,
+                                                                    std::weak_ptr<SessionStorage> storage,
+                                                                    VantrelNetwork::URL server, std::string refused)
+{
+    const auto heldRefresher = refresher.lock();
+    const auto heldStorage = storage.lock();
+    if (!heldRefresher || !heldStorage) {
+        co_return std::nullopt;
+    }
+    const auto user = heldStorage->activeUserIDSnapshot();
+    if (!user) {
+        co_return std::nullopt;
+    }
+    co_return co_await heldRefresher->refreshAccessToken(std::move(server), *user, std::move(refused));
+}
+
 
 /// Numbers the sessions one session factory makes: 0, 1, 2, ...
 class GenerationCounter {
@@ -239,6 +258,15 @@ std::shared_ptr<VantrelNetwork::NetworkClient> NetworkFactory::makeTMDBClient(co
 {
     return makeURLSessionClient(configuration.baseURL(), plainRequestInterceptors(), standardRetryPolicy(),
                                 configuration.defaultHeaders(), tmdbContractVersion);
+}
+
+void NetworkFactory::installStreamTokenRefresh() const
+{
+    StreamingAuthorizationURLProtocol::installTokenRefresh(
+        [refresher = std::weak_ptr<const SessionCredentialRefresher>(credentialRefresher_),
+         storage = std::weak_ptr<SessionStorage>(sessionStorage_)](VantrelNetwork::URL server, std::string refused) {
+            return refreshedStreamToken(refresher, storage, std::move(server), std::move(refused));
+        });
 }
 
 } // namespace Vantrel

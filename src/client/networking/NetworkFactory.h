@@ -109,6 +109,10 @@ public:
     {
         return credentialRefresher_;
     }
+    /// Makes this factory's refresher renew the signed-in user's token when a stream's server
+    /// refuses it (`StreamingAuthorizationURLProtocol::installTokenRefresh`), for as long as
+    /// the refresher and the session storage live; only the configured servers get a refresh.
+    void installStreamTokenRefresh() const;
     const std::shared_ptr<FallbackState>& fallbackState() const noexcept { return fallbackState_; }
     const std::shared_ptr<OfflineDownloadSession>& offlineDownloadSession() const noexcept
     {

@@ -1,5 +1,6 @@
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 
+#include "architecture/runtime/BlockingWait.h"
 #include "client/session/HostConfigurationStore.h"
 #include "client/session/StreamingProxyService.h"
 
@@ -19,6 +20,7 @@ namespace {
 struct ProxyServiceSlot {
     std::mutex lock;
     std::shared_ptr<StreamingProxyService> service;
+    StreamingAuthorizationURLProtocol::TokenRefresh refresh;
 };
 
 ProxyServiceSlot& proxyServiceSlot()
@@ -79,6 +81,32 @@ void StreamingAuthorizationURLProtocol::installProxyService(std::shared_ptr<Stre
     auto& slot = proxyServiceSlot();
     std::lock_guard guard(slot.lock);
     slot.service = std::move(service);
+}
+
+void StreamingAuthorizationURLProtocol::installTokenRefresh(TokenRefresh refresh)
+{
+    auto& slot = proxyServiceSlot();
+    std::lock_guard guard(slot.lock);
+    slot.refresh = std::move(refresh);
+}
+
+std::optional<std::string> StreamingAuthorizationURLProtocol::refreshedToken(const VantrelNetwork::URL& server,
+                                                                           const std::string& refused)
+{
+    TokenRefresh refresh;
+    {
+        auto& slot = proxyServiceSlot();
+        std::lock_guard guard(slot.lock);
+        refresh = slot.refresh;
+    }
+    if (!refresh) {
+        return std::nullopt;
+    }
+    try {
+        return Architecture::blockingWait(refresh(server, refused));
+    } catch (...) {
+        return std::nullopt; // a renewal that failed gives no token
+    }
 }
 
 std::vector<StreamingAuthorizationContext>

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "architecture/runtime/Task.h"
 #include "client/session/StreamingAuthorizationContext.h"
 #include "network/core/URL.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +51,17 @@ public:
 
     /// Installs the proxy that `configure` starts (the composition root does this once).
     static void installProxyService(std::shared_ptr<StreamingProxyService> service);
+
+    /// Renews a token the stream's server refused (given a URL of that server): the new token,
+    /// or none.
+    using TokenRefresh =
+        std::function<Architecture::Task<std::optional<std::string>>(VantrelNetwork::URL server, std::string refused)>;
+    /// Installs the renewal that `refreshedToken` runs (the composition that signs in does
+    /// this); empty removes it.
+    static void installTokenRefresh(TokenRefresh refresh);
+    /// Runs the installed renewal on the pool and waits for it: for the proxy's connection
+    /// threads, never for a task or the main executor's thread. None without a renewal.
+    static std::optional<std::string> refreshedToken(const VantrelNetwork::URL& server, const std::string& refused);
     /// The process-wide table.
     static HostConfigurationStore& store();
 };

@@ -9,6 +9,7 @@
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/trailers/TrailerPlayerItem.h"
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
+#include "platform/playback/PlayerLog.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/PlaylistRewriter.h"
 #include "platform/system/LinuxAudioOutput.h"
@@ -46,6 +47,7 @@ enum Property : std::uint64_t {
     trackListProperty,
     speedProperty,
     videoParamsProperty,
+    audioOutputProperty,
 };
 
 enum class TimeControl { unknown, paused, waiting, playing };
@@ -151,21 +153,6 @@ std::optional<std::size_t> matchTrack(const MacPlaybackTrack& remembered, const 
         }
     }
     return std::nullopt;
-}
-
-/// The four-character code of a codec as mpv names it (FFmpeg's names); 0 for one without.
-std::uint32_t codecCodeOfMpvName(std::string_view name)
-{
-    static constexpr std::pair<std::string_view, std::string_view> codes[] = {
-        {"h264", "avc1"}, {"hevc", "hvc1"}, {"av1", "av01"}, {"vp9", "vp09"}, {"vp8", "vp08"}, {"aac", "mp4a"},
-        {"ac3", "ac-3"}, {"eac3", "ec-3"}, {"opus", "Opus"}, {"flac", "fLaC"}, {"alac", "alac"}, {"mp3", ".mp3"},
-    };
-    for (const auto& [mpvName, code] : codes) {
-        if (name == mpvName) {
-            return StreamPlayerCodecIdentifier::code(code);
-        }
-    }
-    return 0;
 }
 
 /// The transfer function `video-params/gamma` names, as a format description spells it.
@@ -363,6 +350,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool videoRestarted = false;
     bool paused = true;
     bool pausedForCache = false;
+    /// mpv's audio output in use; empty while it has none.
+    std::string currentAudioOutput;
+    /// The load's sound found no audio output: mpv plays the picture on and reports it at the end.
+    bool audioOutputFailed = false;
     double position = 0;
     double duration = 0;
     TimeControl timeControl = TimeControl::unknown;
@@ -373,9 +364,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<void> outcomeSubscription;
     std::shared_ptr<SeekOperation> seek;
 
+    /// Resources whose last request failed and that were not served since, by key: kept across
+    /// loads (a renewal's reload must not forget a hole) and handed to a recovery's driver.
+    std::map<std::uint64_t, MacPlaybackStreamHole> unservedResources;
+
     // What the proxy answered the player for the current load.
-    /// Resources whose last request failed and that were not served since, with that status.
-    std::map<std::uint64_t, int> unservedResources;
     std::optional<int> lastFailedStatus;
     double lastThroughput = 0;
 
@@ -454,6 +447,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         } else if (options.rendersIntoView) {
             mpv_set_option_string(handle, "vo", "libmpv");
         }
+        if (!options.audioOutput.empty()) {
+            mpv_set_option_string(handle, "ao", options.audioOutput.c_str());
+        }
+        if (!options.audioDevice.empty()) {
+            mpv_set_option_string(handle, "audio-device", options.audioDevice.c_str());
+        }
         if (options.fillsView) {
             mpv_set_option_string(handle, "panscan", "1");
         }
@@ -462,8 +461,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (mpv_initialize(handle) < 0) {
             mpv_terminate_destroy(std::exchange(handle, nullptr));
+            PlayerLog::takeOverFFmpegLog();
             return false;
         }
+        PlayerLog::takeOverFFmpegLog();
+        mpv_request_log_messages(handle, "warn");
         applySound();
         mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
@@ -474,6 +476,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
+            mpv_observe_property(handle, audioOutputProperty, "current-ao", MPV_FORMAT_STRING);
         }
         if (options.collectsStatistics || options.rendersIntoView) {
             // A view needs to know when a load's pictures begin, and which video track to
@@ -486,7 +489,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // mpv joins its threads on the way out: the last holder hands the handle to the pool.
         // The wakeup's context lives as long as the handle.
         sharedHandle = std::shared_ptr<mpv_handle>(handle, [wakeup](mpv_handle* released) {
-            Architecture::globalExecutor().enqueue([released, wakeup] { mpv_terminate_destroy(released); });
+            Architecture::globalExecutor().enqueue([released, wakeup] {
+                mpv_terminate_destroy(released);
+                PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
+            });
         });
         mpv_set_wakeup_callback(
             handle,
@@ -558,9 +564,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         deferredTracks.clear();
         videoConfigured = videoRestarted = false;
         pausedForCache = false;
+        audioOutputFailed = false;
         position = duration = 0;
         timeControl = TimeControl::unknown;
-        unservedResources.clear();
         lastFailedStatus.reset();
         lastThroughput = 0;
         stallStarts = frameDrops = decoderFrameDrops = 0;
@@ -659,6 +665,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         value.droppedFrames = frameDrops + decoderFrameDrops;
         value.stalls = stallStarts;
         value.audioSelection = selectedAudioID;
+        value.lacksAudioOutput = audioOutputFailed || (restarted && selectedAudioID > 0 && currentAudioOutput.empty());
         const std::int64_t videoID = playingVideoID();
         for (const MpvTrack& track : mpvTracks) {
             // The video track counts once its pictures show their parameters: its format is
@@ -670,7 +677,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             StreamPlayerFormatDescription format;
             format.mediaType = video ? StreamPlayerFormatDescription::video : StreamPlayerFormatDescription::sound;
-            format.mediaSubtype = codecCodeOfMpvName(track.codec);
+            format.mediaSubtype = StreamPlayerCodecIdentifier::ofPlayerCodecName(track.codec);
             if (video) {
                 format.transferFunction = transferOfMpvGamma(videoGamma);
             } else {
@@ -852,14 +859,24 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (success && outcome.segment) {
             segmentServed(outcome);
         }
+        const int media = outcome.segment ? static_cast<int>(outcome.segment->media) : -1;
+        const std::optional<double> start = outcome.segment ? outcome.segment->start : std::nullopt;
         if (success) {
             unservedResources.erase(outcome.resourceKey);
+            if (start) {
+                // The same stretch of the same media, served under another name (a renewed
+                // grant's addresses), fills the hole too.
+                std::erase_if(unservedResources, [&](const auto& entry) {
+                    const MacPlaybackStreamHole& hole = entry.second;
+                    return hole.media == media && hole.startSeconds && std::abs(*hole.startSeconds - *start) < 0.05;
+                });
+            }
             const double seconds = std::chrono::duration<double>(outcome.total).count();
             if (outcome.bytes > 0 && seconds > 0) {
                 lastThroughput = static_cast<double>(outcome.bytes) * 8 / seconds;
             }
         } else {
-            unservedResources[outcome.resourceKey] = outcome.status;
+            unservedResources[outcome.resourceKey] = MacPlaybackStreamHole{outcome.resourceKey, outcome.status, start, media};
         }
     }
 
@@ -906,15 +923,19 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (!unservedResources.empty()) {
             // The player skips what it was refused and plays on: a stream with a hole is broken.
-            const bool refused = std::any_of(unservedResources.begin(), unservedResources.end(),
-                                             [](const auto& entry) { return entry.second == 401 || entry.second == 403; });
+            const bool refused = std::any_of(unservedResources.begin(), unservedResources.end(), [](const auto& entry) {
+                return entry.second.status == 401 || entry.second.status == 403;
+            });
             fail(refused ? MacPlaybackIssue::authenticationRequired() : MacPlaybackIssue::playbackFailed());
             return;
         }
         // A stream counts as finished only when it reached its known end: the load's own end
         // when that comes before the media's.
         const double knownEnd = endSeconds && (duration <= 0 || *endSeconds < duration) ? *endSeconds : duration;
-        const bool reachedEnd = isLocal || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
+        // A file's end is its end, unless mpv stopped it for want of a sound output: then only
+        // where it stood tells.
+        const bool reachedEnd =
+            (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
         if (reachedEnd) {
             emit(Event{Event::Completed{}});
         } else {
@@ -927,12 +948,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (end.playlist_entry_id != entryID || failed || ended) {
             return;
         }
-        if (end.reason == MPV_END_FILE_REASON_ERROR) {
+        if (end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_AO_INIT_FAILED) {
+            // No sound device: mpv played the picture on and names the missing output only now.
+            // The end is judged as any other, by where playback stood.
+            audioOutputFailed = true;
+        }
+        if (end.reason == MPV_END_FILE_REASON_ERROR && !audioOutputFailed) {
             ended = true;
             reportPlaybackError("other", end.error);
             fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)),
                                                        lastFailedStatus));
-        } else if (end.reason == MPV_END_FILE_REASON_EOF) {
+        } else if (end.reason == MPV_END_FILE_REASON_EOF || audioOutputFailed) {
             ended = true;
             cancelIfSet(cancelTicker);
             cancelIfSet(cancelWaitingRefresh);
@@ -1022,6 +1048,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case MPV_EVENT_PROPERTY_CHANGE:
             propertyChanged(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
             break;
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            PlayerLog::deliver(std::string("[") + message->prefix + "] " + message->text);
+            break;
+        }
         default:
             break;
         }
@@ -1100,6 +1131,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case durationProperty:
             duration = hasDouble ? *static_cast<const double*>(value.data) : 0;
+            break;
+        case audioOutputProperty:
+            currentAudioOutput = value.format == MPV_FORMAT_STRING && value.data
+                                     ? std::string(*static_cast<const char* const*>(value.data))
+                                     : std::string();
             break;
         case cacheStateProperty:
             cacheRanges.clear();
@@ -1704,6 +1740,22 @@ std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return co
 std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->subtitles; }
 std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->qualities; }
 std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->selectedQuality; }
+
+std::vector<MacPlaybackStreamHole> MacAVPlayerDriver::streamHoles() const
+{
+    std::vector<MacPlaybackStreamHole> holes;
+    for (const auto& [key, hole] : core_->unservedResources) {
+        holes.push_back(hole);
+    }
+    return holes;
+}
+
+void MacAVPlayerDriver::keepStreamHoles(const std::vector<MacPlaybackStreamHole>& holes)
+{
+    for (const MacPlaybackStreamHole& hole : holes) {
+        core_->unservedResources.try_emplace(hole.resourceKey, hole);
+    }
+}
 MacPlaybackSelectionPreferences MacAVPlayerDriver::selection() const { return core_->selection(); }
 
 void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences)

@@ -5,7 +5,8 @@
 // and the load they belong to, so nothing of an earlier load or of a stopped player is
 // reported. A stream's completion and failures also weigh what the loopback proxy answered the
 // player (`StreamOutcomeFanout`). With statistics, one `StreamPlayerStatsMonitor` per driver
-// follows each load; `time` carries its snapshot. libmpv stays inside the .cpp.
+// follows each load; `time` carries its snapshot. Player messages go only to `PlayerLog`.
+// libmpv stays inside the .cpp.
 
 #include "client/playback/MacPlaybackDriving.h"
 #include "platform/playback/DisplaySleepInhibiting.h"
@@ -44,6 +45,10 @@ public:
         /// Every load plays again from its start at its end, inside mpv (`loop-file=inf`): no
         /// `completed` is sent. mpv unloads a file that ended, so a seek after the end fails.
         bool loopsFile = false;
+        /// What mpv plays the sound through (its `ao` list and `audio-device`) when not its own
+        /// choice (or none, with `withoutOutputs`).
+        std::string audioOutput;
+        std::string audioDevice;
         /// How long a load may take to become ready.
         std::chrono::nanoseconds readinessTimeout = std::chrono::seconds(30);
         /// The timer of every wait of the driver (readiness, `time` ticks, seeks); empty: a task
@@ -97,6 +102,8 @@ public:
     Architecture::Task<bool> seek(double seconds) override;
     void setStatisticsVisible(bool visible) override;
     MacPlaybackPlayerReading playerReading() const override;
+    std::vector<MacPlaybackStreamHole> streamHoles() const override;
+    void keepStreamHoles(const std::vector<MacPlaybackStreamHole>& holes) override;
     /// Whether the application is active (the desktop's application state); the statistics are
     /// sampled only while it is.
     void setApplicationActive(bool active);

@@ -4,6 +4,7 @@
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
+#include "platform/playback/PlayerLog.h"
 
 #include <mpv/client.h>
 
@@ -92,6 +93,7 @@ struct MediaProbeRun : std::enable_shared_from_this<MediaProbeRun> {
     {
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         mpv_terminate_destroy(std::exchange(released, nullptr));
+        PlayerLog::takeOverFFmpegLog();
     }
 
     static void wake(void* context)
@@ -184,8 +186,10 @@ mpv_handle* makeProbePlayer()
     }
     if (mpv_initialize(handle) < 0) {
         mpv_terminate_destroy(handle);
+        PlayerLog::takeOverFFmpegLog();
         return nullptr;
     }
+    PlayerLog::takeOverFFmpegLog();
     return handle;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/playback/StreamPlayerStatsMonitor.h"
 
+#include "client/text/LocalizedText.h"
+
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
@@ -273,7 +275,8 @@ void StreamPlayerStatsMonitor::sample()
     copy.audioLanguage = reading.audioLanguage;
     copy.audioCodecTypes = reading.audioCodecTypes;
     const auto& audio = audioOutput_.snapshot();
-    copy.outputRoute = audio.outputRoute;
+    copy.outputRoute = reading.lacksAudioOutput ? std::optional<std::string>(LocalizedText::resolved("No audio output"))
+                                                : audio.outputRoute;
     copy.audioRouteType = audio.routeType;
     copy.isExternalPlaybackActive = false; // this computer plays on its own screens only
     copy.isExternalAudioRoute = audio.isExternal;

@@ -52,6 +52,9 @@ public:
         std::optional<std::string> audioTrackName;
         std::optional<std::string> audioLanguage;
         std::vector<std::string> audioCodecTypes;
+        /// The player has sound to play but no audio output could be opened (no sound device):
+        /// the output route reads so.
+        bool lacksAudioOutput = false;
         /// The quality cap the player plays under; none: no cap.
         std::optional<StreamPlayerStatsSnapshot::Size> maximumResolution;
         /// Throughput of the last media request (bits per second), frames dropped and stalls of

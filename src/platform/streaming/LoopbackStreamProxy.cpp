@@ -339,6 +339,14 @@ struct LoopbackStreamProxy::State {
         std::map<std::uint64_t, std::map<std::uint64_t, StreamRequestOutcome::Segment>> segmentsOfPlaylist;
     };
     std::map<boost::uuids::uuid, PlaylistRoles> roles;
+    /// Token refreshes under way, by refused token: the requests refused with it wait for the
+    /// one answer.
+    struct TokenRefresh {
+        bool done = false;
+        std::optional<std::string> token;
+    };
+    std::map<std::string, std::shared_ptr<TokenRefresh>> refreshes;
+    std::condition_variable refreshEnded;
     std::set<ActiveRequest*> active;
     std::map<int, Connection> connections;
     std::condition_variable connectionsEnded;
@@ -453,6 +461,52 @@ struct LoopbackStreamProxy::State {
         }
     }
 
+    /// The token to send again with after the upstream refused `refused` for `upstream`: the
+    /// registration's current one when another request renewed it meanwhile, else the answer of
+    /// the one refresh of that token (shared with every request refused with it at once).
+    std::optional<std::string> refreshedToken(const boost::uuids::uuid& registrationID, const URL& upstream,
+                                              const std::string& refused)
+    {
+        if (const auto current = table.configuration(registrationID, upstream); current && current->token != refused) {
+            return current->token;
+        }
+        std::shared_ptr<TokenRefresh> refresh;
+        bool runs = false;
+        {
+            std::unique_lock guard(lock);
+            auto& entry = refreshes[refused];
+            if (!entry) {
+                entry = std::make_shared<TokenRefresh>();
+                runs = true;
+            }
+            refresh = entry;
+            if (!runs) {
+                refreshEnded.wait(guard, [&] { return refresh->done; });
+                return refresh->token;
+            }
+        }
+        std::optional<std::string> token;
+        try {
+            token = configuration.refreshToken(upstream, refused);
+        } catch (...) {
+            token.reset();
+        }
+        if (token && token->empty()) {
+            token.reset();
+        }
+        if (token) {
+            table.updateToken(*token, upstream);
+        }
+        {
+            std::lock_guard guard(lock);
+            refresh->token = token;
+            refresh->done = true;
+            refreshes.erase(refused);
+        }
+        refreshEnded.notify_all();
+        return token;
+    }
+
     /// Records what a served playlist says of the resources it names.
     void recordPlaylist(const boost::uuids::uuid& registrationID, std::uint64_t playlistKey,
                         const std::vector<PlaylistReference>& references)
@@ -462,7 +516,12 @@ struct LoopbackStreamProxy::State {
         PlaylistRoles& known = roles[registrationID];
         std::map<std::uint64_t, StreamRequestOutcome::Segment> segments;
         const auto found = known.playlistMedia.find(playlistKey);
-        const Media media = found != known.playlistMedia.end() ? found->second : Media::unknown;
+        // A media playlist that no master playlist of the registration named is the stream
+        // itself (what a single-rendition HLS writer makes): its segments carry everything.
+        const Media media = found != known.playlistMedia.end() ? found->second
+                            : known.playlistMedia.empty()      ? Media::muxed
+                                                               : Media::unknown;
+        double start = 0;
         for (const PlaylistReference& reference : references) {
             const std::uint64_t key = streamResourceKeyOf(reference.url);
             switch (reference.kind) {
@@ -473,10 +532,11 @@ struct LoopbackStreamProxy::State {
                 known.playlistMedia[key] = Media::audio;
                 break;
             case PlaylistReference::Kind::segment:
-                segments[key] = {media, reference.duration, false};
+                segments[key] = {media, reference.duration, false, start};
+                start += reference.duration;
                 break;
             case PlaylistReference::Kind::initialization:
-                segments[key] = {media, 0, true};
+                segments[key] = {media, 0, true, std::nullopt};
                 break;
             }
         }
@@ -541,16 +601,19 @@ public:
     {
         arrival_ = arrival;
         bool authorized = true;
+        bool refreshed = false;
         for (int hop = 0;; ++hop) {
             std::optional<std::string> token;
             if (authorized) {
                 if (const auto configuration = state_.table.configuration(registrationID_, url)) {
                     token = configuration->token;
-                } else if (hop == 0) {
+                } else if (hop == 0 || refreshed) {
                     return answerSimple(403, outcome);
                 }
             }
             currentURL_ = url;
+            // A refused token is renewed once per request before the refusal counts.
+            retriesRefusal_ = !refreshed && token && !token->empty() && state_.configuration.refreshToken;
             const auto result = transfer(url, token, forwardedFields, request);
             if (request.cancelled) {
                 outcome.error = URLError::Code::cancelled;
@@ -568,6 +631,14 @@ public:
             }
             if (mode_ == Mode::undecided) {
                 decide(); // no body at all
+            }
+            if (mode_ == Mode::discard && status_ == 401) {
+                refreshed = true;
+                if (!state_.refreshedToken(registrationID_, url, *token)) {
+                    return answerSimple(401, outcome);
+                }
+                --hop; // the same target again, not a redirect
+                continue;
             }
             if (mode_ == Mode::discard) {
                 if (hop == maximumRedirects) {
@@ -774,7 +845,7 @@ private:
 
     void decide()
     {
-        if (isRedirect(status_) && location_) {
+        if ((isRedirect(status_) && location_) || (status_ == 401 && retriesRefusal_)) {
             mode_ = Mode::discard;
             return;
         }
@@ -951,6 +1022,8 @@ private:
     }
 
     LoopbackStreamProxy::State& state_;
+    /// A 401 to this hop is not passed on: the token is renewed and the request sent again.
+    bool retriesRefusal_ = false;
     const int fd_;
     const std::span<char> staging_;
     const bool head_;

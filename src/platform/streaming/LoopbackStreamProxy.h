@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/session/StreamingProxyService.h"
+#include "network/core/URL.h"
 #include "network/core/URLError.h"
 #include "platform/streaming/PlaylistRewriter.h"
 
@@ -50,6 +51,9 @@ struct StreamRequestOutcome {
         /// The EXTINF duration in seconds; 0 for an initialization segment.
         double duration = 0;
         bool isInitialization = false;
+        /// Where the segment begins, in seconds from the start of its playlist (the EXTINF
+        /// durations before it); none for an initialization segment.
+        std::optional<double> start;
     };
     std::optional<Segment> segment;
     /// The HTTP version the upstream server answered with ("http/1.1", "h2", "h3"); empty when
@@ -83,6 +87,14 @@ public:
         std::size_t maximumConnections = 64;
         /// Told of each finished request, on the connection's thread; must return quickly.
         std::function<void(const StreamRequestOutcome&)> observer;
+        /// Asked on the connection's thread, and waited for, when the upstream server refused
+        /// (401) a request sent with a registration's token: the token to use instead (given
+        /// the upstream URL, for its server, and the refused token), or none. The new token goes
+        /// to every registration of that server and the request is sent again with it; only a
+        /// refusal of that retry reaches the player. Refusals of one token at once share one
+        /// call. Empty: refusals reach the player.
+        std::function<std::optional<std::string>(const VantrelNetwork::URL& upstream, const std::string& refusedToken)>
+            refreshToken;
     };
 
     explicit LoopbackStreamProxy(HostConfigurationStore& table);

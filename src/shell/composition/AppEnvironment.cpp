@@ -303,6 +303,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     networkDependencies.deviceLabelProvider = deviceLabelProvider;
     networkDependencies.networkLogger = diagnosticsRelay;
     NetworkFactory networkFactory(config, std::move(networkDependencies));
+    networkFactory.installStreamTokenRefresh();
 
     // 14. Movie-database configuration (may be absent).
     const std::optional<TMDBConfiguration> tmdbConfiguration =

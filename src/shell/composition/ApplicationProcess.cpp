@@ -22,6 +22,8 @@ void installApplicationProcessServices()
     // player reaches the player drivers through the fan-out.
     LoopbackStreamProxy::Configuration proxy;
     proxy.observer = StreamOutcomeFanout::shared().observer();
+    // A token the server refused is renewed by the signed-in composition's refresher.
+    proxy.refreshToken = &StreamingAuthorizationURLProtocol::refreshedToken;
     StreamingAuthorizationURLProtocol::installProxyService(
         std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), std::move(proxy)));
 }

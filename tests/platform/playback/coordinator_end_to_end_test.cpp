@@ -6,7 +6,9 @@
 #include "client/playback/preparation_harness.h"
 
 #include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "platform/captured_output.h"
 #include "platform/media_fixtures.h"
+#include "platform/playback/PlayerLog.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/playback/trailer_media_support.h"
 #include "platform/playback/plain_get.h"
@@ -15,6 +17,8 @@
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -33,6 +37,8 @@ constexpr const char* showText = "6C2D3E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F";
 constexpr const char* episodeTexts[] = {"7D3E4F5A-6B7C-4D8E-9FA0-1B2C3D4E5F60",
                                         "8E4F5A6B-7C8D-4E9F-A0B1-2C3D4E5F6071"};
 constexpr const char* streamToken = "coordinator-e2e-token";
+/// What the refresh endpoint gives once the server stops taking `streamToken`.
+constexpr const char* renewedToken = "coordinator-e2e-token-renewed";
 
 /// Seventy seconds of HLS in two-second segments (seg0.ts … seg34.ts).
 fs::path seventySecondFixture() { return Testing::plainHLSFixture("hls-70s-2s", 70, 2); }
@@ -47,6 +53,8 @@ struct CoordinatorEndToEnd {
     /// Statuses the server answers for files by name instead of serving them.
     std::shared_ptr<std::map<std::string, int>> refusals = std::make_shared<std::map<std::string, int>>();
     std::shared_ptr<std::mutex> refusalsMutex = std::make_shared<std::mutex>();
+    /// From this segment number on the server refuses `streamToken` (and takes `renewedToken`).
+    std::shared_ptr<std::atomic<int>> firstSegmentRefusingToken = std::make_shared<std::atomic<int>>(1 << 30);
     std::vector<std::pair<std::string, std::int64_t>> checkpoints;
     std::vector<std::string> events;
     std::vector<MacPlaybackIssue> reports;
@@ -61,6 +69,9 @@ struct CoordinatorEndToEnd {
         configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
             outcomes->publish(outcome);
         };
+        // As in the application: a refused token is renewed by the signed-in user's refresher.
+        configuration.refreshToken = &StreamingAuthorizationURLProtocol::refreshedToken;
+        harness.factory->installStreamTokenRefresh();
         proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
         StreamingAuthorizationURLProtocol::installProxyService(proxy);
 
@@ -95,6 +106,7 @@ struct CoordinatorEndToEnd {
         coordinator.reset();
         harness.loop.runUntil([] { return false; }, 300ms); // the drivers' last reports
         StreamingAuthorizationURLProtocol::installProxyService(nullptr);
+        StreamingAuthorizationURLProtocol::installTokenRefresh(nullptr);
     }
 
     Architecture::Task<Prepared> keep(Architecture::Task<Prepared> preparation)
@@ -113,9 +125,13 @@ struct CoordinatorEndToEnd {
             const std::string name = entry.path().filename().string();
             const std::string body = Testing::fileContents(entry.path());
             const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
-            harness.server.onHandler("GET", prefix + name, [=, refusals = refusals, mutex = refusalsMutex](
+            const int segment = name.starts_with("seg") ? std::atoi(name.c_str() + 3) : -1;
+            harness.server.onHandler("GET", prefix + name, [=, refusals = refusals, mutex = refusalsMutex,
+                                                            refusingFrom = firstSegmentRefusingToken](
                                                                const Testing::RecordedRequest& request) {
-                if (request.header("Authorization") != std::string("Bearer ") + streamToken) {
+                const std::string authorization = request.header("Authorization");
+                const bool oldTaken = segment < *refusingFrom && authorization == std::string("Bearer ") + streamToken;
+                if (!oldTaken && authorization != std::string("Bearer ") + renewedToken) {
                     return ScriptedReply::withStatus(401);
                 }
                 {
@@ -341,6 +357,147 @@ TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLas
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->selection.get().audio.has_value(); }, 10s));
     EXPECT_EQ(e2e.coordinator->selection.get().audio->language, "de");
     e2e.coordinator->stop();
+}
+
+TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhilePlayersComeAndGo)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    // A warning of every player passes the process's player log: one for each start.
+    e2e.refuse("seg1.ts", 404);
+    auto kept = std::make_shared<std::vector<std::string>>();
+    auto keptMutex = std::make_shared<std::mutex>();
+    PlayerLog::setHandler([kept, keptMutex](const std::string& line) {
+        std::lock_guard lock(*keptMutex);
+        kept->push_back(line);
+    });
+    Testing::CapturedOutput output;
+    // Each start stops the previous player, whose handle is destroyed while the next one lives.
+    for (int start = 0; start < 4; ++start) {
+        e2e.coordinator->stop();
+        e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
+        ASSERT_TRUE(e2e.waitFor([&] {
+            return e2e.prepared.size() == static_cast<std::size_t>(start + 1) &&
+                   e2e.coordinator->state.get().kind == Kind::playing &&
+                   e2e.coordinator->statistics.get().elapsed > 2.5;
+        })) << output.release() << e2e.stateText();
+    }
+    e2e.coordinator->stop();
+    e2e.harness.loop.runUntil([] { return false; }, 500ms); // the last handle goes on the pool
+    const std::string written = output.release();
+    PlayerLog::setHandler(nullptr);
+    std::string logged;
+    {
+        std::lock_guard lock(*keptMutex);
+        for (const std::string& line : *kept) {
+            logged += line + "\n";
+        }
+    }
+    EXPECT_NE(logged.find("404"), std::string::npos) << logged;
+    for (const Prepared& made : e2e.prepared) {
+        const std::string path = made->playerURL().percentEncodedPath();
+        const std::string capability = path.substr(std::string("/secure/").size(), 64);
+        ASSERT_EQ(capability.size(), 64u) << "a proxied stream";
+        EXPECT_EQ(written.find(capability), std::string::npos) << written;
+        EXPECT_EQ(logged.find(capability), std::string::npos) << logged;
+    }
+    EXPECT_EQ(logged.find(streamToken), std::string::npos) << logged;
+    EXPECT_EQ(written.find(streamToken), std::string::npos) << written;
+    EXPECT_TRUE(written.empty()) << written;
+}
+
+TEST(PlayerLog, LinesLoseCapabilitiesQueriesAndTokens)
+{
+    const std::string capability(64, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"[http @ 0x1] Opening 'http://127.0.0.1:4711/secure/" + capability + "/stream/seg1.ts' for reading",
+         "[http @ 0x1] Opening 'http://127.0.0.1:4711/secure/<capability>/stream/seg1.ts' for reading"},
+        {"Failed to open https://cdn.example/v.m3u8?sig=s3cr3t&exp=1 (403)",
+         "Failed to open https://cdn.example/v.m3u8?<query> (403)"},
+        {"header Authorization: Bearer abc.def", "header Authorization: <redacted>"},
+        {"sent bearer abc.def twice", "sent Bearer <redacted> twice"},
+        {"what? nothing here", "what? nothing here"},
+    };
+    for (const auto& [line, expected] : cases) {
+        EXPECT_EQ(PlayerLog::redacted(line), expected);
+    }
+}
+
+TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsNeverAnEndingEvenAcrossRecoveriesAndRenewals)
+{
+    struct Case {
+        const char* label;
+        std::chrono::seconds grantLifetime; // renewed 30 s before it ends
+    };
+    const Case cases[] = {{"one grant", 600s}, {"a grant renewed every 5 s", 35s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoordinatorEndToEnd e2e;
+        e2e.serveMovie(c.grantLifetime);
+        e2e.refuse("seg31.ts", 500); // 62 s to 64 s, on every request
+        e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+        const auto ended = [&] {
+            const Kind kind = e2e.coordinator->state.get().kind;
+            return kind == Kind::failed || kind == Kind::completed || e2e.count("playback_completed") > 0;
+        };
+        // The player runs in real time (faster without outputs); the renewals' clock moves 5 s
+        // after each real 3 s.
+        for (int turn = 0; turn < 30 && !ended(); ++turn) {
+            e2e.waitFor(ended, 3s);
+            e2e.clock->advance(5s);
+        }
+        ASSERT_TRUE(ended()) << e2e.stateText();
+        EXPECT_EQ(e2e.coordinator->state.get(), State::failed(MacPlaybackIssue::playbackFailed())) << e2e.stateText();
+        EXPECT_EQ(e2e.count("playback_completed"), 0);
+        EXPECT_EQ(e2e.completions, 0);
+        EXPECT_EQ(e2e.count("playback_recovery_requested"), 1);
+        // The recovery went back to the hole rather than to where the first attempt ended.
+        EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg31.ts"), 2u);
+        for (const auto& [identity, minute] : e2e.checkpoints) {
+            EXPECT_LT(minute, 2) << "no final minute";
+        }
+    }
+}
+
+TEST(CoordinatorEndToEnd, ATokenRefusedMidFilmIsRenewedOnceAndThePlaybackGoesOnToItsEnd)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    e2e.harness.server.on("POST", "/api/users/refresh",
+                          ScriptedReply::json(std::string(R"({"accessToken":{"token":")") + renewedToken +
+                                              R"("},"refreshToken":{"token":"r2"}})"));
+    *e2e.firstSegmentRefusingToken = 32; // 64 s on
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitFor([&] {
+        const Kind kind = e2e.coordinator->state.get().kind;
+        return kind == Kind::completed || kind == Kind::failed;
+    })) << e2e.stateText();
+    EXPECT_EQ(e2e.coordinator->state.get().kind, Kind::completed) << e2e.stateText();
+    EXPECT_EQ(e2e.completions, 1);
+    EXPECT_TRUE(e2e.reports.empty());
+    EXPECT_EQ(e2e.harness.server.count("POST", "/api/users/refresh"), 1u);
+    EXPECT_EQ(e2e.count("playback_recovery_requested"), 0);
+    const auto requests = e2e.harness.server.requests();
+    const auto last = std::find_if(requests.rbegin(), requests.rend(), [](const Testing::RecordedRequest& request) {
+        return request.path == CoordinatorEndToEnd::moviePrefix() + "seg34.ts";
+    });
+    ASSERT_NE(last, requests.rend());
+    EXPECT_EQ(last->header("Authorization"), std::string("Bearer ") + renewedToken);
+}
+
+TEST(CoordinatorEndToEnd, ATokenRefusedAgainAfterItsRenewalAsksToSignIn)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    // The server takes neither token from 64 s on; the refresh still answers.
+    e2e.harness.server.on("POST", "/api/users/refresh",
+                          ScriptedReply::json(R"({"accessToken":{"token":"yet-another"},"refreshToken":{"token":"r2"}})"));
+    *e2e.firstSegmentRefusingToken = 32;
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitForState(Kind::failed)) << e2e.stateText();
+    EXPECT_EQ(e2e.coordinator->state.get(), State::failed(MacPlaybackIssue::authenticationRequired()));
+    EXPECT_EQ(e2e.completions, 0);
+    EXPECT_GE(e2e.harness.server.count("POST", "/api/users/refresh"), 1u);
 }
 
 } // namespace CoordinatorEndToEndTests

@@ -256,6 +256,31 @@ TEST(MpvDriver, PlaysALocalFileToItsEndAfterBeingToldToPlay)
     EXPECT_FALSE(h.displaySleep->values.back());
 }
 
+TEST(MpvDriver, WithoutASoundDeviceATitlePlaysToItsEndAndSaysItHasNoAudioOutput)
+{
+    const fs::path clip = mp4Fixture();
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the fixture";
+    Harness h;
+    MacAVPlayerDriver::Options options = h.options(1s);
+    options.audioOutput = "alsa";
+    options.audioDevice = "alsa/vantrel-no-such-device";
+    h.proxiedDriver = std::make_unique<MacAVPlayerDriver>(options);
+    MacAVPlayerDriver& driver = *h.proxiedDriver;
+    driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+    driver.setStatisticsVisible(true);
+    driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.play(1);
+    ASSERT_TRUE(h.waitFor(completed));
+    EXPECT_EQ(h.count<Event::Failed>(), 0);
+    EXPECT_EQ(h.count<Event::StatisticsError>(), 0);
+    const bool saidSo = std::any_of(h.events.begin(), h.events.end(), [](const Event& event) {
+        const auto* time = std::get_if<Event::Time>(&event.value);
+        return time && time->statistics.details && time->statistics.details->outputRoute == "No audio output";
+    });
+    EXPECT_TRUE(saidSo);
+}
+
 TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
 {
     const fs::path clip = mp4Fixture();
@@ -559,6 +584,42 @@ TEST(MpvDriver, TheStatisticsNameThePlayingVariantAndItsFormats)
     EXPECT_GT(*segment.downloadDurationRatio, 0);
     EXPECT_LT(*segment.downloadDurationRatio, 1);
     EXPECT_EQ(segment.networkProtocol, StreamPlayerSegmentObservation::NetworkProtocol::http1_1);
+    driver.stop();
+}
+
+TEST(MpvDriver, AMediaPlaylistWithoutAMasterGetsSegmentFiguresAndItsCodecsNamed)
+{
+    const fs::path folder = Testing::plainHLSFixture("hls-8s-2s", 8, 2); // what ffmpeg's HLS writer makes
+    ASSERT_FALSE(folder.empty());
+    ProxiedStream stream(folder, "index.m3u8");
+    Harness h;
+    MacAVPlayerDriver& driver = h.driverFor(stream);
+    driver.setStatisticsVisible(true);
+    driver.load(stream.source(), false);
+    ASSERT_TRUE(h.waitFor(ready));
+    driver.play(1);
+    std::optional<StreamPlayerStatsSnapshot> details;
+    ASSERT_TRUE(h.loop.runUntil(
+        [&] {
+            for (auto it = h.events.rbegin(); it != h.events.rend(); ++it) {
+                if (const auto* time = std::get_if<Event::Time>(&it->value); time && time->statistics.details) {
+                    details = time->statistics.details;
+                    return details->segmentObservation && details->audioFormat && details->videoFormat;
+                }
+            }
+            return false;
+        },
+        10s));
+    EXPECT_EQ(details->segmentObservation->mediaKind, StreamPlayerSegmentObservation::MediaKind::muxed);
+    const auto values = [&] {
+        std::map<std::string, std::string> byID;
+        for (const auto& row : details->primaryRows("en")) {
+            byID[row.id] = row.value;
+        }
+        return byID;
+    }();
+    EXPECT_EQ(values.at("audioCodec"), "AAC");
+    EXPECT_EQ(values.at("videoCodec"), "H.264 (avc1)");
     driver.stop();
 }
 

@@ -821,3 +821,103 @@ TEST(LoopbackStreamProxyLimitsTest, AConnectionTheSystemHasNoThreadForIsClosedAn
 #endif
     EXPECT_EXIT(connectWithNoRoomForAThread(), ::testing::ExitedWithCode(0), "");
 }
+
+/// A proxy that renews a refused token through a scripted refresher.
+class LoopbackStreamProxyRefreshTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoopbackStreamProxy::Configuration configuration;
+        configuration.refreshToken = [this](const URL& upstream, const std::string& refused) -> std::optional<std::string> {
+            {
+                std::lock_guard guard(lock);
+                refreshes.emplace_back(upstream.host().value_or(""), refused);
+            }
+            // Until every request of the burst was refused, so that they all wait for this one.
+            for (int wait = 0; wait < 200 && server.count("GET", "/api/x/seg.ts") < expectedRefusals; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return renewed;
+        };
+        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
+        StreamingAuthorizationURLProtocol::clearAll();
+        StreamingAuthorizationURLProtocol::installProxyService(proxy);
+        const auto answer = [](const RecordedRequest& request) {
+            return request.header("Authorization") == "Bearer new" ? ScriptedReply::withStatus(200, "media")
+                                                                   : ScriptedReply::withStatus(401);
+        };
+        server.onHandler("GET", "/api/x/seg.ts", answer);
+        server.on("GET", "/api/x/never.ts", ScriptedReply::withStatus(401));
+        StreamingAuthorizationURLProtocol::configure("old", URL(server.baseURL()), {"/api/x"});
+    }
+    void TearDown() override
+    {
+        StreamingAuthorizationURLProtocol::clearAll();
+        StreamingAuthorizationURLProtocol::installProxyService(nullptr);
+        proxy.reset();
+    }
+    std::string playerURL(const std::string& path)
+    {
+        const auto player = StreamingAuthorizationURLProtocol::playerURL(URL(server.baseURL() + path));
+        return player ? player->absoluteString() : std::string();
+    }
+
+    FakeServer server;
+    std::shared_ptr<LoopbackStreamProxy> proxy;
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> refreshes;
+    std::optional<std::string> renewed = "new";
+    std::size_t expectedRefusals = 0;
+};
+
+TEST_F(LoopbackStreamProxyRefreshTest, ARefusedTokenIsRenewedOnceForEveryRequestRefusedWithItAndTheRequestsSentAgain)
+{
+    expectedRefusals = 4;
+    std::vector<std::future<Fetched>> fetches;
+    for (int i = 0; i < 4; ++i) {
+        fetches.push_back(std::async(std::launch::async, [url = playerURL("/api/x/seg.ts")] { return fetch(url); }));
+    }
+    for (auto& fetched : fetches) {
+        const Fetched answer = fetched.get();
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, "media");
+    }
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(refreshes[0], (std::pair<std::string, std::string>{"127.0.0.1", "old"}));
+    // Later requests carry the new token from the start.
+    EXPECT_EQ(fetch(playerURL("/api/x/seg.ts")).status, 200);
+    EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer new");
+    EXPECT_EQ(refreshes.size(), 1u);
+}
+
+TEST_F(LoopbackStreamProxyRefreshTest, OnlyARefusalAfterTheRenewalOrWithoutOneReachesThePlayer)
+{
+    // Refused again with the new token: one renewal, then the refusal.
+    EXPECT_EQ(fetch(playerURL("/api/x/never.ts")).status, 401);
+    EXPECT_EQ(server.count("GET", "/api/x/never.ts"), 2u);
+    EXPECT_EQ(refreshes.size(), 1u);
+
+    // No token to renew with: the first refusal.
+    StreamingAuthorizationURLProtocol::configure("old", URL(server.baseURL()), {"/api/x"});
+    renewed.reset();
+    EXPECT_EQ(fetch(playerURL("/api/x/seg.ts")).status, 401);
+    EXPECT_EQ(server.count("GET", "/api/x/seg.ts"), 1u);
+    EXPECT_EQ(refreshes.size(), 2u);
+}
+
+TEST_F(LoopbackStreamProxyTest, ASegmentOfAMediaPlaylistWithoutAMasterCarriesTheWholeStream)
+{
+    using Media = StreamRequestOutcome::Segment::Media;
+    server.on("GET", "/api/x/index.m3u8",
+              ScriptedReply::withStatus(200, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nseg0.ts\n#EXTINF:1.5,\n"
+                                             "seg1.ts\n#EXT-X-ENDLIST\n"));
+    server.on("GET", "/api/x/seg1.ts", ScriptedReply::withStatus(200, "media"));
+    registerServer(server, "tok", {"/api/x"});
+    ASSERT_EQ(fetch(playerURL(server.baseURL() + "/api/x/index.m3u8")).status, 200);
+    ASSERT_EQ(fetch(playerURL(server.baseURL() + "/api/x/seg1.ts")).body, "media");
+    const StreamRequestOutcome segment = waitForOutcome(1);
+    ASSERT_TRUE(segment.segment);
+    EXPECT_EQ(segment.segment->media, Media::muxed);
+    EXPECT_EQ(segment.segment->duration, 1.5);
+    EXPECT_EQ(segment.segment->start, 2.0);
+}

@@ -4,6 +4,7 @@
 #include "client/text/NumberText.h"
 #include "client/text/TextPatterns.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantrel {
@@ -30,23 +31,8 @@ std::string audioCodecText(std::string_view code, bool hasAudioFormat)
     if (code == "ec+3") {
         return LocalizedText::resolved(hasAudioFormat ? "Dolby Atmos (stream metadata)" : "Dolby Atmos (declared)");
     }
-    if (code == "ec-3") {
-        return LocalizedText::resolved("Dolby Digital Plus (E-AC-3)");
-    }
-    if (code == "ac-3") {
-        return LocalizedText::resolved("Dolby Digital (AC-3)");
-    }
-    if (code == "aac" || code == "aach" || code == "aacl" || code == "aacp") {
-        return LocalizedText::resolved("AAC");
-    }
-    if (code == "alac") {
-        return LocalizedText::resolved("Apple Lossless");
-    }
-    if (code == "flac") {
-        return LocalizedText::resolved("FLAC");
-    }
-    if (code == "lpcm") {
-        return LocalizedText::resolved("PCM");
+    if (const auto name = StreamPlayerCodecIdentifier::audioCodecName(code)) {
+        return LocalizedText::resolved(std::string(*name));
     }
     return LocalizedText::formatted("Unknown (%@)", {code});
 }
@@ -81,12 +67,19 @@ std::string Snapshot::audioCodecDescription() const
     if (codes.empty()) {
         return StreamPlayerStatsText::notReported();
     }
-    std::string text;
+    std::vector<std::string> texts;
     for (const std::string& code : codes) {
+        std::string name = audioCodecText(code, audioFormat.has_value());
+        if (std::find(texts.begin(), texts.end(), name) == texts.end()) {
+            texts.push_back(std::move(name)); // "mp4a" and "aacl" are both AAC
+        }
+    }
+    std::string text;
+    for (const std::string& name : texts) {
         if (!text.empty()) {
             text += ", ";
         }
-        text += audioCodecText(code, audioFormat.has_value());
+        text += name;
     }
     return text;
 }

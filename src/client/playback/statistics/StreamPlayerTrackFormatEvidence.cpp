@@ -1,6 +1,7 @@
 #include "client/playback/statistics/StreamPlayerTrackFormatEvidence.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Vantrel {
 
@@ -155,6 +156,74 @@ auto agreeing(const std::vector<StreamPlayerFormatDescription>& formats, Candida
 }
 
 } // namespace
+
+namespace {
+
+/// The codecs the player names, with their codes and, for sound, their names; then codes that
+/// come from elsewhere (platform format ids, a playlist's CODECS) with the same names.
+struct CodecRow {
+    std::string_view playerName; // empty: no player name
+    std::string_view code;
+    std::string_view audioName; // empty: a video codec
+};
+constexpr CodecRow codecRows[] = {
+    {"h264", "avc1", ""},
+    {"hevc", "hvc1", ""},
+    {"av1", "av01", ""},
+    {"vp9", "vp09", ""},
+    {"vp8", "vp08", ""},
+    {"aac", "mp4a", "AAC"},
+    {"ac3", "ac-3", "Dolby Digital (AC-3)"},
+    {"eac3", "ec-3", "Dolby Digital Plus (E-AC-3)"},
+    {"opus", "Opus", "Opus"},
+    {"flac", "fLaC", "FLAC"},
+    {"alac", "alac", "Apple Lossless"},
+    {"mp3", "mp3 ", "MP3"}, // not ".mp3": a code that starts with a dot is no evidence
+    {"pcm_", "lpcm", "PCM"}, // every PCM sample format ("pcm_s16le", "pcm_f32le", ...)
+    {"", "aac ", "AAC"},
+    {"", "aach", "AAC"},
+    {"", "aacl", "AAC"},
+    {"", "aacp", "AAC"},
+};
+
+std::string lowercasedTrimmed(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    std::string lowered(text);
+    for (char& c : lowered) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lowered;
+}
+
+} // namespace
+
+std::uint32_t StreamPlayerCodecIdentifier::ofPlayerCodecName(std::string_view name)
+{
+    for (const CodecRow& row : codecRows) {
+        if (row.playerName.empty()) {
+            continue;
+        }
+        const bool matches = row.playerName.ends_with('_') ? name.starts_with(row.playerName) : name == row.playerName;
+        if (matches) {
+            return code(row.code);
+        }
+    }
+    return 0;
+}
+
+std::optional<std::string_view> StreamPlayerCodecIdentifier::audioCodecName(std::string_view code)
+{
+    const std::string wanted = lowercasedTrimmed(code);
+    for (const CodecRow& row : codecRows) {
+        if (!row.audioName.empty() && lowercasedTrimmed(row.code) == wanted) {
+            return row.audioName;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string StreamPlayerCodecIdentifier::fourCC(std::uint32_t code)
 {

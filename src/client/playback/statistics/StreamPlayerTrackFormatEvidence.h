@@ -35,6 +35,15 @@ constexpr std::uint32_t code(std::string_view fourCharacters) noexcept
 /// printable ASCII. A trailing space stays.
 std::string fourCC(std::uint32_t code);
 
+/// The code of a codec as the media player names it (FFmpeg's names: "h264", "aac", "flac",
+/// "pcm_s16le", ...); 0 for one without.
+std::uint32_t ofPlayerCodecName(std::string_view name);
+
+/// The English name of an audio codec, from its code as `StreamPlayerStatsVariant::codecTypes`
+/// gives it ("mp4a", "flac", "ac-3"); none for one not known. The same table as
+/// `ofPlayerCodecName`, so every audio codec the player names has a name.
+std::optional<std::string_view> audioCodecName(std::string_view code);
+
 } // namespace StreamPlayerCodecIdentifier
 
 /// One format description of a track, as plain values.

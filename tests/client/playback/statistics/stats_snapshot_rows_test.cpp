@@ -1,4 +1,5 @@
 #include "client/playback/statistics/StreamPlayerStatsSnapshot.h"
+#include "client/playback/statistics/StreamPlayerTrackFormatEvidence.h"
 
 #include "stats_test_support.h"
 
@@ -134,7 +135,7 @@ TEST(StreamPlayerStatsSnapshotRows, PrimaryRowValues)
          },
          {{"audioCodec", "Dolby Atmos (stream metadata)"}}},
         {"audio codes", [](Snapshot& s) { s.audioCodecTypes = {"mp4a", "aacl", "alac", "flac", "lpcm", "ac-3"}; },
-         {{"audioCodec", "AAC, Dolby Digital (AC-3), Apple Lossless, FLAC, PCM, Unknown (mp4a)"}}},
+         {{"audioCodec", "AAC, Dolby Digital (AC-3), Apple Lossless, FLAC, PCM"}}},
         {"Dolby Vision in the stream over a declared SDR variant",
          [&](Snapshot& s) {
              s.variant = StatsTest::variant(3840, 2160, 24, 16000000, {"hvc1"}, StreamPlayerStatsVariant::VideoRange::sdr);
@@ -173,6 +174,24 @@ TEST(StreamPlayerStatsSnapshotRows, PrimaryRowValues)
             }
         }
     }
+}
+
+TEST(StreamPlayerStatsSnapshotRows, EveryAudioCodecThePlayerNamesHasItsName)
+{
+    // The codec names the player gives for what ffmpeg here makes, as the driver hands them on.
+    const std::pair<const char*, const char*> cases[] = {
+        {"aac", "AAC"},   {"ac3", "Dolby Digital (AC-3)"}, {"eac3", "Dolby Digital Plus (E-AC-3)"},
+        {"opus", "Opus"}, {"flac", "FLAC"},                {"mp3", "MP3"},
+        {"alac", "Apple Lossless"}, {"pcm_s16le", "PCM"},  {"pcm_f32le", "PCM"},
+    };
+    for (const auto& [playerName, expected] : cases) {
+        Snapshot snapshot;
+        snapshot.audioCodecTypes = {
+            StreamPlayerCodecIdentifier::fourCC(StreamPlayerCodecIdentifier::ofPlayerCodecName(playerName))};
+        const auto values = valuesByID(snapshot.primaryRows(en));
+        EXPECT_EQ(values.contains("audioCodec") ? values.at("audioCodec") : "(none)", expected) << playerName;
+    }
+    EXPECT_EQ(StreamPlayerCodecIdentifier::fourCC(StreamPlayerCodecIdentifier::ofPlayerCodecName("h264")), "avc1");
 }
 
 TEST(StreamPlayerStatsSnapshotRows, ThermalAndPowerRowsComeLastWithTheirLabels)
