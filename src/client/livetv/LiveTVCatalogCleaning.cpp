@@ -1,5 +1,6 @@
 #include "client/livetv/LiveTVCatalogCleaning.h"
 
+#include "client/livetv/LiveTVRequests.h"
 #include "client/text/TextPatterns.h"
 
 #include <unicode/locid.h>
@@ -13,21 +14,11 @@
 
 namespace Vantrel::LiveTVCatalogCleaning {
 
+using LiveTVRequests::trimmed;
+
 namespace {
 
 constexpr std::array<const char*, 2> validationLocales{"en", "es"};
-
-std::optional<std::string> trimmed(const std::optional<std::string>& text)
-{
-    if (!text) {
-        return std::nullopt;
-    }
-    const std::string_view inner = TextPatterns::trimmingWhitespace(*text);
-    if (inner.empty()) {
-        return std::nullopt;
-    }
-    return std::string(inner);
-}
 
 std::string uppercased(const std::string& text)
 {

@@ -2,6 +2,7 @@
 
 // Live-TV replies as the server writes them, built as JSON objects a test can change key by key.
 
+#include "client/domain/entities/account/AccountCoding.h"
 #include "client/livetv/LiveTVSlot.h"
 #include "network/coding/JSONCoder.h"
 
@@ -10,6 +11,10 @@
 #include <string>
 
 namespace Vantrel::LiveTVTesting {
+
+/// The country and the channel the fixtures name.
+inline const boost::uuids::uuid countryID = *AccountCoding::parseUUID("0000000c-0000-0000-0000-00000000000a");
+inline const boost::uuids::uuid channelID = *AccountCoding::parseUUID("00000000-0000-0000-0000-0000000000ab");
 
 inline const std::string adviceJSON =
     R"({"action":"poll_slot_state","retryAfterSeconds":5,"shouldRejoinSlot":false,"shouldPollSlotState":true,"message":"Wait"})";

@@ -31,8 +31,6 @@ using UUID = boost::uuids::uuid;
 
 UUID uuid(const char* text) { return *AccountCoding::parseUUID(text); }
 
-const UUID countryID = uuid("0000000c-0000-0000-0000-00000000000a");
-const UUID channelID = uuid("00000000-0000-0000-0000-0000000000ab");
 const std::string countryPath = "/api/live-tv/countries/0000000C-0000-0000-0000-00000000000A";
 const std::string channelPath = "/api/live-tv/channels/00000000-0000-0000-0000-0000000000AB";
 
