@@ -4,10 +4,13 @@
 
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/livetv/LiveTVSlot.h"
+#include "architecture/runtime/Task.h"
 #include "network/coding/JSONCoder.h"
 
 #include <boost/json.hpp>
 
+#include <exception>
+#include <optional>
 #include <string>
 
 namespace Vantrel::LiveTVTesting {
@@ -97,6 +100,33 @@ template <class T>
 T decode(const boost::json::value& value)
 {
     return decoder().decode<T>(text(value));
+}
+
+/// What running `operation` on `main` (a loop with `run`) threw, or null.
+template <class Main, class T>
+std::exception_ptr failureOf(Main& main, Architecture::Task<T> operation)
+{
+    try {
+        main.run(std::move(operation));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+/// The error as an `E` (a copy kept until the next call on this thread), or null.
+template <class E>
+const E* as(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const E& typed) {
+        static thread_local std::optional<E> kept;
+        kept.emplace(typed);
+        return &*kept;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace Vantrel::LiveTVTesting

@@ -34,31 +34,6 @@ UUID uuid(const char* text) { return *AccountCoding::parseUUID(text); }
 const std::string countryPath = "/api/live-tv/countries/0000000C-0000-0000-0000-00000000000A";
 const std::string channelPath = "/api/live-tv/channels/00000000-0000-0000-0000-0000000000AB";
 
-template <class T>
-std::exception_ptr failureOf(CatalogTesting::MainLoop& main, Task<T> operation)
-{
-    try {
-        main.run(std::move(operation));
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
-
-template <class E>
-const E* as(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const E& typed) {
-        static thread_local std::optional<E> kept;
-        kept.emplace(typed);
-        return &*kept;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 class RemoteLiveTVRepositoryTest : public ::testing::Test {
 protected:
     AccountTesting::LoopbackAPI api;

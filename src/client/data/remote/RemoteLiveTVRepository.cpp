@@ -212,15 +212,6 @@ Task<LiveTVSlot> RemoteLiveTVRepository::switchSlotChannel(std::int64_t number, 
     throw LiveTVRepositoryError::slotAction(std::move(*refusal));
 }
 
-Task<Architecture::AsyncStream<LiveTVSlotEvent>> RemoteLiveTVRepository::streamSlotEvents(std::int64_t)
-{
-    co_await toMainExecutor();
-    auto [stream, continuation] = Architecture::AsyncStream<LiveTVSlotEvent>::make();
-    continuation.finish(
-        std::make_exception_ptr(Architecture::AppError::network("Live TV slot event streaming is not configured.")));
-    co_return stream;
-}
-
 Task<LiveTVChannelAvailability> RemoteLiveTVRepository::fetchChannelAvailability(boost::uuids::uuid channelID)
 {
     co_await toMainExecutor();
