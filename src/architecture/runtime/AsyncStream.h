@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -42,7 +43,9 @@ struct YieldResult {
 
 /// A first-in-first-out asynchronous sequence: many producers yield without blocking, one
 /// consumer awaits `next()`. After `finish()` the consumer drains the buffer and then gets
-/// `std::nullopt`. Cancelling the consumer while it waits ends the stream.
+/// `std::nullopt`; after `finish(error)` it drains the buffer, then `next()` throws the error
+/// once and gives `std::nullopt` from then on. Cancelling the consumer while it waits ends the
+/// stream.
 ///
 /// Handles end the stream as they go: when the last copy of the `Continuation` is destroyed
 /// without `finish()`, the stream finishes (the consumer still drains the buffer); when the last
@@ -57,6 +60,8 @@ class AsyncStream {
         BufferingPolicy policy;
         std::deque<T> buffer;
         bool finished = false;
+        // The error the stream ended with, until the consumer has been given it.
+        std::exception_ptr error;
         std::coroutine_handle<> waiter;
         detail::TaskState* waiterTask = nullptr;
         Executor* waiterExecutor = nullptr;
@@ -78,14 +83,20 @@ class AsyncStream {
             return std::exchange(onTermination, {});
         }
 
-        // Ends the stream (see `terminateLocked`) and runs the termination callback.
-        void terminate(bool dropBuffer)
+        // Ends the stream (see `terminateLocked`) and runs the termination callback. An error
+        // is kept only by the first end of the stream, and never when the consumer has gone.
+        void terminate(bool dropBuffer, std::exception_ptr failure = nullptr)
         {
             std::function<void()> callback;
             {
                 std::lock_guard lock(mutex);
                 if (finished && !dropBuffer) {
                     return;
+                }
+                if (dropBuffer) {
+                    error = nullptr;
+                } else {
+                    error = std::move(failure);
                 }
                 callback = terminateLocked(dropBuffer);
             }
@@ -155,6 +166,9 @@ public:
 
         /// Ends the stream; the consumer still receives what is buffered.
         void finish() const { producers_->state->terminate(false); }
+        /// Ends the stream with `error` (none: normally); the consumer receives what is buffered,
+        /// then the error. Ignored once the stream has ended.
+        void finish(std::exception_ptr error) const { producers_->state->terminate(false, std::move(error)); }
 
         /// Called once when the stream ends (finished, or its consumer cancelled).
         void setOnTermination(std::function<void()> callback) const
@@ -176,7 +190,8 @@ public:
 
     AsyncStream() = default;
 
-    /// The next element, or `std::nullopt` once the stream has ended and is drained.
+    /// The next element, or `std::nullopt` once the stream has ended and is drained; throws the
+    /// error the stream ended with, once, after the last element.
     Task<std::optional<T>> next() const
     {
         const std::shared_ptr<Consumer> consumer = consumer_; // the consumer waits: it is not gone
@@ -185,6 +200,7 @@ public:
             std::function<void()> callback;
             {
                 std::lock_guard lock(state->mutex);
+                state->error = nullptr; // a cancelled consumer ends without the producers' error
                 if (state->finished && !state->waiter) {
                     return;
                 }
@@ -236,6 +252,9 @@ private:
                 T value = std::move(s->buffer.front());
                 s->buffer.pop_front();
                 return value;
+            }
+            if (s->error) {
+                std::rethrow_exception(std::exchange(s->error, nullptr));
             }
             return std::nullopt;
         }

@@ -15,6 +15,7 @@
 #include "client/app/PlaybackDependencyKeys.h"
 #include "client/app/LateBoundRelays.h"
 #include "client/app/ReportingLogger.h"
+#include "client/app/LiveTVDependencyKeys.h"
 #include "client/app/RequestsDependencyKeys.h"
 #include "client/app/SessionTelemetryRelay.h"
 #include "client/config/TMDBConfiguration.h"
@@ -26,6 +27,7 @@
 #include "client/data/remote/RemotePersonalizationRepository.h"
 #include "client/data/remote/RemoteRatingsRepository.h"
 #include "client/data/remote/RemoteRecommendationsRepository.h"
+#include "client/data/remote/RemoteLiveTVRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
@@ -36,6 +38,7 @@
 #include "client/downloads/RemoteDownloadsRepository.h"
 #include "client/downloads/URLSessionDownloadFileDownloader.h"
 #include "client/data/remote/RemoteWatchlistRepository.h"
+#include "client/networking/ApplicationURLSession.h"
 #include "client/networking/NetworkDiagnosticsRelay.h"
 #include "client/reporting/ProductionErrorReporter.h"
 #include "client/session/SessionStore.h"
@@ -189,10 +192,21 @@ std::shared_ptr<DownloadFileDownloading> makeFileDownloader(const NetworkFactory
 /// The session identity provider.
 /// The API base URL in use, on the main executor (a coroutine of its own: it keeps its copy of
 /// the configuration).
-Task<VantrelNetwork::URL> downloadBaseURL(APIConfiguration configuration)
+Task<VantrelNetwork::URL> apiBaseURL(APIConfiguration configuration)
 {
     co_await Architecture::hopTo(Architecture::mainExecutor());
     co_return configuration.resolvedBaseURL();
+}
+
+/// The bearer token of the live-TV event stream: the active session's, trimmed; fails when
+/// there is none.
+Task<std::string> liveTVAccessToken(std::shared_ptr<SessionStorage> storage)
+{
+    const std::optional<std::string> token = co_await storage->accessToken();
+    if (!token) {
+        throw Architecture::AppError::network("Missing access token");
+    }
+    co_return *token;
 }
 
 std::function<Task<std::optional<UUID>>()> sessionIdentity(const std::shared_ptr<SessionStorage>& storage)
@@ -391,6 +405,14 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto watchlistRepository = std::make_shared<RemoteWatchlistRepository>(
         authenticatedClient, serverDecoder(), responseCache, ownerSnapshot(storage), personalResponseFreshness);
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
+    // Live TV: its event streams use the transport's event-stream session of the moment, never
+    // the shared one, under the base URL in force and the active session's token.
+    auto liveTVRepository = std::make_shared<RemoteLiveTVRepository>(
+        authenticatedClient, serverDecoder(), ApplicationURLSession::shared(),
+        [transport = networkFactory.applicationTransport()]() -> std::shared_ptr<VantrelNetwork::URLSession> {
+            return transport->eventStreamSession();
+        },
+        [config] { return apiBaseURL(config); }, [storage] { return liveTVAccessToken(storage); });
     auto ratingsRepository = std::make_shared<RemoteRatingsRepository>(
         authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage));
     auto recommendationsRepository =
@@ -403,7 +425,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     downloadsConfiguration.client = authenticatedClient;
     downloadsConfiguration.fileDownloader = makeFileDownloader(networkFactory, downloadStorageLocation, reportingLogger);
     downloadsConfiguration.decoder = serverDecoder();
-    downloadsConfiguration.downloadBaseURLProvider = [config] { return downloadBaseURL(config); };
+    downloadsConfiguration.downloadBaseURLProvider = [config] { return apiBaseURL(config); };
     downloadsConfiguration.diagnostics = [reportingLogger](const std::string& line) {
         reportingLogger->info([&line] { return "OFFDL " + line; });
     };
@@ -428,6 +450,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const StatusUseCase statusUseCase(statusRepository, reportingLogger);
     const PlaybackUseCase playbackUseCase(personalizationRepository, reportingLogger, pendingShowResumeStore,
                                           progressOutboxStore, ownerSnapshot(storage));
+    const LiveTVCatalogUseCase liveTVCatalogUseCase(liveTVRepository, reportingLogger);
+    const LiveTVSlotsUseCase liveTVSlotsUseCase(liveTVRepository, reportingLogger);
+    const LiveTVFavoritesUseCase liveTVFavoritesUseCase(liveTVRepository, reportingLogger);
     const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
     const RecommendationsUseCase recommendationsUseCase(recommendationsRepository, reportingLogger);
     const WatchlistUseCase watchlistUseCase(watchlistRepository, reportingLogger);
@@ -490,6 +515,10 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<DownloadTransferCoordinatorKey>(downloadTransferCoordinator);
     container.register_<StatusUseCaseKey>(statusUseCase);
     container.register_<PlaybackUseCaseKey>(playbackUseCase);
+    container.register_<LiveTVRepositoryKey>(liveTVRepository);
+    container.register_<LiveTVCatalogUseCaseKey>(liveTVCatalogUseCase);
+    container.register_<LiveTVSlotsUseCaseKey>(liveTVSlotsUseCase);
+    container.register_<LiveTVFavoritesUseCaseKey>(liveTVFavoritesUseCase);
     container.register_<RatingsRepositoryKey>(ratingsRepository);
     container.register_<RatingsUseCaseKey>(ratingsUseCase);
     container.register_<RecommendationsRepositoryKey>(recommendationsRepository);

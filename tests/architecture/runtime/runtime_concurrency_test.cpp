@@ -556,6 +556,65 @@ TEST(AsyncStreamTest, TheStreamEndsWhenEitherSidesHandlesAreGone)
     EXPECT_TRUE(continuation.yield(std::make_shared<int>(2)).isTerminated());
 }
 
+TEST(AsyncStreamTest, AnErrorEndsTheStreamAfterWhatIsBuffered)
+{
+    struct Outcome {
+        std::vector<int> elements;
+        std::string error;
+        std::optional<int> afterError;
+    };
+    auto drain = [](AsyncStream<int> s) -> Task<Outcome> {
+        Outcome outcome;
+        try {
+            while (auto v = co_await s.next()) {
+                outcome.elements.push_back(*v);
+            }
+        } catch (const std::runtime_error& error) {
+            outcome.error = error.what();
+        }
+        outcome.afterError = co_await s.next();
+        co_return outcome;
+    };
+    for (const bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "consumer waiting" : "consumer not yet waiting");
+        auto [stream, continuation] = AsyncStream<int>::make();
+        std::atomic<int> terminations = 0;
+        continuation.setOnTermination([&] { ++terminations; });
+        std::optional<Architecture::TaskHandle<Outcome>> consumer;
+        if (waitFirst) {
+            consumer.emplace(spawnDetached(drain(stream)));
+            std::this_thread::sleep_for(5ms);
+        }
+        continuation.yield(1);
+        continuation.yield(2);
+        continuation.finish(std::make_exception_ptr(std::runtime_error("gone")));
+        continuation.finish(std::make_exception_ptr(std::runtime_error("later")));
+        continuation.finish();
+        EXPECT_TRUE(continuation.yield(3).isTerminated());
+        if (!waitFirst) {
+            consumer.emplace(spawnDetached(drain(stream)));
+        }
+        const Outcome outcome = blockingWait(consumer->value());
+        EXPECT_EQ(outcome.elements, (std::vector<int>{1, 2}));
+        EXPECT_EQ(outcome.error, "gone");
+        EXPECT_EQ(outcome.afterError, std::nullopt);
+        EXPECT_EQ(terminations.load(), 1);
+    }
+
+    // A cancelled consumer ends the stream without an error; a later error goes nowhere.
+    auto [stream, continuation] = AsyncStream<int>::make();
+    std::atomic<int> terminations = 0;
+    continuation.setOnTermination([&] { ++terminations; });
+    auto waiting = spawnDetached(drain(stream));
+    std::this_thread::sleep_for(5ms);
+    waiting.cancel();
+    const Outcome cancelled = blockingWait(waiting.value());
+    continuation.finish(std::make_exception_ptr(std::runtime_error("gone")));
+    EXPECT_TRUE(cancelled.elements.empty());
+    EXPECT_EQ(cancelled.error, "");
+    EXPECT_EQ(terminations.load(), 1);
+}
+
 TEST(TaskGroupTest, CollectsChildrenAndCancelsThemWhenTheBodyThrows)
 {
     auto sum = []() -> Task<int> {

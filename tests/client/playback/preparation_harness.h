@@ -76,7 +76,11 @@ inline std::string slotJSON(std::int64_t number, const std::string& state, std::
            R"(,"current_user_is_viewer":)" + (viewer ? "true" : "false") +
            R"(,"current_user_is_controller":)" + (controller ? "true" : "false") +
            R"(,"playback_retry_advice":{"action":"poll_slot_state","retry_after_seconds":5,"should_rejoin_slot":false,"should_poll_slot_state":true,"message":")" +
-           message + R"("},"current_channel":)" + (channel ? R"({"id":")" + *channel + R"(","name":"C"})" : "null") +
+           message + R"("},"current_channel":)" + (channel ? R"({"id":")" + *channel +
+                          R"(","providerKey":"p","providerStreamID":1,"name":"C","displayName":"C","normalizedName":"c",)"
+                          R"("isPPV":false,"isEvent":false,"availabilityState":"available","isActive":true,"isFavorite":false,)"
+                          R"("playbackRetryAdvice":{"action":"do_not_retry","shouldRejoinSlot":false,"shouldPollSlotState":false,"message":""}})"
+                    : "null") +
            "}";
 }
 

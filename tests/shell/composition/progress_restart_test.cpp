@@ -15,7 +15,7 @@ using CompositionTesting::World;
 using Testing::ScriptedReply;
 
 const boost::uuids::uuid user = *AccountCoding::parseUUID("c0000000-0000-4000-8000-000000000001");
-const boost::uuids::uuid movie = *AccountCoding::parseUUID("0000000b-0000-4000-8000-00000000000b");
+const boost::uuids::uuid restartedMovie = *AccountCoding::parseUUID("0000000b-0000-4000-8000-00000000000b");
 
 UserSession signedInSession()
 {
@@ -42,21 +42,21 @@ std::string homeWithMovieAt(int minute)
     return R"({"version":1,"generated_at":1709287200,"locale":"en-us","account_scope":"authenticated",)"
            R"("revision":"h","sections":{"continueWatching":{"state":"fresh","value":[{"kind":"movie",)"
            R"("movieItem":{"movieID":")" +
-           AccountCoding::uuidText(movie) + R"(","runtimeMinute":)" + std::to_string(minute) +
+           AccountCoding::uuidText(restartedMovie) + R"(","runtimeMinute":)" + std::to_string(minute) +
            R"(,"lastPlayedAt":1709280000,"movie":{"genres":[]}},"showItem":null}]}}})";
 }
 
 TEST(ProgressRestartTest, ACheckpointTheServerRefusedIsSentAfterARestartBeforeHomeAndShownOverIt)
 {
     World world;
-    const std::string progressPath = "/api/movies/" + AccountCoding::uuidText(movie) + "/progress";
+    const std::string progressPath = "/api/movies/" + AccountCoding::uuidText(restartedMovie) + "/progress";
     std::optional<PendingPlaybackProgressUpdate> queued;
     {
         world.server.on("POST", progressPath, ScriptedReply::withStatus(503));
         const AppEnvironment first = bootstrapOverFiles(world);
         ASSERT_TRUE(world.run(first.sessionStorage->setSession(signedInSession())));
         const PlaybackUseCase playback = first.container.resolve<PlaybackUseCaseKey>();
-        queued = playback.enqueueOwnedMovieProgress(movie, 42, user);
+        queued = playback.enqueueOwnedMovieProgress(restartedMovie, 42, user);
         EXPECT_THROW(world.run(playback.flushQueuedMovieProgress(*queued)), std::exception);
         EXPECT_EQ(world.server.count("POST", progressPath), 3u) << "the client gave up after three sends";
         EXPECT_EQ(playback.progressOutboxStore()->pendingUpdates(user), std::vector{*queued});
@@ -70,9 +70,9 @@ TEST(ProgressRestartTest, ACheckpointTheServerRefusedIsSentAfterARestartBeforeHo
 
     // The restart: a new composition over the same folder, with the server up.
     world.server.on("POST", progressPath,
-                    ScriptedReply::json(R"({"movieID":")" + AccountCoding::uuidText(movie) + R"(","runtimeMinute":42})"));
-    world.server.on("GET", "/api/movies/" + AccountCoding::uuidText(movie) + "/user-state",
-                    ScriptedReply::json(R"({"version":1,"movieID":")" + AccountCoding::uuidText(movie) +
+                    ScriptedReply::json(R"({"movieID":")" + AccountCoding::uuidText(restartedMovie) + R"(","runtimeMinute":42})"));
+    world.server.on("GET", "/api/movies/" + AccountCoding::uuidText(restartedMovie) + "/user-state",
+                    ScriptedReply::json(R"({"version":1,"movieID":")" + AccountCoding::uuidText(restartedMovie) +
                                         R"(","fetchedAt":1709287200,"revision":"s","downloads":[],"partialErrors":[]})"));
     world.server.on("GET", "/api/home", ScriptedReply::json(homeWithMovieAt(10)));
     const AppEnvironment second = bootstrapOverFiles(world);
@@ -93,7 +93,7 @@ TEST(ProgressRestartTest, ACheckpointTheServerRefusedIsSentAfterARestartBeforeHo
     });
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].method + " " + after[0].path,
-              "GET /api/movies/" + AccountCoding::uuidText(movie) + "/user-state");
+              "GET /api/movies/" + AccountCoding::uuidText(restartedMovie) + "/user-state");
     EXPECT_EQ(after[1].method + " " + after[1].path, "POST " + progressPath);
     EXPECT_EQ(after[1].header("Idempotency-Key"), key);
     EXPECT_EQ(after[2].method + " " + after[2].path, "GET /api/home");

@@ -1,0 +1,154 @@
+// The slot-event stream of the remote live-TV repository: one request of its own on the session
+// the provider gives, outside the network client. libcurl's thread only queues the bytes it
+// reads; framing, decoding and delivery run in the producing task on the main executor.
+
+#include "client/data/remote/RemoteLiveTVRepository.h"
+
+#include "architecture/core/AppError.h"
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
+#include "client/livetv/LiveTVRequests.h"
+#include "client/livetv/LiveTVSlotEventStream.h"
+#include "client/text/TextPatterns.h"
+#include "network/core/NetworkError.h"
+
+namespace Vantrel {
+
+using Architecture::AsyncStream;
+using Architecture::Task;
+
+namespace {
+
+using Events = AsyncStream<LiveTVSlotEvent>;
+using Bytes = AsyncStream<std::string>;
+
+/// The undelivered events a stream holds before it gives up on its consumer.
+constexpr std::size_t maximumUndeliveredEvents = 1024;
+
+/// Queues the body's bytes for the producing task; a head outside 200...299 stops the transfer
+/// before any of the body is read.
+class QueueingSink final : public VantrelNetwork::ResponseBodySink {
+public:
+    explicit QueueingSink(Bytes::Continuation bytes) : bytes_(std::move(bytes)) {}
+
+    std::exception_ptr receiveHead(const VantrelNetwork::HTTPURLResponse& head) override
+    {
+        const int status = head.statusCode();
+        if (status < 200 || status > 299) {
+            return std::make_exception_ptr(VantrelNetwork::NetworkError::badStatus(status, std::nullopt));
+        }
+        return nullptr;
+    }
+    std::exception_ptr receiveBody(std::string_view bytes) override
+    {
+        if (bytes_.yield(std::string(bytes)).isTerminated()) {
+            return std::make_exception_ptr(Architecture::CancellationError());
+        }
+        return nullptr;
+    }
+
+private:
+    Bytes::Continuation bytes_;
+};
+
+/// The transfer: its failure, or its end, ends the byte queue.
+Task<void> transfer(std::shared_ptr<VantrelNetwork::URLSession> session, VantrelNetwork::URLRequest request,
+                    Bytes::Continuation bytes)
+{
+    try {
+        co_await session->streamData(request, std::make_shared<QueueingSink>(bytes));
+        bytes.finish();
+    } catch (...) {
+        bytes.finish(std::current_exception());
+    }
+}
+
+/// Cancels the transfer when the producing task ends, however it ends.
+struct TransferGuard {
+    Architecture::TaskHandle<void> handle;
+    ~TransferGuard() { handle.cancel(); }
+};
+
+struct StreamProviders {
+    VantrelNetwork::JSONDecoder decoder;
+    RemoteLiveTVRepository::URLSessionProvider urlSessionProvider;
+    RemoteLiveTVRepository::BaseURLProvider baseURLProvider;
+    RemoteLiveTVRepository::AuthTokenProvider authTokenProvider;
+};
+
+Task<VantrelNetwork::URLRequest> slotEventsRequest(const StreamProviders& providers, std::int64_t number)
+{
+    if (!providers.baseURLProvider || !providers.authTokenProvider) {
+        throw Architecture::AppError::network("Live TV slot event streaming is not configured.");
+    }
+    const VantrelNetwork::URL base = co_await providers.baseURLProvider();
+    VantrelNetwork::URLRequest request = LiveTVRequests::GetSlotEventsRequest(number).asURLRequest(base);
+    const std::string token(TextPatterns::trimmingWhitespace(co_await providers.authTokenProvider()));
+    if (token.empty()) {
+        throw Architecture::AppError::network("Missing access token");
+    }
+    request.setHeaderValue("Authorization", "Bearer " + token);
+    request.setHeaderValue("Accept", "text/event-stream");
+    request.setHeaderValue("Cache-Control", "no-cache");
+    request.setTimeoutInterval(45);
+    co_return request;
+}
+
+void deliver(const Events::Continuation& events, LiveTVSlotEvent event)
+{
+    const Architecture::YieldResult<LiveTVSlotEvent> result = events.yield(std::move(event));
+    if (result.isTerminated()) {
+        throw Architecture::CancellationError();
+    }
+    if (result.isDropped()) {
+        throw Architecture::AppError::network("Live TV slot events were not read in time");
+    }
+}
+
+Task<void> produce(StreamProviders providers, std::int64_t number, Events::Continuation events)
+{
+    try {
+        const VantrelNetwork::URLRequest request = co_await slotEventsRequest(providers, number);
+        std::shared_ptr<VantrelNetwork::URLSession> session = providers.urlSessionProvider();
+        if (!session) {
+            throw Architecture::AppError::network("Live TV slot event streaming is not configured.");
+        }
+        auto [bytes, bytesContinuation] = Bytes::make();
+        TransferGuard guard{Architecture::spawnDetached(transfer(std::move(session), request, std::move(bytesContinuation)),
+                                                        &Architecture::mainExecutor())};
+        SlotEventStreamFramer framer(providers.decoder);
+        const auto send = [&events](LiveTVSlotEvent event) { deliver(events, std::move(event)); };
+        while (std::optional<std::string> chunk = co_await bytes.next()) {
+            if (Architecture::isCurrentTaskCancelled()) {
+                throw Architecture::CancellationError();
+            }
+            framer.feed(*chunk, send);
+        }
+        if (Architecture::isCurrentTaskCancelled()) {
+            throw Architecture::CancellationError();
+        }
+        framer.finish(send);
+        events.finish();
+    } catch (const Architecture::CancellationError&) {
+        events.finish();
+    } catch (...) {
+        events.finish(std::current_exception());
+    }
+}
+
+} // namespace
+
+Task<AsyncStream<LiveTVSlotEvent>> RemoteLiveTVRepository::streamSlotEvents(std::int64_t number)
+{
+    co_await Architecture::hopTo(Architecture::mainExecutor());
+    auto [stream, continuation] = Events::make(Architecture::BufferingPolicy::bufferingOldest(maximumUndeliveredEvents));
+    Architecture::TaskHandle<void> producer = Architecture::spawnDetached(
+        produce(StreamProviders{decoder_, urlSessionProvider_, baseURLProvider_, authTokenProvider_}, number,
+                continuation),
+        &Architecture::mainExecutor());
+    continuation.setOnTermination([producer]() mutable { producer.cancel(); });
+    co_return stream;
+}
+
+} // namespace Vantrel
