@@ -5,7 +5,7 @@
 // alias keys, no numbers from text; the three vocabularies keep texts they do not know.
 
 #include "client/domain/entities/analytics/AdminAnalyticsPageMetadata.h"
-#include "client/telemetry/SessionTelemetryDiagnostics.h"
+#include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 
 #include <boost/uuid/uuid.hpp>
 
