@@ -4,98 +4,14 @@
 // Goal: at most 1.5x the bare parse. The peak heap use of one decode is reported as a counter.
 #include "client/domain/entities/show/Show.h"
 #include "network/coding/JSONCoder.h"
+#include "counting_heap.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-
-// Heap bytes in use and their high-water mark, counted by the replaced global allocation
-// functions below. Each block carries its size in a header of max_align_t.
-std::atomic<std::size_t> heapInUse{0};
-std::atomic<std::size_t> heapPeak{0};
-constexpr std::size_t header = alignof(std::max_align_t);
-
-/// Adds a new block's size to the bytes in use and raises the peak.
-void countAllocated(std::size_t size) noexcept
-{
-    const std::size_t now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
-    std::size_t peak = heapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-}
-
-void* allocate(std::size_t size)
-{
-    void* block = std::malloc(size + header);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = size;
-    countAllocated(size);
-    return static_cast<char*>(block) + header;
-}
-
-void release(void* pointer) noexcept
-{
-    if (pointer != nullptr) {
-        void* block = static_cast<char*>(pointer) - header;
-        heapInUse.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
-        std::free(block);
-    }
-}
-
-// Over-aligned blocks (memory resources ask for them) carry the same header, padded to their
-// alignment.
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    const std::size_t offset = std::max(header, static_cast<std::size_t>(alignment));
-    void* block = std::aligned_alloc(static_cast<std::size_t>(alignment), (size + offset + offset - 1) / offset * offset);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = size;
-    countAllocated(size);
-    return static_cast<char*>(block) + offset;
-}
-
-void releaseAligned(void* pointer, std::align_val_t alignment) noexcept
-{
-    if (pointer != nullptr) {
-        void* block = static_cast<char*>(pointer) - std::max(header, static_cast<std::size_t>(alignment));
-        heapInUse.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
-        std::free(block);
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
-void operator delete(void* pointer, std::align_val_t alignment) noexcept { releaseAligned(pointer, alignment); }
-void operator delete[](void* pointer, std::align_val_t alignment) noexcept { releaseAligned(pointer, alignment); }
-void operator delete(void* pointer, std::size_t, std::align_val_t alignment) noexcept
-{
-    releaseAligned(pointer, alignment);
-}
-void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) noexcept
-{
-    releaseAligned(pointer, alignment);
-}
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* pointer) noexcept { release(pointer); }
-void operator delete[](void* pointer) noexcept { release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { release(pointer); }
 
 namespace {
 
@@ -196,11 +112,11 @@ void decodeShow(benchmark::State& state)
         benchmark::DoNotOptimize(decoder.decode<Vantrel::Show>(document()));
     }
     // One more decode outside the timing, for the heap it needs at its peak and what it keeps.
-    const std::size_t before = heapInUse.load();
-    heapPeak.store(before);
+    const std::size_t before = BenchSupport::heapInUse.load();
+    BenchSupport::heapPeak.store(before);
     const Vantrel::Show show = decoder.decode<Vantrel::Show>(document());
-    state.counters["peakHeapMB"] = static_cast<double>(heapPeak.load() - before) / 1e6;
-    state.counters["keptHeapMB"] = static_cast<double>(heapInUse.load() - before) / 1e6;
+    state.counters["peakHeapMB"] = static_cast<double>(BenchSupport::heapPeak.load() - before) / 1e6;
+    state.counters["keptHeapMB"] = static_cast<double>(BenchSupport::heapInUse.load() - before) / 1e6;
     state.counters["documentMB"] = static_cast<double>(document().size()) / 1e6;
     state.counters["episodes"] = static_cast<double>(show.episodes.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
@@ -214,13 +130,13 @@ void parseOnlyMonotonic(benchmark::State& state)
         boost::json::monotonic_resource resource;
         benchmark::DoNotOptimize(boost::json::parse(document(), &resource));
     }
-    const std::size_t before = heapInUse.load();
-    heapPeak.store(before);
+    const std::size_t before = BenchSupport::heapInUse.load();
+    BenchSupport::heapPeak.store(before);
     {
         boost::json::monotonic_resource resource;
         benchmark::DoNotOptimize(boost::json::parse(document(), &resource));
     }
-    state.counters["peakHeapMB"] = static_cast<double>(heapPeak.load() - before) / 1e6;
+    state.counters["peakHeapMB"] = static_cast<double>(BenchSupport::heapPeak.load() - before) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
 }
 BENCHMARK(parseOnlyMonotonic)->Unit(benchmark::kMillisecond);

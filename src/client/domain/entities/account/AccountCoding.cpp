@@ -67,7 +67,8 @@ std::optional<boost::uuids::uuid> parseUUID(std::string_view text) noexcept
 
 boost::uuids::uuid decodeUUID(const VantrelNetwork::JsonReader& reader)
 {
-    const std::string text = readUUIDText(reader);
+    // The text is read in place: an identifier is parsed far more often than it is kept as text.
+    const std::string_view text = VantrelNetwork::decodingAs("UUID", [&] { return reader.readStringView(); });
     if (const std::optional<boost::uuids::uuid> id = parseUUID(text)) {
         return *id;
     }

@@ -110,6 +110,22 @@ std::optional<Nested> decodeNested(const JsonReader& container, std::string_view
     }
 }
 
+/// `flat` when it holds a value, else what `resolve` makes of the nested object, if any: a flat
+/// key always wins over a nested object.
+template <class T, class Nested, class Resolve>
+std::optional<T> orNested(std::optional<T> flat, const std::optional<Nested>& nested, Resolve resolve)
+{
+    if (flat || !nested) {
+        return flat;
+    }
+    return resolve(*nested);
+}
+
+/// The flat keys of a runtime in minutes and of the last play, in the order person summaries and
+/// collection rows try them.
+inline constexpr Keys runtimeMinuteKeys = {"runtimeMinute", "runtimeMinutes", "runtime", "durationMinutes"};
+inline constexpr Keys lastPlayedAtKeys = {"lastPlayedAt", "lastPlayed", "playedAt", "updatedAt", "createdAt"};
+
 /// A new random identifier, for a row the server sent without one.
 boost::uuids::uuid randomUUID();
 /// `id`, else a new random identifier.
