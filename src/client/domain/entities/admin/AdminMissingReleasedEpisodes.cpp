@@ -20,19 +20,19 @@ using VantrelNetwork::Date;
 using VantrelNetwork::DecodingError;
 using VantrelNetwork::JsonReader;
 using VantrelNetwork::JsonWriter;
-using Keys = std::initializer_list<std::string_view>;
+using AliasKeys = std::initializer_list<std::string_view>;
 
 // Whole seconds either side of 1970 that a date (nanoseconds in 64 bits) holds.
-constexpr double dateLimitSeconds = static_cast<double>(std::numeric_limits<Date::rep>::max() / 1'000'000'000);
+constexpr double airDateLimitSeconds = static_cast<double>(std::numeric_limits<Date::rep>::max() / 1'000'000'000);
 
 /// A date the decoder's rule gave at the very limits of `Date` was held there from a time
 /// beyond them (an infinite or far number): that is no air date.
-bool isWithinDateRange(Date date) noexcept { return date != Date::max() && date != Date::min(); }
+bool isWithinAirDateRange(Date date) noexcept { return date != Date::max() && date != Date::min(); }
 
 /// The member under the first of `keys` that reads as a `T`; every failed attempt (missing, null,
 /// wrong kind, bad identifier) moves on to the next name.
 template <class T, class Read>
-std::optional<T> firstReadable(const JsonReader& reader, Keys keys, Read read)
+std::optional<T> firstReadableAlias(const JsonReader& reader, AliasKeys keys, Read read)
 {
     for (const std::string_view key : keys) {
         try {
@@ -51,15 +51,15 @@ std::optional<T> firstReadable(const JsonReader& reader, Keys keys, Read read)
 }
 
 template <class T>
-std::optional<T> decodeOptionalValue(const JsonReader& reader, Keys keys)
+std::optional<T> decodeOptionalAliased(const JsonReader& reader, AliasKeys keys)
 {
-    return firstReadable<T>(reader, keys, [](const JsonReader& member) { return member.decode<T>(); });
+    return firstReadableAlias<T>(reader, keys, [](const JsonReader& member) { return member.decode<T>(); });
 }
 
 
 /// Fails, when no name gives a value, as a missing key named by the first name.
 template <class T>
-T required(const JsonReader& reader, Keys keys, std::optional<T> value)
+T requiredAlias(const JsonReader& reader, AliasKeys keys, std::optional<T> value)
 {
     if (value) {
         return std::move(*value);
@@ -71,14 +71,14 @@ T required(const JsonReader& reader, Keys keys, std::optional<T> value)
 }
 
 template <class T>
-T decodeValue(const JsonReader& reader, Keys keys)
+T decodeAliasedValue(const JsonReader& reader, AliasKeys keys)
 {
-    return required(reader, keys, decodeOptionalValue<T>(reader, keys));
+    return requiredAlias(reader, keys, decodeOptionalAliased<T>(reader, keys));
 }
 
-boost::uuids::uuid decodeUUIDValue(const JsonReader& reader, Keys keys)
+boost::uuids::uuid decodeAliasedUUID(const JsonReader& reader, AliasKeys keys)
 {
-    return required(reader, keys, firstReadable<boost::uuids::uuid>(reader, keys, &AccountCoding::decodeUUID));
+    return requiredAlias(reader, keys, firstReadableAlias<boost::uuids::uuid>(reader, keys, &AccountCoding::decodeUUID));
 }
 
 /// Text as an air date: seconds since 1970 when the whole trimmed text is a number (as the C
@@ -91,7 +91,7 @@ std::optional<Date> parseAdminFlexibleDate(std::string_view text)
         return std::nullopt;
     }
     if (const std::optional<double> seconds = VantrelNetwork::Text::parseDouble(trimmed);
-        seconds && std::isfinite(*seconds) && std::fabs(*seconds) < dateLimitSeconds) {
+        seconds && std::isfinite(*seconds) && std::fabs(*seconds) < airDateLimitSeconds) {
         return VantrelNetwork::detail::dateFromSeconds(*seconds);
     }
     if (auto date = VantrelNetwork::detail::parseInternetDateTime(trimmed, true)) {
@@ -105,13 +105,13 @@ std::optional<Date> parseAdminFlexibleDate(std::string_view text)
 
 /// Under each name in turn: a date by the decoder's rule, else the member's text by the
 /// flexible rule. Never fails.
-std::optional<Date> decodeFlexibleDate(const JsonReader& reader, Keys keys)
+std::optional<Date> decodeFlexibleDate(const JsonReader& reader, AliasKeys keys)
 {
     for (const std::string_view key : keys) {
-        if (auto date = decodeOptionalValue<Date>(reader, {key}); date && isWithinDateRange(*date)) {
+        if (auto date = decodeOptionalAliased<Date>(reader, {key}); date && isWithinAirDateRange(*date)) {
             return date;
         }
-        if (auto text = decodeOptionalValue<std::string>(reader, {key})) {
+        if (auto text = decodeOptionalAliased<std::string>(reader, {key})) {
             if (auto date = parseAdminFlexibleDate(*text)) {
                 return date;
             }
@@ -126,15 +126,15 @@ AdminMissingReleasedEpisode AdminMissingReleasedEpisode::decode(const JsonReader
 {
     // The first required field that fails ends the decode.
     AdminMissingReleasedEpisode episode;
-    episode.episodeID = decodeUUIDValue(reader, {"episodeID", "episodeId", "episode_id"});
-    episode.seasonNumber = decodeValue<std::int64_t>(reader, {"seasonNumber", "season_number", "season"});
-    episode.episodeNumber = decodeValue<std::int64_t>(reader, {"episodeNumber", "episode_number", "episode"});
-    episode.title = decodeOptionalValue<std::string>(reader, {"title", "name"});
+    episode.episodeID = decodeAliasedUUID(reader, {"episodeID", "episodeId", "episode_id"});
+    episode.seasonNumber = decodeAliasedValue<std::int64_t>(reader, {"seasonNumber", "season_number", "season"});
+    episode.episodeNumber = decodeAliasedValue<std::int64_t>(reader, {"episodeNumber", "episode_number", "episode"});
+    episode.title = decodeOptionalAliased<std::string>(reader, {"title", "name"});
     episode.airDate = decodeFlexibleDate(reader, {"airDate", "air_date"});
     episode.tmdbEpisodeID =
-        decodeOptionalValue<std::int64_t>(reader, {"tmdbEpisodeID", "tmdbEpisodeId", "tmdb_episode_id"});
-    episode.videoVariantCount = decodeOptionalValue<std::int64_t>(reader, {"videoVariantCount", "video_variant_count"});
-    episode.audioTrackCount = decodeOptionalValue<std::int64_t>(reader, {"audioTrackCount", "audio_track_count"});
+        decodeOptionalAliased<std::int64_t>(reader, {"tmdbEpisodeID", "tmdbEpisodeId", "tmdb_episode_id"});
+    episode.videoVariantCount = decodeOptionalAliased<std::int64_t>(reader, {"videoVariantCount", "video_variant_count"});
+    episode.audioTrackCount = decodeOptionalAliased<std::int64_t>(reader, {"audioTrackCount", "audio_track_count"});
     return episode;
 }
 
@@ -153,11 +153,11 @@ void AdminMissingReleasedEpisode::encode(JsonWriter& writer) const
 AdminMissingReleasedEpisodesShow AdminMissingReleasedEpisodesShow::decode(const JsonReader& reader)
 {
     AdminMissingReleasedEpisodesShow show;
-    show.showID = decodeUUIDValue(reader, {"showID", "showId", "show_id"});
-    show.tmdbID = decodeOptionalValue<std::int64_t>(reader, {"tmdbID", "tmdbId", "tmdb_id"});
-    show.title = decodeOptionalValue<std::string>(reader, {"title", "name"});
+    show.showID = decodeAliasedUUID(reader, {"showID", "showId", "show_id"});
+    show.tmdbID = decodeOptionalAliased<std::int64_t>(reader, {"tmdbID", "tmdbId", "tmdb_id"});
+    show.title = decodeOptionalAliased<std::string>(reader, {"title", "name"});
     show.missingEpisodes =
-        decodeOptionalValue<std::vector<AdminMissingReleasedEpisode>>(reader, {"missingEpisodes", "missing_episodes"})
+        decodeOptionalAliased<std::vector<AdminMissingReleasedEpisode>>(reader, {"missingEpisodes", "missing_episodes"})
             .value_or(std::vector<AdminMissingReleasedEpisode>());
     return show;
 }
