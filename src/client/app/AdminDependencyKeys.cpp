@@ -74,6 +74,59 @@ public:
     {
         return refuse<TorrentDownloadsPage>();
     }
+    Task<AdminAnalyticsOverview> fetchAnalyticsOverview() override { return refuse<AdminAnalyticsOverview>(); }
+    Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t, std::int64_t, std::optional<Date>, std::optional<UUID>,
+                                                   std::optional<ActivityFilter>) override
+    {
+        return refuse<AdminActivityFeed>();
+    }
+    Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t, std::int64_t, std::optional<Date>, std::optional<UUID>,
+                                                   std::set<ActivityFilter>) override
+    {
+        return refuse<AdminActivityFeed>();
+    }
+    Task<AdminContentMovieListPage> fetchAnalyticsContentMovies(std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminContentMovieListPage>();
+    }
+    Task<AdminContentMovieViewerPage> fetchAnalyticsContentMovieDetail(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminContentMovieViewerPage>();
+    }
+    Task<AdminContentEpisodeViewerPage> fetchAnalyticsContentEpisodeViewers(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminContentEpisodeViewerPage>();
+    }
+    Task<AdminContentShowListPage> fetchAnalyticsContentShows(std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminContentShowListPage>();
+    }
+    Task<AdminContentShowEpisodesPage> fetchAnalyticsContentShowEpisodes(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminContentShowEpisodesPage>();
+    }
+    Task<AdminErrorSummary> fetchAnalyticsErrorSummary(std::optional<Date>, std::optional<Date>,
+                                                       std::optional<std::string>, std::optional<UUID>) override
+    {
+        return refuse<AdminErrorSummary>();
+    }
+    Task<AdminErrorEventsPage> fetchAnalyticsRecentErrors(std::int64_t, std::int64_t, std::optional<Date>) override
+    {
+        return refuse<AdminErrorEventsPage>();
+    }
+    Task<AdminErrorDetail> fetchAnalyticsErrorDetail(UUID) override { return refuse<AdminErrorDetail>(); }
+    Task<AdminRequestsPage> fetchRequests(std::int64_t, std::int64_t, std::optional<std::string>,
+                                          std::optional<MediaRequestStatus>, std::optional<MediaRequestMediaType>,
+                                          std::optional<std::string>) override
+    {
+        return refuse<AdminRequestsPage>();
+    }
+    Task<AdminRequestsPage> fetchRequests(std::int64_t, std::int64_t, std::optional<std::string>,
+                                          std::set<MediaRequestStatus>, std::set<MediaRequestMediaType>,
+                                          std::optional<std::string>) override
+    {
+        return refuse<AdminRequestsPage>();
+    }
 };
 
 } // namespace

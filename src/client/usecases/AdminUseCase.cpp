@@ -400,4 +400,146 @@ Task<ShutdownStatus> AdminUseCase::resumeShutdown() const
         NoSuccessLine{}, "Shutdown resume failed: ");
 }
 
+// Analytics.
+
+namespace {
+
+std::string pageLine(std::int64_t page, std::int64_t per) { return " page=" + intLine(page) + " per=" + intLine(per); }
+
+} // namespace
+
+Task<AdminAnalyticsOverview> AdminUseCase::fetchAnalyticsOverview() const
+{
+    return runLogged(
+        log_, "fetchAnalyticsOverview()", "Fetching admin analytics overview",
+        [repository = repository_] { return repository->fetchAnalyticsOverview(); }, NoSuccessLine{},
+        "Admin analytics overview fetch failed: ");
+}
+
+Task<AdminActivityFeed> AdminUseCase::fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                             std::optional<Date> since, std::optional<UUID> userID,
+                                                             std::optional<ActivityFilter> type) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsActivity(page:per:since:userID:type:)",
+        [=] { return "Fetching admin analytics activity" + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsActivity(page, per, since, userID, type); },
+        NoSuccessLine{}, "Admin analytics activity fetch failed: ");
+}
+
+Task<AdminActivityFeed> AdminUseCase::fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                             std::optional<Date> since, std::optional<UUID> userID,
+                                                             std::set<ActivityFilter> types) const
+{
+    return runQuietly([=, repository = repository_] {
+        return repository->fetchAnalyticsActivity(page, per, since, userID, types);
+    });
+}
+
+Task<AdminContentMovieListPage> AdminUseCase::fetchAnalyticsContentMovies(std::int64_t page, std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsContentMovies(page:per:)",
+        [=] { return "Fetching admin analytics content movies" + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsContentMovies(page, per); }, NoSuccessLine{},
+        "Admin analytics content movies fetch failed: ");
+}
+
+Task<AdminContentMovieViewerPage> AdminUseCase::fetchAnalyticsContentMovieDetail(UUID movieID, std::int64_t page,
+                                                                                 std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsContentMovieDetail(movieID:page:per:)",
+        [=] { return "Fetching admin analytics content movie detail id=" + uuidLine(movieID) + " page=" + intLine(page); },
+        [=, repository = repository_] { return repository->fetchAnalyticsContentMovieDetail(movieID, page, per); },
+        NoSuccessLine{}, "Admin analytics content movie detail fetch failed: ");
+}
+
+Task<AdminContentEpisodeViewerPage> AdminUseCase::fetchAnalyticsContentEpisodeViewers(UUID episodeID,
+                                                                                     std::int64_t page,
+                                                                                     std::int64_t per) const
+{
+    return runQuietly([=, repository = repository_] {
+        return repository->fetchAnalyticsContentEpisodeViewers(episodeID, page, per);
+    });
+}
+
+Task<AdminContentShowListPage> AdminUseCase::fetchAnalyticsContentShows(std::int64_t page, std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsContentShows(page:per:)",
+        [=] { return "Fetching admin analytics content shows" + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsContentShows(page, per); }, NoSuccessLine{},
+        "Admin analytics content shows fetch failed: ");
+}
+
+Task<AdminContentShowEpisodesPage> AdminUseCase::fetchAnalyticsContentShowEpisodes(UUID showID, std::int64_t page,
+                                                                                   std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsContentShowEpisodes(showID:page:per:)",
+        [=] { return "Fetching admin analytics content show episodes id=" + uuidLine(showID) + " page=" + intLine(page); },
+        [=, repository = repository_] { return repository->fetchAnalyticsContentShowEpisodes(showID, page, per); },
+        NoSuccessLine{}, "Admin analytics content show episodes fetch failed: ");
+}
+
+Task<AdminErrorSummary> AdminUseCase::fetchAnalyticsErrorSummary(std::optional<Date> since, std::optional<Date> until,
+                                                                 std::optional<std::string> type,
+                                                                 std::optional<UUID> userID) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsErrorSummary(since:until:type:userID:)", "Fetching admin analytics error summary",
+        [=, repository = repository_] { return repository->fetchAnalyticsErrorSummary(since, until, type, userID); },
+        NoSuccessLine{}, "Admin analytics error summary fetch failed: ");
+}
+
+Task<AdminErrorEventsPage> AdminUseCase::fetchAnalyticsRecentErrors(std::int64_t page, std::int64_t per,
+                                                                    std::optional<Date> since) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsRecentErrors(page:per:since:)",
+        [=] { return "Fetching admin analytics recent errors" + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsRecentErrors(page, per, since); },
+        NoSuccessLine{}, "Admin analytics recent errors fetch failed: ");
+}
+
+Task<AdminErrorDetail> AdminUseCase::fetchAnalyticsErrorDetail(UUID errorID) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsErrorDetail(errorID:)",
+        [errorID] { return "Fetching admin analytics error detail id=" + uuidLine(errorID); },
+        [repository = repository_, errorID] { return repository->fetchAnalyticsErrorDetail(errorID); },
+        NoSuccessLine{}, "Admin analytics error detail fetch failed: ");
+}
+
+// Media requests.
+
+Task<AdminRequestsPage> AdminUseCase::fetchRequests(std::int64_t page, std::int64_t per,
+                                                    std::optional<std::string> locale,
+                                                    std::optional<MediaRequestStatus> status,
+                                                    std::optional<MediaRequestMediaType> mediaType,
+                                                    std::optional<std::string> query) const
+{
+    return runLogged(
+        log_, "fetchRequests(page:per:locale:status:mediaType:query:)",
+        [=] { return "Fetching admin requests" + pageLine(page, per) + " locale=" + locale.value_or("nil"); },
+        [=, repository = repository_] {
+            return repository->fetchRequests(page, per, locale, status, mediaType, query);
+        },
+        NoSuccessLine{}, "Admin requests fetch failed: ");
+}
+
+Task<AdminRequestsPage> AdminUseCase::fetchRequests(std::int64_t page, std::int64_t per,
+                                                    std::optional<std::string> locale,
+                                                    std::set<MediaRequestStatus> statuses,
+                                                    std::set<MediaRequestMediaType> mediaTypes,
+                                                    std::optional<std::string> query) const
+{
+    return runQuietly([=, repository = repository_] {
+        return repository->fetchRequests(page, per, locale, statuses, mediaTypes, query);
+    });
+}
+
+Task<AdminAnalyticsOverview> AdminUseCase::callAsFunction(std::tuple<>) { return fetchAnalyticsOverview(); }
+
 } // namespace Vantrel

@@ -3,6 +3,7 @@
 #include "architecture/logging/Logger.h"
 #include "architecture/runtime/Error.h"
 #include "architecture/runtime/Task.h"
+#include "architecture/usecase/UseCase.h"
 #include "client/domain/repositories/AdminRepository.h"
 #include "client/usecases/UseCaseLog.h"
 
@@ -50,10 +51,13 @@ private:
 /// the record. The use case holds no state and runs in its caller's executor; ids, pages and
 /// filters go to the repository as given.
 ///
-/// A value: copies share the repository and the logger.
-class AdminUseCase final {
+/// A value: copies share the repository and the logger. As a use case it fetches the analytics
+/// overview.
+class AdminUseCase final : public Architecture::UseCase<std::tuple<>, AdminAnalyticsOverview> {
 public:
     using UUID = boost::uuids::uuid;
+    using Date = VantrelNetwork::Date;
+    using ActivityFilter = AdminAnalyticsActivityFilter;
     using Status = TorrentDownload::Status;
     using MediaType = TorrentDownload::MediaType;
     using HLSStatus = TorrentDownload::HLSStatus;
@@ -121,6 +125,51 @@ public:
     Architecture::Task<ShutdownStatus> prepareShutdown() const;
     Architecture::Task<ShutdownStatus> fetchShutdownStatus() const;
     Architecture::Task<ShutdownStatus> resumeShutdown() const;
+
+    // Analytics (no success lines).
+
+    Architecture::Task<AdminAnalyticsOverview> fetchAnalyticsOverview() const;
+    Architecture::Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                                 std::optional<Date> since, std::optional<UUID> userID,
+                                                                 std::optional<ActivityFilter> type) const;
+    /// Quiet.
+    Architecture::Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                                 std::optional<Date> since, std::optional<UUID> userID,
+                                                                 std::set<ActivityFilter> types) const;
+    Architecture::Task<AdminContentMovieListPage> fetchAnalyticsContentMovies(std::int64_t page, std::int64_t per) const;
+    Architecture::Task<AdminContentMovieViewerPage> fetchAnalyticsContentMovieDetail(UUID movieID, std::int64_t page,
+                                                                                     std::int64_t per) const;
+    /// Quiet.
+    Architecture::Task<AdminContentEpisodeViewerPage> fetchAnalyticsContentEpisodeViewers(UUID episodeID,
+                                                                                         std::int64_t page,
+                                                                                         std::int64_t per) const;
+    Architecture::Task<AdminContentShowListPage> fetchAnalyticsContentShows(std::int64_t page, std::int64_t per) const;
+    Architecture::Task<AdminContentShowEpisodesPage> fetchAnalyticsContentShowEpisodes(UUID showID, std::int64_t page,
+                                                                                       std::int64_t per) const;
+    Architecture::Task<AdminErrorSummary> fetchAnalyticsErrorSummary(std::optional<Date> since,
+                                                                     std::optional<Date> until,
+                                                                     std::optional<std::string> type,
+                                                                     std::optional<UUID> userID) const;
+    Architecture::Task<AdminErrorEventsPage> fetchAnalyticsRecentErrors(std::int64_t page, std::int64_t per,
+                                                                        std::optional<Date> since) const;
+    Architecture::Task<AdminErrorDetail> fetchAnalyticsErrorDetail(UUID errorID) const;
+
+    // Media requests (no success lines).
+
+    Architecture::Task<AdminRequestsPage> fetchRequests(std::int64_t page, std::int64_t per,
+                                                        std::optional<std::string> locale,
+                                                        std::optional<MediaRequestStatus> status,
+                                                        std::optional<MediaRequestMediaType> mediaType,
+                                                        std::optional<std::string> query) const;
+    /// Quiet.
+    Architecture::Task<AdminRequestsPage> fetchRequests(std::int64_t page, std::int64_t per,
+                                                        std::optional<std::string> locale,
+                                                        std::set<MediaRequestStatus> statuses,
+                                                        std::set<MediaRequestMediaType> mediaTypes,
+                                                        std::optional<std::string> query) const;
+
+    /// `fetchAnalyticsOverview()`.
+    Architecture::Task<AdminAnalyticsOverview> callAsFunction(std::tuple<>) override;
 
     const std::shared_ptr<AdminRepository>& repository() const noexcept { return repository_; }
     const std::shared_ptr<Architecture::Logger>& logger() const noexcept { return log_.logger(); }

@@ -364,6 +364,42 @@ TEST(AdminLibraryRecords, ScanImportAndFollowedShowsDecodeStrictly)
     }
 }
 
+TEST(AdminLibraryRecords, TheRequestsPageFillsItsPagingDefaultsAndFailsOnABadRequest)
+{
+    const std::string request = R"({"mediaType":"movie","tmdbID":550,"title":"Fight Club","status":"pending","inLibrary":false})";
+    const std::string three = "[" + request + "," + request + "," + request + "]";
+    struct Case {
+        std::string json;
+        std::int64_t page, per, total;
+    };
+    const Case cases[] = {
+        {R"({"items":[]})", 1, 1, 0},
+        {R"({"items":)" + three + "}", 1, 3, 3},
+        {R"({"items":)" + three + R"(,"limit":null,"page":2})", 2, 3, 3},
+        {R"({"items":[],"page":4,"limit":20,"total":61})", 4, 20, 61},
+        {R"({"items":[],"metadata":{"page":4,"per":20,"total":61}})", 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const AdminRequestsPage page = decode<AdminRequestsPage>(c.json);
+        EXPECT_EQ(page.metadata, AdminAnalyticsPageMetadata(c.page, c.per, c.total, std::nullopt, std::nullopt)) << c.json;
+    }
+    for (const std::string json : {std::string(R"({"items":[],"page":"2"})"), std::string(R"({"items":[{"tmdbID":1}]})"),
+                                   std::string(R"({"page":1})")}) {
+        EXPECT_THROW(decode<AdminRequestsPage>(json), DecodingError) << json;
+    }
+
+    AdminRequestsPage withCount = decode<AdminRequestsPage>(R"({"items":)" + three + "}");
+    withCount.metadata.pageCount = 7;
+    withCount.metadata.snapshot = 1.5;
+    const std::string json = encoded(withCount);
+    EXPECT_EQ(json.find("pageCount"), std::string::npos);
+    EXPECT_NE(json.find(R"("limit":3)"), std::string::npos);
+    const AdminRequestsPage back = decode<AdminRequestsPage>(json);
+    EXPECT_EQ(back.items, withCount.items);
+    EXPECT_EQ(back.metadata.pageCount, std::nullopt);
+    EXPECT_NE(back, withCount);
+}
+
 TEST(AdminAccountInputs, CreateRequestWritesTheDisplayNameOnlyWhenPresent)
 {
     EXPECT_EQ(encoded(AdminCreateUserRequest{"a@b.c", "pw", std::nullopt}), R"({"email":"a@b.c","password":"pw"})");

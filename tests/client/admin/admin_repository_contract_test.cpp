@@ -80,6 +80,47 @@ TEST(AdminRepositoryContract, WiderFormsNarrowWhenTheArgumentsFitAndOtherwiseFai
                                                     std::nullopt, std::nullopt, false));
          },
          unfiltered},
+        {"requests, one status and no media type",
+         [](AdminRepository& r) {
+             return discard(r.fetchRequests(2, 10, "es", std::set{MediaRequestStatus::failed},
+                                            std::set<MediaRequestMediaType>{}, " q "));
+         },
+         "fetchRequests 2 10 [es] failed - [ q ]"},
+        {"requests, empty sets",
+         [](AdminRepository& r) {
+             return discard(r.fetchRequests(1, 20, std::nullopt, std::set<MediaRequestStatus>{},
+                                            std::set{MediaRequestMediaType::show}, std::nullopt));
+         },
+         "fetchRequests 1 20 [-] - show [-]"},
+        {"requests, two media types",
+         [](AdminRepository& r) {
+             return discard(r.fetchRequests(1, 20, std::nullopt, std::set<MediaRequestStatus>{},
+                                            std::set{MediaRequestMediaType::show, MediaRequestMediaType::movie},
+                                            std::nullopt));
+         },
+         ""},
+        {"activity, one type",
+         [](AdminRepository& r) {
+             return discard(r.fetchAnalyticsActivity(1, 20, std::nullopt, AdminTesting::idOf(2),
+                                                     std::set{AdminAnalyticsActivityFilter::liveTV}));
+         },
+         "fetchAnalyticsActivity 1 20 - " + AdminTesting::idLine(2) + " live_tv"},
+        {"activity, no type",
+         [](AdminRepository& r) {
+             return discard(r.fetchAnalyticsActivity(1, 20, std::nullopt, std::nullopt,
+                                                     std::set<AdminAnalyticsActivityFilter>{}));
+         },
+         "fetchAnalyticsActivity 1 20 - - -"},
+        {"activity, two types",
+         [](AdminRepository& r) {
+             return discard(r.fetchAnalyticsActivity(
+                 1, 20, std::nullopt, std::nullopt,
+                 std::set{AdminAnalyticsActivityFilter::movie, AdminAnalyticsActivityFilter::error}));
+         },
+         ""},
+        {"episode viewers",
+         [](AdminRepository& r) { return discard(r.fetchAnalyticsContentEpisodeViewers(AdminTesting::idOf(3), 1, 20)); },
+         ""},
         {"create user", [](AdminRepository& r) { return discard(r.createUser({"a@b.c", "pw", std::nullopt})); }, ""},
         {"resume shutdown", [](AdminRepository& r) { return discard(r.resumeShutdown()); }, ""},
     };

@@ -175,6 +175,75 @@ public:
         co_return shutdown();
     }
 
+    static AdminAnalyticsPageMetadata metadata() { return AdminAnalyticsPageMetadata(1, 20, 0, std::nullopt, std::nullopt); }
+
+    Architecture::Task<AdminAnalyticsOverview> fetchAnalyticsOverview() override
+    {
+        record("fetchAnalyticsOverview");
+        co_return AdminAnalyticsOverview(1, 1, 1, 0, 0, 0, 0, 0, std::nullopt);
+    }
+    Architecture::Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                                 std::optional<Date> since, std::optional<UUID> userID,
+                                                                 std::optional<ActivityFilter> type) override
+    {
+        record("fetchAnalyticsActivity " + std::to_string(page) + " " + std::to_string(per) + " " +
+               (since ? "since" : "-") + " " + (userID ? text(*userID) : "-") + " " +
+               (type ? std::string(RawValueCoding::rawValue(*type)) : "-"));
+        co_return AdminActivityFeed({}, metadata(), {});
+    }
+    Architecture::Task<AdminContentMovieListPage> fetchAnalyticsContentMovies(std::int64_t, std::int64_t) override
+    {
+        record("fetchAnalyticsContentMovies");
+        co_return AdminContentMovieListPage({}, metadata());
+    }
+    Architecture::Task<AdminContentMovieViewerPage> fetchAnalyticsContentMovieDetail(UUID movieID, std::int64_t,
+                                                                                     std::int64_t) override
+    {
+        record("fetchAnalyticsContentMovieDetail " + text(movieID));
+        co_return AdminContentMovieViewerPage(std::nullopt, std::nullopt, {}, metadata());
+    }
+    Architecture::Task<AdminContentShowListPage> fetchAnalyticsContentShows(std::int64_t, std::int64_t) override
+    {
+        record("fetchAnalyticsContentShows");
+        co_return AdminContentShowListPage({}, metadata());
+    }
+    Architecture::Task<AdminContentShowEpisodesPage> fetchAnalyticsContentShowEpisodes(UUID showID, std::int64_t,
+                                                                                       std::int64_t) override
+    {
+        record("fetchAnalyticsContentShowEpisodes " + text(showID));
+        co_return AdminContentShowEpisodesPage(std::nullopt, std::nullopt, {}, metadata());
+    }
+    Architecture::Task<AdminErrorSummary> fetchAnalyticsErrorSummary(std::optional<Date>, std::optional<Date>,
+                                                                     std::optional<std::string>,
+                                                                     std::optional<UUID>) override
+    {
+        record("fetchAnalyticsErrorSummary");
+        co_return AdminErrorSummary(0, {}, {}, {}, {});
+    }
+    Architecture::Task<AdminErrorEventsPage> fetchAnalyticsRecentErrors(std::int64_t, std::int64_t,
+                                                                        std::optional<Date>) override
+    {
+        record("fetchAnalyticsRecentErrors");
+        co_return AdminErrorEventsPage({}, metadata());
+    }
+    Architecture::Task<AdminErrorDetail> fetchAnalyticsErrorDetail(UUID errorID) override
+    {
+        record("fetchAnalyticsErrorDetail " + text(errorID));
+        co_return AdminErrorDetail(AdminErrorEvent(errorID, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}),
+                                   std::nullopt, std::nullopt);
+    }
+    Architecture::Task<AdminRequestsPage> fetchRequests(std::int64_t page, std::int64_t per,
+                                                        std::optional<std::string> locale,
+                                                        std::optional<MediaRequestStatus> status,
+                                                        std::optional<MediaRequestMediaType> mediaType,
+                                                        std::optional<std::string> query) override
+    {
+        record("fetchRequests " + std::to_string(page) + " " + std::to_string(per) + " [" + locale.value_or("-") + "] " +
+               raw(status) + " " + (mediaType ? std::string(rawValue(*mediaType)) : "-") + " [" + query.value_or("-") +
+               "]");
+        co_return AdminRequestsPage{};
+    }
+
 protected:
     static std::string text(const UUID& id) { return AccountCoding::uuidText(id); }
     template <class E>

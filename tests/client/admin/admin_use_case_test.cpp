@@ -33,7 +33,32 @@ using VantrelNetwork::NetworkError;
 /// sets as given.
 class FullAdminRepository final : public AdminTesting::ScriptedAdminRepository {
 public:
+    using ScriptedAdminRepository::fetchAnalyticsActivity;
+    using ScriptedAdminRepository::fetchRequests;
     using ScriptedAdminRepository::fetchTorrentDownloads;
+
+    Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t, std::int64_t, std::optional<Date>, std::optional<UUID>,
+                                                   std::set<ActivityFilter> types) override
+    {
+        record("fetchAnalyticsActivitySets " + std::to_string(types.size()));
+        co_return AdminActivityFeed({}, metadata(), {});
+    }
+    Task<AdminRequestsPage> fetchRequests(std::int64_t, std::int64_t, std::optional<std::string>,
+                                          std::set<MediaRequestStatus> statuses, std::set<MediaRequestMediaType>,
+                                          std::optional<std::string>) override
+    {
+        record("fetchRequestsSets " + std::to_string(statuses.size()));
+        co_return AdminRequestsPage{};
+    }
+    Task<AdminContentEpisodeViewerPage> fetchAnalyticsContentEpisodeViewers(UUID episodeID, std::int64_t,
+                                                                           std::int64_t) override
+    {
+        record("fetchAnalyticsContentEpisodeViewers");
+        co_return AdminContentEpisodeViewerPage(AdminContentEpisodeListItem(episodeID, std::nullopt, std::nullopt,
+                                                                            std::nullopt, std::nullopt, std::nullopt,
+                                                                            std::nullopt, std::nullopt),
+                                                {}, metadata());
+    }
 
     Task<User> createUser(AdminCreateUserRequest request) override
     {
@@ -213,6 +238,51 @@ std::vector<UseCaseRow> rows()
          "Fetching shutdown status", "Shutdown status accepting=false active=3", "Shutdown status fetch failed: "},
         {"resumeShutdown()", [](const AdminUseCase& u) { return discard(u.resumeShutdown()); }, "", "",
          "Shutdown resume failed: "},
+        {"fetchAnalyticsOverview()", [](const AdminUseCase& u) { return discard(u.fetchAnalyticsOverview()); },
+         "Fetching admin analytics overview", "", "Admin analytics overview fetch failed: "},
+        {"fetchAnalyticsOverview()",
+         [](const AdminUseCase& u) { return discard(const_cast<AdminUseCase&>(u)()); },
+         "Fetching admin analytics overview", "", "Admin analytics overview fetch failed: "},
+        {"fetchAnalyticsActivity(page:per:since:userID:type:)",
+         [](const AdminUseCase& u) {
+             return discard(u.fetchAnalyticsActivity(2, 25, std::nullopt, idOf(1), AdminAnalyticsActivityFilter::error));
+         },
+         "Fetching admin analytics activity page=2 per=25", "", "Admin analytics activity fetch failed: "},
+        {"fetchAnalyticsContentMovies(page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsContentMovies(1, 30)); },
+         "Fetching admin analytics content movies page=1 per=30", "", "Admin analytics content movies fetch failed: "},
+        {"fetchAnalyticsContentMovieDetail(movieID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsContentMovieDetail(idOf(4), 3, 30)); },
+         "Fetching admin analytics content movie detail id=" + idLine(4) + " page=3", "",
+         "Admin analytics content movie detail fetch failed: "},
+        {"fetchAnalyticsContentShows(page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsContentShows(1, 30)); },
+         "Fetching admin analytics content shows page=1 per=30", "", "Admin analytics content shows fetch failed: "},
+        {"fetchAnalyticsContentShowEpisodes(showID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsContentShowEpisodes(idOf(5), 2, 30)); },
+         "Fetching admin analytics content show episodes id=" + idLine(5) + " page=2", "",
+         "Admin analytics content show episodes fetch failed: "},
+        {"fetchAnalyticsErrorSummary(since:until:type:userID:)",
+         [](const AdminUseCase& u) {
+             return discard(u.fetchAnalyticsErrorSummary(std::nullopt, std::nullopt, "network", std::nullopt));
+         },
+         "Fetching admin analytics error summary", "", "Admin analytics error summary fetch failed: "},
+        {"fetchAnalyticsRecentErrors(page:per:since:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsRecentErrors(1, 10, std::nullopt)); },
+         "Fetching admin analytics recent errors page=1 per=10", "", "Admin analytics recent errors fetch failed: "},
+        {"fetchAnalyticsErrorDetail(errorID:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsErrorDetail(idOf(6))); },
+         "Fetching admin analytics error detail id=" + idLine(6), "", "Admin analytics error detail fetch failed: "},
+        {"fetchRequests(page:per:locale:status:mediaType:query:)",
+         [](const AdminUseCase& u) {
+             return discard(u.fetchRequests(1, 20, std::nullopt, MediaRequestStatus::pending, std::nullopt, "dune"));
+         },
+         "Fetching admin requests page=1 per=20 locale=nil", "", "Admin requests fetch failed: "},
+        {"fetchRequests(page:per:locale:status:mediaType:query:)",
+         [](const AdminUseCase& u) {
+             return discard(u.fetchRequests(1, 20, "es", std::nullopt, std::nullopt, std::nullopt));
+         },
+         "Fetching admin requests page=1 per=20 locale=es", "", "Admin requests fetch failed: "},
     };
 }
 
@@ -279,6 +349,15 @@ TEST(AdminUseCase, TheSevenArgumentJobListAsksTheIncludeFailedFormWithFalse)
 TEST(AdminUseCase, QuietOperationsWriteNothingAndStillConvert)
 {
     const std::function<Task<void>(const AdminUseCase&)> quiet[] = {
+        [](const AdminUseCase& u) {
+            return discard(u.fetchAnalyticsActivity(1, 20, std::nullopt, std::nullopt,
+                                                    std::set{AdminAnalyticsActivityFilter::movie}));
+        },
+        [](const AdminUseCase& u) {
+            return discard(u.fetchRequests(1, 20, std::nullopt, std::set{MediaRequestStatus::failed},
+                                           std::set<MediaRequestMediaType>{}, std::nullopt));
+        },
+        [](const AdminUseCase& u) { return discard(u.fetchAnalyticsContentEpisodeViewers(idOf(3), 1, 20)); },
         [](const AdminUseCase& u) {
             return discard(u.fetchTorrentDownloads(1, 20, std::set{Job::Status::queued, Job::Status::failed},
                                                    std::set<Job::MediaType>{}, std::nullopt, std::nullopt,

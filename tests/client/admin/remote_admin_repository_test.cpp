@@ -118,6 +118,36 @@ TEST(RemoteAdminRequests, QueriesFollowTheirRules)
               (QueryParameters{{"page", "0"}, {"per", "10"}}));
 }
 
+TEST(RemoteAdminRequests, AnalyticsQueriesWriteDatesSnapshotsAndTypesByTheirRules)
+{
+    using Filter = AdminAnalyticsActivityFilter;
+    const auto at = [](double seconds) {
+        return VantrelNetwork::Date(std::chrono::duration_cast<VantrelNetwork::Date::duration>(
+            std::chrono::duration<double>(seconds)));
+    };
+    EXPECT_EQ(Requests::secondsText(at(1.9)), "1");
+    EXPECT_EQ(Requests::secondsText(at(-1.5)), "-1");
+    EXPECT_EQ(Requests::snapshotText(86400), "86400.0");
+    EXPECT_EQ(Requests::snapshotText(1.25), "1.25");
+    EXPECT_EQ(Requests::GetAdminAnalyticsActivityRequest(1, 20, at(1.9), AdminTesting::idOf(1), Filter::liveTV)
+                  .queryParameters(),
+              (QueryParameters{{"page", "1"}, {"per", "20"}, {"since", "1"}, {"userID", AdminTesting::idLine(1)},
+                               {"type", "live_tv"}}));
+    EXPECT_EQ(Requests::GetAdminAnalyticsActivityRequest(
+                  1, 20, std::nullopt, std::nullopt, std::nullopt,
+                  {Filter::movie, Filter::episode, Filter::liveTV, Filter::download, Filter::error})
+                  .queryParameters(),
+              (QueryParameters{{"page", "1"}, {"per", "20"}, {"types", "download,episode,error,live_tv,movie"}}));
+    EXPECT_EQ(Requests::GetAdminAnalyticsErrorSummaryRequest(std::nullopt, std::nullopt, std::nullopt, std::nullopt)
+                  .queryParameters(),
+              std::nullopt);
+    EXPECT_EQ(Requests::GetAdminAnalyticsErrorSummaryRequest(std::nullopt, std::nullopt, "", AdminTesting::idOf(2))
+                  .queryParameters(),
+              (QueryParameters{{"userID", AdminTesting::idLine(2)}}));
+    EXPECT_EQ(Requests::GetAdminAnalyticsErrorSummaryRequest(at(-1.5), at(10), "  ", std::nullopt).queryParameters(),
+              (QueryParameters{{"since", "-1"}, {"until", "10"}, {"type", "  "}}));
+}
+
 TEST(RemoteAdminRepository, EveryOperationSendsItsRequest)
 {
     AdminWorld world;
@@ -177,6 +207,9 @@ TEST(RemoteAdminRepository, EveryOperationSendsItsRequest)
         {[&] { return discard(r.prepareShutdown()); }, "POST", "/api/admin/shutdown/prepare", "", ""},
         {[&] { return discard(r.fetchShutdownStatus()); }, "GET", "/api/admin/shutdown/status", "", ""},
         {[&] { return discard(r.resumeShutdown()); }, "POST", "/api/admin/shutdown/resume", "", ""},
+        {[&] { return discard(r.fetchRequests(2, 10, "es", MediaRequestStatus::failed, MediaRequestMediaType::movie,
+                                              " q ")); },
+         "GET", "/api/admin/requests", "limit=10&locale=es&mediaType=movie&page=2&query=%20q%20&status=failed", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.method) + " " + row.path);

@@ -227,4 +227,100 @@ Task<TorrentDownloadsPage> RemoteAdminRepository::fetchTorrentDownloads(std::int
                                                                            includeFailed, statuses, mediaTypes));
 }
 
+// Analytics.
+
+Task<AdminAnalyticsOverview> RemoteAdminRepository::fetchAnalyticsOverview()
+{
+    return send<AdminAnalyticsOverview>(Requests::GetAdminAnalyticsOverviewRequest());
+}
+
+Task<AdminActivityFeed> RemoteAdminRepository::fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                                      std::optional<Date> since,
+                                                                      std::optional<UUID> userID,
+                                                                      std::optional<ActivityFilter> type)
+{
+    return send<AdminActivityFeed>(Requests::GetAdminAnalyticsActivityRequest(page, per, since, userID, type));
+}
+
+Task<AdminContentMovieListPage> RemoteAdminRepository::fetchAnalyticsContentMovies(std::int64_t page, std::int64_t per)
+{
+    return send<AdminContentMovieListPage>(Requests::GetAdminAnalyticsContentMoviesRequest(page, per));
+}
+
+Task<AdminContentMovieViewerPage> RemoteAdminRepository::fetchAnalyticsContentMovieDetail(UUID movieID,
+                                                                                         std::int64_t page,
+                                                                                         std::int64_t per)
+{
+    return send<AdminContentMovieViewerPage>(Requests::GetAdminAnalyticsContentMovieDetailRequest(movieID, page, per));
+}
+
+Task<AdminContentEpisodeViewerPage> RemoteAdminRepository::fetchAnalyticsContentEpisodeViewers(UUID episodeID,
+                                                                                             std::int64_t page,
+                                                                                             std::int64_t per)
+{
+    return send<AdminContentEpisodeViewerPage>(
+        Requests::GetAdminAnalyticsContentEpisodeViewersRequest(episodeID, page, per));
+}
+
+Task<AdminContentShowListPage> RemoteAdminRepository::fetchAnalyticsContentShows(std::int64_t page, std::int64_t per)
+{
+    return send<AdminContentShowListPage>(Requests::GetAdminAnalyticsContentShowsRequest(page, per));
+}
+
+Task<AdminContentShowEpisodesPage> RemoteAdminRepository::fetchAnalyticsContentShowEpisodes(UUID showID,
+                                                                                           std::int64_t page,
+                                                                                           std::int64_t per)
+{
+    return send<AdminContentShowEpisodesPage>(Requests::GetAdminAnalyticsContentShowEpisodesRequest(showID, page, per));
+}
+
+Task<AdminErrorSummary> RemoteAdminRepository::fetchAnalyticsErrorSummary(std::optional<Date> since,
+                                                                          std::optional<Date> until,
+                                                                          std::optional<std::string> type,
+                                                                          std::optional<UUID> userID)
+{
+    return send<AdminErrorSummary>(Requests::GetAdminAnalyticsErrorSummaryRequest(since, until, type, userID));
+}
+
+Task<AdminErrorEventsPage> RemoteAdminRepository::fetchAnalyticsRecentErrors(std::int64_t page, std::int64_t per,
+                                                                             std::optional<Date> since)
+{
+    return send<AdminErrorEventsPage>(Requests::GetAdminAnalyticsRecentErrorsRequest(page, per, since));
+}
+
+Task<AdminErrorDetail> RemoteAdminRepository::fetchAnalyticsErrorDetail(UUID errorID)
+{
+    return send<AdminErrorDetail>(Requests::GetAdminAnalyticsErrorDetailRequest(errorID));
+}
+
+Task<AdminActivityFeed> RemoteAdminRepository::fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                                      std::optional<Date> since,
+                                                                      std::optional<UUID> userID,
+                                                                      std::set<ActivityFilter> types)
+{
+    return send<AdminActivityFeed>(
+        Requests::GetAdminAnalyticsActivityRequest(page, per, since, userID, std::nullopt, types));
+}
+
+// Media requests.
+
+Task<AdminRequestsPage> RemoteAdminRepository::fetchRequests(std::int64_t page, std::int64_t per,
+                                                             std::optional<std::string> locale,
+                                                             std::optional<MediaRequestStatus> status,
+                                                             std::optional<MediaRequestMediaType> mediaType,
+                                                             std::optional<std::string> query)
+{
+    return send<AdminRequestsPage>(Requests::GetAdminRequestsRequest(page, per, locale, status, mediaType, query));
+}
+
+Task<AdminRequestsPage> RemoteAdminRepository::fetchRequests(std::int64_t page, std::int64_t per,
+                                                             std::optional<std::string> locale,
+                                                             std::set<MediaRequestStatus> statuses,
+                                                             std::set<MediaRequestMediaType> mediaTypes,
+                                                             std::optional<std::string> query)
+{
+    return send<AdminRequestsPage>(Requests::GetAdminRequestsRequest(page, per, locale, std::nullopt, std::nullopt,
+                                                                     query, statuses, mediaTypes));
+}
+
 } // namespace Vantrel

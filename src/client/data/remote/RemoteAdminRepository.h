@@ -34,50 +34,8 @@ public:
     /// The text of the refusal while the access check answers false.
     static constexpr const char* accessRequiredText = "Admin access required";
 
-    Architecture::Task<User> createUser(AdminCreateUserRequest request) override;
-    Architecture::Task<User> updateUser(UUID userID, AdminUserUpdateRequest request) override;
-    Architecture::Task<void> resetUserPassword(UUID userID, AdminUserPasswordResetRequest request) override;
-    Architecture::Task<void> deleteUser(UUID userID) override;
-    Architecture::Task<User> setUserAdminStatus(UUID userID, bool isAdmin) override;
-    Architecture::Task<UserSessionPage> fetchUserSessions(UUID userID, std::int64_t page, std::int64_t per) override;
-    Architecture::Task<void> revokeAllUserSessions(UUID userID) override;
-    Architecture::Task<void> revokeUserSession(UUID userID, std::string sessionID) override;
-    Architecture::Task<LibraryScanResponse> triggerLibraryScan() override;
-    Architecture::Task<TMDBImportResponse> importTMDB(TMDBImportRequest request) override;
-    Architecture::Task<RorAravItemsPage> fetchRorAravItems(std::int64_t page, std::int64_t per) override;
-    Architecture::Task<TorrentDownloadsPage> fetchTorrentDownloads(std::int64_t page, std::int64_t per,
-                                                                   std::optional<Status> status,
-                                                                   std::optional<MediaType> mediaType,
-                                                                   std::optional<UUID> rorAravItemID,
-                                                                   std::optional<HLSStatus> hlsStatus,
-                                                                   std::optional<std::string> infoHash) override;
-    Architecture::Task<TorrentDownloadsPage> fetchTorrentDownloads(std::int64_t page, std::int64_t per,
-                                                                   std::optional<Status> status,
-                                                                   std::optional<MediaType> mediaType,
-                                                                   std::optional<UUID> rorAravItemID,
-                                                                   std::optional<HLSStatus> hlsStatus,
-                                                                   std::optional<std::string> infoHash,
-                                                                   bool includeFailed) override;
-    Architecture::Task<TorrentDownload> fetchTorrentDownload(UUID id) override;
-    Architecture::Task<TorrentDownload> createRorAravDownload(UUID itemID) override;
-    Architecture::Task<TorrentDownload> retryTorrentDownload(UUID id) override;
-    Architecture::Task<TorrentDownload> forceRetryTorrentDownload(UUID id) override;
-    Architecture::Task<void> deleteTorrentDownload(UUID id) override;
-    Architecture::Task<std::vector<AutoDownloadShow>> fetchAutoDownloadShows() override;
-    Architecture::Task<AutoDownloadShow> addAutoDownloadShow(AutoDownloadShowRequest request) override;
-    Architecture::Task<void> deleteAutoDownloadShow(std::int64_t tmdbID) override;
-    Architecture::Task<void> deleteShow(std::int64_t tmdbID) override;
-    Architecture::Task<AdminMissingReleasedEpisodesReport> fetchMissingReleasedEpisodes() override;
-    Architecture::Task<ShutdownStatus> prepareShutdown() override;
-    Architecture::Task<ShutdownStatus> resumeShutdown() override;
-    Architecture::Task<ShutdownStatus> fetchShutdownStatus() override;
-    Architecture::Task<TorrentDownloadsPage> fetchTorrentDownloads(std::int64_t page, std::int64_t per,
-                                                                   std::set<Status> statuses,
-                                                                   std::set<MediaType> mediaTypes,
-                                                                   std::optional<UUID> rorAravItemID,
-                                                                   std::optional<HLSStatus> hlsStatus,
-                                                                   std::optional<std::string> infoHash,
-                                                                   bool includeFailed) override;
+    VANTREL_ADMIN_REQUIRED_OPERATIONS(, override);
+    VANTREL_ADMIN_DEFAULTED_OPERATIONS(, override);
 
 private:
     /// Hops to the main executor, checks access, sends `request` and decodes a `Response`.

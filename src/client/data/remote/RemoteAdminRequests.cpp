@@ -5,6 +5,8 @@
 #include "network/support/Text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <vector>
 
 namespace Vantrel {
@@ -34,6 +36,7 @@ void addJoinedSet(QueryParameters& query, const char* name, const std::set<E>& v
     if (values.empty()) {
         return;
     }
+    using RawValueCoding::rawValue;
     std::vector<std::string> texts;
     for (const E value : values) {
         texts.emplace_back(rawValue(value));
@@ -270,5 +273,134 @@ Requests::PrepareShutdownRequest::PrepareShutdownRequest() : AdminCommandRequest
 Requests::ResumeShutdownRequest::ResumeShutdownRequest() : AdminCommandRequest("/api/admin/shutdown/resume") {}
 
 Requests::GetShutdownStatusRequest::GetShutdownStatusRequest() : AdminGetRequest("/api/admin/shutdown/status") {}
+
+std::string Requests::secondsText(Date date)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count());
+}
+
+std::string Requests::snapshotText(double snapshot)
+{
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, snapshot, std::chars_format::fixed);
+    std::string written(text, error == std::errc() ? end : text);
+    if (written.find('.') == std::string::npos) {
+        written += ".0";
+    }
+    return written;
+}
+
+namespace {
+
+constexpr const char* analyticsPath = "/api/admin/analytics";
+
+std::string analyticsPathOf(const char* rest, const boost::uuids::uuid& id, const char* suffix = "")
+{
+    return std::string(analyticsPath) + rest + AccountCoding::uuidText(id) + suffix;
+}
+
+void addDate(QueryParameters& query, const char* name, const std::optional<VantrelNetwork::Date>& date)
+{
+    if (date) {
+        query.emplace(name, Requests::secondsText(*date));
+    }
+}
+
+void addID(QueryParameters& query, const char* name, const std::optional<boost::uuids::uuid>& id)
+{
+    if (id) {
+        query.emplace(name, AccountCoding::uuidText(*id));
+    }
+}
+
+} // namespace
+
+Requests::GetAdminAnalyticsOverviewRequest::GetAdminAnalyticsOverviewRequest()
+    : AdminGetRequest(std::string(analyticsPath) + "/overview")
+{
+}
+
+Requests::GetAdminAnalyticsActivityRequest::GetAdminAnalyticsActivityRequest(
+    std::int64_t page, std::int64_t per, std::optional<Date> since, std::optional<UUID> userID,
+    std::optional<AdminAnalyticsActivityFilter> type, const std::set<AdminAnalyticsActivityFilter>& types)
+    : AdminGetRequest(std::string(analyticsPath) + "/activity", [&] {
+          QueryParameters query = pageQuery(page, per);
+          addDate(query, "since", since);
+          addID(query, "userID", userID);
+          if (type) {
+              query.emplace("type", std::string(RawValueCoding::rawValue(*type)));
+          }
+          addJoinedSet(query, "types", types);
+          return query;
+      }())
+{
+}
+
+Requests::GetAdminAnalyticsContentMoviesRequest::GetAdminAnalyticsContentMoviesRequest(std::int64_t page,
+                                                                                       std::int64_t per)
+    : AdminGetRequest(std::string(analyticsPath) + "/content/movies", pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsContentMovieDetailRequest::GetAdminAnalyticsContentMovieDetailRequest(UUID movieID,
+                                                                                                 std::int64_t page,
+                                                                                                 std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/content/movies/", movieID), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsContentEpisodeViewersRequest::GetAdminAnalyticsContentEpisodeViewersRequest(
+    UUID episodeID, std::int64_t page, std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/content/episodes/", episodeID, "/viewers"), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsContentShowsRequest::GetAdminAnalyticsContentShowsRequest(std::int64_t page,
+                                                                                     std::int64_t per)
+    : AdminGetRequest(std::string(analyticsPath) + "/content/shows", pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsContentShowEpisodesRequest::GetAdminAnalyticsContentShowEpisodesRequest(UUID showID,
+                                                                                                   std::int64_t page,
+                                                                                                   std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/content/shows/", showID, "/episodes"), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsErrorSummaryRequest::GetAdminAnalyticsErrorSummaryRequest(
+    std::optional<Date> since, std::optional<Date> until, const std::optional<std::string>& type,
+    std::optional<UUID> userID)
+    : AdminGetRequest(std::string(analyticsPath) + "/errors", [&]() -> std::optional<QueryParameters> {
+          QueryParameters query;
+          addDate(query, "since", since);
+          addDate(query, "until", until);
+          if (type && !type->empty()) {
+              query.emplace("type", *type);
+          }
+          addID(query, "userID", userID);
+          if (query.empty()) {
+              return std::nullopt;
+          }
+          return query;
+      }())
+{
+}
+
+Requests::GetAdminAnalyticsRecentErrorsRequest::GetAdminAnalyticsRecentErrorsRequest(std::int64_t page,
+                                                                                     std::int64_t per,
+                                                                                     std::optional<Date> since)
+    : AdminGetRequest(std::string(analyticsPath) + "/errors/recent", [&] {
+          QueryParameters query = pageQuery(page, per);
+          addDate(query, "since", since);
+          return query;
+      }())
+{
+}
+
+Requests::GetAdminAnalyticsErrorDetailRequest::GetAdminAnalyticsErrorDetailRequest(UUID errorID)
+    : AdminGetRequest(analyticsPathOf("/errors/", errorID))
+{
+}
 
 } // namespace Vantrel

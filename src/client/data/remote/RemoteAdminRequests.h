@@ -8,6 +8,7 @@
 #include "client/domain/entities/admin/AdminAccountRequests.h"
 #include "client/domain/entities/admin/LibraryOperations.h"
 #include "client/domain/entities/admin/TorrentDownload.h"
+#include "client/domain/entities/analytics/AdminActivity.h"
 #include "client/domain/entities/requests/MediaRequestStates.h"
 #include "network/request/GetRequest.h"
 
@@ -229,6 +230,72 @@ struct RemoteAdminRequests {
     struct GetShutdownStatusRequest final : AdminGetRequest {
         GetShutdownStatusRequest();
     };
+
+    // Analytics: every value a GET under "/api/admin/analytics". Dates go as whole seconds since
+    // 1970 (the fraction dropped toward zero), identifiers upper case.
+
+    using Date = VantrelNetwork::Date;
+
+    /// GET "/api/admin/analytics/overview".
+    struct GetAdminAnalyticsOverviewRequest final : AdminGetRequest {
+        GetAdminAnalyticsOverviewRequest();
+    };
+
+    /// GET "/api/admin/analytics/activity": "page", "per"; "since", "userID", "type" when given;
+    /// "types" (texts sorted, joined with ",") when the set is not empty.
+    struct GetAdminAnalyticsActivityRequest final : AdminGetRequest {
+        GetAdminAnalyticsActivityRequest(std::int64_t page, std::int64_t per, std::optional<Date> since,
+                                         std::optional<UUID> userID, std::optional<AdminAnalyticsActivityFilter> type,
+                                         const std::set<AdminAnalyticsActivityFilter>& types = {});
+    };
+
+    /// GET "/api/admin/analytics/content/movies" with "page" and "per".
+    struct GetAdminAnalyticsContentMoviesRequest final : AdminGetRequest {
+        GetAdminAnalyticsContentMoviesRequest(std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/content/movies/<ID>" with "page" and "per".
+    struct GetAdminAnalyticsContentMovieDetailRequest final : AdminGetRequest {
+        GetAdminAnalyticsContentMovieDetailRequest(UUID movieID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/content/episodes/<ID>/viewers" with "page" and "per".
+    struct GetAdminAnalyticsContentEpisodeViewersRequest final : AdminGetRequest {
+        GetAdminAnalyticsContentEpisodeViewersRequest(UUID episodeID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/content/shows" with "page" and "per".
+    struct GetAdminAnalyticsContentShowsRequest final : AdminGetRequest {
+        GetAdminAnalyticsContentShowsRequest(std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/content/shows/<ID>/episodes" with "page" and "per".
+    struct GetAdminAnalyticsContentShowEpisodesRequest final : AdminGetRequest {
+        GetAdminAnalyticsContentShowEpisodesRequest(UUID showID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/errors": "since", "until", "userID" when given, "type" when
+    /// given and not empty (untrimmed); no query at all when nothing is given.
+    struct GetAdminAnalyticsErrorSummaryRequest final : AdminGetRequest {
+        GetAdminAnalyticsErrorSummaryRequest(std::optional<Date> since, std::optional<Date> until,
+                                             const std::optional<std::string>& type, std::optional<UUID> userID);
+    };
+
+    /// GET "/api/admin/analytics/errors/recent": "page", "per"; "since" when given.
+    struct GetAdminAnalyticsRecentErrorsRequest final : AdminGetRequest {
+        GetAdminAnalyticsRecentErrorsRequest(std::int64_t page, std::int64_t per, std::optional<Date> since);
+    };
+
+    /// GET "/api/admin/analytics/errors/<ID>".
+    struct GetAdminAnalyticsErrorDetailRequest final : AdminGetRequest {
+        explicit GetAdminAnalyticsErrorDetailRequest(UUID errorID);
+    };
+
+    /// The whole seconds of a date since 1970, truncated toward zero ("1", "-1").
+    static std::string secondsText(Date date);
+    /// A snapshot as the shortest decimal text that reads back the same, with a point and at
+    /// least one digit after it ("86400.0", "1.25").
+    static std::string snapshotText(double snapshot);
 
     /// Dates as seconds since 1970, keys as the records name them.
     static VantrelNetwork::JSONEncoder fieldNameEncoder();

@@ -63,4 +63,36 @@ Task<TorrentDownloadsPage> AdminRepository::fetchTorrentDownloads(std::int64_t p
                                              hlsStatus, std::move(infoHash), includeFailed);
 }
 
+Task<AdminContentEpisodeViewerPage> AdminRepository::fetchAnalyticsContentEpisodeViewers(UUID, std::int64_t,
+                                                                                       std::int64_t)
+{
+    co_await hopToMainExecutor();
+    failUnsupportedArguments();
+}
+
+Task<AdminRequestsPage> AdminRepository::fetchRequests(std::int64_t page, std::int64_t per,
+                                                       std::optional<std::string> locale,
+                                                       std::set<MediaRequestStatus> statuses,
+                                                       std::set<MediaRequestMediaType> mediaTypes,
+                                                       std::optional<std::string> query)
+{
+    co_await hopToMainExecutor();
+    if (statuses.size() > 1 || mediaTypes.size() > 1) {
+        failUnsupportedArguments();
+    }
+    co_return co_await fetchRequests(page, per, std::move(locale), soleValueOf(statuses), soleValueOf(mediaTypes),
+                                     std::move(query));
+}
+
+Task<AdminActivityFeed> AdminRepository::fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
+                                                                std::optional<Date> since, std::optional<UUID> userID,
+                                                                std::set<ActivityFilter> types)
+{
+    co_await hopToMainExecutor();
+    if (types.size() > 1) {
+        failUnsupportedArguments();
+    }
+    co_return co_await fetchAnalyticsActivity(page, per, since, userID, soleValueOf(types));
+}
+
 } // namespace Vantrel

@@ -3,6 +3,8 @@
 #include "client/domain/entities/CatalogCoding.h"
 #include "client/domain/entities/admin/AdminCoding.h"
 
+#include <algorithm>
+
 namespace Vantrel {
 
 using VantrelNetwork::JsonReader;
@@ -83,6 +85,26 @@ void AutoDownloadShowRequest::encode(JsonWriter& writer) const
 {
     writer.encode("tmdbID", tmdbID);
     writer.encodeIfPresent("title", title);
+}
+
+AdminRequestsPage AdminRequestsPage::decode(const JsonReader& reader)
+{
+    AdminRequestsPage page;
+    page.items = reader.decode<std::vector<MediaRequestSummary>>("items");
+    const auto count = static_cast<std::int64_t>(page.items.size());
+    const std::int64_t number = reader.decodeIfPresent<std::int64_t>("page").value_or(1);
+    const std::int64_t per = reader.decodeIfPresent<std::int64_t>("limit").value_or(std::max<std::int64_t>(count, 1));
+    const std::int64_t total = reader.decodeIfPresent<std::int64_t>("total").value_or(count);
+    page.metadata = AdminAnalyticsPageMetadata(number, per, total, std::nullopt, std::nullopt);
+    return page;
+}
+
+void AdminRequestsPage::encode(JsonWriter& writer) const
+{
+    writer.encode("items", items);
+    writer.encode("page", metadata.page);
+    writer.encode("limit", metadata.per);
+    writer.encode("total", metadata.total);
 }
 
 } // namespace Vantrel

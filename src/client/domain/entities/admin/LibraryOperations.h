@@ -1,8 +1,11 @@
 #pragma once
 
 // The admin console's library operations: the result of a library scan, a movie-database
-// import with its result, and the shows the server downloads automatically.
+// import with its result, the shows the server downloads automatically, and one page of all
+// members' media requests.
 
+#include "client/domain/entities/analytics/AdminAnalyticsPageMetadata.h"
+#include "client/domain/entities/requests/MediaRequestSummary.h"
 #include "network/coding/JsonCoding.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -78,6 +81,21 @@ struct AutoDownloadShowRequest {
     static AutoDownloadShowRequest decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
     friend bool operator==(const AutoDownloadShowRequest&, const AutoDownloadShowRequest&) = default;
+};
+
+/// One page of all members' media requests. Its object is flat: "items" (required; one bad
+/// request fails the page), "page" (absent or null: 1), "limit" (the page size; absent or null:
+/// the number of items, at least 1) and "total" (absent or null: the number of items); a
+/// present number that is no integer fails. The metadata has no page count or snapshot; they
+/// are not written either.
+struct AdminRequestsPage {
+    std::vector<MediaRequestSummary> items{};
+    AdminAnalyticsPageMetadata metadata{1, 1, 0, std::nullopt, std::nullopt};
+
+    static constexpr std::string_view typeName = "AdminRequestsPage";
+    static AdminRequestsPage decode(const VantrelNetwork::JsonReader& reader);
+    void encode(VantrelNetwork::JsonWriter& writer) const;
+    friend bool operator==(const AdminRequestsPage&, const AdminRequestsPage&) = default;
 };
 
 } // namespace Vantrel
