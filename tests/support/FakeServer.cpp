@@ -45,6 +45,7 @@ struct FakeServer::Impl {
     mutable std::condition_variable arrived;
     std::vector<RecordedRequest> received;
     std::map<std::pair<std::string, std::string>, Handler> handlers;
+    Handler unmatched;
 
     ScriptedReply answer(const RecordedRequest& request)
     {
@@ -55,6 +56,8 @@ struct FakeServer::Impl {
             auto found = handlers.find({request.method, request.path});
             if (found != handlers.end()) {
                 handler = found->second;
+            } else {
+                handler = unmatched;
             }
         }
         arrived.notify_all();
@@ -224,6 +227,12 @@ void FakeServer::onHandler(const std::string& method, const std::string& path, H
 {
     std::lock_guard lock(impl_->mutex);
     impl_->handlers[{method, path}] = std::move(handler);
+}
+
+void FakeServer::onUnmatched(Handler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->unmatched = std::move(handler);
 }
 
 std::vector<RecordedRequest> FakeServer::requests() const

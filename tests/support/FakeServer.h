@@ -89,6 +89,8 @@ public:
     void onSequence(const std::string& method, const std::string& path, std::vector<ScriptedReply> replies);
     /// A computed reply.
     void onHandler(const std::string& method, const std::string& path, Handler handler);
+    /// The reply to every request that no method and path above matches (else a 404).
+    void onUnmatched(Handler handler);
 
     /// Everything received so far, in arrival order.
     std::vector<RecordedRequest> requests() const;

@@ -170,6 +170,10 @@ AppError appError(const NetworkError& error)
             if (c.statusCode == 400) {
                 return AppError::validation(validationMessage(c.payload));
             }
+            // A blank reason says nothing: the status does.
+            if (VantrelNetwork::Text::trimmingWhitespaceAndNewlines(c.payload.reason).empty()) {
+                return AppError::network("HTTP " + std::to_string(c.statusCode));
+            }
             return AppError::network(c.payload.reason);
         }
         AppError operator()(const NetworkError::Decoding& c) const

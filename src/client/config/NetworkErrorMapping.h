@@ -14,7 +14,7 @@ namespace Vantrel {
 /// - `badStatus` and `api` with 404: `notFound`; `badStatus` otherwise: `network` "HTTP <code>".
 /// - `api` with 400: `validation` with the server's reason and, when it lists fields, their
 ///   messages sorted ("Invalid input (displayName: is too long; email: is taken)"); any other
-///   status: `network` with the reason.
+///   status: `network` with the reason, or "HTTP <code>" when the reason is blank.
 /// - `transport`, `decoding` and `interceptor` let a wrapped `AppError` through unchanged;
 ///   an offline transport failure gets the offline text, a JSON decoding failure a readable
 ///   account of where it failed, anything else its own description (as `network`).

@@ -35,9 +35,13 @@ enum class Cancellation { rethrown, converted };
 /// Passed as `success` by an operation that logs nothing when it succeeds.
 struct NoSuccessLine {};
 
+/// Passed as `start` by an operation that logs nothing when it starts.
+struct NoStartLine {};
+
 /// `start`, `cancelled` and `failurePrefix` are callables returning text (or literals, for
-/// `start` and `cancelled`); `call` makes the repository's task, after the start line;
-/// `success` takes the result (nothing, for a task without one) or is `NoSuccessLine`.
+/// `start` and `cancelled`); `start` may be `NoStartLine`; `call` makes the repository's task,
+/// after the start line; `success` takes the result (nothing, for a task without one) or is
+/// `NoSuccessLine`.
 template <class Call, class Start, class Success, class Cancelled, class FailurePrefix,
           class Value = typename std::invoke_result_t<Call&>::value_type>
 Architecture::Task<Value> run(UseCaseLog log, const char* function, Start start, Call call,
@@ -45,7 +49,9 @@ Architecture::Task<Value> run(UseCaseLog log, const char* function, Start start,
                               Cancellation cancellation = Cancellation::rethrown,
                               std::source_location where = std::source_location::current())
 {
-    log.info(function, start, where);
+    if constexpr (!std::is_same_v<Start, NoStartLine>) {
+        log.info(function, start, where);
+    }
     std::exception_ptr failure;
     try {
         if constexpr (std::is_void_v<Value>) {

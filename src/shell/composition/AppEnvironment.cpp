@@ -4,6 +4,7 @@
 #include "architecture/di/DependencyKeys.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
+#include "client/app/AdminDependencyKeys.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/config/AppVersion.h"
 #include "client/config/DeploymentHosts.h"
@@ -26,6 +27,7 @@
 #include "client/data/local/UserDefaultsPlaybackProgressOutboxStore.h"
 #include "client/data/remote/RemotePersonalizationRepository.h"
 #include "client/data/remote/RemoteRatingsRepository.h"
+#include "client/data/remote/RemoteAdminRepository.h"
 #include "client/data/remote/RemoteRecommendationsRepository.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
@@ -87,6 +89,26 @@ VantrelNetwork::JSONEncoder requestBodyEncoder()
 VantrelNetwork::JSONDecoder serverDecoder()
 {
     return VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase);
+}
+
+/// The admin repository's import body: keys converted to snake case, dates as seconds since 1970.
+VantrelNetwork::JSONEncoder adminBodyEncoder()
+{
+    return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
+                                              VantrelNetwork::KeyEncodingStrategy::convertToSnakeCase);
+}
+
+/// Whether the session store's signed-in person is an administrator, read at every call.
+RemoteAdminRepository::AccessCheck administratorSignedIn(const std::shared_ptr<SessionStore>& sessionStore)
+{
+    return [store = std::weak_ptr<SessionStore>(sessionStore)] {
+        const std::shared_ptr<SessionStore> held = store.lock();
+        if (!held) {
+            return false;
+        }
+        const std::optional<UserSession>& session = held->session().get();
+        return session.has_value() && session->user().isAdmin();
+    };
 }
 
 /// Movie-database replies: keys as written, the library's date rule.
@@ -433,6 +455,10 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     downloadsConfiguration.imageBase =
         "https://" + DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseImage, platform.bundle).host;
     auto downloadsRepository = std::make_shared<RemoteDownloadsRepository>(std::move(downloadsConfiguration));
+    // The admin API, asked only while an administrator is signed in.
+    auto adminRepository = std::make_shared<RemoteAdminRepository>(authenticatedClient, adminBodyEncoder(),
+                                                                   serverDecoder(), UserPublicDTOMapper(),
+                                                                   administratorSignedIn(sessionStore));
 
     // 23. Use cases. Only authentication logs to the console directly, so what it logs never
     // becomes an error report.
@@ -456,6 +482,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const RatingsUseCase ratingsUseCase(ratingsRepository, reportingLogger);
     const RecommendationsUseCase recommendationsUseCase(recommendationsRepository, reportingLogger);
     const WatchlistUseCase watchlistUseCase(watchlistRepository, reportingLogger);
+    const AdminUseCase adminUseCase(adminRepository, reportingLogger);
     // One downloads use case: its copies share the transfer gate. New work wakes the transfer
     // coordinator through the stop relay.
     DownloadsUseCase::Dependencies downloadsDependencies;
@@ -525,6 +552,8 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<RecommendationsUseCaseKey>(recommendationsUseCase);
     container.register_<WatchlistRepositoryKey>(watchlistRepository);
     container.register_<WatchlistUseCaseKey>(watchlistUseCase);
+    container.register_<AdminRepositoryKey>(adminRepository);
+    container.register_<AdminUseCaseKey>(adminUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
 

@@ -65,7 +65,8 @@ std::optional<Date> dateFromDecimalSeconds(std::string_view text)
     return detail::dateFromSeconds(seconds);
 }
 
-/// "yyyy-MM-dd" exactly: four, two and two digits; midnight UTC of a day that exists.
+} // namespace
+
 std::optional<Date> dateFromDay(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
@@ -84,8 +85,6 @@ std::optional<Date> dateFromDay(std::string_view text)
     }
     return detail::dateFromUTC(fields[0], fields[1], fields[2], 0, 0, 0);
 }
-
-} // namespace
 
 std::optional<Date> dateFromText(std::string_view text)
 {

@@ -23,6 +23,10 @@ using VantrelNetwork::JsonWriter;
 /// space makes it no number.
 std::optional<Date> dateFromText(std::string_view text);
 
+/// "yyyy-MM-dd" exactly (four, two and two digits): midnight UTC of a day that exists; else
+/// absent.
+std::optional<Date> dateFromDay(std::string_view text);
+
 /// The request records' text date rule: `dateFromText` of the text without white space and line
 /// breaks at either end; blank text is absent.
 std::optional<Date> decodeDateText(std::string_view text);

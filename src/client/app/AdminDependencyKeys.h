@@ -1,0 +1,36 @@
+#pragma once
+
+// The dependency keys of the admin console: the admin repository and its use case. As with the
+// other keys of the application (AppDependencyKeys.h), the use-case default is built over the
+// repository key's default object and a console logger of its own.
+
+#include "architecture/di/DependencyValues.h"
+#include "client/usecases/AdminUseCase.h"
+
+#include <memory>
+
+namespace Vantrel {
+
+class AdminRepository;
+
+/// Default: a repository that sends nothing and fails every operation, the defaults included,
+/// with `AppError::network("Admin repository is unavailable.")`.
+struct AdminRepositoryKey {
+    using Value = std::shared_ptr<AdminRepository>;
+    static Value defaultValue();
+};
+
+/// Default: made over the default of `AdminRepositoryKey` and a console logger on the system
+/// clock (info, private metadata hidden).
+struct AdminUseCaseKey {
+    using Value = AdminUseCase;
+    static Value defaultValue();
+};
+
+using AdminValues = Architecture::DependencyValues;
+inline AdminRepositoryKey::Value adminRepository(const AdminValues& v) { return v.get<AdminRepositoryKey>(); }
+inline void setAdminRepository(AdminValues& v, AdminRepositoryKey::Value value) { v.set<AdminRepositoryKey>(std::move(value)); }
+inline AdminUseCaseKey::Value adminUseCase(const AdminValues& v) { return v.get<AdminUseCaseKey>(); }
+inline void setAdminUseCase(AdminValues& v, AdminUseCaseKey::Value value) { v.set<AdminUseCaseKey>(std::move(value)); }
+
+} // namespace Vantrel
