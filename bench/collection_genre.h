@@ -12,6 +12,7 @@
 #include <QtCore/QPointer>
 #include <QtQuick/QQuickItem>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +47,26 @@ public:
     bool waitForTitles(int count) const
     {
         return waitForCount([this] { return shownTitles(); }, count);
+    }
+
+    /// Scrolls the open page down a screen at a time, letting each screen's posters load,
+    /// until every title is shown and the page is at its end; false after three minutes.
+    bool browseToEnd()
+    {
+        QQuickItem& scroller = *scroller_;
+        const auto atEnd = [&] {
+            return scroller.property("contentY").toDouble() >= scroller.property("contentHeight").toDouble() - scroller.height() - 1;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!(shownTitles() == titleCount_ && !loadingMore() && atEnd())) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            const double end = std::max(0.0, scroller.property("contentHeight").toDouble() - scroller.height());
+            scroller.setProperty("contentY", std::min(end, scroller.property("contentY").toDouble() + scroller.height()));
+            QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(150));
+        }
+        return true;
     }
 
     /// Opens a new genre's page with its first page of posters.

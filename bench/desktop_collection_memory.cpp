@@ -45,18 +45,8 @@ int showCollection(int argc, char** argv, const std::string& base)
             return 1;
         }
         // Down a screen at a time, letting each screen's posters load, to the end of the genre.
-        QQuickItem& scroller = *genre.scroller();
-        const auto atEnd = [&] {
-            return scroller.property("contentY").toDouble() >= scroller.property("contentHeight").toDouble() - scroller.height() - 1;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (!(genre.shownTitles() == BenchSupport::benchPosterCount && !genre.loadingMore() && atEnd())) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return 1;
-            }
-            const double end = std::max(0.0, scroller.property("contentHeight").toDouble() - scroller.height());
-            scroller.setProperty("contentY", std::min(end, scroller.property("contentY").toDouble() + scroller.height()));
-            QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(150));
+        if (!genre.browseToEnd()) {
+            return 1;
         }
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(BenchSupport::benchIdleMilliseconds));
         const std::string line = std::to_string(BenchSupport::residentKilobytes()) + " " + std::to_string(signedIn) + "\n";

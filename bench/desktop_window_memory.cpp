@@ -13,32 +13,11 @@
 // offscreen.
 #include "poster_children.h"
 
-#include <QtCore/QTimer>
-#include <QtGui/QGuiApplication>
-#include <QtQml/QQmlApplicationEngine>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-
-namespace {
-
-int showBareWindow(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 1200; height: 800; visible: true; Text { text: \"Vantrel\" } }");
-    QTimer::singleShot(BenchSupport::benchIdleMilliseconds, [] {
-        std::printf("%ld\n", BenchSupport::residentKilobytes());
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
-    return QGuiApplication::exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +25,7 @@ int main(int argc, char** argv)
         return *child;
     }
     if (argc == 2 && std::strcmp(argv[1], "--bare") == 0) {
-        return showBareWindow(1, argv);
+        return BenchSupport::showBareWindow(1, argv);
     }
 
     std::string posters;

@@ -35,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -215,6 +216,24 @@ inline Architecture::Task<void> sampleMemoryByteCost(std::shared_ptr<Vantrel::Ar
     long long seen = largestMemoryByteCost.load();
     while (cost > seen && !largestMemoryByteCost.compare_exchange_weak(seen, cost)) {
     }
+}
+
+/// The "--bare" child: a bare Qt Quick window holding one Text, idle 5 s; calls `atEnd` (when
+/// given), prints its resident set (kB) and ends.
+inline int showBareWindow(int argc, char** argv, const std::function<void()>& atEnd = {})
+{
+    QGuiApplication application(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nWindow { width: 1200; height: 800; visible: true; Text { text: \"Vantrel\" } }");
+    QTimer::singleShot(benchIdleMilliseconds, [atEnd] {
+        if (atEnd) {
+            atEnd();
+        }
+        std::printf("%ld\n", residentKilobytes());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return QGuiApplication::exec();
 }
 
 /// The "--posters <base URL>" child: a window of 1,000 posters (ArtworkImage at 360x540 through

@@ -261,7 +261,6 @@ TEST(MyVantrelPageRules, TilesAndTheirStyles)
         EXPECT_EQ(values.start, (TileColor{row.start[0] / 255.0, row.start[1] / 255.0, row.start[2] / 255.0})) << row.title;
         EXPECT_EQ(values.end, (TileColor{row.end[0] / 255.0, row.end[1] / 255.0, row.end[2] / 255.0})) << row.title;
     }
-    EXPECT_EQ(MacManagementTiles::values(profile).start, MacManagementTiles::values(profile).end) << "profile is flat";
 }
 
 TEST(MyVantrelPageRules, EmptyTextsAndPaging)

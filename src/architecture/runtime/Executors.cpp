@@ -1,4 +1,5 @@
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/RunHereIfIdle.h"
 
 #include "architecture/runtime/Deadline.h"
 #include "architecture/runtime/TaskState.h"
@@ -427,12 +428,19 @@ void SerialExecutor::enqueue(Job job)
 
 bool SerialExecutor::isCurrent() const { return State::current == state_.get(); }
 
+namespace {
+/// Set by `runHereIfIdle` around its entry: any thread may then enter an idle actor, for work
+/// that leaves it before it returns.
+thread_local bool enteringForSynchronousWork = false;
+} // namespace
+
 bool SerialExecutor::tryEnterInline()
 {
     // Only a thread of the global pool the actor drains on may take its place (those threads
     // release what they entered after every job), and only while the actor has nothing else
     // to do. Actors on other executors, such as a test's run loop, always take a hand-off.
-    if (state_->target != &globalExecutor() || !state_->target->isCurrent() || !state_->tryOccupy()) {
+    const bool poolThread = state_->target == &globalExecutor() && state_->target->isCurrent();
+    if (!(poolThread || enteringForSynchronousWork) || !state_->tryOccupy()) {
         return false;
     }
     inlineEntries.push_back(InlineEntry{state_, State::current});
@@ -446,6 +454,23 @@ bool SerialExecutor::tryLeaveInline()
         return false;
     }
     leaveInnermost();
+    return true;
+}
+
+bool runHereIfIdle(SerialExecutor& executor, const std::function<void()>& work)
+{
+    enteringForSynchronousWork = true;
+    const bool entered = executor.tryEnterInline();
+    enteringForSynchronousWork = false;
+    if (!entered) {
+        return false;
+    }
+    // Left however `work` ends; what was queued meanwhile is drained as after any inline entry.
+    struct Leave {
+        SerialExecutor& executor;
+        ~Leave() { executor.tryLeaveInline(); }
+    } leave{executor};
+    work();
     return true;
 }
 

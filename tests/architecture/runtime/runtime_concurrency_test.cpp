@@ -1,6 +1,7 @@
 #include "architecture/runtime/AsyncStream.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/RunHereIfIdle.h"
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/TaskGroup.h"
 
@@ -11,10 +12,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -790,6 +793,52 @@ TEST(ThreadPoolTest, JobPostedFromOutsideRunsWhileEveryWorkerRequeuesItsOwnWork)
         const auto [thread, steps] = *threadAndSteps;
         EXPECT_LT(steps - stepsAfterPosting[thread], 128L * loops);
     }
+}
+
+TEST(ExecutorTest, WorkRunsHereAsTheActorOnlyWhileNothingElseHoldsIt)
+{
+    SerialExecutor actor;
+    // Idle: the calling thread (not one of the pool) runs the work as the actor, and a job queued
+    // meanwhile waits for it, then runs as usual on the pool.
+    std::promise<std::thread::id> queuedRan;
+    bool ranAsActor = false;
+    EXPECT_TRUE(runHereIfIdle(actor, [&] {
+        ranAsActor = actor.isCurrent();
+        actor.enqueue([&] { queuedRan.set_value(std::this_thread::get_id()); });
+    }));
+    EXPECT_TRUE(ranAsActor);
+    EXPECT_FALSE(actor.isCurrent());
+    auto queued = queuedRan.get_future();
+    ASSERT_EQ(queued.wait_for(5s), std::future_status::ready);
+    EXPECT_NE(queued.get(), std::this_thread::get_id());
+
+    // Held by a running job: nothing runs here.
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    actor.enqueue([&entered, held] {
+        entered.set_value();
+        held.wait();
+    });
+    entered.get_future().wait();
+    bool ran = false;
+    EXPECT_FALSE(runHereIfIdle(actor, [&] { ran = true; }));
+    EXPECT_FALSE(ran);
+    release.set_value();
+
+    // Work that throws leaves the actor free (once the job's drain has ended).
+    bool threw = false;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!threw && std::chrono::steady_clock::now() < deadline) {
+        try {
+            (void)runHereIfIdle(actor, [] { throw std::runtime_error("failed"); });
+        } catch (const std::runtime_error&) {
+            threw = true;
+        }
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(runHereIfIdle(actor, [] {}));
 }
 
 TEST(ExecutorTest, CalleeThatEntersTwoActorsLeavesBothWhenItReturns)

@@ -1,5 +1,6 @@
 #include "client/data/remote/PersonalizationResponseCache.h"
 
+#include "architecture/runtime/RunHereIfIdle.h"
 #include "client/domain/entities/ValueHasher.h"
 
 #include <algorithm>
@@ -116,21 +117,32 @@ Task<void> Cache::storeHomeWave(HomeBootstrapResponse response, Scope scope,
 
 Task<std::optional<HomeBootstrapResponse>> Cache::homeSnapshot(Scope scope)
 {
-    co_await Architecture::hopTo(executor_);
-    const Date now = now_();
-    if (const auto found = homeSnapshots_.find(scope); found != homeSnapshots_.end()) {
-        const double age = std::chrono::duration<double>(now - found->second.storedAt).count();
-        if (age <= homeSnapshotMaximumAge_ && isValidHomeSnapshot(found->second.value, scope)) {
-            co_return found->second.value;
+    // Made only while holding the cache (as its executor, or in its place).
+    const auto read = [this, &scope]() -> std::optional<HomeBootstrapResponse> {
+        const Date now = now_();
+        if (const auto found = homeSnapshots_.find(scope); found != homeSnapshots_.end()) {
+            const double age = std::chrono::duration<double>(now - found->second.storedAt).count();
+            if (age <= homeSnapshotMaximumAge_ && isValidHomeSnapshot(found->second.value, scope)) {
+                return found->second.value;
+            }
+            homeSnapshots_.erase(found);
         }
-        homeSnapshots_.erase(found);
+        std::optional<HomeSnapshotFiles::Loaded> loaded = files_.load(scope, now);
+        if (!loaded) {
+            return std::nullopt;
+        }
+        homeSnapshots_.insert_or_assign(scope, Cached<HomeBootstrapResponse>{loaded->response, loaded->modifiedAt});
+        return std::move(loaded->response);
+    };
+    // Showing home at start waits for this read: while the cache is free it runs here at once,
+    // holding the cache as its executor would, instead of waiting for a pool thread to take the
+    // hop up and for the caller's executor to take the answer back.
+    std::optional<HomeBootstrapResponse> snapshot;
+    if (Architecture::runHereIfIdle(executor_, [&] { snapshot = read(); })) {
+        co_return snapshot;
     }
-    std::optional<HomeSnapshotFiles::Loaded> loaded = files_.load(scope, now);
-    if (!loaded) {
-        co_return std::nullopt;
-    }
-    homeSnapshots_.insert_or_assign(scope, Cached<HomeBootstrapResponse>{loaded->response, loaded->modifiedAt});
-    co_return std::move(loaded->response);
+    co_await Architecture::hopTo(executor_);
+    co_return read();
 }
 
 // MARK: Pages and states
