@@ -68,10 +68,14 @@ Page {
     // The window names the page shown last that is still shown (`pageShown` and `pageHidden`
     // of a window that keeps such a list: the library window).
     function announce(): void {
-        const window = page.Window.window
-        if (!window || window.pageShown === undefined)
+        tellWindow(page.Window.window, completed && shown)
+    }
+
+    // Untyped: only the library window's own type declares the two functions.
+    function tellWindow(window, pageIsShown) {
+        if (!window || typeof window.pageShown !== "function")
             return
-        if (completed && shown)
+        if (pageIsShown)
             window.pageShown(page)
         else
             window.pageHidden(page)
