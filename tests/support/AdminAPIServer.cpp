@@ -103,7 +103,17 @@ ScriptedReply noContent() { return ScriptedReply::withStatus(204); }
 
 AdminAPIServer::AdminAPIServer(FakeServer& server) : server_(server)
 {
-    server_.onUnmatched([this](const RecordedRequest& request) { return answer(request); });
+    gate_->server = this;
+    server_.onUnmatched([gate = gate_](const RecordedRequest& request) {
+        std::shared_lock lock(gate->mutex);
+        return gate->server ? gate->server->answer(request) : notFound();
+    });
+}
+
+AdminAPIServer::~AdminAPIServer()
+{
+    std::unique_lock lock(gate_->mutex);
+    gate_->server = nullptr;
 }
 
 void AdminAPIServer::allowAdministratorToken(const std::string& token)

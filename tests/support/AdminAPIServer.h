@@ -14,7 +14,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ class AdminAPIServer {
 public:
     /// Answers every request of `server` that it has no scripted reply for.
     explicit AdminAPIServer(FakeServer& server);
+    /// Waits for the answers in progress; later requests are answered 404.
+    ~AdminAPIServer();
     AdminAPIServer(const AdminAPIServer&) = delete;
     AdminAPIServer& operator=(const AdminAPIServer&) = delete;
 
@@ -108,7 +112,15 @@ private:
     static std::string jobJSON(const Job& job);
     std::string shutdownJSON() const;
 
+    /// What the fake server's handler reaches this server through: requests still arrive after
+    /// this server is gone (the composition under test outlives it).
+    struct Gate {
+        std::shared_mutex mutex;
+        AdminAPIServer* server = nullptr;
+    };
+
     FakeServer& server_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     mutable std::mutex mutex_;
     std::set<std::string> administratorTokens_;
     std::vector<Person> people_;
