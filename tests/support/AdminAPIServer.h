@@ -71,6 +71,10 @@ public:
     void setMissingEpisodesReport(const std::string& json);
     bool acceptingJobs() const;
 
+    // Analytics: every endpoint answers a generated body of this many rows.
+
+    void setAnalyticsRows(std::size_t rows);
+
     // Faults, by method and path: answered instead of the state's answer.
 
     void failWith(const std::string& method, const std::string& path, int status, std::string body = {});
@@ -107,6 +111,7 @@ private:
 
     ScriptedReply answer(const RecordedRequest& request);
     ScriptedReply route(const RecordedRequest& request);
+    std::optional<std::string> analyticsBody(const std::vector<std::string>& segments) const;
     std::string nextID();
     static std::string personJSON(const Person& person);
     static std::string jobJSON(const Job& job);
@@ -133,6 +138,7 @@ private:
     std::vector<std::int64_t> deletedShows_;
     std::string report_ = R"({"asOf":0,"totalShows":0,"totalEpisodes":0,"items":[]})";
     bool acceptingJobs_ = true;
+    std::size_t analyticsRows_ = 3;
     std::map<std::pair<std::string, std::string>, Fault> faults_;
     unsigned serial_ = 0;
 };
