@@ -1,5 +1,7 @@
 #include "support/AdminAPIServer.h"
 
+#include "support/AdminAnalyticsBodies.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -103,7 +105,17 @@ ScriptedReply noContent() { return ScriptedReply::withStatus(204); }
 
 AdminAPIServer::AdminAPIServer(FakeServer& server) : server_(server)
 {
-    server_.onUnmatched([this](const RecordedRequest& request) { return answer(request); });
+    gate_->server = this;
+    server_.onUnmatched([gate = gate_](const RecordedRequest& request) {
+        std::shared_lock lock(gate->mutex);
+        return gate->server ? gate->server->answer(request) : notFound();
+    });
+}
+
+AdminAPIServer::~AdminAPIServer()
+{
+    std::unique_lock lock(gate_->mutex);
+    gate_->server = nullptr;
 }
 
 void AdminAPIServer::allowAdministratorToken(const std::string& token)
@@ -250,6 +262,77 @@ bool AdminAPIServer::acceptingJobs() const
     return acceptingJobs_;
 }
 
+void AdminAPIServer::setAnalyticsRows(std::size_t rows)
+{
+    std::lock_guard lock(mutex_);
+    analyticsRows_ = rows;
+}
+
+std::optional<std::string> AdminAPIServer::analyticsBody(const std::vector<std::string>& s) const
+{
+    namespace Bodies = TestSupport::AdminAnalyticsBodies;
+    const std::size_t rows = analyticsRows_;
+    const auto at = [&](std::size_t index) { return index < s.size() ? s[index] : std::string(); };
+    const std::string area = at(3);
+    const std::size_t depth = s.size();
+    if (area == "overview") {
+        return Bodies::overview();
+    }
+    if (area == "activity") {
+        return Bodies::activityFeed(rows);
+    }
+    if (area == "sessions") {
+        return depth == 4 ? Bodies::sessionsPage(rows) : Bodies::sessionDetail(2, rows);
+    }
+    if (area == "playbacks") {
+        return Bodies::playbackHistoryPage(rows);
+    }
+    if (area == "users") {
+        if (depth == 4) {
+            return Bodies::userListPage(rows);
+        }
+        if (depth == 5) {
+            return Bodies::userDetail();
+        }
+        const std::string tail = at(5) + "/" + at(6);
+        if (tail == "progress/movies") {
+            return Bodies::movieProgressPage(rows);
+        }
+        if (tail == "progress/episodes") {
+            return Bodies::episodeProgressPage(rows);
+        }
+        if (tail == "watchlist/movies") {
+            return Bodies::watchlistMoviesPage(rows);
+        }
+        if (tail == "watchlist/shows") {
+            return Bodies::watchlistShowsPage(rows);
+        }
+        if (at(5) == "devices") {
+            return Bodies::devicesPage(rows);
+        }
+    }
+    if (area == "content") {
+        if (at(4) == "movies") {
+            return depth == 5 ? Bodies::movieListPage(rows)
+                              : Bodies::movieViewerPage(Bodies::MovieViewerShape::items, rows);
+        }
+        if (at(4) == "shows") {
+            return depth == 5 ? Bodies::showListPage(rows)
+                              : Bodies::showEpisodesPage(Bodies::ShowEpisodesShape::items, rows);
+        }
+        if (at(4) == "episodes" && at(6) == "viewers") {
+            return Bodies::episodeViewerPage(rows);
+        }
+    }
+    if (area == "errors") {
+        if (depth == 4) {
+            return Bodies::errorSummary();
+        }
+        return at(4) == "recent" ? Bodies::errorEventsPage(rows) : Bodies::errorDetail(false);
+    }
+    return std::nullopt;
+}
+
 void AdminAPIServer::failWith(const std::string& method, const std::string& path, int status, std::string body)
 {
     std::lock_guard lock(mutex_);
@@ -367,6 +450,12 @@ ScriptedReply AdminAPIServer::route(const RecordedRequest& request)
         return notFound();
     }
     const std::string& area = at(2);
+    if (area == "analytics" && method == "GET") {
+        if (std::optional<std::string> body = analyticsBody(s)) {
+            return ScriptedReply::json(std::move(*body));
+        }
+        return notFound();
+    }
     if (area == "users") {
         if (s.size() == 3 && method == "POST") {
             Person person{nextID(), stringMember(request.body, "email").value_or(""),

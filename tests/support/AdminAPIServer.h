@@ -14,7 +14,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ class AdminAPIServer {
 public:
     /// Answers every request of `server` that it has no scripted reply for.
     explicit AdminAPIServer(FakeServer& server);
+    /// Waits for the answers in progress; later requests are answered 404.
+    ~AdminAPIServer();
     AdminAPIServer(const AdminAPIServer&) = delete;
     AdminAPIServer& operator=(const AdminAPIServer&) = delete;
 
@@ -67,6 +71,10 @@ public:
     void setMissingEpisodesReport(const std::string& json);
     bool acceptingJobs() const;
 
+    // Analytics: every endpoint answers a generated body of this many rows.
+
+    void setAnalyticsRows(std::size_t rows);
+
     // Faults, by method and path: answered instead of the state's answer.
 
     void failWith(const std::string& method, const std::string& path, int status, std::string body = {});
@@ -103,12 +111,21 @@ private:
 
     ScriptedReply answer(const RecordedRequest& request);
     ScriptedReply route(const RecordedRequest& request);
+    std::optional<std::string> analyticsBody(const std::vector<std::string>& segments) const;
     std::string nextID();
     static std::string personJSON(const Person& person);
     static std::string jobJSON(const Job& job);
     std::string shutdownJSON() const;
 
+    /// What the fake server's handler reaches this server through: requests still arrive after
+    /// this server is gone (the composition under test outlives it).
+    struct Gate {
+        std::shared_mutex mutex;
+        AdminAPIServer* server = nullptr;
+    };
+
     FakeServer& server_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     mutable std::mutex mutex_;
     std::set<std::string> administratorTokens_;
     std::vector<Person> people_;
@@ -121,6 +138,7 @@ private:
     std::vector<std::int64_t> deletedShows_;
     std::string report_ = R"({"asOf":0,"totalShows":0,"totalEpisodes":0,"items":[]})";
     bool acceptingJobs_ = true;
+    std::size_t analyticsRows_ = 3;
     std::map<std::pair<std::string, std::string>, Fault> faults_;
     unsigned serial_ = 0;
 };

@@ -85,6 +85,55 @@ public:
     {
         return refuse<AdminActivityFeed>();
     }
+    Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserSessionActivityPage>();
+    }
+    Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(std::int64_t, std::int64_t,
+                                                                  std::optional<UUID>) override
+    {
+        return refuse<AdminUserSessionActivityPage>();
+    }
+    Task<AdminPlaybackHistoryPage> fetchPlaybackHistory(std::int64_t, std::int64_t, std::optional<double>,
+                                                        std::optional<UUID>, std::optional<UUID>,
+                                                        std::optional<UUID>) override
+    {
+        return refuse<AdminPlaybackHistoryPage>();
+    }
+    Task<AdminUserSessionDetail> fetchAnalyticsUserSessionDetail(UUID, std::int64_t, std::int64_t,
+                                                                 std::optional<double>) override
+    {
+        return refuse<AdminUserSessionDetail>();
+    }
+    Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserListPage>();
+    }
+    Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t, std::int64_t, std::optional<std::string>) override
+    {
+        return refuse<AdminUserListPage>();
+    }
+    Task<AdminUserDetail> fetchAnalyticsUserDetail(UUID) override { return refuse<AdminUserDetail>(); }
+    Task<AdminUserMovieProgressPage> fetchAnalyticsUserMovieProgress(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserMovieProgressPage>();
+    }
+    Task<AdminUserEpisodeProgressPage> fetchAnalyticsUserEpisodeProgress(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserEpisodeProgressPage>();
+    }
+    Task<AdminUserWatchlistMoviesPage> fetchAnalyticsUserMovieWatchlist(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserWatchlistMoviesPage>();
+    }
+    Task<AdminUserWatchlistShowsPage> fetchAnalyticsUserShowWatchlist(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserWatchlistShowsPage>();
+    }
+    Task<AdminUserDevicePage> fetchAnalyticsUserDevices(UUID, std::int64_t, std::int64_t) override
+    {
+        return refuse<AdminUserDevicePage>();
+    }
     Task<AdminContentMovieListPage> fetchAnalyticsContentMovies(std::int64_t, std::int64_t) override
     {
         return refuse<AdminContentMovieListPage>();

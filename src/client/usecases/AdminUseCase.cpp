@@ -436,6 +436,120 @@ Task<AdminActivityFeed> AdminUseCase::fetchAnalyticsActivity(std::int64_t page, 
     });
 }
 
+Task<AdminUserSessionActivityPage> AdminUseCase::fetchAnalyticsUserSessions(std::int64_t page, std::int64_t per,
+                                                                           std::optional<UUID> userID) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserSessions(page:per:userID:)",
+        [=] { return "Fetching admin analytics user sessions" + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsUserSessions(page, per, userID); },
+        NoSuccessLine{}, "Admin analytics user sessions fetch failed: ");
+}
+
+Task<AdminPlaybackHistoryPage> AdminUseCase::fetchPlaybackHistory(std::int64_t page, std::int64_t per,
+                                                                  std::optional<double> snapshot,
+                                                                  std::optional<UUID> userID,
+                                                                  std::optional<UUID> sessionID,
+                                                                  std::optional<UUID> appSessionID) const
+{
+    return runLogged(
+        log_, "fetchPlaybackHistory(page:per:snapshot:userID:sessionID:appSessionID:)",
+        [=] { return "Fetching admin playback history" + pageLine(page, per); },
+        [=, repository = repository_] {
+            return repository->fetchPlaybackHistory(page, per, snapshot, userID, sessionID, appSessionID);
+        },
+        NoSuccessLine{}, "Admin playback history fetch failed: ");
+}
+
+Task<AdminUserSessionDetail> AdminUseCase::fetchAnalyticsUserSessionDetail(UUID sessionID, std::int64_t page,
+                                                                           std::int64_t per,
+                                                                           std::optional<double> snapshot) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserSessionDetail(sessionID:page:per:snapshot:)",
+        [=] { return "Fetching admin analytics user session detail id=" + uuidLine(sessionID) + pageLine(page, per); },
+        [=, repository = repository_] {
+            return repository->fetchAnalyticsUserSessionDetail(sessionID, page, per, snapshot);
+        },
+        NoSuccessLine{},
+        [sessionID] { return "Admin analytics user session detail fetch failed id=" + uuidLine(sessionID) + ": "; });
+}
+
+Task<AdminUserListPage> AdminUseCase::fetchAnalyticsUsers(std::int64_t page, std::int64_t per,
+                                                          std::optional<std::string> query) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUsers(page:per:query:)",
+        [=] { return "Fetching admin analytics users" + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsUsers(page, per, query); }, NoSuccessLine{},
+        "Admin analytics users fetch failed: ");
+}
+
+Task<AdminUserDetail> AdminUseCase::fetchAnalyticsUserDetail(UUID userID) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserDetail(userID:)",
+        [userID] { return "Fetching admin analytics user detail id=" + uuidLine(userID); },
+        [repository = repository_, userID] { return repository->fetchAnalyticsUserDetail(userID); }, NoSuccessLine{},
+        "Admin analytics user detail fetch failed: ");
+}
+
+Task<AdminUserMovieProgressPage> AdminUseCase::fetchAnalyticsUserMovieProgress(UUID userID, std::int64_t page,
+                                                                               std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserMovieProgress(userID:page:per:)",
+        [=] { return "Fetching admin analytics user movie progress id=" + uuidLine(userID) + " page=" + intLine(page); },
+        [=, repository = repository_] { return repository->fetchAnalyticsUserMovieProgress(userID, page, per); },
+        NoSuccessLine{}, "Admin analytics user movie progress fetch failed: ");
+}
+
+Task<AdminUserEpisodeProgressPage> AdminUseCase::fetchAnalyticsUserEpisodeProgress(UUID userID, std::int64_t page,
+                                                                                   std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserEpisodeProgress(userID:page:per:)",
+        [=] {
+            return "Fetching admin analytics user episode progress id=" + uuidLine(userID) + " page=" + intLine(page);
+        },
+        [=, repository = repository_] { return repository->fetchAnalyticsUserEpisodeProgress(userID, page, per); },
+        NoSuccessLine{}, "Admin analytics user episode progress fetch failed: ");
+}
+
+Task<AdminUserWatchlistMoviesPage> AdminUseCase::fetchAnalyticsUserMovieWatchlist(UUID userID, std::int64_t page,
+                                                                                  std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserMovieWatchlist(userID:page:per:)",
+        [=] {
+            return "Fetching admin analytics user movie watchlist id=" + uuidLine(userID) + " page=" + intLine(page);
+        },
+        [=, repository = repository_] { return repository->fetchAnalyticsUserMovieWatchlist(userID, page, per); },
+        NoSuccessLine{}, "Admin analytics user movie watchlist fetch failed: ");
+}
+
+Task<AdminUserWatchlistShowsPage> AdminUseCase::fetchAnalyticsUserShowWatchlist(UUID userID, std::int64_t page,
+                                                                                std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserShowWatchlist(userID:page:per:)",
+        [=] {
+            return "Fetching admin analytics user show watchlist id=" + uuidLine(userID) + " page=" + intLine(page);
+        },
+        [=, repository = repository_] { return repository->fetchAnalyticsUserShowWatchlist(userID, page, per); },
+        NoSuccessLine{}, "Admin analytics user show watchlist fetch failed: ");
+}
+
+Task<AdminUserDevicePage> AdminUseCase::fetchAnalyticsUserDevices(UUID userID, std::int64_t page,
+                                                                  std::int64_t per) const
+{
+    return runLogged(
+        log_, "fetchAnalyticsUserDevices(userID:page:per:)",
+        [=] { return "Fetching admin analytics user devices id=" + uuidLine(userID) + pageLine(page, per); },
+        [=, repository = repository_] { return repository->fetchAnalyticsUserDevices(userID, page, per); },
+        NoSuccessLine{}, "Admin analytics user devices fetch failed: ");
+}
+
 Task<AdminContentMovieListPage> AdminUseCase::fetchAnalyticsContentMovies(std::int64_t page, std::int64_t per) const
 {
     return runLogged(

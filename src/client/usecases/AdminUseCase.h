@@ -136,6 +136,29 @@ public:
     Architecture::Task<AdminActivityFeed> fetchAnalyticsActivity(std::int64_t page, std::int64_t per,
                                                                  std::optional<Date> since, std::optional<UUID> userID,
                                                                  std::set<ActivityFilter> types) const;
+    Architecture::Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(std::int64_t page, std::int64_t per,
+                                                                                std::optional<UUID> userID) const;
+    Architecture::Task<AdminPlaybackHistoryPage> fetchPlaybackHistory(std::int64_t page, std::int64_t per,
+                                                                      std::optional<double> snapshot,
+                                                                      std::optional<UUID> userID,
+                                                                      std::optional<UUID> sessionID,
+                                                                      std::optional<UUID> appSessionID) const;
+    Architecture::Task<AdminUserSessionDetail> fetchAnalyticsUserSessionDetail(UUID sessionID, std::int64_t page,
+                                                                               std::int64_t per,
+                                                                               std::optional<double> snapshot) const;
+    Architecture::Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t page, std::int64_t per,
+                                                              std::optional<std::string> query) const;
+    Architecture::Task<AdminUserDetail> fetchAnalyticsUserDetail(UUID userID) const;
+    Architecture::Task<AdminUserMovieProgressPage> fetchAnalyticsUserMovieProgress(UUID userID, std::int64_t page,
+                                                                                   std::int64_t per) const;
+    Architecture::Task<AdminUserEpisodeProgressPage> fetchAnalyticsUserEpisodeProgress(UUID userID, std::int64_t page,
+                                                                                       std::int64_t per) const;
+    Architecture::Task<AdminUserWatchlistMoviesPage> fetchAnalyticsUserMovieWatchlist(UUID userID, std::int64_t page,
+                                                                                      std::int64_t per) const;
+    Architecture::Task<AdminUserWatchlistShowsPage> fetchAnalyticsUserShowWatchlist(UUID userID, std::int64_t page,
+                                                                                    std::int64_t per) const;
+    Architecture::Task<AdminUserDevicePage> fetchAnalyticsUserDevices(UUID userID, std::int64_t page,
+                                                                      std::int64_t per) const;
     Architecture::Task<AdminContentMovieListPage> fetchAnalyticsContentMovies(std::int64_t page, std::int64_t per) const;
     Architecture::Task<AdminContentMovieViewerPage> fetchAnalyticsContentMovieDetail(UUID movieID, std::int64_t page,
                                                                                      std::int64_t per) const;

@@ -8,6 +8,8 @@
 #include "client/domain/repositories/AdminRepository.h"
 
 #include "architecture/runtime/Executor.h"
+#include "client/admin/admin_test_support.h"
+#include "support/AdminAnalyticsBodies.h"
 
 #include <exception>
 #include <string>
@@ -190,6 +192,58 @@ public:
                (since ? "since" : "-") + " " + (userID ? text(*userID) : "-") + " " +
                (type ? std::string(RawValueCoding::rawValue(*type)) : "-"));
         co_return AdminActivityFeed({}, metadata(), {});
+    }
+    Architecture::Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(std::int64_t page,
+                                                                                std::int64_t per) override
+    {
+        record("fetchAnalyticsUserSessions " + std::to_string(page) + " " + std::to_string(per));
+        co_return AdminUserSessionActivityPage({}, metadata());
+    }
+    Architecture::Task<AdminUserSessionDetail> fetchAnalyticsUserSessionDetail(UUID sessionID, std::int64_t,
+                                                                               std::int64_t,
+                                                                               std::optional<double>) override
+    {
+        record("fetchAnalyticsUserSessionDetail " + text(sessionID));
+        co_return adminDecoder().decode<AdminUserSessionDetail>(TestSupport::AdminAnalyticsBodies::sessionDetail(0, 0));
+    }
+    Architecture::Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t page, std::int64_t per) override
+    {
+        record("fetchAnalyticsUsers " + std::to_string(page) + " " + std::to_string(per));
+        co_return AdminUserListPage({}, metadata());
+    }
+    Architecture::Task<AdminUserDetail> fetchAnalyticsUserDetail(UUID userID) override
+    {
+        record("fetchAnalyticsUserDetail " + text(userID));
+        co_return adminDecoder().decode<AdminUserDetail>(TestSupport::AdminAnalyticsBodies::userDetail());
+    }
+    Architecture::Task<AdminUserMovieProgressPage> fetchAnalyticsUserMovieProgress(UUID, std::int64_t,
+                                                                                   std::int64_t) override
+    {
+        record("fetchAnalyticsUserMovieProgress");
+        co_return AdminUserMovieProgressPage({}, metadata());
+    }
+    Architecture::Task<AdminUserEpisodeProgressPage> fetchAnalyticsUserEpisodeProgress(UUID, std::int64_t,
+                                                                                       std::int64_t) override
+    {
+        record("fetchAnalyticsUserEpisodeProgress");
+        co_return AdminUserEpisodeProgressPage({}, metadata());
+    }
+    Architecture::Task<AdminUserWatchlistMoviesPage> fetchAnalyticsUserMovieWatchlist(UUID, std::int64_t,
+                                                                                      std::int64_t) override
+    {
+        record("fetchAnalyticsUserMovieWatchlist");
+        co_return AdminUserWatchlistMoviesPage({}, metadata());
+    }
+    Architecture::Task<AdminUserWatchlistShowsPage> fetchAnalyticsUserShowWatchlist(UUID, std::int64_t,
+                                                                                    std::int64_t) override
+    {
+        record("fetchAnalyticsUserShowWatchlist");
+        co_return AdminUserWatchlistShowsPage({}, metadata());
+    }
+    Architecture::Task<AdminUserDevicePage> fetchAnalyticsUserDevices(UUID, std::int64_t, std::int64_t) override
+    {
+        record("fetchAnalyticsUserDevices");
+        co_return AdminUserDevicePage({}, metadata());
     }
     Architecture::Task<AdminContentMovieListPage> fetchAnalyticsContentMovies(std::int64_t, std::int64_t) override
     {

@@ -34,6 +34,27 @@ using VantrelNetwork::NetworkError;
 class FullAdminRepository final : public AdminTesting::ScriptedAdminRepository {
 public:
     using ScriptedAdminRepository::fetchAnalyticsActivity;
+    using ScriptedAdminRepository::fetchAnalyticsUserSessions;
+    using ScriptedAdminRepository::fetchAnalyticsUsers;
+
+    Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(std::int64_t, std::int64_t,
+                                                                  std::optional<UUID>) override
+    {
+        record("fetchAnalyticsUserSessions3");
+        co_return AdminUserSessionActivityPage({}, metadata());
+    }
+    Task<AdminPlaybackHistoryPage> fetchPlaybackHistory(std::int64_t, std::int64_t, std::optional<double>,
+                                                        std::optional<UUID>, std::optional<UUID>,
+                                                        std::optional<UUID>) override
+    {
+        record("fetchPlaybackHistory");
+        co_return AdminPlaybackHistoryPage({}, metadata());
+    }
+    Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t, std::int64_t, std::optional<std::string>) override
+    {
+        record("fetchAnalyticsUsers3");
+        co_return AdminUserListPage({}, metadata());
+    }
     using ScriptedAdminRepository::fetchRequests;
     using ScriptedAdminRepository::fetchTorrentDownloads;
 
@@ -248,6 +269,44 @@ std::vector<UseCaseRow> rows()
              return discard(u.fetchAnalyticsActivity(2, 25, std::nullopt, idOf(1), AdminAnalyticsActivityFilter::error));
          },
          "Fetching admin analytics activity page=2 per=25", "", "Admin analytics activity fetch failed: "},
+        {"fetchAnalyticsUserSessions(page:per:userID:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserSessions(1, 25, std::nullopt)); },
+         "Fetching admin analytics user sessions page=1 per=25", "", "Admin analytics user sessions fetch failed: "},
+        {"fetchPlaybackHistory(page:per:snapshot:userID:sessionID:appSessionID:)",
+         [](const AdminUseCase& u) {
+             return discard(u.fetchPlaybackHistory(1, 25, 86400.0, idOf(1), std::nullopt, std::nullopt));
+         },
+         "Fetching admin playback history page=1 per=25", "", "Admin playback history fetch failed: "},
+        {"fetchAnalyticsUserSessionDetail(sessionID:page:per:snapshot:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserSessionDetail(idOf(7), 2, 50, 1.25)); },
+         "Fetching admin analytics user session detail id=" + idLine(7) + " page=2 per=50", "",
+         "Admin analytics user session detail fetch failed id=" + idLine(7) + ": "},
+        {"fetchAnalyticsUsers(page:per:query:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUsers(1, 25, std::nullopt)); },
+         "Fetching admin analytics users page=1 per=25", "", "Admin analytics users fetch failed: "},
+        {"fetchAnalyticsUserDetail(userID:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserDetail(idOf(1))); },
+         "Fetching admin analytics user detail id=" + idLine(1), "", "Admin analytics user detail fetch failed: "},
+        {"fetchAnalyticsUserMovieProgress(userID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserMovieProgress(idOf(1), 3, 20)); },
+         "Fetching admin analytics user movie progress id=" + idLine(1) + " page=3", "",
+         "Admin analytics user movie progress fetch failed: "},
+        {"fetchAnalyticsUserEpisodeProgress(userID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserEpisodeProgress(idOf(1), 3, 20)); },
+         "Fetching admin analytics user episode progress id=" + idLine(1) + " page=3", "",
+         "Admin analytics user episode progress fetch failed: "},
+        {"fetchAnalyticsUserMovieWatchlist(userID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserMovieWatchlist(idOf(1), 3, 20)); },
+         "Fetching admin analytics user movie watchlist id=" + idLine(1) + " page=3", "",
+         "Admin analytics user movie watchlist fetch failed: "},
+        {"fetchAnalyticsUserShowWatchlist(userID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserShowWatchlist(idOf(1), 3, 20)); },
+         "Fetching admin analytics user show watchlist id=" + idLine(1) + " page=3", "",
+         "Admin analytics user show watchlist fetch failed: "},
+        {"fetchAnalyticsUserDevices(userID:page:per:)",
+         [](const AdminUseCase& u) { return discard(u.fetchAnalyticsUserDevices(idOf(1), 3, 20)); },
+         "Fetching admin analytics user devices id=" + idLine(1) + " page=3 per=20", "",
+         "Admin analytics user devices fetch failed: "},
         {"fetchAnalyticsContentMovies(page:per:)",
          [](const AdminUseCase& u) { return discard(u.fetchAnalyticsContentMovies(1, 30)); },
          "Fetching admin analytics content movies page=1 per=30", "", "Admin analytics content movies fetch failed: "},

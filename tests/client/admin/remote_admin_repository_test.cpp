@@ -138,6 +138,24 @@ TEST(RemoteAdminRequests, AnalyticsQueriesWriteDatesSnapshotsAndTypesByTheirRule
                   {Filter::movie, Filter::episode, Filter::liveTV, Filter::download, Filter::error})
                   .queryParameters(),
               (QueryParameters{{"page", "1"}, {"per", "20"}, {"types", "download,episode,error,live_tv,movie"}}));
+    EXPECT_EQ(Requests::GetAdminAnalyticsUsersRequest(1, 25, std::string(" \n ")).queryParameters(),
+              (QueryParameters{{"page", "1"}, {"per", "25"}}));
+    EXPECT_EQ(Requests::GetAdminAnalyticsUsersRequest(1, 25, std::string("  ada \n")).queryParameters(),
+              (QueryParameters{{"page", "1"}, {"per", "25"}, {"query", "ada"}}));
+    EXPECT_EQ(Requests::GetAdminPlaybackHistoryRequest(1, 25, std::nullopt, std::nullopt, std::nullopt, std::nullopt)
+                  .queryParameters(),
+              (QueryParameters{{"page", "1"}, {"per", "25"}}));
+    EXPECT_EQ(Requests::GetAdminPlaybackHistoryRequest(1, 25, 86400.0, AdminTesting::idOf(1), AdminTesting::idOf(2),
+                                                       AdminTesting::idOf(3))
+                  .queryParameters(),
+              (QueryParameters{{"page", "1"},
+                               {"per", "25"},
+                               {"snapshot", "86400.0"},
+                               {"userID", AdminTesting::idLine(1)},
+                               {"sessionID", AdminTesting::idLine(2)},
+                               {"appSessionID", AdminTesting::idLine(3)}}));
+    EXPECT_EQ(Requests::GetAdminAnalyticsUserSessionDetailRequest(AdminTesting::idOf(4), 2, 50, 1.25).queryParameters(),
+              (QueryParameters{{"page", "2"}, {"per", "50"}, {"snapshot", "1.25"}}));
     EXPECT_EQ(Requests::GetAdminAnalyticsErrorSummaryRequest(std::nullopt, std::nullopt, std::nullopt, std::nullopt)
                   .queryParameters(),
               std::nullopt);
@@ -222,6 +240,84 @@ TEST(RemoteAdminRepository, EveryOperationSendsItsRequest)
     }
     EXPECT_EQ(world.admin.followedShows(), std::vector<std::int64_t>{});
     EXPECT_EQ(world.admin.deletedShows(), std::vector<std::int64_t>{1399});
+}
+
+TEST(RemoteAdminRepository, EveryAnalyticsOperationAsksItsPathAndDecodesTheAnswer)
+{
+    AdminWorld world;
+    RemoteAdminRepository& r = world.repository;
+    const auto id = AdminTesting::idOf(0xAB);
+    const std::string idText = AdminTesting::idLine(0xAB);
+    const std::string base = "/api/admin/analytics";
+    struct Row {
+        std::function<Task<void>()> call;
+        std::string path;
+        std::string rawQuery;
+    };
+    const Row rows[] = {
+        {[&] { return discard(r.fetchAnalyticsOverview()); }, base + "/overview", ""},
+        {[&] {
+             return discard(r.fetchAnalyticsActivity(1, 20, std::nullopt, std::nullopt,
+                                                     std::optional<AdminAnalyticsActivityFilter>()));
+         },
+         base + "/activity", "page=1&per=20"},
+        {[&] {
+             return discard(r.fetchAnalyticsActivity(1, 20, std::nullopt, std::nullopt,
+                                                     std::set{AdminAnalyticsActivityFilter::movie,
+                                                              AdminAnalyticsActivityFilter::error,
+                                                              AdminAnalyticsActivityFilter::liveTV}));
+         },
+         base + "/activity", "page=1&per=20&types=error,live_tv,movie"},
+        {[&] { return discard(r.fetchAnalyticsUserSessions(1, 20)); }, base + "/sessions", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUserSessions(1, 20, id)); }, base + "/sessions",
+         "page=1&per=20&userID=" + idText},
+        {[&] { return discard(r.fetchPlaybackHistory(1, 20, 1.25, std::nullopt, id, std::nullopt)); },
+         base + "/playbacks", "page=1&per=20&sessionID=" + idText + "&snapshot=1.25"},
+        {[&] { return discard(r.fetchAnalyticsUserSessionDetail(id, 1, 20, std::nullopt)); },
+         base + "/sessions/" + idText, "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUsers(1, 20)); }, base + "/users", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUsers(1, 20, std::optional<std::string>(" ada "))); }, base + "/users",
+         "page=1&per=20&query=ada"},
+        {[&] { return discard(r.fetchAnalyticsUserDetail(id)); }, base + "/users/" + idText, ""},
+        {[&] { return discard(r.fetchAnalyticsUserMovieProgress(id, 1, 20)); },
+         base + "/users/" + idText + "/progress/movies", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUserEpisodeProgress(id, 1, 20)); },
+         base + "/users/" + idText + "/progress/episodes", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUserMovieWatchlist(id, 1, 20)); },
+         base + "/users/" + idText + "/watchlist/movies", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUserShowWatchlist(id, 1, 20)); },
+         base + "/users/" + idText + "/watchlist/shows", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsUserDevices(id, 1, 20)); }, base + "/users/" + idText + "/devices",
+         "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsContentMovies(1, 20)); }, base + "/content/movies", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsContentMovieDetail(id, 1, 20)); }, base + "/content/movies/" + idText,
+         "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsContentEpisodeViewers(id, 1, 20)); },
+         base + "/content/episodes/" + idText + "/viewers", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsContentShows(1, 20)); }, base + "/content/shows", "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsContentShowEpisodes(id, 1, 20)); },
+         base + "/content/shows/" + idText + "/episodes", "page=1&per=20"},
+        {[&] {
+             return discard(r.fetchAnalyticsErrorSummary(std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+         },
+         base + "/errors", ""},
+        {[&] { return discard(r.fetchAnalyticsRecentErrors(1, 20, std::nullopt)); }, base + "/errors/recent",
+         "page=1&per=20"},
+        {[&] { return discard(r.fetchAnalyticsErrorDetail(id)); }, base + "/errors/" + idText, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path + "?" + row.rawQuery);
+        const auto matching = [&] {
+            std::size_t count = 0;
+            for (const RecordedRequest& request : world.api.server.requests()) {
+                count += request.method == "GET" && request.path == row.path && request.rawQuery == row.rawQuery;
+            }
+            return count;
+        };
+        const std::size_t before = matching();
+        world.run(row.call());
+        EXPECT_EQ(matching(), before + 1);
+    }
 }
 
 TEST(RemoteAdminRepository, BodiesKeepTheirFieldNamesAndTheUpdateWritesEachFieldByItsState)

@@ -242,6 +242,87 @@ Task<AdminActivityFeed> RemoteAdminRepository::fetchAnalyticsActivity(std::int64
     return send<AdminActivityFeed>(Requests::GetAdminAnalyticsActivityRequest(page, per, since, userID, type));
 }
 
+Task<AdminUserSessionActivityPage> RemoteAdminRepository::fetchAnalyticsUserSessions(std::int64_t page,
+                                                                                    std::int64_t per)
+{
+    return fetchAnalyticsUserSessions(page, per, std::nullopt);
+}
+
+Task<AdminUserSessionActivityPage> RemoteAdminRepository::fetchAnalyticsUserSessions(std::int64_t page,
+                                                                                    std::int64_t per,
+                                                                                    std::optional<UUID> userID)
+{
+    return send<AdminUserSessionActivityPage>(Requests::GetAdminAnalyticsUserSessionsRequest(page, per, userID));
+}
+
+Task<AdminPlaybackHistoryPage> RemoteAdminRepository::fetchPlaybackHistory(std::int64_t page, std::int64_t per,
+                                                                           std::optional<double> snapshot,
+                                                                           std::optional<UUID> userID,
+                                                                           std::optional<UUID> sessionID,
+                                                                           std::optional<UUID> appSessionID)
+{
+    return send<AdminPlaybackHistoryPage>(
+        Requests::GetAdminPlaybackHistoryRequest(page, per, snapshot, userID, sessionID, appSessionID));
+}
+
+Task<AdminUserSessionDetail> RemoteAdminRepository::fetchAnalyticsUserSessionDetail(UUID sessionID, std::int64_t page,
+                                                                                    std::int64_t per,
+                                                                                    std::optional<double> snapshot)
+{
+    return send<AdminUserSessionDetail>(
+        Requests::GetAdminAnalyticsUserSessionDetailRequest(sessionID, page, per, snapshot));
+}
+
+Task<AdminUserListPage> RemoteAdminRepository::fetchAnalyticsUsers(std::int64_t page, std::int64_t per)
+{
+    return fetchAnalyticsUsers(page, per, std::nullopt);
+}
+
+Task<AdminUserListPage> RemoteAdminRepository::fetchAnalyticsUsers(std::int64_t page, std::int64_t per,
+                                                                   std::optional<std::string> query)
+{
+    return send<AdminUserListPage>(Requests::GetAdminAnalyticsUsersRequest(page, per, query));
+}
+
+Task<AdminUserDetail> RemoteAdminRepository::fetchAnalyticsUserDetail(UUID userID)
+{
+    return send<AdminUserDetail>(Requests::GetAdminAnalyticsUserDetailRequest(userID));
+}
+
+Task<AdminUserMovieProgressPage> RemoteAdminRepository::fetchAnalyticsUserMovieProgress(UUID userID, std::int64_t page,
+                                                                                       std::int64_t per)
+{
+    return send<AdminUserMovieProgressPage>(Requests::GetAdminAnalyticsUserMovieProgressRequest(userID, page, per));
+}
+
+Task<AdminUserEpisodeProgressPage> RemoteAdminRepository::fetchAnalyticsUserEpisodeProgress(UUID userID,
+                                                                                           std::int64_t page,
+                                                                                           std::int64_t per)
+{
+    return send<AdminUserEpisodeProgressPage>(
+        Requests::GetAdminAnalyticsUserEpisodeProgressRequest(userID, page, per));
+}
+
+Task<AdminUserWatchlistMoviesPage> RemoteAdminRepository::fetchAnalyticsUserMovieWatchlist(UUID userID,
+                                                                                          std::int64_t page,
+                                                                                          std::int64_t per)
+{
+    return send<AdminUserWatchlistMoviesPage>(Requests::GetAdminAnalyticsUserMovieWatchlistRequest(userID, page, per));
+}
+
+Task<AdminUserWatchlistShowsPage> RemoteAdminRepository::fetchAnalyticsUserShowWatchlist(UUID userID,
+                                                                                        std::int64_t page,
+                                                                                        std::int64_t per)
+{
+    return send<AdminUserWatchlistShowsPage>(Requests::GetAdminAnalyticsUserShowWatchlistRequest(userID, page, per));
+}
+
+Task<AdminUserDevicePage> RemoteAdminRepository::fetchAnalyticsUserDevices(UUID userID, std::int64_t page,
+                                                                          std::int64_t per)
+{
+    return send<AdminUserDevicePage>(Requests::GetAdminAnalyticsUserDevicesRequest(userID, page, per));
+}
+
 Task<AdminContentMovieListPage> RemoteAdminRepository::fetchAnalyticsContentMovies(std::int64_t page, std::int64_t per)
 {
     return send<AdminContentMovieListPage>(Requests::GetAdminAnalyticsContentMoviesRequest(page, per));

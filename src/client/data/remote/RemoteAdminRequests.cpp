@@ -336,6 +336,101 @@ Requests::GetAdminAnalyticsActivityRequest::GetAdminAnalyticsActivityRequest(
 {
 }
 
+Requests::GetAdminAnalyticsUserSessionsRequest::GetAdminAnalyticsUserSessionsRequest(std::int64_t page,
+                                                                                     std::int64_t per,
+                                                                                     std::optional<UUID> userID)
+    : AdminGetRequest(std::string(analyticsPath) + "/sessions", [&] {
+          QueryParameters query = pageQuery(page, per);
+          addID(query, "userID", userID);
+          return query;
+      }())
+{
+}
+
+Requests::GetAdminPlaybackHistoryRequest::GetAdminPlaybackHistoryRequest(std::int64_t page, std::int64_t per,
+                                                                         std::optional<double> snapshot,
+                                                                         std::optional<UUID> userID,
+                                                                         std::optional<UUID> sessionID,
+                                                                         std::optional<UUID> appSessionID)
+    : AdminGetRequest(std::string(analyticsPath) + "/playbacks", [&] {
+          QueryParameters query = pageQuery(page, per);
+          if (snapshot) {
+              query.emplace("snapshot", snapshotText(*snapshot));
+          }
+          addID(query, "userID", userID);
+          addID(query, "sessionID", sessionID);
+          addID(query, "appSessionID", appSessionID);
+          return query;
+      }())
+{
+}
+
+Requests::GetAdminAnalyticsUserSessionDetailRequest::GetAdminAnalyticsUserSessionDetailRequest(
+    UUID sessionID, std::int64_t page, std::int64_t per, std::optional<double> snapshot)
+    : AdminGetRequest(analyticsPathOf("/sessions/", sessionID), [&] {
+          QueryParameters query = pageQuery(page, per);
+          if (snapshot) {
+              query.emplace("snapshot", snapshotText(*snapshot));
+          }
+          return query;
+      }())
+{
+}
+
+Requests::GetAdminAnalyticsUsersRequest::GetAdminAnalyticsUsersRequest(std::int64_t page, std::int64_t per,
+                                                                       const std::optional<std::string>& query)
+    : AdminGetRequest(std::string(analyticsPath) + "/users", [&] {
+          QueryParameters parameters = pageQuery(page, per);
+          if (query) {
+              const std::string_view trimmed = VantrelNetwork::Text::trimmingWhitespaceAndNewlines(*query);
+              if (!trimmed.empty()) {
+                  parameters.emplace("query", std::string(trimmed));
+              }
+          }
+          return parameters;
+      }())
+{
+}
+
+Requests::GetAdminAnalyticsUserDetailRequest::GetAdminAnalyticsUserDetailRequest(UUID userID)
+    : AdminGetRequest(analyticsPathOf("/users/", userID))
+{
+}
+
+Requests::GetAdminAnalyticsUserMovieProgressRequest::GetAdminAnalyticsUserMovieProgressRequest(UUID userID,
+                                                                                               std::int64_t page,
+                                                                                               std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/users/", userID, "/progress/movies"), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsUserEpisodeProgressRequest::GetAdminAnalyticsUserEpisodeProgressRequest(UUID userID,
+                                                                                                   std::int64_t page,
+                                                                                                   std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/users/", userID, "/progress/episodes"), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsUserMovieWatchlistRequest::GetAdminAnalyticsUserMovieWatchlistRequest(UUID userID,
+                                                                                                 std::int64_t page,
+                                                                                                 std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/users/", userID, "/watchlist/movies"), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsUserShowWatchlistRequest::GetAdminAnalyticsUserShowWatchlistRequest(UUID userID,
+                                                                                               std::int64_t page,
+                                                                                               std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/users/", userID, "/watchlist/shows"), pageQuery(page, per))
+{
+}
+
+Requests::GetAdminAnalyticsUserDevicesRequest::GetAdminAnalyticsUserDevicesRequest(UUID userID, std::int64_t page,
+                                                                                   std::int64_t per)
+    : AdminGetRequest(analyticsPathOf("/users/", userID, "/devices"), pageQuery(page, per))
+{
+}
+
 Requests::GetAdminAnalyticsContentMoviesRequest::GetAdminAnalyticsContentMoviesRequest(std::int64_t page,
                                                                                        std::int64_t per)
     : AdminGetRequest(std::string(analyticsPath) + "/content/movies", pageQuery(page, per))

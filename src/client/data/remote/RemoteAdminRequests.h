@@ -249,6 +249,60 @@ struct RemoteAdminRequests {
                                          const std::set<AdminAnalyticsActivityFilter>& types = {});
     };
 
+    /// GET "/api/admin/analytics/sessions": "page", "per"; "userID" when given.
+    struct GetAdminAnalyticsUserSessionsRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserSessionsRequest(std::int64_t page, std::int64_t per, std::optional<UUID> userID);
+    };
+
+    /// GET "/api/admin/analytics/playbacks": "page", "per"; "snapshot", "userID", "sessionID",
+    /// "appSessionID" when given.
+    struct GetAdminPlaybackHistoryRequest final : AdminGetRequest {
+        GetAdminPlaybackHistoryRequest(std::int64_t page, std::int64_t per, std::optional<double> snapshot,
+                                       std::optional<UUID> userID, std::optional<UUID> sessionID,
+                                       std::optional<UUID> appSessionID);
+    };
+
+    /// GET "/api/admin/analytics/sessions/<ID>": "page", "per"; "snapshot" when given.
+    struct GetAdminAnalyticsUserSessionDetailRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserSessionDetailRequest(UUID sessionID, std::int64_t page, std::int64_t per,
+                                                  std::optional<double> snapshot);
+    };
+
+    /// GET "/api/admin/analytics/users": "page", "per"; "query" trimmed, when something remains.
+    struct GetAdminAnalyticsUsersRequest final : AdminGetRequest {
+        GetAdminAnalyticsUsersRequest(std::int64_t page, std::int64_t per, const std::optional<std::string>& query);
+    };
+
+    /// GET "/api/admin/analytics/users/<ID>".
+    struct GetAdminAnalyticsUserDetailRequest final : AdminGetRequest {
+        explicit GetAdminAnalyticsUserDetailRequest(UUID userID);
+    };
+
+    /// GET "/api/admin/analytics/users/<ID>/progress/movies" with "page" and "per".
+    struct GetAdminAnalyticsUserMovieProgressRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserMovieProgressRequest(UUID userID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/users/<ID>/progress/episodes" with "page" and "per".
+    struct GetAdminAnalyticsUserEpisodeProgressRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserEpisodeProgressRequest(UUID userID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/users/<ID>/watchlist/movies" with "page" and "per".
+    struct GetAdminAnalyticsUserMovieWatchlistRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserMovieWatchlistRequest(UUID userID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/users/<ID>/watchlist/shows" with "page" and "per".
+    struct GetAdminAnalyticsUserShowWatchlistRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserShowWatchlistRequest(UUID userID, std::int64_t page, std::int64_t per);
+    };
+
+    /// GET "/api/admin/analytics/users/<ID>/devices" with "page" and "per".
+    struct GetAdminAnalyticsUserDevicesRequest final : AdminGetRequest {
+        GetAdminAnalyticsUserDevicesRequest(UUID userID, std::int64_t page, std::int64_t per);
+    };
+
     /// GET "/api/admin/analytics/content/movies" with "page" and "per".
     struct GetAdminAnalyticsContentMoviesRequest final : AdminGetRequest {
         GetAdminAnalyticsContentMoviesRequest(std::int64_t page, std::int64_t per);

@@ -54,7 +54,7 @@ std::optional<std::string> typeParameter(const std::vector<MediaRequestMediaType
 }
 
 /// Every operation moves to the main executor first: the contract is the main actor's.
-Architecture::HopAwaiter toMainExecutor() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
+Architecture::HopAwaiter hopToMainForRequests() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
 
 /// Field names as keys (sorted by the encoder); the release date is written by the body itself.
 VantrelNetwork::JSONEncoder createEncoder()
@@ -131,7 +131,7 @@ Task<MediaRequestDiscoveryResponse> RemoteRequestsRepository::discover(std::stri
                                                                        std::int64_t limit, Locale locale,
                                                                        std::vector<MediaRequestMediaType> types)
 {
-    co_await toMainExecutor();
+    co_await hopToMainForRequests();
     co_return co_await client_->send<MediaRequestDiscoveryResponse>(
         DiscoverRequestsRequest(std::move(query), page, limit, std::move(locale), std::move(types)), decoder_);
 }
@@ -139,27 +139,27 @@ Task<MediaRequestDiscoveryResponse> RemoteRequestsRepository::discover(std::stri
 Task<MediaRequestSummary> RemoteRequestsRepository::lookup(MediaRequestMediaType mediaType, std::int64_t tmdbID,
                                                            Locale locale)
 {
-    co_await toMainExecutor();
+    co_await hopToMainForRequests();
     co_return co_await client_->send<MediaRequestSummary>(LookupRequest(mediaType, tmdbID, std::move(locale)),
                                                           decoder_);
 }
 
 Task<MediaRequestSummary> RemoteRequestsRepository::create(CreateMediaRequest request, Locale locale)
 {
-    co_await toMainExecutor();
+    co_await hopToMainForRequests();
     co_return co_await client_->send<MediaRequestSummary>(CreateRequest(std::move(request), std::move(locale)),
                                                           decoder_);
 }
 
 Task<std::vector<MediaRequestSummary>> RemoteRequestsRepository::fetchMine(Locale locale)
 {
-    co_await toMainExecutor();
+    co_await hopToMainForRequests();
     co_return co_await client_->send<std::vector<MediaRequestSummary>>(GetMineRequest(std::move(locale)), decoder_);
 }
 
 Task<void> RemoteRequestsRepository::deleteRequest(boost::uuids::uuid requestID)
 {
-    co_await toMainExecutor();
+    co_await hopToMainForRequests();
     co_await client_->send<VantrelNetwork::EmptyResponse>(DeleteRequestByID(requestID), decoder_);
 }
 

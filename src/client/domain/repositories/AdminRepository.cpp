@@ -2,6 +2,7 @@
 
 #include "architecture/runtime/Executor.h"
 #include "network/core/URLError.h"
+#include "network/support/Text.h"
 
 namespace Vantrel {
 
@@ -61,6 +62,34 @@ Task<TorrentDownloadsPage> AdminRepository::fetchTorrentDownloads(std::int64_t p
     }
     co_return co_await fetchTorrentDownloads(page, per, soleValueOf(statuses), soleValueOf(mediaTypes), rorAravItemID,
                                              hlsStatus, std::move(infoHash), includeFailed);
+}
+
+Task<AdminUserSessionActivityPage> AdminRepository::fetchAnalyticsUserSessions(std::int64_t page, std::int64_t per,
+                                                                              std::optional<UUID> userID)
+{
+    co_await hopToMainExecutor();
+    if (userID) {
+        failUnsupportedArguments();
+    }
+    co_return co_await fetchAnalyticsUserSessions(page, per);
+}
+
+Task<AdminPlaybackHistoryPage> AdminRepository::fetchPlaybackHistory(std::int64_t, std::int64_t, std::optional<double>,
+                                                                     std::optional<UUID>, std::optional<UUID>,
+                                                                     std::optional<UUID>)
+{
+    co_await hopToMainExecutor();
+    failUnsupportedArguments();
+}
+
+Task<AdminUserListPage> AdminRepository::fetchAnalyticsUsers(std::int64_t page, std::int64_t per,
+                                                             std::optional<std::string> query)
+{
+    co_await hopToMainExecutor();
+    if (query && !VantrelNetwork::Text::trimmingWhitespaceAndNewlines(*query).empty()) {
+        failUnsupportedArguments();
+    }
+    co_return co_await fetchAnalyticsUsers(page, per);
 }
 
 Task<AdminContentEpisodeViewerPage> AdminRepository::fetchAnalyticsContentEpisodeViewers(UUID, std::int64_t,

@@ -13,6 +13,11 @@
 #include "client/domain/entities/analytics/AdminContentInsights.h"
 #include "client/domain/entities/analytics/AdminContentViewerPages.h"
 #include "client/domain/entities/analytics/AdminErrorAnalytics.h"
+#include "client/domain/entities/analytics/AdminPlaybackHistory.h"
+#include "client/domain/entities/analytics/AdminUserAnalytics.h"
+#include "client/domain/entities/analytics/AdminUserCollections.h"
+#include "client/domain/entities/analytics/AdminUserDevice.h"
+#include "client/domain/entities/analytics/AdminUserSessionDetail.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -86,7 +91,23 @@ namespace Vantrel {
         std::optional<std::string> query) AFTER
 
 /// The people and session analytics of the required operations.
-#define VANTREL_ADMIN_PEOPLE_ANALYTICS_OPERATIONS(BEFORE, AFTER)
+#define VANTREL_ADMIN_PEOPLE_ANALYTICS_OPERATIONS(BEFORE, AFTER)                                                    \
+    BEFORE Architecture::Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(std::int64_t page,            \
+                                                                                       std::int64_t per) AFTER;      \
+    BEFORE Architecture::Task<AdminUserSessionDetail> fetchAnalyticsUserSessionDetail(                               \
+        UUID sessionID, std::int64_t page, std::int64_t per, std::optional<double> snapshot) AFTER;                  \
+    BEFORE Architecture::Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t page, std::int64_t per) AFTER;     \
+    BEFORE Architecture::Task<AdminUserDetail> fetchAnalyticsUserDetail(UUID userID) AFTER;                          \
+    BEFORE Architecture::Task<AdminUserMovieProgressPage> fetchAnalyticsUserMovieProgress(                           \
+        UUID userID, std::int64_t page, std::int64_t per) AFTER;                                                     \
+    BEFORE Architecture::Task<AdminUserEpisodeProgressPage> fetchAnalyticsUserEpisodeProgress(                       \
+        UUID userID, std::int64_t page, std::int64_t per) AFTER;                                                     \
+    BEFORE Architecture::Task<AdminUserWatchlistMoviesPage> fetchAnalyticsUserMovieWatchlist(                        \
+        UUID userID, std::int64_t page, std::int64_t per) AFTER;                                                     \
+    BEFORE Architecture::Task<AdminUserWatchlistShowsPage> fetchAnalyticsUserShowWatchlist(                          \
+        UUID userID, std::int64_t page, std::int64_t per) AFTER;                                                     \
+    BEFORE Architecture::Task<AdminUserDevicePage> fetchAnalyticsUserDevices(UUID userID, std::int64_t page,         \
+                                                                             std::int64_t per) AFTER;
 
 /// The operations the contract gives defaults for (see the contract).
 #define VANTREL_ADMIN_DEFAULTED_OPERATIONS(BEFORE, AFTER)                                                           \
@@ -113,7 +134,14 @@ namespace Vantrel {
                                                                         std::set<ActivityFilter> types) AFTER
 
 /// The people and session analytics of the defaulted operations.
-#define VANTREL_ADMIN_DEFAULTED_PEOPLE_ANALYTICS_OPERATIONS(BEFORE, AFTER)
+#define VANTREL_ADMIN_DEFAULTED_PEOPLE_ANALYTICS_OPERATIONS(BEFORE, AFTER)                                          \
+    BEFORE Architecture::Task<AdminUserSessionActivityPage> fetchAnalyticsUserSessions(                              \
+        std::int64_t page, std::int64_t per, std::optional<UUID> userID) AFTER;                                      \
+    BEFORE Architecture::Task<AdminPlaybackHistoryPage> fetchPlaybackHistory(                                        \
+        std::int64_t page, std::int64_t per, std::optional<double> snapshot, std::optional<UUID> userID,            \
+        std::optional<UUID> sessionID, std::optional<UUID> appSessionID) AFTER;                                      \
+    BEFORE Architecture::Task<AdminUserListPage> fetchAnalyticsUsers(std::int64_t page, std::int64_t per,            \
+                                                                     std::optional<std::string> query) AFTER;
 
 /// The one contract through which the admin side of the client reaches the server: people and
 /// their sign-in sessions, the library scan and movie-database import, the release feed and the
