@@ -544,7 +544,8 @@ TEST(LibraryWindow, TheWindowComesBackToItsNavigationForTheSameUserOnTheSameServ
     QuickTest::pumpEvents();
     EXPECT_TRUE(app.model->isAuthenticated());
     ViewEnvironment::signOutAction(content)();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated() && !*app.model->isBusy(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated() && !*app.model->isBusy(); },
+                                   SignedInApplication::identityChangeLimit));
 
     // The same user again: the window comes back on movies.
     app.signIn();

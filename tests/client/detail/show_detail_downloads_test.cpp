@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <string>
@@ -217,14 +218,19 @@ TEST(ShowDetailDownloadsTest, ThePauseBacksOffWhileNothingChangesAndHidingEndsIt
     // Jitter units 0 and 1 scale a pause by 0.85 and 1.15; the default here is 0.5 (× 1).
     world.jitters = {0, 1, 1, 0, 1, 0, 1};
     world.send(ShowDetailAction::appear());
-    world.settle();
-    ASSERT_EQ(world.ticks(), 1u) << "the first tick runs at once";
+    // A tick reads the catalog on other threads and then pauses on the clock: each step waits
+    // for that state, so a loaded machine cannot move the clock before the pause began.
+    const auto within = [&](const std::function<bool()>& condition) {
+        return world.main.loop.runUntil(condition, std::chrono::seconds(20));
+    };
+    ASSERT_TRUE(within([&] { return world.ticks() == 1u; })) << "the first tick runs at once";
     const auto expectNextTickAfter = [&](Architecture::Duration pause) {
+        ASSERT_TRUE(within([&] { return world.clock.sleeperCount() == 1u; })) << "the pause began";
         const std::size_t before = world.ticks();
         world.advance(pause - std::chrono::milliseconds(1));
         EXPECT_EQ(world.ticks(), before) << "too early";
         world.advance(std::chrono::milliseconds(1));
-        EXPECT_EQ(world.ticks(), before + 1) << "not on time";
+        EXPECT_TRUE(within([&] { return world.ticks() == before + 1; })) << "not on time";
     };
     expectNextTickAfter(std::chrono::milliseconds(8'500));  // 10 s × 0.85
     row.progress = 0.5;
