@@ -3,7 +3,7 @@
 
 #include "architecture/core/AppError.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
-#include "client/livetv/LiveTVSlotEventStream.h"
+#include "client/data/remote/LiveTVSlotEventStream.h"
 #include "network/coding/CodingError.h"
 #include "network/core/NetworkError.h"
 #include "network/core/URLError.h"
