@@ -115,6 +115,13 @@ protected:
     std::shared_ptr<CurlURLSession> session = std::make_shared<CurlURLSession>();
     std::string token = " secret-token\n";
 
+    /// A stream's transfer holds the session until it has finished on the main loop: drive the
+    /// loop until none does, so that nothing resumes on it once it is gone.
+    ~LiveTVSlotEventsTest() override
+    {
+        main.loop.runUntil([&] { return session.use_count() == 1; }, std::chrono::seconds(10));
+    }
+
     RemoteLiveTVRepository repository()
     {
         return RemoteLiveTVRepository(
