@@ -1,7 +1,7 @@
 #pragma once
 
 #include "architecture/runtime/Error.h"
-#include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/domain/entities/livetv/LiveTVPlaybackRetryAdvice.h"
 #include "client/playback/TrailerPlayback.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "architecture/runtime/Cancellation.h"
 #include "client/domain/entities/StreamPath.h"
-#include "client/livetv/LiveTVSlotRequests.h"
+#include "client/data/remote/LiveTVSlotRequests.h"
 #include "client/playback/MacPlaybackIssue.h"
 #include "client/playback/MacPlaybackOwnedRequest.h"
 #include "client/playback/MacPlaybackPreparationContext.h"

@@ -1,4 +1,4 @@
-#include "client/livetv/LiveTVRequests.h"
+#include "client/data/remote/LiveTVRequests.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
 #include "network/core/NetworkError.h"

@@ -1,9 +1,13 @@
+#include "client/account_loopback.h"
+#include "client/account_test_support.h"
 #include "client/catalog/catalog_test_support.h"
 #include "client/livetv/livetv_test_support.h"
 
 #include "architecture/core/AppError.h"
+#include "architecture/runtime/Spawn.h"
+#include "client/usecases/LiveTVUseCases.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
-#include "client/livetv/LiveTVSlotEventStream.h"
+#include "client/data/remote/LiveTVSlotEventStream.h"
 #include "network/coding/CodingError.h"
 #include "network/core/NetworkError.h"
 #include "network/core/URLError.h"
@@ -12,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,6 +114,13 @@ protected:
     CatalogTesting::MainLoop main;
     std::shared_ptr<CurlURLSession> session = std::make_shared<CurlURLSession>();
     std::string token = " secret-token\n";
+
+    /// A stream's transfer holds the session until it has finished on the main loop: drive the
+    /// loop until none does, so that nothing resumes on it once it is gone.
+    ~LiveTVSlotEventsTest() override
+    {
+        main.loop.runUntil([&] { return session.use_count() == 1; }, std::chrono::seconds(10));
+    }
 
     RemoteLiveTVRepository repository()
     {
@@ -231,6 +244,60 @@ TEST_F(LiveTVSlotEventsTest, AConsumerThatDropsTheStreamLetsTheConnectionGo)
     }
     EXPECT_TRUE(clientsGone(1));
     EXPECT_EQ(endpoint.connections(), 1u);
+}
+
+TEST_F(LiveTVSlotEventsTest, TheTokenReachesNoLogLineWhateverTheStreamMeets)
+{
+    auto lines = std::make_shared<AccountTesting::RecordingLogger>();
+    const LiveTVSlotsUseCase slots(std::make_shared<RemoteLiveTVRepository>(repository()), lines);
+    server.on("GET", "/api/live-tv/slots/5/events", ScriptedReply::withStatus(401, R"({"error":true,"reason":"x"})"));
+    EXPECT_EQ(drain(main.run(slots.streamSlotEvents(5))).second, "status 401");
+    endpoint.write("data: {\"event\":\"secret-token\"}\n\n");
+    endpoint.close();
+    EXPECT_FALSE(drain(main.run(slots.streamSlotEvents(3))).second.empty());
+    for (const std::string& line : lines->lines()) {
+        EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(lines->lines().empty());
+}
+
+TEST(LiveTVSlotEventsConnectionTest, AnOpenStreamNeverHoldsBackOrdinaryRequests)
+{
+    AccountTesting::LoopbackAPI api;
+    Testing::EventStreamEndpoint endpoint{api.server, "/api/live-tv/slots/9/events"};
+    CatalogTesting::MainLoop main;
+    // Six reads of different slots answer only once all six have arrived at the server.
+    struct Barrier {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int count = 0;
+    };
+    auto barrier = std::make_shared<Barrier>();
+    const std::string slot = text(slotObject(1));
+    for (int number = 1; number <= 6; ++number) {
+        api.server.onHandler("GET", "/api/live-tv/slots/" + std::to_string(number), [barrier, slot](const auto&) {
+            std::unique_lock lock(barrier->mutex);
+            ++barrier->count;
+            barrier->arrived.notify_all();
+            const bool all = barrier->arrived.wait_for(lock, std::chrono::seconds(10), [&] { return barrier->count >= 6; });
+            return all ? ScriptedReply::json(slot) : ScriptedReply::withStatus(503);
+        });
+    }
+    RemoteLiveTVRepository live(
+        api.authenticatedClient(), decoder(), std::make_shared<CurlURLSession>(), {},
+        [base = api.server.baseURL()]() -> Task<VantrelNetwork::URL> { co_return VantrelNetwork::URL(base); },
+        []() -> Task<std::string> { co_return "stream-token"; });
+    const auto stream = main.run(live.streamSlotEvents(9));
+    ASSERT_TRUE(main.loop.runUntil([&] { return endpoint.connections() == 1; }, std::chrono::seconds(10)));
+    std::vector<Architecture::TaskHandle<LiveTVSlot>> reads;
+    for (int number = 1; number <= 6; ++number) {
+        reads.push_back(Architecture::spawn(live.fetchSlot(number)));
+    }
+    for (auto& read : reads) {
+        EXPECT_EQ(main.run(read.value()).slotNumber, 1);
+    }
+    endpoint.close();
+    EXPECT_FALSE(main.run(stream.next()).has_value()); // the stream ends with its connection
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // Live-TV replies as the server writes them, built as JSON objects a test can change key by key.
 
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/livetv/LiveTVSlot.h"
+#include "client/domain/entities/livetv/LiveTVSlot.h"
 #include "architecture/runtime/Task.h"
 #include "network/coding/JSONCoder.h"
 

@@ -7,8 +7,8 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/livetv/LiveTVCatalogCleaning.h"
-#include "client/livetv/LiveTVRequests.h"
+#include "client/data/remote/LiveTVCatalogCleaning.h"
+#include "client/data/remote/LiveTVRequests.h"
 #include "network/core/NetworkError.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/Executor.h"
-#include "client/livetv/LiveTVCatalogCleaning.h"
-#include "client/livetv/LiveTVRequests.h"
+#include "client/data/remote/LiveTVCatalogCleaning.h"
+#include "client/data/remote/LiveTVRequests.h"
 #include "network/coding/EmptyResponse.h"
 #include "network/core/NetworkError.h"
 
@@ -18,9 +18,9 @@ namespace Cleaning = LiveTVCatalogCleaning;
 namespace {
 
 /// Every operation moves to the main executor first: the contract is the main actor's.
-Architecture::HopAwaiter onMainExecutorForLiveTV() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
+Architecture::HopAwaiter enterLiveTVMainExecutor() noexcept { return Architecture::hopTo(Architecture::mainExecutor()); }
 
-std::vector<LiveTVChannel> cleanedChannels(std::vector<LiveTVChannel> channels)
+std::vector<LiveTVChannel> cleanedLiveTVChannels(std::vector<LiveTVChannel> channels)
 {
     for (LiveTVChannel& channel : channels) {
         channel = Cleaning::sanitizeChannel(std::move(channel));
@@ -28,7 +28,7 @@ std::vector<LiveTVChannel> cleanedChannels(std::vector<LiveTVChannel> channels)
     return channels;
 }
 
-std::vector<LiveTVFavoriteChannel> cleanedFavorites(std::vector<LiveTVFavoriteChannel> favorites)
+std::vector<LiveTVFavoriteChannel> cleanedLiveTVFavorites(std::vector<LiveTVFavoriteChannel> favorites)
 {
     for (LiveTVFavoriteChannel& favorite : favorites) {
         favorite = Cleaning::sanitizeFavorite(std::move(favorite));
@@ -67,7 +67,7 @@ std::optional<LiveTVSlotActionError> RemoteLiveTVRepository::decodeSlotActionErr
 Task<LiveTVCountryPage> RemoteLiveTVRepository::fetchCountriesPage(std::optional<std::int64_t> page,
                                                                    std::optional<std::int64_t> per)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     LiveTVCountryPage read = co_await client_->send<LiveTVCountryPage>(GetCountriesRequest(page, per), decoder_);
     std::vector<LiveTVCountry> kept;
     kept.reserve(read.items.size());
@@ -81,7 +81,7 @@ Task<LiveTVCountryPage> RemoteLiveTVRepository::fetchCountriesPage(std::optional
 
 Task<std::vector<LiveTVCategory>> RemoteLiveTVRepository::fetchCategories()
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     const auto read = co_await client_->send<std::vector<LiveTVCategory>>(GetCategoriesRequest(), decoder_);
     std::vector<LiveTVCategory> kept;
     kept.reserve(read.size());
@@ -95,9 +95,9 @@ Task<std::vector<LiveTVCategory>> RemoteLiveTVRepository::fetchCategories()
 
 Task<std::vector<LiveTVChannel>> RemoteLiveTVRepository::fetchChannels(LiveTVChannelQuery query)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     LiveTVChannelPage page = co_await client_->send<LiveTVChannelPage>(GetChannelsRequest(query), decoder_);
-    co_return cleanedChannels(std::move(page.items));
+    co_return cleanedLiveTVChannels(std::move(page.items));
 }
 
 Task<LiveTVCountryCategoryPage> RemoteLiveTVRepository::fetchCountryCategories(boost::uuids::uuid countryID,
@@ -105,7 +105,7 @@ Task<LiveTVCountryCategoryPage> RemoteLiveTVRepository::fetchCountryCategories(b
                                                                               std::optional<std::int64_t> per,
                                                                               std::optional<std::string> search)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     LiveTVCountryCategoryPage read = co_await client_->send<LiveTVCountryCategoryPage>(
         GetCountryCategoriesRequest(countryID, page, per, search), decoder_);
     for (LiveTVCountryCategoryBucket& bucket : read.items) {
@@ -120,85 +120,85 @@ Task<LiveTVChannelPage> RemoteLiveTVRepository::fetchCountryCategoryChannels(boo
                                                                             std::optional<std::int64_t> per,
                                                                             std::optional<std::string> search)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<LiveTVChannelPage>(
         GetCountryCategoryChannelsRequest(countryID, std::move(categoryKey), page, per, search), decoder_);
 }
 
 Task<std::vector<LiveTVChannel>> RemoteLiveTVRepository::fetchEvents(LiveTVChannelQuery query)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     LiveTVChannelPage page = co_await client_->send<LiveTVChannelPage>(GetEventsRequest(query), decoder_);
-    co_return cleanedChannels(std::move(page.items));
+    co_return cleanedLiveTVChannels(std::move(page.items));
 }
 
 Task<LiveTVChannel> RemoteLiveTVRepository::fetchChannel(boost::uuids::uuid id)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return Cleaning::sanitizeChannel(co_await client_->send<LiveTVChannel>(GetChannelRequest(id), decoder_));
 }
 
 Task<std::vector<LiveTVFavoriteChannel>> RemoteLiveTVRepository::fetchFavorites()
 {
-    co_await onMainExecutorForLiveTV();
-    co_return cleanedFavorites(
+    co_await enterLiveTVMainExecutor();
+    co_return cleanedLiveTVFavorites(
         co_await client_->send<std::vector<LiveTVFavoriteChannel>>(GetFavoritesRequest(), decoder_));
 }
 
 Task<LiveTVFavoriteChannel> RemoteLiveTVRepository::addFavorite(boost::uuids::uuid channelID)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return Cleaning::sanitizeFavorite(
         co_await client_->send<LiveTVFavoriteChannel>(AddFavoriteRequest(channelID), decoder_));
 }
 
 Task<void> RemoteLiveTVRepository::removeFavorite(boost::uuids::uuid channelID)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_await client_->send<VantrelNetwork::EmptyResponse>(RemoveFavoriteRequest(channelID), decoder_);
 }
 
 Task<std::vector<LiveTVFavoriteChannel>> RemoteLiveTVRepository::reorderFavorites(
     std::vector<boost::uuids::uuid> channelIDs)
 {
-    co_await onMainExecutorForLiveTV();
-    co_return cleanedFavorites(co_await client_->send<std::vector<LiveTVFavoriteChannel>>(
+    co_await enterLiveTVMainExecutor();
+    co_return cleanedLiveTVFavorites(co_await client_->send<std::vector<LiveTVFavoriteChannel>>(
         ReorderFavoritesRequest(ReorderFavoritesPayload{std::move(channelIDs)}), decoder_));
 }
 
 Task<std::vector<LiveTVSlot>> RemoteLiveTVRepository::fetchSlots()
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<std::vector<LiveTVSlot>>(GetSlotsRequest(), decoder_);
 }
 
 Task<LiveTVSlot> RemoteLiveTVRepository::fetchSlot(std::int64_t number)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<LiveTVSlot>(GetSlotRequest(number), decoder_);
 }
 
 Task<LiveTVSlot> RemoteLiveTVRepository::joinSlot(std::int64_t number)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<LiveTVSlot>(JoinSlotRequest(number), decoder_);
 }
 
 Task<LiveTVSlot> RemoteLiveTVRepository::leaveSlot(std::int64_t number)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<LiveTVSlot>(LeaveSlotRequest(number), decoder_);
 }
 
 Task<LiveTVSlot> RemoteLiveTVRepository::heartbeatSlot(std::int64_t number)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<LiveTVSlot>(HeartbeatSlotRequest(number), decoder_);
 }
 
 Task<LiveTVSlot> RemoteLiveTVRepository::switchSlotChannel(std::int64_t number, boost::uuids::uuid channelID)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     std::optional<LiveTVSlotActionError> refusal;
     try {
         co_return co_await client_->send<LiveTVSlot>(
@@ -214,7 +214,7 @@ Task<LiveTVSlot> RemoteLiveTVRepository::switchSlotChannel(std::int64_t number, 
 
 Task<LiveTVChannelAvailability> RemoteLiveTVRepository::fetchChannelAvailability(boost::uuids::uuid channelID)
 {
-    co_await onMainExecutorForLiveTV();
+    co_await enterLiveTVMainExecutor();
     co_return co_await client_->send<LiveTVChannelAvailability>(GetChannelAvailabilityRequest(channelID), decoder_);
 }
 

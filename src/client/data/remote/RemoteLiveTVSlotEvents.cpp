@@ -8,8 +8,8 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
-#include "client/livetv/LiveTVRequests.h"
-#include "client/livetv/LiveTVSlotEventStream.h"
+#include "client/data/remote/LiveTVRequests.h"
+#include "client/data/remote/LiveTVSlotEventStream.h"
 #include "client/text/TextPatterns.h"
 #include "network/core/NetworkError.h"
 
@@ -20,17 +20,17 @@ using Architecture::Task;
 
 namespace {
 
-using Events = AsyncStream<LiveTVSlotEvent>;
-using Bytes = AsyncStream<std::string>;
+using SlotEvents = AsyncStream<LiveTVSlotEvent>;
+using SlotEventBytes = AsyncStream<std::string>;
 
 /// The undelivered events a stream holds before it gives up on its consumer.
-constexpr std::size_t maximumUndeliveredEvents = 1024;
+constexpr std::size_t maximumUndeliveredSlotEvents = 1024;
 
 /// Queues the body's bytes for the producing task; a head outside 200...299 stops the transfer
 /// before any of the body is read.
-class QueueingSink final : public VantrelNetwork::ResponseBodySink {
+class SlotEventBytesSink final : public VantrelNetwork::ResponseBodySink {
 public:
-    explicit QueueingSink(Bytes::Continuation bytes) : bytes_(std::move(bytes)) {}
+    explicit SlotEventBytesSink(SlotEventBytes::Continuation bytes) : bytes_(std::move(bytes)) {}
 
     std::exception_ptr receiveHead(const VantrelNetwork::HTTPURLResponse& head) override
     {
@@ -49,15 +49,15 @@ public:
     }
 
 private:
-    Bytes::Continuation bytes_;
+    SlotEventBytes::Continuation bytes_;
 };
 
 /// The transfer: its failure, or its end, ends the byte queue.
-Task<void> transfer(std::shared_ptr<VantrelNetwork::URLSession> session, VantrelNetwork::URLRequest request,
-                    Bytes::Continuation bytes)
+Task<void> slotEventsTransfer(std::shared_ptr<VantrelNetwork::URLSession> session, VantrelNetwork::URLRequest request,
+                    SlotEventBytes::Continuation bytes)
 {
     try {
-        co_await session->streamData(request, std::make_shared<QueueingSink>(bytes));
+        co_await session->streamData(request, std::make_shared<SlotEventBytesSink>(bytes));
         bytes.finish();
     } catch (...) {
         bytes.finish(std::current_exception());
@@ -65,19 +65,19 @@ Task<void> transfer(std::shared_ptr<VantrelNetwork::URLSession> session, Vantrel
 }
 
 /// Cancels the transfer when the producing task ends, however it ends.
-struct TransferGuard {
+struct SlotEventsTransferGuard {
     Architecture::TaskHandle<void> handle;
-    ~TransferGuard() { handle.cancel(); }
+    ~SlotEventsTransferGuard() { handle.cancel(); }
 };
 
-struct StreamProviders {
+struct SlotEventStreamProviders {
     VantrelNetwork::JSONDecoder decoder;
     RemoteLiveTVRepository::URLSessionProvider urlSessionProvider;
     RemoteLiveTVRepository::BaseURLProvider baseURLProvider;
     RemoteLiveTVRepository::AuthTokenProvider authTokenProvider;
 };
 
-Task<VantrelNetwork::URLRequest> slotEventsRequest(const StreamProviders& providers, std::int64_t number)
+Task<VantrelNetwork::URLRequest> slotEventsRequest(const SlotEventStreamProviders& providers, std::int64_t number)
 {
     if (!providers.baseURLProvider || !providers.authTokenProvider) {
         throw Architecture::AppError::network("Live TV slot event streaming is not configured.");
@@ -95,7 +95,7 @@ Task<VantrelNetwork::URLRequest> slotEventsRequest(const StreamProviders& provid
     co_return request;
 }
 
-void deliver(const Events::Continuation& events, LiveTVSlotEvent event)
+void deliverSlotEvent(const SlotEvents::Continuation& events, LiveTVSlotEvent event)
 {
     const Architecture::YieldResult<LiveTVSlotEvent> result = events.yield(std::move(event));
     if (result.isTerminated()) {
@@ -106,7 +106,7 @@ void deliver(const Events::Continuation& events, LiveTVSlotEvent event)
     }
 }
 
-Task<void> produce(StreamProviders providers, std::int64_t number, Events::Continuation events)
+Task<void> produceSlotEvents(SlotEventStreamProviders providers, std::int64_t number, SlotEvents::Continuation events)
 {
     try {
         const VantrelNetwork::URLRequest request = co_await slotEventsRequest(providers, number);
@@ -114,11 +114,11 @@ Task<void> produce(StreamProviders providers, std::int64_t number, Events::Conti
         if (!session) {
             throw Architecture::AppError::network("Live TV slot event streaming is not configured.");
         }
-        auto [bytes, bytesContinuation] = Bytes::make();
-        TransferGuard guard{Architecture::spawnDetached(transfer(std::move(session), request, std::move(bytesContinuation)),
+        auto [bytes, bytesContinuation] = SlotEventBytes::make();
+        SlotEventsTransferGuard guard{Architecture::spawnDetached(slotEventsTransfer(std::move(session), request, std::move(bytesContinuation)),
                                                         &Architecture::mainExecutor())};
         SlotEventStreamFramer framer(providers.decoder);
-        const auto send = [&events](LiveTVSlotEvent event) { deliver(events, std::move(event)); };
+        const auto send = [&events](LiveTVSlotEvent event) { deliverSlotEvent(events, std::move(event)); };
         while (std::optional<std::string> chunk = co_await bytes.next()) {
             if (Architecture::isCurrentTaskCancelled()) {
                 throw Architecture::CancellationError();
@@ -142,9 +142,9 @@ Task<void> produce(StreamProviders providers, std::int64_t number, Events::Conti
 Task<AsyncStream<LiveTVSlotEvent>> RemoteLiveTVRepository::streamSlotEvents(std::int64_t number)
 {
     co_await Architecture::hopTo(Architecture::mainExecutor());
-    auto [stream, continuation] = Events::make(Architecture::BufferingPolicy::bufferingOldest(maximumUndeliveredEvents));
+    auto [stream, continuation] = SlotEvents::make(Architecture::BufferingPolicy::bufferingOldest(maximumUndeliveredSlotEvents));
     Architecture::TaskHandle<void> producer = Architecture::spawnDetached(
-        produce(StreamProviders{decoder_, urlSessionProvider_, baseURLProvider_, authTokenProvider_}, number,
+        produceSlotEvents(SlotEventStreamProviders{decoder_, urlSessionProvider_, baseURLProvider_, authTokenProvider_}, number,
                 continuation),
         &Architecture::mainExecutor());
     continuation.setOnTermination([producer]() mutable { producer.cancel(); });

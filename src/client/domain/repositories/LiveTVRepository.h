@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/AsyncStream.h"
 #include "architecture/runtime/Task.h"
-#include "client/livetv/LiveTVSlot.h"
+#include "client/domain/entities/livetv/LiveTVSlot.h"
 
 #include <boost/uuid/uuid.hpp>
 

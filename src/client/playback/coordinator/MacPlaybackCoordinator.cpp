@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
-#include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/domain/entities/livetv/LiveTVPlaybackRetryAdvice.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"
 

@@ -4,7 +4,7 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
-#include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/domain/entities/livetv/LiveTVPlaybackRetryAdvice.h"
 #include "client/playback/recording_driver.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/PlaybackSession.h"

@@ -4,7 +4,7 @@
 // and switch channel. Each carries the default JSON headers and answers with a `LiveTVSlot`.
 
 #include "client/data/remote/RequestSupport.h"
-#include "client/livetv/LiveTVSlot.h"
+#include "client/domain/entities/livetv/LiveTVSlot.h"
 #include "network/request/GetRequest.h"
 
 #include <cstdint>

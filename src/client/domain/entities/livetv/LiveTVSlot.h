@@ -6,7 +6,7 @@
 // values are (LiveTVCatalog.h); "channelID" is read under that key only.
 
 #include "architecture/core/AppError.h"
-#include "client/livetv/LiveTVCatalog.h"
+#include "client/domain/entities/livetv/LiveTVCatalog.h"
 
 #include <boost/uuid/uuid.hpp>
 

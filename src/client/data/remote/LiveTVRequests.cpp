@@ -1,4 +1,4 @@
-#include "client/livetv/LiveTVRequests.h"
+#include "client/data/remote/LiveTVRequests.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/text/TextPatterns.h"
@@ -12,10 +12,10 @@ using VantrelNetwork::QueryParameters;
 
 namespace {
 
-constexpr const char* countriesPath = "/api/live-tv/countries/";
-constexpr const char* channelsPath = "/api/live-tv/channels/";
+constexpr const char* liveTVCountriesPath = "/api/live-tv/countries/";
+constexpr const char* liveTVChannelsPath = "/api/live-tv/channels/";
 
-std::optional<QueryParameters> unlessEmpty(QueryParameters parameters)
+std::optional<QueryParameters> liveTVQueryUnlessEmpty(QueryParameters parameters)
 {
     if (parameters.empty()) {
         return std::nullopt;
@@ -23,9 +23,9 @@ std::optional<QueryParameters> unlessEmpty(QueryParameters parameters)
     return parameters;
 }
 
-const char* flag(bool value) { return value ? "true" : "false"; }
+const char* liveTVFlag(bool value) { return value ? "true" : "false"; }
 
-VantrelNetwork::JSONEncoder bodyEncoder()
+VantrelNetwork::JSONEncoder liveTVBodyEncoder()
 {
     return VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
                                               VantrelNetwork::KeyEncodingStrategy::useDefaultKeys);
@@ -54,7 +54,7 @@ std::optional<QueryParameters> pageParameters(std::optional<std::int64_t> page, 
     if (per) {
         parameters.emplace("per", std::to_string(*per));
     }
-    return unlessEmpty(std::move(parameters));
+    return liveTVQueryUnlessEmpty(std::move(parameters));
 }
 
 std::optional<QueryParameters> pageParameters(std::optional<std::int64_t> page, std::optional<std::int64_t> per,
@@ -64,7 +64,7 @@ std::optional<QueryParameters> pageParameters(std::optional<std::int64_t> page, 
     if (std::optional<std::string> text = trimmed(search)) {
         parameters.emplace("search", std::move(*text));
     }
-    return unlessEmpty(std::move(parameters));
+    return liveTVQueryUnlessEmpty(std::move(parameters));
 }
 
 std::optional<QueryParameters> channelQueryParameters(const LiveTVChannelQuery& query)
@@ -84,13 +84,13 @@ std::optional<QueryParameters> channelQueryParameters(const LiveTVChannelQuery& 
         {"isEvent", query.isEvent}};
     for (const auto& [name, value] : flags) {
         if (value) {
-            parameters.emplace(name, flag(*value));
+            parameters.emplace(name, liveTVFlag(*value));
         }
     }
     if (query.availabilityState) {
         parameters.emplace("availabilityState", std::string(RawValueCoding::rawValue(*query.availabilityState)));
     }
-    return unlessEmpty(std::move(parameters));
+    return liveTVQueryUnlessEmpty(std::move(parameters));
 }
 
 std::optional<HTTPHeaders> LiveTVGetRequest::headers() const { return HTTPHeaders::defaultJSON(); }
@@ -115,7 +115,7 @@ GetEventsRequest::GetEventsRequest(const LiveTVChannelQuery& query)
 GetCountryCategoriesRequest::GetCountryCategoriesRequest(boost::uuids::uuid countryID, std::optional<std::int64_t> page,
                                                          std::optional<std::int64_t> per,
                                                          const std::optional<std::string>& search)
-    : LiveTVGetRequest(countriesPath + uuidText(countryID) + "/categories", pageParameters(page, per, search))
+    : LiveTVGetRequest(liveTVCountriesPath + uuidText(countryID) + "/categories", pageParameters(page, per, search))
 {
 }
 
@@ -124,7 +124,7 @@ GetCountryCategoryChannelsRequest::GetCountryCategoryChannelsRequest(boost::uuid
                                                                      std::optional<std::int64_t> page,
                                                                      std::optional<std::int64_t> per,
                                                                      const std::optional<std::string>& search)
-    : LiveTVGetRequest(countriesPath + uuidText(countryID) + "/categories/" + encodedForPathComponent(categoryKey) +
+    : LiveTVGetRequest(liveTVCountriesPath + uuidText(countryID) + "/categories/" + encodedForPathComponent(categoryKey) +
                            "/channels",
                        pageParameters(page, per, search)),
       categoryKey(std::move(categoryKey))
@@ -140,26 +140,26 @@ VantrelNetwork::URLRequest GetCountryCategoryChannelsRequest::asURLRequest(const
 }
 
 GetChannelRequest::GetChannelRequest(boost::uuids::uuid channelID)
-    : LiveTVGetRequest(channelsPath + uuidText(channelID), std::nullopt)
+    : LiveTVGetRequest(liveTVChannelsPath + uuidText(channelID), std::nullopt)
 {
 }
 
 GetChannelAvailabilityRequest::GetChannelAvailabilityRequest(boost::uuids::uuid channelID)
-    : LiveTVGetRequest(channelsPath + uuidText(channelID) + "/availability", std::nullopt)
+    : LiveTVGetRequest(liveTVChannelsPath + uuidText(channelID) + "/availability", std::nullopt)
 {
 }
 
 GetFavoritesRequest::GetFavoritesRequest() : LiveTVGetRequest("/api/live-tv/favorites", std::nullopt) {}
 
 AddFavoriteRequest::AddFavoriteRequest(boost::uuids::uuid channelID)
-    : StoredBodyRequest(channelsPath + uuidText(channelID) + "/favorite", HTTPHeaders::defaultJSON(), std::nullopt,
-                        bodyEncoder())
+    : StoredBodyRequest(liveTVChannelsPath + uuidText(channelID) + "/favorite", HTTPHeaders::defaultJSON(), std::nullopt,
+                        liveTVBodyEncoder())
 {
 }
 
 RemoveFavoriteRequest::RemoveFavoriteRequest(boost::uuids::uuid channelID)
-    : StoredBodyRequest(channelsPath + uuidText(channelID) + "/favorite", HTTPHeaders::defaultJSON(), std::nullopt,
-                        bodyEncoder())
+    : StoredBodyRequest(liveTVChannelsPath + uuidText(channelID) + "/favorite", HTTPHeaders::defaultJSON(), std::nullopt,
+                        liveTVBodyEncoder())
 {
 }
 
@@ -174,7 +174,7 @@ void ReorderFavoritesPayload::encode(VantrelNetwork::JsonWriter& writer) const
 }
 
 ReorderFavoritesRequest::ReorderFavoritesRequest(std::optional<ReorderFavoritesPayload> payload)
-    : StoredBodyRequest("/api/live-tv/favorites/order", HTTPHeaders::defaultJSON(), std::move(payload), bodyEncoder())
+    : StoredBodyRequest("/api/live-tv/favorites/order", HTTPHeaders::defaultJSON(), std::move(payload), liveTVBodyEncoder())
 {
 }
 

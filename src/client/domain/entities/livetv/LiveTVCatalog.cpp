@@ -1,4 +1,4 @@
-#include "client/livetv/LiveTVCatalog.h"
+#include "client/domain/entities/livetv/LiveTVCatalog.h"
 
 #include "client/domain/entities/CatalogCoding.h"
 #include "client/text/TextPatterns.h"

@@ -1,4 +1,4 @@
-#include "client/livetv/LiveTVSlotEventStream.h"
+#include "client/data/remote/LiveTVSlotEventStream.h"
 
 #include "network/core/URLError.h"
 
@@ -6,7 +6,7 @@ namespace Vantrel {
 
 namespace {
 
-[[noreturn]] void failTooLong(const char* what)
+[[noreturn]] void failSlotEventTooLong(const char* what)
 {
     throw VantrelNetwork::URLError(VantrelNetwork::URLError::Code::dataLengthExceedsMaximum, what);
 }
@@ -32,7 +32,7 @@ std::optional<LiveTVSlotEvent> SlotEventStreamParser::consume(std::string_view l
     } else if (field == "data") {
         dataBytes_ += value.size() + (dataLines_.empty() ? 0 : 1);
         if (dataBytes_ > maximumDataBytes) {
-            failTooLong("Live TV slot event data is too long");
+            failSlotEventTooLong("Live TV slot event data is too long");
         }
         dataLines_.emplace_back(value);
     }
@@ -76,7 +76,7 @@ void SlotEventStreamFramer::feed(std::string_view bytes, const Deliver& deliver)
         const std::size_t end = bytes.find_first_of("\r\n");
         const std::string_view part = bytes.substr(0, end);
         if (line_.size() + part.size() > maximumLineBytes) {
-            failTooLong("Live TV slot event line is too long");
+            failSlotEventTooLong("Live TV slot event line is too long");
         }
         line_.append(part);
         if (end == std::string_view::npos) {

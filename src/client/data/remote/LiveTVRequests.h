@@ -6,7 +6,7 @@
 // in decimal, and absent values are left out.
 
 #include "client/data/remote/RequestSupport.h"
-#include "client/livetv/LiveTVSlotRequests.h"
+#include "client/data/remote/LiveTVSlotRequests.h"
 #include "network/request/GetRequest.h"
 
 #include <boost/uuid/uuid.hpp>

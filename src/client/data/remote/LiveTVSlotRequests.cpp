@@ -1,4 +1,4 @@
-#include "client/livetv/LiveTVSlotRequests.h"
+#include "client/data/remote/LiveTVSlotRequests.h"
 
 namespace Vantrel::LiveTVSlotRequests {
 

@@ -4,7 +4,7 @@
 // codes trimmed and upper-cased, and entries that name a language rather than a country (code
 // EN, name "English") taken out. Pure; nothing fails and nothing is cached.
 
-#include "client/livetv/LiveTVCatalog.h"
+#include "client/domain/entities/livetv/LiveTVCatalog.h"
 
 #include <optional>
 #include <string>

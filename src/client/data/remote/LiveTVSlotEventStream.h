@@ -6,7 +6,7 @@
 // `maximumLineBytes`, or an event whose data lines together pass `maximumDataBytes`, fails with
 // `URLError::Code::dataLengthExceedsMaximum`.
 
-#include "client/livetv/LiveTVSlot.h"
+#include "client/domain/entities/livetv/LiveTVSlot.h"
 #include "network/coding/JSONCoder.h"
 
 #include <cstddef>

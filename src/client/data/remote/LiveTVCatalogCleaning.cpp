@@ -1,6 +1,6 @@
-#include "client/livetv/LiveTVCatalogCleaning.h"
+#include "client/data/remote/LiveTVCatalogCleaning.h"
 
-#include "client/livetv/LiveTVRequests.h"
+#include "client/data/remote/LiveTVRequests.h"
 #include "client/text/TextPatterns.h"
 
 #include <unicode/locid.h>
@@ -18,9 +18,9 @@ using LiveTVRequests::trimmed;
 
 namespace {
 
-constexpr std::array<const char*, 2> validationLocales{"en", "es"};
+constexpr std::array<const char*, 2> countryValidationLocales{"en", "es"};
 
-std::string uppercased(const std::string& text)
+std::string uppercasedCode(const std::string& text)
 {
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
     unicode.toUpper(icu::Locale::getRoot());
@@ -29,21 +29,21 @@ std::string uppercased(const std::string& text)
     return result;
 }
 
-std::optional<std::string> trimmedUppercased(const std::optional<std::string>& text)
+std::optional<std::string> trimmedUppercasedCode(const std::optional<std::string>& text)
 {
     std::optional<std::string> inner = trimmed(text);
     if (inner) {
-        return uppercased(*inner);
+        return uppercasedCode(*inner);
     }
     return inner;
 }
 
-bool isASCIILetters(std::string_view code)
+bool isASCIILetterCode(std::string_view code)
 {
     return !code.empty() && std::ranges::all_of(code, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-std::string asciiLowercased(std::string_view text)
+std::string asciiLowercasedCode(std::string_view text)
 {
     std::string result(text);
     std::ranges::transform(result, result.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
@@ -51,7 +51,7 @@ std::string asciiLowercased(std::string_view text)
 }
 
 /// ICU's name, or none when it gave the code back.
-std::optional<std::string> nameUnlessCode(const icu::UnicodeString& name, std::string_view code)
+std::optional<std::string> displayNameUnlessCode(const icu::UnicodeString& name, std::string_view code)
 {
     std::string text;
     name.toUTF8String(text);
@@ -61,11 +61,11 @@ std::optional<std::string> nameUnlessCode(const icu::UnicodeString& name, std::s
     return text;
 }
 
-std::vector<std::string> lookupKeys(std::string_view code,
+std::vector<std::string> displayNameLookupKeys(std::string_view code,
                                     std::optional<std::string> (*displayName)(std::string_view, const char*))
 {
     std::vector<std::string> keys;
-    for (const char* locale : validationLocales) {
+    for (const char* locale : countryValidationLocales) {
         if (std::optional<std::string> name = displayName(code, locale)) {
             keys.push_back(normalizedLookupKey(*name));
         }
@@ -77,24 +77,24 @@ std::vector<std::string> lookupKeys(std::string_view code,
 
 std::optional<std::string> languageDisplayName(std::string_view code, const char* locale)
 {
-    if (!isASCIILetters(code)) {
+    if (!isASCIILetterCode(code)) {
         return std::nullopt;
     }
-    const std::string language = asciiLowercased(code);
+    const std::string language = asciiLowercasedCode(code);
     icu::UnicodeString name;
     icu::Locale(language.c_str()).getDisplayLanguage(icu::Locale(locale), name);
-    return nameUnlessCode(name, language);
+    return displayNameUnlessCode(name, language);
 }
 
 std::optional<std::string> regionDisplayName(std::string_view code, const char* locale)
 {
-    if (!isASCIILetters(code)) {
+    if (!isASCIILetterCode(code)) {
         return std::nullopt;
     }
     const std::string region(code);
     icu::UnicodeString name;
     icu::Locale("", region.c_str()).getDisplayCountry(icu::Locale(locale), name);
-    return nameUnlessCode(name, region);
+    return displayNameUnlessCode(name, region);
 }
 
 std::string normalizedLookupKey(std::string_view text)
@@ -133,11 +133,11 @@ bool isLanguageAliasCountry(const std::optional<std::string>& code, const std::o
     if (key.empty()) {
         return false;
     }
-    const std::vector<std::string> languages = lookupKeys(*code, languageDisplayName);
+    const std::vector<std::string> languages = displayNameLookupKeys(*code, languageDisplayName);
     if (std::ranges::find(languages, key) == languages.end()) {
         return false;
     }
-    const std::vector<std::string> regions = lookupKeys(*code, regionDisplayName);
+    const std::vector<std::string> regions = displayNameLookupKeys(*code, regionDisplayName);
     return std::ranges::find(regions, key) == regions.end();
 }
 
@@ -150,7 +150,7 @@ std::optional<LiveTVCountry> sanitizeCountry(const std::optional<LiveTVCountry>&
     if (!name) {
         return std::nullopt;
     }
-    return LiveTVCountry(country->id, trimmedUppercased(country->code), std::move(*name), country->sortOrder,
+    return LiveTVCountry(country->id, trimmedUppercasedCode(country->code), std::move(*name), country->sortOrder,
                          country->isActive);
 }
 
@@ -172,7 +172,7 @@ std::optional<LiveTVCategory> sanitizeCategory(const std::optional<LiveTVCategor
     if (!name) {
         return std::nullopt;
     }
-    std::optional<std::string> countryCode = trimmedUppercased(category->countryCode);
+    std::optional<std::string> countryCode = trimmedUppercasedCode(category->countryCode);
     std::optional<std::string> countryName = trimmed(category->countryName);
     if (isLanguageAliasCountry(countryCode, countryName)) {
         countryCode.reset();

@@ -13,7 +13,7 @@
 // in order. No value is hashable.
 
 #include "client/domain/entities/RawValueCoding.h"
-#include "client/livetv/LiveTVPlaybackRetryAdvice.h"
+#include "client/domain/entities/livetv/LiveTVPlaybackRetryAdvice.h"
 #include "network/coding/JsonReader.h"
 
 #include <boost/uuid/uuid.hpp>

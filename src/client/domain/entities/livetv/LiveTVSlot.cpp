@@ -1,4 +1,4 @@
-#include "client/livetv/LiveTVSlot.h"
+#include "client/domain/entities/livetv/LiveTVSlot.h"
 
 #include "client/domain/entities/CatalogCoding.h"
 #include "network/coding/JsonCoding.h"
