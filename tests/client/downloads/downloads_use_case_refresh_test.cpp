@@ -298,8 +298,8 @@ TEST_F(DownloadsUseCaseBatchTest, ACancellationBeforeTheBatchIsWrittenWritesNoRe
                                    R"({"jobID":"second","status":"preparing"}]})");
     });
     refresh = Architecture::spawnDetached(useCase.refreshBatch("B"), &world.main.loop);
-    ASSERT_TRUE(world.main.loop.runUntil([&] { return refresh.isFinished(); }, std::chrono::seconds(20)));
-    EXPECT_TRUE(answered);
+    // The cancellation may end the refresh before the server's thread goes on to its answer.
+    ASSERT_TRUE(world.main.loop.runUntil([&] { return refresh.isFinished() && answered; }, std::chrono::seconds(20)));
     EXPECT_THROW(Architecture::blockingWait(refresh.value()), Architecture::CancellationError);
     EXPECT_EQ(*world.stored("first"), first);
     EXPECT_EQ(*world.stored("second"), second);

@@ -558,21 +558,31 @@ TEST(DownloadTransferRelaunch, OneLaunch)
     }
     std::cout << "launched" << std::endl;
     if (std::string(phase) == "staged") {
-        // The finished file and its completion are persisted off the main executor; everything
-        // after (the check, the move, the catalog write) needs it. Once the completion is on
-        // disk the main executor stops, so the kill lands before the record is written.
+        // The finished file and its completion are persisted on the transfer's own threads;
+        // everything after (the check, the move, the catalog write) runs on the main executor,
+        // and with the digest the transfer brings it is one job queued as the completion is
+        // written, too soon for the loop to see the completion first. So the main executor is
+        // driven only until the transfer writes its partial (the parent holds the body there
+        // until it reads "transferring") and never again: the kill lands after the completion is
+        // on disk and before the record is written.
         const std::filesystem::path staging =
             std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Vantrel" / "BackgroundDownloadStaging";
-        const auto completionPersisted = [&] {
+        const auto holds = [&](const std::string& extension) {
             std::error_code error;
             for (const auto& entry : std::filesystem::directory_iterator(staging, error)) {
-                if (entry.path().extension() == ".json") {
+                if (entry.path().extension() == extension) {
                     return true;
                 }
             }
             return false;
         };
-        ASSERT_TRUE(loop.runUntil(completionPersisted, 60s));
+        ASSERT_TRUE(loop.runUntil([&] { return holds(".part"); }, 60s));
+        std::cout << "transferring" << std::endl;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!holds(".json")) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the completion was never persisted";
+            std::this_thread::sleep_for(10ms);
+        }
         std::cout << "staged" << std::endl;
         std::this_thread::sleep_for(120s);
     }
@@ -649,6 +659,19 @@ struct RelaunchWorld {
         }
         return largest;
     }
+    /// Reads the child's lines until one is `expected`, for at most a minute.
+    static bool awaitLine(Testing::ChildProcess& child, const std::string& expected)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& line : child.readLines(1s)) {
+                if (line == expected) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     std::vector<std::string> fileRanges()
     {
         std::vector<std::string> ranges;
@@ -711,15 +734,13 @@ TEST(DownloadTransferRelaunch, KilledMidTransferTheNextLaunchReconcilesAndResume
 TEST(DownloadTransferRelaunch, KilledAfterTheFinishedFileWasPersistedTheNextLaunchRecordsItWithoutFetchingAgain)
 {
     RelaunchWorld world("ready");
+    // The body is held until the child no longer drives its main executor.
+    world.file.holdAfter(1 << 20);
     {
         const auto first = world.launch("staged");
-        bool staged = false;
-        for (int attempt = 0; attempt < 60 && !staged; ++attempt) {
-            for (const std::string& line : first->readLines(1s)) {
-                staged = staged || line == "staged";
-            }
-        }
-        ASSERT_TRUE(staged);
+        ASSERT_TRUE(world.awaitLine(*first, "transferring"));
+        world.file.release();
+        ASSERT_TRUE(world.awaitLine(*first, "staged"));
         EXPECT_TRUE(first->kill());
     }
     EXPECT_EQ(world.record()->state, MediaDownloadState::downloading);
