@@ -160,6 +160,36 @@ TEST(PlaybackWindowPresentation, ControlsFollowTheRequestAndThePublishedChoices)
     EXPECT_FALSE(MacPlaybackWindowPresentation::rateFromID("3"));
 }
 
+TEST(PlaybackWindowPresentation, TheQualitySymbolFollowsWhatPlays)
+{
+    struct Case {
+        const char* label;
+        std::optional<MacPlaybackQuality> cap;
+        double pictureLines; // 0: no picture yet
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {"automatic plays the largest", std::nullopt, 0, "4k.tv"},
+        {"a cap below 4K", MacPlaybackQuality{1920, 1080}, 0, "tv"},
+        {"the picture itself decides", std::nullopt, 360, "tv"},
+        {"a 4K picture", MacPlaybackQuality{3840, 2160}, 2160, "4k.tv"},
+    };
+    for (const Case& c : cases) {
+        FakePlaybackSource source;
+        source.playFullyEquipped();
+        source.qualitiesValue.set({{640, 360}, {1920, 1080}, {3840, 2160}});
+        source.selectedQualityValue.set(c.cap);
+        if (c.pictureLines > 0) {
+            MacPlaybackStatistics statistics;
+            StreamPlayerStatsSnapshot snapshot;
+            snapshot.presentationSize = {c.pictureLines * 16 / 9, c.pictureLines};
+            statistics.details = snapshot;
+            source.statisticsValue.set(statistics);
+        }
+        EXPECT_EQ(MacPlaybackWindowPresentation::make(source, "en").qualitySymbol, c.symbol) << c.label;
+    }
+}
+
 TEST(PlaybackWindowPresentation, ThePositionReadsAsAClockAndMovesOnlyWhereItCanSeek)
 {
     const std::pair<double, std::string> clocks[] = {
@@ -474,6 +504,98 @@ TEST(PlaybackWindowView, TheStatisticsPanelOpensWithTheCoordinatorAndCopiesTheSh
     EXPECT_FALSE(view.shown("mac.playback.statistics.copied")); // a new panel has copied nothing
     source.showsStatisticsValue.set(false);
     EXPECT_TRUE(QuickTest::waitFor([&] { return !panel->property("visible").toBool(); }));
+}
+
+/// A statistics value with every row the panel shows.
+MacPlaybackStatistics fullStatistics()
+{
+    MacPlaybackStatistics statistics;
+    statistics.elapsed = 754;
+    statistics.duration = 2710;
+    StreamPlayerStatsSnapshot snapshot;
+    snapshot.audioTrackName = "Deutsch";
+    snapshot.audioCodecTypes = {"mp4a"};
+    snapshot.presentationSize = {640, 360};
+    snapshot.stalls = 1;
+    snapshot.droppedFrames = 3;
+    snapshot.outputRoute = "No audio output";
+    statistics.details = snapshot;
+    return statistics;
+}
+
+TEST(PlaybackWindowView, TheStatisticsPanelIsForEveryoneAndLeavesThePicturesControlsInSight)
+{
+    using Vantrel::Desktop::Testing::FakePlayer;
+    struct Case {
+        const char* label;
+        QSize size;
+        const char* grab;
+    };
+    const Case cases[] = {{"wide", {1120, 700}, "mac-playback-statistics-wide-en_US"},
+                          {"narrow", {780, 480}, "mac-playback-statistics-narrow-en_US"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakePlaybackSource source;
+        source.playFullyEquipped();
+        source.statisticsValue.set(fullStatistics());
+        ViewFixture view(source, c.size);
+        ASSERT_NE(view.root, nullptr);
+        source.playerValue.set(std::make_shared<FakePlayer>());
+        QQuickItem* picture = view.item("mac.playback.nativePlayer");
+        ASSERT_NE(picture, nullptr);
+        picture->setProperty("controlsHideDelay", 60000);
+        QTest::mouseMove(&view.harness.view(), QPoint(c.size.width() / 2, 150));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.playerControls"); }));
+        // The quality button shows what plays (a 360-line picture here), not "4K".
+        EXPECT_EQ(view.screen.qualitySymbol(), QStringLiteral("tv"));
+
+        // From the keyboard: the statistics button takes the focus and Space opens the panel.
+        QQuickItem* button = view.item("mac.playback.statisticsButton");
+        button->forceActiveFocus(Qt::TabFocusReason);
+        view.harness.pressKey(Qt::Key_Space);
+        QObject* panel = view.harness.find(QStringLiteral("mac.playback.statistics"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return panel->property("visible").toBool(); }));
+        EXPECT_TRUE(source.showsStatisticsValue.get());
+
+        // Every value is read with its label.
+        QQuickItem* codec = view.item("mac.playback.statistics.audioCodec.value");
+        ASSERT_NE(codec, nullptr);
+        EXPECT_EQ(accessible(codec, "name").toString(), QStringLiteral("AAC"));
+        EXPECT_EQ(accessible(codec, "description").toString(), QStringLiteral("Audio codec"));
+
+        // It ends above the picture's controls, and its copy button is in sight without scrolling.
+        QQuickItem* panelItem = qobject_cast<QQuickItem*>(panel->property("contentItem").value<QObject*>());
+        ASSERT_NE(panelItem, nullptr);
+        const QRectF panelRect = panelItem->mapRectToScene(QRectF(0, 0, panelItem->width(), panelItem->height()));
+        QQuickItem* controls = view.item("mac.playback.playerControls");
+        const QRectF controlsRect = controls->mapRectToScene(QRectF(0, 0, controls->width(), controls->height()));
+        EXPECT_LE(panelRect.bottom(), controlsRect.top());
+        EXPECT_GE(panelRect.top(), 0);
+        QQuickItem* copy = view.item("mac.playback.statistics.copy");
+        const QRectF copyRect = copy->mapRectToScene(QRectF(0, 0, copy->width(), copy->height()));
+        EXPECT_TRUE(panelRect.contains(copyRect)) << copyRect.y() << " in " << panelRect.y() << "+" << panelRect.height();
+        view.harness.grab(QString::fromLatin1(c.grab));
+
+        // Escape closes it and says so.
+        view.harness.pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(QuickTest::waitFor([&] { return !panel->property("visible").toBool(); }));
+        EXPECT_FALSE(source.showsStatisticsValue.get());
+    }
+}
+
+TEST(PlaybackWindowView, TheNarrowOptionsMenuOpensAndClosesTheStatistics)
+{
+    FakePlaybackSource source;
+    source.playFullyEquipped();
+    ViewFixture view(source, {780, 480});
+    ASSERT_NE(view.root, nullptr);
+    view.harness.click(view.item("mac.playback.options"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.options.statistics"); }));
+    view.harness.click(view.item("mac.playback.options.statistics"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return source.showsStatisticsValue.get(); }));
+    QObject* panel = view.harness.find(QStringLiteral("mac.playback.statistics"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return panel->property("visible").toBool(); }));
 }
 
 /// `source` plays the fully equipped episode, an hour long, at 1:05.

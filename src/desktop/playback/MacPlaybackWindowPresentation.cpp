@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Vantrel::Desktop {
 
@@ -108,11 +109,19 @@ Presentation Presentation::make(const MacPlaybackWindowSource& source, std::stri
             shown.speeds.push_back({rateID(rate), rateTitle(rate, resolvedLocale), current == rate});
         }
     }
+    // The lines of the picture that plays: the player's own picture once it shows, else what
+    // the choice plays (the option's "1080p"; under a cap the largest variant within it, with
+    // none the largest of all: the player never goes below by itself).
+    std::int64_t playingLines = 0;
     if (const auto& options = source.providerQualities().get(); !options.empty()) {
         shown.qualityMenu = QualityMenu::provider;
         const auto& selected = source.selectedProviderQualityID().get();
         for (const auto& option : options) {
-            shown.qualities.push_back({option.id, option.label, selected && *selected == option.id});
+            const bool chosen = selected && *selected == option.id;
+            shown.qualities.push_back({option.id, option.label, chosen});
+            if (chosen) {
+                playingLines = std::atoll(option.label.c_str());
+            }
         }
     } else if (const auto& caps = source.videoQualities().get(); !caps.empty()) {
         shown.qualityMenu = QualityMenu::cap;
@@ -121,8 +130,15 @@ Presentation Presentation::make(const MacPlaybackWindowSource& source, std::stri
         const std::string resolvedLocale = locale.empty() ? deviceLocaleIdentifier() : std::string(locale);
         for (const auto& cap : caps) {
             shown.qualities.push_back({cap.id(), cap.title(resolvedLocale), selected && *selected == cap});
+            if (!selected || cap.height <= selected->height) {
+                playingLines = std::max(playingLines, cap.height);
+            }
         }
     }
+    if (const auto& details = source.statistics().get().details; details && details->presentationSize.height > 0) {
+        playingLines = static_cast<std::int64_t>(details->presentationSize.height);
+    }
+    shown.qualitySymbol = playingLines >= 2160 ? "4k.tv" : "tv";
     shown.showsNextEpisode = source.hasNextEpisode();
 
     shown.isPlaying = state.kind == Kind::playing;

@@ -54,6 +54,8 @@ struct MacPlaybackWindowPresentation {
     std::vector<MacPlaybackMenuRow> speeds;
     QualityMenu qualityMenu = QualityMenu::none;
     std::vector<MacPlaybackMenuRow> qualities;
+    /// The quality button's symbol, after what plays: "4k.tv" from 2160 lines, else "tv".
+    std::string qualitySymbol = "tv";
     bool showsNextEpisode = false;
 
     // The picture's own controls.

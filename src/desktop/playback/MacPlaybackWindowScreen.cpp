@@ -37,7 +37,7 @@ bool samePosition(const Presentation& a, const Presentation& b)
 bool sameMenus(const Presentation& a, const Presentation& b)
 {
     return a.audio == b.audio && a.subtitles == b.subtitles && a.speeds == b.speeds && a.qualityMenu == b.qualityMenu &&
-           a.qualities == b.qualities;
+           a.qualities == b.qualities && a.qualitySymbol == b.qualitySymbol;
 }
 
 } // namespace

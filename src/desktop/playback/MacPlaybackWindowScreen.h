@@ -37,6 +37,7 @@ class MacPlaybackWindowScreen : public QObject {
     /// "none", "provider" (the video site's options) or "cap" ("Automatic" and the caps).
     Q_PROPERTY(QString qualityMenu READ qualityMenu NOTIFY menusChanged)
     Q_PROPERTY(QVariantList qualityRows READ qualityRows NOTIFY menusChanged)
+    Q_PROPERTY(QString qualitySymbol READ qualitySymbol NOTIFY menusChanged)
     Q_PROPERTY(bool showsStatistics READ showsStatistics WRITE setShowsStatistics NOTIFY showsStatisticsChanged)
     /// While shown: [{id, title, rows: [{id, label, value}]}] per section in order; else empty.
     Q_PROPERTY(QVariantList statisticsSections READ statisticsSections NOTIFY statisticsChanged)
@@ -74,6 +75,7 @@ public:
     QVariantList speedRows() const { return rows(shown_.speeds); }
     QString qualityMenu() const;
     QVariantList qualityRows() const { return rows(shown_.qualities); }
+    QString qualitySymbol() const { return QString::fromStdString(shown_.qualitySymbol); }
     bool showsStatistics() const;
     void setShowsStatistics(bool shows);
     const QVariantList& statisticsSections() const noexcept { return statistics_; }

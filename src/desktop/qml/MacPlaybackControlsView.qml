@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Vantrel.Desktop
 
 // The control bar: the title, the skip buttons (media that is not live), the audio, subtitles,
@@ -13,6 +14,8 @@ Rectangle {
     id: bar
     required property MacPlaybackWindowScreen screen
     readonly property bool wide: width - 32 >= 800
+    /// The picture's own controls: their height and their margin above the bar, with a gap.
+    readonly property real pictureControlsReserve: 16 + 52 + 8
 
     objectName: "mac.playback.controls"
     color: "#f21c1c1f"
@@ -100,7 +103,7 @@ Rectangle {
             text: qsTr("Video Quality")
             toolTipText: bar.screen.qualityMenu === "cap"
                          ? qsTr("Limits the maximum video resolution. Playback may adapt to a lower quality.") : ""
-            iconName: "4k.tv"
+            iconName: bar.screen.qualitySymbol
             rows: bar.screen.qualityRows
             rowPrefix: "mac.playback.quality"
             onChosen: id => bar.screen.chooseQuality(id)
@@ -161,6 +164,13 @@ Rectangle {
                     onObjectRemoved: (index, object) => options.removeMenu(object as Menu)
                 }
                 MenuItem {
+                    objectName: "mac.playback.options.statistics"
+                    text: qsTr("Playback Statistics")
+                    checkable: true
+                    checked: bar.screen.showsStatistics
+                    onTriggered: bar.screen.showsStatistics = !bar.screen.showsStatistics
+                }
+                MenuItem {
                     objectName: bar.wide ? "" : "mac.playback.nextEpisode"
                     text: qsTr("Next Episode")
                     visible: bar.screen.showsNextEpisode
@@ -178,10 +188,13 @@ Rectangle {
             iconName: "chart.bar"
             onClicked: bar.screen.showsStatistics = !bar.screen.showsStatistics
 
+            // Above the picture's own controls, which float over the picture's lower part.
             MacPlaybackStatisticsView {
+                readonly property real below: grid.y + statisticsButton.y + bar.pictureControlsReserve
                 screen: bar.screen
+                heightLimit: (bar.Window.window ? bar.Window.window.height : 700) - bar.height - bar.pictureControlsReserve - 12
                 x: Math.min(0, statisticsButton.width - width)
-                y: -height - 8
+                y: -height - below
             }
         }
     }

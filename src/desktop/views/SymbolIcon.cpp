@@ -373,13 +373,22 @@ const std::map<QString, Drawing>& drawings()
              c.fill(rounded(5, 3, 5, 18, 1));
              c.fill(rounded(14, 3, 5, 18, 1));
          }},
+        // One picture back or on: a film frame and a small step beside it, unlike the skip to
+        // an end (a triangle at a bar).
         {QStringLiteral("backward.frame.fill"),
          [](const Canvas& c) {
-             c.fill(polyline({{20, 5}, {8, 12}, {20, 19}}, true));
-             c.fill(rounded(4, 5, 3, 14, 1));
+             c.fill(polyline({{10, 7}, {3, 12}, {10, 17}}, true));
+             c.stroke(rounded(12.5, 4.5, 9, 15, 1.5), 1.8);
+             c.fill(rounded(14.5, 6.5, 1.6, 1.6, 0.4));
+             c.fill(rounded(14.5, 15.9, 1.6, 1.6, 0.4));
          }},
-        // One frame on: the same triangle at a bar.
-        {QStringLiteral("forward.frame.fill"), triangleAtBar},
+        {QStringLiteral("forward.frame.fill"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2.5, 4.5, 9, 15, 1.5), 1.8);
+             c.fill(rounded(7.9, 6.5, 1.6, 1.6, 0.4));
+             c.fill(rounded(7.9, 15.9, 1.6, 1.6, 0.4));
+             c.fill(polyline({{14, 7}, {21, 12}, {14, 17}}, true));
+         }},
         {QStringLiteral("speaker.slash.fill"),
          [](const Canvas& c) {
              c.fill(polyline({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}}, true));

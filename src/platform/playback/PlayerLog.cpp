@@ -1,8 +1,6 @@
 #include "platform/playback/PlayerLog.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdarg>
@@ -12,6 +10,30 @@ extern "C" {
 namespace Vantrel::PlayerLog {
 
 namespace {
+
+// FFmpeg's logger, reached in the libavutil that libmpv loaded (this library links none of its
+// own, so the player's FFmpeg is the one set up).
+constexpr int ffmpegQuiet = -8;   // AV_LOG_QUIET
+constexpr int ffmpegWarning = 24; // AV_LOG_WARNING
+using FFmpegCallback = void (*)(void*, int, const char*, va_list);
+struct FFmpegLog {
+    void (*setCallback)(FFmpegCallback) = nullptr;
+    void (*setLevel)(int) = nullptr;
+    int (*formatLine)(void*, int, const char*, va_list, char*, int, int*) = nullptr;
+};
+
+const FFmpegLog& ffmpegLog()
+{
+    static const FFmpegLog functions = [] {
+        FFmpegLog found;
+        found.setCallback = reinterpret_cast<void (*)(FFmpegCallback)>(dlsym(RTLD_DEFAULT, "av_log_set_callback"));
+        found.setLevel = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "av_log_set_level"));
+        found.formatLine = reinterpret_cast<int (*)(void*, int, const char*, va_list, char*, int, int*)>(
+            dlsym(RTLD_DEFAULT, "av_log_format_line2"));
+        return found;
+    }();
+    return functions;
+}
 
 std::mutex& handlerLock()
 {
@@ -32,12 +54,12 @@ bool endsToken(char c)
 
 void ffmpegMessage(void* object, int level, const char* format, va_list arguments)
 {
-    if (level > AV_LOG_WARNING) {
+    if (level > ffmpegWarning || !ffmpegLog().formatLine) {
         return;
     }
     char line[2048];
     int printsPrefix = 1;
-    av_log_format_line2(object, level, format, arguments, line, sizeof line, &printsPrefix);
+    ffmpegLog().formatLine(object, level, format, arguments, line, sizeof line, &printsPrefix);
     deliver(line);
 }
 
@@ -145,8 +167,13 @@ void takeOverFFmpegLog()
 {
     // FFmpeg's default logger prints what its level lets through; mpv never sets the level,
     // and our own logger filters by itself.
-    av_log_set_level(AV_LOG_QUIET);
-    av_log_set_callback(&ffmpegMessage);
+    const FFmpegLog& functions = ffmpegLog();
+    if (functions.setLevel) {
+        functions.setLevel(ffmpegQuiet);
+    }
+    if (functions.setCallback) {
+        functions.setCallback(&ffmpegMessage);
+    }
 }
 
 } // namespace Vantrel::PlayerLog

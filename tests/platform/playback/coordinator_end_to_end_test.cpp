@@ -290,7 +290,12 @@ TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsComplet
         EXPECT_EQ(e2e.count("playback_resume_seek_succeeded"), static_cast<int>(c.grants));
         EXPECT_EQ(e2e.completions, 0);
         EXPECT_EQ(e2e.count("playback_completed"), 0);
-        EXPECT_EQ(e2e.checkpoints, (std::vector<std::pair<std::string, std::int64_t>>{{id, 1}})) << "no final minute";
+        // Only the minute it stood in, once per attempt that moved on in it (the recovery goes
+        // back before the hole): no final minute.
+        ASSERT_FALSE(e2e.checkpoints.empty());
+        for (const auto& checkpoint : e2e.checkpoints) {
+            EXPECT_EQ(checkpoint, (std::pair<std::string, std::int64_t>{id, 1})) << "no final minute";
+        }
     }
 }
 

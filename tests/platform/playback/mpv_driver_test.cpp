@@ -258,7 +258,14 @@ TEST(MpvDriver, PlaysALocalFileToItsEndAfterBeingToldToPlay)
 
 TEST(MpvDriver, WithoutASoundDeviceATitlePlaysToItsEndAndSaysItHasNoAudioOutput)
 {
-    const fs::path clip = mp4Fixture();
+    // Eight seconds, so the statistics are sampled while it plays.
+    const fs::path clip = Testing::mediaFile("clip-8s.mp4", [](const fs::path& scratch) {
+        return std::vector<std::string>{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "testsrc=duration=8:size=160x90:rate=10", "-f", "lavfi", "-i",
+                                        "sine=frequency=440:duration=8", "-c:v", "libx264", "-preset", "ultrafast",
+                                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-f", "mp4",
+                                        scratch.string()};
+    });
     ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the fixture";
     Harness h;
     MacAVPlayerDriver::Options options = h.options(1s);
@@ -271,14 +278,16 @@ TEST(MpvDriver, WithoutASoundDeviceATitlePlaysToItsEndAndSaysItHasNoAudioOutput)
     driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
     ASSERT_TRUE(h.waitFor(ready));
     driver.play(1);
+    const auto saidSo = [&h] {
+        return std::any_of(h.events.begin(), h.events.end(), [](const Event& event) {
+            const auto* time = std::get_if<Event::Time>(&event.value);
+            return time && time->statistics.details && time->statistics.details->outputRoute == "No audio output";
+        });
+    };
+    EXPECT_TRUE(h.loop.runUntil(saidSo, 20s));
     ASSERT_TRUE(h.waitFor(completed));
     EXPECT_EQ(h.count<Event::Failed>(), 0);
     EXPECT_EQ(h.count<Event::StatisticsError>(), 0);
-    const bool saidSo = std::any_of(h.events.begin(), h.events.end(), [](const Event& event) {
-        const auto* time = std::get_if<Event::Time>(&event.value);
-        return time && time->statistics.details && time->statistics.details->outputRoute == "No audio output";
-    });
-    EXPECT_TRUE(saidSo);
 }
 
 TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
