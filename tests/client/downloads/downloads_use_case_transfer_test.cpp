@@ -264,6 +264,8 @@ TEST_F(DownloadsUseCaseTransferTest, AFullDiskFailsTheDownloadAfterFreeingItsPar
              "mount -t tmpfs -o size=24m tmpfs \"$1\" || exit 3; echo mounted; "
              "export TMPDIR=\"$1\" " + std::string(tinyFileSystemVariable) + "=1 "
              "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+             // A sharded run hands its shard to the child, which would then pick no test.
+             "unset GTEST_SHARD_INDEX GTEST_TOTAL_SHARDS GTEST_SHARD_STATUS_FILE; "
              "exec \"$0\" --gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
                  "." + ::testing::UnitTest::GetInstance()->current_test_info()->name() + " 2>&1",
              self, mountPoint.path().string()});
