@@ -12,6 +12,7 @@
 #include "client/presentation/recommendations/RecommendationPeopleSearchViewModel.h"
 #include "client/presentation/recommendations/RecommendationPreferencesViewModel.h"
 
+#include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,7 +104,7 @@ private:
     std::shared_ptr<Switchboard> board_;
 };
 
-/// "search" with "<query>|limit=…|locale=…|types=…".
+/// "search" with "<query>|limit=…|locale=…|types=…"; "movie" and "show" with "<id>|locale=…".
 class FakePeopleCatalog final : public CatalogRepository {
 public:
     using CatalogRepository::fetchAllMovies;
@@ -138,7 +139,10 @@ public:
     {
         throw personalModelsFakeUnused();
     }
-    Task<Movie> fetchMovie(boost::uuids::uuid, Locale) override { throw personalModelsFakeUnused(); }
+    Task<Movie> fetchMovie(boost::uuids::uuid id, Locale locale) override
+    {
+        return board_->call<Movie>("movie", boost::uuids::to_string(id) + "|locale=" + locale.value_or("-"));
+    }
     Task<ShowListPage> fetchShows(std::int64_t, std::int64_t, Locale) override { throw personalModelsFakeUnused(); }
     Task<ShowListPage> fetchShows(std::string, std::int64_t, std::int64_t, Locale) override
     {
@@ -150,7 +154,10 @@ public:
     {
         throw personalModelsFakeUnused();
     }
-    Task<Show> fetchShow(boost::uuids::uuid, Locale) override { throw personalModelsFakeUnused(); }
+    Task<Show> fetchShow(boost::uuids::uuid id, Locale locale) override
+    {
+        return board_->call<Show>("show", boost::uuids::to_string(id) + "|locale=" + locale.value_or("-"));
+    }
     Task<LibraryStatus> fetchLibraryStatus() override { throw personalModelsFakeUnused(); }
 
 private:
@@ -172,7 +179,10 @@ struct ModelsHarness : SwitchboardTesting::SwitchboardHarness<Model> {
             setRequestsUseCase(values, RequestsUseCase(std::make_shared<FakeMineRequests>(this->board), this->useCaseLogger));
             setRecommendationsUseCase(
                 values, RecommendationsUseCase(std::make_shared<FakePreferences>(this->board), this->useCaseLogger));
-            setSearchUseCase(values, SearchUseCase(std::make_shared<FakePeopleCatalog>(this->board), this->useCaseLogger));
+            const auto catalog = std::make_shared<FakePeopleCatalog>(this->board);
+            setSearchUseCase(values, SearchUseCase(catalog, this->useCaseLogger));
+            setMoviesUseCase(values, MoviesUseCase(catalog, this->useCaseLogger));
+            setShowsUseCase(values, ShowsUseCase(catalog, this->useCaseLogger));
             values.set<Architecture::ClockKey>(this->clock);
             values.set<Architecture::LoggerKey>(this->logger);
         });
