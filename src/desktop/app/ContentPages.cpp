@@ -7,6 +7,7 @@
 #include "desktop/screens/MovieDatabasePageRoutes.h"
 #include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/PersonalPageRoutes.h"
+#include "desktop/screens/PreferencesPageRoute.h"
 #include "desktop/screens/ProfilePageRoute.h"
 #include "desktop/screens/ShowDetailPageRoute.h"
 #include "shell/window/MacFeatureStore.h"
@@ -30,6 +31,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
       roots_([](const AppRootDestination& destination) { return std::string(rawValue(destination)); })
 {
     addProfilePage(registry_, window, features, generation);
+    addPreferencesPage(registry_, window, features);
     addBrowsePages(registry_, roots_, window, features, generation);
     addPersonalPages(registry_, roots_, window, features, generation);
     addMovieDetailPage(registry_, window, features, generation);

@@ -440,6 +440,24 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(2, 2, 20, 20), 1.8);
              c.stroke(polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}), 2.2);
          }},
+        // The taste-profile page's symbols.
+        {QStringLiteral("minus.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{7, 12}, {17, 12}}), 2.2);
+         }},
+        {QStringLiteral("pencil.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{8, 16}, {8.5, 13.5}, {14.5, 7.5}, {16.5, 9.5}, {10.5, 15.5}, {8, 16}}, true), 1.6);
+         }},
+        {QStringLiteral("arrow.triangle.2.circlepath"),
+         [](const Canvas& c) {
+             c.stroke(arc(3, 3, 18, 18, 20, 150), 1.9);
+             c.stroke(arc(3, 3, 18, 18, 200, 150), 1.9);
+             c.fill(polyline({{17.5, 2.5}, {21.5, 8}, {15, 8.5}}, true));
+             c.fill(polyline({{6.5, 21.5}, {2.5, 16}, {9, 15.5}}, true));
+         }},
         // The search, requests and personal pages' symbols.
         {QStringLiteral("sparkles"),
          [](const Canvas& c) {

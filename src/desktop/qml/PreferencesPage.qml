@@ -1,0 +1,502 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// The taste profile: a header bar with "Jump to section", the save state, "Reset preferences"
+// (after a confirmation) and "Save"; below it the introduction, the loading and error states,
+// and once the profile has loaded its sections — interests, people, viewing preferences,
+// examples and notes. Every edit goes to the screen model, which saves by itself after a
+// pause; the page shows the draft it hands back. Stored values are shown as they are.
+ScreenPage {
+    id: page
+
+    property PreferencesScreen screen
+
+    readonly property bool loaded: page.screen?.hasLoadedPreferences ?? false
+    readonly property bool saving: page.screen?.isSaving ?? false
+    readonly property bool clearing: page.screen?.isClearing ?? false
+    readonly property bool dark: page.palette.window.hslLightness < 0.5
+    readonly property color accent: page.dark ? "#0a84ff" : UtilityScreenStyle.accentBlue
+    readonly property var lists: page.screen?.lists ?? ({})
+
+    function listOf(name: string): var {
+        return page.lists[name] ?? [];
+    }
+    function jump(id: string): void {
+        const heading = headings[id];
+        if (!heading)
+            return;
+        const target = Math.min(heading.mapToItem(scroller.contentItem, 0, 0).y,
+                                Math.max(0, scroller.contentHeight - scroller.height));
+        scrollAnimation.stop();
+        if (MotionPreference.reduceMotion) {
+            scroller.contentY = target;
+        } else {
+            scrollAnimation.to = target;
+            scrollAnimation.start();
+        }
+    }
+    property var headings: ({})
+
+    objectName: "mac.recommendationPreferences.root"
+    title: qsTr("Taste Profile")
+    adapter: screen // qmllint disable type
+    background: Rectangle { color: UtilityScreenStyle.pageBackground }
+
+    NumberAnimation {
+        id: scrollAnimation
+        objectName: "mac.recommendationPreferences.jumpAnimation"
+        target: scroller
+        property: "contentY"
+        duration: 200
+        easing.type: Easing.InOutQuad
+    }
+
+    Dialog {
+        id: resetConfirmation
+        objectName: "mac.recommendationPreferences.resetConfirmation"
+        title: qsTr("Reset preferences")
+        modal: true
+        anchors.centerIn: parent
+        onOpened: cancelReset.forceActiveFocus()
+        footer: DialogButtonBox {
+            Button {
+                id: cancelReset
+                objectName: "mac.recommendationPreferences.resetCancel"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Keys.onReturnPressed: resetConfirmation.reject()
+            }
+            Button {
+                objectName: "mac.recommendationPreferences.resetConfirm"
+                text: qsTr("Reset preferences")
+                palette.buttonText: "#d70015"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                // Return never presses the destructive choice.
+                Keys.onReturnPressed: resetConfirmation.reject()
+                onClicked: {
+                    resetConfirmation.close();
+                    page.screen?.clear();
+                }
+            }
+        }
+    }
+
+    header: Rectangle {
+        implicitHeight: bar.implicitHeight + 24
+        color: page.palette.window
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: page.palette.mid
+        }
+        RowLayout {
+            id: bar
+            anchors.fill: parent
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            Button {
+                id: jumpButton
+                objectName: "mac.recommendationPreferences.jump"
+                text: qsTr("Jump to section")
+                enabled: page.loaded
+                Accessible.role: Accessible.ButtonMenu
+                onClicked: jumpMenu.open()
+                Keys.onReturnPressed: jumpMenu.open()
+                Keys.onEnterPressed: jumpMenu.open()
+                Menu {
+                    id: jumpMenu
+                    y: jumpButton.height
+                    Repeater {
+                        model: page.screen?.sections ?? []
+                        delegate: MenuItem {
+                            required property var modelData
+                            text: qsTranslate("PreferencesPage", modelData.title)
+                            onTriggered: page.jump(modelData.id)
+                        }
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            RowLayout {
+                objectName: "mac.preferences.saveState"
+                visible: page.loaded
+                spacing: 4
+                Accessible.role: Accessible.StaticText
+                Accessible.name: saveStateLabel.text
+                SymbolIcon {
+                    name: page.screen?.saveStateSymbol ?? ""
+                    size: 13
+                    color: page.accent
+                }
+                Label {
+                    id: saveStateLabel
+                    text: qsTranslate("PreferencesPage", page.screen?.saveStateText ?? "")
+                    font.pixelSize: 11
+                    color: page.accent
+                }
+            }
+            Button {
+                objectName: "mac.recommendationPreferences.reset"
+                text: qsTr("Reset preferences")
+                enabled: page.loaded && !page.saving && !page.clearing
+                palette.buttonText: "#d70015"
+                opacity: enabled ? 1 : 0.5
+                Keys.onReturnPressed: resetConfirmation.open()
+                onClicked: resetConfirmation.open()
+            }
+            Button {
+                objectName: "mac.recommendationPreferences.save"
+                text: qsTr("Save")
+                enabled: (page.screen?.hasUnsavedChanges ?? false) && !page.saving && !page.clearing
+                Keys.onReturnPressed: page.screen?.save()
+                onClicked: page.screen?.save()
+            }
+        }
+    }
+
+    component SectionHeading: Label {
+        id: heading
+        required property string sectionId
+        Layout.fillWidth: true
+        topPadding: 12
+        font.bold: true
+        font.pixelSize: 22
+        color: page.accent
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.Heading
+        Accessible.name: heading.text
+        Component.onCompleted: {
+            const map = page.headings;
+            map[heading.sectionId] = heading;
+            page.headings = map;
+        }
+    }
+
+    component ChoiceBox: GroupBox {
+        id: box
+        property var choices: []
+        property var chosen: []
+        signal toggled(string value)
+        Layout.fillWidth: true
+        contentHeight: choiceColumn.implicitHeight + 16
+        ColumnLayout {
+            id: choiceColumn
+            x: 8
+            y: 8
+            width: parent.width - 16
+            spacing: 10
+            Repeater {
+                model: box.choices
+                delegate: CheckBox {
+                    id: check
+                    required property var modelData
+                    objectName: box.objectName + "." + check.modelData.value
+                    text: qsTranslate("PreferencesPage", check.modelData.title)
+                    // The draft decides: a click only reports the choice.
+                    checkable: false
+                    checked: box.chosen.indexOf(check.modelData.value) >= 0
+                    focusPolicy: Qt.StrongFocus
+                    onClicked: box.toggled(check.modelData.value)
+                }
+            }
+        }
+    }
+
+    component NotesBox: GroupBox {
+        id: notes
+        property string value
+        property string placeholder
+        // The last text this field sent: the model's echo of it never resets the field.
+        property string lastSent
+        signal edited(string text)
+        Layout.fillWidth: true
+        onValueChanged: {
+            if (notes.value !== notes.lastSent) {
+                notes.lastSent = notes.value;
+                area.text = notes.value;
+            }
+        }
+        Component.onCompleted: {
+            notes.lastSent = notes.value;
+            area.text = notes.value;
+        }
+        contentHeight: area.implicitHeight + 16
+        TextArea {
+            id: area
+            objectName: notes.objectName + ".text"
+            x: 8
+            y: 8
+            width: parent.width - 16
+            placeholderText: notes.placeholder
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            Accessible.name: notes.title
+            readonly property real lineHeight: Math.ceil(area.font.pixelSize * 1.35)
+            implicitHeight: Math.max(4, Math.min(10, area.lineCount)) * area.lineHeight + area.topPadding + area.bottomPadding
+            onTextChanged: {
+                if (area.text !== notes.lastSent) {
+                    notes.lastSent = area.text;
+                    notes.edited(area.text);
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "mac.recommendationPreferences.scroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: content.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        ColumnLayout {
+            id: content
+            x: Math.max(24, (scroller.width - width) / 2)
+            y: 24
+            width: Math.min(840, Math.max(0, scroller.width - 48))
+            spacing: 20
+
+            Label {
+                Layout.fillWidth: true
+                text: qsTr("Use your tastes to steer Home, Search, and future recommendations.")
+                wrapMode: Text.Wrap
+                color: page.palette.placeholderText
+            }
+
+            RowLayout {
+                objectName: "mac.recommendationPreferences.loading"
+                visible: page.screen?.isLoading ?? false
+                spacing: 8
+                ProgressSpinner { running: parent.visible }
+                Label { text: qsTr("Loading recommendation preferences…") }
+            }
+
+            ColumnLayout {
+                objectName: "mac.recommendationPreferences.error"
+                visible: (page.screen?.errorMessage ?? null) !== null
+                Layout.fillWidth: true
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    SymbolIcon {
+                        name: "exclamationmark.triangle"
+                        size: 15
+                        color: "red"
+                    }
+                    Label {
+                        objectName: "mac.recommendationPreferences.errorText"
+                        Layout.fillWidth: true
+                        text: page.screen?.errorMessage ?? ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: "red"
+                    }
+                }
+                Button {
+                    objectName: "mac.recommendationPreferences.retry"
+                    text: qsTr("Retry")
+                    Keys.onReturnPressed: page.screen?.retry()
+                    onClicked: page.screen?.retry()
+                }
+            }
+
+            ColumnLayout {
+                objectName: "mac.recommendationPreferences.sections"
+                visible: page.loaded
+                enabled: !page.clearing
+                Layout.fillWidth: true
+                spacing: 20
+
+                SectionHeading { sectionId: "interests"; text: qsTr("Interests") }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.favoriteGenres"
+                    title: qsTr("Favorite genres")
+                    prompt: qsTr("Add a genre")
+                    dark: page.dark
+                    values: page.listOf("favoriteGenres")
+                    options: page.screen?.genreOptions ?? []
+                    onAdded: value => page.screen?.addToken("favoriteGenres", value)
+                    onRemoved: value => page.screen?.removeToken("favoriteGenres", value)
+                }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.avoidGenres"
+                    title: qsTr("Avoid genres")
+                    prompt: qsTr("Add a genre to avoid")
+                    dark: page.dark
+                    values: page.listOf("avoidGenres")
+                    options: page.screen?.genreOptions ?? []
+                    onAdded: value => page.screen?.addToken("avoidGenres", value)
+                    onRemoved: value => page.screen?.removeToken("avoidGenres", value)
+                }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.favoriteTopics"
+                    title: qsTr("Favorite topics")
+                    prompt: qsTr("Add a topic")
+                    dark: page.dark
+                    values: page.listOf("favoriteTopics")
+                    onAdded: value => page.screen?.addToken("favoriteTopics", value)
+                    onRemoved: value => page.screen?.removeToken("favoriteTopics", value)
+                }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.avoidTopics"
+                    title: qsTr("Avoid topics")
+                    prompt: qsTr("Add a topic to avoid")
+                    dark: page.dark
+                    values: page.listOf("avoidTopics")
+                    onAdded: value => page.screen?.addToken("avoidTopics", value)
+                    onRemoved: value => page.screen?.removeToken("avoidTopics", value)
+                }
+
+                SectionHeading { sectionId: "people"; text: qsTr("People") }
+                PreferencePeopleEditor {
+                    objectName: "mac.preferences.favoritePeople"
+                    title: qsTr("Favorite people")
+                    people: page.screen?.favoritePeople ?? []
+                    onRemoved: index => page.screen?.removePerson("favorite", index)
+                }
+                PreferencePeopleEditor {
+                    objectName: "mac.preferences.avoidPeople"
+                    title: qsTr("Avoid people")
+                    people: page.screen?.avoidPeople ?? []
+                    onRemoved: index => page.screen?.removePerson("avoid", index)
+                }
+
+                SectionHeading { sectionId: "viewing"; text: qsTr("Viewing preferences") }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.preferredLanguages"
+                    title: qsTr("Preferred original languages")
+                    prompt: qsTr("Add a language code")
+                    dark: page.dark
+                    values: page.listOf("preferredLanguages")
+                    options: page.screen?.languageOptions ?? []
+                    displayValue: code => page.screen ? page.screen.languageName(code) : code
+                    onAdded: value => page.screen?.addToken("preferredLanguages", value)
+                    onRemoved: value => page.screen?.removeToken("preferredLanguages", value)
+                }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.avoidLanguages"
+                    title: qsTr("Avoid original languages")
+                    prompt: qsTr("Add a language code to avoid")
+                    dark: page.dark
+                    values: page.listOf("avoidLanguages")
+                    options: page.screen?.languageOptions ?? []
+                    displayValue: code => page.screen ? page.screen.languageName(code) : code
+                    onAdded: value => page.screen?.addToken("avoidLanguages", value)
+                    onRemoved: value => page.screen?.removeToken("avoidLanguages", value)
+                }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.decades"
+                    title: qsTr("Preferred decades")
+                    prompt: qsTr("Add a decade like 1990")
+                    dark: page.dark
+                    values: page.listOf("decades")
+                    options: page.screen?.decadeOptions ?? []
+                    onAdded: value => page.screen?.addToken("decades", value)
+                    onRemoved: value => page.screen?.removeToken("decades", value)
+                }
+                ChoiceBox {
+                    objectName: "mac.preferences.runtime"
+                    title: qsTr("Movie runtime")
+                    choices: page.screen?.runtimeChoices ?? []
+                    chosen: page.screen?.runtimes ?? []
+                    onToggled: value => page.screen?.toggleRuntime(value)
+                }
+                ChoiceBox {
+                    objectName: "mac.preferences.showLength"
+                    title: qsTr("Show length")
+                    choices: page.screen?.showLengthChoices ?? []
+                    chosen: page.screen?.showLengths ?? []
+                    onToggled: value => page.screen?.toggleShowLength(value)
+                }
+                PreferenceTokenEditor {
+                    objectName: "mac.preferences.moods"
+                    title: qsTr("Mood preferences")
+                    prompt: qsTr("Add a mood")
+                    dark: page.dark
+                    values: page.listOf("moods")
+                    options: page.screen?.moodOptions ?? []
+                    displayValue: mood => qsTranslate("Recommendation mood", mood)
+                    onAdded: value => page.screen?.addToken("moods", value)
+                    onRemoved: value => page.screen?.removeToken("moods", value)
+                }
+                GroupBox {
+                    title: qsTr("Adult content")
+                    Layout.fillWidth: true
+                    CheckBox {
+                        objectName: "mac.preferences.allowAdult"
+                        anchors.left: parent.left
+                        anchors.margins: 8
+                        text: qsTr("Allow adult content")
+                        checkable: false
+                        checked: page.screen?.allowAdult ?? false
+                        focusPolicy: Qt.StrongFocus
+                        onClicked: page.screen?.setAdultAllowed(!(page.screen?.allowAdult ?? false))
+                    }
+                }
+
+                SectionHeading { sectionId: "examples"; text: qsTr("Examples") }
+                PreferenceExampleEditor {
+                    objectName: "mac.preferences.likedExamples"
+                    title: qsTr("Liked examples")
+                    examples: page.screen?.likedExamples ?? []
+                    onAdded: (type, id) => page.screen?.addExample("liked", type, id)
+                    onRemoved: index => page.screen?.removeExample("liked", index)
+                }
+                PreferenceExampleEditor {
+                    objectName: "mac.preferences.dislikedExamples"
+                    title: qsTr("Disliked examples")
+                    examples: page.screen?.dislikedExamples ?? []
+                    onAdded: (type, id) => page.screen?.addExample("disliked", type, id)
+                    onRemoved: index => page.screen?.removeExample("disliked", index)
+                }
+
+                SectionHeading { sectionId: "notes"; text: qsTr("Notes") }
+                NotesBox {
+                    objectName: "mac.preferences.freeformLikes"
+                    title: qsTr("Freeform likes")
+                    placeholder: qsTr("Describe what you want to watch")
+                    value: page.screen?.freeformLikes ?? ""
+                    onEdited: text => page.screen?.setFreeformLikes(text)
+                }
+                NotesBox {
+                    objectName: "mac.preferences.freeformDislikes"
+                    title: qsTr("Freeform dislikes")
+                    placeholder: qsTr("Describe what to avoid")
+                    value: page.screen?.freeformDislikes ?? ""
+                    onEdited: text => page.screen?.setFreeformDislikes(text)
+                }
+            }
+
+            RowLayout {
+                objectName: "mac.recommendationPreferences.toast"
+                visible: (page.screen?.toastMessage ?? null) !== null
+                SymbolIcon {
+                    name: "checkmark.circle"
+                    size: 15
+                    color: "green"
+                }
+                Label {
+                    text: page.screen?.toastMessage ?? ""
+                    textFormat: Text.PlainText
+                    color: "green"
+                }
+            }
+
+            Item {
+                objectName: "mac.recommendationPreferences.snapshot.bottom"
+                Layout.fillWidth: true
+                implicitHeight: 1
+            }
+        }
+    }
+}

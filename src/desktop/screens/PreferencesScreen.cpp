@@ -1,0 +1,412 @@
+#include "desktop/screens/PreferencesScreen.h"
+
+#include "client/domain/entities/RawValueCoding.h"
+#include "client/presentation/detail/DetailLocaleText.h"
+#include "client/presentation/recommendations/PreferencePageRules.h"
+#include "shell/window/MacRouteScreens.h"
+
+#include <QtCore/QLocale>
+
+#include <algorithm>
+
+namespace Vantrel::Desktop {
+
+namespace Rules = PreferencePageRules;
+using Action = RecommendationPreferencesAction;
+using Case = RecommendationPreferencesAction::Case;
+using Architecture::Task;
+
+namespace {
+
+QStringList strings(const std::vector<std::string>& values)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(values.size()));
+    for (const std::string& value : values) {
+        list.push_back(QString::fromStdString(value));
+    }
+    return list;
+}
+
+QVariantList peopleRows(const std::vector<RecommendationPersonPreference>& people)
+{
+    QVariantList rows;
+    for (const RecommendationPersonPreference& person : people) {
+        QVariantMap row;
+        row.insert(QStringLiteral("name"), QString::fromStdString(person.name));
+        row.insert(QStringLiteral("role"), QString::fromStdString(person.role));
+        row.insert(QStringLiteral("tmdbPersonID"),
+                   person.tmdbPersonID ? QVariant(static_cast<qint64>(*person.tmdbPersonID)) : QVariant());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QVariantList exampleRows(const std::vector<RecommendationExampleReference>& examples)
+{
+    QVariantList rows;
+    for (const RecommendationExampleReference& example : examples) {
+        QVariantMap row;
+        row.insert(QStringLiteral("type"), toQt(RawValueCoding::rawValue(example.type)));
+        row.insert(QStringLiteral("id"), QString::fromStdString(Rules::identifierText(example.id)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+/// The add and remove actions of each named text list.
+struct TextList {
+    const char* name;
+    Case add;
+    Case remove;
+    std::vector<std::string> RecommendationPreferencesPayload::*values;
+};
+constexpr TextList textListTable[] = {
+    {"favoriteGenres", Case::favoriteGenreAdded, Case::favoriteGenreRemoved, &RecommendationPreferencesPayload::favoriteGenres},
+    {"avoidGenres", Case::avoidGenreAdded, Case::avoidGenreRemoved, &RecommendationPreferencesPayload::avoidGenres},
+    {"favoriteTopics", Case::favoriteTopicAdded, Case::favoriteTopicRemoved, &RecommendationPreferencesPayload::favoriteTopics},
+    {"avoidTopics", Case::avoidTopicAdded, Case::avoidTopicRemoved, &RecommendationPreferencesPayload::avoidTopics},
+    {"preferredLanguages", Case::preferredOriginalLanguageAdded, Case::preferredOriginalLanguageRemoved,
+     &RecommendationPreferencesPayload::preferredOriginalLanguages},
+    {"avoidLanguages", Case::avoidOriginalLanguageAdded, Case::avoidOriginalLanguageRemoved,
+     &RecommendationPreferencesPayload::avoidOriginalLanguages},
+    {"moods", Case::moodPreferenceAdded, Case::moodPreferenceRemoved, &RecommendationPreferencesPayload::moodPreferences},
+};
+
+const TextList* textList(const QString& name)
+{
+    for (const TextList& list : textListTable) {
+        if (name == QLatin1String(list.name)) {
+            return &list;
+        }
+    }
+    return nullptr;
+}
+
+std::string localeName()
+{
+    return DetailLocaleText::currentLocaleIdentifier();
+}
+
+} // namespace
+
+PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesViewModel> model, ModelOwnership ownership,
+                                     Inputs inputs, QObject* parent)
+    : ScreenAdapter(std::move(model), ownership, parent), inputs_(std::move(inputs))
+{
+    if (inputs_.currentYear == 0) {
+        inputs_.currentYear = QDate::currentDate().year();
+    }
+    lastUser_ = inputs_.currentUser ? inputs_.currentUser() : std::nullopt;
+    if (auto* shown = this->model()) {
+        const auto changed = [this](const auto&) { Q_EMIT hasUnsavedChangesChanged(); };
+        watches_.add(shown->draft.observe(changed));
+        watches_.add(shown->savedPreferences.observe(changed));
+        watches_.add(shown->isSaving.observe(changed));
+        watches_.add(shown->errorContext.observe([this](const auto&) { Q_EMIT retryActionChanged(); }));
+    }
+    if (inputs_.observeUser) {
+        watches_.add(inputs_.observeUser([this] {
+            const std::optional<boost::uuids::uuid> now = inputs_.currentUser ? inputs_.currentUser() : std::nullopt;
+            if (now == lastUser_) {
+                return;
+            }
+            lastUser_ = now;
+            if (auto* shown = this->model()) {
+                shown->invalidateContext();
+            }
+        }));
+    }
+}
+
+QVariantMap PreferencesScreen::textLists(const RecommendationPreferencesPayload& draft)
+{
+    QVariantMap lists;
+    for (const TextList& list : textListTable) {
+        lists.insert(QLatin1String(list.name), strings(draft.*list.values));
+    }
+    lists.insert(QStringLiteral("decades"), strings(Rules::shownDecades(draft.preferredDecades)));
+    return lists;
+}
+
+QVariantList PreferencesScreen::favoritePeopleRows(const RecommendationPreferencesPayload& draft)
+{
+    return peopleRows(draft.favoritePeople);
+}
+QVariantList PreferencesScreen::avoidPeopleRows(const RecommendationPreferencesPayload& draft)
+{
+    return peopleRows(draft.avoidPeople);
+}
+QVariantList PreferencesScreen::likedExampleRows(const RecommendationPreferencesPayload& draft)
+{
+    return exampleRows(draft.likedExamples);
+}
+QVariantList PreferencesScreen::dislikedExampleRows(const RecommendationPreferencesPayload& draft)
+{
+    return exampleRows(draft.dislikedExamples);
+}
+
+QStringList PreferencesScreen::runtimeValues(const RecommendationPreferencesPayload& draft)
+{
+    QStringList values;
+    for (const RecommendationMovieRuntimeBucket bucket : draft.movieRuntimeBuckets) {
+        values.push_back(toQt(RawValueCoding::rawValue(bucket)));
+    }
+    return values;
+}
+
+QStringList PreferencesScreen::showLengthValues(const RecommendationPreferencesPayload& draft)
+{
+    QStringList values;
+    for (const RecommendationShowLengthPreference length : draft.showLengthPreference) {
+        values.push_back(toQt(RawValueCoding::rawValue(length)));
+    }
+    return values;
+}
+
+QString PreferencesScreen::likesText(const RecommendationPreferencesPayload& draft)
+{
+    return QString::fromStdString(draft.freeformLikes);
+}
+QString PreferencesScreen::dislikesText(const RecommendationPreferencesPayload& draft)
+{
+    return QString::fromStdString(draft.freeformDislikes);
+}
+
+bool PreferencesScreen::hasUnsavedChanges() const
+{
+    const auto* shown = model();
+    return shown && shown->hasUnsavedChanges();
+}
+
+QString PreferencesScreen::saveStateText() const
+{
+    const auto* shown = model();
+    return toQt(Rules::saveState(shown && *shown->isSaving, hasUnsavedChanges()).text);
+}
+
+QString PreferencesScreen::saveStateSymbol() const
+{
+    const auto* shown = model();
+    return toQt(Rules::saveState(shown && *shown->isSaving, hasUnsavedChanges()).symbol);
+}
+
+QString PreferencesScreen::retryAction() const
+{
+    const auto* shown = model();
+    switch (Rules::retryAction(shown ? *shown->errorContext : std::nullopt)) {
+    case Rules::RetryAction::save:
+        return QStringLiteral("save");
+    case Rules::RetryAction::clear:
+        return QStringLiteral("clear");
+    case Rules::RetryAction::refresh:
+        break;
+    }
+    return QStringLiteral("refresh");
+}
+
+QStringList PreferencesScreen::genreOptions() const
+{
+    return strings(Rules::genreOptions());
+}
+
+QStringList PreferencesScreen::languageOptions() const
+{
+    return strings(Rules::languageOptions(localeName()));
+}
+
+QStringList PreferencesScreen::moodOptions() const
+{
+    return strings(Rules::moodOptions());
+}
+
+QStringList PreferencesScreen::decadeOptions() const
+{
+    return strings(Rules::decadeOptions(inputs_.currentYear));
+}
+
+QVariantList PreferencesScreen::sections() const
+{
+    QVariantList rows;
+    for (const Rules::Section& section : Rules::sections()) {
+        rows.push_back(QVariantMap{{QStringLiteral("id"), toQt(section.id)}, {QStringLiteral("title"), toQt(section.title)}});
+    }
+    return rows;
+}
+
+QVariantList PreferencesScreen::runtimeChoices() const
+{
+    QVariantList rows;
+    for (const RecommendationMovieRuntimeBucket bucket : Rules::runtimeChoices) {
+        rows.push_back(QVariantMap{{QStringLiteral("value"), toQt(RawValueCoding::rawValue(bucket))},
+                                   {QStringLiteral("title"), toQt(Rules::runtimeTitle(bucket))}});
+    }
+    return rows;
+}
+
+QVariantList PreferencesScreen::showLengthChoices() const
+{
+    QVariantList rows;
+    for (const RecommendationShowLengthPreference length : Rules::showLengthChoices) {
+        rows.push_back(QVariantMap{{QStringLiteral("value"), toQt(RawValueCoding::rawValue(length))},
+                                   {QStringLiteral("title"), toQt(Rules::showLengthTitle(length))}});
+    }
+    return rows;
+}
+
+QString PreferencesScreen::languageName(const QString& code) const
+{
+    return QString::fromStdString(Rules::languageDisplay(code.toStdString(), localeName()));
+}
+
+void PreferencesScreen::edit(Case kind, Action::Payload payload)
+{
+    send(Action::edit(kind, std::move(payload)));
+}
+
+void PreferencesScreen::addToken(const QString& list, const QString& value)
+{
+    if (list == QLatin1String("decades")) {
+        edit(Case::preferredDecadeAdded, value.toStdString());
+    } else if (const TextList* found = textList(list)) {
+        edit(found->add, value.toStdString());
+    }
+}
+
+void PreferencesScreen::removeToken(const QString& list, const QString& value)
+{
+    if (list == QLatin1String("decades")) {
+        edit(Case::preferredDecadeRemoved, Rules::removedDecade(value.toStdString()));
+    } else if (const TextList* found = textList(list)) {
+        edit(found->remove, value.toStdString());
+    }
+}
+
+void PreferencesScreen::toggleRuntime(const QString& raw)
+{
+    if (const auto bucket = RawValueCoding::caseNamed<RecommendationMovieRuntimeBucket>(raw.toStdString())) {
+        edit(Case::movieRuntimeBucketToggled, *bucket);
+    }
+}
+
+void PreferencesScreen::toggleShowLength(const QString& raw)
+{
+    if (const auto length = RawValueCoding::caseNamed<RecommendationShowLengthPreference>(raw.toStdString())) {
+        edit(Case::showLengthPreferenceToggled, *length);
+    }
+}
+
+void PreferencesScreen::setAdultAllowed(bool allowed)
+{
+    edit(Case::allowAdultChanged, allowed);
+}
+
+void PreferencesScreen::setFreeformLikes(const QString& text)
+{
+    edit(Case::freeformLikesChanged, text.toStdString());
+}
+
+void PreferencesScreen::setFreeformDislikes(const QString& text)
+{
+    edit(Case::freeformDislikesChanged, text.toStdString());
+}
+
+void PreferencesScreen::addPerson(const QString& list, const QVariantMap& person)
+{
+    const QVariant id = person.value(QStringLiteral("tmdbPersonID"));
+    RecommendationPersonPreference value(
+        Rules::knownPersonID(id.isValid() && !id.isNull() ? std::optional<std::int64_t>(id.toLongLong()) : std::nullopt),
+        person.value(QStringLiteral("name")).toString().toStdString(),
+        person.value(QStringLiteral("role")).toString().toStdString());
+    edit(list == QLatin1String("avoid") ? Case::avoidPersonAdded : Case::favoritePersonAdded, std::move(value));
+}
+
+void PreferencesScreen::removePerson(const QString& list, int index)
+{
+    const auto* shown = model();
+    if (!shown) {
+        return;
+    }
+    const bool avoid = list == QLatin1String("avoid");
+    const auto& people = avoid ? shown->draft->avoidPeople : shown->draft->favoritePeople;
+    if (index >= 0 && static_cast<std::size_t>(index) < people.size()) {
+        edit(avoid ? Case::avoidPersonRemoved : Case::favoritePersonRemoved, people[static_cast<std::size_t>(index)]);
+    }
+}
+
+void PreferencesScreen::addExample(const QString& list, const QString& type, const QString& id)
+{
+    const auto mediaType = RawValueCoding::caseNamed<RecommendationMediaType>(type.toStdString());
+    const auto reference = mediaType ? Rules::reference(id.toStdString(), *mediaType) : std::nullopt;
+    if (reference) {
+        edit(list == QLatin1String("disliked") ? Case::dislikedExampleAdded : Case::likedExampleAdded, *reference);
+    }
+}
+
+void PreferencesScreen::removeExample(const QString& list, int index)
+{
+    const auto* shown = model();
+    if (!shown) {
+        return;
+    }
+    const bool disliked = list == QLatin1String("disliked");
+    const auto& examples = disliked ? shown->draft->dislikedExamples : shown->draft->likedExamples;
+    if (index >= 0 && static_cast<std::size_t>(index) < examples.size()) {
+        edit(disliked ? Case::dislikedExampleRemoved : Case::likedExampleRemoved,
+             examples[static_cast<std::size_t>(index)]);
+    }
+}
+
+void PreferencesScreen::save()
+{
+    send(Action::save());
+}
+
+void PreferencesScreen::clear()
+{
+    send(Action::clear());
+}
+
+void PreferencesScreen::retry()
+{
+    const QString action = retryAction();
+    send(action == QLatin1String("save") ? Action::save() : action == QLatin1String("clear") ? Action::clear() : Action::refresh());
+}
+
+Architecture::ViewLifecycleBinding PreferencesScreen::makeLifecycleBinding()
+{
+    std::weak_ptr<RecommendationPreferencesViewModel> weak = weakModel();
+    const Inputs inputs = inputs_;
+    const auto nothing = []() -> Task<void> { co_return; };
+    return Architecture::ViewLifecycleBinding(
+        nothing,
+        [weak]() -> Task<void> {
+            if (auto model = weak.lock()) {
+                co_await model->processActionInCurrentPipeline(Action::appear(),
+                                                               Architecture::TelemetryActionOrigin::submitted);
+            }
+        },
+        [weak, inputs]() -> Task<void> {
+            if (inputs.environment("ARCHITECTURE_SNAPSHOT_TESTING") == std::optional<std::string>("1")) {
+                co_return;
+            }
+            auto model = weak.lock();
+            if (!model) {
+                co_return;
+            }
+            const std::optional<boost::uuids::uuid> now = inputs.currentUser ? inputs.currentUser() : std::nullopt;
+            if (!MacRouteScreens::isPreferencesOwner(inputs.owner, now)) {
+                model->invalidateContext();
+                co_return;
+            }
+            co_await model->processActionInCurrentPipeline(Action::disappear(),
+                                                           Architecture::TelemetryActionOrigin::submitted);
+        },
+        [weak](std::shared_ptr<Architecture::ViewModelActionObserving> observer) {
+            if (auto model = weak.lock()) {
+                model->bindActionObserver(std::move(observer));
+            }
+        });
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "architecture/presentation/Observable.h"
+#include "client/config/ProcessEnvironment.h"
+#include "client/presentation/recommendations/RecommendationPreferencesViewModel.h"
+#include "desktop/bridge/ScreenAdapter.h"
+#include "desktop/screens/BrowseScreenRows.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Vantrel::Desktop {
+
+/// The taste-profile page's adapter over the window's kept preferences model. Lists of text
+/// travel by name ("favoriteGenres", "avoidGenres", "favoriteTopics", "avoidTopics",
+/// "preferredLanguages", "avoidLanguages", "decades", "moods"); people and examples as rows of
+/// maps. Showing the page sends `appear`; leaving it sends `disappear` only while the
+/// signed-in user is the one the page was made for, and otherwise starts the model over, so
+/// one account's edits never reach another's profile. A change of the signed-in user while the
+/// page is shown starts the model over too.
+class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewModel> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made with its screen model by the window's pages.")
+    VANTREL_FIELD(bool, isLoading, isLoading)
+    VANTREL_FIELD(bool, isSaving, isSaving)
+    VANTREL_FIELD(bool, isClearing, isClearing)
+    VANTREL_FIELD(bool, hasLoadedPreferences, hasLoadedPreferences)
+    VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
+    VANTREL_PROJECTED_FIELD(QVariant, toastMessage, toastMessage, optionalText)
+    VANTREL_PROJECTED_FIELD(QVariantMap, lists, draft, textLists)
+    VANTREL_PROJECTED_FIELD(QVariantList, favoritePeople, draft, favoritePeopleRows)
+    VANTREL_PROJECTED_FIELD(QVariantList, avoidPeople, draft, avoidPeopleRows)
+    VANTREL_PROJECTED_FIELD(QVariantList, likedExamples, draft, likedExampleRows)
+    VANTREL_PROJECTED_FIELD(QVariantList, dislikedExamples, draft, dislikedExampleRows)
+    VANTREL_PROJECTED_FIELD(QStringList, runtimes, draft, runtimeValues)
+    VANTREL_PROJECTED_FIELD(QStringList, showLengths, draft, showLengthValues)
+    VANTREL_PROJECTED_FIELD(bool, allowAdult, draft, adultAllowed)
+    VANTREL_PROJECTED_FIELD(QString, freeformLikes, draft, likesText)
+    VANTREL_PROJECTED_FIELD(QString, freeformDislikes, draft, dislikesText)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+    Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY hasUnsavedChangesChanged)
+    Q_PROPERTY(QString saveStateSymbol READ saveStateSymbol NOTIFY hasUnsavedChangesChanged)
+    /// "save", "clear" or "refresh": what Retry sends.
+    Q_PROPERTY(QString retryAction READ retryAction NOTIFY retryActionChanged)
+    Q_PROPERTY(QStringList genreOptions READ genreOptions CONSTANT)
+    Q_PROPERTY(QStringList languageOptions READ languageOptions CONSTANT)
+    Q_PROPERTY(QStringList moodOptions READ moodOptions CONSTANT)
+    Q_PROPERTY(QStringList decadeOptions READ decadeOptions CONSTANT)
+    /// Pairs of "id" and "title" (an English key).
+    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    /// Pairs of "value" (the raw value) and "title".
+    Q_PROPERTY(QVariantList runtimeChoices READ runtimeChoices CONSTANT)
+    Q_PROPERTY(QVariantList showLengthChoices READ showLengthChoices CONSTANT)
+
+public:
+    struct Inputs {
+        /// The signed-in user when the page was made.
+        std::optional<boost::uuids::uuid> owner;
+        /// The signed-in user now.
+        std::function<std::optional<boost::uuids::uuid>()> currentUser;
+        /// Calls its argument whenever the signed-in user may have changed.
+        std::function<Architecture::Subscription(std::function<void()>)> observeUser;
+        EnvironmentLookup environment = processEnvironment();
+        /// The year the decade choices start from (the Gregorian year, local time).
+        int currentYear = 0;
+    };
+
+    PreferencesScreen(std::shared_ptr<RecommendationPreferencesViewModel> model, ModelOwnership ownership,
+                      Inputs inputs, QObject* parent = nullptr);
+
+    static QVariantMap textLists(const RecommendationPreferencesPayload& draft);
+    static QVariantList favoritePeopleRows(const RecommendationPreferencesPayload& draft);
+    static QVariantList avoidPeopleRows(const RecommendationPreferencesPayload& draft);
+    static QVariantList likedExampleRows(const RecommendationPreferencesPayload& draft);
+    static QVariantList dislikedExampleRows(const RecommendationPreferencesPayload& draft);
+    static QStringList runtimeValues(const RecommendationPreferencesPayload& draft);
+    static QStringList showLengthValues(const RecommendationPreferencesPayload& draft);
+    static bool adultAllowed(const RecommendationPreferencesPayload& draft) { return draft.allowAdult; }
+    static QString likesText(const RecommendationPreferencesPayload& draft);
+    static QString dislikesText(const RecommendationPreferencesPayload& draft);
+
+    bool hasUnsavedChanges() const;
+    QString saveStateText() const;
+    QString saveStateSymbol() const;
+    QString retryAction() const;
+    QStringList genreOptions() const;
+    QStringList languageOptions() const;
+    QStringList moodOptions() const;
+    QStringList decadeOptions() const;
+    QVariantList sections() const;
+    QVariantList runtimeChoices() const;
+    QVariantList showLengthChoices() const;
+
+    /// The language's name in the application's locale, else the code in upper case.
+    Q_INVOKABLE QString languageName(const QString& code) const;
+    /// Adds or removes a value of the named text list (a decade by its shown text).
+    Q_INVOKABLE void addToken(const QString& list, const QString& value);
+    Q_INVOKABLE void removeToken(const QString& list, const QString& value);
+    Q_INVOKABLE void toggleRuntime(const QString& raw);
+    Q_INVOKABLE void toggleShowLength(const QString& raw);
+    Q_INVOKABLE void setAdultAllowed(bool allowed);
+    Q_INVOKABLE void setFreeformLikes(const QString& text);
+    Q_INVOKABLE void setFreeformDislikes(const QString& text);
+    /// `list` is "favorite" or "avoid"; `row` one of the people rows or a hit of the people editor.
+    Q_INVOKABLE void addPerson(const QString& list, const QVariantMap& person);
+    Q_INVOKABLE void removePerson(const QString& list, int index);
+    /// `list` is "liked" or "disliked"; `type` "movie" or "show", `id` the identifier text.
+    Q_INVOKABLE void addExample(const QString& list, const QString& type, const QString& id);
+    Q_INVOKABLE void removeExample(const QString& list, int index);
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void retry();
+
+    Q_SIGNAL void hasUnsavedChangesChanged();
+    Q_SIGNAL void retryActionChanged();
+
+protected:
+    Architecture::ViewLifecycleBinding makeLifecycleBinding() override;
+
+private:
+    void edit(RecommendationPreferencesAction::Case kind, RecommendationPreferencesAction::Payload payload);
+    void leave();
+
+    Inputs inputs_;
+    std::optional<boost::uuids::uuid> lastUser_;
+    ScreenWatches watches_{this};
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,304 @@
+#include "support/quick/QuickHarness.h"
+
+#include "architecture/core/ManualClock.h"
+#include "client/account_loopback.h"
+#include "client/account_test_support.h"
+#include "client/data/remote/RemoteRecommendationsRepository.h"
+#include "desktop/screens/PreferencesPageRoute.h"
+#include "desktop/screens/PreferencesScreen.h"
+#include "support/ScopedEnvironmentVariable.h"
+
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace PreferencesPageTests {
+
+using namespace Vantrel;
+using namespace std::chrono_literals;
+using Vantrel::Desktop::ModelOwnership;
+using Vantrel::Desktop::PreferencesScreen;
+
+constexpr const char* path = "/api/me/recommendation-preferences";
+
+std::string profileJSON(const std::string& genres = "[]", const std::string& likes = "")
+{
+    return R"({"favoriteGenres":)" + genres +
+           R"(,"avoidGenres":["Horror"],"favoriteTopics":["heists"],"avoidTopics":[],)"
+           R"("favoritePeople":[{"tmdbPersonID":6384,"name":"Keanu <i>Reeves</i>","role":""},)"
+           R"({"tmdbPersonID":null,"name":"Ana de Armas","role":"Actor"}],"avoidPeople":[],)"
+           R"("preferredOriginalLanguages":["ja","qx"],"avoidOriginalLanguages":[],"preferredDecades":[1990,2010,1985],)"
+           R"("movieRuntimeBuckets":["90_120"],"showLengthPreference":[],"allowAdult":false,"moodPreferences":["Cozy"],)"
+           R"("freeformLikes":")" + likes + R"(","freeformDislikes":"",)"
+           R"("likedExamples":[{"type":"movie","id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"}],"dislikedExamples":[]})";
+}
+
+const std::string emptyProfile =
+    R"({"favoriteGenres":[],"avoidGenres":[],"favoriteTopics":[],"avoidTopics":[],"favoritePeople":[],)"
+    R"("avoidPeople":[],"preferredOriginalLanguages":[],"avoidOriginalLanguages":[],"preferredDecades":[],)"
+    R"("movieRuntimeBuckets":[],"showLengthPreference":[],"allowAdult":false,"moodPreferences":[],)"
+    R"("freeformLikes":"","freeformDislikes":"","likedExamples":[],"dislikedExamples":[]})";
+
+/// The taste-profile page over the real preferences model, use case and repository, talking to
+/// a loopback server, with a manual clock for the autosave.
+struct PreferencesPageFixture {
+    AccountTesting::LoopbackAPI api;
+    std::mutex lock;
+    int getStatus = 200;
+    std::string getBody;
+    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
+    std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
+    std::shared_ptr<RecommendationPreferencesViewModel> model;
+    boost::uuids::uuid owner = AccountTesting::uuidOf(0x51);
+    std::optional<boost::uuids::uuid> current = owner;
+    std::map<std::string, std::string> environment;
+    QuickTest::QuickHarness harness;
+    std::unique_ptr<PreferencesScreen> screen;
+    QQuickItem* page = nullptr;
+
+    explicit PreferencesPageFixture(std::string body, int status = 200) : getStatus(status), getBody(std::move(body))
+    {
+        api.server.onHandler("GET", path, [this](const Testing::RecordedRequest&) {
+            const std::lock_guard guard(lock);
+            return Testing::ScriptedReply::json(getBody, getStatus);
+        });
+        api.server.onHandler("PUT", path,
+                             [](const Testing::RecordedRequest& request) { return Testing::ScriptedReply::json(request.body); });
+        api.server.onHandler("DELETE", path, [](const Testing::RecordedRequest&) { return Testing::ScriptedReply::withStatus(204); });
+        auto repository = std::make_shared<RemoteRecommendationsRepository>(
+            api.authenticatedClient(), AccountTesting::encoderOf(VantrelNetwork::KeyEncodingStrategy::useDefaultKeys),
+            AccountTesting::plainDecoder());
+        model = Architecture::DependencyContext()
+                    .overriding([&](Architecture::DependencyValues& values) {
+                        setRecommendationsUseCase(values, RecommendationsUseCase(repository, logger));
+                        values.set<Architecture::LoggerKey>(logger);
+                        values.set<Architecture::ClockKey>(clock);
+                    })
+                    .scope([this] {
+                        return std::make_shared<RecommendationPreferencesViewModel>(
+                            std::chrono::duration_cast<Architecture::Duration>(800ms), false, [this] { return current == owner; },
+                            [](std::string_view) { return std::optional<std::string>(); });
+                    });
+        PreferencesScreen::Inputs inputs;
+        inputs.owner = owner;
+        inputs.currentUser = [this] { return current; };
+        inputs.environment = [this](std::string_view name) -> std::optional<std::string> {
+            const auto found = environment.find(std::string(name));
+            return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+        };
+        inputs.currentYear = 2025;
+        screen = std::make_unique<PreferencesScreen>(model, ModelOwnership::owned, std::move(inputs));
+        harness.view().resize(900, 1400);
+        page = harness.load(Desktop::preferencesPageURL, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
+        page->setSize(QSizeF(900, 1400));
+        settle();
+    }
+    ~PreferencesPageFixture()
+    {
+        delete page;
+        QuickTest::pumpEvents();
+        screen.reset();
+        model.reset();
+        QuickTest::pumpEvents();
+    }
+    void setGet(int status, std::string body)
+    {
+        const std::lock_guard guard(lock);
+        getStatus = status;
+        getBody = std::move(body);
+    }
+    std::size_t count(const char* method) const { return api.server.count(method, path); }
+    QQuickItem* item(const QString& name) const { return harness.findItem(name); }
+    bool shows(const QString& name) const { return harness.isShown(name); }
+    QString text(const QString& name) const
+    {
+        QObject* found = harness.find(name);
+        return found ? found->property("text").toString() : QString();
+    }
+    void settle()
+    {
+        QuickTest::pumpEvents();
+        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(40));
+    }
+    bool loaded()
+    {
+        const bool done = QuickTest::waitFor([&] { return model->hasLoadedPreferences.get() && !model->isLoading.get(); });
+        settle();
+        return done;
+    }
+    void advance(Architecture::Duration duration)
+    {
+        clock->advance(duration);
+        settle();
+    }
+    boost::json::value lastPut() const
+    {
+        const auto puts = api.server.requests("PUT", path);
+        return puts.empty() ? boost::json::value() : boost::json::parse(puts.back().body);
+    }
+};
+
+TEST(PreferencesPageTest, AFailedLoadShowsThePlainReasonAndRetryLoadsTheProfile)
+{
+    PreferencesPageFixture page(R"({"reason":"Profile <b>store</b> down"})", 500);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->errorMessage.get().has_value(); }));
+    page.settle();
+    EXPECT_TRUE(page.shows("mac.recommendationPreferences.error"));
+    EXPECT_FALSE(page.shows("mac.recommendationPreferences.sections"));
+    EXPECT_FALSE(page.shows("mac.preferences.saveState"));
+    EXPECT_FALSE(page.item("mac.recommendationPreferences.jump")->isEnabled());
+    EXPECT_FALSE(page.item("mac.recommendationPreferences.reset")->isEnabled());
+    EXPECT_FALSE(page.item("mac.recommendationPreferences.save")->isEnabled());
+    EXPECT_EQ(page.item("mac.recommendationPreferences.errorText")->property("textFormat").toInt(), Qt::PlainText);
+    page.harness.grab(QStringLiteral("preferences-error"));
+
+    page.setGet(200, profileJSON(R"(["Drama"])"));
+    page.item("mac.recommendationPreferences.retry")->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(page.loaded());
+    EXPECT_EQ(page.count("GET"), 2U);
+    EXPECT_TRUE(page.shows("mac.recommendationPreferences.sections"));
+    EXPECT_FALSE(page.shows("mac.recommendationPreferences.error"));
+    EXPECT_EQ(page.screen->saveStateText(), "Saved");
+    EXPECT_TRUE(page.item("mac.recommendationPreferences.reset")->isEnabled());
+    EXPECT_FALSE(page.item("mac.recommendationPreferences.save")->isEnabled());
+    // Decades newest first; the unnamed language code in upper case.
+    EXPECT_EQ(page.screen->lists().value("decades").toStringList(), (QStringList{"2010", "1990", "1985"}));
+    EXPECT_EQ(page.screen->languageName("qx"), "QX");
+    page.harness.grab(QStringLiteral("preferences-full"));
+}
+
+TEST(PreferencesPageTest, AnEmptyProfileShowsEmptyEditors)
+{
+    PreferencesPageFixture page(emptyProfile);
+    ASSERT_TRUE(page.loaded());
+    EXPECT_TRUE(page.shows("mac.recommendationPreferences.sections"));
+    EXPECT_TRUE(page.shows("mac.recommendationPreferences.snapshot.bottom") ||
+                page.item("mac.recommendationPreferences.snapshot.bottom") != nullptr);
+    page.harness.grab(QStringLiteral("preferences-empty"));
+}
+
+TEST(PreferencesPageTest, TypedGenresAreSavedOnceAfterThePause)
+{
+    PreferencesPageFixture page(emptyProfile);
+    ASSERT_TRUE(page.loaded());
+    QQuickItem* field = page.item("mac.preferences.favoriteGenres.input");
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    page.harness.type(QStringLiteral("  Drama, Comedy "));
+    page.harness.pressKey(Qt::Key_Return);
+    page.settle();
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_EQ(page.screen->saveStateText(), "Unsaved changes");
+    EXPECT_EQ(page.count("PUT"), 0U);
+    page.advance(800ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.count("PUT") == 1 && !page.model->isSaving.get(); }));
+    EXPECT_EQ(page.lastPut().at("favoriteGenres"), boost::json::parse(R"(["Drama","Comedy"])"));
+    page.settle();
+    EXPECT_EQ(page.screen->saveStateText(), "Saved");
+}
+
+TEST(PreferencesPageTest, ANoteTypedAndDeletedIsSavedAgainAndACheckboxOnlyReportsItsChoice)
+{
+    PreferencesPageFixture page(emptyProfile);
+    ASSERT_TRUE(page.loaded());
+    QQuickItem* note = page.item("mac.preferences.freeformLikes.text");
+    ASSERT_NE(note, nullptr);
+    note->forceActiveFocus();
+    page.harness.type(QStringLiteral("ab"));
+    page.settle();
+    EXPECT_EQ(page.model->draft->freeformLikes, "ab");
+    EXPECT_EQ(page.screen->saveStateText(), "Unsaved changes");
+    page.harness.pressKey(Qt::Key_Backspace);
+    page.harness.pressKey(Qt::Key_Backspace);
+    page.settle();
+    EXPECT_EQ(note->property("text").toString(), "");
+    EXPECT_EQ(page.screen->saveStateText(), "Saved");
+
+    QQuickItem* box = page.item("mac.preferences.runtime.under_90");
+    ASSERT_NE(box, nullptr);
+    box->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    page.settle();
+    EXPECT_TRUE(box->property("checked").toBool());
+    EXPECT_EQ(page.model->draft->movieRuntimeBuckets,
+              std::vector<RecommendationMovieRuntimeBucket>{RecommendationMovieRuntimeBucket::under90});
+    page.harness.pressKey(Qt::Key_Space);
+    page.settle();
+    EXPECT_FALSE(box->property("checked").toBool());
+    EXPECT_TRUE(page.model->draft->movieRuntimeBuckets.empty());
+}
+
+TEST(PreferencesPageTest, LeavingSavesOnlyForTheOwnerAndNotInSnapshotRuns)
+{
+    struct Case {
+        const char* what;
+        bool otherUser;
+        bool snapshot;
+        std::size_t puts;
+        bool keepsDraft;
+    };
+    for (const Case& c : {Case{"owner", false, false, 1, true}, Case{"another user", true, false, 0, false},
+                          Case{"snapshot run", false, true, 0, true}}) {
+        PreferencesPageFixture page(emptyProfile);
+        ASSERT_TRUE(page.loaded()) << c.what;
+        page.screen->addToken("favoriteTopics", "space");
+        page.settle();
+        if (c.otherUser) {
+            page.current = AccountTesting::uuidOf(0x52);
+        }
+        if (c.snapshot) {
+            page.environment["ARCHITECTURE_SNAPSHOT_TESTING"] = "1";
+        }
+        page.page->setVisible(false);
+        page.settle();
+        QuickTest::waitFor([&] { return page.count("PUT") >= c.puts && !page.model->isSaving.get(); });
+        page.settle();
+        EXPECT_EQ(page.count("PUT"), c.puts) << c.what;
+        EXPECT_EQ(!page.model->draft->favoriteTopics.empty(), c.keepsDraft) << c.what;
+    }
+}
+
+TEST(PreferencesPageTest, ResetAsksFirstAndEscapeSendsNothing)
+{
+    PreferencesPageFixture page(profileJSON());
+    ASSERT_TRUE(page.loaded());
+    page.item("mac.recommendationPreferences.reset")->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    page.settle();
+    QObject* dialog = page.harness.find("mac.recommendationPreferences.resetConfirmation");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return dialog->property("opened").toBool(); }));
+    page.harness.grab(QStringLiteral("preferences-reset-confirmation"));
+    page.harness.pressKey(Qt::Key_Return); // Cancel has the focus; Return never resets
+    page.settle();
+    page.harness.pressKey(Qt::Key_Escape);
+    page.settle();
+    EXPECT_EQ(page.count("DELETE"), 0U);
+
+    page.item("mac.recommendationPreferences.reset")->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return dialog->property("opened").toBool(); }));
+    page.settle();
+    QQuickItem* confirm = page.item("mac.recommendationPreferences.resetConfirm");
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->isVisible() && confirm->isEnabled());
+    confirm->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->toastMessage.get().has_value(); }))
+        << page.count("DELETE") << " " << page.model->errorMessage.get().value_or("-");
+    page.settle();
+    EXPECT_EQ(page.count("DELETE"), 1U);
+    EXPECT_TRUE(page.shows("mac.recommendationPreferences.toast"));
+    page.harness.grab(QStringLiteral("preferences-cleared"));
+}
+
+} // namespace PreferencesPageTests
