@@ -15,12 +15,21 @@ GroupBox {
     property string prompt
     property var values: []
     property var options: []
-    /// The text shown for a stored value.
-    property var displayValue: value => value
+    /// How a stored value is shown: "" as it is, "language" by its name, "mood" translated.
+    property string kind
+    property PreferencesScreen screen
     property bool dark: false
 
     signal added(string value)
     signal removed(string value)
+
+    function shown(value: string): string {
+        if (editor.kind === "language" && editor.screen)
+            return editor.screen.languageName(value);
+        if (editor.kind === "mood")
+            return qsTranslate("Recommendation mood", value);
+        return value;
+    }
 
     readonly property var openOptions: editor.options.filter(option => editor.values.indexOf(option) < 0)
     readonly property string trimmedInput: input.text.trim()
@@ -74,7 +83,7 @@ GroupBox {
                         model: editor.openOptions
                         delegate: MenuItem {
                             required property string modelData
-                            text: editor.displayValue(modelData)
+                            text: editor.shown(modelData)
                             onTriggered: editor.added(modelData)
                         }
                     }
@@ -112,7 +121,7 @@ GroupBox {
                     TextEdit {
                         id: label
                         Layout.fillWidth: true
-                        text: editor.displayValue(row.modelData)
+                        text: editor.shown(row.modelData)
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
@@ -121,7 +130,7 @@ GroupBox {
                     }
                     PreferenceRemoveButton {
                         objectName: editor.objectName + ".remove." + row.modelData
-                        label: qsTr("Remove %1").arg(editor.displayValue(row.modelData))
+                        label: qsTr("Remove %1").arg(editor.shown(row.modelData))
                         onClicked: editor.removed(row.modelData)
                     }
                 }

@@ -66,14 +66,13 @@ ScreenPage {
                 id: cancelReset
                 objectName: "mac.recommendationPreferences.resetCancel"
                 text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 Keys.onReturnPressed: resetConfirmation.reject()
+                onClicked: resetConfirmation.reject()
             }
             Button {
                 objectName: "mac.recommendationPreferences.resetConfirm"
                 text: qsTr("Reset preferences")
                 palette.buttonText: "#d70015"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 // Return never presses the destructive choice.
                 Keys.onReturnPressed: resetConfirmation.reject()
                 onClicked: {
@@ -379,7 +378,8 @@ ScreenPage {
                     dark: page.dark
                     values: page.listOf("preferredLanguages")
                     options: page.screen?.languageOptions ?? []
-                    displayValue: code => page.screen ? page.screen.languageName(code) : code
+                    kind: "language"
+                    screen: page.screen
                     onAdded: value => page.screen?.addToken("preferredLanguages", value)
                     onRemoved: value => page.screen?.removeToken("preferredLanguages", value)
                 }
@@ -390,7 +390,8 @@ ScreenPage {
                     dark: page.dark
                     values: page.listOf("avoidLanguages")
                     options: page.screen?.languageOptions ?? []
-                    displayValue: code => page.screen ? page.screen.languageName(code) : code
+                    kind: "language"
+                    screen: page.screen
                     onAdded: value => page.screen?.addToken("avoidLanguages", value)
                     onRemoved: value => page.screen?.removeToken("avoidLanguages", value)
                 }
@@ -425,7 +426,7 @@ ScreenPage {
                     dark: page.dark
                     values: page.listOf("moods")
                     options: page.screen?.moodOptions ?? []
-                    displayValue: mood => qsTranslate("Recommendation mood", mood)
+                    kind: "mood"
                     onAdded: value => page.screen?.addToken("moods", value)
                     onRemoved: value => page.screen?.removeToken("moods", value)
                 }
