@@ -103,7 +103,6 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
         watches_.add(shown->draft.observe(changed));
         watches_.add(shown->savedPreferences.observe(changed));
         watches_.add(shown->isSaving.observe(changed));
-        watches_.add(shown->errorContext.observe([this](const auto&) { Q_EMIT retryActionChanged(); }));
     }
     if (inputs_.observeUser) {
         watches_.add(inputs_.observeUser([this] {
@@ -191,10 +190,9 @@ QString PreferencesScreen::saveStateSymbol() const
     return toQt(Rules::saveState(shown && *shown->isSaving, hasUnsavedChanges()).symbol);
 }
 
-QString PreferencesScreen::retryAction() const
+QString PreferencesScreen::retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context)
 {
-    const auto* shown = model();
-    switch (Rules::retryAction(shown ? *shown->errorContext : std::nullopt)) {
+    switch (Rules::retryAction(context)) {
     case Rules::RetryAction::save:
         return QStringLiteral("save");
     case Rules::RetryAction::clear:

@@ -50,7 +50,7 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY hasUnsavedChangesChanged)
     Q_PROPERTY(QString saveStateSymbol READ saveStateSymbol NOTIFY hasUnsavedChangesChanged)
     /// "save", "clear" or "refresh": what Retry sends.
-    Q_PROPERTY(QString retryAction READ retryAction NOTIFY retryActionChanged)
+    VANTREL_PROJECTED_FIELD(QString, retryAction, errorContext, retryActionText)
     Q_PROPERTY(QStringList genreOptions READ genreOptions CONSTANT)
     Q_PROPERTY(QStringList languageOptions READ languageOptions CONSTANT)
     Q_PROPERTY(QStringList moodOptions READ moodOptions CONSTANT)
@@ -91,7 +91,7 @@ public:
     bool hasUnsavedChanges() const;
     QString saveStateText() const;
     QString saveStateSymbol() const;
-    QString retryAction() const;
+    static QString retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context);
     QStringList genreOptions() const;
     QStringList languageOptions() const;
     QStringList moodOptions() const;
@@ -121,7 +121,6 @@ public:
     Q_INVOKABLE void retry();
 
     Q_SIGNAL void hasUnsavedChangesChanged();
-    Q_SIGNAL void retryActionChanged();
 
 protected:
     Architecture::ViewLifecycleBinding makeLifecycleBinding() override;
