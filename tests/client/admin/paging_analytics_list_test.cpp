@@ -20,6 +20,7 @@ std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
         {PageMemoryRules::name, driverOf<ProbeMember<PageMemoryRules>>()},
         {CollectionRules::name, driverOf<ProbeMember<CollectionRules>>()},
         {KeepErrorRules::name, driverOf<ProbeMember<KeepErrorRules>>()},
+        {PeopleMember::name(), driverOf<PeopleMember>()},
     };
 }
 

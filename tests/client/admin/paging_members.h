@@ -4,6 +4,9 @@
 // rule set (the plain rule and each member's departures), and the screen models' own lists.
 
 #include "client/admin/paging_drivers.h"
+#include "client/admin/people_test_world.h"
+
+#include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
 
 #include "architecture/presentation/ActionNaming.h"
 #include "architecture/presentation/ViewModel.h"
@@ -58,8 +61,8 @@ public:
                    return board->call<Page>("page", "page=" + std::to_string(page) + " per=" + std::to_string(per));
                },
                AnalyticsPagedList<Page>::Fixtures{[uiTestMode] { return *uiTestMode; },
-                                                  [] {
-                                                      return std::vector<AdminUserWatchlistMovie>{
+                                                  []() -> Architecture::Task<std::vector<AdminUserWatchlistMovie>> {
+                                                      co_return std::vector<AdminUserWatchlistMovie>{
                                                           {rowID(90), std::nullopt, std::nullopt, std::nullopt},
                                                           {rowID(91), std::nullopt, std::nullopt, std::nullopt}};
                                                   }}),
@@ -185,6 +188,73 @@ struct KeepErrorRules {
                 .resetClearing = AnalyticsPagedListRules::ResetClearing::nothing,
                 .furtherPageClearsError = false};
     }
+};
+
+inline AdminUserListItem personRow(int number)
+{
+    User user(rowID(number), "p" + std::to_string(number) + "@example.test", std::nullopt, false, std::nullopt,
+              std::nullopt, std::nullopt);
+    return AdminUserListItem(std::move(user), AdminUserStats(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt));
+}
+
+inline AdminUserListPage peoplePage(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                                    std::optional<std::int64_t> pageCount)
+{
+    std::vector<AdminUserListItem> items;
+    for (int number : rows) {
+        items.push_back(personRow(number));
+    }
+    return AdminUserListPage(std::move(items), AdminAnalyticsPageMetadata(page, 20, total, pageCount, std::nullopt));
+}
+
+/// The people list.
+struct PeopleMember {
+    using Model = AdminAnalyticsUsersViewModel;
+    using Page = AdminUserListPage;
+    using Action = AdminAnalyticsUsersAction;
+    using Op = PagingDriver::Op;
+
+    static std::string name() { return "people list"; }
+    static std::string call() { return "users"; }
+    static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness,
+                                       const std::shared_ptr<bool>& uiTestMode)
+    {
+        return Architecture::DependencyContext()
+            .overriding([&](Architecture::DependencyValues& values) {
+                setAdminUseCase(values, AdminUseCase(std::make_shared<PeopleTesting::SwitchboardAdminRepository>(
+                                                         harness.board),
+                                                     harness.useCaseLogger));
+                values.set<Architecture::ClockKey>(harness.clock);
+                values.set<Architecture::LoggerKey>(harness.logger);
+            })
+            .scope([&] {
+                return std::make_shared<Model>(Model::PageLoader{}, PeopleTesting::uiTestEnvironment(uiTestMode));
+            });
+    }
+    static std::optional<Action> action(Op op)
+    {
+        switch (op) {
+        case Op::load:
+            return Action::load();
+        case Op::refresh:
+            return Action::refresh();
+        case Op::retry:
+            return Action::retry();
+        default:
+            return std::nullopt;
+        }
+    }
+    static Action next(int number) { return Action::loadNextPageIfNeeded(rowID(number)); }
+    static AnalyticsPagedList<Page>& list(Model& model) { return model.list; }
+    static Page page(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                     std::optional<std::int64_t> pageCount)
+    {
+        return peoplePage(rows, page, total, pageCount);
+    }
+    static int number(const AdminUserListItem& item) { return rowNumber(item.id()); }
+    static std::vector<int> fixtureRows() { return {rowNumber(AdminUITestMode::fixturePersonID())}; }
 };
 
 /// Every member, by name.
