@@ -95,6 +95,16 @@ LiveTVPage<Item> page(std::vector<Item> items, std::int64_t number = 1, bool has
     return LiveTVPage<Item>(std::move(items), metadata(number, hasMore));
 }
 
+inline LiveTVCountryCategoryPage bucketPage(std::vector<LiveTVCountryCategoryBucket> items, std::int64_t number = 1,
+                                            bool hasMore = false)
+{
+    return page(std::move(items), number, hasMore);
+}
+inline LiveTVChannelPage channelPage(std::vector<LiveTVChannel> items, std::int64_t number = 1, bool hasMore = false)
+{
+    return page(std::move(items), number, hasMore);
+}
+
 inline std::exception_ptr serverError(int status = 503)
 {
     return std::make_exception_ptr(VantrelNetwork::NetworkError::badStatus(status, std::nullopt));
