@@ -60,6 +60,7 @@ TEST(LiveTVBrowserRulesTest, SearchMatchesTheFourteenTextsInOrderIgnoringCaseAnd
     const std::string query = Rules::foldedSearchText("  café ");
     for (const Case& entry : cases) {
         EXPECT_EQ(Rules::channelMatchesSearch(query, entry.value), entry.matches) << entry.name;
+        EXPECT_EQ(Rules::foldedTextsMatch(query, Rules::foldedSearchTexts(entry.value)), entry.matches) << entry.name;
     }
     // A decomposed accent in the query is the same text as the precomposed one.
     EXPECT_TRUE(Rules::channelMatchesSearch(Rules::foldedSearchText("cafe\xCC\x81"), cases[0].value));

@@ -203,6 +203,55 @@ bool channelMatchesSearch(std::string_view foldedQuery, const LiveTVChannel& cha
     return matchesSearchText(foldedQuery, channel.availabilityReason);
 }
 
+std::vector<std::string> foldedSearchTexts(const LiveTVChannel& channel)
+{
+    std::vector<std::string> texts;
+    texts.reserve(14);
+    const auto add = [&](std::string_view value) {
+        const std::string_view trimmed = TextPatterns::trimmingWhitespace(value);
+        if (!trimmed.empty()) {
+            texts.push_back(TextPatterns::caseAndDiacriticFolded(trimmed));
+        }
+    };
+    const auto addOptional = [&](const std::optional<std::string>& value) {
+        if (value) {
+            add(*value);
+        }
+    };
+    add(channel.displayName);
+    add(channel.name);
+    add(channel.normalizedName);
+    addOptional(channel.eventTitle);
+    if (const auto& current = channel.currentProgram) {
+        add(current->title);
+        addOptional(current->subtitle);
+        addOptional(current->summary);
+    }
+    if (const auto& next = channel.nextProgram) {
+        add(next->title);
+        addOptional(next->subtitle);
+    }
+    if (const auto& country = channel.country) {
+        add(country->name);
+        addOptional(country->code);
+    }
+    if (const auto& category = channel.category) {
+        add(category->name);
+        addOptional(category->countryName);
+    }
+    addOptional(channel.availabilityReason);
+    return texts;
+}
+
+bool foldedTextsMatch(std::string_view foldedQuery, const std::vector<std::string>& foldedTexts)
+{
+    if (foldedQuery.empty()) {
+        return true;
+    }
+    return std::any_of(foldedTexts.begin(), foldedTexts.end(),
+                       [&](const std::string& text) { return text.find(foldedQuery) != std::string::npos; });
+}
+
 std::optional<std::string> requestSearchText(std::string_view query)
 {
     const std::string_view trimmed = TextPatterns::trimmingWhitespace(query);

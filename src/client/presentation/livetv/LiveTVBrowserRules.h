@@ -49,6 +49,11 @@ bool matchesSearchText(std::string_view foldedQuery, std::string_view value);
 /// subtitle, the country's name and code, the category's name and country name, the
 /// availability reason. True for an empty search text.
 bool channelMatchesSearch(std::string_view foldedQuery, const LiveTVChannel& channel);
+/// The channel's searched texts that hold more than white space, trimmed and folded, in the
+/// order above: made once per channel, then matched against each search text.
+std::vector<std::string> foldedSearchTexts(const LiveTVChannel& channel);
+/// Whether one of `foldedTexts` holds the folded search text (true for an empty one).
+bool foldedTextsMatch(std::string_view foldedQuery, const std::vector<std::string>& foldedTexts);
 
 /// The catalog's channel query for `filter`: page 1, 50 a page, its country and category, the
 /// trimmed search text (none when blank), nothing else.

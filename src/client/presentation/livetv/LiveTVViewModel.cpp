@@ -25,8 +25,16 @@ double liveTVRandomFactor(double lowest, double highest)
 
 } // namespace
 
+/// Channels with their folded searched texts, in the order shown.
+struct LiveTVSearchBase {
+    std::vector<LiveTVChannel> channels;
+    std::vector<std::vector<std::string>> texts;
+};
+
 /// The derived lists, each made on its first read after a change of what it reads.
 struct LiveTVViewModel::DerivedCache {
+    using SearchBase = LiveTVSearchBase;
+
     std::string foldedQueryText;
     std::optional<std::string> foldedQuery;
     std::optional<Rules::ChannelsByFavoriteID> resolution;
@@ -34,6 +42,12 @@ struct LiveTVViewModel::DerivedCache {
     std::optional<std::vector<LiveTVChannel>> displayed;
     std::optional<std::vector<LiveTVChannel>> search;
     std::optional<std::vector<LiveTVChannel>> bucketChannels;
+    /// The channels searched and their folded texts, made once per change of the channel
+    /// lists, so that a new search text only scans: the bucket's channels in order; channels
+    /// and events merged and name-sorted; the same with the favourites.
+    std::optional<std::vector<std::vector<std::string>>> bucketTexts;
+    std::optional<SearchBase> searchWithText;
+    std::optional<SearchBase> searchWithoutText;
     std::optional<std::vector<LiveTVCountry>> countries;
     std::optional<std::vector<LiveTVCountryCategoryBucket>> buckets;
 
@@ -44,8 +58,25 @@ struct LiveTVViewModel::DerivedCache {
         displayed.reset();
         search.reset();
         bucketChannels.reset();
+        bucketTexts.reset();
+        searchWithText.reset();
+        searchWithoutText.reset();
     }
 };
+
+namespace {
+
+LiveTVSearchBase liveTVSearchBase(std::vector<LiveTVChannel> channels)
+{
+    LiveTVSearchBase base{LiveTVBrowserRules::sortedChannels(std::move(channels)), {}};
+    base.texts.reserve(base.channels.size());
+    for (const LiveTVChannel& channel : base.channels) {
+        base.texts.push_back(LiveTVBrowserRules::foldedSearchTexts(channel));
+    }
+    return base;
+}
+
+} // namespace
 
 LiveTVViewModel::LiveTVViewModel(LiveTVViewModelSettings settings)
     : settings_(std::move(settings)), derived_(std::make_unique<DerivedCache>())
@@ -429,11 +460,6 @@ bool LiveTVViewModel::matchesBrowseFilters(const LiveTVChannel& channel) const
     return true;
 }
 
-bool LiveTVViewModel::matchesCatalogFilters(const LiveTVChannel& channel) const
-{
-    return matchesBrowseFilters(channel) && matchesSearchQuery(channel);
-}
-
 std::vector<LiveTVChannel> LiveTVViewModel::availableDisplayChannels() const
 {
     return Rules::availableDisplayChannels(*channels, *events, *countryCategoryChannels, *slots);
@@ -491,18 +517,24 @@ const std::vector<LiveTVChannel>& LiveTVViewModel::displayedChannels() const
 const std::vector<LiveTVChannel>& LiveTVViewModel::displayedSearchChannels() const
 {
     if (!derived_->search) {
-        std::vector<LiveTVChannel> merged = Rules::mergeChannels(*channels, *events);
-        const bool searching = !foldedQuery().empty();
-        if (!searching) {
-            merged = Rules::sortedChannels(Rules::mergeChannels(merged, resolvedFavoriteDisplayChannels()));
+        // Filtering a stably sorted list keeps the order sorting the kept ones would give.
+        const std::string& query = foldedQuery();
+        std::optional<LiveTVSearchBase>& cached = query.empty() ? derived_->searchWithoutText : derived_->searchWithText;
+        if (!cached) {
+            std::vector<LiveTVChannel> merged = Rules::mergeChannels(*channels, *events);
+            if (query.empty()) {
+                merged = Rules::mergeChannels(merged, resolvedFavoriteDisplayChannels());
+            }
+            cached = liveTVSearchBase(std::move(merged));
         }
         std::vector<LiveTVChannel> kept;
-        for (LiveTVChannel& channel : merged) {
-            if (matchesCatalogFilters(channel)) {
-                kept.push_back(std::move(channel));
+        for (std::size_t index = 0; index < cached->channels.size(); ++index) {
+            const LiveTVChannel& channel = cached->channels[index];
+            if (matchesBrowseFilters(channel) && Rules::foldedTextsMatch(query, cached->texts[index])) {
+                kept.push_back(channel);
             }
         }
-        derived_->search = searching ? Rules::sortedChannels(std::move(kept)) : std::move(kept);
+        derived_->search = std::move(kept);
     }
     return *derived_->search;
 }
@@ -512,8 +544,18 @@ const std::vector<LiveTVChannel>& LiveTVViewModel::displayedCountryCategoryChann
     if (!derived_->bucketChannels) {
         std::vector<LiveTVChannel> list;
         if (*selectedSection == LiveTVBrowseSection::countries) {
-            for (const LiveTVChannel& channel : *countryCategoryChannels) {
-                if (matchesCatalogFilters(channel)) {
+            if (!derived_->bucketTexts) {
+                std::vector<std::vector<std::string>> texts;
+                texts.reserve(countryCategoryChannels->size());
+                for (const LiveTVChannel& channel : *countryCategoryChannels) {
+                    texts.push_back(Rules::foldedSearchTexts(channel));
+                }
+                derived_->bucketTexts = std::move(texts);
+            }
+            const std::string& query = foldedQuery();
+            for (std::size_t index = 0; index < countryCategoryChannels->size(); ++index) {
+                const LiveTVChannel& channel = (*countryCategoryChannels)[index];
+                if (matchesBrowseFilters(channel) && Rules::foldedTextsMatch(query, (*derived_->bucketTexts)[index])) {
                     list.push_back(channel);
                 }
             }

@@ -389,7 +389,6 @@ private:
     std::vector<LiveTVChannel> availableDisplayChannels() const;
     const std::string& foldedQuery() const;
     bool matchesBrowseFilters(const LiveTVChannel& channel) const;
-    bool matchesCatalogFilters(const LiveTVChannel& channel) const;
     void subscribeDerivedCaches();
 
     Architecture::DependencySnapshot<LiveTVCatalogUseCaseKey> catalogUseCase_;
