@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel {
-namespace {
+namespace Vantrel::AnalyticsPresentationTests {
 
 using AdminTesting::seconds;
 using Diagnostics = SessionTelemetryDiagnostics;
@@ -328,5 +327,4 @@ TEST(AdminPlaybackStatsPresentation, TimesAndTitles)
     EXPECT_EQ(Stats::title(event), "Unknown title");
 }
 
-} // namespace
-} // namespace Vantrel
+} // namespace Vantrel::AnalyticsPresentationTests
