@@ -2,6 +2,7 @@
 // member. A row that is a departure runs only on the members that take it.
 
 #include "client/admin/paging_drivers.h"
+#include "client/admin/analytics_models_paging_members.h"
 #include "client/admin/paging_members.h"
 
 #include "architecture/runtime/Cancellation.h"
@@ -20,6 +21,10 @@ std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
         {PageMemoryRules::name, driverOf<ProbeMember<PageMemoryRules>>()},
         {CollectionRules::name, driverOf<ProbeMember<CollectionRules>>()},
         {KeepErrorRules::name, driverOf<ProbeMember<KeepErrorRules>>()},
+        {SessionHistoryMember::name(), driverOf<SessionHistoryMember>()},
+        {RecentErrorsMember::name(), driverOf<RecentErrorsMember>()},
+        {ShowInsightsMember::name(), driverOf<ShowInsightsMember>()},
+        {MovieInsightsMember::name(), driverOf<MovieInsightsMember>()},
     };
 }
 
