@@ -62,12 +62,13 @@ public:
     using UUID = boost::uuids::uuid;
     using PageLoader = std::function<Architecture::Task<AdminPlaybackHistoryPage>(std::int64_t page, std::int64_t per,
                                                                                   std::optional<double> snapshot)>;
+    using PlaybackList = AnalyticsPagedList<AdminPlaybackHistoryPage>;
 
     AdminPlaybackHistoryViewModel(std::optional<UUID> userID, std::optional<UUID> sessionID,
                                   std::optional<UUID> appSessionID, PageLoader pageLoader = {});
 
     /// The attempts (`items`), `metadata`, `isLoading` and `errorMessage`.
-    AnalyticsPagedList<AdminPlaybackHistoryPage> list;
+    PlaybackList list;
     /// More pages exist after a page has arrived.
     Architecture::Observable<bool> hasMore{false};
 
