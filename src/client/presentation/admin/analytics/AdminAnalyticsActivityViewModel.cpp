@@ -170,44 +170,54 @@ Task<void> AdminAnalyticsActivityViewModel::loadActivity(std::int64_t page, bool
     }
 }
 
-void AdminAnalyticsActivityViewModel::applyPage(AdminActivityFeed feed, bool reset)
+void AdminActivityFeedEntries::apply(std::vector<AdminActivityItem> page, bool reset)
 {
     if (reset) {
-        listedIDs_.clear();
+        ids_.clear();
     }
-    const auto received = static_cast<std::int64_t>(feed.items.size());
     std::vector<AdminActivityItem> kept;
-    kept.reserve(feed.items.size());
-    for (AdminActivityItem& item : feed.items) {
-        if (listedIDs_.insert(item.id).second) {
+    kept.reserve(page.size());
+    for (AdminActivityItem& item : page) {
+        if (ids_.insert(item.id).second) {
             kept.push_back(std::move(item));
         }
     }
     std::stable_sort(kept.begin(), kept.end(), isNewerActivity);
-    const std::vector<AdminActivityItem>& listed = items.get();
+    const std::vector<AdminActivityItem>& listed = items_.get();
     if (reset) {
-        items.set(std::move(kept));
-    } else if (!kept.empty()) {
-        // The listed entries are sorted already: the page joins them by a stable merge, listed
-        // entries first among equal times. A page older than every listed entry (the usual
-        // case) is appended, which costs the page, not the list.
-        if (listed.empty() || !isNewerActivity(kept.front(), listed.back())) {
-            items.append(std::move(kept));
-        } else {
-            const auto from = std::upper_bound(listed.begin(), listed.end(), kept.front(),
-                                               [](const AdminActivityItem& value, const AdminActivityItem& element) {
-                                                   return isNewerActivity(value, element);
-                                               });
-            std::vector<AdminActivityItem> merged;
-            merged.reserve(listed.size() + kept.size());
-            merged.insert(merged.end(), listed.begin(), from);
-            std::merge(from, listed.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
-                       std::back_inserter(merged), [](const AdminActivityItem& lhs, const AdminActivityItem& rhs) {
-                           return isNewerActivity(lhs, rhs);
-                       });
-            items.assign(std::move(merged));
-        }
+        items_.set(std::move(kept));
+        return;
     }
+    if (kept.empty()) {
+        return;
+    }
+    if (listed.empty() || !isNewerActivity(kept.front(), listed.back())) {
+        items_.append(std::move(kept));
+        return;
+    }
+    // The page interleaves: the listed entries before its newest one stay, the rest are merged.
+    const auto from = std::upper_bound(listed.begin(), listed.end(), kept.front(),
+                                       [](const AdminActivityItem& value, const AdminActivityItem& element) {
+                                           return isNewerActivity(value, element);
+                                       });
+    std::vector<AdminActivityItem> merged;
+    merged.reserve(listed.size() + kept.size());
+    merged.insert(merged.end(), listed.begin(), from);
+    std::merge(from, listed.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+               std::back_inserter(merged), isNewerActivity);
+    items_.assign(std::move(merged));
+}
+
+void AdminActivityFeedEntries::clear()
+{
+    ids_.clear();
+    items_.set({});
+}
+
+void AdminAnalyticsActivityViewModel::applyPage(AdminActivityFeed feed, bool reset)
+{
+    const auto received = static_cast<std::int64_t>(feed.items.size());
+    entries_.apply(std::move(feed.items), reset);
     const AdminAnalyticsPageMetadata pageMetadata = feed.metadata;
     metadata.set(pageMetadata);
     errorGroups.set(std::move(feed.errorGroups));
@@ -231,8 +241,7 @@ bool AdminAnalyticsActivityViewModel::computeHasMore(const AdminAnalyticsPageMet
 
 void AdminAnalyticsActivityViewModel::clearActivityFeed()
 {
-    items.set({});
-    listedIDs_.clear();
+    entries_.clear();
     metadata.set(std::nullopt);
     errorGroups.set({});
     activityPage_ = 0;

@@ -37,6 +37,27 @@ std::string title(AdminActivityFeedFilter filter);
 std::optional<AdminAnalyticsActivityFilter> apiFilter(AdminActivityFeedFilter filter);
 } // namespace AdminActivityFeedFilters
 
+/// The feed's entries: newest first (undated last), no two with one id. An arrived page is
+/// sorted stably and merged into the sorted list, the listed entries first among equal times; a
+/// page not newer than the last listed entry (pages arrive newest first) is appended, which
+/// costs the page, not the list. The listed ids are kept in a set across pages. Main thread
+/// only, like the observable it fills.
+class AdminActivityFeedEntries {
+public:
+    explicit AdminActivityFeedEntries(Architecture::Observable<std::vector<AdminActivityItem>>& items) : items_(items) {}
+    AdminActivityFeedEntries(const AdminActivityFeedEntries&) = delete;
+    AdminActivityFeedEntries& operator=(const AdminActivityFeedEntries&) = delete;
+
+    /// `reset`: the page replaces the entries; else it joins them. Repeats, within the page or of
+    /// listed entries, are dropped (the first stays).
+    void apply(std::vector<AdminActivityItem> page, bool reset);
+    void clear();
+
+private:
+    Architecture::Observable<std::vector<AdminActivityItem>>& items_;
+    std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>> ids_;
+};
+
 struct AdminAnalyticsActivityAction {
     using Filter = AdminActivityFeedFilter;
     struct SetFilter {
@@ -142,8 +163,7 @@ private:
     std::uint64_t generation_ = 0;
     bool pendingFirstPageReload_ = false;
     bool pendingReloadDiscardsItems_ = false;
-    /// The ids of `items`.
-    std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>> listedIDs_;
+    AdminActivityFeedEntries entries_{items};
 };
 
 } // namespace Vantrel
