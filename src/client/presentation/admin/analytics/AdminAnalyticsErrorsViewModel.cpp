@@ -41,10 +41,11 @@ AdminAnalyticsErrorsViewModel::AdminAnalyticsErrorsViewModel(SummaryLoader summa
              AnalyticsPagedList<AdminErrorEventsPage>::Fixtures{
                  .isEnabled = [this] { return isUITestMode(); },
                  .items =
-                     [this] {
+                     [this]() -> Task<std::vector<AdminErrorEvent>> {
                          const UUID id = uiTestErrorID();
-                         return std::vector<AdminErrorEvent>{AdminErrorEvent(
-                             id, id, "playback", "hls_unreachable", "HLS manifest not reachable", 404, fixtureNow_,
+                         const VantrelNetwork::Date now = co_await clock_()->now();
+                         co_return std::vector<AdminErrorEvent>{AdminErrorEvent(
+                             id, id, "playback", "hls_unreachable", "HLS manifest not reachable", 404, now,
                              std::nullopt, "ui.admin@example.test", "UI Admin", std::nullopt, std::nullopt,
                              std::nullopt, std::nullopt, std::nullopt, std::nullopt)};
                      }},
@@ -62,9 +63,6 @@ bool AdminAnalyticsErrorsViewModel::isUITestMode() const { return AdminAnalytics
 Task<AdminAnalyticsErrorsViewModel::SideEffect> AdminAnalyticsErrorsViewModel::handleAction(AdminAnalyticsErrorsAction action)
 {
     using Action = AdminAnalyticsErrorsAction;
-    if (isUITestMode()) {
-        fixtureNow_ = co_await clock_()->now();
-    }
     if (const auto* next = std::get_if<Action::LoadNextPageIfNeeded>(&action.value)) {
         co_await recent.loadNextPageIfNeeded(next->currentItemID);
     } else if (const auto* select = std::get_if<Action::SelectError>(&action.value)) {

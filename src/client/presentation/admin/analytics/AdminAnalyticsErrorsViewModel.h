@@ -112,7 +112,6 @@ private:
     SummaryLoader summaryLoader_;
     EnvironmentLookup environment_;
     bool hasLoadedSummary_ = false;
-    VantrelNetwork::Date fixtureNow_{};
 };
 
 } // namespace Vantrel

@@ -35,7 +35,9 @@ AdminAnalyticsUserSessionDetailViewModel::AdminAnalyticsUserSessionDetailViewMod
                                 : adminUseCase_().fetchAnalyticsUserSessionDetail(sessionID_, page, per, snapshot);
           },
           TimelineList::Fixtures{.isEnabled = [this] { return AdminAnalyticsModelSupport::isUITestMode(environment_); },
-                                 .items = [this] { return uiTestDetail(sessionID_).timeline.items; }},
+                                 .items = [this]() -> Task<std::vector<AdminUserSessionTimelineEvent>> {
+                                     co_return uiTestDetail(sessionID_).timeline.items;
+                                 }},
           {.pageApplied = [this](const AdminUserSessionDetail& detail) { applyDetail(detail); }}),
       sessionID_(sessionID), environment_(environment ? std::move(environment) : processEnvironment())
 {

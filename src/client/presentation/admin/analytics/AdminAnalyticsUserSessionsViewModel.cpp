@@ -30,7 +30,9 @@ AdminAnalyticsUserSessionsViewModel::AdminAnalyticsUserSessionsViewModel(std::op
           },
           AnalyticsPagedList<AdminUserSessionActivityPage>::Fixtures{
               .isEnabled = [this] { return AdminAnalyticsModelSupport::isUITestMode(environment_); },
-              .items = [this] { return uiTestSessions(fixtureNow_); }}),
+              .items = [this]() -> Task<std::vector<AdminUserSessionActivity>> {
+                  co_return uiTestSessions(co_await clock_()->now());
+              }}),
       userID_(userID), environment_(environment ? std::move(environment) : processEnvironment())
 {
 }
@@ -38,9 +40,6 @@ AdminAnalyticsUserSessionsViewModel::AdminAnalyticsUserSessionsViewModel(std::op
 Task<AdminAnalyticsUserSessionsViewModel::SideEffect>
 AdminAnalyticsUserSessionsViewModel::handleAction(AdminAnalyticsUserSessionsAction action)
 {
-    if (AdminAnalyticsModelSupport::isUITestMode(environment_)) {
-        fixtureNow_ = co_await clock_()->now();
-    }
     co_await runAdminAnalyticsListAction(action, list);
     co_return SideEffect::none();
 }

@@ -60,8 +60,6 @@ private:
     Architecture::DependencySnapshot<Architecture::ClockKey> clock_;
     std::optional<UUID> userID_;
     EnvironmentLookup environment_;
-    /// The clock's now when the action began, for the fixtures.
-    VantrelNetwork::Date fixtureNow_{};
 };
 
 } // namespace Vantrel

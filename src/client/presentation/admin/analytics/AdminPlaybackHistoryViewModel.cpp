@@ -13,7 +13,8 @@ using Architecture::Task;
 
 AdminPlaybackHistoryViewModel::AdminPlaybackHistoryViewModel(std::optional<UUID> userID, std::optional<UUID> sessionID,
                                                              std::optional<UUID> appSessionID, PageLoader pageLoader)
-    : list(AnalyticsPagedListRules{.resetClearing = AnalyticsPagedListRules::ResetClearing::nothing,
+    : list(AnalyticsPagedListRules{.failurePrefix = "",
+                                   .resetClearing = AnalyticsPagedListRules::ResetClearing::nothing,
                                    .refreshIndicator = false,
                                    .resetKeepsMorePages = true,
                                    .singleLoadingFlag = true,

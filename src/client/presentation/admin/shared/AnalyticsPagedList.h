@@ -140,7 +140,7 @@ struct AnalyticsPagedListRules {
     /// A present `pageCount` decides whether more pages exist even when it is 0.
     bool presentPageCountDecides = false;
     /// When set, a failure shows this text and is neither converted nor logged.
-    std::optional<std::string> fixedFailureText;
+    std::optional<std::string> fixedFailureText{};
 };
 
 /// Pages count from 1. A page is merged into the list without repeated identifiers (the first
@@ -170,7 +170,8 @@ public:
     struct Fixtures {
         /// Asked at every load: whether the UI-test mode is on now.
         std::function<bool()> isEnabled;
-        std::function<std::vector<Item>()> items;
+        /// The fixture rows, made when they are put in (they may read the clock).
+        std::function<Architecture::Task<std::vector<Item>>()> items;
     };
     struct Hooks {
         /// After an arrived page is stored, before its paging figures: what else the owner
@@ -239,7 +240,7 @@ public:
     Architecture::Task<void> load(std::int64_t page, bool reset, bool showRefreshIndicator)
     {
         if (fixtures_ && fixtures_->isEnabled && fixtures_->isEnabled()) {
-            applyFixtures(reset, showRefreshIndicator);
+            co_await applyFixtures(reset, showRefreshIndicator);
             co_return;
         }
         if (isRequestInFlight_) {
@@ -519,7 +520,7 @@ private:
         errorMessage.set(description);
     }
 
-    void applyFixtures(bool reset, bool showRefreshIndicator)
+    Architecture::Task<void> applyFixtures(bool reset, bool showRefreshIndicator)
     {
         if (rules_.fixturesRaiseFlags) {
             if (reset) {
@@ -529,7 +530,7 @@ private:
             }
         }
         if (reset || items->empty()) {
-            storeItems(fixtures_->items());
+            storeItems(co_await fixtures_->items());
         }
         metadata.set(Traits::fixtureMetadata(rules_.per, static_cast<std::int64_t>(items->size())));
         currentPage_ = 1;
