@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace Vantrel {
-namespace {
+namespace AcquisitionDiscoveryTests {
 
 using namespace AcquisitionTesting;
 using Action = DownloaderStatusAction;
@@ -310,5 +310,5 @@ TEST(AcquisitionMissingJobRecovery, AReloadWhileReadsRunAppliesNothing)
     EXPECT_TRUE(std::ranges::none_of(*h.model->downloads, [](const Job& listed) { return listed.status == Status::completed; }));
 }
 
-} // namespace
+} // namespace AcquisitionDiscoveryTests
 } // namespace Vantrel

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace Vantrel {
-namespace {
+namespace AcquisitionListTests {
 
 using namespace AcquisitionTesting;
 using Action = DownloaderStatusAction;
@@ -439,5 +439,5 @@ TEST(AcquisitionJobListPolling, AReleasedPollingModelIsDestroyedAndAsksNothingMo
     EXPECT_EQ(h.reads(), before);
 }
 
-} // namespace
+} // namespace AcquisitionListTests
 } // namespace Vantrel

@@ -9,7 +9,7 @@
 #include <string>
 
 namespace Vantrel {
-namespace {
+namespace AcquisitionTextsTests {
 
 using Texts = DownloaderStatusTexts;
 using Job = TorrentDownload;
@@ -171,5 +171,5 @@ TEST(AcquisitionTexts, WordsOfMediaTypesAndStages)
     EXPECT_EQ(Texts::stageTitle(H::unknown), "Unknown");
 }
 
-} // namespace
+} // namespace AcquisitionTextsTests
 } // namespace Vantrel
