@@ -14,7 +14,7 @@ namespace Vantrel {
 namespace {
 
 using Report = AdminMissingReleasedEpisodesReport;
-using Show = AdminMissingReleasedEpisodesShow;
+using ReportShow = AdminMissingReleasedEpisodesShow;
 using Episode = AdminMissingReleasedEpisode;
 using VantrelNetwork::Date;
 using VantrelNetwork::DecodingError;
@@ -90,8 +90,8 @@ TEST(AdminMissingEpisodesReport, EveryFieldReadsUnderEachOfItsNames)
     };
     for (const std::string& show : shows) {
         for (const auto* decoder : {&AdminTesting::adminDecoder(), &AdminTesting::keysAsSent()}) {
-            const Show decoded = decoder->decode<Report>(report(show)).items.at(0);
-            EXPECT_EQ(decoded, (Show{AccountTesting::uuidOf(0xA1), 1399, "Winter", {}})) << show;
+            const ReportShow decoded = decoder->decode<Report>(report(show)).items.at(0);
+            EXPECT_EQ(decoded, (ReportShow{AccountTesting::uuidOf(0xA1), 1399, "Winter", {}})) << show;
         }
     }
     EXPECT_EQ(AdminTesting::adminDecoder().decode<Report>(report(R"({"showID":)" + quoted(showText) + R"(,"tmdbID":"1399"})")).items.at(0).tmdbID,
@@ -178,7 +178,7 @@ TEST(AdminMissingEpisodesReport, TheTopLevelIsStrict)
 
     // Written under the first names and read back equal.
     const Report full{seconds(1714521600), 1, 1,
-                      {Show{AccountTesting::uuidOf(0xA1), 1399, "Winter",
+                      {ReportShow{AccountTesting::uuidOf(0xA1), 1399, "Winter",
                             {Episode{AccountTesting::uuidOf(0xB2), 1, 2, "Pilot", seconds(86400), 8, 3, std::nullopt}}}}};
     const std::string json = AccountTesting::encoded(full);
     EXPECT_NE(json.find(R"("episodeID")"), std::string::npos);
