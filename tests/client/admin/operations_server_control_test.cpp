@@ -7,7 +7,7 @@
 namespace Vantrel::OperationsTesting {
 namespace {
 
-using Action = AdminAction;
+using ControlAction = AdminAction;
 
 ShutdownStatus statusOf(bool accepting, std::int64_t active)
 {
@@ -22,18 +22,18 @@ struct ServerControlTest : ::testing::Test {
 TEST_F(ServerControlTest, AnActionOfTheShutdownGroupIsDroppedWhileAnotherRunsAndADeletionRunsBeside)
 {
     struct Running {
-        Action action;
+        ControlAction action;
         std::string call;
     };
-    const std::vector<Running> running{{Action::prepareShutdown(), "prepareShutdown"},
-                                       {Action::resumeShutdown(), "resumeShutdown"},
-                                       {Action::refreshShutdownStatus(), "fetchShutdownStatus"},
-                                       {Action::deleteShow(7), "deleteShow"}};
-    const std::vector<Running> arriving{{Action::prepareShutdown(), "prepareShutdown"},
-                                        {Action::resumeShutdown(), "resumeShutdown"},
-                                        {Action::refreshShutdownStatus(), "fetchShutdownStatus"},
-                                        {Action::loadShutdownStatus(), "fetchShutdownStatus"},
-                                        {Action::deleteShow(8), "deleteShow"}};
+    const std::vector<Running> running{{ControlAction::prepareShutdown(), "prepareShutdown"},
+                                       {ControlAction::resumeShutdown(), "resumeShutdown"},
+                                       {ControlAction::refreshShutdownStatus(), "fetchShutdownStatus"},
+                                       {ControlAction::deleteShow(7), "deleteShow"}};
+    const std::vector<Running> arriving{{ControlAction::prepareShutdown(), "prepareShutdown"},
+                                        {ControlAction::resumeShutdown(), "resumeShutdown"},
+                                        {ControlAction::refreshShutdownStatus(), "fetchShutdownStatus"},
+                                        {ControlAction::loadShutdownStatus(), "fetchShutdownStatus"},
+                                        {ControlAction::deleteShow(8), "deleteShow"}};
     for (const Running& first : running) {
         for (const Running& second : arriving) {
             OperationsHarness<AdminViewModel> world;
@@ -65,7 +65,7 @@ TEST_F(ServerControlTest, AnActionOfTheShutdownGroupIsDroppedWhileAnotherRunsAnd
 
 TEST_F(ServerControlTest, LoadAndRefreshFetchTheStatusAndStampItWithTheClockAfterTheReply)
 {
-    for (Action action : {Action::loadShutdownStatus(), Action::refreshShutdownStatus()}) {
+    for (ControlAction action : {ControlAction::loadShutdownStatus(), ControlAction::refreshShutdownStatus()}) {
         OperationsHarness<AdminViewModel> world;
         world.make(std::nullopt, std::nullopt);
         EXPECT_FALSE(world.model->shutdownStatus->has_value());
@@ -86,11 +86,11 @@ TEST_F(ServerControlTest, LoadAndRefreshFetchTheStatusAndStampItWithTheClockAfte
 TEST_F(ServerControlTest, AFailedFetchKeepsTheStatusAndItsTimeAndTheNextSuccessClearsTheError)
 {
     h.board->answerWith("fetchShutdownStatus", statusOf(true, 1));
-    h.send(Action::loadShutdownStatus());
+    h.send(ControlAction::loadShutdownStatus());
     const auto firstTime = *h.model->lastShutdownRefresh;
     h.clock->advance(std::chrono::seconds(5));
     h.board->answerWithError("fetchShutdownStatus", offline());
-    h.send(Action::refreshShutdownStatus());
+    h.send(ControlAction::refreshShutdownStatus());
     EXPECT_EQ(*h.model->shutdownStatus, statusOf(true, 1));
     EXPECT_EQ(*h.model->lastShutdownRefresh, firstTime);
     EXPECT_EQ(*h.model->shutdownErrorMessage, "offline");
@@ -98,7 +98,7 @@ TEST_F(ServerControlTest, AFailedFetchKeepsTheStatusAndItsTimeAndTheNextSuccessC
 
     // The error stays visible while the next fetch runs and goes with its success.
     h.board->hold("fetchShutdownStatus");
-    auto running = h.start(Action::refreshShutdownStatus());
+    auto running = h.start(ControlAction::refreshShutdownStatus());
     ASSERT_TRUE(h.held("fetchShutdownStatus"));
     EXPECT_EQ(*h.model->shutdownErrorMessage, "offline");
     h.release("fetchShutdownStatus", statusOf(true, 0));
@@ -109,10 +109,10 @@ TEST_F(ServerControlTest, AFailedFetchKeepsTheStatusAndItsTimeAndTheNextSuccessC
 TEST_F(ServerControlTest, PreparationAndResumptionSetTheReturnedStatusAndReportFailuresInTheirOwnWords)
 {
     h.board->answerWithError("fetchShutdownStatus", offline());
-    h.send(Action::refreshShutdownStatus());
+    h.send(ControlAction::refreshShutdownStatus());
     ASSERT_TRUE(h.model->shutdownErrorMessage->has_value());
 
-    auto preparing = h.start(Action::prepareShutdown());
+    auto preparing = h.start(ControlAction::prepareShutdown());
     ASSERT_TRUE(h.held("prepareShutdown"));
     EXPECT_FALSE(h.model->shutdownErrorMessage->has_value()) << "cleared when the preparation starts";
     h.release("prepareShutdown", statusOf(false, 3));
@@ -120,11 +120,11 @@ TEST_F(ServerControlTest, PreparationAndResumptionSetTheReturnedStatusAndReportF
     EXPECT_TRUE(h.model->lastShutdownRefresh->has_value());
 
     h.board->answerWithError("resumeShutdown", failureOf(Architecture::AppError::network("HTTP 503")));
-    h.send(Action::resumeShutdown());
+    h.send(ControlAction::resumeShutdown());
     EXPECT_EQ(*h.model->shutdownErrorMessage, "Network error: HTTP 503");
     EXPECT_EQ(*h.model->shutdownStatus, statusOf(false, 3)) << "a failure keeps the status";
     h.board->answerWithError("prepareShutdown", offline());
-    h.send(Action::prepareShutdown());
+    h.send(ControlAction::prepareShutdown());
     EXPECT_EQ(h.lines(), (std::vector<std::string>{"ERROR Shutdown status fetch failed: offline",
                                                    "ERROR Shutdown resume failed: Network error: HTTP 503",
                                                    "ERROR Shutdown prepare failed: offline"}));
@@ -132,9 +132,9 @@ TEST_F(ServerControlTest, PreparationAndResumptionSetTheReturnedStatusAndReportF
 
 TEST_F(ServerControlTest, ADeletionNamesTheIdWithoutGroupingAndRunsBesideAPreparationWithItsOwnTexts)
 {
-    auto preparing = h.start(Action::prepareShutdown());
+    auto preparing = h.start(ControlAction::prepareShutdown());
     ASSERT_TRUE(h.held("prepareShutdown"));
-    auto deleting = h.start(Action::deleteShow(42));
+    auto deleting = h.start(ControlAction::deleteShow(42));
     ASSERT_TRUE(h.held("deleteShow"));
     EXPECT_EQ(h.board->heldArguments("deleteShow"), std::vector<std::string>{"42"});
     h.fail("prepareShutdown", offline());
@@ -146,7 +146,7 @@ TEST_F(ServerControlTest, ADeletionNamesTheIdWithoutGroupingAndRunsBesideAPrepar
     EXPECT_EQ(AdminViewModel::deletedShowText(1234567), "Deleted show with TMDB #1234567.");
 
     h.board->answerWithError("deleteShow", failureOf(Architecture::AppError::notFound()));
-    h.send(Action::deleteShow(42));
+    h.send(ControlAction::deleteShow(42));
     EXPECT_FALSE(h.model->deleteShowMessage->has_value());
     EXPECT_EQ(*h.model->deleteShowErrorMessage, "Resource not found");
     EXPECT_EQ(*h.model->shutdownErrorMessage, "offline") << "the two error texts never overwrite each other";
@@ -156,7 +156,7 @@ TEST_F(ServerControlTest, ADeletionNamesTheIdWithoutGroupingAndRunsBesideAPrepar
 TEST_F(ServerControlTest, ARefusalShowsTheErrorText)
 {
     h.board->answerWithError("fetchShutdownStatus", refused());
-    h.send(Action::loadShutdownStatus());
+    h.send(ControlAction::loadShutdownStatus());
     EXPECT_EQ(*h.model->shutdownErrorMessage, "Network error: Admin access required");
     EXPECT_FALSE(h.model->shutdownStatus->has_value());
 }
