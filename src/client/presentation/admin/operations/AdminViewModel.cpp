@@ -1,9 +1,7 @@
 #include "client/presentation/admin/operations/AdminViewModel.h"
 
 #include "architecture/core/AppError.h"
-#include "client/config/DeviceLocale.h"
-#include "client/text/LocalizedText.h"
-#include "client/text/NumberText.h"
+#include "client/presentation/admin/operations/OperationsText.h"
 
 #include <exception>
 #include <utility>
@@ -20,11 +18,7 @@ AdminViewModel::AdminViewModel(std::optional<ShutdownStatus> status, std::option
 
 std::string AdminViewModel::deletedShowText(std::int64_t id)
 {
-    std::string text = LocalizedText::resolved("Deleted show with TMDB #%d.");
-    if (const std::size_t at = text.find("%d"); at != std::string::npos) {
-        text.replace(at, 2, NumberText::integerWithoutGrouping(id, deviceLocaleIdentifier()));
-    }
-    return text;
+    return OperationsText::filledInteger("Deleted show with TMDB #%d.", id);
 }
 
 Task<AdminViewModel::SideEffect> AdminViewModel::handleAction(AdminAction action)
