@@ -159,7 +159,8 @@ public:
     struct Fixtures {
         /// Asked at every load: whether the UI-test mode is on now.
         std::function<bool()> isEnabled;
-        std::function<std::vector<Item>()> items;
+        /// The fixture rows, made when they are put in (they may read the clock).
+        std::function<Architecture::Task<std::vector<Item>>()> items;
     };
     struct Hooks {
         /// After an arrived page is stored, before its paging figures: what else the owner
@@ -226,7 +227,7 @@ public:
     Architecture::Task<void> load(std::int64_t page, bool reset, bool showRefreshIndicator)
     {
         if (fixtures_ && fixtures_->isEnabled && fixtures_->isEnabled()) {
-            applyFixtures(reset, showRefreshIndicator);
+            co_await applyFixtures(reset, showRefreshIndicator);
             co_return;
         }
         if (isRequestInFlight_) {
@@ -470,7 +471,7 @@ private:
         errorMessage.set(description);
     }
 
-    void applyFixtures(bool reset, bool showRefreshIndicator)
+    Architecture::Task<void> applyFixtures(bool reset, bool showRefreshIndicator)
     {
         if (rules_.fixturesRaiseFlags) {
             if (reset) {
@@ -480,7 +481,7 @@ private:
             }
         }
         if (reset || items->empty()) {
-            storeItems(fixtures_->items());
+            storeItems(co_await fixtures_->items());
         }
         metadata.set(Traits::fixtureMetadata(rules_.per, static_cast<std::int64_t>(items->size())));
         currentPage_ = 1;
