@@ -1,7 +1,7 @@
 #include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/presentation/admin/console/AdminAnalyticsOverviewViewModel.h"
+#include "client/presentation/admin/people/AdminUITestMode.h"
 
 #include <utility>
 
@@ -49,7 +49,7 @@ AdminAnalyticsContentViewModel::AdminAnalyticsContentViewModel(MoviesLoader movi
               return loader ? loader(page, per) : adminUseCase_().fetchAnalyticsContentMovies(page, per);
           },
           MoviesList::Fixtures{
-              [this] { return adminAnalyticsUITestMode(environment_); },
+              [this] { return AdminUITestMode::isEnabled(environment_); },
               [this]() -> Architecture::Task<std::vector<AdminContentMovieListItem>> {
                   const VantrelNetwork::Date now = co_await clock_()->now();
                   co_return std::vector<AdminContentMovieListItem>{
@@ -62,7 +62,7 @@ AdminAnalyticsContentViewModel::AdminAnalyticsContentViewModel(MoviesLoader movi
               return loader ? loader(page, per) : adminUseCase_().fetchAnalyticsContentShows(page, per);
           },
           ShowsList::Fixtures{
-              [this] { return adminAnalyticsUITestMode(environment_); },
+              [this] { return AdminUITestMode::isEnabled(environment_); },
               [this]() -> Architecture::Task<std::vector<AdminContentShowListItem>> {
                   const VantrelNetwork::Date now = co_await clock_()->now();
                   co_return std::vector<AdminContentShowListItem>{
