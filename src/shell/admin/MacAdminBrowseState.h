@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecture/presentation/Observable.h"
+#include "client/presentation/admin/people/AdminPersonCollection.h"
 #include "shell/window/MacScrollPositionStore.h"
 
 #include <array>
@@ -24,7 +25,10 @@ public:
     /// Exactly one of the three raw values; absent for any other text.
     static std::optional<PersonSection> personSectionNamed(std::string_view rawValue) noexcept;
 
-    MacAdminBrowseState(bool shows, std::string requestQuery) : shows(shows), requestQuery(std::move(requestQuery)) {}
+    MacAdminBrowseState(bool shows, std::string requestQuery, AdminPersonCollection collection)
+        : shows(shows), requestQuery(std::move(requestQuery)), collection(collection)
+    {
+    }
     MacAdminBrowseState(const MacAdminBrowseState&) = delete;
     MacAdminBrowseState& operator=(const MacAdminBrowseState&) = delete;
 
@@ -32,6 +36,8 @@ public:
     Architecture::Observable<bool> shows;
     Architecture::Observable<std::string> requestQuery;
     Architecture::Observable<PersonSection> personSection{PersonSection::account};
+    /// The selected collection of a person's collections page.
+    Architecture::Observable<AdminPersonCollection> collection;
     MacScrollPositionStore scrollPositions{MacScrollPositionStore::standardCapacity};
 };
 

@@ -1,5 +1,7 @@
 #include "shell/admin/MacAdminNavigationViewModel.h"
 
+#include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
+#include "client/presentation/admin/people/AdminUserDeletedNotification.h"
 #include "client/support/RandomUUID.h"
 
 namespace Vantrel {
@@ -14,6 +16,9 @@ MacAdminNavigationViewModel::MacAdminNavigationViewModel(std::optional<UserSessi
 {
     store.set(std::make_shared<MacAdminPresentationStore>(locale_, context_));
     reconcile(session, locale);
+    // The subscription ends with the model (or at `retire()`), so `this` outlives every call.
+    deletions_ = AdminUserDeletedNotification::subscribe(
+        [this](const boost::uuids::uuid& personID) { personDeleted(personID, *currentContextID); });
 }
 
 MacAdminNavigationViewModel::~MacAdminNavigationViewModel() = default;
@@ -89,6 +94,10 @@ void MacAdminNavigationViewModel::personDeleted(const boost::uuids::uuid& person
         history.assign(std::move(next));
     }
     retainNavigation();
+    // A loaded people list does not reload on its own: it learns of the deletion here.
+    if (const auto people = (*store)->existing<AdminAnalyticsUsersViewModel>(Route::analyticsUsers().id())) {
+        people->submitAction(AdminAnalyticsUsersAction::userDeleted(personID));
+    }
 }
 
 void MacAdminNavigationViewModel::returnToOverview()
@@ -155,6 +164,7 @@ void MacAdminNavigationViewModel::retire()
         return;
     }
     retired.set(true);
+    deletions_.cancel();
     authorized.set(false);
     history.set(History());
     currentContextID.set(randomUUID());

@@ -74,7 +74,11 @@ struct MacAdminNavigationAction {
 /// context: new identifier, empty stacks, the old store retired and a new one made. After every
 /// action the store hears which routes the stacks still reach.
 ///
-/// A person's deletion cuts that person's pages out of both stacks (`personDeleted`).
+/// A person's deletion cuts that person's pages out of both stacks (`personDeleted`) and takes
+/// the person out of the people list the store holds. The model hears every deletion announced
+/// (`AdminUserDeletedNotification`) until it is retired, and handles it under its current
+/// context, so a deletion that ends after the administrator moved elsewhere still cuts the
+/// pages.
 ///
 /// Main thread only; hold it through `std::shared_ptr`. The window's feature store retires it.
 class MacAdminNavigationViewModel final
@@ -132,6 +136,7 @@ private:
     std::function<void()> onNewRoute_;
     std::optional<boost::uuids::uuid> ownerID_;
     std::optional<std::string> locale_;
+    Architecture::Subscription deletions_;
 };
 
 } // namespace Vantrel

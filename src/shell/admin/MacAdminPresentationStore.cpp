@@ -1,6 +1,8 @@
 #include "shell/admin/MacAdminPresentationStore.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
+#include "client/domain/entities/requests/MediaRequestStates.h"
+#include "client/presentation/admin/people/AdminUITestMode.h"
 #include "client/support/RandomUUID.h"
 
 #include <string_view>
@@ -30,11 +32,70 @@ void collectRouteItemIDs(const Route& route, std::set<boost::uuids::uuid>& ids)
 
 } // namespace
 
-MacAdminPresentationStore::MacAdminPresentationStore(std::optional<std::string> locale,
-                                                     Architecture::DependencyContext context)
-    : refreshContextID(randomUUID()), models_(context, maximumUnprotected), browseStates_(context, maximumUnprotected)
+template <class Model, class Factory>
+std::shared_ptr<Model> builtIn(const Architecture::DependencyContext& context, Factory&& factory)
 {
-    (void)locale;
+    return context.scopeOnMainActor([&] { return std::forward<Factory>(factory)(); });
+}
+
+MacAdminPresentationStore::MacAdminPresentationStore(std::optional<std::string> locale,
+                                                     Architecture::DependencyContext context,
+                                                     std::shared_ptr<AdminViewModel> givenSystem,
+                                                     EnvironmentLookup environment)
+    : refreshContextID(randomUUID()),
+      system(givenSystem ? std::move(givenSystem) : builtIn<AdminViewModel>(context, [] {
+          return std::make_shared<AdminViewModel>(std::nullopt, std::nullopt);
+      })),
+      requests(builtIn<AdminRequestsViewModel>(context, [&] {
+          return std::make_shared<AdminRequestsViewModel>(std::move(locale), AdminUITestMode::isEnabled(environment));
+      })),
+      missingEpisodes(builtIn<AdminMissingReleasedEpisodesViewModel>(
+          context, [] { return std::make_shared<AdminMissingReleasedEpisodesViewModel>(); })),
+      downloads(builtIn<DownloaderStatusViewModel>(context, [&] {
+          return std::make_shared<DownloaderStatusViewModel>(AdminUITestMode::isEnabled(environment), std::nullopt);
+      })),
+      rorArav(builtIn<RorAravItemsViewModel>(context, [] { return std::make_shared<RorAravItemsViewModel>(); })),
+      managedShows(
+          builtIn<AutoDownloadShowsViewModel>(context, [] { return std::make_shared<AutoDownloadShowsViewModel>(); })),
+      isUITestModeEnabled_(AdminUITestMode::isEnabled(environment)), models_(context, maximumUnprotected),
+      browseStates_(context, maximumUnprotected)
+{
+    track(system);
+    track(requests);
+    track(missingEpisodes);
+    track(downloads);
+    track(rorArav);
+    track(managedShows);
+}
+
+std::shared_ptr<DownloaderStatusViewModel> MacAdminPresentationStore::history(TorrentDownload::Status status)
+{
+    requireMainThread("history");
+    const std::string key(rawValue(status));
+    if (const auto found = historyModels_.find(key); found != historyModels_.end()) {
+        return found->second;
+    }
+    const bool uiTestMode = isUITestModeEnabled_;
+    auto model = make<DownloaderStatusViewModel>(
+        [&] { return std::make_shared<DownloaderStatusViewModel>(uiTestMode, status); });
+    if (!*isRetired) {
+        historyModels_.emplace(key, model);
+    }
+    return model;
+}
+
+std::shared_ptr<AdminAnalyticsUserDetailViewModel>
+MacAdminPresentationStore::person(const boost::uuids::uuid& userID, std::shared_ptr<SessionStore> sessionStore)
+{
+    requireMainThread("person");
+    const std::string key = personKey(userID);
+    if (const auto cachedPerson = existing<AdminAnalyticsUserDetailViewModel>(key);
+        cachedPerson && *cachedPerson->shouldDismissAfterDelete) {
+        removeModel(key);
+    }
+    return cached<AdminAnalyticsUserDetailViewModel>(key, [&] {
+        return std::make_shared<AdminAnalyticsUserDetailViewModel>(userID, std::move(sessionStore));
+    });
 }
 
 MacAdminPresentationStore::~MacAdminPresentationStore() = default;
@@ -52,7 +113,12 @@ std::string MacAdminPresentationStore::personKey(const boost::uuids::uuid& userI
 std::shared_ptr<MacAdminBrowseState> MacAdminPresentationStore::browseState(const AdminNavigationRoute& route)
 {
     requireMainThread("browseState");
-    const auto make = [&] { return std::make_shared<MacAdminBrowseState>(false, std::string()); };
+    const auto make = [&] {
+        return std::make_shared<MacAdminBrowseState>(
+            false, route.kind() == Route::Kind::requests ? *requests->query : std::string(),
+            route.kind() == Route::Kind::analyticsUserWatchlist ? AdminPersonCollection::watchlistMovies
+                                                                : AdminPersonCollection::movieProgress);
+    };
     if (*isRetired) {
         return make();
     }
@@ -65,7 +131,7 @@ std::shared_ptr<MacAdminBrowseState> MacAdminPresentationStore::overviewBrowseSt
     if (overviewState_) {
         return overviewState_;
     }
-    auto state = std::make_shared<MacAdminBrowseState>(false, std::string());
+    auto state = std::make_shared<MacAdminBrowseState>(false, std::string(), AdminPersonCollection::movieProgress);
     if (!*isRetired) {
         overviewState_ = state;
     }
@@ -137,6 +203,7 @@ void MacAdminPresentationStore::retire()
         entry.retire();
     }
     models_.retireAll();
+    historyModels_.clear();
     browseStates_.retireAll();
     overviewState_.reset();
     requestsByID.assign({});

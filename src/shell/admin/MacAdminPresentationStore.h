@@ -11,7 +11,15 @@
 #include "client/domain/entities/analytics/AdminContentViewerPages.h"
 #include "client/domain/entities/analytics/AdminUserSessionActivity.h"
 #include "client/domain/entities/requests/MediaRequestSummary.h"
+#include "client/config/ProcessEnvironment.h"
+#include "client/presentation/admin/acquisition/DownloaderStatusViewModel.h"
+#include "client/presentation/admin/acquisition/RorAravItemsViewModel.h"
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
+#include "client/presentation/admin/operations/AdminRequestsViewModel.h"
+#include "client/presentation/admin/operations/AdminViewModel.h"
+#include "client/presentation/admin/operations/AutoDownloadShowsViewModel.h"
+#include "client/presentation/admin/operations/MissingReleasedEpisodes/AdminMissingReleasedEpisodesViewModel.h"
+#include "client/presentation/admin/people/AdminAnalyticsUserDetailViewModel.h"
 #include "shell/admin/MacAdminBrowseState.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -50,7 +58,12 @@ class MacAdminPresentationStore {
 public:
     static constexpr std::size_t maximumUnprotected = 12;
 
-    MacAdminPresentationStore(std::optional<std::string> locale, Architecture::DependencyContext context);
+    /// Builds and tracks the six long-lived models inside `context` (`system` is the given one
+    /// when there is one). The UI-test flag of the requests and job models is whether
+    /// "VANTREL2_UI_TEST_MODE" is exactly "1" in `environment`.
+    MacAdminPresentationStore(std::optional<std::string> locale, Architecture::DependencyContext context,
+                              std::shared_ptr<AdminViewModel> system = nullptr,
+                              EnvironmentLookup environment = processEnvironment());
     ~MacAdminPresentationStore();
     MacAdminPresentationStore(const MacAdminPresentationStore&) = delete;
     MacAdminPresentationStore& operator=(const MacAdminPresentationStore&) = delete;
@@ -58,6 +71,14 @@ public:
     /// This store's context; refresh targets compare it. Never changes.
     const boost::uuids::uuid refreshContextID;
     const Architecture::DependencyContext& context() const noexcept { return models_.context(); }
+
+    // The long-lived models of the context; after `retire()` still here, shut down.
+    const std::shared_ptr<AdminViewModel> system;
+    const std::shared_ptr<AdminRequestsViewModel> requests;
+    const std::shared_ptr<AdminMissingReleasedEpisodesViewModel> missingEpisodes;
+    const std::shared_ptr<DownloaderStatusViewModel> downloads;
+    const std::shared_ptr<RorAravItemsViewModel> rorArav;
+    const std::shared_ptr<AutoDownloadShowsViewModel> managedShows;
 
     // The rows opened on list pages. Pages assign them; an equal assignment notifies nobody.
     Architecture::Observable<std::map<std::string, MediaRequestSummary>> requestsByID;
@@ -106,6 +127,13 @@ public:
     {
         return models_.existing<Model>(key);
     }
+
+    /// The job list narrowed to `status`: one per status until the store retires, never trimmed.
+    std::shared_ptr<DownloaderStatusViewModel> history(TorrentDownload::Status status);
+    /// The person pages' model, cached under `personKey(userID)`; a model whose person was deleted
+    /// from it is replaced by a new one.
+    std::shared_ptr<AdminAnalyticsUserDetailViewModel> person(const boost::uuids::uuid& userID,
+                                                              std::shared_ptr<SessionStore> sessionStore);
 
     /// Retires and drops the page model under `key`.
     void removeModel(const std::string& key) { models_.remove(key); }
@@ -171,9 +199,11 @@ private:
         tracked_.push_back({model, modelRetirement(model)});
     }
 
+    bool isUITestModeEnabled_;
     RetainingModelCache<std::string> models_;
     RetainingModelCache<std::string> browseStates_;
     std::shared_ptr<MacAdminBrowseState> overviewState_;
+    std::map<std::string, std::shared_ptr<DownloaderStatusViewModel>> historyModels_;
     /// The models outside the page cache: the long-lived ones and those `make` hands out.
     std::vector<Tracked> tracked_;
     std::size_t retainCount_ = 0;

@@ -2,6 +2,7 @@
 // member. A row that is a departure runs only on the members that take it.
 
 #include "client/admin/paging_drivers.h"
+#include "client/admin/analytics_models_paging_members.h"
 #include "client/admin/paging_members.h"
 
 #include "architecture/runtime/Cancellation.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace Vantrel::PagingTesting {
@@ -20,6 +22,17 @@ std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
         {PageMemoryRules::name, driverOf<ProbeMember<PageMemoryRules>>()},
         {CollectionRules::name, driverOf<ProbeMember<CollectionRules>>()},
         {KeepErrorRules::name, driverOf<ProbeMember<KeepErrorRules>>()},
+        {PeopleMember::name(), driverOf<PeopleMember>()},
+        {"movieProgress", driverOf<CollectionMember<AdminPersonCollection::movieProgress>>()},
+        {"episodeProgress", driverOf<CollectionMember<AdminPersonCollection::episodeProgress>>()},
+        {"watchlistMovies", driverOf<CollectionMember<AdminPersonCollection::watchlistMovies>>()},
+        {"watchlistShows", driverOf<CollectionMember<AdminPersonCollection::watchlistShows>>()},
+        {"devices", driverOf<CollectionMember<AdminPersonCollection::devices>>()},
+        {"sessions", driverOf<CollectionMember<AdminPersonCollection::sessions>>()},
+        {SessionHistoryMember::name(), driverOf<SessionHistoryMember>()},
+        {RecentErrorsMember::name(), driverOf<RecentErrorsMember>()},
+        {ShowInsightsMember::name(), driverOf<ShowInsightsMember>()},
+        {MovieInsightsMember::name(), driverOf<MovieInsightsMember>()},
     };
 }
 
@@ -306,19 +319,31 @@ const std::vector<Sequence>& sequences()
     return table;
 }
 
-TEST(AnalyticsPagedList, EveryMemberFollowsTheRuleAndItsDepartures)
+class AnalyticsPagedListMembers : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(AnalyticsPagedListMembers, FollowTheRuleAndTheirDepartures)
 {
-    for (const auto& [member, make] : pagingMembers()) {
-        for (const Sequence& sequence : sequences()) {
-            std::unique_ptr<PagingDriver> driver = make();
-            if (!sequence.applies(*driver)) {
-                continue;
-            }
-            SCOPED_TRACE(member + ": " + sequence.name);
-            sequence.run(*driver);
+    const auto members = pagingMembers();
+    const auto& [member, make] = members.at(GetParam());
+    for (const Sequence& sequence : sequences()) {
+        std::unique_ptr<PagingDriver> driver = make();
+        if (!sequence.applies(*driver)) {
+            continue;
         }
+        SCOPED_TRACE(member + ": " + sequence.name);
+        sequence.run(*driver);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMember, AnalyticsPagedListMembers, testing::Range<std::size_t>(0, pagingMembers().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             const std::string member = pagingMembers().at(info.param).first;
+                             std::string name;
+                             for (char c : member) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST(AnalyticsPagedList, HasMoreTable)
 {

@@ -4,6 +4,10 @@
 // rule set (the plain rule and each member's departures), and the screen models' own lists.
 
 #include "client/admin/paging_drivers.h"
+#include "client/admin/people_test_world.h"
+
+#include "client/presentation/admin/people/AdminAnalyticsUserDetailViewModel.h"
+#include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
 
 #include "architecture/presentation/ActionNaming.h"
 #include "architecture/presentation/ViewModel.h"
@@ -58,8 +62,8 @@ public:
                    return board->call<Page>("page", "page=" + std::to_string(page) + " per=" + std::to_string(per));
                },
                AnalyticsPagedList<Page>::Fixtures{[uiTestMode] { return *uiTestMode; },
-                                                  [] {
-                                                      return std::vector<AdminUserWatchlistMovie>{
+                                                  []() -> Architecture::Task<std::vector<AdminUserWatchlistMovie>> {
+                                                      co_return std::vector<AdminUserWatchlistMovie>{
                                                           {rowID(90), std::nullopt, std::nullopt, std::nullopt},
                                                           {rowID(91), std::nullopt, std::nullopt, std::nullopt}};
                                                   }}),
@@ -185,6 +189,214 @@ struct KeepErrorRules {
                 .resetClearing = AnalyticsPagedListRules::ResetClearing::nothing,
                 .furtherPageClearsError = false};
     }
+};
+
+inline AdminUserListItem personRow(int number)
+{
+    User user(rowID(number), "p" + std::to_string(number) + "@example.test", std::nullopt, false, std::nullopt,
+              std::nullopt, std::nullopt);
+    return AdminUserListItem(std::move(user), AdminUserStats(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt));
+}
+
+inline AdminUserListPage peoplePage(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                                    std::optional<std::int64_t> pageCount)
+{
+    std::vector<AdminUserListItem> items;
+    for (int number : rows) {
+        items.push_back(personRow(number));
+    }
+    return AdminUserListPage(std::move(items), AdminAnalyticsPageMetadata(page, 20, total, pageCount, std::nullopt));
+}
+
+/// The people list.
+struct PeopleMember {
+    using Model = AdminAnalyticsUsersViewModel;
+    using Page = AdminUserListPage;
+    using Action = AdminAnalyticsUsersAction;
+    using Op = PagingDriver::Op;
+
+    static std::string name() { return "people list"; }
+    static std::string call() { return "users"; }
+    static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness,
+                                       const std::shared_ptr<bool>& uiTestMode)
+    {
+        return PeopleTesting::adminTestContext(harness)
+            .scope([&] {
+                return std::make_shared<Model>(Model::PageLoader{}, PeopleTesting::uiTestEnvironment(uiTestMode));
+            });
+    }
+    static std::optional<Action> action(Op op)
+    {
+        switch (op) {
+        case Op::load:
+            return Action::load();
+        case Op::refresh:
+            return Action::refresh();
+        case Op::retry:
+            return Action::retry();
+        default:
+            return std::nullopt;
+        }
+    }
+    static Action next(int number) { return Action::loadNextPageIfNeeded(rowID(number)); }
+    static AnalyticsPagedList<Page>& list(Model& model) { return model.list; }
+    static Page page(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                     std::optional<std::int64_t> pageCount)
+    {
+        return peoplePage(rows, page, total, pageCount);
+    }
+    static int number(const AdminUserListItem& item) { return rowNumber(item.id()); }
+    static std::vector<int> fixtureRows() { return {rowNumber(AdminUITestMode::fixturePersonID())}; }
+};
+
+/// The person inspected by the collection members.
+inline boost::uuids::uuid collectionPersonID() { return rowID(4000); }
+
+/// What a person collection member needs of one collection.
+template <AdminPersonCollection C>
+struct CollectionKind;
+
+template <>
+struct CollectionKind<AdminPersonCollection::movieProgress> {
+    using Page = AdminUserMovieProgressPage;
+    using Next = AdminAnalyticsUserDetailAction::LoadMovieProgressNextPage;
+    static auto& list(AdminAnalyticsUserDetailViewModel& model) { return model.movieProgress; }
+    static AdminUserMovieProgress item(int n) { return {rowID(n), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}; }
+};
+template <>
+struct CollectionKind<AdminPersonCollection::episodeProgress> {
+    using Page = AdminUserEpisodeProgressPage;
+    using Next = AdminAnalyticsUserDetailAction::LoadEpisodeProgressNextPage;
+    static auto& list(AdminAnalyticsUserDetailViewModel& model) { return model.episodeProgress; }
+    static AdminUserEpisodeProgress item(int n)
+    {
+        return {rowID(n), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    }
+};
+template <>
+struct CollectionKind<AdminPersonCollection::watchlistMovies> {
+    using Page = AdminUserWatchlistMoviesPage;
+    using Next = AdminAnalyticsUserDetailAction::LoadWatchlistMoviesNextPage;
+    static auto& list(AdminAnalyticsUserDetailViewModel& model) { return model.watchlistMovies; }
+    static AdminUserWatchlistMovie item(int n) { return {rowID(n), std::nullopt, std::nullopt, std::nullopt}; }
+};
+template <>
+struct CollectionKind<AdminPersonCollection::watchlistShows> {
+    using Page = AdminUserWatchlistShowsPage;
+    using Next = AdminAnalyticsUserDetailAction::LoadWatchlistShowsNextPage;
+    static auto& list(AdminAnalyticsUserDetailViewModel& model) { return model.watchlistShows; }
+    static AdminUserWatchlistShow item(int n) { return {rowID(n), std::nullopt, std::nullopt, std::nullopt}; }
+};
+template <>
+struct CollectionKind<AdminPersonCollection::devices> {
+    using Page = AdminUserDevicePage;
+    using Next = AdminAnalyticsUserDetailAction::LoadDevicesNextPage;
+    static auto& list(AdminAnalyticsUserDetailViewModel& model) { return model.devices; }
+    static AdminUserDevice item(int n) { return {rowID(n), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}; }
+};
+
+inline UserSessionSummary sessionRow(int n, bool isCurrent = false)
+{
+    return UserSessionSummary(sessionRowID(n), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1,
+                              isCurrent);
+}
+
+/// Builds a page of collection `C` with these rows.
+template <AdminPersonCollection C>
+typename CollectionKind<C>::Page collectionPage(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                                                std::optional<std::int64_t> pageCount)
+{
+    using Kind = CollectionKind<C>;
+    std::vector<decltype(Kind::item(0))> items;
+    for (int number : rows) {
+        items.push_back(Kind::item(number));
+    }
+    return typename Kind::Page(std::move(items), AdminAnalyticsPageMetadata(page, 20, total, pageCount, std::nullopt));
+}
+
+inline UserSessionPage sessionsPage(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                                    std::optional<std::int64_t> pageCount)
+{
+    std::vector<UserSessionSummary> items;
+    for (int number : rows) {
+        items.push_back(sessionRow(number));
+    }
+    return UserSessionPage(std::move(items), UserSessionPageMetadata(page, 20, total, pageCount));
+}
+
+/// One collection of the person model.
+template <AdminPersonCollection C>
+struct CollectionMember {
+    using Model = AdminAnalyticsUserDetailViewModel;
+    using Action = AdminAnalyticsUserDetailAction;
+    using Op = PagingDriver::Op;
+    static constexpr bool isSessions = C == AdminPersonCollection::sessions;
+
+    static std::string name() { return "person collection " + std::string(rawValue(C)); }
+    static std::string call() { return std::string(rawValue(C)); }
+    static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness,
+                                       const std::shared_ptr<bool>& uiTestMode)
+    {
+        return PeopleTesting::adminTestContext(harness)
+            .scope([&] {
+                return std::make_shared<Model>(collectionPersonID(), PeopleTesting::memorySessionStore(),
+                                               PeopleTesting::uiTestEnvironment(uiTestMode));
+            });
+    }
+    static std::optional<Action> action(Op op)
+    {
+        switch (op) {
+        case Op::load:
+            return Action{Action::LoadCollection{C}};
+        case Op::refresh:
+        case Op::requestFirst:
+            return Action{Action::RefreshCollection{C}};
+        case Op::retry:
+            return Action{Action::RetryCollection{C}};
+        case Op::requestNext:
+            return Action{Action::LoadMoreCollection{C}};
+        }
+        return std::nullopt;
+    }
+    static Action next(int number)
+    {
+        if constexpr (isSessions) {
+            return Action{Action::LoadSessionsNextPage{sessionRowID(number)}};
+        } else {
+            return Action{typename CollectionKind<C>::Next{rowID(number)}};
+        }
+    }
+    static auto& list(Model& model)
+    {
+        if constexpr (isSessions) {
+            return model.sessions;
+        } else {
+            return CollectionKind<C>::list(model);
+        }
+    }
+    static auto page(const std::vector<int>& rows, std::int64_t page, std::int64_t total,
+                     std::optional<std::int64_t> pageCount)
+    {
+        if constexpr (isSessions) {
+            return sessionsPage(rows, page, total, pageCount);
+        } else {
+            return collectionPage<C>(rows, page, total, pageCount);
+        }
+    }
+    template <class Item>
+    static int number(const Item& item)
+    {
+        if constexpr (isSessions) {
+            return sessionRowNumber(item.id());
+        } else {
+            return rowNumber(item.id);
+        }
+    }
+    /// Only the sessions have fixtures: two, whose identifiers are no row numbers (-1).
+    static std::vector<int> fixtureRows() { return isSessions ? std::vector<int>{-1, -1} : std::vector<int>{}; }
 };
 
 /// Every member, by name.

@@ -43,17 +43,23 @@ struct ConsolePageAction {
     bool operator==(const ConsolePageAction&) const = default;
 };
 
-class ConsolePageModel final : public Architecture::ViewModel<ConsolePageModel, ConsolePageAction> {
+template <MacFeatureRetirement Retirement>
+class ConsolePageModelOf final : public Architecture::ViewModel<ConsolePageModelOf<Retirement>, ConsolePageAction> {
 public:
+    using SideEffect = typename Architecture::ViewModel<ConsolePageModelOf<Retirement>, ConsolePageAction>::SideEffect;
     static constexpr std::string_view typeName = "ConsolePageModel";
+    static constexpr MacFeatureRetirement macFeatureRetirement = Retirement;
     int disappeared = 0;
-    bool isShutDown() { return resolvedViewModelRuntime().isShutdown(); }
+    bool isShutDown() { return this->resolvedViewModelRuntime().isShutdown(); }
     Architecture::Task<SideEffect> handleAction(ConsolePageAction action) override
     {
         disappeared += std::holds_alternative<ConsolePageAction::Disappear>(action.value) ? 1 : 0;
         co_return SideEffect::none();
     }
 };
+using ConsolePageModel = ConsolePageModelOf<MacFeatureRetirement::shutdown>;
+/// Retired as the polling models are: shutdown, then `disappear` handed to it directly.
+using PollingPageModel = ConsolePageModelOf<MacFeatureRetirement::shutdownThenDisappear>;
 
 struct ConsoleLoop {
     Architecture::RunLoop loop;

@@ -1,7 +1,7 @@
 #include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
-#include "client/presentation/admin/console/AdminAnalyticsOverviewViewModel.h"
+#include "client/presentation/admin/people/AdminUITestMode.h"
 
 #include <utility>
 
@@ -49,10 +49,11 @@ AdminAnalyticsContentViewModel::AdminAnalyticsContentViewModel(MoviesLoader movi
               return loader ? loader(page, per) : adminUseCase_().fetchAnalyticsContentMovies(page, per);
           },
           MoviesList::Fixtures{
-              [this] { return adminAnalyticsUITestMode(environment_); },
-              [this] {
-                  return std::vector<AdminContentMovieListItem>{AdminContentMovieListItem(
-                      *AccountCoding::parseUUID(uiTestMovieID), std::nullopt, 5, fixtureTime_, 120)};
+              [this] { return AdminUITestMode::isEnabled(environment_); },
+              [this]() -> Architecture::Task<std::vector<AdminContentMovieListItem>> {
+                  const VantrelNetwork::Date now = co_await clock_()->now();
+                  co_return std::vector<AdminContentMovieListItem>{
+                      AdminContentMovieListItem(*AccountCoding::parseUUID(uiTestMovieID), std::nullopt, 5, now, 120)};
               }},
           MoviesList::Hooks{[this](const AdminContentMovieListPage&) { restoreAudienceOrder(movies, moviesAppendedFrom_); }}),
       shows(
@@ -61,10 +62,11 @@ AdminAnalyticsContentViewModel::AdminAnalyticsContentViewModel(MoviesLoader movi
               return loader ? loader(page, per) : adminUseCase_().fetchAnalyticsContentShows(page, per);
           },
           ShowsList::Fixtures{
-              [this] { return adminAnalyticsUITestMode(environment_); },
-              [this] {
-                  return std::vector<AdminContentShowListItem>{
-                      AdminContentShowListItem(*AccountCoding::parseUUID(uiTestShowID), std::nullopt, 3, fixtureTime_)};
+              [this] { return AdminUITestMode::isEnabled(environment_); },
+              [this]() -> Architecture::Task<std::vector<AdminContentShowListItem>> {
+                  const VantrelNetwork::Date now = co_await clock_()->now();
+                  co_return std::vector<AdminContentShowListItem>{
+                      AdminContentShowListItem(*AccountCoding::parseUUID(uiTestShowID), std::nullopt, 3, now)};
               }},
           ShowsList::Hooks{[this](const AdminContentShowListPage&) { restoreAudienceOrder(shows, showsAppendedFrom_); }})
 {
@@ -77,9 +79,6 @@ AdminAnalyticsContentViewModel::handleAction(AdminAnalyticsContentAction action)
 {
     using Action = AdminAnalyticsContentAction;
     auto self = shared_from_this(); // alive while a page is awaited
-    if (adminAnalyticsUITestMode(environment_)) {
-        fixtureTime_ = co_await clock_()->now();
-    }
     if (const auto* next = std::get_if<Action::LoadMoviesNextPageIfNeeded>(&action.value)) {
         co_await movies.loadNextPageIfNeeded(next->currentItemID);
     } else if (const auto* nextShow = std::get_if<Action::LoadShowsNextPageIfNeeded>(&action.value)) {

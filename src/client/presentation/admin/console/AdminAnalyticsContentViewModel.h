@@ -145,8 +145,6 @@ private:
     template <class List>
     static void restoreAudienceOrder(List& list, std::optional<std::size_t>& appendedFrom);
 
-    /// The time the built-in rows carry, read as a load in the UI-test mode begins.
-    VantrelNetwork::Date fixtureTime_{};
     /// Where the rows of the page being merged begin, while the list tells of an append.
     std::optional<std::size_t> moviesAppendedFrom_;
     std::optional<std::size_t> showsAppendedFrom_;

@@ -1,15 +1,11 @@
 #include "client/presentation/admin/console/AdminAnalyticsOverviewViewModel.h"
 
 #include "architecture/core/AppError.h"
+#include "client/presentation/admin/people/AdminUITestMode.h"
 
 #include <exception>
 
 namespace Vantrel {
-
-bool adminAnalyticsUITestMode(const EnvironmentLookup& environment)
-{
-    return environment && environment("VANTREL2_UI_TEST_MODE") == std::optional<std::string>("1");
-}
 
 AdminAnalyticsOverviewViewModel::AdminAnalyticsOverviewViewModel(EnvironmentLookup environment)
     : environment_(std::move(environment))
@@ -32,7 +28,7 @@ AdminAnalyticsOverviewViewModel::handleAction(AdminAnalyticsOverviewAction actio
 
 Architecture::Task<void> AdminAnalyticsOverviewViewModel::load(bool force)
 {
-    if (adminAnalyticsUITestMode(environment_)) {
+    if (AdminUITestMode::isEnabled(environment_)) {
         const VantrelNetwork::Date now = co_await clock_()->now();
         overview.set(AdminAnalyticsOverview(1, 1, 1, 1, 1, 0, 1, 1, now));
         hasLoadedOnce_ = true;

@@ -72,10 +72,6 @@ private:
     bool hasLoadedOnce_ = false;
 };
 
-/// Whether the console's analytics models serve their built-in rows: "VANTREL2_UI_TEST_MODE" is
-/// exactly "1".
-bool adminAnalyticsUITestMode(const EnvironmentLookup& environment);
-
 } // namespace Vantrel
 
 template <>
