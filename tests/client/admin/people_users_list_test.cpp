@@ -242,6 +242,34 @@ TEST(AdminAnalyticsUsers, ACancelledPageIsLoggedButNotReported)
     EXPECT_EQ(reporter->messages().size(), 1u) << "other failures are reported";
 }
 
+TEST(AdminAnalyticsUsers, EachModelKeepsTheUseCaseOfTheContextItWasMadeIn)
+{
+    UsersWorld world;
+    const auto otherBoard = std::make_shared<Switchboard>();
+    std::shared_ptr<AdminAnalyticsUsersViewModel> other =
+        Architecture::DependencyContext()
+            .overriding([&](Architecture::DependencyValues& values) {
+                setAdminUseCase(values, AdminUseCase(std::make_shared<SwitchboardAdminRepository>(otherBoard),
+                                                     world.useCaseLogger));
+                values.set<Architecture::LoggerKey>(world.logger);
+            })
+            .scope([] {
+                return std::make_shared<AdminAnalyticsUsersViewModel>(AdminAnalyticsUsersViewModel::PageLoader{},
+                                                                      environmentLookup({}));
+            });
+    auto handle = Architecture::spawn(
+        other->processActionInCurrentPipeline(Action::load(), Architecture::TelemetryActionOrigin::submitted),
+        &world.loop);
+    world.start(Action::load());
+    ASSERT_TRUE(world.until([&] { return otherBoard->heldCount("users") == 1; }));
+    EXPECT_EQ(world.board->heldCount("users"), 1u);
+    ASSERT_TRUE(otherBoard->releaseWith("users", peoplePage({9}, 1, 1, std::nullopt)));
+    world.answerUsers({1, 2}, 1, 2);
+    ASSERT_TRUE(world.until([&] { return other->users->size() == 1; }));
+    EXPECT_EQ(world.model->users->size(), 2u);
+    world.quiesce();
+}
+
 TEST(AdminUserDeletedNotification, SubscribersHearEachPostUntilTheirSubscriptionEnds)
 {
     Architecture::RunLoop loop;
