@@ -14,8 +14,8 @@ namespace Vantrel {
 namespace {
 
 using Report = AdminMissingReleasedEpisodesReport;
-using Show = AdminMissingReleasedEpisodesShow;
-using Episode = AdminMissingReleasedEpisode;
+using ReportShow = AdminMissingReleasedEpisodesShow;
+using ReportEpisode = AdminMissingReleasedEpisode;
 using VantrelNetwork::Date;
 using VantrelNetwork::DecodingError;
 using AdminTesting::seconds;
@@ -39,7 +39,7 @@ std::string episodeMembers(const std::string& more = "")
     return R"("episodeID":)" + quoted(episodeText) + R"(,"seasonNumber":1,"episodeNumber":2)" + more;
 }
 
-Episode onlyEpisode(const std::string& json, const VantrelNetwork::JSONDecoder& decoder = AdminTesting::adminDecoder())
+ReportEpisode onlyEpisode(const std::string& json, const VantrelNetwork::JSONDecoder& decoder = AdminTesting::adminDecoder())
 {
     const Report decoded = decoder.decode<Report>(json);
     EXPECT_EQ(decoded.items.size(), 1u);
@@ -51,12 +51,12 @@ TEST(AdminMissingEpisodesReport, EveryFieldReadsUnderEachOfItsNames)
 {
     struct Case {
         std::string members;
-        Episode expected;
+        ReportEpisode expected;
     };
     const auto episodeID = AccountTesting::uuidOf(0xB2);
-    const Episode base{.episodeID = episodeID, .seasonNumber = 1, .episodeNumber = 2};
+    const ReportEpisode base{.episodeID = episodeID, .seasonNumber = 1, .episodeNumber = 2};
     const auto with = [&](auto change) {
-        Episode e = base;
+        ReportEpisode e = base;
         change(e);
         return e;
     };
@@ -64,18 +64,18 @@ TEST(AdminMissingEpisodesReport, EveryFieldReadsUnderEachOfItsNames)
     const Case cases[] = {
         {R"("episodeId":)" + quoted(episodeText) + R"(,"season":1,"episode":2)", base},
         {R"("episode_id":)" + quoted(episodeText) + R"(,"season_number":1,"episode_number":2)", base},
-        {id + R"(,"seasonNumber":1,"episodeNumber":2,"name":"Pilot")", with([](Episode& e) { e.title = "Pilot"; })},
-        {id + R"(,"seasonNumber":1,"episodeNumber":2,"title":"A","name":"B")", with([](Episode& e) { e.title = "A"; })},
-        {id + R"(,"seasonNumber":1,"episodeNumber":2,"title":null,"name":"B")", with([](Episode& e) { e.title = "B"; })},
+        {id + R"(,"seasonNumber":1,"episodeNumber":2,"name":"Pilot")", with([](ReportEpisode& e) { e.title = "Pilot"; })},
+        {id + R"(,"seasonNumber":1,"episodeNumber":2,"title":"A","name":"B")", with([](ReportEpisode& e) { e.title = "A"; })},
+        {id + R"(,"seasonNumber":1,"episodeNumber":2,"title":null,"name":"B")", with([](ReportEpisode& e) { e.title = "B"; })},
         {id + R"(,"seasonNumber":1,"episodeNumber":2,"tmdbEpisodeId":7,"video_variant_count":3,"audio_track_count":4)",
-         with([](Episode& e) {
+         with([](ReportEpisode& e) {
              e.tmdbEpisodeID = 7;
              e.videoVariantCount = 3;
              e.audioTrackCount = 4;
          })},
-        {id + R"(,"seasonNumber":1,"episodeNumber":2,"tmdb_episode_id":8)", with([](Episode& e) { e.tmdbEpisodeID = 8; })},
+        {id + R"(,"seasonNumber":1,"episodeNumber":2,"tmdb_episode_id":8)", with([](ReportEpisode& e) { e.tmdbEpisodeID = 8; })},
         {id + R"(,"seasonNumber":1,"episodeNumber":2,"tmdbEpisodeID":"8")", base},
-        {id + R"(,"seasonNumber":1,"episodeNumber":2,"air_date":86400)", with([](Episode& e) { e.airDate = seconds(86400); })},
+        {id + R"(,"seasonNumber":1,"episodeNumber":2,"air_date":86400)", with([](ReportEpisode& e) { e.airDate = seconds(86400); })},
     };
     for (const Case& c : cases) {
         // Both under the repository's snake-case rule and with the keys as sent.
@@ -90,8 +90,8 @@ TEST(AdminMissingEpisodesReport, EveryFieldReadsUnderEachOfItsNames)
     };
     for (const std::string& show : shows) {
         for (const auto* decoder : {&AdminTesting::adminDecoder(), &AdminTesting::keysAsSent()}) {
-            const Show decoded = decoder->decode<Report>(report(show)).items.at(0);
-            EXPECT_EQ(decoded, (Show{AccountTesting::uuidOf(0xA1), 1399, "Winter", {}})) << show;
+            const ReportShow decoded = decoder->decode<Report>(report(show)).items.at(0);
+            EXPECT_EQ(decoded, (ReportShow{AccountTesting::uuidOf(0xA1), 1399, "Winter", {}})) << show;
         }
     }
     EXPECT_EQ(AdminTesting::adminDecoder().decode<Report>(report(R"({"showID":)" + quoted(showText) + R"(,"tmdbID":"1399"})")).items.at(0).tmdbID,
@@ -116,7 +116,7 @@ TEST(AdminMissingEpisodesReport, AMissingRequiredFieldFailsTheReportNamingItsFir
         EXPECT_EQ(error.debugDescription(), "Missing required value.");
     }
     try {
-        AdminTesting::adminDecoder().decode<Episode>(R"({"episodeID":")" + std::string(episodeText) + R"(","episodeNumber":2})");
+        AdminTesting::adminDecoder().decode<ReportEpisode>(R"({"episodeID":")" + std::string(episodeText) + R"(","episodeNumber":2})");
         FAIL() << "decoded";
     } catch (const DecodingError& error) {
         EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
@@ -157,7 +157,7 @@ TEST(AdminMissingEpisodesReport, AirDatesReadNumbersDaysAndInternetTimesAndNothi
         {"true", std::nullopt},
     };
     for (const auto& [airDate, expected] : cases) {
-        const Episode episode = onlyEpisode(report(showWith(episodeMembers(std::string(R"(,"airDate":)") + airDate))));
+        const ReportEpisode episode = onlyEpisode(report(showWith(episodeMembers(std::string(R"(,"airDate":)") + airDate))));
         EXPECT_EQ(episode.airDate, expected) << airDate;
     }
 }
@@ -178,8 +178,8 @@ TEST(AdminMissingEpisodesReport, TheTopLevelIsStrict)
 
     // Written under the first names and read back equal.
     const Report full{seconds(1714521600), 1, 1,
-                      {Show{AccountTesting::uuidOf(0xA1), 1399, "Winter",
-                            {Episode{AccountTesting::uuidOf(0xB2), 1, 2, "Pilot", seconds(86400), 8, 3, std::nullopt}}}}};
+                      {ReportShow{AccountTesting::uuidOf(0xA1), 1399, "Winter",
+                            {ReportEpisode{AccountTesting::uuidOf(0xB2), 1, 2, "Pilot", seconds(86400), 8, 3, std::nullopt}}}}};
     const std::string json = AccountTesting::encoded(full);
     EXPECT_NE(json.find(R"("episodeID")"), std::string::npos);
     EXPECT_EQ(json.find("audioTrackCount"), std::string::npos);

@@ -246,5 +246,30 @@ TEST_F(LiveTVStreamConnectionTest, DroppingTheStreamWhileItConnectsCancelsTheTra
     EXPECT_EQ(server.count("GET", "/api/live-tv/slots/6/events"), 1u);
 }
 
+TEST_F(LiveTVStreamConnectionTest, AConsumerThatKeepsReadingGetsEveryEventOfABurst)
+{
+    Testing::EventStreamEndpoint endpoint{server, "/api/live-tv/slots/3/events"};
+    RemoteLiveTVRepository live = repository(session);
+    // Far more events than the stream holds undelivered, sent at once and then the end.
+    std::string burst;
+    for (int index = 0; index < 5000; ++index) {
+        burst += "data: " + streamEventJSON(std::to_string(index)) + "\n\n";
+    }
+    endpoint.write(burst);
+    endpoint.close();
+    auto outcome = std::make_shared<StreamOutcome>();
+    Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(3)), outcome), &main.loop);
+    ASSERT_TRUE(main.loop.runUntil(
+        [&] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->done;
+        },
+        std::chrono::seconds(30)));
+    std::lock_guard lock(outcome->mutex);
+    EXPECT_EQ(outcome->end, "");
+    ASSERT_EQ(outcome->events.size(), 5000u);
+    EXPECT_EQ(outcome->events.back(), "4999");
+}
+
 } // namespace
 } // namespace Vantrel
