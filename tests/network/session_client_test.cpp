@@ -7,6 +7,7 @@
 #include "network/logging/LoggingInterceptor.h"
 #include "network/session/URLSessionNetworkClient.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -399,18 +400,31 @@ TEST(SessionClient, CancellationIsNeverWrappedRetriedOrLoggedAsAFailure)
 
 TEST(SessionClient, IdenticalConcurrentReadsShareOneTransferThroughTheCoalescer)
 {
+    // The transfer is held until all five callers wait on it, however late the last one comes.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     Harness h;
-    h.session = std::make_shared<FakeURLSession>(
-        [](const URLRequest&, std::size_t) { return httpAnswer(200, R"("shared")"); }, 100ms);
-    URLSessionNetworkClient client = h.client(std::nullopt, {}, {}, {}, InFlightRequestCoalescer::make());
+    h.session = std::make_shared<FakeURLSession>([released](const URLRequest&, std::size_t) {
+        released.wait();
+        return httpAnswer(200, R"("shared")");
+    });
+    const auto coalescer = InFlightRequestCoalescer::make();
+    URLSessionNetworkClient client = h.client(std::nullopt, {}, {}, {}, coalescer);
     std::vector<Architecture::TaskHandle<std::string>> handles;
     for (int i = 0; i < 5; ++i) {
         handles.push_back(Architecture::spawnDetached(client.send<std::string>(TestGetRequest{}, JSONDecoder())));
     }
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (coalescer->waitingCallers() < 5 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(coalescer->waitingCallers(), 5u);
+    release.set_value();
     for (auto& handle : handles) {
         EXPECT_EQ(blockingWait(handle.value()), "shared");
     }
     EXPECT_EQ(h.session->count(), 1u);
+    EXPECT_EQ(coalescer->waitingCallers(), 0u);
 }
 
 } // namespace

@@ -204,6 +204,16 @@ void AdminAPIServer::setJobStatus(const std::string& jobID, const std::string& s
     }
 }
 
+void AdminAPIServer::setJobFields(const std::string& jobID, const std::string& members)
+{
+    std::lock_guard lock(mutex_);
+    for (Job& job : jobs_) {
+        if (job.id == jobID) {
+            job.fields = members;
+        }
+    }
+}
+
 std::optional<std::string> AdminAPIServer::jobStatus(const std::string& jobID) const
 {
     std::lock_guard lock(mutex_);
@@ -388,6 +398,9 @@ std::string AdminAPIServer::jobJSON(const Job& job)
     }
     if (job.feedItemID) {
         json += R"(,"rorAravFeedItemID":)" + quoted(*job.feedItemID);
+    }
+    if (!job.fields.empty()) {
+        json += "," + job.fields;
     }
     return json + "}";
 }
@@ -581,7 +594,7 @@ ScriptedReply AdminAPIServer::route(const RecordedRequest& request)
             return ScriptedReply::json(jobJSON(*job));
         }
         if (s.size() == 4 && method == "DELETE") {
-            jobs_.erase(job);
+            job->status = "cancelled";
             return noContent();
         }
         if (at(4) == "retry" && method == "POST") {

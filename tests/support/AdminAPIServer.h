@@ -2,7 +2,7 @@
 
 // An in-memory admin server on a `FakeServer`: people and their sessions, media requests with
 // filters and paging, the release feed, acquisition jobs whose status moves when a test says
-// so, followed shows, show removal, the missing-episodes report and the shutdown state. Every
+// so (a deleted job stays in the history as "cancelled"), followed shows, show removal, the missing-episodes report and the shutdown state. Every
 // request is recorded by the fake server. A bearer token the server does not count as an
 // administrator's is answered 403 {"error":true,"reason":"Admin access required"}; faults
 // (a status, a delay, a dropped connection) are answered on demand.
@@ -57,6 +57,9 @@ public:
     /// A job of this status; its media type "movie".
     std::string addJob(const std::string& status, const std::optional<std::string>& lastError = {});
     void setJobStatus(const std::string& jobID, const std::string& status);
+    /// Further members of the job's body as JSON text without braces ("\"tmdb_id\":603,…"),
+    /// replacing those set before.
+    void setJobFields(const std::string& jobID, const std::string& members);
     std::optional<std::string> jobStatus(const std::string& jobID) const;
     /// Retry of this job is answered 409.
     void refuseRetry(const std::string& jobID);
@@ -98,6 +101,7 @@ private:
         std::string status;
         std::optional<std::string> lastError;
         std::optional<std::string> feedItemID;
+        std::string fields{};
     };
     struct MediaRequest {
         std::string json;

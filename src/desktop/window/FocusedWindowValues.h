@@ -12,7 +12,7 @@ class QWindow;
 
 namespace Vantrel {
 class MacAdminNavigationModeling;
-class MacAdminRefreshTarget;
+class MacAdminRefreshing;
 class MacWindowModel;
 } // namespace Vantrel
 
@@ -34,7 +34,7 @@ public:
     const std::shared_ptr<MacWindowModel>& window() const noexcept { return window_; }
     void setWindow(std::shared_ptr<MacWindowModel> window);
     const std::shared_ptr<MacAdminNavigationModeling>& admin() const noexcept { return admin_; }
-    const std::shared_ptr<MacAdminRefreshTarget>& adminRefresh() const noexcept { return adminRefresh_; }
+    const std::shared_ptr<MacAdminRefreshing>& adminRefresh() const noexcept { return adminRefresh_; }
     const std::optional<MacPageRefreshTarget>& pageRefresh() const noexcept { return pageRefresh_; }
 
     /// `publisher` shows `target` now; it replaces what another publisher showed.
@@ -50,7 +50,7 @@ private:
 
     std::shared_ptr<MacWindowModel> window_;
     std::shared_ptr<MacAdminNavigationModeling> admin_;
-    std::shared_ptr<MacAdminRefreshTarget> adminRefresh_;
+    std::shared_ptr<MacAdminRefreshing> adminRefresh_;
     std::optional<MacPageRefreshTarget> pageRefresh_;
     QPointer<QObject> pagePublisher_;
 };

@@ -361,6 +361,16 @@ Architecture::Task<void> InFlightRequestCoalescer::runTransfer(std::shared_ptr<I
     self->complete(key, entryID, std::move(*outcome));
 }
 
+std::size_t InFlightRequestCoalescer::waitingCallers()
+{
+    std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const auto& [key, entry] : entries_) {
+        count += entry.waiters.size();
+    }
+    return count;
+}
+
 void InFlightRequestCoalescer::cancelWaiter(std::uint64_t waiterID, const SharedKey& key)
 {
     std::optional<Architecture::Continuation<TransportResponse>> continuation;

@@ -85,6 +85,10 @@ public:
     Architecture::Task<TransportResponse> response(const URLRequest& request, std::string_view contractVersion,
                                                    Operation operation);
 
+    /// How many callers wait on shared transfers at this moment, over every key. For tests and
+    /// diagnostics that must know the callers have joined before a transfer may end.
+    std::size_t waitingCallers();
+
     /// The sharing key, or absent when the request may not be shared (not GET or HEAD, a body
     /// of any size, a negative or non-finite time-out, no URL).
     static std::optional<RequestKey> requestKey(const URLRequest& request, std::string_view contractVersion,

@@ -7,8 +7,10 @@
 namespace Vantrel {
 
 MacFeatureStore::MacFeatureStore(Architecture::DependencyContext context, std::ptrdiff_t maximumInactiveDetailModels)
-    : context_(std::move(context)),
-      maximumInactive_(static_cast<std::size_t>(std::max<std::ptrdiff_t>(maximumInactiveDetailModels, 0)))
+    : context_(context),
+      details_(std::move(context), static_cast<std::size_t>(std::max<std::ptrdiff_t>(maximumInactiveDetailModels, 0)),
+               [this](const MacContentRoute& route) { showSelections_.erase(route); }),
+      maximumInactive_(details_.maximumUnprotected())
 {
 }
 
@@ -29,8 +31,7 @@ std::shared_ptr<MacShowDetailSelection> MacFeatureStore::showSelection(const boo
         held = std::make_shared<MacShowDetailSelection>();
     }
     std::shared_ptr<MacShowDetailSelection> selection = held;
-    markUsed(route);
-    evictInactiveDetails();
+    details_.touch(route);
     return selection;
 }
 
@@ -40,38 +41,7 @@ void MacFeatureStore::retainDetails(const std::unordered_set<MacContentRoute>& a
     if (invalidated_) {
         return;
     }
-    activeDetailRoutes_ = activeRoutes;
-    evictInactiveDetails();
-}
-
-void MacFeatureStore::markUsed(const MacContentRoute& route)
-{
-    detailAccessOrder_.remove(route);
-    detailAccessOrder_.push_back(route);
-}
-
-void MacFeatureStore::evictInactiveDetails()
-{
-    std::vector<MacContentRoute> inactive;
-    for (const MacContentRoute& route : detailAccessOrder_) {
-        if (!activeDetailRoutes_.contains(route)) {
-            inactive.push_back(route);
-        }
-    }
-    if (inactive.size() <= maximumInactive_) {
-        return;
-    }
-    inactive.erase(inactive.end() - static_cast<std::ptrdiff_t>(maximumInactive_), inactive.end());
-    for (const MacContentRoute& route : inactive) {
-        if (auto found = detailInvalidations_.find(route); found != detailInvalidations_.end()) {
-            std::function<void()> retire = std::move(found->second);
-            detailInvalidations_.erase(found);
-            retire();
-        }
-        detailModels_.erase(route);
-        showSelections_.erase(route);
-        detailAccessOrder_.remove(route);
-    }
+    details_.protect(activeRoutes);
 }
 
 void MacFeatureStore::invalidate()
@@ -87,18 +57,12 @@ void MacFeatureStore::invalidate()
         retire();
     }
     models_.clear();
-    auto details = std::move(detailInvalidations_);
-    detailInvalidations_.clear();
-    for (const auto& [route, retire] : details) {
-        retire();
-    }
-    detailModels_.clear();
+    details_.retireAll();
     showSelections_.clear();
     home_.reset();
     liveTV_.reset();
     downloads_.retire();
-    detailAccessOrder_.clear();
-    activeDetailRoutes_.clear();
+    details_.protect({});
 }
 
 } // namespace Vantrel

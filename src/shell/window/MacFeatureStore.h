@@ -1,10 +1,10 @@
 #pragma once
 
 #include "architecture/di/DependencyContext.h"
+#include "architecture/navigation/RetainingModelCache.h"
 #include "architecture/presentation/MacFeatureRetirement.h"
 #include "architecture/presentation/MainThread.h"
 #include "architecture/presentation/ViewModel.h"
-#include "architecture/runtime/Spawn.h"
 #include "shell/model/MacContentRoute.h"
 #include "shell/window/MacBrowseSelections.h"
 
@@ -62,17 +62,7 @@ public:
     std::shared_ptr<Model> detailModel(const MacContentRoute& route, const std::function<std::shared_ptr<Model>()>& make)
     {
         requireLive("detailModel");
-        std::shared_ptr<Model> result;
-        if (const auto found = detailModels_.find(route); found != detailModels_.end() && found->second.type == typeid(Model)) {
-            result = std::static_pointer_cast<Model>(found->second.model);
-        } else {
-            result = context_.scopeOnMainActor([&] { return make(); });
-            detailModels_.insert_or_assign(route, Held{result, typeid(Model)});
-            detailInvalidations_.insert_or_assign(route, retirement(result));
-        }
-        markUsed(route);
-        evictInactiveDetails();
-        return result;
+        return details_.model<Model>(route, make);
     }
 
     /// The season selection of the show page `showID`; the route becomes the most recently used.
@@ -88,20 +78,13 @@ public:
     void invalidate();
 
     /// Whether a detail model is kept for `route`, for tests.
-    bool holdsDetail(const MacContentRoute& route) const { return detailModels_.contains(route); }
+    bool holdsDetail(const MacContentRoute& route) const { return details_.contains(route); }
 
     /// The retirement of `model` its type declares, holding it weakly.
     template <class Model>
     static std::function<void()> retirement(const std::shared_ptr<Model>& model)
     {
-        std::weak_ptr<Model> weak = model;
-        return [weak] {
-            std::shared_ptr<Model> strong = weak.lock();
-            if (!strong) {
-                return;
-            }
-            retire(std::move(strong));
-        };
+        return modelRetirement(model);
     }
 
 private:
@@ -110,55 +93,18 @@ private:
         std::type_index type;
     };
 
-    template <class Model>
-    static constexpr MacFeatureRetirement retirementOf()
-    {
-        if constexpr (requires { Model::macFeatureRetirement; }) {
-            return Model::macFeatureRetirement;
-        } else {
-            return MacFeatureRetirement::shutdown;
-        }
-    }
-
-    template <class Model>
-    static void retire(std::shared_ptr<Model> model)
-    {
-        constexpr MacFeatureRetirement kind = retirementOf<Model>();
-        if constexpr (kind == MacFeatureRetirement::retire) {
-            model->retire();
-        } else if constexpr (kind == MacFeatureRetirement::invalidateContextThenShutdown) {
-            model->invalidateContext();
-            model->shutdownActionRuntime();
-        } else if constexpr (kind == MacFeatureRetirement::shutdownThenDisappear) {
-            model->shutdownActionRuntime();
-            Architecture::spawn(handDisappear(std::move(model)), &Architecture::mainExecutor());
-        } else {
-            model->shutdownActionRuntime();
-        }
-    }
-
-    template <class Model>
-    static Architecture::Task<void> handDisappear(std::shared_ptr<Model> model)
-    {
-        co_await model->handleAction(Model::Action::disappear());
-    }
-
     void requireLive(const char* operation) const;
-    void markUsed(const MacContentRoute& route);
-    void evictInactiveDetails();
 
     Architecture::DependencyContext context_;
     std::unordered_map<std::string, Held> models_;
     std::vector<std::function<void()>> invalidations_;
-    std::unordered_map<MacContentRoute, Held> detailModels_;
     std::unordered_map<MacContentRoute, std::shared_ptr<MacShowDetailSelection>> showSelections_;
+    /// Detail models by route; a show selection's route is used there too, so the two are
+    /// evicted together.
+    RetainingModelCache<MacContentRoute> details_;
     MacHomeBrowseSelection home_;
     MacLiveTVBrowseSelection liveTV_;
     MacDownloadBrowseSelection downloads_;
-    std::unordered_map<MacContentRoute, std::function<void()>> detailInvalidations_;
-    /// Least recently used first; each route once.
-    std::list<MacContentRoute> detailAccessOrder_;
-    std::unordered_set<MacContentRoute> activeDetailRoutes_;
     std::size_t maximumInactive_;
     bool invalidated_ = false;
 };

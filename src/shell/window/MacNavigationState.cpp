@@ -12,18 +12,18 @@ bool refusesAdministrator(const MacContentRoute& route, bool isAdministrator)
 
 } // namespace
 
-const MacNavigationState::Path& MacNavigationState::stack(const Stacks& stacks, AppRootDestination destination) noexcept
+const MacNavigationState::History& MacNavigationState::history() const noexcept
 {
-    static const Path empty;
-    const auto found = stacks.find(destination);
-    return found == stacks.end() ? empty : found->second;
+    static const History empty;
+    const auto found = histories_.find(destination_);
+    return found == histories_.end() ? empty : found->second;
 }
 
 std::unordered_set<MacContentRoute> MacNavigationState::activeRoutes() const
 {
     std::unordered_set<MacContentRoute> routes;
-    for (const auto& [destination, path] : paths_) {
-        routes.insert(path.begin(), path.end());
+    for (const auto& [destination, history] : histories_) {
+        routes.insert(history.path().begin(), history.path().end());
     }
     return routes;
 }
@@ -39,32 +39,21 @@ void MacNavigationState::revealRoot(AppRootDestination destination)
 void MacNavigationState::reset()
 {
     destination_ = AppRootDestination::home;
-    paths_.clear();
-    forwardPaths_.clear();
+    histories_.clear();
 }
 
 void MacNavigationState::back()
 {
-    const auto found = paths_.find(destination_);
-    if (found == paths_.end() || found->second.empty()) {
-        return;
+    if (const auto found = histories_.find(destination_); found != histories_.end()) {
+        found->second.back();
     }
-    forwardPaths_[destination_].push_back(std::move(found->second.back()));
-    found->second.pop_back();
 }
 
 void MacNavigationState::forward(bool isAdministrator)
 {
-    const auto found = forwardPaths_.find(destination_);
-    if (found == forwardPaths_.end() || found->second.empty()) {
-        return;
+    if (const auto found = histories_.find(destination_); found != histories_.end()) {
+        found->second.forward([&](const MacContentRoute& route) { return !refusesAdministrator(route, isAdministrator); });
     }
-    MacContentRoute route = std::move(found->second.back());
-    found->second.pop_back();
-    if (refusesAdministrator(route, isAdministrator)) {
-        return;
-    }
-    paths_[destination_].push_back(std::move(route));
 }
 
 void MacNavigationState::open(const MacContentRoute& route, bool isAdministrator)
@@ -75,8 +64,7 @@ void MacNavigationState::open(const MacContentRoute& route, bool isAdministrator
     if (!path().empty() && path().back() == route) {
         return;
     }
-    paths_[destination_].push_back(route);
-    forwardPaths_[destination_].clear();
+    histories_[destination_].push(route);
 }
 
 void MacNavigationState::openSidebarRoute(const MacContentRoute& route, bool isAdministrator)
@@ -91,8 +79,7 @@ void MacNavigationState::openSidebarRoute(const MacContentRoute& route, bool isA
     if (path().size() == 1 && path().front() == route && forwardPath().empty()) {
         return;
     }
-    paths_[destination_] = Path{route};
-    forwardPaths_[destination_].clear();
+    histories_[destination_].reset(Path{route});
 }
 
 void MacNavigationState::replacePath(const Path& newPath, bool isAdministrator)
@@ -110,15 +97,13 @@ void MacNavigationState::replacePath(const Path& newPath, bool isAdministrator)
         }
         return;
     }
-    paths_[destination_] = newPath;
-    forwardPaths_[destination_].clear();
+    histories_[destination_].reset(newPath);
 }
 
 void MacNavigationState::discardForwardHistory()
 {
-    const auto found = forwardPaths_.find(destination_);
-    if (found != forwardPaths_.end() && !found->second.empty()) {
-        found->second.clear();
+    if (const auto found = histories_.find(destination_); found != histories_.end()) {
+        found->second.discardForward();
     }
 }
 

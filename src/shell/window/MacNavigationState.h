@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture/navigation/NavigationHistory.h"
 #include "client/app/AppRootDestination.h"
 #include "shell/model/MacContentRoute.h"
 
@@ -14,9 +15,10 @@ namespace Vantrel {
 /// route `forward` reopens last). A plain value; its owner applies every change on the main
 /// thread.
 ///
-/// History rule: a new page (`open`, a non-prefix `replacePath`, `openSidebarRoute`) clears the
-/// current destination's forward stack; moving back (`back`, `revealRoot`, a prefix
-/// `replacePath`) feeds it; `forward` consumes it. Administrator routes are refused for other
+/// History rule (`Architecture::NavigationHistory`, one per destination): a new page (`open`, a
+/// non-prefix `replacePath`, `openSidebarRoute`) clears the current destination's forward
+/// stack; moving back (`back`, `revealRoot`, a prefix `replacePath`) feeds it; `forward`
+/// consumes it. Administrator routes are refused for other
 /// users by `open`, `openSidebarRoute` and `replacePath` before anything changes, and dropped
 /// by `forward`.
 class MacNavigationState {
@@ -25,9 +27,9 @@ public:
 
     AppRootDestination destination() const noexcept { return destination_; }
     /// The current destination's back stack.
-    const Path& path() const noexcept { return stack(paths_, destination_); }
+    const Path& path() const noexcept { return history().path(); }
     /// The current destination's forward stack (the last element is reopened first).
-    const Path& forwardPath() const noexcept { return stack(forwardPaths_, destination_); }
+    const Path& forwardPath() const noexcept { return history().forwardPath(); }
     bool canGoBack() const noexcept { return !path().empty(); }
     bool canGoForward() const noexcept { return !forwardPath().empty(); }
     /// Every route on the back stack of every destination (forward stacks excluded).
@@ -54,12 +56,12 @@ public:
     friend bool operator==(const MacNavigationState&, const MacNavigationState&) = default;
 
 private:
-    using Stacks = std::map<AppRootDestination, Path>;
-    static const Path& stack(const Stacks& stacks, AppRootDestination destination) noexcept;
+    using History = Architecture::NavigationHistory<MacContentRoute>;
+    const History& history() const noexcept;
 
     AppRootDestination destination_ = AppRootDestination::home;
-    Stacks paths_;
-    Stacks forwardPaths_;
+    /// A destination gets its entry when an operation first changes its stacks.
+    std::map<AppRootDestination, History> histories_;
 };
 
 } // namespace Vantrel

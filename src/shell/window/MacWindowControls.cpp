@@ -72,7 +72,7 @@ Architecture::Task<void> MacWindowNavigationControls::forward() const
 
 MacWindowRefreshControls::MacWindowRefreshControls(std::shared_ptr<MacWindowModel> window,
                                                    std::shared_ptr<MacAdminNavigationModeling> admin,
-                                                   std::shared_ptr<MacAdminRefreshTarget> adminRefresh,
+                                                   std::shared_ptr<MacAdminRefreshing> adminRefresh,
                                                    std::optional<MacPageRefreshTarget> pageRefresh)
     : window_(window), adminRefresh_(std::move(adminRefresh)), pageRefresh_(std::move(pageRefresh)),
       navigation_(window, std::move(admin)), generation_(window->application()->generation().get())

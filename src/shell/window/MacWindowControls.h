@@ -28,9 +28,9 @@ public:
 };
 
 /// The admin console's refresh of its current page.
-class MacAdminRefreshTarget {
+class MacAdminRefreshing {
 public:
-    virtual ~MacAdminRefreshTarget() = default;
+    virtual ~MacAdminRefreshing() = default;
     virtual bool isAvailable() const = 0;
     virtual bool perform() = 0;
 };
@@ -63,7 +63,7 @@ private:
 class MacWindowRefreshControls {
 public:
     MacWindowRefreshControls(std::shared_ptr<MacWindowModel> window, std::shared_ptr<MacAdminNavigationModeling> admin,
-                             std::shared_ptr<MacAdminRefreshTarget> adminRefresh,
+                             std::shared_ptr<MacAdminRefreshing> adminRefresh,
                              std::optional<MacPageRefreshTarget> pageRefresh);
 
     /// False when nothing on the current page can be refreshed.
@@ -82,7 +82,7 @@ public:
 
 private:
     std::shared_ptr<MacWindowModel> window_;
-    std::shared_ptr<MacAdminRefreshTarget> adminRefresh_;
+    std::shared_ptr<MacAdminRefreshing> adminRefresh_;
     std::optional<MacPageRefreshTarget> pageRefresh_;
     MacWindowNavigationControls navigation_;
     std::uint64_t generation_;

@@ -445,7 +445,7 @@ public:
     Architecture::Task<void> forward() override { co_return; }
 };
 
-class FakeAdminRefresh final : public MacAdminRefreshTarget {
+class FakeAdminRefresh final : public MacAdminRefreshing {
 public:
     bool available = true;
     int performed = 0;

@@ -1,0 +1,433 @@
+// The acquisition job list's background reads: polling of the moving jobs, recovery of moving
+// jobs that no re-read page holds, and discovery of the replacements of failed jobs.
+
+#include "client/presentation/admin/acquisition/DownloaderStatusViewModel.h"
+
+#include "architecture/core/AppError.h"
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/TaskGroup.h"
+#include "client/domain/entities/account/AccountCoding.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <utility>
+#include <variant>
+
+namespace Vantrel {
+
+using Architecture::Task;
+
+namespace {
+
+std::shared_ptr<DownloaderStatusViewModel> lockedPollingJobList(const std::weak_ptr<Architecture::ViewModelObject>& weak)
+{
+    return std::static_pointer_cast<DownloaderStatusViewModel>(weak.lock());
+}
+
+/// The outcome of one missing job's read: its current state, not found, or unavailable.
+struct MissingDownloadRecovered {
+    TorrentDownload download;
+};
+struct MissingDownloadNotFound {
+    boost::uuids::uuid id;
+};
+struct MissingDownloadUnavailable {};
+using MissingDownloadRecoveryResult =
+    std::variant<MissingDownloadRecovered, MissingDownloadNotFound, MissingDownloadUnavailable>;
+
+/// Runs on the pool with a copy of the use case.
+Task<MissingDownloadRecoveryResult> readMissingDownload(AdminUseCase useCase, boost::uuids::uuid id)
+{
+    try {
+        co_return MissingDownloadRecovered{co_await useCase.fetchTorrentDownload(id)};
+    } catch (...) {
+        if (Architecture::AppError(std::current_exception()) == Architecture::AppError::notFound()) {
+            co_return MissingDownloadNotFound{id};
+        }
+    }
+    co_return MissingDownloadUnavailable{};
+}
+
+std::optional<Architecture::Date> failureTime(const TorrentDownload& download)
+{
+    if (download.completedAt) {
+        return download.completedAt;
+    }
+    return download.progressUpdatedAt ? download.progressUpdatedAt : download.updatedAt;
+}
+
+std::set<std::int64_t> episodeSet(const TorrentDownload& download)
+{
+    return download.episodeNumbers ? std::set<std::int64_t>(download.episodeNumbers->begin(),
+                                                             download.episodeNumbers->end())
+                                   : std::set<std::int64_t>{};
+}
+
+template <class Map>
+std::set<typename Map::key_type> discoveryKeysOf(const Map& map)
+{
+    std::set<typename Map::key_type> keys;
+    for (const auto& entry : map) {
+        keys.insert(entry.first);
+    }
+    return keys;
+}
+
+bool coversEpisodes(const std::set<std::int64_t>& candidate, const std::set<std::int64_t>& source)
+{
+    if (source.empty()) {
+        return candidate.empty();
+    }
+    return candidate.empty() || std::ranges::includes(candidate, source);
+}
+
+} // namespace
+
+// Polling.
+
+bool DownloaderStatusViewModel::hasActiveDownloads() const
+{
+    return std::ranges::any_of(*downloads, &DownloaderStatusTexts::requiresPolling);
+}
+
+void DownloaderStatusViewModel::updatePolling()
+{
+    if (!isViewVisible_ || !hasActiveDownloads()) {
+        cancelAllPolling();
+        return;
+    }
+    if (pollingTask_) {
+        return;
+    }
+    pollingSchedule_.reset();
+    const UUID runID = sources_.runID();
+    pollingRunID_ = runID;
+    pollingTask_ = Architecture::spawn(pollActiveDownloads(weak_from_this(), runID), &Architecture::mainExecutor());
+}
+
+void DownloaderStatusViewModel::cancelAllPolling()
+{
+    if (pollingTask_) {
+        pollingTask_->cancel();
+    }
+    pollingTask_.reset();
+    pollingRunID_.reset();
+}
+
+Task<void> DownloaderStatusViewModel::pollActiveDownloads(std::weak_ptr<Architecture::ViewModelObject> weak, UUID runID)
+{
+    // The model is held while a poll reads, never across a wait: a model let go meanwhile is
+    // destroyed, and its destructor cancels this task.
+    while (true) {
+        std::shared_ptr<Architecture::Clock> clock;
+        Architecture::Duration delay{};
+        {
+            const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
+            if (!model || Architecture::isCurrentTaskCancelled() || model->pollingRunID_ != runID ||
+                !model->isViewVisible_ || !model->hasActiveDownloads()) {
+                break;
+            }
+            delay = model->pollingSchedule_.nextInterval(model->sources_.jitterUnit());
+            clock = model->clock_();
+        }
+        try {
+            co_await clock->sleep(delay);
+        } catch (...) {
+            break;
+        }
+        const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
+        if (!model || Architecture::isCurrentTaskCancelled() || model->pollingRunID_ != runID || !model->isViewVisible_) {
+            break;
+        }
+        const std::vector<TorrentDownload> before = *model->downloads;
+        co_await model->refreshLoadedPagesForPolling();
+        if (Architecture::isCurrentTaskCancelled() || model->pollingRunID_ != runID) {
+            break;
+        }
+        model->pollingSchedule_.recordResult(*model->downloads != before);
+    }
+    if (const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
+        model && model->pollingRunID_ == runID) {
+        model->pollingTask_.reset();
+        model->pollingRunID_.reset();
+    }
+}
+
+Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
+{
+    if (isRequestInFlight_) {
+        co_return;
+    }
+    isRequestInFlight_ = true;
+    const std::uint64_t generation = requestGeneration_;
+    std::set<UUID> tracked;
+    for (const TorrentDownload& download : *downloads) {
+        if (DownloaderStatusTexts::requiresPolling(download)) {
+            tracked.insert(download.id);
+        }
+    }
+    std::set<UUID> refreshed;
+    const std::int64_t lastPage = std::max<std::int64_t>(currentPage_, 1);
+    bool readEveryPage = true;
+    for (std::int64_t page = 1; page <= lastPage; ++page) {
+        std::optional<TorrentDownloadsPage> answer;
+        std::exception_ptr failure;
+        try {
+            answer = co_await adminUseCase_().fetchTorrentDownloads(page, per, *selectedStatuses, *selectedMediaTypes,
+                                                                    std::nullopt, std::nullopt, std::nullopt, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (generation != requestGeneration_) {
+            readEveryPage = false;
+            break;
+        }
+        if (failure) {
+            // A poll cancelled by a hide or a filter change ends quietly.
+            if (!Architecture::isCurrentTaskCancelled()) {
+                const std::string description = Architecture::AppError(failure).description();
+                logger_()->error([&] { return "Failed batch polling torrent downloads: " + description; });
+                errorMessage.set(description);
+            }
+            readEveryPage = false;
+            break;
+        }
+        for (const TorrentDownload& download : answer->items) {
+            if (tracked.contains(download.id)) {
+                refreshed.insert(download.id);
+                applyDownloadUpdate(download);
+            }
+        }
+    }
+    if (readEveryPage) {
+        std::set<UUID> missing;
+        std::ranges::set_difference(tracked, refreshed, std::inserter(missing, missing.end()));
+        co_await recoverMissingActiveDownloads(std::move(missing), generation);
+        if (generation == requestGeneration_) {
+            stampUpdated();
+            errorMessage.set(std::nullopt);
+        }
+    }
+    endRequest();
+}
+
+Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUID> ids, std::uint64_t generation)
+{
+    if (ids.empty()) {
+        co_return;
+    }
+    std::vector<std::pair<std::string, UUID>> ordered;
+    for (const UUID& id : ids) {
+        ordered.emplace_back(AccountCoding::uuidText(id), id);
+    }
+    std::ranges::sort(ordered);
+    if (ordered.size() > maximumMissingDownloadRecoveriesPerPoll) {
+        ordered.resize(maximumMissingDownloadRecoveriesPerPoll);
+    }
+    const AdminUseCase useCase = adminUseCase_();
+    std::vector<MissingDownloadRecoveryResult> results;
+    {
+        Architecture::TaskGroup<MissingDownloadRecoveryResult> group;
+        for (const auto& entry : ordered) {
+            group.addTask(readMissingDownload(useCase, entry.second));
+        }
+        while (std::optional<MissingDownloadRecoveryResult> result = co_await group.next()) {
+            results.push_back(std::move(*result));
+        }
+    }
+    if (generation != requestGeneration_ || Architecture::isCurrentTaskCancelled()) {
+        co_return;
+    }
+    std::set<UUID> notFound;
+    for (const MissingDownloadRecoveryResult& result : results) {
+        if (const auto* recovered = std::get_if<MissingDownloadRecovered>(&result)) {
+            applyDownloadUpdate(recovered->download);
+        } else if (const auto* gone = std::get_if<MissingDownloadNotFound>(&result)) {
+            notFound.insert(gone->id);
+        }
+    }
+    if (!notFound.empty()) {
+        std::vector<TorrentDownload> kept = *downloads;
+        std::erase_if(kept, [&](const TorrentDownload& download) { return notFound.contains(download.id); });
+        downloads.set(std::move(kept));
+    }
+}
+
+// Replacement discovery.
+
+std::optional<std::string> DownloaderStatusViewModel::replacementCatalogID(const TorrentDownload& download)
+{
+    if (download.mediaType == MediaType::movie && download.tmdbID) {
+        return "movie:" + std::to_string(*download.tmdbID);
+    }
+    if (download.mediaType == MediaType::show) {
+        if (const auto id = download.showTMDBID ? download.showTMDBID : download.tmdbID) {
+            return "show:" + std::to_string(*id);
+        }
+    }
+    return std::nullopt;
+}
+
+bool DownloaderStatusViewModel::replacementWasCreatedAfterFailure(const TorrentDownload& candidate,
+                                                                  const TorrentDownload& source)
+{
+    const std::optional<Architecture::Date> failedAt = failureTime(source);
+    return failedAt && candidate.createdAt && *candidate.createdAt >= *failedAt;
+}
+
+bool DownloaderStatusViewModel::replacementCandidate(const TorrentDownload& candidate, const TorrentDownload& source)
+{
+    const std::optional<std::string> catalogID = replacementCatalogID(source);
+    if (!catalogID || replacementCatalogID(candidate) != catalogID) {
+        return false;
+    }
+    if (source.mediaType != MediaType::show) {
+        return true;
+    }
+    const std::set<std::int64_t> candidateEpisodes = episodeSet(candidate);
+    if (!source.seasonNumber) {
+        return !candidate.seasonNumber && coversEpisodes(candidateEpisodes, episodeSet(source));
+    }
+    if (!candidate.seasonNumber) {
+        return candidateEpisodes.empty();
+    }
+    return *candidate.seasonNumber == *source.seasonNumber && coversEpisodes(candidateEpisodes, episodeSet(source));
+}
+
+void DownloaderStatusViewModel::resolveReplacementDiscoverySources(const std::vector<TorrentDownload>& jobs)
+{
+    std::erase_if(replacementDiscoverySources_, [&](const auto& entry) {
+        const auto& [failedID, source] = entry;
+        return std::ranges::any_of(jobs, [&](const TorrentDownload& job) {
+            return job.id != failedID && !source.baselineDownloadIDs.contains(job.id) && job.status != Status::failed &&
+                job.status != Status::cancelled && replacementWasCreatedAfterFailure(job, source.download) &&
+                replacementCandidate(job, source.download);
+        });
+    });
+}
+
+void DownloaderStatusViewModel::scheduleReplacementDiscovery(const TorrentDownload& download)
+{
+    if (!isViewVisible_ || !selectedStatuses->empty() ||
+        (download.status != Status::failed && download.status != Status::cancelled) ||
+        !replacementCatalogID(download)) {
+        return;
+    }
+    ReplacementDiscoverySource source{download, {}};
+    for (const TorrentDownload& listed : *downloads) {
+        source.baselineDownloadIDs.insert(listed.id);
+    }
+    replacementDiscoverySources_.insert_or_assign(download.id, std::move(source));
+    replacementDiscoveryAttemptsRemaining_ = replacementDiscoveryAttemptCount;
+    startReplacementDiscoveryIfNeeded();
+}
+
+void DownloaderStatusViewModel::startReplacementDiscoveryIfNeeded()
+{
+    resolveReplacementDiscoverySources(*downloads);
+    if (!isViewVisible_ || replacementDiscoverySources_.empty() || replacementDiscoveryAttemptsRemaining_ <= 0 ||
+        isReplacementDiscoveryRequestInFlight_ || replacementDiscoveryTask_) {
+        return;
+    }
+    const UUID generation = sources_.runID();
+    replacementDiscoveryGeneration_ = generation;
+    replacementDiscoveryTask_ =
+        Architecture::spawn(discoverReplacementDownloads(weak_from_this(), generation), &Architecture::mainExecutor());
+}
+
+void DownloaderStatusViewModel::cancelReplacementDiscovery()
+{
+    if (replacementDiscoveryTask_) {
+        replacementDiscoveryTask_->cancel();
+    }
+    replacementDiscoveryTask_.reset();
+    replacementDiscoveryGeneration_.reset();
+}
+
+Task<void> DownloaderStatusViewModel::discoverReplacementDownloads(std::weak_ptr<Architecture::ViewModelObject> weak,
+                                                                   UUID generation)
+{
+    // Held like the polling: only while a read runs.
+    AdaptivePollingSchedule schedule = AdaptivePollingSchedule::standard();
+    while (!Architecture::isCurrentTaskCancelled()) {
+        std::shared_ptr<Architecture::Clock> clock;
+        Architecture::Duration delay{};
+        {
+            const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
+            if (!model || model->replacementDiscoveryGeneration_ != generation || !model->isViewVisible_ ||
+                model->replacementDiscoverySources_.empty() || model->replacementDiscoveryAttemptsRemaining_ <= 0) {
+                break;
+            }
+            delay = schedule.nextInterval(model->sources_.jitterUnit());
+            clock = model->clock_();
+        }
+        try {
+            co_await clock->sleep(delay);
+        } catch (...) {
+            break;
+        }
+        const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
+        if (!model || Architecture::isCurrentTaskCancelled() || !model->isViewVisible_) {
+            break;
+        }
+        const std::vector<TorrentDownload> before = *model->downloads;
+        const std::set<UUID> sourceIDs = discoveryKeysOf(model->replacementDiscoverySources_);
+        if (co_await model->refreshFirstPageForReplacementDiscovery(generation)) {
+            --model->replacementDiscoveryAttemptsRemaining_;
+            schedule.recordResult(*model->downloads != before ||
+                                  discoveryKeysOf(model->replacementDiscoverySources_) != sourceIDs);
+        }
+    }
+    if (const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
+        model && model->replacementDiscoveryGeneration_ == generation) {
+        model->replacementDiscoveryTask_.reset();
+        model->replacementDiscoveryGeneration_.reset();
+        if (model->replacementDiscoverySources_.empty() || model->replacementDiscoveryAttemptsRemaining_ <= 0) {
+            model->replacementDiscoverySources_.clear();
+            model->replacementDiscoveryAttemptsRemaining_ = 0;
+        }
+    }
+}
+
+Task<bool> DownloaderStatusViewModel::refreshFirstPageForReplacementDiscovery(UUID generation)
+{
+    if (replacementDiscoveryGeneration_ != generation || isReplacementDiscoveryRequestInFlight_) {
+        co_return false;
+    }
+    isReplacementDiscoveryRequestInFlight_ = true;
+    std::optional<TorrentDownloadsPage> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await adminUseCase_().fetchTorrentDownloads(1, per, std::optional<Status>{},
+                                                                std::optional<MediaType>{}, std::nullopt, std::nullopt,
+                                                                std::nullopt, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool isCurrent = replacementDiscoveryGeneration_ == generation && !Architecture::isCurrentTaskCancelled();
+    bool counts = false;
+    if (answer && isCurrent && isViewVisible_) {
+        for (const TorrentDownload& download : answer->items) {
+            if (matchesCurrentFilters(download)) {
+                replaceDownload(download);
+            }
+        }
+        resolveReplacementDiscoverySources(answer->items);
+        stampUpdated();
+        updatePolling();
+        counts = true;
+    } else if (failure && isCurrent) {
+        const std::string description = Architecture::AppError(failure).description();
+        logger_()->error([&] { return "Failed to discover automatic replacement downloads: " + description; });
+        counts = true;
+    }
+    isReplacementDiscoveryRequestInFlight_ = false;
+    if (replacementDiscoveryGeneration_ != generation) {
+        startReplacementDiscoveryIfNeeded();
+    }
+    co_return counts;
+}
+
+} // namespace Vantrel
