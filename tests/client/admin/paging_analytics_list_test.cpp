@@ -2,6 +2,7 @@
 // member. A row that is a departure runs only on the members that take it.
 
 #include "client/admin/paging_drivers.h"
+#include "client/admin/analytics_models_paging_members.h"
 #include "client/admin/paging_members.h"
 
 #include "architecture/runtime/Cancellation.h"
@@ -28,6 +29,10 @@ std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
         {"watchlistShows", driverOf<CollectionMember<AdminPersonCollection::watchlistShows>>()},
         {"devices", driverOf<CollectionMember<AdminPersonCollection::devices>>()},
         {"sessions", driverOf<CollectionMember<AdminPersonCollection::sessions>>()},
+        {SessionHistoryMember::name(), driverOf<SessionHistoryMember>()},
+        {RecentErrorsMember::name(), driverOf<RecentErrorsMember>()},
+        {ShowInsightsMember::name(), driverOf<ShowInsightsMember>()},
+        {MovieInsightsMember::name(), driverOf<MovieInsightsMember>()},
     };
 }
 

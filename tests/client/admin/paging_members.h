@@ -222,14 +222,7 @@ struct PeopleMember {
     static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness,
                                        const std::shared_ptr<bool>& uiTestMode)
     {
-        return Architecture::DependencyContext()
-            .overriding([&](Architecture::DependencyValues& values) {
-                setAdminUseCase(values, AdminUseCase(std::make_shared<PeopleTesting::SwitchboardAdminRepository>(
-                                                         harness.board),
-                                                     harness.useCaseLogger));
-                values.set<Architecture::ClockKey>(harness.clock);
-                values.set<Architecture::LoggerKey>(harness.logger);
-            })
+        return PeopleTesting::adminTestContext(harness)
             .scope([&] {
                 return std::make_shared<Model>(Model::PageLoader{}, PeopleTesting::uiTestEnvironment(uiTestMode));
             });
@@ -347,14 +340,7 @@ struct CollectionMember {
     static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness,
                                        const std::shared_ptr<bool>& uiTestMode)
     {
-        return Architecture::DependencyContext()
-            .overriding([&](Architecture::DependencyValues& values) {
-                setAdminUseCase(values, AdminUseCase(std::make_shared<PeopleTesting::SwitchboardAdminRepository>(
-                                                         harness.board),
-                                                     harness.useCaseLogger));
-                values.set<Architecture::ClockKey>(harness.clock);
-                values.set<Architecture::LoggerKey>(harness.logger);
-            })
+        return PeopleTesting::adminTestContext(harness)
             .scope([&] {
                 return std::make_shared<Model>(collectionPersonID(), PeopleTesting::memorySessionStore(),
                                                PeopleTesting::uiTestEnvironment(uiTestMode));

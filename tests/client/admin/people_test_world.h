@@ -7,6 +7,7 @@
 #include "client/admin/admin_scripted_repository.h"
 #include "client/switchboard_harness.h"
 
+#include "client/app/AdminDependencyKeys.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/presentation/admin/people/AdminUITestMode.h"
 #include "client/session/SessionPersistence.h"
@@ -142,21 +143,25 @@ inline std::shared_ptr<SessionStore> memorySessionStore()
     return SessionStore::make(storage, std::make_shared<AccountTesting::RecordingLogger>());
 }
 
+/// The admin use case over the switchboard, the clock and the model's logger of `harness`.
+template <class Harness>
+Architecture::DependencyContext adminTestContext(const Harness& harness)
+{
+    return Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
+        setAdminUseCase(values, AdminUseCase(std::make_shared<SwitchboardAdminRepository>(harness.board),
+                                             harness.useCaseLogger));
+        values.set<Architecture::ClockKey>(harness.clock);
+        values.set<Architecture::LoggerKey>(harness.logger);
+    });
+}
+
 /// A model of the people pages in the world above.
 template <class Model>
 struct PeopleHarness : SwitchboardTesting::SwitchboardHarness<Model> {
     std::shared_ptr<bool> uiTestMode = std::make_shared<bool>(false);
     std::shared_ptr<SessionStore> sessionStore = memorySessionStore();
 
-    Architecture::DependencyContext context() const
-    {
-        return Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
-            setAdminUseCase(values,
-                            AdminUseCase(std::make_shared<SwitchboardAdminRepository>(this->board), this->useCaseLogger));
-            values.set<Architecture::ClockKey>(this->clock);
-            values.set<Architecture::LoggerKey>(this->logger);
-        });
-    }
+    Architecture::DependencyContext context() const { return adminTestContext(*this); }
     template <class... Arguments>
     void make(Arguments... arguments)
     {

@@ -130,6 +130,17 @@ struct AnalyticsPagedListRules {
     std::int64_t per = 20;
     /// Load-ahead fetches the next page when a row among the last this many comes into view.
     std::int64_t loadAheadThreshold = 5;
+    /// A first page leaves `hasMorePages` as it was until its answer arrives.
+    bool resetKeepsMorePages = false;
+    /// Every page raises `isLoading`: no refresh indicator, no `isLoadingMore`.
+    bool singleLoadingFlag = false;
+    /// An arrived row whose identifier is listed replaces the listed row in its place instead of
+    /// being skipped.
+    bool repeatsReplaceInPlace = false;
+    /// A present `pageCount` decides whether more pages exist even when it is 0.
+    bool presentPageCountDecides = false;
+    /// When set, a failure shows this text and is neither converted nor logged.
+    std::optional<std::string> fixedFailureText{};
 };
 
 /// Pages count from 1. A page is merged into the list without repeated identifiers (the first
@@ -166,6 +177,8 @@ public:
         /// After an arrived page is stored, before its paging figures: what else the owner
         /// takes from the page.
         std::function<void(const Page&)> pageApplied{};
+        /// Before the merge: puts an arrived page's rows in the order they are merged in.
+        std::function<void(std::vector<Item>&)> arrangeArrived{};
     };
     struct FailedRequest {
         std::int64_t page;
@@ -246,11 +259,14 @@ public:
             } else if (rules_.resetClearing == Rules::ResetClearing::metadataOfEmptyList && items->empty()) {
                 metadata.set(std::nullopt);
             }
-            hasMorePages_ = true;
+            if (!rules_.resetKeepsMorePages) {
+                hasMorePages_ = true;
+            }
             errorMessage.set(std::nullopt);
-            (rules_.refreshIndicator && showRefreshIndicator ? isRefreshing : isLoading).set(true);
+            (rules_.refreshIndicator && showRefreshIndicator && !rules_.singleLoadingFlag ? isRefreshing : isLoading)
+                .set(true);
         } else {
-            isLoadingMore.set(true);
+            (rules_.singleLoadingFlag ? isLoading : isLoadingMore).set(true);
         }
         if (rules_.furtherPageClearsError) {
             errorMessage.set(std::nullopt);
@@ -428,21 +444,36 @@ private:
         Metadata received = Traits::metadata(page);
         std::vector<Item> arrived = Traits::takeItems(page);
         const auto receivedCount = static_cast<std::int64_t>(arrived.size());
+        if (hooks_.arrangeArrived) {
+            hooks_.arrangeArrived(arrived);
+        }
         if (reset) {
             keys_.clear();
         }
         std::vector<Item> fresh;
+        std::vector<Item> replacements;
         fresh.reserve(arrived.size());
         for (Item& row : arrived) {
             std::optional<Key> key = Traits::key(row);
-            if (!key || keys_.insert(std::move(*key)).second) {
+            if (!key || keys_.insert(*key).second) {
                 fresh.push_back(std::move(row));
+            } else if (rules_.repeatsReplaceInPlace && !replaceListed(fresh, *key, row)) {
+                replacements.push_back(std::move(row));
             }
         }
         if (reset) {
             items.set(std::move(fresh));
-        } else if (!fresh.empty()) {
-            items.append(std::move(fresh));
+        } else {
+            if (!replacements.empty()) {
+                items.modify([&](std::vector<Item>& rows) {
+                    for (Item& row : replacements) {
+                        replaceListed(rows, *Traits::key(row), row);
+                    }
+                });
+            }
+            if (!fresh.empty()) {
+                items.append(std::move(fresh));
+            }
         }
         const AnalyticsPageNumbers numbers = Traits::numbers(received);
         metadata.set(std::move(received));
@@ -454,15 +485,33 @@ private:
             failedRequest_.reset();
         }
         hasLoadedOnce_ = true;
-        hasMorePages_ =
-            computeHasMore(numbers, receivedCount, static_cast<std::int64_t>(items->size()), rules_.per);
+        hasMorePages_ = rules_.presentPageCountDecides && numbers.pageCount
+                            ? numbers.page < *numbers.pageCount
+                            : computeHasMore(numbers, receivedCount, static_cast<std::int64_t>(items->size()), rules_.per);
         errorMessage.set(std::nullopt);
+    }
+
+    /// Replaces the first row of `rows` with identifier `key` by `row`; false when none has it.
+    static bool replaceListed(std::vector<Item>& rows, const Key& key, Item& row)
+    {
+        for (Item& listed : rows) {
+            if (Traits::key(listed) == key) {
+                listed = std::move(row);
+                return true;
+            }
+        }
+        return false;
     }
 
     void handleFailure(const std::exception_ptr& failure, std::int64_t page, bool reset)
     {
-        const std::string description = Architecture::AppError(failure).description();
-        logger_->error([&] { return rules_.failurePrefix + description; });
+        std::string description;
+        if (rules_.fixedFailureText) {
+            description = *rules_.fixedFailureText;
+        } else {
+            description = Architecture::AppError(failure).description();
+            logger_->error([&] { return rules_.failurePrefix + description; });
+        }
         if (rules_.failureMemory == Rules::FailureMemory::request) {
             failedRequest_ = FailedRequest{page, reset};
         } else if (rules_.failureMemory == Rules::FailureMemory::page) {
