@@ -7,6 +7,13 @@
 #include "client/app/AdminDependencyKeys.h"
 #include "client/presentation/admin/acquisition/AdminDownloadLoaderViewModel.h"
 #include "client/presentation/admin/acquisition/TorrentDownloadDetailViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsActivityViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsErrorDetailViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsErrorsViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsTitleInsightsViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsUserSessionDetailViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsUserSessionsViewModel.h"
+#include "client/presentation/admin/analytics/AdminPlaybackHistoryViewModel.h"
 #include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
 #include "client/presentation/admin/console/AdminAnalyticsEpisodeDetailViewModel.h"
 #include "client/presentation/admin/console/AdminAnalyticsOverviewViewModel.h"
@@ -87,6 +94,14 @@ struct RefreshScene : ConsoleLoop {
     /// The page models a console shows for the routes of the table.
     void cachePages()
     {
+        // The console's history reaches every page of the table, so none of them is evicted.
+        const std::vector<Route> reached = {
+            Route::analytics(), Route::analyticsUsers(), Route::analyticsContent(), Route::analyticsEpisodeDetail(episode),
+            Route::analyticsUserDetail(person), Route::downloaderDetail(job), Route::analyticsActivity(),
+            Route::analyticsUserSessions(), Route::analyticsUserHistory(person), Route::analyticsUserSessionDetail(item),
+            Route::analyticsPlaybacks(person), Route::analyticsMovieDetail(item), Route::analyticsShowDetail(item),
+            Route::analyticsErrors(), Route::analyticsErrorDetail(item)};
+        onMain([&] { store->retain(reached); });
         cache<AdminAnalyticsOverviewViewModel>("analytics", [] { return std::make_shared<AdminAnalyticsOverviewViewModel>(); });
         cache<AdminAnalyticsUsersViewModel>("analyticsUsers", [] { return std::make_shared<AdminAnalyticsUsersViewModel>(); });
         cache<AdminAnalyticsContentViewModel>("analyticsContent",
@@ -100,6 +115,29 @@ struct RefreshScene : ConsoleLoop {
         });
         cache<AdminDownloadLoaderViewModel>("download-loader:" + AccountCoding::uuidText(job),
                                             [] { return std::make_shared<AdminDownloadLoaderViewModel>(job); });
+        cache<AdminAnalyticsActivityViewModel>("analyticsActivity",
+                                               [] { return std::make_shared<AdminAnalyticsActivityViewModel>(); });
+        cache<AdminAnalyticsUserSessionsViewModel>("analyticsUserSessions",
+                                                   [] { return std::make_shared<AdminAnalyticsUserSessionsViewModel>(); });
+        cache<AdminAnalyticsUserSessionsViewModel>(Route::analyticsUserHistory(person).id(), [] {
+            return std::make_shared<AdminAnalyticsUserSessionsViewModel>(person);
+        });
+        cache<AdminAnalyticsUserSessionDetailViewModel>(Route::analyticsUserSessionDetail(item).id(), [] {
+            return std::make_shared<AdminAnalyticsUserSessionDetailViewModel>(item);
+        });
+        cache<AdminPlaybackHistoryViewModel>(Route::analyticsPlaybacks(person).id(), [] {
+            return std::make_shared<AdminPlaybackHistoryViewModel>(person, std::nullopt, std::nullopt);
+        });
+        cache<AdminAnalyticsMovieDetailViewModel>(Route::analyticsMovieDetail(item).id(), [] {
+            return std::make_shared<AdminAnalyticsMovieDetailViewModel>(item);
+        });
+        cache<AdminAnalyticsShowDetailViewModel>(Route::analyticsShowDetail(item).id(), [] {
+            return std::make_shared<AdminAnalyticsShowDetailViewModel>(item);
+        });
+        cache<AdminAnalyticsErrorsViewModel>("analyticsErrors", [] { return std::make_shared<AdminAnalyticsErrorsViewModel>(); });
+        cache<AdminAnalyticsErrorDetailViewModel>("error:" + AccountCoding::uuidText(item), [] {
+            return std::make_shared<AdminAnalyticsErrorDetailViewModel>(item);
+        });
     }
     /// Performs the request's target: whether one was made, what `perform()` answered and the
     /// actions the models began.
@@ -167,7 +205,20 @@ TEST(AdminConsoleRefresh, EveryConsolePageReloadsTheModelTheStoreHolds)
         {Route::analyticsContent(), true, "AdminAnalyticsContentViewModel.refresh"},
         {Route::analyticsEpisodeDetail(episode), true, "AdminAnalyticsEpisodeDetailViewModel.refresh"},
         {Route::analyticsEpisodeDetail(item), true, ""},
-        {Route::analyticsMovieDetail(item), true, ""},
+        {Route::analyticsActivity(), true, "AdminAnalyticsActivityViewModel.refresh"},
+        {Route::analyticsUserSessions(), true, "AdminAnalyticsUserSessionsViewModel.refresh"},
+        {Route::analyticsUserHistory(person), true, "AdminAnalyticsUserSessionsViewModel.refresh"},
+        {Route::analyticsUserSessionDetail(item), true, "AdminAnalyticsUserSessionDetailViewModel.refresh"},
+        {Route::analyticsPlaybacks(person), true, "AdminPlaybackHistoryViewModel.refresh"},
+        {Route::analyticsPlaybacks(std::nullopt), true, ""},
+        {Route::analyticsMovieDetail(item), true, "AdminAnalyticsMovieDetailViewModel.refresh"},
+        {Route::analyticsMovieDetail(person), true, ""},
+        {Route::analyticsShowDetail(item), true, "AdminAnalyticsShowDetailViewModel.refresh"},
+        {Route::analyticsErrors(), true, "AdminAnalyticsErrorsViewModel.refresh"},
+        // Detail and diagnostics of one error reload the same model.
+        {Route::analyticsErrorDetail(item), true, "AdminAnalyticsErrorDetailViewModel.load"},
+        {Route::analyticsErrorDiagnostics(item), true, "AdminAnalyticsErrorDetailViewModel.load"},
+        {Route::analyticsErrorDetail(person), true, ""},
     };
     RefreshScene scene;
     scene.cachePages();
