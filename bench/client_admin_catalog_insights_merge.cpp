@@ -2,7 +2,8 @@
 // against page 2 onto 20, pages in audience order as the server sends them (each page's rows
 // sorted, appended, and merged only where a new row outranks the last listed one; the listed
 // identifiers kept in a set). The list is put back to its listed rows between iterations,
-// outside the timing. Goal: page 500 at most 1.5x page 2.
+// outside the timing, with room to grow as a list that grew page by page has. Goal: page 500 at
+// most 1.5x page 2.
 #include "architecture/di/Dependencies.h"
 #include "architecture/logging/NoopLogger.h"
 #include "architecture/runtime/BlockingWait.h"
@@ -79,7 +80,12 @@ void mergeNextPage(benchmark::State& state, std::int64_t listedPages)
             state.SkipWithError("the page was not merged");
             break;
         }
-        model->movies.replaceItems(listed);
+        // With room to grow, as a list that grew page by page has: a copy the size of its rows
+        // would make the next append move every row.
+        std::vector<AdminContentMovieListItem> rows;
+        rows.reserve(2 * listed.size() + perPage);
+        rows.insert(rows.end(), listed.begin(), listed.end());
+        model->movies.replaceItems(std::move(rows));
         state.ResumeTiming();
     }
 }
