@@ -20,6 +20,7 @@
 #include "network/session/URLSessionNetworkClient.h"
 #include "platform/CurlApplicationURLSession.h"
 #include "loopback_movie_server.h"
+#include "driven_main_loop.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -37,17 +38,6 @@ using namespace std::chrono_literals;
 
 BenchSupport::LoopbackMovieServer& server() { return BenchSupport::LoopbackMovieServer::shared(); }
 
-/// The main executor, driven by a thread of its own for the whole run.
-Architecture::RunLoop& mainLoop()
-{
-    static auto* loop = [] {
-        auto* created = new Architecture::RunLoop();
-        Architecture::setMainExecutor(created);
-        std::thread([created] { created->run(); }).detach();
-        return created;
-    }();
-    return *loop;
-}
 
 
 std::shared_ptr<Vantrel::InvalidatableURLSession> newSession()
@@ -82,7 +72,7 @@ BENCHMARK(FixedToken)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void FactoryClient(benchmark::State& state)
 {
-    mainLoop();
+    BenchSupport::drivenMainLoop();
     auto storage = Vantrel::SessionStorage::make(
         Vantrel::SessionPersistence(std::make_shared<Vantrel::InMemoryUserDefaults>(),
                                     std::make_shared<Vantrel::MacQualificationTokenStore>(), std::string("bench"), {},

@@ -1,8 +1,9 @@
 #include "client/app/LiveTVDependencyKeys.h"
 
 #include "client/app/AppDependencyKeys.h"
-#include "client/support/UnavailableDefault.h"
+#include "client/data/stubs/StubLiveTVRepository.h"
 #include "client/domain/repositories/LiveTVRepository.h"
+#include "client/support/UnavailableDefault.h"
 
 namespace Vantrel {
 
@@ -87,6 +88,11 @@ public:
 } // namespace
 
 LiveTVRepositoryKey::Value LiveTVRepositoryKey::defaultValue()
+{
+    return std::make_shared<StubLiveTVRepository>();
+}
+
+LiveTVRepositoryKey::Value LiveTVRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<UnavailableLiveTVRepository>();
 }

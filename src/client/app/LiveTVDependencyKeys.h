@@ -13,12 +13,15 @@ namespace Vantrel {
 
 class LiveTVRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Live TV repository is unavailable.")` (its event stream ends at once
-/// with that error).
+/// Default: one `StubLiveTVRepository` with every field at its default, made on first use and
+/// shared by every reader of the default (and by the three use-case defaults).
 struct LiveTVRepositoryKey {
     using Value = std::shared_ptr<LiveTVRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: a new repository that sends
+    /// nothing and fails every call with `AppError::network("Live TV repository is
+    /// unavailable.")` (its event stream ends at once with that error).
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `LiveTVRepositoryKey`.

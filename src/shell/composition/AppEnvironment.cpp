@@ -30,6 +30,8 @@
 #include "client/data/remote/RemoteAdminRepository.h"
 #include "client/data/remote/RemoteRecommendationsRepository.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
+#include "client/data/stubs/StubLiveTVRepository.h"
+#include "client/data/stubs/StubLiveTVUITestScenario.h"
 #include "client/data/remote/RemoteRequestsRepository.h"
 #include "client/data/remote/RemoteShareLinkRepository.h"
 #include "client/data/remote/RemoteStatusRepository.h"
@@ -411,7 +413,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto sessionStore = SessionStore::make(storage, reportingLogger);
 
     // 21. The process environment, read once (the UI-test switches of later steps read it).
-    [[maybe_unused]] const EnvironmentLookup environment = platform.environment;
+    const EnvironmentLookup environment = platform.environment;
 
     // 22. Repositories.
     auto sessionRepository = std::make_shared<RemoteSessionRepository>(unauthenticatedClient, authenticatedClient);
@@ -427,14 +429,20 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     auto watchlistRepository = std::make_shared<RemoteWatchlistRepository>(
         authenticatedClient, serverDecoder(), responseCache, ownerSnapshot(storage), personalResponseFreshness);
     auto requestsRepository = std::make_shared<RemoteRequestsRepository>(authenticatedClient, serverDecoder());
-    // Live TV: its event streams use the transport's event-stream session of the moment, never
-    // the shared one, under the base URL in force and the active session's token.
-    auto liveTVRepository = std::make_shared<RemoteLiveTVRepository>(
-        authenticatedClient, serverDecoder(), ApplicationURLSession::shared(),
-        [transport = networkFactory.applicationTransport()]() -> std::shared_ptr<VantrelNetwork::URLSession> {
-            return transport->eventStreamSession();
-        },
-        [config] { return apiBaseURL(config); }, [storage] { return liveTVAccessToken(storage); });
+    // Live TV: the UI-test mode's in-memory fixture when the environment asks for it (no remote
+    // repository is made then); otherwise the server's, whose event streams use the transport's
+    // event-stream session of the moment, never the shared one, under the base URL in force and
+    // the active session's token.
+    std::shared_ptr<LiveTVRepository> liveTVRepository =
+        LiveTVUITestRepositoryFactory::makeRepositoryIfRequested(environment);
+    if (!liveTVRepository) {
+        liveTVRepository = std::make_shared<RemoteLiveTVRepository>(
+            authenticatedClient, serverDecoder(), ApplicationURLSession::shared(),
+            [transport = networkFactory.applicationTransport()]() -> std::shared_ptr<VantrelNetwork::URLSession> {
+                return transport->eventStreamSession();
+            },
+            [config] { return apiBaseURL(config); }, [storage] { return liveTVAccessToken(storage); });
+    }
     auto ratingsRepository = std::make_shared<RemoteRatingsRepository>(
         authenticatedClient, requestBodyEncoder(), serverDecoder(), responseCache, ownerSnapshot(storage));
     auto recommendationsRepository =

@@ -92,6 +92,8 @@ TEST(LiveTVSlotEventFramingTest, LinesAndFieldsFrameEventsAsTheEventStreamFormat
         {"a character split over chunks", {"event: caf\xC3", "\xA9\ndata: " + json + "\n\n"}, {{"caf\xC3\xA9 3"}, ""}},
         {"invalid UTF-8 in an ignored field", {"id: \xFF\xFE\ndata: " + json + "\n\n"}, {{" 3"}, ""}},
         {"invalid UTF-8 in data fails", {"data: {\"event\":\"\xFF\"}\n\n"}, {{}, "decoding"}},
+        {"invalid UTF-8 in a name the event takes fails", {"event: a\xA3\ndata: " + json + "\n\n"}, {{}, "decoding"}},
+        {"an unused name is not read", {"event: a\xA3\ndata: " + named + "\n\n"}, {{"slot.updated 3"}, ""}},
         {"the end of the body dispatches what is pending", {"data: " + json}, {{" 3"}, ""}},
         {"the end with nothing pending", {"event: x\n"}, {{}, ""}},
         {"events before a bad one stay delivered", {"data: " + json + "\n\ndata: {}\n\ndata: " + json + "\n\n"},

@@ -4,7 +4,6 @@
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
-#include "client/app/LiveTVDependencyKeys.h"
 #include "client/app/ReportingLogger.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/reporting/ErrorReporting.h"
@@ -374,28 +373,6 @@ TEST_F(LiveTVUseCasesTest, TheSlotEventStreamPassesThroughUntouched)
     EXPECT_EQ(newLines(), std::vector<std::string>{"INFO Streaming live TV slot events number=5"});
     EXPECT_THROW(blockingWait(stream.next()), NetworkError);
     EXPECT_TRUE(newLines().empty());
-}
-
-TEST(LiveTVDependencyKeysTest, TheDefaultsRefuseEveryCallAndShareOneRepository)
-{
-    const Architecture::DependencyValues values;
-    const auto repository = liveTVRepository(values);
-    EXPECT_EQ(liveTVCatalogUseCase(values).repository(), Architecture::detail::sharedDefaultValue<LiveTVRepositoryKey>());
-    EXPECT_EQ(liveTVSlotsUseCase(values).repository(), liveTVFavoritesUseCase(values).repository());
-    EXPECT_EQ(liveTVCatalogUseCase(values).repository(), liveTVSlotsUseCase(values).repository());
-    const AppError unavailable = AppError::network("Live TV repository is unavailable.");
-    try {
-        blockingWait(repository->fetchSlots());
-        ADD_FAILURE() << "the default answered";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error, unavailable);
-    }
-    try {
-        blockingWait(blockingWait(repository->streamSlotEvents(1)).next());
-        ADD_FAILURE() << "the default stream did not fail";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error, unavailable);
-    }
 }
 
 } // namespace

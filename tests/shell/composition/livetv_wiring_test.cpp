@@ -3,6 +3,7 @@
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/LiveTVDependencyKeys.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
+#include "client/data/stubs/StubLiveTVRepository.h"
 #include "shell/composition/composition_world.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,41 @@ TEST(LiveTVWiringTest, TheRepositoryAndItsThreeUseCasesReachTheServerSignedIn)
         EXPECT_EQ(world.server.count("GET", path), 1u) << path;
     }
     EXPECT_EQ(world.server.requests().back().header("Authorization"), "Bearer A");
+}
+
+TEST(LiveTVWiringTest, InTheUITestModeTheFixtureServesLiveTVAndNothingReachesTheServer)
+{
+    World world;
+    AppEnvironment::Platform platform = world.platform();
+    platform.environment = environmentLookup(
+        {{"VANTREL2_UI_TEST_MODE", "1"}, {"VANTREL2_UI_TEST_LIVE_TV_SCENARIO", "viewer"}});
+    const AppEnvironment environment = AppEnvironment::bootstrap(
+        world.configuration(), std::make_shared<FixedDeviceInfo>("Laptop 14 · Linux 6.1.0"),
+        std::make_shared<DefaultPlatformCapabilitiesProvider>(DefaultPlatformCapabilitiesProvider::live()),
+        std::nullopt, platform);
+    world.made.push_back(environment.sessionStorage);
+
+    const auto repository = environment.container.resolve<LiveTVRepositoryKey>();
+    const auto stub = std::dynamic_pointer_cast<StubLiveTVRepository>(repository);
+    ASSERT_NE(stub, nullptr);
+    EXPECT_NE(repository, Architecture::detail::sharedDefaultValue<LiveTVRepositoryKey>());
+    const LiveTVSlotsUseCase slots = environment.container.resolve<LiveTVSlotsUseCaseKey>();
+    const LiveTVCatalogUseCase catalog = environment.container.resolve<LiveTVCatalogUseCaseKey>();
+    const LiveTVFavoritesUseCase favorites = environment.container.resolve<LiveTVFavoritesUseCaseKey>();
+    EXPECT_EQ(slots.repository(), repository);
+    EXPECT_EQ(catalog.repository(), repository);
+    EXPECT_EQ(favorites.repository(), repository);
+
+    const std::vector<LiveTVSlot> read = world.run(slots.fetchSlots());
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[0].viewerCount, 2);
+    EXPECT_FALSE(read[0].currentUserIsController);
+    EXPECT_EQ(world.run(catalog.fetchCategories()).size(), 3u);
+    EXPECT_EQ(world.run(favorites.fetchFavorites()).size(), 1u);
+    EXPECT_EQ(stub->recording().streamSlotEventsCallCount, 0);
+    for (const Testing::RecordedRequest& request : world.server.requests()) {
+        EXPECT_FALSE(request.path.starts_with("/api/live-tv")) << request.path;
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "client/data/remote/LiveTVSlotEventStream.h"
 
+#include "network/coding/CodingError.h"
 #include "network/core/URLError.h"
+#include "network/support/Text.h"
+
+#include <cstring>
 
 namespace Vantrel {
 
@@ -30,77 +34,102 @@ std::optional<LiveTVSlotEvent> SlotEventStreamParser::consume(std::string_view l
     if (field == "event") {
         eventName_ = std::string(value);
     } else if (field == "data") {
-        dataBytes_ += value.size() + (dataLines_.empty() ? 0 : 1);
-        if (dataBytes_ > maximumDataBytes) {
+        if (data_.size() + value.size() + (hasData_ ? 1 : 0) > maximumDataBytes) {
             failSlotEventTooLong("Live TV slot event data is too long");
         }
-        dataLines_.emplace_back(value);
+        if (hasData_) {
+            data_ += '\n';
+        }
+        data_.append(value);
+        hasData_ = true;
     }
     return std::nullopt;
 }
 
 std::optional<LiveTVSlotEvent> SlotEventStreamParser::flush()
 {
-    if (dataLines_.empty()) {
+    if (!hasData_) {
         eventName_.reset();
         return std::nullopt;
     }
-    std::string data;
-    data.reserve(dataBytes_);
-    for (std::size_t index = 0; index < dataLines_.size(); ++index) {
-        if (index > 0) {
-            data += '\n';
-        }
-        data += dataLines_[index];
-    }
-    LiveTVSlotEvent event = decoder_.decode<LiveTVSlotEvent>(data);
+    LiveTVSlotEvent event = decoder_.decode<LiveTVSlotEvent>(data_);
     if (eventName_ && event.event.empty()) {
+        // The name becomes the event's text, so it must be text, as the data must.
+        if (!VantrelNetwork::Text::isValidUTF8(*eventName_)) {
+            throw VantrelNetwork::DecodingError(VantrelNetwork::DecodingError::Kind::dataCorrupted, "event",
+                                                "The event name is not valid UTF-8.");
+        }
         event.event = *eventName_;
     }
     eventName_.reset();
-    dataLines_.clear();
-    dataBytes_ = 0;
+    // A large event's buffer goes with it, so that it is not kept for the rest of the stream.
+    if (data_.capacity() > 64 * 1024) {
+        std::string().swap(data_);
+    } else {
+        data_.clear();
+    }
+    hasData_ = false;
     return event;
 }
 
 void SlotEventStreamFramer::feed(std::string_view bytes, const Deliver& deliver)
 {
-    while (!bytes.empty()) {
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    // The next line feed at or after `at` (`size`: none), found once and kept while lines that
+    // end in a carriage return come before it, so that each byte is looked at a bounded number
+    // of times however the lines end.
+    std::size_t lineFeed = 0;
+    bool lineFeedKnown = false;
+    while (at < size) {
         if (skipLineFeed_) {
             skipLineFeed_ = false;
-            if (bytes.front() == '\n') {
-                bytes.remove_prefix(1);
+            if (bytes[at] == '\n') {
+                ++at;
                 continue;
             }
         }
-        const std::size_t end = bytes.find_first_of("\r\n");
-        const std::string_view part = bytes.substr(0, end);
+        if (!lineFeedKnown || lineFeed < at) {
+            const void* found = std::memchr(bytes.data() + at, '\n', size - at);
+            lineFeed = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : size;
+            lineFeedKnown = true;
+        }
+        const void* carriageReturn = std::memchr(bytes.data() + at, '\r', lineFeed - at);
+        const std::size_t end =
+            carriageReturn ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - bytes.data()) : lineFeed;
+        const std::string_view part = bytes.substr(at, end - at);
         if (line_.size() + part.size() > maximumLineBytes) {
             failSlotEventTooLong("Live TV slot event line is too long");
         }
-        line_.append(part);
-        if (end == std::string_view::npos) {
+        if (end == size) {
+            line_.append(part);
             return;
         }
         skipLineFeed_ = bytes[end] == '\r';
-        bytes.remove_prefix(end + 1);
-        endLine(deliver);
+        at = end + 1;
+        if (line_.empty()) {
+            // A whole line inside this read: read it where it is.
+            endLine(part, deliver);
+        } else {
+            line_.append(part);
+            endLine(line_, deliver);
+        }
     }
 }
 
 void SlotEventStreamFramer::finish(const Deliver& deliver)
 {
     if (!line_.empty()) {
-        endLine(deliver);
+        endLine(line_, deliver);
     }
     if (std::optional<LiveTVSlotEvent> event = parser_.finish()) {
         deliver(std::move(*event));
     }
 }
 
-void SlotEventStreamFramer::endLine(const Deliver& deliver)
+void SlotEventStreamFramer::endLine(std::string_view line, const Deliver& deliver)
 {
-    std::optional<LiveTVSlotEvent> event = parser_.consume(line_);
+    std::optional<LiveTVSlotEvent> event = parser_.consume(line);
     line_.clear();
     if (event) {
         deliver(std::move(*event));

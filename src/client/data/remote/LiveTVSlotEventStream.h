@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Vantrel {
 
@@ -40,8 +39,10 @@ public:
 private:
     VantrelNetwork::JSONDecoder decoder_;
     std::optional<std::string> eventName_;
-    std::vector<std::string> dataLines_;
-    std::size_t dataBytes_ = 0;
+    // The pending data lines joined by "\n", in one buffer: what an event holds is its bytes,
+    // however many lines they came in.
+    std::string data_;
+    bool hasData_ = false;
 };
 
 /// Bytes to lines to events. `feed` hands each event to `deliver` as soon as its blank line has
@@ -58,7 +59,7 @@ public:
     void finish(const Deliver& deliver);
 
 private:
-    void endLine(const Deliver& deliver);
+    void endLine(std::string_view line, const Deliver& deliver);
 
     SlotEventStreamParser parser_;
     std::string line_;

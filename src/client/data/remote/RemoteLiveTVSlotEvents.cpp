@@ -13,6 +13,8 @@
 #include "client/text/TextPatterns.h"
 #include "network/core/NetworkError.h"
 
+#include <utility>
+
 namespace Vantrel {
 
 using Architecture::AsyncStream;
@@ -118,12 +120,22 @@ Task<void> produceSlotEvents(SlotEventStreamProviders providers, std::int64_t nu
         SlotEventsTransferGuard guard{Architecture::spawnDetached(slotEventsTransfer(std::move(session), request, std::move(bytesContinuation)),
                                                         &Architecture::mainExecutor())};
         SlotEventStreamFramer framer(providers.decoder);
-        const auto send = [&events](LiveTVSlotEvent event) { deliverSlotEvent(events, std::move(event)); };
+        bool delivered = false;
+        const auto send = [&events, &delivered](LiveTVSlotEvent event) {
+            deliverSlotEvent(events, std::move(event));
+            delivered = true;
+        };
         while (std::optional<std::string> chunk = co_await bytes.next()) {
             if (Architecture::isCurrentTaskCancelled()) {
                 throw Architecture::CancellationError();
             }
             framer.feed(*chunk, send);
+            // Queued bytes are read without suspending: let a consumer on this executor take
+            // what was just delivered before more is framed, so that only one that stopped
+            // reading ever finds the undelivered events at their limit.
+            if (std::exchange(delivered, false)) {
+                co_await Architecture::yieldNow();
+            }
         }
         if (Architecture::isCurrentTaskCancelled()) {
             throw Architecture::CancellationError();

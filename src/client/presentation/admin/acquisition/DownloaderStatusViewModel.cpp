@@ -332,14 +332,17 @@ void DownloaderStatusViewModel::removeDownload(const UUID& id)
 
 void DownloaderStatusViewModel::replaceDownload(const TorrentDownload& download)
 {
-    std::vector<TorrentDownload> changed = *downloads;
-    const auto found = std::ranges::find_if(changed, [&](const TorrentDownload& listed) { return listed.id == download.id; });
-    if (found != changed.end()) {
-        *found = download;
-    } else {
-        changed.push_back(download);
+    const auto listed = std::ranges::find_if(*downloads, [&](const TorrentDownload& job) { return job.id == download.id; });
+    // An equal copy leaves the sorted list as it is: a poll of unchanged jobs copies nothing.
+    if (listed == downloads->end() || !(*listed == download)) {
+        std::vector<TorrentDownload> changed = *downloads;
+        if (listed != downloads->end()) {
+            changed[static_cast<std::size_t>(listed - downloads->begin())] = download;
+        } else {
+            changed.push_back(download);
+        }
+        downloads.set(sortDownloads(std::move(changed)));
     }
-    downloads.set(sortDownloads(std::move(changed)));
     stampUpdated();
 }
 
