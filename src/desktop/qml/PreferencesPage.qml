@@ -361,12 +361,16 @@ ScreenPage {
                     objectName: "mac.preferences.favoritePeople"
                     title: qsTr("Favorite people")
                     people: page.screen?.favoritePeople ?? []
+                    search: page.screen?.favoritePeopleSearch ?? null
+                    onAdded: person => page.screen?.addPerson("favorite", person)
                     onRemoved: index => page.screen?.removePerson("favorite", index)
                 }
                 PreferencePeopleEditor {
                     objectName: "mac.preferences.avoidPeople"
                     title: qsTr("Avoid people")
                     people: page.screen?.avoidPeople ?? []
+                    search: page.screen?.avoidPeopleSearch ?? null
+                    onAdded: person => page.screen?.addPerson("avoid", person)
                     onRemoved: index => page.screen?.removePerson("avoid", index)
                 }
 

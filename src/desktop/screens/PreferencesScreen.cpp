@@ -32,12 +32,7 @@ QVariantList peopleRows(const std::vector<RecommendationPersonPreference>& peopl
 {
     QVariantList rows;
     for (const RecommendationPersonPreference& person : people) {
-        QVariantMap row;
-        row.insert(QStringLiteral("name"), QString::fromStdString(person.name));
-        row.insert(QStringLiteral("role"), QString::fromStdString(person.role));
-        row.insert(QStringLiteral("tmdbPersonID"),
-                   person.tmdbPersonID ? QVariant(static_cast<qint64>(*person.tmdbPersonID)) : QVariant());
-        rows.push_back(row);
+        rows.push_back(preferencePersonRow(person));
     }
     return rows;
 }
@@ -98,9 +93,25 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
         inputs_.currentYear = QDate::currentDate().year();
     }
     lastUser_ = inputs_.currentUser ? inputs_.currentUser() : std::nullopt;
+    const bool uiTests = MacRouteScreens::isUITestModeEnabled(inputs_.environment);
+    const auto chosen = [this](bool avoid) {
+        return [this, avoid] {
+            const auto* shown = this->model();
+            if (!shown) {
+                return std::vector<RecommendationPersonPreference>();
+            }
+            return avoid ? shown->draft->avoidPeople : shown->draft->favoritePeople;
+        };
+    };
+    favoritePeopleSearch_ = std::make_unique<PreferencePeopleSearch>(inputs_.context, inputs_.locale, uiTests, chosen(false));
+    avoidPeopleSearch_ = std::make_unique<PreferencePeopleSearch>(inputs_.context, inputs_.locale, uiTests, chosen(true));
     if (auto* shown = this->model()) {
         const auto changed = [this](const auto&) { Q_EMIT hasUnsavedChangesChanged(); };
         watches_.add(shown->draft.observe(changed));
+        watches_.add(shown->draft.observe([this](const auto&) {
+            favoritePeopleSearch_->refresh();
+            avoidPeopleSearch_->refresh();
+        }));
         watches_.add(shown->savedPreferences.observe(changed));
         watches_.add(shown->isSaving.observe(changed));
     }

@@ -3,8 +3,10 @@
 #include "architecture/presentation/Observable.h"
 #include "client/config/ProcessEnvironment.h"
 #include "client/presentation/recommendations/RecommendationPreferencesViewModel.h"
+#include "architecture/di/DependencyContext.h"
 #include "desktop/bridge/ScreenAdapter.h"
 #include "desktop/screens/BrowseScreenRows.h"
+#include "desktop/screens/PreferencePeopleSearch.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -60,6 +62,9 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     /// Pairs of "value" (the raw value) and "title".
     Q_PROPERTY(QVariantList runtimeChoices READ runtimeChoices CONSTANT)
     Q_PROPERTY(QVariantList showLengthChoices READ showLengthChoices CONSTANT)
+    /// The people searches of the two people boxes.
+    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* favoritePeopleSearch READ favoritePeopleSearch CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* avoidPeopleSearch READ avoidPeopleSearch CONSTANT)
 
 public:
     struct Inputs {
@@ -72,6 +77,10 @@ public:
         EnvironmentLookup environment = processEnvironment();
         /// The year the decade choices start from (the Gregorian year, local time).
         int currentYear = 0;
+        /// The window's dependency values, in which the editors make their searches.
+        Architecture::DependencyContext context;
+        /// The locale the people searches ask for.
+        std::optional<std::string> locale;
     };
 
     PreferencesScreen(std::shared_ptr<RecommendationPreferencesViewModel> model, ModelOwnership ownership,
@@ -99,6 +108,8 @@ public:
     QVariantList sections() const;
     QVariantList runtimeChoices() const;
     QVariantList showLengthChoices() const;
+    PreferencePeopleSearch* favoritePeopleSearch() const noexcept { return favoritePeopleSearch_.get(); }
+    PreferencePeopleSearch* avoidPeopleSearch() const noexcept { return avoidPeopleSearch_.get(); }
 
     /// The language's name in the application's locale, else the code in upper case.
     Q_INVOKABLE QString languageName(const QString& code) const;
@@ -130,6 +141,9 @@ private:
     void leave();
 
     Inputs inputs_;
+    // Gone before the model they read the chosen people of.
+    std::unique_ptr<PreferencePeopleSearch> favoritePeopleSearch_;
+    std::unique_ptr<PreferencePeopleSearch> avoidPeopleSearch_;
     std::optional<boost::uuids::uuid> lastUser_;
     ScreenWatches watches_{this};
 };
