@@ -453,15 +453,13 @@ ScreenPage {
                 PreferenceExampleEditor {
                     objectName: "mac.preferences.likedExamples"
                     title: qsTr("Liked examples")
-                    examples: page.screen?.likedExamples ?? []
-                    onAdded: (type, id) => page.screen?.addExample("liked", type, id)
+                    box: page.screen?.likedExampleBox ?? null
                     onRemoved: index => page.screen?.removeExample("liked", index)
                 }
                 PreferenceExampleEditor {
                     objectName: "mac.preferences.dislikedExamples"
                     title: qsTr("Disliked examples")
-                    examples: page.screen?.dislikedExamples ?? []
-                    onAdded: (type, id) => page.screen?.addExample("disliked", type, id)
+                    box: page.screen?.dislikedExampleBox ?? null
                     onRemoved: index => page.screen?.removeExample("disliked", index)
                 }
 

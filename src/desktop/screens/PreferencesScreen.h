@@ -6,6 +6,7 @@
 #include "architecture/di/DependencyContext.h"
 #include "desktop/bridge/ScreenAdapter.h"
 #include "desktop/screens/BrowseScreenRows.h"
+#include "desktop/screens/PreferenceExampleBox.h"
 #include "desktop/screens/PreferencePeopleSearch.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -23,8 +24,8 @@ namespace Vantrel::Desktop {
 
 /// The taste-profile page's adapter over the window's kept preferences model. Lists of text
 /// travel by name ("favoriteGenres", "avoidGenres", "favoriteTopics", "avoidTopics",
-/// "preferredLanguages", "avoidLanguages", "decades", "moods"); people and examples as rows of
-/// maps. Showing the page sends `appear`; leaving it sends `disappear` only while the
+/// "preferredLanguages", "avoidLanguages", "decades", "moods"); people as rows of maps, each
+/// with the box's people search; examples through each box's `PreferenceExampleBox`. Showing the page sends `appear`; leaving it sends `disappear` only while the
 /// signed-in user is the one the page was made for, and otherwise starts the model over, so
 /// one account's edits never reach another's profile. A change of the signed-in user while the
 /// page is shown starts the model over too.
@@ -41,8 +42,6 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     VANTREL_PROJECTED_FIELD(QVariantMap, lists, draft, textLists)
     VANTREL_PROJECTED_FIELD(QVariantList, favoritePeople, draft, favoritePeopleRows)
     VANTREL_PROJECTED_FIELD(QVariantList, avoidPeople, draft, avoidPeopleRows)
-    VANTREL_PROJECTED_FIELD(QVariantList, likedExamples, draft, likedExampleRows)
-    VANTREL_PROJECTED_FIELD(QVariantList, dislikedExamples, draft, dislikedExampleRows)
     VANTREL_PROJECTED_FIELD(QStringList, runtimes, draft, runtimeValues)
     VANTREL_PROJECTED_FIELD(QStringList, showLengths, draft, showLengthValues)
     VANTREL_PROJECTED_FIELD(bool, allowAdult, draft, adultAllowed)
@@ -65,6 +64,9 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     /// The people searches of the two people boxes.
     Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* favoritePeopleSearch READ favoritePeopleSearch CONSTANT)
     Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* avoidPeopleSearch READ avoidPeopleSearch CONSTANT)
+    /// The library searches and titles of the two example boxes.
+    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* likedExampleBox READ likedExampleBox CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* dislikedExampleBox READ dislikedExampleBox CONSTANT)
 
 public:
     struct Inputs {
@@ -79,7 +81,7 @@ public:
         int currentYear = 0;
         /// The window's dependency values, in which the editors make their searches.
         Architecture::DependencyContext context;
-        /// The locale the people searches ask for.
+        /// The locale the people and library searches ask for.
         std::optional<std::string> locale;
     };
 
@@ -89,8 +91,6 @@ public:
     static QVariantMap textLists(const RecommendationPreferencesPayload& draft);
     static QVariantList favoritePeopleRows(const RecommendationPreferencesPayload& draft);
     static QVariantList avoidPeopleRows(const RecommendationPreferencesPayload& draft);
-    static QVariantList likedExampleRows(const RecommendationPreferencesPayload& draft);
-    static QVariantList dislikedExampleRows(const RecommendationPreferencesPayload& draft);
     static QStringList runtimeValues(const RecommendationPreferencesPayload& draft);
     static QStringList showLengthValues(const RecommendationPreferencesPayload& draft);
     static bool adultAllowed(const RecommendationPreferencesPayload& draft) { return draft.allowAdult; }
@@ -110,6 +110,8 @@ public:
     QVariantList showLengthChoices() const;
     PreferencePeopleSearch* favoritePeopleSearch() const noexcept { return favoritePeopleSearch_.get(); }
     PreferencePeopleSearch* avoidPeopleSearch() const noexcept { return avoidPeopleSearch_.get(); }
+    PreferenceExampleBox* likedExampleBox() const noexcept { return likedExampleBox_.get(); }
+    PreferenceExampleBox* dislikedExampleBox() const noexcept { return dislikedExampleBox_.get(); }
 
     /// The language's name in the application's locale, else the code in upper case.
     Q_INVOKABLE QString languageName(const QString& code) const;
@@ -124,8 +126,7 @@ public:
     /// `list` is "favorite" or "avoid"; `row` one of the people rows or a hit of the people editor.
     Q_INVOKABLE void addPerson(const QString& list, const QVariantMap& person);
     Q_INVOKABLE void removePerson(const QString& list, int index);
-    /// `list` is "liked" or "disliked"; `type` "movie" or "show", `id` the identifier text.
-    Q_INVOKABLE void addExample(const QString& list, const QString& type, const QString& id);
+    /// `list` is "liked" or "disliked".
     Q_INVOKABLE void removeExample(const QString& list, int index);
     Q_INVOKABLE void save();
     Q_INVOKABLE void clear();
@@ -144,6 +145,8 @@ private:
     // Gone before the model they read the chosen people of.
     std::unique_ptr<PreferencePeopleSearch> favoritePeopleSearch_;
     std::unique_ptr<PreferencePeopleSearch> avoidPeopleSearch_;
+    std::unique_ptr<PreferenceExampleBox> likedExampleBox_;
+    std::unique_ptr<PreferenceExampleBox> dislikedExampleBox_;
     std::optional<boost::uuids::uuid> lastUser_;
     ScreenWatches watches_{this};
 };
