@@ -1,9 +1,14 @@
 #include "desktop/admin/people/AdminPeopleRules.h"
 
+#include "desktop/admin/people/AdminPeopleText.h"
 #include "desktop/components/MacComponents.h"
 #include "network/core/URL.h"
 
 #include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,54 @@ TEST(AdminPeopleRulesTest, ConfirmationLinesLeadWithTheEmailEvenWhenItIsMissing)
               (Lines{"", "This permanently deletes the user account and all active sessions."}));
     EXPECT_EQ(confirmationLines(Confirmation::passwordReset, "ann@example.com"), (Lines{"ann@example.com"}));
     EXPECT_EQ(confirmationLines(Confirmation::passwordReset, std::nullopt), (Lines{""}));
+}
+
+TEST(AdminPeopleRulesTest, QmlValuesReadNullAndUndefinedAsAbsent)
+{
+    using Vantrel::Desktop::AdminPeopleText;
+    const QVariant undefined;
+    const QVariant null = QVariant::fromValue(nullptr);
+    const QVariantMap row = AdminPeopleText::personRow(QStringLiteral("ann@example.com"), null, true);
+    EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(row.value(QStringLiteral("badge")).toString(), QStringLiteral("Admin"));
+    EXPECT_EQ(AdminPeopleText::personRow(QStringLiteral("a@b.c"), QStringLiteral("Ann"), false)
+                  .value(QStringLiteral("badge"))
+                  .toString(),
+              QString());
+    // Zero is a count, not a missing one.
+    EXPECT_EQ(AdminPeopleText::runtimeText(0), QStringLiteral("0 min"));
+    EXPECT_EQ(AdminPeopleText::runtimeText(undefined), QStringLiteral("Not recorded"));
+    EXPECT_EQ(AdminPeopleText::counterText(null), QStringLiteral("Not recorded"));
+    EXPECT_EQ(AdminPeopleText::counterText(1234), QStringLiteral("1,234"));
+    EXPECT_EQ(AdminPeopleText::episodeContext(undefined, 1, null), QString());
+    EXPECT_EQ(AdminPeopleText::episodeContext(QStringLiteral("Pilot"), 1, 3), QStringLiteral("S1 \u00b7 E3 \u00b7 Pilot"));
+    EXPECT_EQ(AdminPeopleText::deviceSymbol(null), QStringLiteral("display"));
+    EXPECT_EQ(AdminPeopleText::serverName(QStringLiteral("https://media.example.com:8443/api")),
+              QStringLiteral("media.example.com"));
+    EXPECT_EQ(AdminPeopleText::serverName(QStringLiteral("not a url")), QStringLiteral("not a url"));
+    EXPECT_EQ(AdminPeopleText::confirmationLines(AdminPeopleText::PasswordReset, undefined), QStringList{QString()});
+}
+
+TEST(AdminPeopleRulesTest, PagesReachTheTextsAsASingleton)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import Vantrel.Desktop
+        QtObject {
+            property string symbol: AdminPeopleText.deviceSymbol("Apple TV 4K")
+            property string count: AdminPeopleText.counterText(undefined)
+            property var lines: AdminPeopleText.confirmationLines(AdminPeopleText.Deletion, null)
+        })",
+                      QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    const std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->property("symbol").toString(), QStringLiteral("appletv"));
+    EXPECT_EQ(object->property("count").toString(), QStringLiteral("Not recorded"));
+    EXPECT_EQ(object->property("lines").toStringList(),
+              (QStringList{QString(), QStringLiteral("This permanently deletes the user account and all active sessions.")}));
 }
 
 } // namespace AdminPeopleRulesTests
