@@ -20,36 +20,49 @@ class CatalogRepository;
 struct CatalogRepositoryKey {
     using Value = std::shared_ptr<CatalogRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct MoviesUseCaseKey {
     using Value = MoviesUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct ShowsUseCaseKey {
     using Value = ShowsUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct PeopleUseCaseKey {
     using Value = PeopleUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct SearchUseCaseKey {
     using Value = SearchUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct LibraryStatusUseCaseKey {
     using Value = LibraryStatusUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 using CatalogValues = Architecture::DependencyValues;

@@ -61,6 +61,11 @@ private:
 
 PersonalizationRepositoryKey::Value PersonalizationRepositoryKey::defaultValue()
 {
+    return composedFallbackValue();
+}
+
+PersonalizationRepositoryKey::Value PersonalizationRepositoryKey::composedFallbackValue()
+{
     return std::make_shared<UnavailablePersonalizationRepository>();
 }
 

@@ -17,6 +17,9 @@ class PersonalizationRepository;
 struct PersonalizationRepositoryKey {
     using Value = std::shared_ptr<PersonalizationRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 } // namespace Vantrel

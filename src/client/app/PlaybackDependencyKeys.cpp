@@ -48,7 +48,18 @@ PlaybackUseCaseKey::Value PlaybackUseCaseKey::defaultValue()
                            makeUseCaseDefaultLogger());
 }
 
+PlaybackUseCaseKey::Value PlaybackUseCaseKey::composedFallbackValue()
+{
+    return PlaybackUseCase(Architecture::detail::sharedComposedFallbackValue<PersonalizationRepositoryKey>(),
+                           makeUseCaseDefaultLogger());
+}
+
 RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
+{
+    return composedFallbackValue();
+}
+
+RatingsRepositoryKey::Value RatingsRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<playbackkeys::UnavailableRatingsRepository>();
 }
@@ -56,6 +67,11 @@ RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
 RatingsUseCaseKey::Value RatingsUseCaseKey::defaultValue()
 {
     return RatingsUseCase(Architecture::detail::sharedDefaultValue<RatingsRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+RatingsUseCaseKey::Value RatingsUseCaseKey::composedFallbackValue()
+{
+    return RatingsUseCase(Architecture::detail::sharedComposedFallbackValue<RatingsRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
 TrailerPreviewMuteKey::Value TrailerPreviewMuteKey::defaultValue()

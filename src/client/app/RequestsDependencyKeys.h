@@ -26,12 +26,17 @@ class StatusRepository;
 struct RequestsRepositoryKey {
     using Value = std::shared_ptr<RequestsRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `RequestsRepositoryKey`; it never knows an active member.
 struct RequestsUseCaseKey {
     using Value = RequestsUseCase;
     static Value defaultValue();
+    /// Made over `RequestsRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: a repository that sends nothing and fails every call with
@@ -40,12 +45,17 @@ struct RequestsUseCaseKey {
 struct ShareLinkRepositoryKey {
     using Value = std::shared_ptr<ShareLinkRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `ShareLinkRepositoryKey`.
 struct ShareLinkUseCaseKey {
     using Value = ShareLinkUseCase;
     static Value defaultValue();
+    /// Made over `ShareLinkRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: a repository that sends nothing and fails every check with
@@ -53,12 +63,17 @@ struct ShareLinkUseCaseKey {
 struct StatusRepositoryKey {
     using Value = std::shared_ptr<StatusRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `StatusRepositoryKey`.
 struct StatusUseCaseKey {
     using Value = StatusUseCase;
     static Value defaultValue();
+    /// Made over `StatusRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: `ShareContentUseCase()`, which the composition keeps.
@@ -72,12 +87,17 @@ struct ShareContentUseCaseKey {
 struct RecommendationsRepositoryKey {
     using Value = std::shared_ptr<RecommendationsRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `RecommendationsRepositoryKey`.
 struct RecommendationsUseCaseKey {
     using Value = RecommendationsUseCase;
     static Value defaultValue();
+    /// Made over `RecommendationsRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 using RequestsValues = Architecture::DependencyValues;

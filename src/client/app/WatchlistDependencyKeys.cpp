@@ -39,12 +39,23 @@ public:
 
 WatchlistRepositoryKey::Value WatchlistRepositoryKey::defaultValue()
 {
+    return composedFallbackValue();
+}
+
+WatchlistRepositoryKey::Value WatchlistRepositoryKey::composedFallbackValue()
+{
     return std::make_shared<UnavailableWatchlistRepository>();
 }
 
 WatchlistUseCaseKey::Value WatchlistUseCaseKey::defaultValue()
 {
     return WatchlistUseCase(Architecture::detail::sharedDefaultValue<WatchlistRepositoryKey>(),
+                            makeUseCaseDefaultLogger());
+}
+
+WatchlistUseCaseKey::Value WatchlistUseCaseKey::composedFallbackValue()
+{
+    return WatchlistUseCase(Architecture::detail::sharedComposedFallbackValue<WatchlistRepositoryKey>(),
                             makeUseCaseDefaultLogger());
 }
 

@@ -17,12 +17,17 @@ class WatchlistRepository;
 struct WatchlistRepositoryKey {
     using Value = std::shared_ptr<WatchlistRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `WatchlistRepositoryKey`.
 struct WatchlistUseCaseKey {
     using Value = WatchlistUseCase;
     static Value defaultValue();
+    /// Made over `WatchlistRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 inline WatchlistRepositoryKey::Value watchlistRepository(const Architecture::DependencyValues& v) { return v.get<WatchlistRepositoryKey>(); }
