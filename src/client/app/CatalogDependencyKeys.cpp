@@ -1,5 +1,6 @@
 #include "client/app/CatalogDependencyKeys.h"
 
+#include "client/data/stubs/StubCatalogRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/CatalogRepository.h"
 #include "client/support/UnavailableDefault.h"
@@ -93,7 +94,7 @@ std::shared_ptr<CatalogRepository> sharedCatalogDefault()
 
 CatalogRepositoryKey::Value CatalogRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubCatalogRepository>();
 }
 
 CatalogRepositoryKey::Value CatalogRepositoryKey::composedFallbackValue()

@@ -15,13 +15,13 @@ namespace Vantrel {
 
 class CatalogRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Catalog repository is unavailable.")`.
+/// Default: one `StubCatalogRepository` with every fixture at its default, made on first use
+/// and shared by every reader of the default (and by the use-case defaults).
 struct CatalogRepositoryKey {
     using Value = std::shared_ptr<CatalogRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
     static Value composedFallbackValue();
 };
 

@@ -1,5 +1,6 @@
 #include "client/app/PlaybackDependencyKeys.h"
 
+#include "client/data/stubs/StubRatingsRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/PersonalDependencyKeys.h"
 #include "client/defaults/TrailerPreviewMutePreference.h"
@@ -56,7 +57,7 @@ PlaybackUseCaseKey::Value PlaybackUseCaseKey::composedFallbackValue()
 
 RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubRatingsRepository>();
 }
 
 RatingsRepositoryKey::Value RatingsRepositoryKey::composedFallbackValue()

@@ -24,13 +24,12 @@ struct PlaybackUseCaseKey {
     static Value composedFallbackValue();
 };
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Ratings repository is unavailable.")`.
+/// Default: one `StubRatingsRepository` with its default fixtures, made on first use.
 struct RatingsRepositoryKey {
     using Value = std::shared_ptr<RatingsRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
     static Value composedFallbackValue();
 };
 

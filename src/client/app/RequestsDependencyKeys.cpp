@@ -1,5 +1,6 @@
 #include "client/app/RequestsDependencyKeys.h"
 
+#include "client/data/stubs/StubStatusRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/RecommendationsRepository.h"
 #include "client/domain/repositories/RequestsRepository.h"
@@ -144,7 +145,7 @@ ShareLinkUseCaseKey::Value ShareLinkUseCaseKey::composedFallbackValue()
 
 StatusRepositoryKey::Value StatusRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubStatusRepository>();
 }
 
 StatusRepositoryKey::Value StatusRepositoryKey::composedFallbackValue()

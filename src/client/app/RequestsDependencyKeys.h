@@ -26,8 +26,8 @@ class StatusRepository;
 struct RequestsRepositoryKey {
     using Value = std::shared_ptr<RequestsRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
     static Value composedFallbackValue();
 };
 
@@ -58,8 +58,8 @@ struct ShareLinkUseCaseKey {
     static Value composedFallbackValue();
 };
 
-/// Default: a repository that sends nothing and fails every check with
-/// `AppError::network("Status repository is unavailable.")`.
+/// Default: one `StubStatusRepository` made with no error, made on first use and shared by every
+/// reader of the default.
 struct StatusRepositoryKey {
     using Value = std::shared_ptr<StatusRepository>;
     static Value defaultValue();

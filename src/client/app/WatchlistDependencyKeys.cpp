@@ -1,5 +1,6 @@
 #include "client/app/WatchlistDependencyKeys.h"
 
+#include "client/data/stubs/StubWatchlistRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/WatchlistRepository.h"
 #include "client/support/UnavailableDefault.h"
@@ -39,7 +40,7 @@ public:
 
 WatchlistRepositoryKey::Value WatchlistRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubWatchlistRepository>();
 }
 
 WatchlistRepositoryKey::Value WatchlistRepositoryKey::composedFallbackValue()

@@ -12,13 +12,12 @@ namespace Vantrel {
 
 class WatchlistRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Watchlist repository is unavailable.")`.
+/// Default: one `StubWatchlistRepository` with its default fixtures, made on first use.
 struct WatchlistRepositoryKey {
     using Value = std::shared_ptr<WatchlistRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
     static Value composedFallbackValue();
 };
 
