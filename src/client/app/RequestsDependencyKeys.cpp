@@ -1,5 +1,6 @@
 #include "client/app/RequestsDependencyKeys.h"
 
+#include "client/data/stubs/StubShareLinkRepository.h"
 #include "client/data/stubs/StubStatusRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/RecommendationsRepository.h"
@@ -123,7 +124,7 @@ RequestsUseCaseKey::Value RequestsUseCaseKey::composedFallbackValue()
 
 ShareLinkRepositoryKey::Value ShareLinkRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubShareLinkRepository>();
 }
 
 ShareLinkRepositoryKey::Value ShareLinkRepositoryKey::composedFallbackValue()

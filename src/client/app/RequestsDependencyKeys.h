@@ -39,9 +39,8 @@ struct RequestsUseCaseKey {
     static Value composedFallbackValue();
 };
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Share-link repository is unavailable.")`. The composition does not
-/// register the remote repository here: it is reached only through its use case.
+/// Default: one `StubShareLinkRepository` with its fixtures and no error, made on first use and
+/// shared by every reader of the default (its records add up over all of them).
 struct ShareLinkRepositoryKey {
     using Value = std::shared_ptr<ShareLinkRepository>;
     static Value defaultValue();

@@ -2,6 +2,7 @@
 #include "client/data/stubs/StubFixtures.h"
 #include "client/data/stubs/StubPersonalizationRepository.h"
 #include "client/data/stubs/StubRatingsRepository.h"
+#include "client/data/stubs/StubShareLinkRepository.h"
 #include "client/data/stubs/StubStatusRepository.h"
 #include "client/data/stubs/StubWatchlistRepository.h"
 
@@ -10,8 +11,10 @@
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
 #include "client/app/CatalogDependencyKeys.h"
+#include "client/app/RequestsDependencyKeys.h"
 #include "client/domain/repositories/VersionedPersonalizationContractError.h"
 
+#include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -159,6 +162,40 @@ TEST(CannedStatusTest, ASetErrorFailsEveryCheckUnchangedAndTheCountStillGrows)
     status.setNextError(nullptr);
     blockingWait(status.checkServerStatus());
     EXPECT_EQ(status.checkCallCount(), 4);
+}
+
+TEST(CannedShareLinksTest, EveryCallIsRecordedBeforeASetErrorFailsItAndTheKeysInstanceIsShared)
+{
+    MainLoop main;
+    const auto shared = std::dynamic_pointer_cast<StubShareLinkRepository>(DependencyValues().get<ShareLinkRepositoryKey>());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<StubShareLinkRepository>(DependencyValues().get<ShareLinkRepositoryKey>()), shared);
+
+    StubShareLinkRepository share;
+    const SharePagePreparation prepared = main.run(share.prepare(ShareMediaType::show, 1399, "Throne", std::nullopt,
+                                                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_EQ(prepared.mediaType, ShareMediaType::movie);
+    EXPECT_EQ(prepared.tmdbID, 278);
+    EXPECT_TRUE(prepared.url.ends_with("/m/278")) << prepared.url;
+    const ShareResolution resolution = main.run(share.resolve(ShareMediaType::movie, 9));
+    EXPECT_TRUE(resolution.inLibrary);
+    EXPECT_EQ(resolution.libraryItemID, boost::uuids::string_generator()("00000000-0000-0000-0000-000000000001"));
+    EXPECT_EQ(resolution.url, prepared.url);
+
+    share.error = std::make_exception_ptr(AppError::network("offline"));
+    EXPECT_THROW(main.run(share.resolve(ShareMediaType::show, 10)), AppError);
+    EXPECT_THROW(main.run(share.prepare(ShareMediaType::movie, 11, "Again", std::nullopt, std::nullopt, std::nullopt,
+                                        std::nullopt, std::nullopt)),
+                 AppError);
+    share.error = nullptr;
+    EXPECT_EQ(main.run(share.resolve(ShareMediaType::show, 10)).tmdbID, 278);
+    using Prepared = StubShareLinkRepository::PreparedRequest;
+    using Resolved = StubShareLinkRepository::ResolvedRequest;
+    EXPECT_EQ(share.preparedRequests(), (std::vector<Prepared>{{ShareMediaType::show, 1399, "Throne"},
+                                                               {ShareMediaType::movie, 11, "Again"}}));
+    EXPECT_EQ(share.resolvedRequests(), (std::vector<Resolved>{{ShareMediaType::movie, 9},
+                                                               {ShareMediaType::show, 10},
+                                                               {ShareMediaType::show, 10}}));
 }
 
 TEST(CannedDefaultsTest, OutsideAComposedApplicationAMovieReadAnswersThePlaceholderMovie)
