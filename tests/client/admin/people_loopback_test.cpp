@@ -9,40 +9,15 @@
 #include "client/data/remote/RemoteAdminRepository.h"
 #include "client/presentation/admin/people/AdminAnalyticsUserDetailViewModel.h"
 #include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
-#include "client/reporting/ErrorReporting.h"
 #include "support/AdminAPIServer.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 namespace Vantrel::PeopleTesting {
 namespace {
 
 using Testing::RecordedRequest;
-
-/// Keeps the message of every report.
-class PeopleRecordingReporter final : public ErrorReporting {
-public:
-    void submit(ClientErrorReport report, std::optional<boost::uuids::uuid>) override
-    {
-        std::lock_guard lock(mutex_);
-        messages_.push_back(report.message().value_or("") + " " + report.code().value_or("") + " " +
-                            report.path().value_or(""));
-    }
-    Task<void> report(ClientErrorReport) override { co_return; }
-    using ErrorReporting::report;
-    Task<void> flush() override { co_return; }
-    std::vector<std::string> messages()
-    {
-        std::lock_guard lock(mutex_);
-        return messages_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> messages_;
-};
 
 struct PeopleLoopback {
     AccountTesting::LoopbackAPI api;
@@ -73,6 +48,14 @@ struct PeopleLoopback {
         AccountTesting::snakeCaseDecoder(), UserPublicDTOMapper(), [] { return true; });
 
     PeopleLoopback() { admin.allowAdministratorToken("stored-active"); }
+    /// Lets the session stores the test released end their observation on this loop.
+    ~PeopleLoopback()
+    {
+        for (int round = 0, quiet = 0; round < 200 && quiet < 3; ++round) {
+            quiet = loop.runUntilIdle() == 0 ? quiet + 1 : 0;
+            loop.runUntil([] { return false; }, std::chrono::milliseconds(2));
+        }
+    }
 
     template <class Model, class... Arguments>
     std::shared_ptr<Model> make(Arguments... arguments)

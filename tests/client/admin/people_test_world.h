@@ -10,6 +10,7 @@
 #include "client/app/AdminDependencyKeys.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/presentation/admin/people/AdminUITestMode.h"
+#include "client/reporting/ErrorReporting.h"
 #include "client/session/SessionPersistence.h"
 #include "client/session/SessionStorage.h"
 #include "client/session/SessionStore.h"
@@ -17,6 +18,7 @@
 #include "client/defaults/UserDefaults.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -120,6 +122,29 @@ private:
     }
 
     std::shared_ptr<Switchboard> board_;
+};
+
+/// Keeps the message of every report.
+class PeopleRecordingReporter final : public ErrorReporting {
+public:
+    void submit(ClientErrorReport report, std::optional<boost::uuids::uuid>) override
+    {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(report.message().value_or("") + " " + report.code().value_or("") + " " +
+                            report.path().value_or(""));
+    }
+    Task<void> report(ClientErrorReport) override { co_return; }
+    using ErrorReporting::report;
+    Task<void> flush() override { co_return; }
+    std::vector<std::string> messages()
+    {
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> messages_;
 };
 
 /// The environment of a switchable UI-test mode.

@@ -4,6 +4,8 @@
 #include "client/admin/paging_members.h"
 #include "client/admin/people_test_world.h"
 
+#include "architecture/runtime/Cancellation.h"
+#include "client/app/ReportingLogger.h"
 #include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
 #include "client/presentation/admin/people/AdminUserDeletedNotification.h"
 
@@ -211,6 +213,61 @@ TEST(AdminAnalyticsUsers, FieldsNotifyOnlyOnChange)
 
     world.start(Action::loadNextPageIfNeeded(rowID(3)));
     EXPECT_EQ(world.callCount("users"), 2u) << "total 3 reached: no more pages";
+}
+
+TEST(AdminAnalyticsUsers, ACancelledPageIsLoggedButNotReported)
+{
+    SwitchboardTesting::SwitchboardHarness<AdminAnalyticsUsersViewModel> world;
+    const auto reporter = std::make_shared<PeopleRecordingReporter>();
+    const auto reporting = std::make_shared<ReportingLogger>(
+        world.logger, reporter, [] { return std::optional<std::string>("linux"); },
+        [] { return std::optional<std::string>("box"); }, [] { return std::optional<boost::uuids::uuid>(); });
+    world.model = adminTestContext(world)
+                      .overriding([&](Architecture::DependencyValues& values) {
+                          values.set<Architecture::LoggerKey>(reporting);
+                      })
+                      .scope([] {
+                          return std::make_shared<AdminAnalyticsUsersViewModel>(AdminAnalyticsUsersViewModel::PageLoader{},
+                                                                                environmentLookup({}));
+                      });
+    world.start(Action::load());
+    world.fail("users", std::make_exception_ptr(Architecture::CancellationError()));
+    ASSERT_EQ(world.lines().size(), 1u);
+    EXPECT_TRUE(world.lines()[0].starts_with("ERROR Failed to load admin analytics users: Operation cancelled: "))
+        << world.lines()[0];
+    EXPECT_TRUE(reporter->messages().empty());
+
+    world.start(Action::refresh());
+    world.fail("users", std::make_exception_ptr(Architecture::AppError::unknown("offline")));
+    EXPECT_EQ(reporter->messages().size(), 1u) << "other failures are reported";
+}
+
+TEST(AdminAnalyticsUsers, EachModelKeepsTheUseCaseOfTheContextItWasMadeIn)
+{
+    UsersWorld world;
+    const auto otherBoard = std::make_shared<Switchboard>();
+    std::shared_ptr<AdminAnalyticsUsersViewModel> other =
+        Architecture::DependencyContext()
+            .overriding([&](Architecture::DependencyValues& values) {
+                setAdminUseCase(values, AdminUseCase(std::make_shared<SwitchboardAdminRepository>(otherBoard),
+                                                     world.useCaseLogger));
+                values.set<Architecture::LoggerKey>(world.logger);
+            })
+            .scope([] {
+                return std::make_shared<AdminAnalyticsUsersViewModel>(AdminAnalyticsUsersViewModel::PageLoader{},
+                                                                      environmentLookup({}));
+            });
+    auto handle = Architecture::spawn(
+        other->processActionInCurrentPipeline(Action::load(), Architecture::TelemetryActionOrigin::submitted),
+        &world.loop);
+    world.start(Action::load());
+    ASSERT_TRUE(world.until([&] { return otherBoard->heldCount("users") == 1; }));
+    EXPECT_EQ(world.board->heldCount("users"), 1u);
+    ASSERT_TRUE(otherBoard->releaseWith("users", peoplePage({9}, 1, 1, std::nullopt)));
+    world.answerUsers({1, 2}, 1, 2);
+    ASSERT_TRUE(world.until([&] { return other->users->size() == 1; }));
+    EXPECT_EQ(world.model->users->size(), 2u);
+    world.quiesce();
 }
 
 TEST(AdminUserDeletedNotification, SubscribersHearEachPostUntilTheirSubscriptionEnds)

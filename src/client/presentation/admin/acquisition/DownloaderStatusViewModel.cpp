@@ -129,7 +129,7 @@ Task<void> DownloaderStatusViewModel::applyFilters(std::set<Status> statuses, st
     }
     selectedStatuses.set(std::move(statuses));
     selectedMediaTypes.set(std::move(mediaTypes));
-    downloads.set({});
+    storeDownloads({});
     metadata.set(std::nullopt);
     hasLoadedOnce_ = false;
     cancelAllPolling();
@@ -191,7 +191,7 @@ Task<void> DownloaderStatusViewModel::load(std::int64_t page, bool reset, bool s
         isLoadingMore.set(true);
     } else {
         if (!hasLoadedOnce_) {
-            downloads.set({});
+            storeDownloads({});
             metadata.set(std::nullopt);
         }
         hasMorePages_ = true;
@@ -237,7 +237,7 @@ void DownloaderStatusViewModel::applyPage(TorrentDownloadsPage page, std::int64_
             merged.push_back(std::move(download));
         }
     }
-    downloads.set(sortDownloads(std::move(merged)));
+    storeDownloads(sortDownloads(std::move(merged)));
     // The server's page number, but never beyond the page asked for: the polling re-reads
     // every page up to it, and the next page is one beyond it.
     currentPage_ = std::min(page.metadata.page, requestedPage);
@@ -321,11 +321,20 @@ bool DownloaderStatusViewModel::matchesCurrentFilters(const TorrentDownload& dow
     return selectedMediaTypes->empty() || (download.mediaType && selectedMediaTypes->contains(*download.mediaType));
 }
 
+void DownloaderStatusViewModel::storeDownloads(std::vector<TorrentDownload> value)
+{
+    if (downloads.set(std::move(value))) {
+        ++downloadsRevision_;
+    }
+}
+
 void DownloaderStatusViewModel::removeDownload(const UUID& id)
 {
     std::vector<TorrentDownload> kept = *downloads;
-    std::erase_if(kept, [&](const TorrentDownload& download) { return download.id == id; });
+    const std::size_t removed = std::erase_if(kept, [&](const TorrentDownload& download) { return download.id == id; });
+    // Observers hear of the removal even when nothing matched.
     downloads.assign(std::move(kept));
+    downloadsRevision_ += removed > 0 ? 1 : 0;
     updatePolling();
     stampUpdated();
 }
@@ -341,7 +350,7 @@ void DownloaderStatusViewModel::replaceDownload(const TorrentDownload& download)
         } else {
             changed.push_back(download);
         }
-        downloads.set(sortDownloads(std::move(changed)));
+        storeDownloads(sortDownloads(std::move(changed)));
     }
     stampUpdated();
 }
@@ -365,7 +374,7 @@ void DownloaderStatusViewModel::loadUITestFixtures(bool reset, bool showRefreshI
     }
     const Architecture::Date now = sources_.now();
     if (reset || downloads->empty()) {
-        downloads.set({TorrentDownload{.id = uiTestDownloadID(),
+        storeDownloads({TorrentDownload{.id = uiTestDownloadID(),
                                        .status = Status::processing,
                                        .mediaType = MediaType::movie,
                                        .hlsStatus = TorrentDownload::HLSStatus::packaging,

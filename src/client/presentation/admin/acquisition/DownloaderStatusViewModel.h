@@ -231,6 +231,8 @@ private:
     void applyPage(TorrentDownloadsPage page, std::int64_t requestedPage, bool reset);
     void endRequest();
     static Architecture::Task<void> runPendingFirstPageReload(std::weak_ptr<Architecture::ViewModelObject> weak);
+    /// Stores the list; a list that differs counts as a change of `downloadsRevision_`.
+    void storeDownloads(std::vector<TorrentDownload> value);
     void removeDownload(const UUID& id);
     void applyDownloadUpdate(const TorrentDownload& download);
     void replaceDownload(const TorrentDownload& download);
@@ -268,6 +270,9 @@ private:
     std::uint64_t requestGeneration_ = 0;
     bool hasPendingFirstPageReload_ = false;
     bool isViewVisible_ = false;
+    /// Raised whenever `downloads` takes a different list: a poll changed something when it
+    /// differs after the poll.
+    std::uint64_t downloadsRevision_ = 0;
 
     std::optional<Architecture::TaskHandle<void>> pollingTask_;
     std::optional<UUID> pollingRunID_;

@@ -9,9 +9,14 @@
 #include "architecture/runtime/TaskGroup.h"
 #include "client/domain/entities/account/AccountCoding.h"
 
+#include <boost/container_hash/hash.hpp>
+#include <boost/uuid/uuid_hash.hpp>
+
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -141,12 +146,12 @@ Task<void> DownloaderStatusViewModel::pollActiveDownloads(std::weak_ptr<Architec
         if (!model || Architecture::isCurrentTaskCancelled() || model->pollingRunID_ != runID || !model->isViewVisible_) {
             break;
         }
-        const std::vector<TorrentDownload> before = *model->downloads;
+        const std::uint64_t revision = model->downloadsRevision_;
         co_await model->refreshLoadedPagesForPolling();
         if (Architecture::isCurrentTaskCancelled() || model->pollingRunID_ != runID) {
             break;
         }
-        model->pollingSchedule_.recordResult(*model->downloads != before);
+        model->pollingSchedule_.recordResult(model->downloadsRevision_ != revision);
     }
     if (const std::shared_ptr<DownloaderStatusViewModel> model = lockedPollingJobList(weak);
         model && model->pollingRunID_ == runID) {
@@ -162,13 +167,19 @@ Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
     }
     isRequestInFlight_ = true;
     const std::uint64_t generation = requestGeneration_;
-    std::set<UUID> tracked;
+    using IDSet = std::unordered_set<UUID, boost::hash<UUID>>;
+    IDSet tracked;
+    tracked.reserve(downloads->size());
     for (const TorrentDownload& download : *downloads) {
         if (DownloaderStatusTexts::requiresPolling(download)) {
             tracked.insert(download.id);
         }
     }
-    std::set<UUID> refreshed;
+    IDSet refreshed;
+    refreshed.reserve(tracked.size());
+    std::unordered_map<UUID, std::size_t, boost::hash<UUID>> positions;
+    positions.reserve(downloads->size());
+    std::uint64_t indexedRevision = downloadsRevision_ - 1;
     const std::int64_t lastPage = std::max<std::int64_t>(currentPage_, 1);
     bool readEveryPage = true;
     for (std::int64_t page = 1; page <= lastPage; ++page) {
@@ -195,15 +206,35 @@ Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
             break;
         }
         for (const TorrentDownload& download : answer->items) {
-            if (tracked.contains(download.id)) {
-                refreshed.insert(download.id);
+            if (!tracked.contains(download.id)) {
+                continue;
+            }
+            refreshed.insert(download.id);
+            // A job that still matches and equals its listed copy would be merged to the same
+            // list: only the stamp changes. Found through an index of the list as it stands.
+            if (indexedRevision != downloadsRevision_) {
+                positions.clear();
+                for (std::size_t i = 0; i < downloads->size(); ++i) {
+                    positions.emplace((*downloads)[i].id, i);
+                }
+                indexedRevision = downloadsRevision_;
+            }
+            const auto listed = positions.find(download.id);
+            if (listed != positions.end() && listed->second < downloads->size() &&
+                (*downloads)[listed->second] == download && matchesCurrentFilters(download)) {
+                stampUpdated();
+            } else {
                 applyDownloadUpdate(download);
             }
         }
     }
     if (readEveryPage) {
         std::set<UUID> missing;
-        std::ranges::set_difference(tracked, refreshed, std::inserter(missing, missing.end()));
+        for (const UUID& id : tracked) {
+            if (!refreshed.contains(id)) {
+                missing.insert(id);
+            }
+        }
         co_await recoverMissingActiveDownloads(std::move(missing), generation);
         if (generation == requestGeneration_) {
             stampUpdated();
@@ -251,7 +282,7 @@ Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUI
     if (!notFound.empty()) {
         std::vector<TorrentDownload> kept = *downloads;
         std::erase_if(kept, [&](const TorrentDownload& download) { return notFound.contains(download.id); });
-        downloads.set(std::move(kept));
+        storeDownloads(std::move(kept));
     }
 }
 
@@ -372,11 +403,11 @@ Task<void> DownloaderStatusViewModel::discoverReplacementDownloads(std::weak_ptr
         if (!model || Architecture::isCurrentTaskCancelled() || !model->isViewVisible_) {
             break;
         }
-        const std::vector<TorrentDownload> before = *model->downloads;
+        const std::uint64_t revision = model->downloadsRevision_;
         const std::set<UUID> sourceIDs = discoveryKeysOf(model->replacementDiscoverySources_);
         if (co_await model->refreshFirstPageForReplacementDiscovery(generation)) {
             --model->replacementDiscoveryAttemptsRemaining_;
-            schedule.recordResult(*model->downloads != before ||
+            schedule.recordResult(model->downloadsRevision_ != revision ||
                                   discoveryKeysOf(model->replacementDiscoverySources_) != sourceIDs);
         }
     }
