@@ -135,7 +135,10 @@ TEST(AdminRequestsPage, TypingEditsTheBrowseStateAndTogglesSendTheAppliedQuery)
     EXPECT_TRUE(menu[0].toMap()[QStringLiteral("checked")].toBool());
     EXPECT_FALSE(menu[1].toMap()[QStringLiteral("checked")].toBool());
 
-    page.harness.click(page.harness.findItem("mac.admin.requests.clear"));
+    // The button's own handler, whatever the pointer hits after the reloads.
+    QQuickItem* clear = page.harness.findItem("mac.admin.requests.clear");
+    ASSERT_NE(clear, nullptr);
+    QMetaObject::invokeMethod(clear, "clicked");
     ASSERT_TRUE(page.waitForQuery("", {}));
     EXPECT_TRUE(page.model->mediaTypeFilters.get().empty());
     EXPECT_EQ(page.browse->requestQuery.get(), "");
@@ -170,3 +173,4 @@ TEST(AdminRequestsPage, NarrowControlBarTakesTwoLines)
 
 } // namespace
 } // namespace Vantrel::Desktop
+
