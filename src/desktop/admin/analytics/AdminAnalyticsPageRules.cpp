@@ -81,6 +81,12 @@ std::string dateTime(Architecture::Date date, std::string_view locale, const std
     return DetailLocaleText::templatedDate(date, "yMdjmm", analyticsLocale(locale), timeZone);
 }
 
+std::string abbreviatedDateTime(Architecture::Date date, std::string_view locale,
+                                const std::optional<std::string>& timeZone)
+{
+    return DetailLocaleText::templatedDate(date, "yMMMdjmm", analyticsLocale(locale), timeZone);
+}
+
 std::string viewerName(const std::optional<std::string>& displayName, const std::optional<std::string>& email)
 {
     if (displayName) {

@@ -48,6 +48,10 @@ std::vector<Metric> metrics(const AdminContentAggregateStats& stats, std::string
 std::string dateTime(Architecture::Date date, std::string_view locale = {},
                      const std::optional<std::string>& timeZone = std::nullopt);
 
+/// The locale's abbreviated date with the short time ("Jan 5, 2024, 3:04 PM").
+std::string abbreviatedDateTime(Architecture::Date date, std::string_view locale = {},
+                                const std::optional<std::string>& timeZone = std::nullopt);
+
 /// Display name, else e-mail, else "Person".
 std::string viewerName(const std::optional<std::string>& displayName, const std::optional<std::string>& email);
 
