@@ -1,0 +1,253 @@
+// The analytics pages offscreen: the metric grid's tiles and the usage overview over its
+// screen model, which reads the overview from a loopback server.
+
+#include "support/quick/QuickHarness.h"
+
+#include "client/account_loopback.h"
+#include "client/account_test_support.h"
+#include "client/data/remote/RemoteAdminRepository.h"
+#include "client/domain/entities/account/AccountCoding.h"
+#include "desktop/admin/analytics/AdminAnalyticsOverviewScreen.h"
+#include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
+#include "desktop/app/ViewEnvironment.h"
+#include "network/coding/JSONCoder.h"
+#include "support/ScopedEnvironmentVariable.h"
+
+#include <QtCore/QUrl>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace AdminAnalyticsPagesTests {
+
+using namespace Vantrel;
+using Vantrel::Desktop::AdminAnalyticsOverviewScreen;
+using Vantrel::Desktop::ModelOwnership;
+
+const QUrl analyticsMetricGridURL(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/MacAdminMetricGrid.qml"));
+const QUrl analyticsBrowseHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/BrowseHost.qml"));
+const QUrl analyticsOverviewURL(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/MacAdminOverviewPage.qml"));
+
+QVariantMap analyticsMetric(const char* key, const char* title, const char* value)
+{
+    return {{QStringLiteral("key"), key}, {QStringLiteral("title"), title}, {QStringLiteral("value"), value}};
+}
+
+TEST(AdminAnalyticsMetricGrid, TilesAreKeyedByPositionAndShowTheirTextsPlainly)
+{
+    Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};
+    QuickTest::QuickHarness harness;
+    harness.view().resize(640, 300);
+    // Two buckets with the same key both show; a title with markup keeps its brackets.
+    const QVariantList metrics{analyticsMetric("playback", "Playback", "3"), analyticsMetric("playback", "<i>x</i>", "2")};
+    QQuickItem* grid = harness.load(analyticsMetricGridURL, {{QStringLiteral("metrics"), metrics},
+                                                             {QStringLiteral("width"), 640}});
+    ASSERT_NE(grid, nullptr);
+    QuickTest::pumpEvents();
+    std::vector<QQuickItem*> tiles;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("mac.admin.metric.playback")) {
+            tiles.push_back(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(grid);
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[0]->property("tileValue").toString(), QStringLiteral("3"));
+    EXPECT_EQ(tiles[1]->property("tileValue").toString(), QStringLiteral("2"));
+    EXPECT_EQ(tiles[1]->property("tileTitle").toString(), QStringLiteral("<i>x</i>"));
+    // 640 wide: four columns of 150 and more, side by side.
+    EXPECT_EQ(grid->property("columns").toInt(), 4);
+    EXPECT_GT(tiles[1]->x(), tiles[0]->x());
+    harness.grab(QStringLiteral("admin-analytics-metric-grid"));
+
+    grid->setProperty("metrics", QVariantList{});
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(grid->isVisible()) << "an empty list takes no space";
+}
+
+std::string analyticsOverviewBody(bool withActivity)
+{
+    std::string body = R"({"totalUsers":1234567,"activeUsers24h":12,"activeUsers7d":345,"totalMovieProgress":0,)"
+                       R"("totalShowProgress":7,"totalErrors":0,"totalMoviesWithProgress":4,"totalEpisodesWithProgress":0)";
+    if (withActivity) {
+        body += R"(,"lastActivityAt":"2024-01-05T15:04:00Z")";
+    }
+    return body + "}";
+}
+
+/// The overview page over its model, which reads "/api/admin/analytics/overview" from a loopback
+/// server whose replies the test can hold back.
+struct OverviewPageFixture {
+    Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};
+    AccountTesting::LoopbackAPI api;
+    std::mutex lock;
+    std::condition_variable released;
+    bool held = false;
+    int status = 200;
+    std::string body;
+    std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
+    std::shared_ptr<AdminAnalyticsOverviewViewModel> model;
+    std::vector<AdminNavigationRoute> routes;
+    QuickTest::QuickHarness harness;
+    std::unique_ptr<AdminAnalyticsOverviewScreen> screen;
+    QQuickItem* host = nullptr;
+
+    static constexpr const char* path = "/api/admin/analytics/overview";
+
+    explicit OverviewPageFixture(bool holdFirst = false, bool withActivity = false)
+        : held(holdFirst), body(analyticsOverviewBody(withActivity))
+    {
+        api.server.onHandler("GET", path, [this](const Testing::RecordedRequest&) {
+            std::unique_lock guard(lock);
+            released.wait_for(guard, std::chrono::seconds(10), [&] { return !held; });
+            return status == 200 ? Testing::ScriptedReply::json(body)
+                                 : Testing::ScriptedReply::json(R"({"error":true,"reason":"Overview <b>down</b>"})", status);
+        });
+        auto repository = std::make_shared<RemoteAdminRepository>(
+            api.authenticatedClient(),
+            VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::secondsSince1970(),
+                                               VantrelNetwork::KeyEncodingStrategy::convertToSnakeCase),
+            AccountTesting::snakeCaseDecoder(), UserPublicDTOMapper(), [] { return true; });
+        model = Architecture::Dependencies::withValues(
+            [&](Architecture::DependencyValues& values) {
+                values.setLogger(logger);
+                setAdminUseCase(values, AdminUseCase(repository, logger));
+            },
+            [] { return std::make_shared<AdminAnalyticsOverviewViewModel>(environmentLookup({})); });
+        screen = std::make_unique<AdminAnalyticsOverviewScreen>(
+            model, ModelOwnership::shared, [this](const AdminNavigationRoute& route) { routes.push_back(route); });
+        harness.view().resize(1000, 1200);
+        host = harness.load(analyticsBrowseHost, {{QStringLiteral("pageUrl"), analyticsOverviewURL},
+                                                  {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
+        host->setSize(QSizeF(1000, 1200));
+        host->setProperty("ready", true);
+        QuickTest::waitFor([&] { return item("mac.admin.analytics.overview") != nullptr; });
+        QuickTest::pumpEvents();
+    }
+    ~OverviewPageFixture()
+    {
+        release();
+        delete host;
+        QuickTest::pumpEvents();
+        screen.reset();
+        QuickTest::waitFor([&] { return model.use_count() == 1; }, std::chrono::seconds(2));
+        model.reset();
+        QuickTest::pumpEvents();
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard guard(lock);
+            held = false;
+        }
+        released.notify_all();
+    }
+    std::size_t fetches() const { return api.server.count("GET", path); }
+    QQuickItem* item(const QString& name) const { return harness.findItem(name); }
+    bool shows(const QString& name) const { return harness.isShown(name); }
+    QString value(const QString& name) const
+    {
+        QObject* found = harness.find(name);
+        return found ? found->property("value").toString() : QString();
+    }
+    bool waitForIdle(std::size_t count)
+    {
+        const bool reached = QuickTest::waitFor([&] { return fetches() >= count && !*model->isLoading; });
+        QuickTest::pumpEvents();
+        return reached;
+    }
+};
+
+TEST(AdminAnalyticsOverviewPage, LoadsWhenShownKeepsRefreshEnabledAndShowsGroupedCounters)
+{
+    OverviewPageFixture page(true);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.fetches() == 1 && page.shows("mac.admin.status.loading"); }));
+    QQuickItem* refresh = page.item("mac.admin.analytics.overview.refresh");
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->isEnabled()) << "Refresh stays enabled while loading";
+    EXPECT_FALSE(page.shows("mac.admin.analytics.overview.cards"));
+    page.harness.grab(QStringLiteral("admin-analytics-overview-loading"));
+    page.release();
+    ASSERT_TRUE(page.waitForIdle(1));
+    ASSERT_TRUE(page.shows("mac.admin.analytics.overview.people"));
+    EXPECT_TRUE(page.shows("mac.admin.analytics.overview.activity"));
+    EXPECT_TRUE(page.shows("mac.admin.analytics.overview.issues"));
+    EXPECT_FALSE(page.shows("mac.admin.analytics.overview.lastActivity")) << "no Last activity without a time";
+    const QVariantList cards = page.screen->cards();
+    ASSERT_EQ(cards.size(), 3);
+    const QVariantList people = cards[0].toMap()[QStringLiteral("rows")].toList();
+    // Grouped in the process's locale (the rules' test covers English and German).
+    EXPECT_EQ(people[0].toMap()[QStringLiteral("value")].toString(),
+              QString::fromStdString(AdminAnalyticsPageRules::count(1234567)));
+    EXPECT_EQ(cards[1].toMap()[QStringLiteral("rows")].toList()[0].toMap()[QStringLiteral("value")].toString(),
+              QStringLiteral("0"));
+    for (const QVariant& card : cards) {
+        const QVariantList charts = card.toMap()[QStringLiteral("charts")].toList();
+        for (const QVariant& chart : charts) {
+            EXPECT_GE(chart.toList().size(), 2) << "each chart compares its counters";
+        }
+    }
+    EXPECT_EQ(cards[0].toMap()[QStringLiteral("charts")].toList().size(), 1);
+    page.harness.grab(QStringLiteral("admin-analytics-overview-full"));
+
+    // Each press of Refresh asks again; a second load does not.
+    page.harness.click(refresh);
+    ASSERT_TRUE(page.waitForIdle(2));
+    page.harness.click(refresh);
+    ASSERT_TRUE(page.waitForIdle(3));
+    page.screen->load();
+    QuickTest::pumpEvents();
+    EXPECT_EQ(page.fetches(), 3u);
+}
+
+TEST(AdminAnalyticsOverviewPage, CardLinksPushTheirRoutesAndTheLastActivityShows)
+{
+    OverviewPageFixture page(false, true);
+    ASSERT_TRUE(page.waitForIdle(1));
+    ASSERT_TRUE(page.shows("mac.admin.analytics.overview.lastActivity"));
+    EXPECT_NE(page.value("mac.admin.analytics.overview.lastActivity").indexOf(QStringLiteral("2024")), -1);
+    for (const char* card : {"people", "activity", "issues"}) {
+        QQuickItem* link = page.item(QStringLiteral("mac.admin.analytics.overview.%1.link").arg(QLatin1String(card)));
+        ASSERT_NE(link, nullptr) << card;
+        page.harness.click(link);
+        QuickTest::pumpEvents();
+    }
+    EXPECT_EQ(page.routes, (std::vector<AdminNavigationRoute>{AdminNavigationRoute::analyticsUsers(),
+                                                              AdminNavigationRoute::analyticsContent(),
+                                                              AdminNavigationRoute::analyticsErrors()}));
+}
+
+TEST(AdminAnalyticsOverviewPage, AFailureShowsTheErrorAndRetryAsksAgain)
+{
+    OverviewPageFixture page(true);
+    {
+        const std::lock_guard guard(page.lock);
+        page.status = 500;
+    }
+    page.release();
+    ASSERT_TRUE(page.waitForIdle(1));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !page.screen->errorMessage().isEmpty(); }));
+    EXPECT_FALSE(page.shows("mac.admin.analytics.overview.cards"));
+    page.harness.grab(QStringLiteral("admin-analytics-overview-failed"));
+    {
+        const std::lock_guard guard(page.lock);
+        page.status = 200;
+    }
+    page.screen->refresh();
+    ASSERT_TRUE(page.waitForIdle(2));
+    EXPECT_TRUE(page.screen->errorMessage().isEmpty());
+    EXPECT_TRUE(page.shows("mac.admin.analytics.overview.people"));
+}
+
+} // namespace AdminAnalyticsPagesTests
