@@ -80,6 +80,16 @@ struct RefreshScene : ConsoleLoop {
             bind(store->rorArav), bind(store->managedShows);
         });
     }
+    /// Lets the store's models and the session store end their work on this loop before it goes.
+    ~RefreshScene()
+    {
+        onMain([&] { store.reset(); });
+        sessions.reset();
+        for (int round = 0, quiet = 0; round < 200 && quiet < 3; ++round) {
+            quiet = loop.runUntilIdle() == 0 ? quiet + 1 : 0;
+            loop.runUntil([] { return false; }, std::chrono::milliseconds(2));
+        }
+    }
     void signIn(const UserSession& session) { ASSERT_TRUE(run(sessions->persistSession(session))); }
     template <class Model>
     void bind(const std::shared_ptr<Model>& model)
