@@ -306,7 +306,7 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     page.screen->selectSection(QStringLiteral("countries"));
     QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries" && page.screen->countries()->rowCount() == 2; });
     const QString argentina = QStringLiteral("mac.liveTV.country.") + QString::fromStdString(idText(uuidNumber(11))).toUpper();
-    page.settle();
+    QuickTest::waitFor([&] { return page.item(argentina) != nullptr; });
     page.harness.grab(QStringLiteral("livetv-countries"));
     ASSERT_NE(page.item(argentina), nullptr);
     EXPECT_EQ(page.item(argentina)->property("leading").toString(), QString::fromUtf8("\U0001F1E6\U0001F1F7"));
@@ -317,6 +317,8 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
 
     page.harness.click(page.item(argentina));
     QuickTest::waitFor([&] { return page.screen->browserLevel() == "categories" && page.screen->buckets()->rowCount() == 1; });
+    QuickTest::waitFor([&] { return page.item("mac.liveTV.bucket.news") != nullptr; });
+    ASSERT_NE(page.item("mac.liveTV.bucket.news"), nullptr);
     EXPECT_EQ(page.item("mac.liveTV.bucket.news")->property("trailing").toString(), "1,234");
     EXPECT_EQ(page.text("mac.liveTV.breadcrumb.country"), "Argentina");
     page.harness.grab(QStringLiteral("livetv-categories"));
