@@ -56,7 +56,7 @@ LiveTVSlot controlledSlot(std::int64_t number, std::optional<LiveTVChannel> curr
 /// The live-TV page over a real model whose repository is the switchboard, the window's slot
 /// selection, and the plays it hands on.
 struct LiveTVPageFixture {
-    Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};
+    Testing::ScopedEnvironmentVariable snapshot;
     std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
     std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>(HomeTesting::homeNow());
     std::shared_ptr<HomeTesting::Switchboard> board = std::make_shared<HomeTesting::Switchboard>();
@@ -68,7 +68,9 @@ struct LiveTVPageFixture {
     std::unique_ptr<LiveTVScreen> screen;
     QQuickItem* host = nullptr;
 
-    explicit LiveTVPageFixture(std::function<void(HomeTesting::Switchboard&)> script, QSize size = {1000, 1600})
+    explicit LiveTVPageFixture(std::function<void(HomeTesting::Switchboard&)> script, QSize size = {1000, 1600},
+                               bool snapshotRun = true)
+        : snapshot("ARCHITECTURE_SNAPSHOT_TESTING", snapshotRun ? std::optional<std::string>("1") : std::nullopt)
     {
         script(*board);
         model = Architecture::DependencyContext()
@@ -87,7 +89,7 @@ struct LiveTVPageFixture {
                     });
         LiveTVScreen::Inputs inputs;
         inputs.selection = selection;
-        inputs.snapshotTesting = true;
+        inputs.snapshotTesting = snapshotRun;
         inputs.onPlay = [this](std::int64_t number, const std::string& title, std::optional<UUID> channel) {
             played.push_back({number, title, channel});
         };
@@ -331,6 +333,55 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     page.harness.grab(QStringLiteral("livetv-category-channels-empty"));
     page.harness.click(page.item("mac.liveTV.breadcrumb.countries"));
     QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries"; });
+}
+
+TEST(LiveTVPageTest, ProgramSheetShowsTheChannelsProgramAndClosesWithEscape)
+{
+    LiveTVPageFixture page(answerEverything);
+    QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; });
+    QQuickItem* info = page.item(rowName(news) + ".program");
+    ASSERT_NE(info, nullptr);
+    info->forceActiveFocus();
+    page.harness.click(info);
+    QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.title"); });
+    EXPECT_EQ(page.text("mac.liveTV.program.title"), "Evening News");
+    EXPECT_EQ(page.text("mac.liveTV.program.channel"), "News 24");
+    EXPECT_FALSE(page.shows("mac.liveTV.program.subtitle")) << "absent lines take no row";
+    EXPECT_GE(page.harness.find("mac.liveTV.program")->property("width").toDouble(), 440);
+    EXPECT_GE(page.harness.find("mac.liveTV.program")->property("height").toDouble(), 300);
+    page.harness.grab(QStringLiteral("livetv-program-sheet"));
+    page.harness.pressKey(Qt::Key_Escape);
+    QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program")->property("visible").toBool(); });
+    EXPECT_FALSE(page.harness.find("mac.liveTV.program")->property("visible").toBool());
+
+    // A channel airing nothing known.
+    page.harness.click(page.item(rowName(movies) + ".program"));
+    QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.title"); });
+    EXPECT_EQ(page.text("mac.liveTV.program.title"), "No program information");
+    page.harness.click(page.item("mac.liveTV.program.done"));
+    QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program")->property("visible").toBool(); });
+}
+
+TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreen)
+{
+    LiveTVPageFixture page(
+        [](HomeTesting::Switchboard& board) {
+            answerEverything(board);
+            std::vector<LiveTVChannel> many;
+            for (int n = 100; n < 970; ++n) {
+                many.push_back(channel(n, "Channel " + std::to_string(n)));
+            }
+            board.answerWith("channels", many);
+        },
+        {1000, 1000}, false);
+    page.screen->selectSection(QStringLiteral("channels"));
+    QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 870; });
+    ASSERT_EQ(page.screen->channels()->rowCount(), 870);
+    page.settle();
+    auto* view = page.item("mac.liveTV.channels")->property("view").value<QQuickItem*>();
+    ASSERT_NE(view, nullptr);
+    auto* content = view->property("contentItem").value<QQuickItem*>();
+    EXPECT_LT(content->childItems().size(), 40);
 }
 
 TEST(LiveTVPageRulesTest, PlayPermissionMovesFlagsAndTheStripGeometry)
