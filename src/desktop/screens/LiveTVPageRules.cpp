@@ -160,13 +160,13 @@ std::optional<std::size_t> favoritePosition(const std::vector<LiveTVFavoriteChan
     return static_cast<std::size_t>(found - favorites.begin());
 }
 
-const LiveTVSlot* selectedSlot(const std::vector<LiveTVSlot>& slots, std::optional<std::int64_t> selected) noexcept
+const LiveTVSlot* selectedSlot(const std::vector<LiveTVSlot>& shownSlots, std::optional<std::int64_t> selected) noexcept
 {
     if (!selected) {
         return nullptr;
     }
-    const auto found = std::find_if(slots.begin(), slots.end(), [&](const LiveTVSlot& slot) { return slot.slotNumber == *selected; });
-    return found == slots.end() ? nullptr : &*found;
+    const auto found = std::find_if(shownSlots.begin(), shownSlots.end(), [&](const LiveTVSlot& slot) { return slot.slotNumber == *selected; });
+    return found == shownSlots.end() ? nullptr : &*found;
 }
 
 int slotColumns(double width, int count) noexcept

@@ -52,8 +52,9 @@ std::optional<std::vector<boost::uuids::uuid>> reorderedFavorites(const std::vec
 std::optional<std::size_t> favoritePosition(const std::vector<LiveTVFavoriteChannel>& favorites,
                                             const boost::uuids::uuid& channelID) noexcept;
 
-/// The slot selected on the page: the first of `slots` numbered `selected`.
-const LiveTVSlot* selectedSlot(const std::vector<LiveTVSlot>& slots, std::optional<std::int64_t> selected) noexcept;
+/// The slot selected on the page: the first of `shownSlots` numbered `selected`. (Not named
+/// `slots`: Qt's keyword macro may be defined here.)
+const LiveTVSlot* selectedSlot(const std::vector<LiveTVSlot>& shownSlots, std::optional<std::int64_t> selected) noexcept;
 
 /// The slot strip's columns for `count` cards in `width`: as many cards of 200 as fit 12 apart,
 /// spread evenly over the rows; at least one.
