@@ -124,7 +124,7 @@ TEST(BrowsePagesTest, TheWindowShowsTheBrowsePagesForTheirDestinationsAndRoutes)
     for (const AppRootDestination destination : {AppRootDestination::home, AppRootDestination::movies, AppRootDestination::shows}) {
         EXPECT_TRUE(pages.rootRegistry().contains(destination)) << rawValue(destination);
     }
-    EXPECT_FALSE(pages.rootRegistry().contains(AppRootDestination::liveTV));
+    EXPECT_TRUE(pages.rootRegistry().contains(AppRootDestination::liveTV)) << "the live-TV page is the destination's";
     for (const MacContentRoute& route :
          {MacContentRoute::movieGenre("Drama"), MacContentRoute::showGenre("Drama"),
           MacContentRoute::movieCollection(MovieGenreLibraryList::top), MacContentRoute::showCollection(ShowGenreLibraryList::top)}) {

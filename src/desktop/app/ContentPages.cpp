@@ -4,6 +4,7 @@
 #include "desktop/bridge/QtValues.h"
 #include "desktop/downloads/DownloadsPageRoutes.h"
 #include "desktop/screens/BrowsePageRoutes.h"
+#include "desktop/screens/LiveTVPageRoute.h"
 #include "desktop/screens/MovieDatabasePageRoutes.h"
 #include "desktop/screens/MovieDetailPageRoute.h"
 #include "desktop/screens/PersonalPageRoutes.h"
@@ -34,6 +35,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
     addPreferencesPage(registry_, window, features);
     addBrowsePages(registry_, roots_, window, features, generation);
     addPersonalPages(registry_, roots_, window, features, generation);
+    addLiveTVPage(roots_, window, features);
     addMovieDetailPage(registry_, window, features, generation);
     addShowDetailPage(registry_, window, features, generation);
     addDownloadsPage(registry_, window, features);

@@ -481,6 +481,56 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(polyline({{12, 10.5}, {12, 17}}), 2.2);
              c.fill(ellipse(10.8, 6, 2.4, 2.4));
          }},
+        // The live-TV page's symbols.
+        {QStringLiteral("star"),
+         [](const Canvas& c) {
+             QPainterPath outline;
+             for (int i = 0; i < 10; ++i) {
+                 const qreal radius = i % 2 == 0 ? 10.5 : 4.4;
+                 const qreal angle = (-90 + i * 36) * 3.14159265358979 / 180;
+                 const QPointF point(12 + radius * std::cos(angle), 12.8 + radius * std::sin(angle));
+                 i == 0 ? outline.moveTo(point) : outline.lineTo(point);
+             }
+             outline.closeSubpath();
+             c.stroke(outline, 1.6);
+         }},
+        {QStringLiteral("lock"),
+         [](const Canvas& c) {
+             c.stroke(rounded(4, 10, 16, 12, 2), 1.8);
+             c.stroke(arc(7, 3, 10, 12, 0, 180), 1.8);
+         }},
+        {QStringLiteral("lock.open"),
+         [](const Canvas& c) {
+             c.stroke(rounded(4, 10, 16, 12, 2), 1.8);
+             c.stroke(arc(11, 3, 10, 12, 0, 180), 1.8);
+         }},
+        {QStringLiteral("lock.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(4, 10, 16, 12, 2));
+             c.stroke(arc(7, 3, 10, 12, 0, 180), 2);
+         }},
+        {QStringLiteral("person.2"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(4, 4, 7, 7), 1.6);
+             c.stroke(arc(1, 13, 13, 12, 0, 180), 1.6);
+             c.stroke(ellipse(14, 5, 6, 6), 1.6);
+             c.stroke(arc(12, 13, 11, 11, 0, 180), 1.6);
+         }},
+        {QStringLiteral("hand.point.up.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(9, 2, 4, 12, 2));
+             c.fill(rounded(6, 10, 13, 12, 3));
+         }},
+        {QStringLiteral("arrow.up"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{12, 21}, {12, 4}}), 2);
+             c.stroke(polyline({{5, 11}, {12, 4}, {19, 11}}), 2);
+         }},
+        {QStringLiteral("arrow.down"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{12, 3}, {12, 20}}), 2);
+             c.stroke(polyline({{5, 13}, {12, 20}, {19, 13}}), 2);
+         }},
         {QStringLiteral("ellipsis"),
          [](const Canvas& c) {
              for (const qreal x : {5.0, 12.0, 19.0}) {

@@ -67,6 +67,8 @@ QColor UtilityScreenStyle::systemColor(const QString& name, bool dark)
         {"green", qRgb(52, 199, 89), qRgb(48, 209, 88)},
         {"red", qRgb(255, 59, 48), qRgb(255, 69, 58)},
         {"orange", qRgb(255, 149, 0), qRgb(255, 159, 10)},
+        {"gray", qRgb(142, 142, 147), qRgb(152, 152, 157)},
+        {"yellow", qRgb(255, 204, 0), qRgb(255, 214, 10)},
     };
     for (const Shades& shades : table) {
         if (name == QLatin1String(shades.name)) {

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// A row of the live-TV country browser: a flag or nothing, the name, a count or nothing, and a
+// chevron; clicking it, Space or Return opens the next level.
+AbstractButton {
+    id: row
+
+    property string leading
+    property string trailing
+
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: row.text
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    background: Rectangle {
+        radius: 8
+        color: UtilityScreenStyle.cardBackground
+        border.width: row.activeFocus ? 2 : 0
+        border.color: row.palette.highlight
+    }
+    contentItem: RowLayout {
+        spacing: 8
+        Label {
+            visible: row.leading !== ""
+            text: row.leading
+            textFormat: Text.PlainText
+            Layout.leftMargin: 12
+        }
+        Label {
+            text: row.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+            Layout.leftMargin: row.leading !== "" ? 0 : 12
+        }
+        Label {
+            visible: row.trailing !== ""
+            text: row.trailing
+            textFormat: Text.PlainText
+            opacity: 0.7
+        }
+        SymbolIcon {
+            name: "chevron.right"
+            size: 12
+            color: row.palette.placeholderText
+            Layout.rightMargin: 12
+        }
+    }
+}

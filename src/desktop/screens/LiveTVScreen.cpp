@@ -1,0 +1,542 @@
+#include "desktop/screens/LiveTVScreen.h"
+
+#include "client/presentation/detail/DetailLocaleText.h"
+#include "desktop/bridge/LocalizedText.h"
+#include "desktop/bridge/QtValues.h"
+#include "desktop/screens/LiveTVPageRules.h"
+#include "shell/window/MacBrowseSelections.h"
+
+#include <QtCore/QVariantMap>
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+QString liveTVSlotTitle(std::int64_t number) { return localizedText("Slot %1").arg(number); }
+
+QString liveTVLocalized(std::string_view key) { return key.empty() ? QString() : localizedText(std::string(key).c_str()); }
+
+/// The title a channel shows for what it airs now: the programme's, else the channel's name.
+QString liveTVProgramTitle(const LiveTVChannel& channel)
+{
+    return toQt(channel.currentProgram ? channel.currentProgram->title : channel.displayName);
+}
+
+std::optional<std::int64_t> liveTVStoredSlotNumber(const MacLiveTVBrowseSelection& selection)
+{
+    if (!selection.selectedSlotID) {
+        return std::nullopt;
+    }
+    const std::string& text = *selection.selectedSlotID;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+Architecture::Task<void> liveTVNothing() { co_return; }
+
+} // namespace
+
+std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles()
+{
+    return {{"slotNumber", [](const LiveTVSlotRow& row) -> QVariant { return static_cast<qint64>(row.slot.slotNumber); }},
+            {"title", [](const LiveTVSlotRow& row) -> QVariant { return liveTVSlotTitle(row.slot.slotNumber); }},
+            {"stateTitle", [](const LiveTVSlotRow& row) -> QVariant {
+                 return liveTVLocalized(LiveTVPage::slotStateTitle(row.slot.state));
+             }},
+            {"stateColor", [](const LiveTVSlotRow& row) -> QVariant { return toQt(LiveTVPage::slotStateColor(row.slot.state)); }},
+            {"channelTitle", [](const LiveTVSlotRow& row) -> QVariant {
+                 return row.slot.currentChannel ? liveTVProgramTitle(*row.slot.currentChannel) : QString();
+             }},
+            {"viewerCount", [](const LiveTVSlotRow& row) -> QVariant { return static_cast<qint64>(row.slot.viewerCount); }},
+            {"canControl", [](const LiveTVSlotRow& row) -> QVariant { return LiveTVPage::canControl(row.slot); }},
+            {"hasController", [](const LiveTVSlotRow& row) -> QVariant { return row.slot.hasController; }},
+            {"failureReason", [](const LiveTVSlotRow& row) -> QVariant { return toQt(row.slot.failureReason); }},
+            {"isSelected", [](const LiveTVSlotRow& row) -> QVariant { return row.isSelected; }}};
+}
+
+std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles()
+{
+    return {{"title", [](const LiveTVChannelRow& row) -> QVariant { return toQt(row.channel.displayName); }},
+            {"programTitle", [](const LiveTVChannelRow& row) -> QVariant {
+                 return row.channel.currentProgram ? toQt(row.channel.currentProgram->title) : QString();
+             }},
+            {"programRange", [](const LiveTVChannelRow& row) -> QVariant { return toQt(row.programRange); }},
+            {"availabilityTitle", [](const LiveTVChannelRow& row) -> QVariant {
+                 return liveTVLocalized(LiveTVPage::availabilityTitle(row.channel.availabilityState));
+             }},
+            {"availabilityColor", [](const LiveTVChannelRow& row) -> QVariant {
+                 return toQt(LiveTVPage::availabilityColor(row.channel.availabilityState));
+             }},
+            {"isFavorite", [](const LiveTVChannelRow& row) -> QVariant { return row.channel.isFavorite; }},
+            {"canPlay", [](const LiveTVChannelRow& row) -> QVariant { return row.canPlay; }},
+            {"playDisabledReason", [](const LiveTVChannelRow& row) -> QVariant { return liveTVLocalized(row.playDisabledReason); }},
+            {"canMoveUp", [](const LiveTVChannelRow& row) -> QVariant { return row.canMoveUp; }},
+            {"canMoveDown", [](const LiveTVChannelRow& row) -> QVariant { return row.canMoveDown; }}};
+}
+
+std::vector<ListRole<LiveTVCountry>> liveTVCountryRoles()
+{
+    return {{"name", [](const LiveTVCountry& country) -> QVariant { return toQt(country.name); }},
+            {"flag", [](const LiveTVCountry& country) -> QVariant { return toQt(LiveTVPage::emojiFlag(country.code)); }}};
+}
+
+std::vector<ListRole<LiveTVCountryCategoryBucket>> liveTVBucketRoles(std::string locale)
+{
+    return {{"name", [](const LiveTVCountryCategoryBucket& bucket) -> QVariant { return toQt(bucket.groupName); }},
+            {"countText", [locale](const LiveTVCountryCategoryBucket& bucket) -> QVariant {
+                 return toQt(DetailLocaleText::groupedCountText(bucket.channelCount, locale));
+             }}};
+}
+
+LiveTVScreen::LiveTVScreen(std::shared_ptr<LiveTVViewModel> model, ModelOwnership ownership, Inputs inputs, QObject* parent)
+    : ScreenAdapter(std::move(model), ownership, parent), inputs_(std::move(inputs))
+{
+    if (!inputs_.selection) {
+        inputs_.selection = std::make_shared<MacLiveTVBrowseSelection>();
+    }
+    setWindowRefresh(LiveTVAction::refresh());
+    setPageRefresh(LiveTVAction::refresh());
+    LiveTVViewModel* shown = this->model();
+    if (!shown) {
+        return;
+    }
+    auto rows = [this](const auto&) {
+        updateRows();
+        Q_EMIT stateChanged();
+    };
+    watches_.add(shown->slots.observe([this](const auto&) {
+        updateRows();
+        Q_EMIT selectionChanged();
+    }));
+    watches_.add(shown->filter.observe([this](const LiveTVFilter& filter) {
+        modelQueryChanged(filter.query);
+        updateRows();
+        Q_EMIT stateChanged();
+    }));
+    watches_.add(shown->channels.observe(rows));
+    watches_.add(shown->events.observe(rows));
+    watches_.add(shown->favorites.observe(rows));
+    watches_.add(shown->selectedSection.observe(rows));
+    watches_.add(shown->isSearchPresented.observe(rows));
+    watches_.add(shown->isReorderingFavorites.observe(rows));
+    watches_.add(shown->selectedCountry.observe(rows));
+    watches_.add(shown->selectedCountryCategory.observe(rows));
+    watches_.add(shown->countryCategories.observe(rows));
+    watches_.add(shown->countryCategoryChannels.observe(rows));
+    watches_.add(shown->countries.observe([this](const auto&) {
+        updateOptions();
+        updateRows();
+        Q_EMIT stateChanged();
+    }));
+    watches_.add(shown->categories.observe([this](const auto&) { updateOptions(); }));
+    updateOptions();
+    updateRows();
+}
+
+LiveTVScreen::~LiveTVScreen() = default;
+
+Architecture::ViewLifecycleBinding LiveTVScreen::makeLifecycleBinding()
+{
+    std::weak_ptr<LiveTVViewModel> weak = weakModel();
+    auto appear = [weak, selection = inputs_.selection]() { return appearOnce(weak, selection); };
+    auto disappear = [weak, snapshot = inputs_.snapshotTesting]() -> Architecture::Task<void> {
+        if (snapshot) {
+            return liveTVNothing();
+        }
+        return [](std::weak_ptr<LiveTVViewModel> model) -> Architecture::Task<void> {
+            if (auto strong = model.lock()) {
+                co_await strong->processActionInCurrentPipeline(LiveTVAction::disappear(),
+                                                                Architecture::TelemetryActionOrigin::submitted);
+            }
+        }(weak);
+    };
+    return Architecture::ViewLifecycleBinding([] { return liveTVNothing(); }, std::move(appear), std::move(disappear),
+                                              [weak](std::shared_ptr<Architecture::ViewModelActionObserving> observer) {
+                                                  if (auto model = weak.lock()) {
+                                                      model->bindActionObserver(std::move(observer));
+                                                  }
+                                              });
+}
+
+Architecture::Task<void> LiveTVScreen::appearOnce(std::weak_ptr<LiveTVViewModel> weak,
+                                                  std::shared_ptr<MacLiveTVBrowseSelection> selection)
+{
+    std::shared_ptr<LiveTVViewModel> model = weak.lock();
+    if (!model) {
+        co_return;
+    }
+    constexpr auto origin = Architecture::TelemetryActionOrigin::submitted;
+    if (selection->hasAppeared) {
+        co_await model->processActionInCurrentPipeline(LiveTVAction::refresh(), origin);
+        co_return;
+    }
+    co_await model->processActionInCurrentPipeline(LiveTVAction::load(), origin);
+    co_await model->processActionInCurrentPipeline(LiveTVAction::selectSection(*model->selectedSection), origin);
+    selection->hasAppeared = true;
+}
+
+std::optional<std::int64_t> LiveTVScreen::selectedNumber() const { return liveTVStoredSlotNumber(*inputs_.selection); }
+
+const LiveTVSlot* LiveTVScreen::currentSlot() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown ? LiveTVPage::selectedSlot(*shown->slots, selectedNumber()) : nullptr;
+}
+
+void LiveTVScreen::updateRows()
+{
+    const LiveTVViewModel* shown = model();
+    if (!shown) {
+        return;
+    }
+    const std::optional<std::int64_t> number = selectedNumber();
+    std::vector<LiveTVSlotRow> slotRows;
+    for (const LiveTVSlot& slot : *shown->slots) {
+        slotRows.push_back({detail::keyText(slot.id, 0), slot, number && *number == slot.slotNumber});
+    }
+    if (slotRows != slotRows_.get()) {
+        slotRows_.set(std::move(slotRows));
+    }
+
+    const LiveTVSlot* selected = currentSlot();
+    const std::vector<LiveTVChannel>* list = nullptr;
+    if (*shown->selectedSection == LiveTVBrowseSection::countries) {
+        list = &shown->displayedCountryCategoryChannels();
+    } else {
+        list = shown->isSearchVisible() ? &shown->displayedSearchChannels() : &shown->displayedChannels();
+    }
+    const bool canMove = *shown->selectedSection == LiveTVBrowseSection::favorites && !*shown->isReorderingFavorites;
+    std::vector<boost::uuids::uuid> order;
+    for (const LiveTVFavoriteChannel& favorite : *shown->favorites) {
+        order.push_back(favorite.channelID);
+    }
+    std::vector<LiveTVChannelRow> channelRows;
+    channelRows.reserve(list->size());
+    for (const LiveTVChannel& channel : *list) {
+        LiveTVChannelRow row{detail::keyText(channel.id, 0), channel, LiveTVPage::canPlay(selected, channel),
+                             std::string(LiveTVPage::playDisabledReason(selected, channel)), false, false, {}};
+        if (canMove) {
+            if (const auto position = LiveTVPage::favoritePosition(*shown->favorites, channel.id)) {
+                const auto index = static_cast<std::int64_t>(*position);
+                row.canMoveUp = LiveTVPage::reorderedFavorites(order, index, -1).has_value();
+                row.canMoveDown = LiveTVPage::reorderedFavorites(order, index, 1).has_value();
+            }
+        }
+        if (channel.currentProgram) {
+            row.programRange = LiveTVPage::formattedProgramRange(*channel.currentProgram, inputs_.locale);
+        }
+        channelRows.push_back(std::move(row));
+    }
+    if (channelRows != channelRows_.get()) {
+        channelRows_.set(std::move(channelRows));
+    }
+    if (shown->displayedCountries() != countryRows_.get()) {
+        countryRows_.set(shown->displayedCountries());
+    }
+    if (shown->displayedCountryCategories() != bucketRows_.get()) {
+        bucketRows_.set(shown->displayedCountryCategories());
+    }
+}
+
+void LiveTVScreen::updateOptions()
+{
+    const LiveTVViewModel* shown = model();
+    if (!shown) {
+        return;
+    }
+    auto entry = [](const QString& value, const QString& title) {
+        return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
+    };
+    QVariantList countries{entry(QString(), localizedText("All"))};
+    for (const LiveTVCountry& country : *shown->countries) {
+        countries << entry(toQt(country.id), toQt(country.name));
+    }
+    QVariantList categories{entry(QString(), localizedText("All"))};
+    for (const LiveTVCategory& category : *shown->categories) {
+        categories << entry(toQt(category.id), toQt(category.name));
+    }
+    if (countries != countryOptions_ || categories != categoryOptions_) {
+        countryOptions_ = std::move(countries);
+        categoryOptions_ = std::move(categories);
+        Q_EMIT optionsChanged();
+    }
+}
+
+void LiveTVScreen::modelQueryChanged(const std::string& query)
+{
+    const auto sent = std::find(pendingQueries_.begin(), pendingQueries_.end(), query);
+    if (sent != pendingQueries_.end()) {
+        pendingQueries_.erase(pendingQueries_.begin(), sent + 1);
+        return;
+    }
+    pendingQueries_.clear();
+    Q_EMIT queryReplaced(toQt(query));
+}
+
+QString LiveTVScreen::selectedSection() const
+{
+    const LiveTVViewModel* shown = model();
+    return toQt(rawValue(shown ? *shown->selectedSection : LiveTVBrowseSection::favorites));
+}
+
+QString LiveTVScreen::query() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown ? toQt(shown->filter->query) : QString();
+}
+
+bool LiveTVScreen::canClearSearch() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && !shown->trimmedQuery().empty();
+}
+
+bool LiveTVScreen::isSearchVisible() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && shown->isSearchVisible();
+}
+
+QString LiveTVScreen::countryFilter() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && shown->filter->countryID ? toQt(*shown->filter->countryID) : QString();
+}
+
+QString LiveTVScreen::categoryFilter() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && shown->filter->categoryID ? toQt(*shown->filter->categoryID) : QString();
+}
+
+QString LiveTVScreen::browserLevel() const
+{
+    const LiveTVViewModel* shown = model();
+    if (!shown || *shown->selectedSection != LiveTVBrowseSection::countries) {
+        return QStringLiteral("list");
+    }
+    if (!shown->selectedCountry.get()) {
+        return QStringLiteral("countries");
+    }
+    return shown->selectedCountryCategory.get() ? QStringLiteral("channels") : QStringLiteral("categories");
+}
+
+QString LiveTVScreen::selectedCountryName() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && shown->selectedCountry.get() ? toQt(shown->selectedCountry.get()->name) : QString();
+}
+
+QString LiveTVScreen::selectedCategoryName() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && shown->selectedCountryCategory.get() ? toQt(shown->selectedCountryCategory.get()->groupName) : QString();
+}
+
+QVariant LiveTVScreen::selectedSlotNumber() const
+{
+    const std::optional<std::int64_t> number = selectedNumber();
+    return number ? QVariant(static_cast<qint64>(*number)) : QVariant();
+}
+
+QVariant LiveTVScreen::selectedSlot() const
+{
+    const LiveTVSlot* slot = currentSlot();
+    if (!slot) {
+        return {};
+    }
+    QVariantMap shown{{QStringLiteral("slotNumber"), static_cast<qint64>(slot->slotNumber)},
+                      {QStringLiteral("title"), liveTVSlotTitle(slot->slotNumber)},
+                      {QStringLiteral("stateTitle"), liveTVLocalized(LiveTVPage::slotStateTitle(slot->state))},
+                      {QStringLiteral("stateColor"), toQt(LiveTVPage::slotStateColor(slot->state))},
+                      {QStringLiteral("hasChannel"), slot->currentChannel.has_value()},
+                      {QStringLiteral("showsControlNotice"), !LiveTVPage::canControl(*slot)},
+                      {QStringLiteral("failureReason"), toQt(slot->failureReason)}};
+    if (slot->currentChannel) {
+        shown.insert(QStringLiteral("channelTitle"), liveTVProgramTitle(*slot->currentChannel));
+        shown.insert(QStringLiteral("channelId"), toQt(detail::keyText(slot->currentChannel->id, 0)));
+        shown.insert(QStringLiteral("programRange"),
+                     slot->currentChannel->currentProgram
+                         ? toQt(LiveTVPage::formattedProgramRange(*slot->currentChannel->currentProgram, inputs_.locale))
+                         : QString());
+    }
+    return shown;
+}
+
+bool LiveTVScreen::showsSlotPrompt() const
+{
+    const LiveTVViewModel* shown = model();
+    return shown && !shown->slots->empty() && !currentSlot();
+}
+
+void LiveTVScreen::selectSection(const QString& section)
+{
+    if (const auto value = liveTVBrowseSectionFromRawValue(section.toStdString())) {
+        send(LiveTVAction::selectSection(*value));
+    }
+}
+
+void LiveTVScreen::updateQuery(const QString& text)
+{
+    if (!model()) {
+        return;
+    }
+    std::string value = text.toStdString();
+    pendingQueries_.push_back(value);
+    send(value.empty() ? LiveTVAction::dismissSearch() : LiveTVAction::updateSearchQuery(std::move(value)));
+}
+
+std::optional<boost::uuids::uuid> LiveTVScreen::uuidOf(const QString& text) const
+{
+    return fromQt<boost::uuids::uuid>(QVariant(text));
+}
+
+void LiveTVScreen::setCountryFilter(const QString& id)
+{
+    const std::optional<boost::uuids::uuid> value = uuidOf(id);
+    if (value || id.isEmpty()) {
+        send(LiveTVAction::setCountry(value));
+    }
+}
+
+void LiveTVScreen::setCategoryFilter(const QString& id)
+{
+    const std::optional<boost::uuids::uuid> value = uuidOf(id);
+    if (value || id.isEmpty()) {
+        send(LiveTVAction::setCategory(value));
+    }
+}
+
+void LiveTVScreen::selectSlot(qint64 slotNumber)
+{
+    if (isRetired() || selectedNumber() == std::optional<std::int64_t>(slotNumber)) {
+        return;
+    }
+    inputs_.selection->selectedSlotID = std::to_string(slotNumber);
+    updateRows();
+    Q_EMIT selectionChanged();
+}
+
+void LiveTVScreen::watchSelectedSlot()
+{
+    const LiveTVSlot* slot = currentSlot();
+    if (!slot || !slot->currentChannel || !inputs_.onPlay) {
+        return;
+    }
+    inputs_.onPlay(slot->slotNumber, slot->currentChannel->displayName, std::nullopt);
+}
+
+const LiveTVChannel* LiveTVScreen::shownChannel(const QString& itemId) const
+{
+    const std::string id = itemId.toStdString();
+    const auto& rows = channelRows_.get();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const LiveTVChannelRow& row) { return row.id == id; });
+    return found == rows.end() ? nullptr : &found->channel;
+}
+
+void LiveTVScreen::playChannel(const QString& itemId)
+{
+    const LiveTVSlot* slot = currentSlot();
+    const LiveTVChannel* channel = shownChannel(itemId);
+    if (!slot || !channel || !LiveTVPage::canPlay(slot, *channel) || !inputs_.onPlay) {
+        return;
+    }
+    inputs_.onPlay(slot->slotNumber, channel->displayName, LiveTVPage::channelToSwitch(*slot, *channel));
+}
+
+void LiveTVScreen::toggleFavorite(const QString& itemId)
+{
+    if (const auto id = uuidOf(itemId)) {
+        send(LiveTVAction::toggleFavorite(*id));
+    }
+}
+
+void LiveTVScreen::moveFavorite(const QString& itemId, int delta)
+{
+    const LiveTVViewModel* shown = model();
+    const auto id = uuidOf(itemId);
+    if (!shown || !id || *shown->selectedSection != LiveTVBrowseSection::favorites || *shown->isReorderingFavorites) {
+        return;
+    }
+    const auto position = LiveTVPage::favoritePosition(*shown->favorites, *id);
+    if (!position) {
+        return;
+    }
+    std::vector<boost::uuids::uuid> order;
+    for (const LiveTVFavoriteChannel& favorite : *shown->favorites) {
+        order.push_back(favorite.channelID);
+    }
+    if (auto moved = LiveTVPage::reorderedFavorites(order, static_cast<std::int64_t>(*position), delta)) {
+        send(LiveTVAction::reorderFavorites(std::move(*moved)));
+    }
+}
+
+void LiveTVScreen::selectCountry(const QString& itemId)
+{
+    if (const auto id = uuidOf(itemId)) {
+        send(LiveTVAction::selectCountry(*id));
+    }
+}
+
+void LiveTVScreen::selectCategory(const QString& groupKey) { send(LiveTVAction::selectCountryCategory(groupKey.toStdString())); }
+
+void LiveTVScreen::countryAppeared(const QString& itemId)
+{
+    if (const auto id = uuidOf(itemId); id && !inputs_.snapshotTesting) {
+        send(LiveTVAction::countryAppeared(*id));
+    }
+}
+
+void LiveTVScreen::categoryAppeared(const QString& groupKey)
+{
+    if (!inputs_.snapshotTesting) {
+        send(LiveTVAction::countryCategoryAppeared(groupKey.toStdString()));
+    }
+}
+
+void LiveTVScreen::channelAppeared(const QString& itemId)
+{
+    if (const auto id = uuidOf(itemId); id && !inputs_.snapshotTesting) {
+        send(LiveTVAction::countryCategoryChannelAppeared(*id));
+    }
+}
+
+QVariant LiveTVScreen::programInformation(const QString& itemId) const
+{
+    const LiveTVChannel* channel = shownChannel(itemId);
+    const LiveTVSlot* slot = currentSlot();
+    if (!channel && slot && slot->currentChannel && detail::keyText(slot->currentChannel->id, 0) == itemId.toStdString()) {
+        channel = &*slot->currentChannel;
+    }
+    if (!channel) {
+        return {};
+    }
+    QVariantMap shown{{QStringLiteral("channel"), toQt(channel->displayName)}};
+    auto add = [&shown](const char* key, const std::optional<std::string>& text) {
+        if (text) {
+            shown.insert(QString::fromLatin1(key), toQt(*text));
+        }
+    };
+    if (const auto& program = channel->currentProgram) {
+        add("title", program->title);
+        add("subtitle", program->subtitle);
+        add("range", LiveTVPage::formattedProgramRange(*program, inputs_.locale));
+        add("category", program->categoryName);
+        add("summary", program->summary);
+    } else {
+        add("title", channel->eventTitle);
+    }
+    return shown;
+}
+
+void LiveTVScreen::applicationActivated() { send(LiveTVAction::refresh()); }
+
+} // namespace Vantrel::Desktop
