@@ -1,0 +1,17 @@
+import QtQuick
+import Vantrel.Desktop
+
+// The console's navigation stack of one context: the console home, then the pages of the
+// console's path. Back is the window's; the host hands it to the console.
+NavigationStack {
+    id: consoleStack
+    required property AdminConsoleScreen console
+
+    objectName: "mac.admin.stack"
+    host: consoleStack.console.host
+    ownBack: false
+    root: Loader {
+        objectName: "mac.admin.home.root"
+        Component.onCompleted: setSource(consoleStack.console.homeURL, consoleStack.console.homeProperties)
+    }
+}

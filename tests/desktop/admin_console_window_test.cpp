@@ -1,0 +1,111 @@
+// The admin console in the real library window: the sidebar's Admin row for administrators only,
+// the console page over the window's one console model, the access page without one, and the
+// console's models freed at sign-out with no admin request after it.
+
+#include "DetailPageHarness.h"
+#include "PlayedApplication.h"
+
+#include "desktop/admin/AdminConsoleModel.h"
+#include "desktop/admin/AdminConsolePages.h"
+#include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/window/FocusedWindowValues.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
+#include "shell/window/MacFeatureStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace AdminConsoleWindowTests {
+
+using namespace Vantrel;
+using namespace Vantrel::EndToEndTesting;
+
+std::size_t adminRequestCount(const Testing::FakeServer& server)
+{
+    std::size_t count = 0;
+    for (const Testing::RecordedRequest& request : server.requests()) {
+        count += request.path.starts_with("/api/admin") ? 1 : 0;
+    }
+    return count;
+}
+
+bool shown(PlayedApplication& app, const QString& name)
+{
+    return QuickTest::waitFor([&] { return app.item(name) != nullptr && app.item(name)->isVisible(); },
+                              std::chrono::seconds(20));
+}
+
+TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsoleModel)
+{
+    PlayedApplication app;
+    app.signInAsAdministrator = true;
+    ASSERT_TRUE(app.signIn());
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.sidebar.admin")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.overview")));
+    EXPECT_FALSE(app.item(QStringLiteral("mac.admin.access"))->isVisible());
+
+    const std::shared_ptr<MacWindowModel> window = app.state().window();
+    std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*window);
+    ASSERT_NE(console, nullptr);
+    const std::weak_ptr<MacAdminNavigationViewModel> weakConsole = console;
+    const std::weak_ptr<MacAdminPresentationStore> weakStore = *console->store;
+    const std::weak_ptr<AdminViewModel> weakSystem = (*console->store)->system;
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        const Desktop::FocusedWindowValues* values = Desktop::FocusedWindowValues::find(app.window());
+        return values && values->admin() == console && values->adminRefresh() != nullptr;
+    }));
+
+    // A console page, then the sidebar's Admin again: the console home, the page on the forward
+    // stack; the window's path still ends with the console.
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::activity(), console->contextID()));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.route")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().empty(); }));
+    EXPECT_EQ(window->navigation().get().path().back(), MacContentRoute::admin());
+    EXPECT_EQ(Desktop::existingAdminConsoleModel(*window), console) << "one console model per store";
+    QuickTest::grab(*app.window(), QStringLiteral("admin-console-window"));
+
+    console.reset();
+    Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated(); }, std::chrono::seconds(20)));
+    const std::size_t requestsAtSignOut = adminRequestCount(app.server);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return weakConsole.expired() && weakStore.expired() && weakSystem.expired(); },
+                                   std::chrono::seconds(20)))
+        << "the console's models outlive the sign-out";
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(adminRequestCount(app.server), requestsAtSignOut);
+}
+
+TEST(AdminConsoleWindow, AUserWhoIsNoAdministratorHasNoAdminRowAndNoConsoleModel)
+{
+    PlayedApplication app;
+    app.signInUser = 3;
+    ASSERT_TRUE(app.signIn());
+    ASSERT_NE(app.item(QStringLiteral("mac.sidebar.profile")), nullptr);
+    QQuickItem* admin = app.item(QStringLiteral("mac.sidebar.admin"));
+    EXPECT_TRUE(admin == nullptr || !admin->isVisible());
+    // The factory refuses: no model for a user who is no administrator.
+    EXPECT_EQ(Desktop::adminConsoleModel(app.state().window(), std::nullopt), nullptr);
+    EXPECT_EQ(Desktop::existingAdminConsoleModel(*app.state().window()), nullptr);
+}
+
+TEST(AdminConsolePage, WithoutAConsoleModelTheConsoleShowsTheAccessPage)
+{
+    DetailPageTesting::DetailPageHarness page(QStringLiteral("mac.admin.root"));
+    auto screen = std::make_unique<Desktop::AdminConsoleScreen>(nullptr, std::weak_ptr<MacWindowModel>(),
+                                                                Desktop::adminConsoleRoutePage,
+                                                                Desktop::adminConsoleHomePage);
+    page.open(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/AdminConsolePage.qml")), screen.get(), 900, 600);
+    page.settle();
+    EXPECT_TRUE(page.shows(QStringLiteral("mac.admin.access")));
+    EXPECT_EQ(page.property(QStringLiteral("mac.admin.access"), "title").toString(), QStringLiteral("Admin access required"));
+    EXPECT_EQ(page.property(QStringLiteral("mac.admin.access"), "symbol").toString(), QStringLiteral("lock"));
+    EXPECT_EQ(page.item(QStringLiteral("mac.admin.stack")), nullptr);
+    page.harness.grab(QStringLiteral("admin-console-access"));
+    page.close();
+}
+
+} // namespace AdminConsoleWindowTests
