@@ -58,15 +58,34 @@ TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsol
         return values && values->admin() == console && values->adminRefresh() != nullptr;
     }));
 
-    // A console page, then the sidebar's Admin again: the console home, the page on the forward
-    // stack; the window's path still ends with the console.
-    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::activity(), console->contextID()));
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.route")));
+    // The home's cards and quick links; the Activity card opens its directory, whose "Usage
+    // overview" opens that route; an item the console cannot find shows the unavailable page,
+    // whose button steps back one page per press.
+    for (const char* name : {"library", "activity", "people", "system"}) {
+        EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.section.") + QString::fromLatin1(name))) << name;
+    }
+    EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.quick.activityFeed")));
+    EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.overview.system")));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-console-home"));
+    app.click(app.item(QStringLiteral("mac.admin.section.activity")));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.directory.activity")));
+    EXPECT_EQ(console->path(), (MacAdminNavigationViewModel::Path{AdminNavigationRoute::activity()}));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-console-activity"));
+    app.click(app.item(QStringLiteral("mac.admin.directory.row.analytics")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
+    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics());
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::missingShow(boost::uuids::uuid{}), console->contextID()));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.unavailable.return")));
+    app.click(app.item(QStringLiteral("mac.admin.unavailable.return")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics()) << "one step per press";
+
+    // The sidebar's Admin again: the console home; the window's path still ends with the console.
     app.click(app.item(QStringLiteral("mac.sidebar.admin")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().empty(); }));
     EXPECT_EQ(window->navigation().get().path().back(), MacContentRoute::admin());
     EXPECT_EQ(Desktop::existingAdminConsoleModel(*window), console) << "one console model per store";
-    QuickTest::grab(*app.window(), QStringLiteral("admin-console-window"));
 
     console.reset();
     Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());

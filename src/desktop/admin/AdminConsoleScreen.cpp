@@ -80,6 +80,13 @@ std::shared_ptr<SessionStore> AdminConsoleScreen::sessionStore() const
     return environment ? environment->sessionStore : nullptr;
 }
 
+QString AdminConsoleScreen::localeName() const
+{
+    const std::shared_ptr<MacWindowModel> shown = window_.lock();
+    const std::optional<std::string> locale = shown ? adminConsoleLocale(*shown) : std::nullopt;
+    return locale ? toQt(*locale).replace(QLatin1Char('-'), QLatin1Char('_')) : QStringLiteral("en");
+}
+
 void AdminConsoleScreen::reconcile()
 {
     MacAdminNavigationViewModel* console = ScreenAdapter::model();

@@ -60,6 +60,8 @@ public:
     std::shared_ptr<MacAdminPresentationStore> store() const;
     /// The window's session store (for person models and refresh targets), or null.
     std::shared_ptr<SessionStore> sessionStore() const;
+    /// The console's locale in the form `QLocale` reads ("en_US"), "en" without one.
+    QString localeName() const;
     /// The context the current pages were made for.
     const boost::uuids::uuid& pagesContextID() const noexcept { return pagesContext_; }
 

@@ -10,8 +10,16 @@ NavigationStack {
     objectName: "mac.admin.stack"
     host: consoleStack.console.host
     ownBack: false
-    root: Loader {
+    root: ViewEnvironment {
+        id: homeEnvironment
         objectName: "mac.admin.home.root"
-        Component.onCompleted: setSource(consoleStack.console.homeURL, consoleStack.console.homeProperties)
+        Component.onCompleted: {
+            consoleStack.console.writeEnvironment(homeEnvironment, "")
+            homeLoader.setSource(consoleStack.console.homeURL, consoleStack.console.homeProperties)
+        }
+        Loader {
+            id: homeLoader
+            anchors.fill: parent
+        }
     }
 }
