@@ -34,6 +34,14 @@ public:
         return std::move(*this);
     }
 
+    /// Marks the registered values as a composed application's (`DependencyValues::markComposed`):
+    /// a key with a composed fallback that was not registered then reads its fallback.
+    DependencyContainer& markComposed() &
+    {
+        values_.markComposed();
+        return *this;
+    }
+
     template <DependencyKey K>
     typename K::Value resolve() const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <string_view>
 
 namespace Architecture {
 
@@ -20,6 +21,19 @@ concept DependencyKey = requires {
     typename K::Value;
     { K::defaultValue() } -> std::convertible_to<typename K::Value>;
 } && std::copy_constructible<typename K::Value>;
+
+/// A key whose default is a canned stand-in (a stub answering from fixtures) also declares
+/// what a composed application gets when its composition did not register the key:
+///
+///     static Value composedFallbackValue();   // an object that refuses every call
+///
+/// Values marked composed (`DependencyValues::markComposed`) never hand out such a key's
+/// default: a read of the key that they do not hold gives this fallback and logs one error
+/// line naming the key.
+template <class K>
+concept ComposedFallbackKey = DependencyKey<K> && requires {
+    { K::composedFallbackValue() } -> std::convertible_to<typename K::Value>;
+};
 
 namespace detail {
 
@@ -41,6 +55,32 @@ const typename K::Value& sharedDefaultValue()
 {
     static const typename K::Value* const value = new typename K::Value(K::defaultValue());
     return *value;
+}
+
+/// The key's composed fallback, built once on first use and never destroyed, as the default is.
+template <ComposedFallbackKey K>
+const typename K::Value& sharedComposedFallbackValue()
+{
+    static const typename K::Value* const value = new typename K::Value(K::composedFallbackValue());
+    return *value;
+}
+
+/// The unqualified name of type `K` as the compiler spells it ("CatalogRepositoryKey"), for
+/// messages only.
+template <class K>
+std::string_view keyName() noexcept
+{
+    const std::string_view signature = __PRETTY_FUNCTION__;
+    const std::size_t start = signature.find("K = ");
+    if (start == std::string_view::npos) {
+        return signature;
+    }
+    std::string_view name = signature.substr(start + 4);
+    name = name.substr(0, name.find_first_of(";]"));
+    if (const std::size_t colons = name.rfind("::"); colons != std::string_view::npos) {
+        name.remove_prefix(colons + 2);
+    }
+    return name;
 }
 
 } // namespace detail

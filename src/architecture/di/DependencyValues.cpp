@@ -1,9 +1,11 @@
 #include "architecture/di/DependencyValues.h"
 
 #include "architecture/di/DependencyKeys.h"
+#include "architecture/logging/Logger.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace Architecture {
 
@@ -34,8 +36,17 @@ void DependencyValues::store(Entry entry)
     entries_ = std::move(entries);
 }
 
+void DependencyValues::reportComposedFallback(std::string_view key) const
+{
+    logger()->error([key] {
+        return "Dependency " + std::string(key)
+               + " is not registered in the composed values; every call through it fails.";
+    });
+}
+
 void DependencyValues::merge(const DependencyValues& other)
 {
+    composed_ = composed_ || other.composed_;
     if (!other.entries_ || other.entries_->empty()) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "architecture/di/DependencyKey.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,10 @@ class DependencyValues {
 public:
     DependencyValues() = default;
 
-    /// The stored value of `K`, else `K`'s default (which is not stored).
+    /// The stored value of `K`, else `K`'s default (which is not stored). In composed values a
+    /// key with a composed fallback (`ComposedFallbackKey`) that they do not hold gives that
+    /// fallback instead, never the default, and logs one error line naming the key through
+    /// the values' logger.
     template <DependencyKey K>
     typename K::Value get() const
     {
@@ -34,8 +38,20 @@ public:
         if (const Entry* entry = find(detail::typeIdentity<K>()); entry && entry->type == detail::typeIdentity<Value>()) {
             return *static_cast<const Value*>(entry->value.get());
         }
+        if constexpr (ComposedFallbackKey<K>) {
+            if (composed_) {
+                reportComposedFallback(detail::keyName<K>());
+                return detail::sharedComposedFallbackValue<K>();
+            }
+        }
         return detail::sharedDefaultValue<K>();
     }
+
+    /// Marks these values as the composition's: from now on (and in every copy, and in any
+    /// values they are merged into) a key with a composed fallback reads its fallback, never
+    /// its canned default, unless a value is stored under it.
+    void markComposed() noexcept { composed_ = true; }
+    bool isComposed() const noexcept { return composed_; }
 
     /// Stores `value` under `K`, replacing any earlier value.
     template <DependencyKey K>
@@ -87,8 +103,10 @@ private:
 
     const Entry* find(const void* key) const noexcept;
     void store(Entry entry);
+    void reportComposedFallback(std::string_view key) const;
 
     std::shared_ptr<const Entries> entries_;
+    bool composed_ = false;
 };
 
 } // namespace Architecture

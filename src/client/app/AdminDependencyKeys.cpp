@@ -182,12 +182,22 @@ public:
 
 AdminRepositoryKey::Value AdminRepositoryKey::defaultValue()
 {
+    return composedFallbackValue();
+}
+
+AdminRepositoryKey::Value AdminRepositoryKey::composedFallbackValue()
+{
     return std::make_shared<UnavailableAdminRepository>();
 }
 
 AdminUseCaseKey::Value AdminUseCaseKey::defaultValue()
 {
     return AdminUseCase(Architecture::detail::sharedDefaultValue<AdminRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+AdminUseCaseKey::Value AdminUseCaseKey::composedFallbackValue()
+{
+    return AdminUseCase(Architecture::detail::sharedComposedFallbackValue<AdminRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
 } // namespace Vantrel

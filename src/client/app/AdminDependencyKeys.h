@@ -18,6 +18,9 @@ class AdminRepository;
 struct AdminRepositoryKey {
     using Value = std::shared_ptr<AdminRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `AdminRepositoryKey` and a console logger on the system
@@ -25,6 +28,8 @@ struct AdminRepositoryKey {
 struct AdminUseCaseKey {
     using Value = AdminUseCase;
     static Value defaultValue();
+    /// Made over `AdminRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 using AdminValues = Architecture::DependencyValues;

@@ -1,5 +1,6 @@
 #include "client/app/CatalogDependencyKeys.h"
 
+#include "client/data/stubs/StubCatalogRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/CatalogRepository.h"
 #include "client/support/UnavailableDefault.h"
@@ -93,6 +94,11 @@ std::shared_ptr<CatalogRepository> sharedCatalogDefault()
 
 CatalogRepositoryKey::Value CatalogRepositoryKey::defaultValue()
 {
+    return std::make_shared<StubCatalogRepository>();
+}
+
+CatalogRepositoryKey::Value CatalogRepositoryKey::composedFallbackValue()
+{
     return std::make_shared<UnavailableCatalogRepository>();
 }
 
@@ -101,9 +107,19 @@ MoviesUseCaseKey::Value MoviesUseCaseKey::defaultValue()
     return MoviesUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
 }
 
+MoviesUseCaseKey::Value MoviesUseCaseKey::composedFallbackValue()
+{
+    return MoviesUseCase(Architecture::detail::sharedComposedFallbackValue<CatalogRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
 ShowsUseCaseKey::Value ShowsUseCaseKey::defaultValue()
 {
     return ShowsUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+ShowsUseCaseKey::Value ShowsUseCaseKey::composedFallbackValue()
+{
+    return ShowsUseCase(Architecture::detail::sharedComposedFallbackValue<CatalogRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
 PeopleUseCaseKey::Value PeopleUseCaseKey::defaultValue()
@@ -111,14 +127,29 @@ PeopleUseCaseKey::Value PeopleUseCaseKey::defaultValue()
     return PeopleUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
 }
 
+PeopleUseCaseKey::Value PeopleUseCaseKey::composedFallbackValue()
+{
+    return PeopleUseCase(Architecture::detail::sharedComposedFallbackValue<CatalogRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
 SearchUseCaseKey::Value SearchUseCaseKey::defaultValue()
 {
     return SearchUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
 }
 
+SearchUseCaseKey::Value SearchUseCaseKey::composedFallbackValue()
+{
+    return SearchUseCase(Architecture::detail::sharedComposedFallbackValue<CatalogRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
 LibraryStatusUseCaseKey::Value LibraryStatusUseCaseKey::defaultValue()
 {
     return LibraryStatusUseCase(sharedCatalogDefault(), makeUseCaseDefaultLogger());
+}
+
+LibraryStatusUseCaseKey::Value LibraryStatusUseCaseKey::composedFallbackValue()
+{
+    return LibraryStatusUseCase(Architecture::detail::sharedComposedFallbackValue<CatalogRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
 } // namespace Vantrel

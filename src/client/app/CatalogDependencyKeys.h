@@ -15,41 +15,54 @@ namespace Vantrel {
 
 class CatalogRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Catalog repository is unavailable.")`.
+/// Default: one `StubCatalogRepository` with every fixture at its default, made on first use
+/// and shared by every reader of the default (and by the use-case defaults).
 struct CatalogRepositoryKey {
     using Value = std::shared_ptr<CatalogRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct MoviesUseCaseKey {
     using Value = MoviesUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct ShowsUseCaseKey {
     using Value = ShowsUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct PeopleUseCaseKey {
     using Value = PeopleUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct SearchUseCaseKey {
     using Value = SearchUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `CatalogRepositoryKey`.
 struct LibraryStatusUseCaseKey {
     using Value = LibraryStatusUseCase;
     static Value defaultValue();
+    /// Made over `CatalogRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 using CatalogValues = Architecture::DependencyValues;

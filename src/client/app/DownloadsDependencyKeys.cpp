@@ -33,10 +33,20 @@ public:
 
 DownloadsRepositoryKey::Value DownloadsRepositoryKey::defaultValue()
 {
+    return composedFallbackValue();
+}
+
+DownloadsRepositoryKey::Value DownloadsRepositoryKey::composedFallbackValue()
+{
     return unavailableDownloadsRepository();
 }
 
 DownloadsCatalogRepositoryKey::Value DownloadsCatalogRepositoryKey::defaultValue()
+{
+    return composedFallbackValue();
+}
+
+DownloadsCatalogRepositoryKey::Value DownloadsCatalogRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<UnavailableDownloadsCatalogRepository>();
 }

@@ -19,12 +19,18 @@ class DownloadsUseCase;
 struct DownloadsRepositoryKey {
     using Value = std::shared_ptr<DownloadsRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: fails every call with `AppError::network("Downloads catalog is unavailable.")`.
 struct DownloadsCatalogRepositoryKey {
     using Value = std::shared_ptr<DownloadsCatalogRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: a use case that knows no records.

@@ -1,5 +1,6 @@
 #include "client/app/PersonalDependencyKeys.h"
 
+#include "client/data/stubs/StubPersonalizationRepository.h"
 #include "architecture/core/AppError.h"
 #include "architecture/runtime/Executor.h"
 #include "client/domain/repositories/PersonalizationRepository.h"
@@ -60,6 +61,11 @@ private:
 } // namespace
 
 PersonalizationRepositoryKey::Value PersonalizationRepositoryKey::defaultValue()
+{
+    return std::make_shared<StubPersonalizationRepository>();
+}
+
+PersonalizationRepositoryKey::Value PersonalizationRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<UnavailablePersonalizationRepository>();
 }

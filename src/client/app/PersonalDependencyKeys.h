@@ -11,12 +11,13 @@ namespace Vantrel {
 
 class PersonalizationRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Personalization repository is unavailable.")`, except the cached home
-/// snapshot, which never fails and answers none.
+/// Default: one `StubPersonalizationRepository` with its default fixtures, made on first use.
 struct PersonalizationRepositoryKey {
     using Value = std::shared_ptr<PersonalizationRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
+    static Value composedFallbackValue();
 };
 
 } // namespace Vantrel

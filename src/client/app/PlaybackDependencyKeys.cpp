@@ -1,5 +1,6 @@
 #include "client/app/PlaybackDependencyKeys.h"
 
+#include "client/data/stubs/StubRatingsRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/PersonalDependencyKeys.h"
 #include "client/defaults/TrailerPreviewMutePreference.h"
@@ -48,7 +49,18 @@ PlaybackUseCaseKey::Value PlaybackUseCaseKey::defaultValue()
                            makeUseCaseDefaultLogger());
 }
 
+PlaybackUseCaseKey::Value PlaybackUseCaseKey::composedFallbackValue()
+{
+    return PlaybackUseCase(Architecture::detail::sharedComposedFallbackValue<PersonalizationRepositoryKey>(),
+                           makeUseCaseDefaultLogger());
+}
+
 RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
+{
+    return std::make_shared<StubRatingsRepository>();
+}
+
+RatingsRepositoryKey::Value RatingsRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<playbackkeys::UnavailableRatingsRepository>();
 }
@@ -56,6 +68,11 @@ RatingsRepositoryKey::Value RatingsRepositoryKey::defaultValue()
 RatingsUseCaseKey::Value RatingsUseCaseKey::defaultValue()
 {
     return RatingsUseCase(Architecture::detail::sharedDefaultValue<RatingsRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+RatingsUseCaseKey::Value RatingsUseCaseKey::composedFallbackValue()
+{
+    return RatingsUseCase(Architecture::detail::sharedComposedFallbackValue<RatingsRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
 TrailerPreviewMuteKey::Value TrailerPreviewMuteKey::defaultValue()

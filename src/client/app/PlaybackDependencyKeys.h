@@ -20,19 +20,25 @@ class TrailerPreviewMutePreference;
 struct PlaybackUseCaseKey {
     using Value = PlaybackUseCase;
     static Value defaultValue();
+    /// Made over `PersonalizationRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Ratings repository is unavailable.")`.
+/// Default: one `StubRatingsRepository` with its default fixtures, made on first use.
 struct RatingsRepositoryKey {
     using Value = std::shared_ptr<RatingsRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `RatingsRepositoryKey`.
 struct RatingsUseCaseKey {
     using Value = RatingsUseCase;
     static Value defaultValue();
+    /// Made over `RatingsRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// The trailer previews' one sound choice. Default: the shared preference of an in-memory suite

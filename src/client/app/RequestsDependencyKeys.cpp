@@ -1,5 +1,7 @@
 #include "client/app/RequestsDependencyKeys.h"
 
+#include "client/data/stubs/StubShareLinkRepository.h"
+#include "client/data/stubs/StubStatusRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/RecommendationsRepository.h"
 #include "client/domain/repositories/RequestsRepository.h"
@@ -100,6 +102,11 @@ public:
 
 RequestsRepositoryKey::Value RequestsRepositoryKey::defaultValue()
 {
+    return composedFallbackValue();
+}
+
+RequestsRepositoryKey::Value RequestsRepositoryKey::composedFallbackValue()
+{
     return std::make_shared<UnavailableRequestsRepository>();
 }
 
@@ -109,7 +116,18 @@ RequestsUseCaseKey::Value RequestsUseCaseKey::defaultValue()
                            makeUseCaseDefaultLogger());
 }
 
+RequestsUseCaseKey::Value RequestsUseCaseKey::composedFallbackValue()
+{
+    return RequestsUseCase(Architecture::detail::sharedComposedFallbackValue<RequestsRepositoryKey>(),
+                           makeUseCaseDefaultLogger());
+}
+
 ShareLinkRepositoryKey::Value ShareLinkRepositoryKey::defaultValue()
+{
+    return std::make_shared<StubShareLinkRepository>();
+}
+
+ShareLinkRepositoryKey::Value ShareLinkRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<UnavailableShareLinkRepository>();
 }
@@ -120,7 +138,18 @@ ShareLinkUseCaseKey::Value ShareLinkUseCaseKey::defaultValue()
                             makeUseCaseDefaultLogger());
 }
 
+ShareLinkUseCaseKey::Value ShareLinkUseCaseKey::composedFallbackValue()
+{
+    return ShareLinkUseCase(Architecture::detail::sharedComposedFallbackValue<ShareLinkRepositoryKey>(),
+                            makeUseCaseDefaultLogger());
+}
+
 StatusRepositoryKey::Value StatusRepositoryKey::defaultValue()
+{
+    return std::make_shared<StubStatusRepository>();
+}
+
+StatusRepositoryKey::Value StatusRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<UnavailableStatusRepository>();
 }
@@ -130,7 +159,17 @@ StatusUseCaseKey::Value StatusUseCaseKey::defaultValue()
     return StatusUseCase(Architecture::detail::sharedDefaultValue<StatusRepositoryKey>(), makeUseCaseDefaultLogger());
 }
 
+StatusUseCaseKey::Value StatusUseCaseKey::composedFallbackValue()
+{
+    return StatusUseCase(Architecture::detail::sharedComposedFallbackValue<StatusRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
 RecommendationsRepositoryKey::Value RecommendationsRepositoryKey::defaultValue()
+{
+    return composedFallbackValue();
+}
+
+RecommendationsRepositoryKey::Value RecommendationsRepositoryKey::composedFallbackValue()
 {
     return std::make_shared<UnavailableRecommendationsRepository>();
 }
@@ -138,6 +177,12 @@ RecommendationsRepositoryKey::Value RecommendationsRepositoryKey::defaultValue()
 RecommendationsUseCaseKey::Value RecommendationsUseCaseKey::defaultValue()
 {
     return RecommendationsUseCase(Architecture::detail::sharedDefaultValue<RecommendationsRepositoryKey>(),
+                                  makeUseCaseDefaultLogger());
+}
+
+RecommendationsUseCaseKey::Value RecommendationsUseCaseKey::composedFallbackValue()
+{
+    return RecommendationsUseCase(Architecture::detail::sharedComposedFallbackValue<RecommendationsRepositoryKey>(),
                                   makeUseCaseDefaultLogger());
 }
 

@@ -26,39 +26,53 @@ class StatusRepository;
 struct RequestsRepositoryKey {
     using Value = std::shared_ptr<RequestsRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `RequestsRepositoryKey`; it never knows an active member.
 struct RequestsUseCaseKey {
     using Value = RequestsUseCase;
     static Value defaultValue();
+    /// Made over `RequestsRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Share-link repository is unavailable.")`. The composition does not
-/// register the remote repository here: it is reached only through its use case.
+/// Default: one `StubShareLinkRepository` with its fixtures and no error, made on first use and
+/// shared by every reader of the default (its records add up over all of them).
 struct ShareLinkRepositoryKey {
     using Value = std::shared_ptr<ShareLinkRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `ShareLinkRepositoryKey`.
 struct ShareLinkUseCaseKey {
     using Value = ShareLinkUseCase;
     static Value defaultValue();
+    /// Made over `ShareLinkRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
-/// Default: a repository that sends nothing and fails every check with
-/// `AppError::network("Status repository is unavailable.")`.
+/// Default: one `StubStatusRepository` made with no error, made on first use and shared by every
+/// reader of the default.
 struct StatusRepositoryKey {
     using Value = std::shared_ptr<StatusRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `StatusRepositoryKey`.
 struct StatusUseCaseKey {
     using Value = StatusUseCase;
     static Value defaultValue();
+    /// Made over `StatusRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: `ShareContentUseCase()`, which the composition keeps.
@@ -72,12 +86,17 @@ struct ShareContentUseCaseKey {
 struct RecommendationsRepositoryKey {
     using Value = std::shared_ptr<RecommendationsRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: the refusing repository
+    /// described above, never the default.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `RecommendationsRepositoryKey`.
 struct RecommendationsUseCaseKey {
     using Value = RecommendationsUseCase;
     static Value defaultValue();
+    /// Made over `RecommendationsRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 using RequestsValues = Architecture::DependencyValues;

@@ -1,5 +1,6 @@
 #include "client/app/WatchlistDependencyKeys.h"
 
+#include "client/data/stubs/StubWatchlistRepository.h"
 #include "client/app/AppDependencyKeys.h"
 #include "client/domain/repositories/WatchlistRepository.h"
 #include "client/support/UnavailableDefault.h"
@@ -39,12 +40,23 @@ public:
 
 WatchlistRepositoryKey::Value WatchlistRepositoryKey::defaultValue()
 {
+    return std::make_shared<StubWatchlistRepository>();
+}
+
+WatchlistRepositoryKey::Value WatchlistRepositoryKey::composedFallbackValue()
+{
     return std::make_shared<UnavailableWatchlistRepository>();
 }
 
 WatchlistUseCaseKey::Value WatchlistUseCaseKey::defaultValue()
 {
     return WatchlistUseCase(Architecture::detail::sharedDefaultValue<WatchlistRepositoryKey>(),
+                            makeUseCaseDefaultLogger());
+}
+
+WatchlistUseCaseKey::Value WatchlistUseCaseKey::composedFallbackValue()
+{
+    return WatchlistUseCase(Architecture::detail::sharedComposedFallbackValue<WatchlistRepositoryKey>(),
                             makeUseCaseDefaultLogger());
 }
 

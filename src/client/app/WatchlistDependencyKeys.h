@@ -12,17 +12,21 @@ namespace Vantrel {
 
 class WatchlistRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Watchlist repository is unavailable.")`.
+/// Default: one `StubWatchlistRepository` with its default fixtures, made on first use.
 struct WatchlistRepositoryKey {
     using Value = std::shared_ptr<WatchlistRepository>;
     static Value defaultValue();
+    /// What a composed application falls back to for this key: a repository that sends
+    /// nothing and fails every call with the key's "… is unavailable." error.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `WatchlistRepositoryKey`.
 struct WatchlistUseCaseKey {
     using Value = WatchlistUseCase;
     static Value defaultValue();
+    /// Made over `WatchlistRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 inline WatchlistRepositoryKey::Value watchlistRepository(const Architecture::DependencyValues& v) { return v.get<WatchlistRepositoryKey>(); }

@@ -478,9 +478,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     const SearchUseCase searchUseCase(catalogRepository, reportingLogger);
     const LibraryStatusUseCase libraryStatusUseCase(catalogRepository, reportingLogger);
     const RequestsUseCase requestsUseCase(requestsRepository, reportingLogger, ownerSnapshot(storage));
-    // Share links are reached only through their use case: the remote repository has no key of its own.
-    const ShareLinkUseCase shareLinkUseCase(std::make_shared<RemoteShareLinkRepository>(authenticatedClient, serverDecoder()),
-                                            reportingLogger);
+    const std::shared_ptr<ShareLinkRepository> shareLinkRepository =
+        std::make_shared<RemoteShareLinkRepository>(authenticatedClient, serverDecoder());
+    const ShareLinkUseCase shareLinkUseCase(shareLinkRepository, reportingLogger);
     const StatusUseCase statusUseCase(statusRepository, reportingLogger);
     const PlaybackUseCase playbackUseCase(personalizationRepository, reportingLogger, pendingShowResumeStore,
                                           progressOutboxStore, ownerSnapshot(storage));
@@ -542,6 +542,7 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<LibraryStatusUseCaseKey>(libraryStatusUseCase);
     container.register_<RequestsRepositoryKey>(requestsRepository);
     container.register_<RequestsUseCaseKey>(requestsUseCase);
+    container.register_<ShareLinkRepositoryKey>(shareLinkRepository);
     container.register_<ShareLinkUseCaseKey>(shareLinkUseCase);
     container.register_<StatusRepositoryKey>(statusRepository);
     container.register_<DownloadsCatalogRepositoryKey>(downloadsCatalog);
@@ -564,6 +565,9 @@ AppEnvironment AppEnvironment::bootstrap(std::optional<APIConfiguration> configu
     container.register_<AdminUseCaseKey>(adminUseCase);
     container.register_<DeviceInfoProviderKey>(std::move(deviceInfoProvider));
     container.register_<PlatformCapabilitiesProviderKey>(std::move(platformCapabilitiesProvider));
+    // A key with a canned default that is not registered above refuses every call rather than
+    // answering from fixtures (see CannedDependencyKeys.h).
+    container.markComposed();
 
     // 27. Start-up flush of what earlier runs left queued; not awaited.
     Architecture::spawnDetached(flushQueuedReports(telemetryReporter, errorReporter), &Architecture::mainExecutor(),

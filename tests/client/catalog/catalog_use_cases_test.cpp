@@ -10,6 +10,8 @@
 #include "client/domain/entities/account/AccountCoding.h"
 #include "network/core/NetworkError.h"
 
+#include "client/data/stubs/StubCatalogRepository.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -477,7 +479,7 @@ TEST(CatalogUseCases, TextsOfDisabledLevelsAreNeverBuilt)
     EXPECT_EQ(logger->built, 1);
 }
 
-TEST(CatalogDependencyKeys, UseCaseDefaultsShareTheRefusingRepositoryDefault)
+TEST(CatalogDependencyKeys, UseCaseDefaultsShareTheCannedRepositoryDefault)
 {
     Architecture::DependencyValues values;
     const auto repository = catalogRepository(values);
@@ -487,12 +489,7 @@ TEST(CatalogDependencyKeys, UseCaseDefaultsShareTheRefusingRepositoryDefault)
     EXPECT_EQ(searchUseCase(values).repository(), repository);
     EXPECT_EQ(libraryStatusUseCase(values).repository(), repository);
 
-    try {
-        blockingWait(repository->fetchMovies(1, 20, std::nullopt));
-        ADD_FAILURE() << "the default served a page";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error, AppError::network("Catalog repository is unavailable."));
-    }
+    EXPECT_NE(std::dynamic_pointer_cast<StubCatalogRepository>(repository), nullptr);
 
     // Writing the repository leaves the use-case defaults on the default repository.
     setCatalogRepository(values, std::make_shared<RecordingCatalog>());

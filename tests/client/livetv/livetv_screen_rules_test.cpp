@@ -267,6 +267,23 @@ TEST(LiveTVBrowserRulesTest, ListsAreOrderedByTheirRulesStably)
     EXPECT_TRUE(Rules::sortCountryCategories(bucket("a", "Z", category(1, "x", 1)), bucket("b", "A")));
 }
 
+TEST(LiveTVBrowserRulesTest, KeptKeysAreTheKeysMadeAfresh)
+{
+    Rules::FavoriteIdentityKeys identity;
+    Rules::NameSortKeys names;
+    const LiveTVChannel accented = with(channel(1, "Ñandú TV", "XT"), [](LiveTVChannel& c) { c.epgChannelID = "n.ar"; });
+    const LiveTVChannel renamed = with(accented, [](LiveTVChannel& c) { c.displayName = "Otro"; });
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(identity.of(accented), Rules::favoriteIdentityKeys(accented));
+        EXPECT_EQ(identity.of(renamed), Rules::favoriteIdentityKeys(renamed)) << "another text is another entry";
+    }
+    const std::vector<LiveTVChannel> list{channel(1, "news"), channel(2, "Ñu"), channel(3, "NEWS"), channel(4, "arte"),
+                                          channel(5, "Nu")};
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Rules::sortedChannels(list, &names), Rules::sortedChannels(list));
+    }
+}
+
 TEST(LiveTVBrowserRulesTest, PageMergesKeepOneEntryPerKeyWithTheNewestValues)
 {
     const std::vector<LiveTVCountry> countries =

@@ -79,10 +79,10 @@ TEST(PersonalWiringTest, TheRepositoryReadsAsTheSignedInUserAndSigningOutDeletes
     EXPECT_EQ(snapshotFiles(world), 0u);
 }
 
-TEST(PersonalWiringTest, TheKeysDefaultRefusesEveryCallWithoutSending)
+TEST(PersonalWiringTest, TheKeysComposedFallbackRefusesEveryCallWithoutSending)
 {
     World world;
-    const auto repository = PersonalizationRepositoryKey::defaultValue();
+    const auto repository = PersonalizationRepositoryKey::composedFallbackValue();
     const auto refused = [&](auto task) {
         try {
             world.run(std::move(task));

@@ -39,15 +39,16 @@ TEST(PlaybackWiringTest, TheUseCasesAndTheRatingsRepositoryResolveOverThisServer
     EXPECT_TRUE(world.defaults->value(outbox->storageKey()).has_value());
 }
 
-TEST(PlaybackWiringTest, TheKeysDefaultsKeepNothingAndRefuseWithoutSending)
+TEST(PlaybackWiringTest, TheKeysDefaultsKeepNothingAndTheFallbackRefusesWithoutSending)
 {
     World world;
     const PlaybackUseCase playback = PlaybackUseCaseKey::defaultValue();
     EXPECT_NE(std::dynamic_pointer_cast<NoopPlaybackProgressOutboxStore>(playback.progressOutboxStore()), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<NoopPendingShowResumeStore>(playback.pendingShowResumeStore()), nullptr);
     EXPECT_FALSE(playback.activeUserIDSnapshot());
-    const RatingsUseCase ratings = RatingsUseCaseKey::defaultValue();
-    EXPECT_EQ(ratings.repository(), Architecture::detail::sharedDefaultValue<RatingsRepositoryKey>());
+    // The ratings use case a composed run falls back to refuses without sending.
+    const RatingsUseCase ratings = RatingsUseCaseKey::composedFallbackValue();
+    EXPECT_EQ(ratings.repository(), Architecture::detail::sharedComposedFallbackValue<RatingsRepositoryKey>());
     std::string description;
     try {
         world.run(ratings.rateMovie(boost::uuids::uuid{}, 5));

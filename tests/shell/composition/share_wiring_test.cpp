@@ -30,12 +30,11 @@ TEST(ShareAndStatusWiringTest, ShareLinksGoSignedInThroughTheirUseCaseAndTheStat
     ASSERT_TRUE(world.run(environment.sessionStorage->setSession(
         world.run(auth.login(LoginRequest("ada@example.com", "pw", std::nullopt, std::nullopt))))));
 
-    // The share-link repository is reached only through its use case: the key keeps its default.
+    // The key and the use case share the one remote share-link repository.
     const auto shareLinks = environment.container.resolve<ShareLinkRepositoryKey>();
-    EXPECT_EQ(std::dynamic_pointer_cast<RemoteShareLinkRepository>(shareLinks), nullptr);
-    EXPECT_THROW(world.run(shareLinks->resolve(ShareMediaType::movie, 550)), Architecture::AppError);
+    ASSERT_NE(std::dynamic_pointer_cast<RemoteShareLinkRepository>(shareLinks), nullptr);
     const ShareLinkUseCase useCase = environment.container.resolve<ShareLinkUseCaseKey>();
-    ASSERT_NE(std::dynamic_pointer_cast<RemoteShareLinkRepository>(useCase.repository()), nullptr);
+    EXPECT_EQ(useCase.repository(), shareLinks);
     EXPECT_EQ(world.run(useCase.resolve(ShareMediaType::movie, 550)).tmdbID, 550);
 
     const auto status = environment.container.resolve<StatusRepositoryKey>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "architecture/core/Clock.h"
+#include "client/data/stubs/CannedRepository.h"
 #include "client/domain/repositories/LiveTVRepository.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -38,7 +39,7 @@ namespace Vantrel {
 /// find nothing do not fail: an unknown country or key gives an empty page, an unknown channel id
 /// `channel`, an unknown slot number the `slot` field, and a switch to an unknown channel the
 /// slot unchanged.
-class StubLiveTVRepository final : public LiveTVRepository {
+class StubLiveTVRepository final : public LiveTVRepository, public CannedRepository {
 public:
     using Duration = Architecture::Duration;
     using UUID = boost::uuids::uuid;

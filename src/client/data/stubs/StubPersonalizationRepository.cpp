@@ -1,5 +1,7 @@
 #include "client/data/stubs/StubPersonalizationRepository.h"
 
+#include "client/data/stubs/StubFixtures.h"
+
 #include "client/data/stubs/StubCopies.h"
 
 namespace Vantrel {
@@ -7,6 +9,16 @@ namespace Vantrel {
 using Architecture::Task;
 
 using StubCopies::copyOnMain;
+
+StubPersonalizationRepository::StubPersonalizationRepository()
+    : StubPersonalizationRepository(
+          {}, {}, HistoryEntry(StubFixtures::newID(), 0, std::nullopt, std::nullopt, std::nullopt), {}, {},
+          ShowHistoryEntry(StubFixtures::newID(), StubFixtures::newID(), 0, std::nullopt, std::nullopt,
+                           ShowEpisodeSummary(StubFixtures::newID(), 1, 1, "Pilot", std::nullopt), std::nullopt),
+          TrailerStreamSession(VantrelNetwork::URL(std::string_view("https://trailers.vantrel.invalid/trailer.m3u8")),
+                               StubFixtures::distantFuture(), std::nullopt))
+{
+}
 
 StubPersonalizationRepository::StubPersonalizationRepository(
     std::vector<HistoryEntry> history, std::vector<ContinueWatchingItem> continueWatching,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/data/stubs/CannedRepository.h"
 #include "client/domain/repositories/PersonalizationRepository.h"
 
 namespace Vantrel {
@@ -10,8 +11,13 @@ namespace Vantrel {
 /// contract's defaults: pages of the two histories, the merged continue-watching list, the owner
 /// variants of the updates, no cached home snapshot and `unsupported` for the versioned reads.
 /// The fields may be changed between calls, on the main executor.
-class StubPersonalizationRepository final : public PersonalizationRepository {
+class StubPersonalizationRepository final : public PersonalizationRepository, public CannedRepository {
 public:
+    /// The default fixtures: empty lists; progress updates answered with runtime minute 0 (a
+    /// new movie id; a new show and episode id with season 1, episode 1, "Pilot", whose summary
+    /// id is a third new id); the trailer session
+    /// "https://trailers.vantrel.invalid/trailer.m3u8", due in the distant future.
+    StubPersonalizationRepository();
     StubPersonalizationRepository(std::vector<HistoryEntry> history, std::vector<ContinueWatchingItem> continueWatching,
                                   HistoryEntry updatedProgress, std::vector<ShowHistoryEntry> showHistory,
                                   std::vector<ShowContinueWatchingItem> showContinueWatching,

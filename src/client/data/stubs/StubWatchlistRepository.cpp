@@ -1,5 +1,7 @@
 #include "client/data/stubs/StubWatchlistRepository.h"
 
+#include "client/data/stubs/StubFixtures.h"
+
 #include "client/data/stubs/StubCopies.h"
 
 namespace Vantrel {
@@ -8,6 +10,20 @@ using Architecture::Task;
 
 using StubCopies::copyOnMain;
 using StubCopies::nothingOnMain;
+
+StubWatchlistRepository::StubWatchlistRepository()
+    : StubWatchlistRepository(
+          {},
+          WatchlistItem(StubFixtures::newID(), std::nullopt, std::nullopt,
+                        MovieListItem(StubFixtures::newID(), "Placeholder", std::nullopt, std::nullopt, std::nullopt,
+                                      std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {})),
+          {},
+          ShowWatchlistItem(StubFixtures::newID(), std::nullopt, std::nullopt,
+                            ShowListItem(StubFixtures::newID(), "Placeholder Show", std::nullopt, std::nullopt,
+                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, std::nullopt, {}, std::nullopt, {})))
+{
+}
 
 StubWatchlistRepository::StubWatchlistRepository(std::vector<WatchlistItem> watchlist, WatchlistItem addedItem,
                                                  std::vector<ShowWatchlistItem> showWatchlist,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/data/stubs/CannedRepository.h"
 #include "client/domain/repositories/WatchlistRepository.h"
 
 namespace Vantrel {
@@ -10,8 +11,11 @@ namespace Vantrel {
 /// contract's defaults over the stored lists. Each operation hops to the main executor; nothing
 /// is changed or recorded and nothing fails. The fields may be changed between calls, on the
 /// main executor.
-class StubWatchlistRepository final : public WatchlistRepository {
+class StubWatchlistRepository final : public WatchlistRepository, public CannedRepository {
 public:
+    /// The default fixtures: empty lists; the adds answer "Placeholder" (a movie) and
+    /// "Placeholder Show", each entry and its title with two new ids.
+    StubWatchlistRepository();
     StubWatchlistRepository(std::vector<WatchlistItem> watchlist, WatchlistItem addedItem,
                             std::vector<ShowWatchlistItem> showWatchlist, ShowWatchlistItem addedShowItem);
 

@@ -94,14 +94,19 @@ private:
     std::unique_ptr<icu::Collator> collator_;
 };
 
-/// Sorts `items` stably by (first key, name key), each name's key made once.
+/// Sorts `items` stably by (first key, name key), each name's key made once (or taken from
+/// `cache`).
 template <class Item, class FirstKey, class NameOf>
-std::vector<Item> rulesSortedByKeys(std::vector<Item> items, FirstKey firstKey, NameOf nameOf)
+std::vector<Item> rulesSortedByKeys(std::vector<Item> items, FirstKey firstKey, NameOf nameOf,
+                                    NameSortKeys* cache = nullptr)
 {
     if (items.size() < 2) {
         return items;
     }
-    const std::shared_ptr<const NameCollation> collation = NameCollation::forUserLocale();
+    const std::shared_ptr<const NameCollation> collation = cache ? nullptr : NameCollation::forUserLocale();
+    if (cache) {
+        cache->useUserLocale();
+    }
     struct Keyed {
         std::int64_t first;
         std::string name;
@@ -110,7 +115,8 @@ std::vector<Item> rulesSortedByKeys(std::vector<Item> items, FirstKey firstKey, 
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
     for (std::size_t index = 0; index < items.size(); ++index) {
-        keyed.push_back({firstKey(items[index]), collation->sortKey(nameOf(items[index])), index});
+        keyed.push_back({firstKey(items[index]),
+                         cache ? cache->of(nameOf(items[index])) : collation->sortKey(nameOf(items[index])), index});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& lhs, const Keyed& rhs) {
         if (lhs.first != rhs.first) {
@@ -355,6 +361,45 @@ std::vector<std::string> favoriteIdentityKeys(const LiveTVChannel& channel)
     return keys;
 }
 
+const std::vector<std::string>& FavoriteIdentityKeys::of(const LiveTVChannel& channel)
+{
+    std::string made;
+    made.reserve(channel.providerKey.size() + channel.normalizedName.size() + channel.displayName.size() + 40);
+    made.append(channel.providerKey).push_back('\x1f');
+    made.append(std::to_string(channel.providerStreamID)).push_back('\x1f');
+    if (channel.epgChannelID) {
+        made.append(*channel.epgChannelID);
+    } else {
+        made.push_back('\x1e');
+    }
+    made.push_back('\x1f');
+    made.append(channel.normalizedName).push_back('\x1f');
+    made.append(channel.displayName);
+    if (const auto found = kept_.find(made); found != kept_.end()) {
+        return found->second;
+    }
+    if (kept_.size() >= capacity) {
+        scratch_ = favoriteIdentityKeys(channel);
+        return scratch_;
+    }
+    return kept_.emplace(std::move(made), favoriteIdentityKeys(channel)).first->second;
+}
+
+namespace {
+
+/// The keys from `cache`, or made afresh into `scratch` without one.
+const std::vector<std::string>& rulesKeysOf(const LiveTVChannel& channel, FavoriteIdentityKeys* cache,
+                                            std::vector<std::string>& scratch)
+{
+    if (cache) {
+        return cache->of(channel);
+    }
+    scratch = favoriteIdentityKeys(channel);
+    return scratch;
+}
+
+} // namespace
+
 bool channelsShareFavoriteIdentity(const LiveTVChannel& lhs, const LiveTVChannel& rhs)
 {
     if (lhs.id == rhs.id) {
@@ -389,8 +434,10 @@ LiveTVChannel mergedFavoriteDisplayChannel(const LiveTVFavoriteChannel& favorite
 }
 
 ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVChannel>& available,
-                                                     const std::vector<LiveTVFavoriteChannel>& favorites)
+                                                     const std::vector<LiveTVFavoriteChannel>& favorites,
+                                                     FavoriteIdentityKeys* cache)
 {
+    std::vector<std::string> scratch;
     ChannelsByFavoriteID resolution;
     if (favorites.empty()) {
         return resolution;
@@ -401,8 +448,8 @@ ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVCha
     byKey.reserve(available.size() * 4);
     for (const LiveTVChannel& channel : available) {
         byID.insert_or_assign(channel.id, &channel);
-        for (std::string& key : favoriteIdentityKeys(channel)) {
-            byKey.insert_or_assign(std::move(key), &channel);
+        for (const std::string& key : rulesKeysOf(channel, cache, scratch)) {
+            byKey.insert_or_assign(key, &channel);
         }
     }
     for (const LiveTVFavoriteChannel& favorite : favorites) {
@@ -410,7 +457,7 @@ ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVCha
         if (const auto found = byID.find(favorite.channelID); found != byID.end()) {
             match = found->second;
         } else {
-            for (const std::string& key : favoriteIdentityKeys(favorite.channel)) {
+            for (const std::string& key : rulesKeysOf(favorite.channel, cache, scratch)) {
                 if (const auto keyed = byKey.find(key); keyed != byKey.end()) {
                     match = keyed->second;
                     break;
@@ -426,19 +473,20 @@ ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVCha
 
 UUIDSet resolvedFavoriteChannelIDs(const std::vector<LiveTVChannel>& available,
                                    const std::vector<LiveTVFavoriteChannel>& favorites,
-                                   const ChannelsByFavoriteID& resolution)
+                                   const ChannelsByFavoriteID& resolution, FavoriteIdentityKeys* cache)
 {
     UUIDSet ids;
     std::unordered_set<std::string> favoriteKeys;
+    std::vector<std::string> scratch;
     for (const LiveTVFavoriteChannel& favorite : favorites) {
         ids.insert(favorite.channelID);
-        for (std::string& key : favoriteIdentityKeys(favorite.channel)) {
-            favoriteKeys.insert(std::move(key));
+        for (const std::string& key : rulesKeysOf(favorite.channel, cache, scratch)) {
+            favoriteKeys.insert(key);
         }
     }
     if (!favoriteKeys.empty()) {
         for (const LiveTVChannel& channel : available) {
-            for (const std::string& key : favoriteIdentityKeys(channel)) {
+            for (const std::string& key : rulesKeysOf(channel, cache, scratch)) {
                 if (favoriteKeys.contains(key)) {
                     ids.insert(channel.id);
                     break;
@@ -646,11 +694,36 @@ std::vector<LiveTVCountryCategoryBucket> sortedCountryCategories(std::vector<Liv
                              });
 }
 
-std::vector<LiveTVChannel> sortedChannels(std::vector<LiveTVChannel> channels)
+std::vector<LiveTVChannel> sortedChannels(std::vector<LiveTVChannel> channels, NameSortKeys* keys)
 {
     return rulesSortedByKeys(
         std::move(channels), [](const LiveTVChannel&) { return std::int64_t{0}; },
-        [](const LiveTVChannel& channel) -> const std::string& { return channel.displayName; });
+        [](const LiveTVChannel& channel) -> const std::string& { return channel.displayName; }, keys);
+}
+
+void NameSortKeys::useUserLocale()
+{
+    const std::string identifier = deviceLocaleIdentifier();
+    if (!collation_ || identifier != localeIdentifier_) {
+        collation_ = NameCollation::forLocale(identifier);
+        localeIdentifier_ = identifier;
+        kept_.clear();
+    }
+}
+
+const std::string& NameSortKeys::of(const std::string& name)
+{
+    if (!collation_) {
+        useUserLocale();
+    }
+    if (const auto found = kept_.find(name); found != kept_.end()) {
+        return found->second;
+    }
+    if (kept_.size() >= capacity) {
+        scratch_ = collation_->sortKey(name);
+        return scratch_;
+    }
+    return kept_.emplace(name, collation_->sortKey(name)).first->second;
 }
 
 } // namespace Vantrel::LiveTVBrowserRules

@@ -83,6 +83,21 @@ std::optional<std::string> normalizedFavoriteIdentityValue(const std::optional<s
 /// something; p is the provider key in lower case.
 std::vector<std::string> favoriteIdentityKeys(const LiveTVChannel& channel);
 bool channelsShareFavoriteIdentity(const LiveTVChannel& lhs, const LiveTVChannel& rhs);
+
+/// The identity keys of the channels seen, kept by the texts they are made of, so that the
+/// synchronisation after every change folds each broadcast's names once. Main thread only.
+class FavoriteIdentityKeys {
+public:
+    /// The most entries kept; beyond it the keys are made afresh.
+    static constexpr std::size_t capacity = 20000;
+
+    const std::vector<std::string>& of(const LiveTVChannel& channel);
+    void clear() noexcept { kept_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> kept_;
+    std::vector<std::string> scratch_;
+};
 /// Every channel the model holds, once per id: channels, events, the bucket's channels and the
 /// slots' channels (later records merged over earlier ones of the same id).
 std::vector<LiveTVChannel> availableDisplayChannels(const std::vector<LiveTVChannel>& channels,
@@ -93,12 +108,13 @@ std::vector<LiveTVChannel> availableDisplayChannels(const std::vector<LiveTVChan
 /// order stream, guide, name, display; of records sharing a key the later one): the match
 /// merged over the stored record, with the favourite's id and marked favourite.
 ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVChannel>& available,
-                                                     const std::vector<LiveTVFavoriteChannel>& favorites);
+                                                     const std::vector<LiveTVFavoriteChannel>& favorites,
+                                                     FavoriteIdentityKeys* keys = nullptr);
 /// The favourites' ids, every available record sharing a key with a favourite's stored record,
 /// and the ids in `resolution`.
 UUIDSet resolvedFavoriteChannelIDs(const std::vector<LiveTVChannel>& available,
                                    const std::vector<LiveTVFavoriteChannel>& favorites,
-                                   const ChannelsByFavoriteID& resolution);
+                                   const ChannelsByFavoriteID& resolution, FavoriteIdentityKeys* keys = nullptr);
 /// The favourite a channel is: the favourite with this id; else the first favourite whose
 /// stored record is the same broadcast as the available record with this id; none otherwise.
 std::optional<UUID> resolvedFavoriteChannelID(const UUID& channelID, const std::vector<LiveTVChannel>& available,
@@ -157,6 +173,26 @@ public:
     virtual std::string sortKey(std::string_view text) const = 0;
 };
 
+/// The user's locale's sort keys of the names seen, so that a list stored again sorts without
+/// making them anew. Main thread only.
+class NameSortKeys {
+public:
+    /// The most entries kept; beyond it the keys are made afresh.
+    static constexpr std::size_t capacity = 20000;
+
+    /// Reads the user's locale; a change of it drops the keys kept. Called once per sort.
+    void useUserLocale();
+    /// The key of `name` in the locale last read.
+    const std::string& of(const std::string& name);
+    void clear() noexcept { kept_.clear(); }
+
+private:
+    std::shared_ptr<const NameCollation> collation_;
+    std::string localeIdentifier_;
+    std::unordered_map<std::string, std::string> kept_;
+    std::string scratch_;
+};
+
 /// True when `lhs` belongs strictly before `rhs`.
 bool sortSlots(const LiveTVSlot& lhs, const LiveTVSlot& rhs);
 bool sortCountries(const LiveTVCountry& lhs, const LiveTVCountry& rhs);
@@ -170,6 +206,6 @@ std::vector<LiveTVSlot> sortedSlots(std::vector<LiveTVSlot> slots);
 std::vector<LiveTVCountry> sortedCountries(std::vector<LiveTVCountry> countries);
 std::vector<LiveTVCategory> sortedCategories(std::vector<LiveTVCategory> categories);
 std::vector<LiveTVCountryCategoryBucket> sortedCountryCategories(std::vector<LiveTVCountryCategoryBucket> buckets);
-std::vector<LiveTVChannel> sortedChannels(std::vector<LiveTVChannel> channels);
+std::vector<LiveTVChannel> sortedChannels(std::vector<LiveTVChannel> channels, NameSortKeys* keys = nullptr);
 
 } // namespace Vantrel::LiveTVBrowserRules

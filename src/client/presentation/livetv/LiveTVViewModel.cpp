@@ -66,9 +66,9 @@ struct LiveTVViewModel::DerivedCache {
 
 namespace {
 
-LiveTVSearchBase liveTVSearchBase(std::vector<LiveTVChannel> channels)
+LiveTVSearchBase liveTVSearchBase(std::vector<LiveTVChannel> channels, LiveTVBrowserRules::NameSortKeys* keys)
 {
-    LiveTVSearchBase base{LiveTVBrowserRules::sortedChannels(std::move(channels)), {}};
+    LiveTVSearchBase base{LiveTVBrowserRules::sortedChannels(std::move(channels), keys), {}};
     base.texts.reserve(base.channels.size());
     for (const LiveTVChannel& channel : base.channels) {
         base.texts.push_back(LiveTVBrowserRules::foldedSearchTexts(channel));
@@ -245,6 +245,8 @@ void LiveTVViewModel::invalidateContext()
     pendingCountryCategoriesReload_ = false;
     pendingCountryCategoryChannelsReload_ = false;
     attemptedFavoriteDetailChannelIDs_.clear();
+    identityKeys_.clear();
+    nameSortKeys_.clear();
 
     selectedSection.set(LiveTVBrowseSection::favorites);
     filter.set(LiveTVFilter{});
@@ -468,7 +470,8 @@ std::vector<LiveTVChannel> LiveTVViewModel::availableDisplayChannels() const
 const Rules::ChannelsByFavoriteID& LiveTVViewModel::resolvedFavoriteDisplayChannelsByFavoriteChannelID() const
 {
     if (!derived_->resolution) {
-        derived_->resolution = Rules::resolvedFavoriteDisplayChannels(availableDisplayChannels(), *favorites);
+        derived_->resolution =
+            Rules::resolvedFavoriteDisplayChannels(availableDisplayChannels(), *favorites, &identityKeys_);
     }
     return *derived_->resolution;
 }
@@ -525,7 +528,7 @@ const std::vector<LiveTVChannel>& LiveTVViewModel::displayedSearchChannels() con
             if (query.empty()) {
                 merged = Rules::mergeChannels(merged, resolvedFavoriteDisplayChannels());
             }
-            cached = liveTVSearchBase(std::move(merged));
+            cached = liveTVSearchBase(std::move(merged), &nameSortKeys_);
         }
         std::vector<LiveTVChannel> kept;
         for (std::size_t index = 0; index < cached->channels.size(); ++index) {

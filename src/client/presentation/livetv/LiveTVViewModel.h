@@ -414,6 +414,8 @@ private:
     std::optional<std::int64_t> provisionalControllerSlotNumber_;
     std::uint64_t contextGeneration_ = 0;
 
+    mutable LiveTVBrowserRules::FavoriteIdentityKeys identityKeys_;
+    mutable LiveTVBrowserRules::NameSortKeys nameSortKeys_;
     std::unique_ptr<DerivedCache> derived_;
     std::vector<Architecture::Subscription> derivedSubscriptions_;
 };

@@ -192,19 +192,28 @@ Task<void> LiveTVViewModel::refreshFavoritesAfterFailedReorder()
 void LiveTVViewModel::synchronizeFavorites()
 {
     const std::vector<LiveTVChannel> available = availableDisplayChannels();
-    const Rules::ChannelsByFavoriteID resolution = Rules::resolvedFavoriteDisplayChannels(available, *favorites);
-    const Rules::UUIDSet favoriteIDs = Rules::resolvedFavoriteChannelIDs(available, *favorites, resolution);
-    const auto marked = [&](const std::vector<LiveTVChannel>& list) {
+    const Rules::ChannelsByFavoriteID resolution =
+        Rules::resolvedFavoriteDisplayChannels(available, *favorites, &identityKeys_);
+    const Rules::UUIDSet favoriteIDs =
+        Rules::resolvedFavoriteChannelIDs(available, *favorites, resolution, &identityKeys_);
+    // A list whose flags already agree is left as it is (the write would store an equal value).
+    const auto mark = [&](Architecture::Observable<std::vector<LiveTVChannel>>& list) {
+        const bool agrees = std::all_of(list->begin(), list->end(), [&](const LiveTVChannel& channel) {
+            return channel.isFavorite == favoriteIDs.contains(channel.id);
+        });
+        if (agrees) {
+            return;
+        }
         std::vector<LiveTVChannel> result;
-        result.reserve(list.size());
-        for (const LiveTVChannel& channel : list) {
+        result.reserve(list->size());
+        for (const LiveTVChannel& channel : *list) {
             result.push_back(Rules::channelWithFavoriteState(channel, favoriteIDs));
         }
-        return result;
+        list.set(std::move(result));
     };
-    channels.set(marked(*channels));
-    countryCategoryChannels.set(marked(*countryCategoryChannels));
-    events.set(marked(*events));
+    mark(channels);
+    mark(countryCategoryChannels);
+    mark(events);
 
     std::vector<LiveTVFavoriteChannel> updatedFavorites;
     updatedFavorites.reserve(favorites->size());
@@ -229,7 +238,7 @@ Task<void> LiveTVViewModel::hydrateFavoriteChannelsIfNeeded()
 {
     const std::uint64_t generation = contextGeneration_;
     const Rules::ChannelsByFavoriteID resolution =
-        Rules::resolvedFavoriteDisplayChannels(availableDisplayChannels(), *favorites);
+        Rules::resolvedFavoriteDisplayChannels(availableDisplayChannels(), *favorites, &identityKeys_);
     std::vector<UUID> candidates;
     for (const LiveTVFavoriteChannel& favorite : *favorites) {
         if (attemptedFavoriteDetailChannelIDs_.contains(favorite.channelID)) {

@@ -137,13 +137,13 @@ Task<void> LiveTVViewModel::loadCatalog(bool force)
         failures.push_back(parts.categories.failure);
     }
     if (parts.channels.value) {
-        channels.set(Rules::sortedChannels(std::move(*parts.channels.value)));
+        channels.set(Rules::sortedChannels(std::move(*parts.channels.value), &nameSortKeys_));
         applied = true;
     } else if (parts.channels.failure) {
         failures.push_back(parts.channels.failure);
     }
     if (parts.events.value) {
-        events.set(Rules::sortedChannels(std::move(*parts.events.value)));
+        events.set(Rules::sortedChannels(std::move(*parts.events.value), &nameSortKeys_));
         applied = true;
     } else if (parts.events.failure) {
         failures.push_back(parts.events.failure);
@@ -456,7 +456,7 @@ Task<void> LiveTVViewModel::loadCountryCategoryChannels(bool reset)
     if (result.value) {
         std::vector<LiveTVChannel> list =
             reset ? std::move(result.value->items) : Rules::mergeChannels(*countryCategoryChannels, result.value->items);
-        countryCategoryChannels.set(Rules::sortedChannels(std::move(list)));
+        countryCategoryChannels.set(Rules::sortedChannels(std::move(list), &nameSortKeys_));
         countryCategoryChannelsMetadata_ = result.value->metadata;
         synchronizeFavorites();
     } else {
