@@ -190,6 +190,9 @@ struct PlayedApplication {
     QQmlEngine engine;
     Desktop::MacApplicationDelegate delegate;
     std::unique_ptr<Desktop::MacApplicationShell> shell;
+    /// Who the next sign-in is: the fixture user's number and whether an administrator.
+    unsigned char signInUser = 1;
+    bool signInAsAdministrator = false;
 
     /// Without a stream the movie has no segments to play. With `clock` the application's time
     /// moves only when the test moves it (`passTimeUntil`).
@@ -222,8 +225,11 @@ struct PlayedApplication {
             composition.container.register_<ErrorReporterKey>(std::make_shared<NoopErrorReporter>());
             compositions.push_back(std::make_shared<const AppEnvironment>(std::move(composition)));
             MacApplicationServices services(*compositions.back());
-            services.login = [](LoginRequest) -> Architecture::Task<UserSession> {
-                co_return SessionTestSupport::makeSession(1, "played-access-token", "played-refresh-token");
+            services.login = [this](LoginRequest) -> Architecture::Task<UserSession> {
+                UserSession made = SessionTestSupport::makeSession(signInUser, "played-access-token", "played-refresh-token");
+                User user = made.user();
+                user.setIsAdmin(signInAsAdministrator);
+                co_return UserSession(std::move(user), made.accessToken(), made.refreshToken());
             };
             services.logout = [](UserSession) -> Architecture::Task<void> { co_return; };
             return services;

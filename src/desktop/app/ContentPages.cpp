@@ -1,5 +1,6 @@
 #include "desktop/app/ContentPages.h"
 
+#include "desktop/admin/AdminConsolePageRoute.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
 #include "desktop/downloads/DownloadsPageRoutes.h"
@@ -41,6 +42,7 @@ ContentPages::ContentPages(std::shared_ptr<MacFeatureStore> features, std::share
     addDownloadsPage(registry_, window, features);
     addMovieDatabasePages(registry_, window, features, generation);
     addPersonPage(registry_, window, features, generation);
+    addAdminConsolePage(registry_, window, features, generation);
 }
 
 NavigationPage ContentPages::page(const MacContentRoute& route) const

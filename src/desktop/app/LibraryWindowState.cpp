@@ -11,7 +11,9 @@
 #include "client/config/AppVersion.h"
 #include "client/telemetry/SessionTelemetryReporting.h"
 #include "client/defaults/UserDefaults.h"
+#include "desktop/admin/AdminConsoleModel.h"
 #include "desktop/app/ContentPages.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
 #include "desktop/app/MacApplicationAccess.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/app/WindowNavigationBinding.h"
@@ -541,6 +543,12 @@ void LibraryWindowState::openSidebarRoute(const QString& kind)
     if (!application.isAuthenticated() || application.isBusy().get() || application.isRestoring().get()
         || application.isShutdown().get()) {
         return;
+    }
+    if (route.kind() == Kind::admin) {
+        // The sidebar's Admin opens the console home; a console not made yet starts there.
+        if (const auto console = existingAdminConsoleModel(*state_->window)) {
+            console->submitAction(MacAdminNavigationAction::overview());
+        }
     }
     state_->window->submitAction(MacWindowAction{MacWindowAction::OpenSidebarRoute{route, state_->libraryGeneration}});
 }

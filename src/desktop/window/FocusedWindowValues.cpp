@@ -52,4 +52,24 @@ void FocusedWindowValues::withdrawPageRefresh(QObject* publisher)
     Q_EMIT changed();
 }
 
+void FocusedWindowValues::publishAdmin(QObject* publisher, std::weak_ptr<MacAdminNavigationModeling> admin,
+                                       std::shared_ptr<MacAdminRefreshing> refresh)
+{
+    adminPublisher_ = publisher;
+    admin_ = std::move(admin);
+    adminRefresh_ = std::move(refresh);
+    Q_EMIT changed();
+}
+
+void FocusedWindowValues::withdrawAdmin(QObject* publisher)
+{
+    if (adminPublisher_ != publisher) {
+        return;
+    }
+    adminPublisher_ = nullptr;
+    admin_.reset();
+    adminRefresh_.reset();
+    Q_EMIT changed();
+}
+
 } // namespace Vantrel::Desktop

@@ -33,7 +33,8 @@ public:
 
     const std::shared_ptr<MacWindowModel>& window() const noexcept { return window_; }
     void setWindow(std::shared_ptr<MacWindowModel> window);
-    const std::shared_ptr<MacAdminNavigationModeling>& admin() const noexcept { return admin_; }
+    /// The console's navigation model while a console page publishes it (held weakly).
+    std::shared_ptr<MacAdminNavigationModeling> admin() const { return admin_.lock(); }
     const std::shared_ptr<MacAdminRefreshing>& adminRefresh() const noexcept { return adminRefresh_; }
     const std::optional<MacPageRefreshTarget>& pageRefresh() const noexcept { return pageRefresh_; }
 
@@ -42,6 +43,13 @@ public:
     /// `publisher` is no longer on screen: its target goes, another publisher's stays.
     void withdrawPageRefresh(QObject* publisher);
 
+    /// `publisher` (the console page) shows `admin`'s pages now, and `refresh` is the refresh
+    /// of the console page on screen (none when refused); it replaces another publisher's.
+    void publishAdmin(QObject* publisher, std::weak_ptr<MacAdminNavigationModeling> admin,
+                      std::shared_ptr<MacAdminRefreshing> refresh);
+    /// `publisher` is no longer on screen: the console's values go, another publisher's stay.
+    void withdrawAdmin(QObject* publisher);
+
     /// A value changed.
     Q_SIGNAL void changed();
 
@@ -49,8 +57,9 @@ private:
     explicit FocusedWindowValues(QWindow* window);
 
     std::shared_ptr<MacWindowModel> window_;
-    std::shared_ptr<MacAdminNavigationModeling> admin_;
+    std::weak_ptr<MacAdminNavigationModeling> admin_;
     std::shared_ptr<MacAdminRefreshing> adminRefresh_;
+    QPointer<QObject> adminPublisher_;
     std::optional<MacPageRefreshTarget> pageRefresh_;
     QPointer<QObject> pagePublisher_;
 };

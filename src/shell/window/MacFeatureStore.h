@@ -56,6 +56,17 @@ public:
         return made;
     }
 
+    /// The model under `key` when it has type `Model` and the store is live; makes nothing.
+    template <class Model>
+    std::shared_ptr<Model> existing(const std::string& key) const
+    {
+        const auto found = models_.find(key);
+        if (invalidated_ || found == models_.end() || found->second.type != typeid(Model)) {
+            return nullptr;
+        }
+        return std::static_pointer_cast<Model>(found->second.model);
+    }
+
     /// The detail model of `route`, made by `make` the first time; the route becomes the most
     /// recently used one.
     template <class Model>

@@ -1,0 +1,224 @@
+#include "desktop/admin/AdminConsoleScreen.h"
+
+#include "desktop/admin/AdminConsoleModel.h"
+#include "desktop/app/ViewEnvironment.h"
+#include "desktop/bridge/QtValues.h"
+#include "desktop/views/NavigationHostBinding.h"
+#include "desktop/window/FocusedWindowValues.h"
+#include "shell/admin/MacAdminRefreshTarget.h"
+#include "shell/composition/AppEnvironment.h"
+#include "shell/model/MacApplicationModel.h"
+#include "shell/window/MacWindowModel.h"
+
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+std::optional<UserSession> adminConsoleSessionOf(const std::weak_ptr<MacWindowModel>& window)
+{
+    const std::shared_ptr<MacWindowModel> shown = window.lock();
+    return shown ? shown->application()->session().get() : std::nullopt;
+}
+
+} // namespace
+
+AdminConsoleScreen::AdminConsoleScreen(std::shared_ptr<MacAdminNavigationViewModel> model,
+                                       std::weak_ptr<MacWindowModel> window, RoutePages routePages, HomePage homePage,
+                                       QObject* parent)
+    : ScreenAdapter(std::move(model), ModelOwnership::shared, parent), window_(std::move(window)),
+      routePages_(std::move(routePages)), homeBuilder_(std::move(homePage))
+{
+    MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    if (!console) {
+        return;
+    }
+    if (const std::shared_ptr<MacWindowModel> shown = window_.lock()) {
+        const MacApplicationModel& application = *shown->application();
+        subscriptions_.push_back(application.session().observe([this](const std::optional<UserSession>&) { reconcile(); }));
+        subscriptions_.push_back(application.configuration().observe([this](const APIConfiguration&) { reconcile(); }));
+    }
+    subscriptions_.push_back(console->currentContextID.observe([this](const boost::uuids::uuid&) { rebuild(); }));
+    subscriptions_.push_back(console->authorized.observe([this](bool) { Q_EMIT consoleChanged(); }));
+    subscriptions_.push_back(console->history.observe([this](const MacAdminNavigationViewModel::History& history) {
+        follow(history.path());
+        publish();
+    }));
+    reconcile();
+    rebuild();
+}
+
+AdminConsoleScreen::~AdminConsoleScreen()
+{
+    subscriptions_.clear();
+    if (shownPage_) {
+        pageHidden(shownPage_);
+    }
+}
+
+bool AdminConsoleScreen::accessGranted() const
+{
+    const MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    const std::optional<UserSession> session = adminConsoleSessionOf(window_);
+    return console && !*console->retired && *console->authorized && session && session->user().isAdmin();
+}
+
+QString AdminConsoleScreen::contextID() const { return toQt(pagesContext_); }
+
+std::shared_ptr<MacAdminPresentationStore> AdminConsoleScreen::store() const
+{
+    const MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    return console ? *console->store : nullptr;
+}
+
+std::shared_ptr<SessionStore> AdminConsoleScreen::sessionStore() const
+{
+    const std::shared_ptr<MacWindowModel> shown = window_.lock();
+    const std::shared_ptr<const AppEnvironment> environment = shown ? shown->application()->featureEnvironment() : nullptr;
+    return environment ? environment->sessionStore : nullptr;
+}
+
+QString AdminConsoleScreen::localeName() const
+{
+    const std::shared_ptr<MacWindowModel> shown = window_.lock();
+    const std::optional<std::string> locale = shown ? adminConsoleLocale(*shown) : std::nullopt;
+    return locale ? toQt(*locale).replace(QLatin1Char('-'), QLatin1Char('_')) : QStringLiteral("en");
+}
+
+void AdminConsoleScreen::reconcile()
+{
+    MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    const std::shared_ptr<MacWindowModel> shown = window_.lock();
+    if (!console || !shown) {
+        return;
+    }
+    console->reconcile(shown->application()->session().get(), adminConsoleLocale(*shown));
+    Q_EMIT consoleChanged();
+}
+
+void AdminConsoleScreen::navigate(const AdminNavigationRoute& route, const boost::uuids::uuid& contextID)
+{
+    reconcile();
+    if (MacAdminNavigationViewModel* console = ScreenAdapter::model()) {
+        console->submitAction(MacAdminNavigationAction::select(route, contextID));
+    }
+}
+
+void AdminConsoleScreen::returnToParent(const boost::uuids::uuid& contextID)
+{
+    MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    if (console && console->canPerform(contextID, adminConsoleSessionOf(window_))) {
+        console->submitAction(MacAdminNavigationAction::back());
+    }
+}
+
+void AdminConsoleScreen::rebuild()
+{
+    MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    if (!console || (host_ && pagesContext_ == *console->currentContextID)) {
+        return;
+    }
+    pagesContext_ = *console->currentContextID;
+    // The old host and home go once QML has let go of them (the pages retire their adapters).
+    QPointer<NavigationHost> oldHost = host_;
+    QPointer<QObject> oldHome = homeAdapter_;
+    host_ = new NavigationHost(this);
+    const boost::uuids::uuid kept = pagesContext_;
+    host_->configure([this, kept] { returnToParent(kept); });
+    follower_ = pathFollower<AdminNavigationRoute>(
+        *host_, [this](const AdminNavigationRoute& route) { return routePages_(*this, route); });
+    NavigationPage home = homeBuilder_ ? homeBuilder_(*this) : NavigationPage();
+    homeAdapter_ = home.adapter.release();
+    if (homeAdapter_) {
+        homeAdapter_->setParent(host_);
+    }
+    homeURL_ = home.url;
+    homeProperties_ = home.properties;
+    if (homeAdapter_) {
+        homeProperties_.insert(QStringLiteral("screen"), QVariant::fromValue(homeAdapter_.data()));
+    }
+    follow(console->path());
+    Q_EMIT consoleChanged();
+    publish();
+    if (oldHome) {
+        if (auto* adapter = qobject_cast<AdapterBase*>(oldHome.data())) {
+            adapter->retireAfterPages();
+        }
+    }
+    if (oldHost) {
+        oldHost->deleteLater();
+    }
+}
+
+void AdminConsoleScreen::follow(const MacAdminNavigationViewModel::Path& path)
+{
+    if (follower_) {
+        follower_(path);
+    }
+}
+
+void AdminConsoleScreen::pageShown(QQuickItem* page)
+{
+    shownPage_ = page;
+    reconcile();
+    publish();
+}
+
+void AdminConsoleScreen::pageHidden(QQuickItem* page)
+{
+    if (!page || page != shownPage_) {
+        return;
+    }
+    if (FocusedWindowValues* values = FocusedWindowValues::find(page->window())) {
+        values->withdrawAdmin(this);
+    }
+    shownPage_ = nullptr;
+}
+
+void AdminConsoleScreen::publish()
+{
+    FocusedWindowValues* values = shownPage_ ? FocusedWindowValues::of(shownPage_->window()) : nullptr;
+    if (!values) {
+        return;
+    }
+    const MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    if (!console || !accessGranted()) {
+        values->withdrawAdmin(this);
+        return;
+    }
+    const std::shared_ptr<MacAdminNavigationViewModel> held = weakModel().lock();
+    MacAdminRefreshTarget::Request request = MacAdminRefreshTarget::Overview{};
+    if (!console->path().empty()) {
+        request = console->path().back();
+    }
+    std::optional<MacAdminRefreshTarget> target = MacAdminRefreshTarget::make(store(), sessionStore(), std::move(request));
+    values->publishAdmin(this, held, target ? std::make_shared<MacAdminRefreshTarget>(std::move(*target)) : nullptr);
+}
+
+void AdminConsoleScreen::writeEnvironment(QObject* environment, const QString& routeID)
+{
+    auto* values = qobject_cast<ViewEnvironment*>(environment);
+    const std::shared_ptr<MacAdminPresentationStore> current = store();
+    const MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    if (!values || !current || !console) {
+        return;
+    }
+    values->setAdminContext(std::make_shared<const Architecture::DependencyContext>(current->context()));
+    std::shared_ptr<MacAdminBrowseState> state;
+    if (routeID.isEmpty()) {
+        state = current->overviewBrowseState();
+    } else {
+        for (const AdminNavigationRoute& route : console->path()) {
+            if (toQt(route.id()) == routeID) {
+                state = current->browseState(route);
+            }
+        }
+    }
+    if (state) {
+        values->setScrollPositions(std::shared_ptr<MacScrollPositionStore>(state, &state->scrollPositions));
+    }
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "desktop/bridge/ScreenAdapter.h"
+#include "desktop/views/NavigationHost.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QtQuick/QQuickItem>
+
+namespace Vantrel {
+class MacWindowModel;
+} // namespace Vantrel
+
+namespace Vantrel::Desktop {
+
+/// The console page of the library window over the window's console model (shared: the
+/// window's feature store retires it). Without a session, for a non-administrator or while the
+/// model is not authorized it grants no access; otherwise it shows the console home and a
+/// navigation host following the console's path. The host and the home are made anew whenever
+/// the console's context changes, so nothing of an old context survives; the host's Back goes
+/// through `canPerform` with the context it was made for. The console is reconciled with the
+/// window's session and locale on appear, on every change of them and before every `navigate`.
+class AdminConsoleScreen : public ScreenAdapter<MacAdminNavigationViewModel> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The library window makes the console page.")
+    Q_PROPERTY(bool accessGranted READ accessGranted NOTIFY consoleChanged)
+    Q_PROPERTY(QString contextID READ contextID NOTIFY consoleChanged)
+    Q_PROPERTY(Vantrel::Desktop::NavigationHost* host READ host NOTIFY consoleChanged)
+    Q_PROPERTY(QUrl homeURL READ homeURL NOTIFY consoleChanged)
+    Q_PROPERTY(QVariantMap homeProperties READ homeProperties NOTIFY consoleChanged)
+
+public:
+    /// Builds the page of a console route for `console`'s current context.
+    using RoutePages = std::function<NavigationPage(AdminConsoleScreen& console, const AdminNavigationRoute& route)>;
+    /// Builds the console home for `console`'s current context.
+    using HomePage = std::function<NavigationPage(AdminConsoleScreen& console)>;
+
+    AdminConsoleScreen(std::shared_ptr<MacAdminNavigationViewModel> model, std::weak_ptr<MacWindowModel> window,
+                       RoutePages routePages, HomePage homePage, QObject* parent = nullptr);
+    ~AdminConsoleScreen() override;
+
+    bool accessGranted() const;
+    QString contextID() const;
+    NavigationHost* host() const { return host_; }
+    QUrl homeURL() const { return homeURL_; }
+    QVariantMap homeProperties() const { return homeProperties_; }
+
+    /// The console's current store, or null.
+    std::shared_ptr<MacAdminPresentationStore> store() const;
+    /// The window's session store (for person models and refresh targets), or null.
+    std::shared_ptr<SessionStore> sessionStore() const;
+    /// The console's locale in the form `QLocale` reads ("en_US"), "en" without one.
+    QString localeName() const;
+    /// The context the current pages were made for.
+    const boost::uuids::uuid& pagesContextID() const noexcept { return pagesContext_; }
+
+    /// Reconciles, then selects `route` under `contextID` (a page's kept context: a selection
+    /// from an old context opens nothing).
+    void navigate(const AdminNavigationRoute& route, const boost::uuids::uuid& contextID);
+    /// Steps back when the console may act for `contextID` and the window's session.
+    void returnToParent(const boost::uuids::uuid& contextID);
+
+    /// Brings the console in line with the window's session and locale.
+    Q_INVOKABLE void reconcile();
+    /// `page` is on screen: the console publishes its model (weakly) and its refresh target in
+    /// `page`'s window, and reconciles.
+    Q_INVOKABLE void pageShown(QQuickItem* page);
+    Q_INVOKABLE void pageHidden(QQuickItem* page);
+    /// Writes the console's dependency context and the scroll memory of the route shown (or,
+    /// for an empty id, of the console home) into `environment` (a `ViewEnvironment`).
+    Q_INVOKABLE void writeEnvironment(QObject* environment, const QString& routeID);
+
+    Q_SIGNAL void consoleChanged();
+
+private:
+    void rebuild();
+    void follow(const MacAdminNavigationViewModel::Path& path);
+    void publish();
+
+    std::weak_ptr<MacWindowModel> window_;
+    RoutePages routePages_;
+    HomePage homeBuilder_;
+    QPointer<NavigationHost> host_;
+    QUrl homeURL_;
+    QVariantMap homeProperties_;
+    QPointer<QObject> homeAdapter_;
+    boost::uuids::uuid pagesContext_{};
+    std::function<void(const MacAdminNavigationViewModel::Path&)> follower_;
+    QPointer<QQuickItem> shownPage_;
+    std::vector<Architecture::Subscription> subscriptions_;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,130 @@
+// The admin console in the real library window: the sidebar's Admin row for administrators only,
+// the console page over the window's one console model, the access page without one, and the
+// console's models freed at sign-out with no admin request after it.
+
+#include "DetailPageHarness.h"
+#include "PlayedApplication.h"
+
+#include "desktop/admin/AdminConsoleModel.h"
+#include "desktop/admin/AdminConsolePages.h"
+#include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/window/FocusedWindowValues.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
+#include "shell/window/MacFeatureStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace AdminConsoleWindowTests {
+
+using namespace Vantrel;
+using namespace Vantrel::EndToEndTesting;
+
+std::size_t adminRequestCount(const Testing::FakeServer& server)
+{
+    std::size_t count = 0;
+    for (const Testing::RecordedRequest& request : server.requests()) {
+        count += request.path.starts_with("/api/admin") ? 1 : 0;
+    }
+    return count;
+}
+
+bool shown(PlayedApplication& app, const QString& name)
+{
+    return QuickTest::waitFor([&] { return app.item(name) != nullptr && app.item(name)->isVisible(); },
+                              std::chrono::seconds(20));
+}
+
+TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsoleModel)
+{
+    PlayedApplication app;
+    app.signInAsAdministrator = true;
+    ASSERT_TRUE(app.signIn());
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.sidebar.admin")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.overview")));
+    EXPECT_FALSE(app.item(QStringLiteral("mac.admin.access"))->isVisible());
+
+    const std::shared_ptr<MacWindowModel> window = app.state().window();
+    std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*window);
+    ASSERT_NE(console, nullptr);
+    const std::weak_ptr<MacAdminNavigationViewModel> weakConsole = console;
+    const std::weak_ptr<MacAdminPresentationStore> weakStore = *console->store;
+    const std::weak_ptr<AdminViewModel> weakSystem = (*console->store)->system;
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        const Desktop::FocusedWindowValues* values = Desktop::FocusedWindowValues::find(app.window());
+        return values && values->admin() == console && values->adminRefresh() != nullptr;
+    }));
+
+    // The home's cards and quick links; the Activity card opens its directory, whose "Usage
+    // overview" opens that route; an item the console cannot find shows the unavailable page,
+    // whose button steps back one page per press.
+    for (const char* name : {"library", "activity", "people", "system"}) {
+        EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.section.") + QString::fromLatin1(name))) << name;
+    }
+    EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.quick.activityFeed")));
+    EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.overview.system")));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-console-home"));
+    app.click(app.item(QStringLiteral("mac.admin.section.activity")));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.directory.activity")));
+    EXPECT_EQ(console->path(), (MacAdminNavigationViewModel::Path{AdminNavigationRoute::activity()}));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-console-activity"));
+    app.click(app.item(QStringLiteral("mac.admin.directory.row.analytics")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
+    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics());
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::missingShow(boost::uuids::uuid{}), console->contextID()));
+    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.unavailable.return")));
+    app.click(app.item(QStringLiteral("mac.admin.unavailable.return")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics()) << "one step per press";
+
+    // The sidebar's Admin again: the console home; the window's path still ends with the console.
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().empty(); }));
+    EXPECT_EQ(window->navigation().get().path().back(), MacContentRoute::admin());
+    EXPECT_EQ(Desktop::existingAdminConsoleModel(*window), console) << "one console model per store";
+
+    console.reset();
+    Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated(); }, std::chrono::seconds(20)));
+    const std::size_t requestsAtSignOut = adminRequestCount(app.server);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return weakConsole.expired() && weakStore.expired() && weakSystem.expired(); },
+                                   std::chrono::seconds(20)))
+        << "the console's models outlive the sign-out";
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(adminRequestCount(app.server), requestsAtSignOut);
+}
+
+TEST(AdminConsoleWindow, AUserWhoIsNoAdministratorHasNoAdminRowAndNoConsoleModel)
+{
+    PlayedApplication app;
+    app.signInUser = 3;
+    ASSERT_TRUE(app.signIn());
+    ASSERT_NE(app.item(QStringLiteral("mac.sidebar.profile")), nullptr);
+    QQuickItem* admin = app.item(QStringLiteral("mac.sidebar.admin"));
+    EXPECT_TRUE(admin == nullptr || !admin->isVisible());
+    // The factory refuses: no model for a user who is no administrator.
+    EXPECT_EQ(Desktop::adminConsoleModel(app.state().window(), std::nullopt), nullptr);
+    EXPECT_EQ(Desktop::existingAdminConsoleModel(*app.state().window()), nullptr);
+}
+
+TEST(AdminConsolePage, WithoutAConsoleModelTheConsoleShowsTheAccessPage)
+{
+    DetailPageTesting::DetailPageHarness page(QStringLiteral("mac.admin.root"));
+    auto screen = std::make_unique<Desktop::AdminConsoleScreen>(nullptr, std::weak_ptr<MacWindowModel>(),
+                                                                Desktop::adminConsoleRoutePage,
+                                                                Desktop::adminConsoleHomePage);
+    page.open(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/AdminConsolePage.qml")), screen.get(), 900, 600);
+    page.settle();
+    EXPECT_TRUE(page.shows(QStringLiteral("mac.admin.access")));
+    EXPECT_EQ(page.property(QStringLiteral("mac.admin.access"), "title").toString(), QStringLiteral("Admin access required"));
+    EXPECT_EQ(page.property(QStringLiteral("mac.admin.access"), "symbol").toString(), QStringLiteral("lock"));
+    EXPECT_EQ(page.item(QStringLiteral("mac.admin.stack")), nullptr);
+    page.harness.grab(QStringLiteral("admin-console-access"));
+    page.close();
+}
+
+} // namespace AdminConsoleWindowTests
