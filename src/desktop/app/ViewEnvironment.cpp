@@ -128,6 +128,14 @@ void ViewEnvironment::setRefreshSequence(std::uint64_t sequence)
     }
 }
 
+void ViewEnvironment::setApiConfiguration(APIConfiguration configuration)
+{
+    write(*this, apiConfiguration_, std::move(configuration));
+}
+void ViewEnvironment::setAdminContext(std::shared_ptr<const Architecture::DependencyContext> context)
+{
+    write(*this, adminContext_, std::move(context));
+}
 void ViewEnvironment::setPrimaryPlaybackActive(bool active) { write(*this, primaryPlaybackActive_, active); }
 void ViewEnvironment::setSignOutAction(std::function<void()> action) { write(*this, signOutAction_, std::move(action)); }
 void ViewEnvironment::setScrollPositions(std::shared_ptr<MacScrollPositionStore> store) { write(*this, scrollPositions_, std::move(store)); }
@@ -171,6 +179,11 @@ bool ViewEnvironment::primaryPlaybackActive(QObject* item) { return nearestValue
 std::function<void()> ViewEnvironment::signOutAction(QObject* item)
 {
     return nearestValue<std::function<void()>>(item, &ViewEnvironment::signOutAction_, nullptr);
+}
+
+std::shared_ptr<const Architecture::DependencyContext> ViewEnvironment::adminContext(QObject* item)
+{
+    return nearestValue<std::shared_ptr<const Architecture::DependencyContext>>(item, &ViewEnvironment::adminContext_, nullptr);
 }
 
 std::shared_ptr<MacScrollPositionStore> ViewEnvironment::scrollPositions(QObject* item)

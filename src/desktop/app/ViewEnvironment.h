@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+namespace Architecture {
+class DependencyContext;
+} // namespace Architecture
+
 namespace Vantrel {
 class MacScrollPositionStore;
 class SessionStore;
@@ -96,7 +100,7 @@ public:
 
     static EnvironmentValues* qmlAttachedProperties(QObject* object) { return new EnvironmentValues(object); }
 
-    void setApiConfiguration(APIConfiguration configuration) { apiConfiguration_ = std::move(configuration); }
+    void setApiConfiguration(APIConfiguration configuration);
     /// Null writes "no session store" for the subtree.
     void setSessionStore(std::shared_ptr<SessionStore> store) { sessionStore_ = std::move(store); }
     void setSessionTelemetryReporter(std::shared_ptr<SessionTelemetryReporting> reporter);
@@ -112,6 +116,9 @@ public:
     void setHasLibraryToolbar(bool value);
     /// None writes "no route" for the subtree.
     void setScrollPositionRoute(std::optional<MacContentRoute> route);
+    /// The admin console's dependency context for the page below (its posters reach the catalogue
+    /// through it); null writes "none" for the subtree.
+    void setAdminContext(std::shared_ptr<const Architecture::DependencyContext> context);
     /// The same from QML: a route as the window's pages carry it, anything else writes none.
     Q_INVOKABLE void writeScrollPositionRoute(const QVariant& route);
 
@@ -126,6 +133,7 @@ public:
     static bool requestsNetworkAvailable(QObject* item);
     static bool hasLibraryToolbar(QObject* item);
     static std::optional<MacContentRoute> scrollPositionRoute(QObject* item);
+    static std::shared_ptr<const Architecture::DependencyContext> adminContext(QObject* item);
 
     /// The scope whose refresh sequence is in force at `item`, or null when none writes one.
     static ViewEnvironment* refreshSequenceWriter(QObject* item);
@@ -145,6 +153,7 @@ private:
     std::optional<bool> requestsNetworkAvailable_;
     std::optional<bool> hasLibraryToolbar_;
     std::optional<std::optional<MacContentRoute>> scrollPositionRoute_;
+    std::optional<std::shared_ptr<const Architecture::DependencyContext>> adminContext_;
 };
 
 } // namespace Vantrel::Desktop

@@ -32,7 +32,7 @@ bool PageScrollMemory::readKey()
     }
     const std::shared_ptr<MacScrollPositionStore> store = ViewEnvironment::scrollPositions(page_);
     store_ = store;
-    route_ = ViewEnvironment::scrollPositionRoute(page_);
+    route_ = routeless_ ? std::nullopt : ViewEnvironment::scrollPositionRoute(page_);
     hasKey_ = store != nullptr;
     return hasKey_;
 }

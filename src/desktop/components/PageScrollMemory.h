@@ -25,6 +25,9 @@ class PageScrollMemory : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QString identifier READ identifier WRITE setIdentifier NOTIFY identifierChanged)
+    /// Keys the offset by the identifier alone, whatever route is in force (the admin console
+    /// gives each of its routes a store of its own).
+    Q_PROPERTY(bool routeless MEMBER routeless_ NOTIFY routelessChanged)
 
 public:
     explicit PageScrollMemory(QObject* parent = nullptr);
@@ -42,6 +45,7 @@ public:
 
     Q_SIGNAL void pageChanged();
     Q_SIGNAL void identifierChanged();
+    Q_SIGNAL void routelessChanged();
 
 private:
     bool readKey();
@@ -51,6 +55,7 @@ private:
     std::weak_ptr<MacScrollPositionStore> store_;
     std::optional<MacContentRoute> route_;
     bool hasKey_ = false;
+    bool routeless_ = false;
 };
 
 } // namespace Vantrel::Desktop

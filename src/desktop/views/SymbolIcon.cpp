@@ -487,6 +487,27 @@ const std::map<QString, Drawing>& drawings()
                  c.fill(ellipse(x - 2, 10, 4, 4));
              }
          }},
+        // The admin console's sections.
+        {QStringLiteral("books.vertical"),
+         [](const Canvas& c) {
+             c.stroke(rounded(3, 4, 4.5, 16, 1), 1.6);
+             c.stroke(rounded(9, 4, 4.5, 16, 1), 1.6);
+             QTransform leaning;
+             leaning.translate(17.5, 4);
+             leaning.rotate(-14);
+             c.stroke(leaning.map(rounded(0, 0, 4.5, 16.5, 1)), 1.6);
+         }},
+        {QStringLiteral("waveform.path.ecg"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{2, 12}, {7, 12}, {9, 7}, {12, 18}, {15, 4}, {17, 12}, {22, 12}}), 1.8);
+         }},
+        {QStringLiteral("person.2"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(5, 5, 6, 6), 1.6);
+             c.stroke(arc(2, 13.5, 12, 12, 0, 180), 1.6);
+             c.stroke(ellipse(14, 6, 5, 5), 1.4);
+             c.stroke(arc(14.5, 14, 8, 9, 0, 120), 1.4);
+         }},
     };
     return table;
 }

@@ -1,0 +1,26 @@
+// Scrolling an admin console page of 10,000 navigation rows (every fifth with a poster from a
+// local file) from top to bottom, against a bare ListView of the same texts and pictures in the
+// same run: mean time of one step of 240 points with its frame rendered (see scroll_bench.h).
+
+#include "ratio_reporter.h"
+#include "scroll_bench.h"
+
+namespace {
+
+const QString pages = QStringLiteral(VANTREL_ADMIN_ROWS_QML_DIR);
+
+void BM_AdminRows(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, pages, "AdminRows.qml"); }
+void BM_PlainRows(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, pages, "PlainRows.qml"); }
+BENCHMARK(BM_AdminRows)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_PlainRows)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ScrollBench::prepareProcess();
+    QGuiApplication application(argc, argv);
+    QTemporaryDir folder;
+    ScrollBench::fillAssets(folder);
+    return BenchSupport::runWithRatios(argc, argv, {{"BM_AdminRows", "BM_PlainRows", 1.3}});
+}

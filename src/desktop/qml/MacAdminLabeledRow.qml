@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// A label and its value: side by side when both fit on one line (the label at its own width in
+// the secondary colour, the value at the trailing edge), else stacked (the label in the caption
+// size above the value, which wraps instead of being cut). Both texts are plain.
+Item {
+    id: row
+
+    property string label
+    property string value
+    readonly property bool sideBySide: row.labelWidth + 20 + row.valueWidth <= row.width
+
+    Layout.fillWidth: true
+    implicitWidth: row.labelWidth + 20 + row.valueWidth
+    implicitHeight: row.sideBySide ? Math.max(labelText.implicitHeight, valueText.implicitHeight)
+                                   : labelText.implicitHeight + 4 + valueText.implicitHeight
+    Layout.preferredHeight: row.implicitHeight
+    Accessible.role: Accessible.StaticText
+    Accessible.name: row.label + ": " + row.value
+
+    // What each text needs on one line.
+    TextMetrics { id: labelMeasure; text: row.label; font.pixelSize: 13 }
+    TextMetrics { id: valueMeasure; text: row.value; font.pixelSize: 13 }
+    readonly property real labelWidth: Math.ceil(labelMeasure.advanceWidth) + 1
+    readonly property real valueWidth: Math.ceil(valueMeasure.advanceWidth) + 1
+
+    Label {
+        id: labelText
+        objectName: "mac.admin.labeledRow.label"
+        width: row.sideBySide ? row.labelWidth : row.width
+        text: row.label
+        textFormat: Text.PlainText
+        wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
+        color: row.palette.placeholderText
+        font.pixelSize: row.sideBySide ? 13 : 11
+    }
+    Label {
+        id: valueText
+        objectName: "mac.admin.labeledRow.value"
+        x: row.sideBySide ? row.width - valueText.width : 0
+        y: row.sideBySide ? 0 : labelText.implicitHeight + 4
+        width: row.sideBySide ? Math.min(row.width, row.valueWidth) : row.width
+        text: row.value
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: row.sideBySide ? Text.AlignRight : Text.AlignLeft
+        font.pixelSize: 13
+    }
+}

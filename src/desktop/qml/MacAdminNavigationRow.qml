@@ -1,0 +1,129 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.Desktop
+
+// The console's list row that leads somewhere: one button (Tab reaches it, Space and Return press
+// it) holding a leading poster (a source or a path given) or symbol badge (unless the symbol is
+// "chevron.right"), the title, subtitle, badge and detail (plain text, wrapping), and a trailing
+// chevron. The accent is the system blue in a dark palette, else the utility blue.
+AbstractButton {
+    id: row
+
+    property string title
+    property string subtitle
+    property string symbol: "chevron.right"
+    property string posterKind
+    property string posterId
+    property string posterPath
+    property string badge
+    property string detail
+    readonly property color accent: AdminConsole.accent(UtilityScreenStyle.isDarkScheme)
+    readonly property string leading: AdminConsole.leadingElement(row.posterKind !== "" && row.posterId !== "",
+                                                                  row.posterPath !== "", row.symbol)
+
+    text: row.title
+    Layout.fillWidth: true
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    padding: 0
+    topPadding: 8
+    bottomPadding: 8
+    implicitWidth: 320
+    implicitHeight: row.contentItem.implicitHeight + row.topPadding + row.bottomPadding
+    Accessible.role: Accessible.Button
+    Accessible.name: row.text
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+
+    background: Rectangle {
+        radius: 8
+        color: row.hovered || row.down ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.06) : "transparent"
+        border.width: row.visualFocus ? 2 : 0
+        border.color: row.palette.highlight
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        MacAdminPosterView {
+            objectName: "mac.admin.row.poster"
+            visible: row.leading === "poster"
+            Layout.alignment: Qt.AlignVCenter
+            sourceKind: row.posterKind
+            sourceId: row.posterId
+            posterPath: row.posterPath
+            posterWidth: 44
+        }
+        Rectangle {
+            objectName: "mac.admin.row.symbol"
+            visible: row.leading === "symbol"
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 36
+            implicitHeight: 36
+            radius: 9
+            color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1)
+            Accessible.ignored: true
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: row.symbol
+                color: row.accent
+                size: 20
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 4
+
+            Label {
+                objectName: "mac.admin.row.title"
+                Layout.fillWidth: true
+                text: row.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "mac.admin.row.subtitle"
+                Layout.fillWidth: true
+                visible: row.subtitle !== ""
+                text: row.subtitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 11
+                color: row.palette.placeholderText
+            }
+            Label {
+                objectName: "mac.admin.row.badge"
+                Layout.fillWidth: true
+                visible: row.badge !== ""
+                text: row.badge
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: row.accent
+            }
+            Label {
+                objectName: "mac.admin.row.detail"
+                Layout.fillWidth: true
+                visible: row.detail !== ""
+                text: row.detail
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 11
+                color: row.palette.placeholderText
+            }
+        }
+        SymbolIcon {
+            objectName: "mac.admin.row.chevron"
+            Layout.alignment: Qt.AlignVCenter
+            name: "chevron.right"
+            color: row.palette.placeholderText
+            size: 12
+            Accessible.ignored: true
+        }
+    }
+}
