@@ -47,15 +47,22 @@ struct Feed {
     Vantrel::AdminActivityFeedEntries entries{items};
 };
 
+/// The listed entries are built by paging, as on screen (page 1, then appended pages), so the
+/// list's spare capacity is what paging leaves.
 void applyPage(benchmark::State& state, std::uint32_t listed, const std::vector<AdminActivityItem>& page)
 {
-    const std::vector<AdminActivityItem> shown = newestFirst(0, listed);
+    std::vector<std::vector<AdminActivityItem>> shownPages;
+    for (std::uint32_t from = 0; from < listed; from += 100) {
+        shownPages.push_back(newestFirst(from, 100));
+    }
     std::unique_ptr<Feed> feed;
     for (auto _ : state) {
         state.PauseTiming();
         feed.reset();
         feed = std::make_unique<Feed>();
-        feed->entries.apply(shown, true);
+        for (std::size_t index = 0; index < shownPages.size(); ++index) {
+            feed->entries.apply(shownPages[index], index == 0);
+        }
         std::vector<AdminActivityItem> arrived = page;
         state.ResumeTiming();
         feed->entries.apply(std::move(arrived), false);

@@ -729,6 +729,7 @@ std::string movieUUID(int index)
 
 struct AdminPosters : AdminComponents {
     PosterServer server;
+    std::optional<NetworkFactory> factory;
     std::shared_ptr<RemoteCatalogRepository> repository = makeRepository();
 
     std::shared_ptr<RemoteCatalogRepository> makeRepository()
@@ -748,7 +749,6 @@ struct AdminPosters : AdminComponents {
             [&](Architecture::DependencyValues& values) { values.set<CatalogRepositoryKey>(repository); });
         environment->setAdminContext(std::make_shared<const Architecture::DependencyContext>(std::move(context)));
     }
-    std::optional<NetworkFactory> factory;
 };
 
 TEST_F(AdminPosters, PostersBuiltAtOnceAllLoadEachFetchedOnce)

@@ -3,6 +3,11 @@
 #include "architecture/core/ManualClock.h"
 #include "client/account_loopback.h"
 #include "client/account_test_support.h"
+#include "client/data/remote/RemoteCatalogRepository.h"
+#include "client/app/CatalogDependencyKeys.h"
+#include "client/usecases/MoviesUseCase.h"
+#include "client/usecases/SearchUseCase.h"
+#include "client/usecases/ShowsUseCase.h"
 #include "client/data/remote/RemoteRecommendationsRepository.h"
 #include "desktop/screens/PreferencesPageRoute.h"
 #include "desktop/screens/PreferencesScreen.h"
@@ -10,6 +15,7 @@
 
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
+#include <QtTest/QAbstractItemModelTester>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +57,8 @@ const std::string emptyProfile =
 /// a loopback server, with a manual clock for the autosave.
 struct PreferencesPageFixture {
     AccountTesting::LoopbackAPI api;
+    /// The movie database, where people are searched.
+    AccountTesting::LoopbackAPI movieDatabase{"/3"};
     std::mutex lock;
     int getStatus = 200;
     std::string getBody;
@@ -60,6 +68,7 @@ struct PreferencesPageFixture {
     boost::uuids::uuid owner = AccountTesting::uuidOf(0x51);
     std::optional<boost::uuids::uuid> current = owner;
     std::map<std::string, std::string> environment;
+    Architecture::DependencyContext context;
     QuickTest::QuickHarness harness;
     std::unique_ptr<PreferencesScreen> screen;
     QQuickItem* page = nullptr;
@@ -73,16 +82,32 @@ struct PreferencesPageFixture {
         api.server.onHandler("PUT", path,
                              [](const Testing::RecordedRequest& request) { return Testing::ScriptedReply::json(request.body); });
         api.server.onHandler("DELETE", path, [](const Testing::RecordedRequest&) { return Testing::ScriptedReply::withStatus(204); });
+        // Eight people, the first of them chosen already.
+        movieDatabase.server.on("GET", "/3/search/person",
+                                Testing::ScriptedReply::json(
+                                    R"({"page":1,"results":[{"id":6384,"name":"Keanu Reeves","known_for":[]},)"
+                                    R"({"id":116,"name":"Keira Knightley","known_for":[]},)"
+                                    R"({"id":3,"name":"Kerry Washington","known_for":[]},)"
+                                    R"({"id":4,"name":"Kevin Bacon","known_for":[]},)"
+                                    R"({"id":5,"name":"Ken Watanabe","known_for":[]},)"
+                                    R"({"id":6,"name":"Kelly Reilly","known_for":[]},)"
+                                    R"({"id":7,"name":"Keri Russell","known_for":[]},)"
+                                    R"({"id":8,"name":"Kerry Condon","known_for":[]}]})"));
+        auto catalog = std::make_shared<RemoteCatalogRepository>(
+            api.authenticatedClient(), movieDatabase.unauthenticatedClient(), std::nullopt,
+            AccountTesting::snakeCaseDecoder(), AccountTesting::plainDecoder());
         auto repository = std::make_shared<RemoteRecommendationsRepository>(
             api.authenticatedClient(), AccountTesting::encoderOf(VantrelNetwork::KeyEncodingStrategy::useDefaultKeys),
             AccountTesting::plainDecoder());
-        model = Architecture::DependencyContext()
-                    .overriding([&](Architecture::DependencyValues& values) {
-                        setRecommendationsUseCase(values, RecommendationsUseCase(repository, logger));
-                        values.set<Architecture::LoggerKey>(logger);
-                        values.set<Architecture::ClockKey>(clock);
-                    })
-                    .scope([this] {
+        context = Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
+            setRecommendationsUseCase(values, RecommendationsUseCase(repository, logger));
+            setSearchUseCase(values, SearchUseCase(catalog, logger));
+            setMoviesUseCase(values, MoviesUseCase(catalog, logger));
+            setShowsUseCase(values, ShowsUseCase(catalog, logger));
+            values.set<Architecture::LoggerKey>(logger);
+            values.set<Architecture::ClockKey>(clock);
+        });
+        model = context.scope([this] {
                         return std::make_shared<RecommendationPreferencesViewModel>(
                             std::chrono::duration_cast<Architecture::Duration>(800ms), false, [this] { return current == owner; },
                             [](std::string_view) { return std::optional<std::string>(); });
@@ -95,6 +120,7 @@ struct PreferencesPageFixture {
             return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
         };
         inputs.currentYear = 2025;
+        inputs.context = context;
         screen = std::make_unique<PreferencesScreen>(model, ModelOwnership::owned, std::move(inputs));
         harness.view().resize(900, 1400);
         page = harness.load(Desktop::preferencesPageURL, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
@@ -265,6 +291,130 @@ TEST(PreferencesPageTest, LeavingSavesOnlyForTheOwnerAndNotInSnapshotRuns)
         EXPECT_EQ(page.count("PUT"), c.puts) << c.what;
         EXPECT_EQ(!page.model->draft->favoriteTopics.empty(), c.keepsDraft) << c.what;
     }
+}
+
+TEST(PreferencesPageTest, APersonFoundAfterThePauseIsAddedWithoutARole)
+{
+    PreferencesPageFixture page(profileJSON());
+    ASSERT_TRUE(page.loaded());
+    Desktop::IdListModelBase* hits = page.screen->favoritePeopleSearch()->results();
+    QAbstractItemModelTester tester(hits, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QQuickItem* field = page.item("mac.preferences.favoritePeople.search");
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    page.harness.type(QStringLiteral("Ke"));
+    // The pause runs on the window's clock: nothing is asked before it ends.
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.clock->sleeperCount() == 1; }));
+    page.settle();
+    EXPECT_TRUE(page.movieDatabase.server.requests().empty());
+    page.advance(249ms);
+    EXPECT_TRUE(page.movieDatabase.server.requests().empty());
+    page.advance(1ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return hits->count() > 0; }));
+    const auto searches = page.movieDatabase.server.requests("GET", "/3/search/person");
+    ASSERT_EQ(searches.size(), 1U);
+    EXPECT_NE(searches.front().rawQuery.find("query=Ke"), std::string::npos) << searches.front().rawQuery;
+    // People come from the movie database alone: the library search is not asked.
+    EXPECT_EQ(page.api.server.count("GET", "/api/search"), 0U);
+    // Six people at most, of which Keanu Reeves (6384) is chosen already.
+    EXPECT_EQ(hits->count(), 5);
+    EXPECT_EQ(hits->index(0).data(Desktop::IdListModelBase::itemIdRole + 1).toString(), "Keira Knightley");
+    page.settle();
+    page.harness.grab(QStringLiteral("preferences-people-search"));
+    QQuickItem* add = page.item("mac.preferences.favoritePeople.add.0");
+    ASSERT_NE(add, nullptr);
+    add->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->draft->favoritePeople.size() == 3; }));
+    EXPECT_EQ(page.model->draft->favoritePeople.back(), RecommendationPersonPreference(116, "Keira Knightley", ""));
+    page.settle();
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_EQ(hits->count(), 0);
+    page.advance(800ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.count("PUT") == 1; }));
+    EXPECT_EQ(page.lastPut().at("favoritePeople").as_array().back().at("role"), "");
+    EXPECT_EQ(page.lastPut().at("favoritePeople").as_array().back().at("tmdbPersonID"), 116);
+}
+
+TEST(PreferencesPageTest, ExamplesComeFromTheLibrarySearchOrAnIdentifierAndShowTheirTitles)
+{
+    const std::string found = "00000000-0000-0000-0000-0000000000B1";
+    const std::string typed = "c0ffee00-1234-4abc-8def-0123456789ab";
+    PreferencesPageFixture page(emptyProfile);
+    page.api.server.on("GET", "/api/search",
+                       Testing::ScriptedReply::json(R"({"movies":[{"id":")" + found +
+                                                    R"(","mediaType":"movie","title":"Blade <i>Runner</i>"}],)"
+                                                    R"("shows":[],"people":[]})"));
+    page.api.server.on("GET", "/api/movies/C0FFEE00-1234-4ABC-8DEF-0123456789AB",
+                       Testing::ScriptedReply::json(R"({"id":"C0FFEE00-1234-4ABC-8DEF-0123456789AB","title":"Heat",)"
+                                                    R"("year":1995,"hlsRoot":"r","videoVariants":[],"audioTracks":[],)"
+                                                    R"("subtitles":[]})"));
+    ASSERT_TRUE(page.loaded());
+    Desktop::PreferenceExampleBox* box = page.screen->likedExampleBox();
+    QAbstractItemModelTester hits(box->hits(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester examples(box->examples(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    const auto title = [&](int row) { return box->examples()->index(row).data(Desktop::IdListModelBase::itemIdRole + 3).toString(); };
+
+    // The library search: 0.8 s after "Bl", six titles at most, movies and shows only.
+    QQuickItem* field = page.item("mac.preferences.likedExamples.search");
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    page.harness.type(QStringLiteral("Bl"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.clock->sleeperCount() == 1; }));
+    page.advance(799ms);
+    EXPECT_EQ(page.api.server.count("GET", "/api/search"), 0U);
+    page.advance(1ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return box->hits()->count() == 1; }));
+    const auto searches = page.api.server.requests("GET", "/api/search");
+    ASSERT_EQ(searches.size(), 1U);
+    EXPECT_NE(searches.front().rawQuery.find("limit=6"), std::string::npos) << searches.front().rawQuery;
+    EXPECT_NE(searches.front().rawQuery.find("type=movie,show"), std::string::npos) << searches.front().rawQuery;
+    EXPECT_EQ(box->hits()->index(0).data(Desktop::IdListModelBase::itemIdRole).toString().toStdString(),
+              "movie-" + found);
+    page.settle();
+    QQuickItem* add = page.item("mac.preferences.likedExamples.addHit.0");
+    ASSERT_NE(add, nullptr);
+    add->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->draft->likedExamples.size() == 1; }));
+    page.settle();
+    // Its title is known from the hit: no fetch, shown as plain text.
+    EXPECT_EQ(title(0), "Blade <i>Runner</i>");
+    EXPECT_EQ(page.text("mac.preferences.likedExamples.title.0"), "Blade <i>Runner</i>");
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_EQ(box->hits()->count(), 0);
+
+    // A lower-case identifier: "Movie" until the server names it.
+    page.item("mac.preferences.likedExamples.advanced")->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Space);
+    page.settle();
+    EXPECT_TRUE(page.shows("mac.preferences.likedExamples.identifier"));
+    QQuickItem* identifier = page.item("mac.preferences.likedExamples.identifier");
+    ASSERT_NE(identifier, nullptr);
+    identifier->forceActiveFocus();
+    page.harness.type(QStringLiteral("not an id"));
+    page.harness.pressKey(Qt::Key_Return);
+    page.settle();
+    EXPECT_EQ(box->validationMessage(), "Enter a valid UUID.");
+    EXPECT_EQ(identifier->property("text").toString(), "not an id");
+    identifier->setProperty("text", QString());
+    page.harness.type(QString::fromStdString(typed));
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return box->examples()->count() == 2; }));
+    EXPECT_EQ(identifier->property("text").toString(), "");
+    EXPECT_EQ(box->validationMessage(), "");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return title(1) == "Heat"; })) << title(1).toStdString();
+    EXPECT_EQ(page.api.server.count("GET", "/api/movies/C0FFEE00-1234-4ABC-8DEF-0123456789AB"), 1U);
+    QMetaObject::invokeMethod(page.page, "jump", Q_ARG(QString, QStringLiteral("examples")));
+    QObject* scrolling = page.harness.find(QStringLiteral("mac.recommendationPreferences.jumpAnimation"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !scrolling->property("running").toBool(); }));
+    page.settle();
+    page.harness.grab(QStringLiteral("preferences-examples"));
+    page.advance(800ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.count("PUT") >= 1; }));
+    const auto liked = page.lastPut().at("likedExamples").as_array();
+    ASSERT_EQ(liked.size(), 2U);
+    EXPECT_EQ(liked.back().at("type"), "movie");
 }
 
 TEST(PreferencesPageTest, ResetAsksFirstAndEscapeSendsNothing)

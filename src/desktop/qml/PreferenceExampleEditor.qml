@@ -4,35 +4,30 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// One list of example titles of the taste profile in a group box: each chosen example with
-// its type and a remove button, and "Advanced identifiers", a disclosure holding the type
-// picker, the identifier field (Return or "Add example" adds it; text that is no identifier
-// shows "Enter a valid UUID." and stays) and every example's identifier, selectable.
+// One list of example titles of the taste profile in a group box: a library search whose
+// titles are added with "Add example", each chosen example with its poster, title (the type
+// until the title is known) and type and a remove button, and "Advanced identifiers", a
+// disclosure holding the type picker, the identifier field (Return or "Add example" adds it;
+// text that is no identifier shows "Enter a valid UUID." and stays) and every example's
+// identifier, selectable. The box's state and lists are `box`'s.
 GroupBox {
     id: editor
 
-    property var examples: []
+    property PreferenceExampleBox box
     property string mediaType: "movie"
     property bool expanded: false
-    property string validationMessage
 
-    signal added(string type, string id)
     signal removed(int index)
 
-    readonly property var uuidPattern: /^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$/
+    Component.onDestruction: editor.box?.updateQuery("")
 
     function typeTitle(type: string): string {
         return type === "show" ? qsTr("Show") : qsTr("Movie");
     }
     function addIdentifier(): void {
-        const text = rawID.text.trim();
-        if (!editor.uuidPattern.test(text)) {
-            editor.validationMessage = qsTr("Enter a valid UUID.");
-            return;
-        }
-        editor.added(editor.mediaType, text);
-        rawID.text = "";
-        editor.validationMessage = "";
+        editor.box?.addIdentifier(editor.mediaType, rawID.text);
+        if (editor.box && editor.box.rawID === "")
+            rawID.text = "";
     }
 
     Layout.fillWidth: true
@@ -49,43 +44,126 @@ GroupBox {
         width: parent.width - 16
         spacing: 12
 
+        TextField {
+            id: field
+            objectName: editor.objectName + ".search"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Search library titles")
+            Accessible.name: qsTr("Search library titles")
+            // The field keeps its own text; a cleared search empties it.
+            onTextEdited: editor.box?.updateQuery(field.text)
+            Connections {
+                target: editor.box
+                function onChanged(): void {
+                    if (editor.box.query === "" && field.text !== "")
+                        field.text = "";
+                }
+            }
+        }
+        RowLayout {
+            visible: editor.box?.isSearching ?? false
+            ProgressSpinner { running: parent.visible }
+            Label { text: qsTr("Searching…") }
+        }
         Label {
-            visible: editor.examples.length === 0
+            visible: (editor.box?.errorMessage ?? null) !== null
+            text: editor.box?.errorMessage ?? ""
+            textFormat: Text.PlainText
+            color: "red"
+        }
+        Label {
+            visible: editor.box?.showsEmptySearch ?? false
+            text: qsTr("No matching titles")
+            font.pixelSize: 11
+            color: editor.palette.placeholderText
+        }
+        Repeater {
+            model: editor.box?.hits ?? null
+            delegate: RowLayout {
+                id: hit
+                required property string itemId
+                required property string type
+                required property string title
+                required property string posterPath
+                required property int index
+                Layout.fillWidth: true
+                spacing: 12
+                MacArtworkView {
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 36
+                    path: hit.posterPath
+                    Accessible.ignored: true
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        Layout.fillWidth: true
+                        text: hit.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        text: editor.typeTitle(hit.type)
+                        font.pixelSize: 11
+                        color: editor.palette.placeholderText
+                    }
+                }
+                MacSymbolButton {
+                    objectName: editor.objectName + ".addHit." + hit.index
+                    text: qsTr("Add example")
+                    Accessible.name: qsTr("Add %1").arg(hit.title)
+                    onClicked: editor.box?.addHit(hit.itemId)
+                }
+            }
+        }
+
+        Label {
+            visible: (editor.box?.examples.count ?? 0) === 0
             text: qsTr("No examples yet")
             color: editor.palette.placeholderText
             font.pixelSize: 11
         }
 
         Repeater {
-            model: editor.examples
+            model: editor.box?.examples ?? null
             delegate: RowLayout {
                 id: row
-                required property var modelData
+                required property string itemId
+                required property string type
+                required property string title
+                required property string posterPath
                 required property int index
                 Layout.fillWidth: true
                 spacing: 12
+                // A shown row fetches its title while it shows.
+                Component.onCompleted: editor.box?.rowAppeared(row.itemId)
+                Component.onDestruction: editor.box?.rowDisappeared(row.itemId)
                 MacArtworkView {
                     Layout.preferredWidth: 36
                     Layout.preferredHeight: 54
-                    path: ""
+                    path: row.posterPath
                     Accessible.ignored: true
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
                     Label {
-                        text: editor.typeTitle(row.modelData.type)
+                        objectName: editor.objectName + ".title." + row.index
+                        Layout.fillWidth: true
+                        text: row.title
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
                     }
                     Label {
-                        text: editor.typeTitle(row.modelData.type)
+                        text: editor.typeTitle(row.type)
                         font.pixelSize: 11
                         color: editor.palette.placeholderText
                     }
                 }
                 PreferenceRemoveButton {
                     objectName: editor.objectName + ".remove." + row.index
-                    label: qsTr("Remove %1").arg(editor.typeTitle(row.modelData.type))
+                    label: qsTr("Remove %1").arg(row.title)
                     help: qsTr("Remove example")
                     onClicked: editor.removed(row.index)
                 }
@@ -145,20 +223,21 @@ GroupBox {
                 }
             }
             Label {
-                visible: editor.validationMessage !== ""
-                text: editor.validationMessage
+                visible: (editor.box?.validationMessage ?? "") !== ""
+                text: editor.box?.validationMessage ?? ""
                 color: "red"
             }
             Repeater {
-                model: editor.examples
+                model: editor.box?.examples ?? null
                 delegate: RowLayout {
                     id: line
-                    required property var modelData
+                    required property string type
+                    required property string identifier
                     Layout.fillWidth: true
-                    Label { text: editor.typeTitle(line.modelData.type) }
+                    Label { text: editor.typeTitle(line.type) }
                     TextEdit {
                         Layout.fillWidth: true
-                        text: line.modelData.id
+                        text: line.identifier
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true

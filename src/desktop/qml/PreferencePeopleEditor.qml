@@ -4,15 +4,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// One list of people of the taste profile in a group box: each chosen person with the role
-// below the name when there is one, and a remove button. The box keeps no list: `people`
-// comes from the draft and a removal is reported by the row's place (`removed`).
+// One list of people of the taste profile in a group box: a people search whose hits are
+// added with "Add person" (`added`), then each chosen person with the role below the name when
+// there is one, and a remove button. The box keeps no list: `people` comes from the draft and
+// a removal is reported by the row's place (`removed`).
 GroupBox {
     id: editor
 
     property var people: []
+    property PreferencePeopleSearch search
 
+    signal added(var person)
     signal removed(int index)
+
+    Component.onDestruction: editor.search?.clearQuery()
 
     Layout.fillWidth: true
     Accessible.role: Accessible.Grouping
@@ -27,6 +32,71 @@ GroupBox {
         y: 8
         width: parent.width - 16
         spacing: 12
+
+        TextField {
+            id: field
+            objectName: editor.objectName + ".search"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Search people by name")
+            Accessible.name: qsTr("Search people by name")
+            // The field keeps its own text; a cleared search empties it.
+            onTextEdited: editor.search?.updateQuery(field.text)
+            Connections {
+                target: editor.search
+                function onChanged(): void {
+                    if (editor.search.query === "" && field.text !== "")
+                        field.text = "";
+                }
+            }
+        }
+        RowLayout {
+            visible: editor.search?.isSearching ?? false
+            ProgressSpinner { running: parent.visible }
+            Label { text: qsTr("Searching people…") }
+        }
+        Label {
+            visible: (editor.search?.errorMessage ?? null) !== null
+            text: editor.search?.errorMessage ?? ""
+            textFormat: Text.PlainText
+            color: "red"
+        }
+        Label {
+            visible: editor.search?.showsNoMatches ?? false
+            text: qsTr("No matching people")
+            font.pixelSize: 11
+            color: editor.palette.placeholderText
+        }
+        Repeater {
+            model: editor.search?.results ?? null
+            delegate: RowLayout {
+                id: hit
+                required property string itemId
+                required property string name
+                required property int index
+                Layout.fillWidth: true
+                SymbolIcon {
+                    name: "person.crop.circle"
+                    size: 32
+                    color: editor.palette.placeholderText
+                    Accessible.ignored: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: hit.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                }
+                MacSymbolButton {
+                    objectName: editor.objectName + ".add." + hit.index
+                    text: qsTr("Add person")
+                    Accessible.name: qsTr("Add %1").arg(hit.name)
+                    onClicked: {
+                        editor.added(editor.search.personFor(hit.itemId));
+                        editor.search.clearQuery();
+                    }
+                }
+            }
+        }
 
         Label {
             visible: editor.people.length === 0

@@ -361,12 +361,16 @@ ScreenPage {
                     objectName: "mac.preferences.favoritePeople"
                     title: qsTr("Favorite people")
                     people: page.screen?.favoritePeople ?? []
+                    search: page.screen?.favoritePeopleSearch ?? null
+                    onAdded: person => page.screen?.addPerson("favorite", person)
                     onRemoved: index => page.screen?.removePerson("favorite", index)
                 }
                 PreferencePeopleEditor {
                     objectName: "mac.preferences.avoidPeople"
                     title: qsTr("Avoid people")
                     people: page.screen?.avoidPeople ?? []
+                    search: page.screen?.avoidPeopleSearch ?? null
+                    onAdded: person => page.screen?.addPerson("avoid", person)
                     onRemoved: index => page.screen?.removePerson("avoid", index)
                 }
 
@@ -449,15 +453,13 @@ ScreenPage {
                 PreferenceExampleEditor {
                     objectName: "mac.preferences.likedExamples"
                     title: qsTr("Liked examples")
-                    examples: page.screen?.likedExamples ?? []
-                    onAdded: (type, id) => page.screen?.addExample("liked", type, id)
+                    box: page.screen?.likedExampleBox ?? null
                     onRemoved: index => page.screen?.removeExample("liked", index)
                 }
                 PreferenceExampleEditor {
                     objectName: "mac.preferences.dislikedExamples"
                     title: qsTr("Disliked examples")
-                    examples: page.screen?.dislikedExamples ?? []
-                    onAdded: (type, id) => page.screen?.addExample("disliked", type, id)
+                    box: page.screen?.dislikedExampleBox ?? null
                     onRemoved: index => page.screen?.removeExample("disliked", index)
                 }
 

@@ -1,6 +1,7 @@
 #include "desktop/screens/PreferencesPageRoute.h"
 
 #include "client/session/SessionStore.h"
+#include "desktop/screens/BrowseWindow.h"
 #include "desktop/screens/PreferencesScreen.h"
 #include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
@@ -30,10 +31,9 @@ void addPreferencesPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<M
 {
     registry.add(std::string(kindName(MacContentRoute::Kind::preferences)), preferencesPageURL,
                  [window, features](const MacContentRoute&) -> std::unique_ptr<QObject> {
-                     const std::shared_ptr<MacWindowModel> shown = window.lock();
-                     const std::shared_ptr<MacFeatureStore> store = features.lock();
-                     const std::shared_ptr<const AppEnvironment> composition =
-                         shown ? shown->application()->featureEnvironment() : nullptr;
+                     const BrowseWindow browse{window, features, std::nullopt};
+                     const std::shared_ptr<MacFeatureStore> store = browse.store();
+                     const std::shared_ptr<const AppEnvironment> composition = browse.composition();
                      if (!store || !composition || !composition->sessionStore) {
                          return nullptr;
                      }
@@ -47,6 +47,8 @@ void addPreferencesPage(PageRegistry<MacContentRoute>& registry, std::weak_ptr<M
                      });
                      PreferencesScreen::Inputs inputs;
                      inputs.owner = owner;
+                     inputs.context = store->context();
+                     inputs.locale = browse.locale();
                      inputs.currentUser = [sessions] { return signedInUser(*sessions); };
                      inputs.observeUser = [sessions](std::function<void()> changed) {
                          return sessions->session().observe([changed = std::move(changed)](const auto&) { changed(); });

@@ -32,24 +32,7 @@ QVariantList peopleRows(const std::vector<RecommendationPersonPreference>& peopl
 {
     QVariantList rows;
     for (const RecommendationPersonPreference& person : people) {
-        QVariantMap row;
-        row.insert(QStringLiteral("name"), QString::fromStdString(person.name));
-        row.insert(QStringLiteral("role"), QString::fromStdString(person.role));
-        row.insert(QStringLiteral("tmdbPersonID"),
-                   person.tmdbPersonID ? QVariant(static_cast<qint64>(*person.tmdbPersonID)) : QVariant());
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-QVariantList exampleRows(const std::vector<RecommendationExampleReference>& examples)
-{
-    QVariantList rows;
-    for (const RecommendationExampleReference& example : examples) {
-        QVariantMap row;
-        row.insert(QStringLiteral("type"), toQt(RawValueCoding::rawValue(example.type)));
-        row.insert(QStringLiteral("id"), QString::fromStdString(Rules::identifierText(example.id)));
-        rows.push_back(row);
+        rows.push_back(preferencePersonRow(person));
     }
     return rows;
 }
@@ -98,9 +81,45 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
         inputs_.currentYear = QDate::currentDate().year();
     }
     lastUser_ = inputs_.currentUser ? inputs_.currentUser() : std::nullopt;
+    const bool uiTests = MacRouteScreens::isUITestModeEnabled(inputs_.environment);
+    const auto chosen = [this](bool avoid) {
+        return [this, avoid] {
+            const auto* shown = this->model();
+            if (!shown) {
+                return std::vector<RecommendationPersonPreference>();
+            }
+            return avoid ? shown->draft->avoidPeople : shown->draft->favoritePeople;
+        };
+    };
+    favoritePeopleSearch_ = std::make_unique<PreferencePeopleSearch>(inputs_.context, inputs_.locale, uiTests, chosen(false));
+    avoidPeopleSearch_ = std::make_unique<PreferencePeopleSearch>(inputs_.context, inputs_.locale, uiTests, chosen(true));
+    const auto examples = [this](bool disliked) {
+        return [this, disliked] {
+            const auto* shown = this->model();
+            if (!shown) {
+                return std::vector<RecommendationExampleReference>();
+            }
+            return disliked ? shown->draft->dislikedExamples : shown->draft->likedExamples;
+        };
+    };
+    const auto addExampleTo = [this](Case kind) {
+        return [this, kind](const RecommendationExampleReference& reference) { edit(kind, reference); };
+    };
+    likedExampleBox_ = std::make_unique<PreferenceExampleBox>(inputs_.context, inputs_.locale, examples(false),
+                                                             addExampleTo(Case::likedExampleAdded));
+    dislikedExampleBox_ = std::make_unique<PreferenceExampleBox>(inputs_.context, inputs_.locale, examples(true),
+                                                                addExampleTo(Case::dislikedExampleAdded));
+    likedExampleBox_->refresh();
+    dislikedExampleBox_->refresh();
     if (auto* shown = this->model()) {
         const auto changed = [this](const auto&) { Q_EMIT hasUnsavedChangesChanged(); };
         watches_.add(shown->draft.observe(changed));
+        watches_.add(shown->draft.observe([this](const auto&) {
+            favoritePeopleSearch_->refresh();
+            avoidPeopleSearch_->refresh();
+            likedExampleBox_->refresh();
+            dislikedExampleBox_->refresh();
+        }));
         watches_.add(shown->savedPreferences.observe(changed));
         watches_.add(shown->isSaving.observe(changed));
     }
@@ -136,15 +155,6 @@ QVariantList PreferencesScreen::avoidPeopleRows(const RecommendationPreferencesP
 {
     return peopleRows(draft.avoidPeople);
 }
-QVariantList PreferencesScreen::likedExampleRows(const RecommendationPreferencesPayload& draft)
-{
-    return exampleRows(draft.likedExamples);
-}
-QVariantList PreferencesScreen::dislikedExampleRows(const RecommendationPreferencesPayload& draft)
-{
-    return exampleRows(draft.dislikedExamples);
-}
-
 QStringList PreferencesScreen::runtimeValues(const RecommendationPreferencesPayload& draft)
 {
     QStringList values;
@@ -329,15 +339,6 @@ void PreferencesScreen::removePerson(const QString& list, int index)
     const auto& people = avoid ? shown->draft->avoidPeople : shown->draft->favoritePeople;
     if (index >= 0 && static_cast<std::size_t>(index) < people.size()) {
         edit(avoid ? Case::avoidPersonRemoved : Case::favoritePersonRemoved, people[static_cast<std::size_t>(index)]);
-    }
-}
-
-void PreferencesScreen::addExample(const QString& list, const QString& type, const QString& id)
-{
-    const auto mediaType = RawValueCoding::caseNamed<RecommendationMediaType>(type.toStdString());
-    const auto reference = mediaType ? Rules::reference(id.toStdString(), *mediaType) : std::nullopt;
-    if (reference) {
-        edit(list == QLatin1String("disliked") ? Case::dislikedExampleAdded : Case::likedExampleAdded, *reference);
     }
 }
 

@@ -3,8 +3,11 @@
 #include "architecture/presentation/Observable.h"
 #include "client/config/ProcessEnvironment.h"
 #include "client/presentation/recommendations/RecommendationPreferencesViewModel.h"
+#include "architecture/di/DependencyContext.h"
 #include "desktop/bridge/ScreenAdapter.h"
 #include "desktop/screens/BrowseScreenRows.h"
+#include "desktop/screens/PreferenceExampleBox.h"
+#include "desktop/screens/PreferencePeopleSearch.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -21,8 +24,8 @@ namespace Vantrel::Desktop {
 
 /// The taste-profile page's adapter over the window's kept preferences model. Lists of text
 /// travel by name ("favoriteGenres", "avoidGenres", "favoriteTopics", "avoidTopics",
-/// "preferredLanguages", "avoidLanguages", "decades", "moods"); people and examples as rows of
-/// maps. Showing the page sends `appear`; leaving it sends `disappear` only while the
+/// "preferredLanguages", "avoidLanguages", "decades", "moods"); people as rows of maps, each
+/// with the box's people search; examples through each box's `PreferenceExampleBox`. Showing the page sends `appear`; leaving it sends `disappear` only while the
 /// signed-in user is the one the page was made for, and otherwise starts the model over, so
 /// one account's edits never reach another's profile. A change of the signed-in user while the
 /// page is shown starts the model over too.
@@ -39,8 +42,6 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     VANTREL_PROJECTED_FIELD(QVariantMap, lists, draft, textLists)
     VANTREL_PROJECTED_FIELD(QVariantList, favoritePeople, draft, favoritePeopleRows)
     VANTREL_PROJECTED_FIELD(QVariantList, avoidPeople, draft, avoidPeopleRows)
-    VANTREL_PROJECTED_FIELD(QVariantList, likedExamples, draft, likedExampleRows)
-    VANTREL_PROJECTED_FIELD(QVariantList, dislikedExamples, draft, dislikedExampleRows)
     VANTREL_PROJECTED_FIELD(QStringList, runtimes, draft, runtimeValues)
     VANTREL_PROJECTED_FIELD(QStringList, showLengths, draft, showLengthValues)
     VANTREL_PROJECTED_FIELD(bool, allowAdult, draft, adultAllowed)
@@ -60,6 +61,12 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     /// Pairs of "value" (the raw value) and "title".
     Q_PROPERTY(QVariantList runtimeChoices READ runtimeChoices CONSTANT)
     Q_PROPERTY(QVariantList showLengthChoices READ showLengthChoices CONSTANT)
+    /// The people searches of the two people boxes.
+    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* favoritePeopleSearch READ favoritePeopleSearch CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* avoidPeopleSearch READ avoidPeopleSearch CONSTANT)
+    /// The library searches and titles of the two example boxes.
+    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* likedExampleBox READ likedExampleBox CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* dislikedExampleBox READ dislikedExampleBox CONSTANT)
 
 public:
     struct Inputs {
@@ -72,6 +79,10 @@ public:
         EnvironmentLookup environment = processEnvironment();
         /// The year the decade choices start from (the Gregorian year, local time).
         int currentYear = 0;
+        /// The window's dependency values, in which the editors make their searches.
+        Architecture::DependencyContext context;
+        /// The locale the people and library searches ask for.
+        std::optional<std::string> locale;
     };
 
     PreferencesScreen(std::shared_ptr<RecommendationPreferencesViewModel> model, ModelOwnership ownership,
@@ -80,8 +91,6 @@ public:
     static QVariantMap textLists(const RecommendationPreferencesPayload& draft);
     static QVariantList favoritePeopleRows(const RecommendationPreferencesPayload& draft);
     static QVariantList avoidPeopleRows(const RecommendationPreferencesPayload& draft);
-    static QVariantList likedExampleRows(const RecommendationPreferencesPayload& draft);
-    static QVariantList dislikedExampleRows(const RecommendationPreferencesPayload& draft);
     static QStringList runtimeValues(const RecommendationPreferencesPayload& draft);
     static QStringList showLengthValues(const RecommendationPreferencesPayload& draft);
     static bool adultAllowed(const RecommendationPreferencesPayload& draft) { return draft.allowAdult; }
@@ -99,6 +108,10 @@ public:
     QVariantList sections() const;
     QVariantList runtimeChoices() const;
     QVariantList showLengthChoices() const;
+    PreferencePeopleSearch* favoritePeopleSearch() const noexcept { return favoritePeopleSearch_.get(); }
+    PreferencePeopleSearch* avoidPeopleSearch() const noexcept { return avoidPeopleSearch_.get(); }
+    PreferenceExampleBox* likedExampleBox() const noexcept { return likedExampleBox_.get(); }
+    PreferenceExampleBox* dislikedExampleBox() const noexcept { return dislikedExampleBox_.get(); }
 
     /// The language's name in the application's locale, else the code in upper case.
     Q_INVOKABLE QString languageName(const QString& code) const;
@@ -113,8 +126,7 @@ public:
     /// `list` is "favorite" or "avoid"; `row` one of the people rows or a hit of the people editor.
     Q_INVOKABLE void addPerson(const QString& list, const QVariantMap& person);
     Q_INVOKABLE void removePerson(const QString& list, int index);
-    /// `list` is "liked" or "disliked"; `type` "movie" or "show", `id` the identifier text.
-    Q_INVOKABLE void addExample(const QString& list, const QString& type, const QString& id);
+    /// `list` is "liked" or "disliked".
     Q_INVOKABLE void removeExample(const QString& list, int index);
     Q_INVOKABLE void save();
     Q_INVOKABLE void clear();
@@ -130,6 +142,11 @@ private:
     void leave();
 
     Inputs inputs_;
+    // Gone before the model they read the chosen people of.
+    std::unique_ptr<PreferencePeopleSearch> favoritePeopleSearch_;
+    std::unique_ptr<PreferencePeopleSearch> avoidPeopleSearch_;
+    std::unique_ptr<PreferenceExampleBox> likedExampleBox_;
+    std::unique_ptr<PreferenceExampleBox> dislikedExampleBox_;
     std::optional<boost::uuids::uuid> lastUser_;
     ScreenWatches watches_{this};
 };

@@ -4,6 +4,13 @@
 #include "client/domain/entities/requests/MediaRequestStates.h"
 #include "client/presentation/admin/acquisition/AdminDownloadLoaderViewModel.h"
 #include "client/presentation/admin/acquisition/TorrentDownloadDetailViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsActivityViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsErrorDetailViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsErrorsViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsTitleInsightsViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsUserSessionDetailViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsUserSessionsViewModel.h"
+#include "client/presentation/admin/analytics/AdminPlaybackHistoryViewModel.h"
 #include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
 #include "client/presentation/admin/console/AdminAnalyticsEpisodeDetailViewModel.h"
 #include "client/presentation/admin/console/AdminAnalyticsOverviewViewModel.h"
@@ -26,6 +33,13 @@ bool sendRefresh(const std::shared_ptr<Model>& model, typename Model::Action act
     }
     model->submitAction(std::move(action));
     return true;
+}
+
+/// Submits the model's `refresh` to the page model cached under `key`, when there is one.
+template <class Model>
+bool refreshCached(const MacAdminPresentationStore& store, const std::string& key)
+{
+    return sendRefresh(store.existing<Model>(key), Model::Action::refresh());
 }
 
 std::string keyWithID(const char* prefix, const boost::uuids::uuid& id) { return prefix + AccountCoding::uuidText(id); }
@@ -64,20 +78,38 @@ bool refreshRoute(MacAdminPresentationStore& store, const Route& route)
     case Kind::missingEpisode:
         return sendRefresh(store.missingEpisodes, AdminMissingReleasedEpisodesAction::refresh());
     case Kind::analytics:
-        return sendRefresh(store.existing<AdminAnalyticsOverviewViewModel>(id), AdminAnalyticsOverviewAction::refresh());
+        return refreshCached<AdminAnalyticsOverviewViewModel>(store, id);
+    case Kind::analyticsActivity:
+        return refreshCached<AdminAnalyticsActivityViewModel>(store, id);
     case Kind::analyticsUsers:
-        return sendRefresh(store.existing<AdminAnalyticsUsersViewModel>(id), AdminAnalyticsUsersAction::refresh());
+        return refreshCached<AdminAnalyticsUsersViewModel>(store, id);
     case Kind::analyticsUserDetail:
         return sendRefresh(store.existing<AdminAnalyticsUserDetailViewModel>(MacAdminPresentationStore::personKey(*route.uuid())),
                            AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::RefreshDetail{}});
+    case Kind::analyticsUserSessions:
+    case Kind::analyticsUserHistory:
+        return refreshCached<AdminAnalyticsUserSessionsViewModel>(store, id);
+    case Kind::analyticsUserSessionDetail:
+        return refreshCached<AdminAnalyticsUserSessionDetailViewModel>(store, id);
+    case Kind::analyticsPlaybacks:
+        return refreshCached<AdminPlaybackHistoryViewModel>(store, id);
     case Kind::analyticsContent:
-        return sendRefresh(store.existing<AdminAnalyticsContentViewModel>(id), AdminAnalyticsContentAction::refresh());
+        return refreshCached<AdminAnalyticsContentViewModel>(store, id);
+    case Kind::analyticsMovieDetail:
+        return refreshCached<AdminAnalyticsMovieDetailViewModel>(store, id);
+    case Kind::analyticsShowDetail:
+        return refreshCached<AdminAnalyticsShowDetailViewModel>(store, id);
     case Kind::analyticsEpisodeDetail:
-        return sendRefresh(store.existing<AdminAnalyticsEpisodeDetailViewModel>(id),
-                           AdminAnalyticsEpisodeDetailAction::refresh());
+        return refreshCached<AdminAnalyticsEpisodeDetailViewModel>(store, id);
+    case Kind::analyticsErrors:
+        return refreshCached<AdminAnalyticsErrorsViewModel>(store, id);
+    case Kind::analyticsErrorDetail:
+    case Kind::analyticsErrorDiagnostics:
+        // One model serves both pages of an error.
+        return sendRefresh(store.existing<AdminAnalyticsErrorDetailViewModel>(keyWithID("error:", *route.uuid())),
+                           AdminAnalyticsErrorDetailAction::load());
     default:
-        // The directory and item pages have no model of their own; the activity, sessions,
-        // playback, title insights and issues pages are not reached yet.
+        // The directory and item pages have no model of their own.
         return false;
     }
 }

@@ -182,7 +182,10 @@ void checkTitleAndStatsFollowEveryPage(const std::string& call, const std::strin
     using ListAction = AdminAnalyticsListAction<>;
     AnalyticsHarness<InsightsModel> h;
     h.make(analyticsTestID(7));
-    h.start(ListAction::load());
+    // A refresh before any page is a first load.
+    h.start(ListAction::refresh());
+    EXPECT_TRUE(h.model->list.isLoading.get());
+    EXPECT_FALSE(h.model->list.isRefreshing.get());
     h.release(call, Case::page("Dune", 4));
     EXPECT_EQ(h.model->title.get()->title, "Dune");
     EXPECT_EQ(h.model->stats.get()->viewerCount, 4);
@@ -205,6 +208,7 @@ void checkTitleAndStatsFollowEveryPage(const std::string& call, const std::strin
     EXPECT_EQ(h.model->title.get(), std::nullopt);
     EXPECT_EQ(h.model->stats.get(), std::nullopt);
     EXPECT_EQ(h.arguments(call), (std::vector<std::string>(4, "id=00000000-0000-0000-0000-000000000007|page=1|per=20")));
+    EXPECT_EQ(h.useCaseLogger->lines().size(), 5u); // its own start and failure lines
 }
 
 TEST(AdminAnalyticsTitleInsightsViewModel, TitleAndStatsFollowEveryArrivedPage)

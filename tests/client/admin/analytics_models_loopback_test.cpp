@@ -10,6 +10,7 @@
 #include "client/data/remote/RemoteAdminRepository.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsActivityViewModel.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsErrorsViewModel.h"
+#include "client/presentation/admin/analytics/AdminAnalyticsUserSessionDetailViewModel.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsUserSessionsViewModel.h"
 #include "client/presentation/admin/analytics/AdminPlaybackHistoryViewModel.h"
 #include "support/AdminAPIServer.h"
@@ -88,6 +89,30 @@ TEST(AdminAnalyticsModelsOverLoopback, TheSessionHistoryNamesThePersonOnlyForAPe
     ASSERT_EQ(person.requests(path).size(), 1u);
     EXPECT_EQ(person.requests(path).front().query,
               (Query{{"page", "1"}, {"per", "20"}, {"userID", "0000000A-0000-0000-0000-000000000001"}}));
+}
+
+TEST(AdminAnalyticsModelsOverLoopback, ASessionsFurtherPagesSendTheSnapshotAsTheRepositoryWritesIt)
+{
+    const std::string id = "0000000D-0000-0000-0000-000000000004";
+    const std::string path = "/api/admin/analytics/sessions/" + id;
+    const auto body = [&](int page) {
+        return R"({"session":{"id":")" + id +
+               R"(","userID":"0000000A-0000-0000-0000-000000000001","userEmail":"a@example.test",)"
+               R"("startedAt":1700000000,"lastSeenAt":1700000600,"durationSeconds":600,"isActive":true},)"
+               R"("appSessions":[],"timeline":{"items":[],"metadata":{"page":)" +
+               std::to_string(page) + R"(,"per":20,"total":0,"pageCount":3,"snapshot":1900000000}},)"
+               R"("summary":{"totalEvents":0,"appSessionCount":0,"lifecycleEventCount":0,"screenEventCount":0,)"
+               R"("actionEventCount":0,"errorEventCount":0}})";
+    };
+    LoopbackHarness<AdminAnalyticsUserSessionDetailViewModel> detail;
+    detail.api.server.onSequence("GET", path, {ScriptedReply::json(body(1)), ScriptedReply::json(body(2))});
+    detail.make(*AccountCoding::parseUUID(id), AdminAnalyticsUserSessionDetailViewModel::PageLoader{}, noUITestMode());
+    detail.h.send(AdminAnalyticsUserSessionDetailAction::load());
+    ASSERT_EQ(detail.h.model->timeline.errorMessage.get(), std::nullopt);
+    detail.h.send(AdminAnalyticsUserSessionDetailAction::loadNextPage());
+    ASSERT_EQ(detail.requests(path).size(), 2u);
+    EXPECT_EQ(detail.requests(path)[0].query, (Query{{"page", "1"}, {"per", "20"}}));
+    EXPECT_EQ(detail.requests(path)[1].query, (Query{{"page", "2"}, {"per", "20"}, {"snapshot", "1900000000.0"}}));
 }
 
 TEST(AdminAnalyticsModelsOverLoopback, ThePlaybackHistorySendsEachFilterAndTheSnapshotOnlyWhenGiven)

@@ -153,6 +153,12 @@ TEST(AdminConsoleStore, RetainProtectsWhatTheRoutesNameAndTrimsTheRest)
 
 TEST(AdminConsoleStore, BrowseStatesAreKeptPerRoute)
 {
+    using Section = MacAdminBrowseState::PersonSection;
+    for (const Section section : MacAdminBrowseState::allPersonSections) {
+        EXPECT_EQ(MacAdminBrowseState::personSectionNamed(MacAdminBrowseState::rawValue(section)), section);
+    }
+    EXPECT_EQ(MacAdminBrowseState::rawValue(Section::collections), "collections");
+    EXPECT_EQ(MacAdminBrowseState::personSectionNamed("Account"), std::nullopt);
     StoreScene s;
     s.onMain([&] {
         const auto watchlist = s.store->browseState(Route::analyticsUserWatchlist(consoleID(1)));
@@ -160,6 +166,16 @@ TEST(AdminConsoleStore, BrowseStatesAreKeptPerRoute)
         watchlist->shows.set(true);
         EXPECT_EQ(s.store->browseState(Route::analyticsUserWatchlist(consoleID(1))), watchlist);
         EXPECT_NE(s.store->browseState(Route::analyticsUserWatchlist(consoleID(2))), watchlist);
+        EXPECT_EQ(*watchlist->collection, AdminPersonCollection::watchlistMovies);
+        EXPECT_EQ(*s.store->browseState(Route::analyticsUserProgress(consoleID(1)))->collection,
+                  AdminPersonCollection::movieProgress);
+        // The requests page's state starts with the search of the moment and keeps its own.
+        s.store->requests->query.set("dune");
+        const auto requests = s.store->browseState(Route::requests());
+        EXPECT_EQ(*requests->requestQuery, "dune");
+        s.store->requests->query.set("arrival");
+        EXPECT_EQ(*s.store->browseState(Route::requests())->requestQuery, "dune");
+        EXPECT_EQ(*s.store->browseState(Route::analytics())->requestQuery, "");
         EXPECT_EQ(s.store->overviewBrowseState(), s.store->overviewBrowseState());
         EXPECT_EQ(s.store->overviewBrowseState()->scrollPositions.capacity(), 128u);
     });
