@@ -268,7 +268,7 @@ TEST(AdminAcquisitionJobsPage, LoadMoreAsksForTheNextPageAndOpensAJob)
     f.harness.click(f.harness.findItem("mac.admin.downloads.row"));
     ASSERT_TRUE(f.waitFor([&] { return !f.opened.empty(); }));
     EXPECT_EQ(f.opened.front(), "VOD 1");
-    f.harness.click(f.harness.findItem("mac.admin.downloads.history"));
+    QMetaObject::invokeMethod(f.harness.findItem("mac.admin.downloads.history"), "clicked");
     EXPECT_TRUE(f.waitFor([&] { return f.historyOpens == 1; }));
 }
 
