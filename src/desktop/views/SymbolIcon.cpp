@@ -440,6 +440,13 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(2, 2, 20, 20), 1.8);
              c.stroke(polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}), 2.2);
          }},
+        // The download history's failed category.
+        {QStringLiteral("exclamationmark.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{12, 6.5}, {12, 13.5}}), 2.2);
+             c.fill(ellipse(10.8, 16, 2.4, 2.4));
+         }},
         // The taste-profile page's symbols.
         {QStringLiteral("minus.circle"),
          [](const Canvas& c) {
