@@ -50,7 +50,7 @@ NavigationPage adminConsoleRoutePage(AdminConsoleScreen& console, const AdminNav
                           {{QStringLiteral("page"), inner.url},
                            {QStringLiteral("pageProperties"), inner.properties},
                            {QStringLiteral("routeID"), toQt(route.id())},
-                           {QStringLiteral("console"), QVariant::fromValue(&console)}},
+                           {QStringLiteral("consoleScreen"), QVariant::fromValue(&console)}},
                           std::move(inner.adapter));
 }
 

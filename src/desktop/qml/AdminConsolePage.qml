@@ -47,7 +47,7 @@ ScreenPage {
     function loadConsole(): void {
         consoleLoader.source = ""
         if (page.consoleShown)
-            consoleLoader.setSource("AdminConsoleStack.qml", {console: page.screen})
+            consoleLoader.setSource("AdminConsoleStack.qml", {consoleScreen: page.screen})
     }
 
     Loader {

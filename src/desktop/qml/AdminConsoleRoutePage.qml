@@ -9,14 +9,14 @@ ViewEnvironment {
     required property url page
     property var pageProperties: ({})
     property string routeID
-    property AdminConsoleScreen console: null
+    property AdminConsoleScreen consoleScreen: null
     property QtObject screen: null
 
     objectName: "mac.admin.route"
 
     Component.onCompleted: {
-        if (console)
-            console.writeEnvironment(routePage, routeID)
+        if (consoleScreen)
+            consoleScreen.writeEnvironment(routePage, routeID)
         const properties = Object.assign({}, pageProperties)
         if (screen)
             properties.screen = screen

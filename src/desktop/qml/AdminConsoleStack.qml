@@ -5,17 +5,17 @@ import Vantrel.Desktop
 // console's path. Back is the window's; the host hands it to the console.
 NavigationStack {
     id: consoleStack
-    required property AdminConsoleScreen console
+    required property AdminConsoleScreen consoleScreen
 
     objectName: "mac.admin.stack"
-    host: consoleStack.console.host
+    host: consoleStack.consoleScreen.host
     ownBack: false
     root: ViewEnvironment {
         id: homeEnvironment
         objectName: "mac.admin.home.root"
         Component.onCompleted: {
-            consoleStack.console.writeEnvironment(homeEnvironment, "")
-            homeLoader.setSource(consoleStack.console.homeURL, consoleStack.console.homeProperties)
+            consoleStack.consoleScreen.writeEnvironment(homeEnvironment, "")
+            homeLoader.setSource(consoleStack.consoleScreen.homeURL, consoleStack.consoleScreen.homeProperties)
         }
         Loader {
             id: homeLoader

@@ -2,6 +2,7 @@
 #include "client/entities/show/show_test_support.h"
 
 #include "architecture/core/AppError.h"
+#include "architecture/logging/NoopLogger.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
@@ -205,13 +206,17 @@ TEST(WatchlistUseCase, CancellationsPassUnchangedAndOtherFailuresBecomeLoggedApp
     }
 }
 
-TEST(WatchlistDependencyKeys, DefaultsRefuseEveryCallWithoutSendingAnything)
+// A composed application that registered no watchlist repository refuses every call; it never
+// falls back to the stub that serves previews and tests.
+TEST(WatchlistDependencyKeys, ComposedValuesWithoutTheKeysRefuseEveryCallWithoutSendingAnything)
 {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
     const auto wait = [&](auto task) { Architecture::runUntilComplete(loop, std::move(task), std::chrono::seconds(10)); };
     const auto refusal = AppError::network("Watchlist repository is unavailable.");
     Architecture::DependencyValues values;
+    values.setLogger(std::make_shared<Architecture::NoopLogger>());
+    values.markComposed();
     const auto repository = watchlistRepository(values);
     const WatchlistUseCase useCase = watchlistUseCase(values);
     EXPECT_EQ(useCase.repository(), repository);
