@@ -74,6 +74,7 @@ TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsol
     app.click(app.item(QStringLiteral("mac.admin.directory.row.analytics")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
     EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics());
+    EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.analytics.overview"))) << "the usage overview's page, not a placeholder";
     console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::missingShow(boost::uuids::uuid{}), console->contextID()));
     ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.unavailable.return")));
     app.click(app.item(QStringLiteral("mac.admin.unavailable.return")));

@@ -24,6 +24,16 @@ const QUrl adminUnavailablePageURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/q
 
 } // namespace
 
+std::function<void(const AdminNavigationRoute&)> adminConsoleNavigator(AdminConsoleScreen& console)
+{
+    return [owner = QPointer<AdminConsoleScreen>(&console), context = console.pagesContextID()](
+               const AdminNavigationRoute& route) {
+        if (owner) {
+            owner->navigate(route, context);
+        }
+    };
+}
+
 PageRegistry<AdminNavigationRoute> adminConsolePageRegistry(AdminConsoleScreen& console)
 {
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
@@ -40,6 +50,12 @@ PageRegistry<AdminNavigationRoute> adminConsolePageRegistry(AdminConsoleScreen& 
                  [owner, context](const AdminNavigationRoute&) -> std::unique_ptr<QObject> {
                      return std::make_unique<AdminConsoleLinks>(owner.data(), context, QString(), true);
                  });
+    if (store) {
+        addAnalyticsConsolePages(registry, console);
+        addAcquisitionConsolePages(registry, console);
+        addPeopleConsolePages(registry, console);
+        addRequestsConsolePages(registry, console);
+    }
     return registry;
 }
 
