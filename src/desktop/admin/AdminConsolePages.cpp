@@ -52,6 +52,8 @@ PageRegistry<AdminNavigationRoute> adminConsolePageRegistry(AdminConsoleScreen& 
                  });
     if (store) {
         addAnalyticsConsolePages(registry, console);
+        addAnalyticsSessionConsolePages(registry, console);
+        addAnalyticsActivityConsolePages(registry, console);
         addAcquisitionConsolePages(registry, console);
         addPeopleConsolePages(registry, console);
         addRequestsConsolePages(registry, console);

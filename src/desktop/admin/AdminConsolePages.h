@@ -27,6 +27,8 @@ std::function<void(const AdminNavigationRoute&)> adminConsoleNavigator(AdminCons
 // resolution key, `person` or `history`) and hands its adapter the model as shared: the store
 // owns and retires it.
 void addAnalyticsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
+void addAnalyticsSessionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
+void addAnalyticsActivityConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
