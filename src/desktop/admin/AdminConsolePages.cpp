@@ -56,6 +56,7 @@ PageRegistry<AdminNavigationRoute> adminConsolePageRegistry(AdminConsoleScreen& 
         addAnalyticsActivityConsolePages(registry, console);
         addAcquisitionConsolePages(registry, console);
         addPeopleConsolePages(registry, console);
+        addSystemConsolePages(registry, console);
         addRequestsConsolePages(registry, console);
     }
     return registry;

@@ -31,6 +31,7 @@ void addAnalyticsSessionConsolePages(AdminConsoleRegistry& registry, AdminConsol
 void addAnalyticsActivityConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
+void addSystemConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console);
 
 /// The console's pages by page kind for `console`'s current context (kinds without a row show the
