@@ -79,6 +79,18 @@ QPainterPath arc(qreal x, qreal y, qreal w, qreal h, qreal start, qreal sweep)
     return path;
 }
 
+// A shield's outline, pointed at the bottom.
+QPainterPath shieldOutline()
+{
+    QPainterPath shield;
+    shield.moveTo(12, 2);
+    shield.lineTo(20, 5);
+    shield.cubicTo(20, 14, 17, 19, 12, 22);
+    shield.cubicTo(7, 19, 4, 14, 4, 5);
+    shield.closeSubpath();
+    return shield;
+}
+
 void person(const Canvas& c, bool filled)
 {
     QPainterPath head = ellipse(8.5, 5.5, 7, 7);
@@ -282,13 +294,7 @@ const std::map<QString, Drawing>& drawings()
          }},
         {QStringLiteral("lock.shield"),
          [](const Canvas& c) {
-             QPainterPath shield;
-             shield.moveTo(12, 2);
-             shield.lineTo(20, 5);
-             shield.cubicTo(20, 14, 17, 19, 12, 22);
-             shield.cubicTo(7, 19, 4, 14, 4, 5);
-             shield.closeSubpath();
-             c.stroke(shield);
+             c.stroke(shieldOutline());
              c.fill(rounded(8.5, 11, 7, 6, 1));
              c.stroke(arc(9.5, 7.5, 5, 6, 0, 180), 1.6);
          }},
@@ -564,6 +570,12 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(arc(2, 13.5, 12, 12, 0, 180), 1.6);
              c.stroke(ellipse(14, 6, 5, 5), 1.4);
              c.stroke(arc(14.5, 14, 8, 9, 0, 120), 1.4);
+         }},
+        // The remove-show sheet's verified show.
+        {QStringLiteral("checkmark.shield"),
+         [](const Canvas& c) {
+             c.stroke(shieldOutline());
+             c.stroke(polyline({{8.5, 12}, {11, 14.5}, {15.5, 9.5}}), 1.8);
          }},
     };
     return table;
