@@ -316,6 +316,15 @@ TEST(AdminSystemPage, PreparingAsksFirstAndResumingActsAtOnce)
     page.clickAlertButton("mac.admin.system.pause.cancel");
     SystemPageFixture::linger();
     EXPECT_EQ(page.count("POST", systemPreparePath), 0u);
+    // From the keyboard: Return on the button asks, Escape dismisses the dialog, sending nothing.
+    page.drawFrame();
+    page.item("mac.admin.system.prepare")->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.alertOpen("mac.admin.system.pause"); }));
+    page.harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !page.alertOpen("mac.admin.system.pause"); }));
+    SystemPageFixture::linger();
+    EXPECT_EQ(page.count("POST", systemPreparePath), 0u);
 
     page.press("mac.admin.system.prepare");
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.alertOpen("mac.admin.system.pause"); }));

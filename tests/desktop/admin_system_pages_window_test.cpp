@@ -4,6 +4,7 @@
 
 #include "PlayedApplication.h"
 
+#include "architecture/core/ManualClock.h"
 #include "support/AdminAPIServer.h"
 
 #include <QtTest/QTest>
@@ -25,17 +26,24 @@ bool systemWindowShows(PlayedApplication& app, const QString& name)
                               std::chrono::seconds(20));
 }
 
-/// Draws the window once (an offscreen window lays its pages out when it draws), then clicks.
+/// Waits for the item to be shown and enabled (a poll disables the page's buttons while it runs),
+/// draws the window once (an offscreen window lays its pages out when it draws), then clicks.
 void systemWindowPress(PlayedApplication& app, const QString& name)
 {
-    ASSERT_TRUE(systemWindowShows(app, name)) << name.toStdString();
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        QQuickItem* found = app.item(name);
+        return found != nullptr && found->isVisible() && found->isEnabled();
+    }, std::chrono::seconds(20))) << name.toStdString();
     (void)app.window()->grabWindow();
     app.click(app.item(name));
 }
 
 TEST(AdminSystemWindow, AnAdministratorPausesAndResumesNewWorkAndRemovesAShowFromTheConsole)
 {
-    PlayedApplication app;
+    // The application's time moves only when the test moves it, so no poll disables the page's
+    // buttons under a click; moving it 5 s brings the next poll.
+    const auto clock = std::make_shared<Architecture::ManualClock>(Architecture::Date(std::chrono::seconds(1'760'000'000LL)));
+    PlayedApplication app({}, ServerCheck::alwaysReachable, clock);
     Testing::AdminAPIServer admin(app.server);
     admin.allowAdministratorToken("played-access-token");
     app.server.on("GET", "/api/shows/tmdb/42",
@@ -47,7 +55,11 @@ TEST(AdminSystemWindow, AnAdministratorPausesAndResumesNewWorkAndRemovesAShowFro
     systemWindowPress(app, QStringLiteral("mac.admin.overview.system"));
     ASSERT_TRUE(systemWindowShows(app, QStringLiteral("mac.admin.system")));
     ASSERT_TRUE(systemWindowShows(app, QStringLiteral("mac.admin.system.prepare")));
-    EXPECT_GE(app.server.requests("GET", "/api/admin/shutdown/status").size(), 1u);
+    const std::size_t polled = app.server.requests("GET", "/api/admin/shutdown/status").size();
+    EXPECT_GE(polled, 1u);
+    ASSERT_TRUE(app.passTimeUntil(
+        [&] { return app.server.requests("GET", "/api/admin/shutdown/status").size() > polled; }, std::chrono::seconds(6)))
+        << "the page polls on the application's clock";
     QuickTest::grab(*app.window(), QStringLiteral("admin-system-window"));
 
     // Pause: the dialog first, then one request; the returned status offers "Resume new work".
