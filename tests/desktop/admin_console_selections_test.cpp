@@ -3,12 +3,9 @@
 // its page (not the unavailable one) the moment it is pushed; the last copy wins; the person and
 // history links remember nothing; nothing happens once the store is retired.
 
-#include "architecture/di/DependencyContext.h"
-#include "architecture/logging/NoopLogger.h"
-#include "client/admin/admin_scripted_repository.h"
-#include "client/app/AdminDependencyKeys.h"
+#include "admin_console_test_context.h"
+
 #include "client/presentation/admin/analytics/AdminAnalyticsTitleInsightsViewModel.h"
-#include "client/usecases/AdminUseCase.h"
 #include "desktop/admin/AdminConsoleSelections.h"
 #include "shell/admin/MacAdminPresentationStore.h"
 #include "shell/admin/MacAdminRouteResolution.h"
@@ -27,26 +24,14 @@ using Vantrel::Desktop::AdminConsoleSelection;
 using Page = MacAdminPageKind;
 using R = AdminNavigationRoute;
 
-boost::uuids::uuid selectionID(unsigned char n)
-{
-    boost::uuids::uuid id{};
-    id.data[0] = 0x5E;
-    id.data[15] = n;
-    return id;
-}
+boost::uuids::uuid selectionID(unsigned char n) { return AdminConsoleTesting::consoleTestID(0x5E, n); }
 
 /// A console store over a scripted repository and a navigator that records each route it is
 /// asked to open with the page the route resolves to at that moment.
 struct SelectionScene {
     std::shared_ptr<AdminTesting::ScriptedAdminRepository> repository =
         std::make_shared<AdminTesting::ScriptedAdminRepository>();
-    Architecture::DependencyContext context =
-        Architecture::DependencyContext().overriding([this](Architecture::DependencyValues& values) {
-            const auto quiet = std::make_shared<Architecture::NoopLogger>();
-            values.setLogger(quiet);
-            setAdminRepository(values, repository);
-            setAdminUseCase(values, AdminUseCase(repository, quiet));
-        });
+    Architecture::DependencyContext context = AdminConsoleTesting::scriptedConsoleContext(repository);
     std::shared_ptr<MacAdminPresentationStore> store = std::make_shared<MacAdminPresentationStore>("en", context);
     std::vector<AdminNavigationRoute> opened;
     std::vector<Page> pagesWhenOpened;

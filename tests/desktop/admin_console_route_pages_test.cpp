@@ -1,0 +1,141 @@
+// The console's route pages over its navigation host: a shown page turns into the unavailable
+// page when its item goes from the store and back when it comes again, and is built again for
+// nothing else; a covered page catches up when it is on top again; after a new context the pages
+// are made over the new store.
+
+#include "admin_console_test_context.h"
+#include "support/quick/QuickHarness.h"
+
+#include "desktop/admin/AdminConsolePages.h"
+#include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/AdminHomeScreen.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace AdminConsoleRoutePagesTests {
+
+using namespace Vantrel;
+using R = AdminNavigationRoute;
+
+boost::uuids::uuid routePageID(unsigned char n) { return AdminConsoleTesting::consoleTestID(0x7A, n); }
+
+/// The console's screen over a console model of its own (no window), its host followed in C++.
+struct RoutePageScene {
+    std::shared_ptr<AdminTesting::ScriptedAdminRepository> repository =
+        std::make_shared<AdminTesting::ScriptedAdminRepository>();
+    Architecture::DependencyContext context = AdminConsoleTesting::scriptedConsoleContext(repository);
+    std::shared_ptr<MacAdminNavigationViewModel> console =
+        std::make_shared<MacAdminNavigationViewModel>(AdminConsoleTesting::consoleAdministrator(), "en", context);
+    std::unique_ptr<Desktop::AdminConsoleScreen> screen = std::make_unique<Desktop::AdminConsoleScreen>(
+        console, std::weak_ptr<MacWindowModel>(), Desktop::adminConsoleRoutePage, Desktop::adminConsoleHomePage);
+
+    ~RoutePageScene()
+    {
+        screen.reset();
+        QuickTest::pumpEvents();
+        console->retire();
+        QuickTest::pumpEvents();
+    }
+
+    MacAdminPresentationStore& store() { return **console->store; }
+
+    bool open(const AdminNavigationRoute& route)
+    {
+        console->submitAction(MacAdminNavigationAction::select(route, console->contextID()));
+        return QuickTest::waitFor([&] { return !console->path().empty() && console->path().back() == route; });
+    }
+
+    /// The file of the page shown (inside its route wrapper) at `index` of the path.
+    QString pageFile(int index) const
+    {
+        const QVariantList pages = screen->host()->pages();
+        if (index < 0 || index >= pages.size()) {
+            return {};
+        }
+        const QUrl inner = pages[index].toMap().value(QStringLiteral("properties")).toMap().value(QStringLiteral("page")).toUrl();
+        return inner.fileName();
+    }
+    QString topFile() const { return pageFile(screen->host()->depth() - 1); }
+};
+
+AdminMissingReleasedEpisodesShow missingShowRow(const boost::uuids::uuid& id)
+{
+    AdminMissingReleasedEpisodesShow show;
+    show.showID = id;
+    return show;
+}
+
+TEST(AdminConsoleRoutePages, AShownPageTurnsUnavailableWhenItsItemGoesAndBackWhenItComes)
+{
+    RoutePageScene s;
+    const boost::uuids::uuid id = routePageID(1);
+    ASSERT_TRUE(s.open(R::missingShow(id)));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.topFile() == QStringLiteral("AdminUnavailablePage.qml"); }));
+    QObject* unavailable = s.screen->host()->adapterAt(0);
+
+    // Another selection changes: the page is not built again.
+    s.store().runs.set({});
+    s.store().releases.modify([](auto& rows) {
+        RorAravItem release;
+        release.id = routePageID(9);
+        rows.emplace(release.id, release);
+    });
+    QuickTest::pumpEvents();
+    EXPECT_EQ(s.screen->host()->adapterAt(0), unavailable);
+    EXPECT_EQ(s.topFile(), QStringLiteral("AdminUnavailablePage.qml"));
+
+    // The show is remembered: the route's own page; forgotten: the unavailable page again.
+    s.store().missingShows.set({{id, missingShowRow(id)}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.topFile() != QStringLiteral("AdminUnavailablePage.qml"); }));
+    EXPECT_EQ(s.screen->host()->depth(), 1) << "the page is replaced, not pushed";
+    s.store().missingShows.set({});
+    EXPECT_TRUE(QuickTest::waitFor([&] { return s.topFile() == QStringLiteral("AdminUnavailablePage.qml"); }));
+}
+
+TEST(AdminConsoleRoutePages, ACoveredPageCatchesUpWhenItIsOnTopAgain)
+{
+    RoutePageScene s;
+    const boost::uuids::uuid id = routePageID(2);
+    s.store().missingShows.set({{id, missingShowRow(id)}});
+    ASSERT_TRUE(s.open(R::missingShow(id)));
+    ASSERT_TRUE(s.open(R::library()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.screen->host()->depth() == 2; }));
+    const QString shownFile = s.pageFile(0);
+    EXPECT_NE(shownFile, QStringLiteral("AdminUnavailablePage.qml"));
+    QObject* directory = s.screen->host()->adapterAt(1);
+
+    s.store().missingShows.set({});
+    QuickTest::pumpEvents();
+    EXPECT_EQ(s.pageFile(0), shownFile) << "a covered page is not built while covered";
+    EXPECT_EQ(s.screen->host()->adapterAt(1), directory) << "the top page is not built again";
+
+    s.console->submitAction(MacAdminNavigationAction::back());
+    EXPECT_TRUE(QuickTest::waitFor([&] {
+        return s.screen->host()->depth() == 1 && s.topFile() == QStringLiteral("AdminUnavailablePage.qml");
+    }));
+}
+
+TEST(AdminConsoleRoutePages, AfterANewContextThePagesAreMadeOverTheNewStore)
+{
+    RoutePageScene s;
+    const std::weak_ptr<MacAdminPresentationStore> first = *s.console->store;
+    s.console->reconcile(AdminConsoleTesting::consoleAdministrator(), std::string("de"));
+    ASSERT_NE(*s.console->store, first.lock());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.screen->pagesContextID() == s.console->contextID(); }));
+    auto* home = qobject_cast<Desktop::AdminHomeScreen*>(
+        s.screen->homeProperties().value(QStringLiteral("screen")).value<QObject*>());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->model(), s.store().system.get()) << "the home shows the retired store's server model";
+
+    const boost::uuids::uuid id = routePageID(3);
+    s.store().missingShows.set({{id, missingShowRow(id)}});
+    ASSERT_TRUE(s.open(R::missingShow(id)));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.screen->host()->depth() == 1; }));
+    EXPECT_NE(s.topFile(), QStringLiteral("AdminUnavailablePage.qml")) << "the page read the retired store";
+}
+
+} // namespace AdminConsoleRoutePagesTests
