@@ -6,10 +6,7 @@
 #include "admin_console_test_context.h"
 #include "support/quick/QuickHarness.h"
 
-#include "desktop/admin/AdminConsolePages.h"
-#include "desktop/admin/AdminConsoleScreen.h"
 #include "desktop/admin/AdminHomeScreen.h"
-#include "shell/admin/MacAdminNavigationViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +20,8 @@ using R = AdminNavigationRoute;
 
 boost::uuids::uuid routePageID(unsigned char n) { return AdminConsoleTesting::consoleTestID(0x7A, n); }
 
-/// The console's screen over a console model of its own (no window), its host followed in C++.
-struct RoutePageScene {
-    std::shared_ptr<AdminTesting::ScriptedAdminRepository> repository =
-        std::make_shared<AdminTesting::ScriptedAdminRepository>();
-    Architecture::DependencyContext context = AdminConsoleTesting::scriptedConsoleContext(repository);
-    std::shared_ptr<MacAdminNavigationViewModel> console =
-        std::make_shared<MacAdminNavigationViewModel>(AdminConsoleTesting::consoleAdministrator(), "en", context);
-    std::unique_ptr<Desktop::AdminConsoleScreen> screen = std::make_unique<Desktop::AdminConsoleScreen>(
-        console, std::weak_ptr<MacWindowModel>(), Desktop::adminConsoleRoutePage, Desktop::adminConsoleHomePage);
-
-    ~RoutePageScene()
-    {
-        screen.reset();
-        QuickTest::pumpEvents();
-        console->retire();
-        QuickTest::pumpEvents();
-    }
-
-    MacAdminPresentationStore& store() { return **console->store; }
-
-    bool open(const AdminNavigationRoute& route)
-    {
-        console->submitAction(MacAdminNavigationAction::select(route, console->contextID()));
-        return QuickTest::waitFor([&] { return !console->path().empty() && console->path().back() == route; });
-    }
-
+/// The console's screen, with the files of the pages its host shows.
+struct RoutePageScene : AdminConsoleTesting::ConsoleScreenScene {
     /// The file of the page shown (inside its route wrapper) at `index` of the path.
     QString pageFile(int index) const
     {
