@@ -7,6 +7,10 @@
 #include "support/quick/QuickHarness.h"
 
 #include "desktop/admin/AdminHomeScreen.h"
+#include "desktop/app/ViewEnvironment.h"
+
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,39 @@ TEST(AdminConsoleRoutePages, AfterANewContextThePagesAreMadeOverTheNewStore)
     ASSERT_TRUE(s.open(R::missingShow(id)));
     ASSERT_TRUE(QuickTest::waitFor([&] { return s.screen->host()->depth() == 1; }));
     EXPECT_NE(s.topFile(), QStringLiteral("AdminUnavailablePage.qml")) << "the page read the retired store";
+}
+
+TEST(AdminConsoleRoutePages, EachPageReadsTheConsolesContextAndItsRoutesScrollMemory)
+{
+    RoutePageScene s;
+    QuickTest::QuickHarness harness;
+    harness.view().resize(1000, 800);
+    QQuickItem* stack = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/AdminConsoleStack.qml")),
+                                     {{QStringLiteral("consoleScreen"), QVariant::fromValue(s.screen.get())}});
+    ASSERT_NE(stack, nullptr);
+    stack->setSize(QSizeF(1000, 800));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return harness.findItem(QStringLiteral("mac.admin.overview")) != nullptr; }));
+    ASSERT_TRUE(s.open(R::library()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return harness.findItem(QStringLiteral("mac.admin.directory.library")) != nullptr; }));
+
+    struct Case {
+        const char* page;
+        MacScrollPositionStore* memory;
+    };
+    const std::vector<Case> cases = {
+        {"mac.admin.overview", &s.store().overviewBrowseState()->scrollPositions},
+        {"mac.admin.directory.library", &s.store().browseState(R::library())->scrollPositions},
+    };
+    for (const Case& c : cases) {
+        QQuickItem* page = harness.findItem(QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr) << c.page;
+        const std::shared_ptr<const Architecture::DependencyContext> context = Desktop::ViewEnvironment::adminContext(page);
+        ASSERT_NE(context, nullptr) << c.page;
+        EXPECT_EQ(context->resolve<AdminRepositoryKey>(), s.repository) << "the console's context: " << c.page;
+        EXPECT_EQ(Desktop::ViewEnvironment::scrollPositions(page).get(), c.memory) << c.page;
+    }
+    delete stack;
+    QuickTest::pumpEvents();
 }
 
 } // namespace AdminConsoleRoutePagesTests
