@@ -11,8 +11,8 @@ MacAdminPage {
     id: page
 
     property AdminAnalyticsCatalogScreen screen
-    /// The list shown: the browse state's choice, kept while the page lives.
-    property bool showsList: false
+    /// The list shown: the route's browse state's choice, kept by the adapter.
+    readonly property bool showsList: page.screen ? page.screen.showsList : false
     readonly property var metadata: page.screen ? (page.showsList ? page.screen.showsMetadata : page.screen.moviesMetadata) : null
     readonly property var shownRows: page.screen ? (page.showsList ? page.screen.shows : page.screen.movies) : null
     readonly property int rowCount: page.shownRows ? page.shownRows.count : 0
@@ -42,7 +42,10 @@ MacAdminPage {
         label: qsTr("Type")
         options: [{"value": "movies", "title": qsTr("Movies")}, {"value": "shows", "title": qsTr("Shows")}]
         current: page.showsList ? "shows" : "movies"
-        onPicked: value => page.showsList = value === "shows"
+        onPicked: value => {
+            if (page.screen)
+                page.screen.showsList = value === "shows";
+        }
     }
 
     RowLayout {
