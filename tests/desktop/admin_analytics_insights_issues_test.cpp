@@ -3,7 +3,8 @@
 
 #include "support/quick/QuickHarness.h"
 
-#include "architecture/runtime/AsyncStream.h"
+#include "admin_analytics_insights_support.h"
+
 #include "client/account_test_support.h"
 #include "desktop/admin/analytics/AdminAnalyticsErrorScreens.h"
 #include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
@@ -45,33 +46,9 @@ QString issuesIDText(int number) { return QString::fromStdString(boost::uuids::t
 
 Architecture::Date issuesDate(int minutes) { return Architecture::Date{std::chrono::seconds(1704467040 + minutes * 60)}; }
 
-/// One scripted source: the requests it saw, and a gate that holds the next answer.
-struct IssuesSource {
-    std::vector<std::int64_t> asked;
-    bool holdNext = false;
-    bool failNext = false;
-    std::pair<Architecture::AsyncStream<int>, Architecture::AsyncStream<int>::Continuation> gate =
-        Architecture::AsyncStream<int>::make();
+using IssuesSource = AdminAnalyticsInsightsSupport::ScriptedSource;
 
-    Architecture::Task<void> arrive(std::int64_t page)
-    {
-        asked.push_back(page);
-        if (holdNext) {
-            holdNext = false;
-            co_await gate.first.next();
-        }
-        if (failNext) {
-            failNext = false;
-            throw Architecture::AppError::network("Issues <b>down</b>");
-        }
-    }
-    void release() { gate.second.yield(1); }
-    ~IssuesSource() { gate.second.finish(); }
-    static QString failureText()
-    {
-        return QString::fromStdString(Architecture::AppError::network("Issues <b>down</b>").description());
-    }
-};
+QString issuesFailureText() { return QString::fromStdString(IssuesSource::failureText()); }
 
 /// Counts the items below `root` whose objectName starts with `prefix` and that are visible.
 int issuesCountNamed(QQuickItem* root, const QString& prefix)
@@ -304,9 +281,9 @@ TEST(AdminAnalyticsIssuesPage, FailuresShowPlainTextAndEachRetryAsksAgainForItsP
     QQuickItem* recentError = page.statusChild(issuesRecentStatus, QStringLiteral("mac.admin.status.errorText"));
     ASSERT_NE(summaryError, nullptr);
     ASSERT_NE(recentError, nullptr);
-    EXPECT_EQ(summaryError->property("text").toString(), IssuesSource::failureText());
+    EXPECT_EQ(summaryError->property("text").toString(), issuesFailureText());
     EXPECT_EQ(summaryError->property("textFormat").toInt(), Qt::PlainText);
-    EXPECT_EQ(recentError->property("text").toString(), IssuesSource::failureText());
+    EXPECT_EQ(recentError->property("text").toString(), issuesFailureText());
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.analytics.errors.summary")));
     page.harness.grab(QStringLiteral("admin-analytics-issues-failed"));
 
@@ -517,7 +494,7 @@ TEST(AdminAnalyticsErrorReportPage, AFailedLoadShowsThePlainErrorAndRetryFetches
 {
     ReportPageFixture page(false, true);
     ASSERT_TRUE(page.settle(1));
-    EXPECT_EQ(page.text(QStringLiteral("mac.admin.status.errorText")), IssuesSource::failureText());
+    EXPECT_EQ(page.text(QStringLiteral("mac.admin.status.errorText")), issuesFailureText());
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.analytics.errorDetail.title")));
     page.harness.grab(QStringLiteral("admin-analytics-error-failed"));
     page.press(QStringLiteral("mac.admin.status.retry"));

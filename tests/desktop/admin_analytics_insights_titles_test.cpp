@@ -3,7 +3,8 @@
 
 #include "support/quick/QuickHarness.h"
 
-#include "architecture/runtime/AsyncStream.h"
+#include "admin_analytics_insights_support.h"
+
 #include "client/account_test_support.h"
 #include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
 #include "desktop/admin/analytics/AdminAnalyticsTitleScreens.h"
@@ -44,31 +45,7 @@ QString insightsIDText(int number) { return QString::fromStdString(boost::uuids:
 
 Architecture::Date insightsDate() { return Architecture::Date{std::chrono::seconds(1704467040)}; }
 
-/// The pages a loader was asked for, and a gate that holds the next answer until released.
-struct InsightsLoads {
-    std::vector<std::int64_t> pages;
-    bool holdNext = false;
-    bool failNext = false;
-    std::pair<Architecture::AsyncStream<int>, Architecture::AsyncStream<int>::Continuation> gate =
-        Architecture::AsyncStream<int>::make();
-
-    /// Records the page, waits while held and throws when told to.
-    Architecture::Task<void> arrive(std::int64_t page)
-    {
-        pages.push_back(page);
-        if (holdNext) {
-            holdNext = false;
-            co_await gate.first.next();
-        }
-        if (failNext) {
-            failNext = false;
-            throw Architecture::AppError::network("Insights <b>down</b>");
-        }
-    }
-    void release() { gate.second.yield(1); }
-    ~InsightsLoads() { gate.second.finish(); }
-    static std::string failureText() { return Architecture::AppError::network("Insights <b>down</b>").description(); }
-};
+using InsightsLoads = AdminAnalyticsInsightsSupport::ScriptedSource;
 
 /// A page over its adapter inside a browse host, eagerly laid out (snapshot mode).
 template <class Screen, class Model>
@@ -127,7 +104,7 @@ struct InsightsPageFixture {
     }
     bool waitForPages(std::size_t count, const std::function<bool()>& settled)
     {
-        const bool reached = QuickTest::waitFor([&] { return loads.pages.size() >= count && settled(); });
+        const bool reached = QuickTest::waitFor([&] { return loads.asked.size() >= count && settled(); });
         QuickTest::pumpEvents();
         return reached;
     }
@@ -184,7 +161,7 @@ struct MoviePageFixture : InsightsPageFixture<AdminAnalyticsMovieScreen, AdminAn
 TEST(AdminAnalyticsMoviePage, ShowsOnlyStatusAndRefreshUntilTheMovieArrivesThenItsBlockAndPagedViewers)
 {
     MoviePageFixture page(true);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return page.loads.pages.size() == 1 && page.shows("mac.admin.status.loading"); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.loads.asked.size() == 1 && page.shows("mac.admin.status.loading"); }));
     EXPECT_FALSE(page.shows("mac.admin.analytics.movie.action")) << "no movie block before the movie";
     EXPECT_FALSE(page.shows("mac.admin.analytics.movie.viewers"));
     EXPECT_FALSE(page.shows("mac.admin.status.empty")) << "the status view never shows empty here";
@@ -233,7 +210,7 @@ TEST(AdminAnalyticsMoviePage, ShowsOnlyStatusAndRefreshUntilTheMovieArrivesThenI
     EXPECT_FALSE(page.item(QStringLiteral("mac.admin.analytics.movie.loadMore"))->isEnabled());
     page.loads.release();
     ASSERT_TRUE(page.waitForPages(2, [&] { return page.idle(); }));
-    EXPECT_EQ(page.loads.pages, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(page.loads.asked, (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(page.screen->viewers()->rowCount(), 4);
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.analytics.movie.loadMore")));
 }
@@ -250,7 +227,7 @@ TEST(AdminAnalyticsMoviePage, FailureShowsThePlainErrorAndRetryAsksAgain)
     page.harness.grab(QStringLiteral("admin-analytics-movie-failed"));
     page.press(QStringLiteral("mac.admin.status.retry"));
     ASSERT_TRUE(page.waitForPages(2, [&] { return page.idle() && page.shows("mac.admin.analytics.movie.action"); }));
-    EXPECT_EQ(page.loads.pages, (std::vector<std::int64_t>{1, 1}));
+    EXPECT_EQ(page.loads.asked, (std::vector<std::int64_t>{1, 1}));
     EXPECT_FALSE(page.shows("mac.admin.status.error"));
 }
 
@@ -325,7 +302,7 @@ struct ShowPageFixture : InsightsPageFixture<AdminAnalyticsShowScreen, AdminAnal
 TEST(AdminAnalyticsShowPage, OpensTheShowBeforeItsTitleAndListsEpisodesBySeason)
 {
     ShowPageFixture page(true);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return page.loads.pages.size() == 1 && page.shows("mac.admin.status.loading"); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.loads.asked.size() == 1 && page.shows("mac.admin.status.loading"); }));
     EXPECT_EQ(page.text(QStringLiteral("mac.admin.analytics.show.title")), QStringLiteral("Show"));
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.analytics.show.statistics")));
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.analytics.show.loadMore")));
