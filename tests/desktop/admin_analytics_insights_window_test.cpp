@@ -214,4 +214,33 @@ TEST(AdminAnalyticsInsightsWindow, FromAShowToAnEpisodeAndBackAndFromIssuesToARe
     EXPECT_EQ(fetched, 1u) << "the diagnostics page shows the report already fetched";
 }
 
+TEST(AdminAnalyticsInsightsWindow, AFailedSummaryShowsTheServersReasonAsTextAndRetryAsksAgain)
+{
+    InsightsWindow window;
+    const std::string summaryPath = "/api/admin/analytics/errors";
+    window.admin.failWith("GET", summaryPath, 500, R"({"error":true,"reason":"Summary <b>down</b>"})");
+    ASSERT_TRUE(window.open());
+    window.console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::analyticsErrors(),
+                                                                  window.console->contextID()));
+    ASSERT_TRUE(window.shown(QStringLiteral("mac.admin.analytics.errors.summaryStatus")));
+    QQuickItem* status = window.app.item(QStringLiteral("mac.admin.analytics.errors.summaryStatus"));
+    QQuickItem* message = nullptr;
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        message = QuickTest::findInside(status, QStringLiteral("mac.admin.status.errorText"));
+        return message && message->isVisible();
+    }, std::chrono::seconds(20)));
+    EXPECT_TRUE(message->property("text").toString().contains(QStringLiteral("Summary <b>down</b>")))
+        << message->property("text").toString().toStdString();
+    EXPECT_EQ(message->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_FALSE(window.app.item(QStringLiteral("mac.admin.analytics.errors.summary"))->isVisible());
+    QuickTest::grab(*window.app.window(), QStringLiteral("admin-analytics-window-issues-failed"));
+    const std::size_t asked = window.count(summaryPath);
+    window.admin.clearFaults();
+    QQuickItem* retry = QuickTest::findInside(status, QStringLiteral("mac.admin.status.retry"));
+    ASSERT_NE(retry, nullptr);
+    QMetaObject::invokeMethod(retry, "clicked");
+    ASSERT_TRUE(window.shown(QStringLiteral("mac.admin.analytics.errors.summary")));
+    EXPECT_EQ(window.count(summaryPath), asked + 1);
+}
+
 } // namespace AdminAnalyticsInsightsWindowTests
