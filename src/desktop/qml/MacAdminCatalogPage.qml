@@ -89,6 +89,8 @@ MacAdminPage {
     trailing: [
         Button {
             objectName: "mac.admin.analytics.content.loadMore"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             visible: page.hasMore
             enabled: page.screen ? !(page.showsList ? page.screen.showsLoadingMore : page.screen.moviesLoadingMore) : false
             text: qsTr("Load more")
@@ -96,6 +98,8 @@ MacAdminPage {
         },
         Button {
             objectName: "mac.admin.analytics.content.refresh"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             text: qsTr("Refresh")
             onClicked: page.showsList ? page.screen.refreshShows() : page.screen.refreshMovies()
         }
