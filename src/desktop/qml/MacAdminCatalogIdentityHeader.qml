@@ -54,10 +54,11 @@ RowLayout {
             color: palette.placeholderText
         }
         Button {
+            id: headerAction
             objectName: "mac.admin." + header.pageKey + ".action"
             text: header.actionTitle
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: headerAction.clicked()
+            Keys.onEnterPressed: headerAction.clicked()
             onClicked: header.activated()
         }
     }

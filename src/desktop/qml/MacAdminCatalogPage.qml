@@ -88,18 +88,20 @@ MacAdminPage {
 
     trailing: [
         Button {
+            id: catalogLoadMore
             objectName: "mac.admin.analytics.content.loadMore"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: catalogLoadMore.clicked()
+            Keys.onEnterPressed: catalogLoadMore.clicked()
             visible: page.hasMore
             enabled: page.screen ? !(page.showsList ? page.screen.showsLoadingMore : page.screen.moviesLoadingMore) : false
             text: qsTr("Load more")
             onClicked: page.showsList ? page.screen.loadMoreShows() : page.screen.loadMoreMovies()
         },
         Button {
+            id: catalogRefresh
             objectName: "mac.admin.analytics.content.refresh"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: catalogRefresh.clicked()
+            Keys.onEnterPressed: catalogRefresh.clicked()
             text: qsTr("Refresh")
             onClicked: page.showsList ? page.screen.refreshShows() : page.screen.refreshMovies()
         }

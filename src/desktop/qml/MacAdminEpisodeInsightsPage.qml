@@ -105,18 +105,20 @@ MacAdminPage {
             value: page.screen ? page.screen.episodeRecord : null
         },
         Button {
+            id: episodeLoadMore
             objectName: "mac.admin.analytics.episode.loadMore"
             visible: page.screen ? page.screen.canLoadMore : false
             text: qsTr("Load more")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: episodeLoadMore.clicked()
+            Keys.onEnterPressed: episodeLoadMore.clicked()
             onClicked: page.screen.loadMore()
         },
         Button {
+            id: episodeRefresh
             objectName: "mac.admin.analytics.episode.refresh"
             text: qsTr("Refresh")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: episodeRefresh.clicked()
+            Keys.onEnterPressed: episodeRefresh.clicked()
             onClicked: page.screen.refresh()
         }
     ]

@@ -116,20 +116,22 @@ MacAdminPage {
             columnSpacing: 12
             rowSpacing: 12
             Button {
+                id: reportPerson
                 objectName: "mac.admin.analytics.errorDetail.person"
                 visible: (page.parts.personId ?? "") !== ""
                 Layout.fillWidth: true
                 text: page.parts.personName ?? ""
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: reportPerson.clicked()
+                Keys.onEnterPressed: reportPerson.clicked()
                 onClicked: page.screen.openPerson()
             }
             Button {
+                id: reportTechnicalDetails
                 objectName: "mac.admin.analytics.errorDetail.technicalDetails"
                 Layout.fillWidth: true
                 text: qsTr("Technical details")
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: reportTechnicalDetails.clicked()
+                Keys.onEnterPressed: reportTechnicalDetails.clicked()
                 onClicked: page.screen.openDiagnostics()
             }
         }

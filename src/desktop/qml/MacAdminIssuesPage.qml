@@ -39,10 +39,11 @@ MacAdminPage {
     }
 
     Button {
+        id: issuesRefresh
         objectName: "mac.admin.analytics.errors.refresh"
         text: qsTr("Refresh")
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
+        Keys.onReturnPressed: issuesRefresh.clicked()
+        Keys.onEnterPressed: issuesRefresh.clicked()
         onClicked: page.screen.refresh()
     }
     MacAdminStatusView {
@@ -118,12 +119,13 @@ MacAdminPage {
 
     trailing: [
         Button {
+            id: issuesLoadMore
             objectName: "mac.admin.analytics.errors.loadMore"
             visible: page.hasMore
             enabled: page.screen ? !page.screen.isLoadingMore : false
             text: qsTr("Load more")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: issuesLoadMore.clicked()
+            Keys.onEnterPressed: issuesLoadMore.clicked()
             onClicked: page.screen.loadMore()
         }
     ]

@@ -76,19 +76,21 @@ MacAdminPage {
             value: page.screen ? page.screen.viewersRecord : null
         },
         Button {
+            id: movieLoadMore
             objectName: "mac.admin.analytics.movie.loadMore"
             visible: page.hasMovie && page.hasMore
             enabled: page.screen ? !page.screen.isLoadingMore : false
             text: qsTr("Load more")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: movieLoadMore.clicked()
+            Keys.onEnterPressed: movieLoadMore.clicked()
             onClicked: page.screen.loadMore()
         },
         Button {
+            id: movieRefresh
             objectName: "mac.admin.analytics.movie.refresh"
             text: qsTr("Refresh")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: movieRefresh.clicked()
+            Keys.onEnterPressed: movieRefresh.clicked()
             onClicked: page.screen.refresh()
         }
     ]

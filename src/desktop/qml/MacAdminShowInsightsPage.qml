@@ -60,19 +60,21 @@ MacAdminPage {
 
     trailing: [
         Button {
+            id: showLoadMore
             objectName: "mac.admin.analytics.show.loadMore"
             visible: page.hasMore
             enabled: page.screen ? !page.screen.isLoadingMore : false
             text: qsTr("Load more")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: showLoadMore.clicked()
+            Keys.onEnterPressed: showLoadMore.clicked()
             onClicked: page.screen.loadMore()
         },
         Button {
+            id: showRefresh
             objectName: "mac.admin.analytics.show.refresh"
             text: qsTr("Refresh")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: showRefresh.clicked()
+            Keys.onEnterPressed: showRefresh.clicked()
             onClicked: page.screen.refresh()
         }
     ]
