@@ -1,5 +1,6 @@
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/AdminConsoleSelections.h"
 #include "desktop/admin/analytics/AdminAnalyticsCatalogScreen.h"
 #include "desktop/admin/analytics/AdminAnalyticsErrorScreens.h"
 #include "desktop/admin/analytics/AdminAnalyticsOverviewScreen.h"
@@ -39,27 +40,14 @@ AnalyticsOpenContent analyticsContentOpener(AdminConsoleScreen& console)
 }
 
 /// Remembers an episode of a show's list, with the show it was picked on, and opens its
-/// insights.
-AdminAnalyticsShowScreen::SelectEpisode analyticsEpisodeSelection(const std::shared_ptr<MacAdminPresentationStore>& store,
-                                                                  AnalyticsNavigate navigate,
+/// insights (nothing once the show's model is gone).
+AdminAnalyticsShowScreen::SelectEpisode analyticsEpisodeSelection(AdminConsoleSelection selection,
                                                                   std::weak_ptr<AdminAnalyticsShowDetailViewModel> show)
 {
-    return [weakStore = std::weak_ptr<MacAdminPresentationStore>(store), navigate = std::move(navigate),
-            show = std::move(show)](const AdminContentEpisodeListItem& episode) {
-        const std::shared_ptr<MacAdminPresentationStore> kept = weakStore.lock();
-        const std::shared_ptr<AdminAnalyticsShowDetailViewModel> showModel = show.lock();
-        if (!kept || !showModel) {
-            return;
+    return [selection = std::move(selection), show = std::move(show)](const AdminContentEpisodeListItem& episode) {
+        if (const std::shared_ptr<AdminAnalyticsShowDetailViewModel> showModel = show.lock()) {
+            selectContentEpisode(selection, *showModel, episode);
         }
-        const std::optional<AdminContentShowListItem>& title = *showModel->title;
-        auto episodes = *kept->episodes;
-        episodes.insert_or_assign(episode.id, episode);
-        kept->episodes.set(std::move(episodes));
-        auto contexts = *kept->episodeContexts;
-        contexts.insert_or_assign(episode.id,
-                                  MacAdminEpisodeContext{showModel->titleID(), title ? title->title : std::nullopt});
-        kept->episodeContexts.set(std::move(contexts));
-        navigate(AdminNavigationRoute::analyticsEpisodeDetail(episode.id));
     };
 }
 
@@ -87,6 +75,7 @@ void addAnalyticsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen
                                                                           navigate, store->browseState(route));
                  });
     const AnalyticsOpenContent openContent = analyticsContentOpener(console);
+    const AdminConsoleSelection selection = adminConsoleSelection(console);
     registry.add(analyticsRowKey(MacAdminPageKind::movieInsights), analyticsConsolePageURL("MacAdminMovieInsightsPage.qml"),
                  [store, navigate, openContent](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      const boost::uuids::uuid movieID = *route.uuid();
@@ -97,12 +86,12 @@ void addAnalyticsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen
                                                                         openContent);
                  });
     registry.add(analyticsRowKey(MacAdminPageKind::showInsights), analyticsConsolePageURL("MacAdminShowInsightsPage.qml"),
-                 [store, navigate, openContent](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, selection, openContent](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      const boost::uuids::uuid showID = *route.uuid();
                      auto model = store->cached<AdminAnalyticsShowDetailViewModel>(
                          resolveAdminRoute(route, *store).modelKey,
                          [showID] { return std::make_shared<AdminAnalyticsShowDetailViewModel>(showID); });
-                     auto select = analyticsEpisodeSelection(store, navigate, model);
+                     auto select = analyticsEpisodeSelection(selection, model);
                      return std::make_unique<AdminAnalyticsShowScreen>(std::move(model), ModelOwnership::shared,
                                                                        std::move(select), openContent);
                  });
