@@ -49,12 +49,17 @@ struct CatalogPageFixture {
     std::int64_t movieTotal = 6;
     std::shared_ptr<AdminAnalyticsContentViewModel> model;
     std::vector<AdminNavigationRoute> routes;
+    /// The route's browse state, which keeps the Type choice.
+    std::shared_ptr<MacAdminBrowseState> browseState;
     QuickTest::QuickHarness harness;
     std::unique_ptr<AdminAnalyticsCatalogScreen> screen;
     QQuickItem* host = nullptr;
 
-    explicit CatalogPageFixture(std::optional<std::int64_t> pageCount = 3, std::int64_t total = 6, int width = 1000)
-        : moviePageCount(pageCount), movieTotal(total)
+    explicit CatalogPageFixture(std::optional<std::int64_t> pageCount = 3, std::int64_t total = 6, int width = 1000,
+                                std::shared_ptr<MacAdminBrowseState> state = nullptr)
+        : moviePageCount(pageCount), movieTotal(total),
+          browseState(state ? std::move(state)
+                            : std::make_shared<MacAdminBrowseState>(false, std::string(), AdminPersonCollection::movieProgress))
     {
         model = Architecture::Dependencies::withValues(
             [&](Architecture::DependencyValues& values) { values.setLogger(logger); },
@@ -83,7 +88,8 @@ struct CatalogPageFixture {
                     environmentLookup({}));
             });
         screen = std::make_unique<AdminAnalyticsCatalogScreen>(
-            model, ModelOwnership::shared, [this](const AdminNavigationRoute& route) { routes.push_back(route); });
+            model, ModelOwnership::shared, [this](const AdminNavigationRoute& route) { routes.push_back(route); },
+            browseState);
         harness.view().resize(width, 1200);
         host = harness.load(catalogBrowseHost, {{QStringLiteral("pageUrl"), catalogPageURL},
                                                 {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
@@ -192,6 +198,54 @@ TEST(AdminAnalyticsCatalogPage, LoadMoreByTotalWithoutAPageCountAndNarrowRowsSta
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->movies()->rowCount() == 4; }));
     QuickTest::pumpEvents();
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.analytics.content.loadMore"))) << "4 loaded of a total of 3";
+}
+
+TEST(AdminAnalyticsCatalogPage, TheTypeChoiceIsTheRoutesBrowseStateAndComesBackWithIt)
+{
+    auto state = std::make_shared<MacAdminBrowseState>(false, std::string(), AdminPersonCollection::movieProgress);
+    {
+        CatalogPageFixture page(3, 6, 1000, state);
+        page.pickShows();
+        EXPECT_TRUE(*state->shows);
+        // A change of the browse state from elsewhere shows the other list too.
+        state->shows.set(false);
+        QuickTest::pumpEvents();
+        EXPECT_EQ(page.harness.find(QStringLiteral("mac.admin.analytics.content.heading"))->property("text").toString(),
+                  QStringLiteral("Movies"));
+        state->shows.set(true);
+    }
+    CatalogPageFixture again(3, 6, 1000, state);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return again.shows(CatalogPageFixture::row(900)); }));
+    EXPECT_EQ(again.harness.find(QStringLiteral("mac.admin.analytics.content.heading"))->property("text").toString(),
+              QStringLiteral("Shows"))
+        << "the page shown again opens on the list chosen before";
+}
+
+TEST(AdminAnalyticsCatalogPage, TabReachesThePickerRowsLoadMoreAndRefreshAndReturnPressesLoadMore)
+{
+    CatalogPageFixture page;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(CatalogPageFixture::row(2)); }));
+    page.harness.view().requestActivate();
+    page.item(QStringLiteral("mac.admin.analytics.content.type.movies"))->forceActiveFocus();
+    std::vector<QString> reached;
+    for (int step = 0; step < 12; ++step) {
+        QQuickItem* focused = page.harness.view().activeFocusItem();
+        reached.push_back(focused ? focused->objectName() : QString());
+        if (focused && focused->objectName() == QLatin1String("mac.admin.analytics.content.refresh")) {
+            break;
+        }
+        page.harness.pressKey(Qt::Key_Tab);
+    }
+    const auto reachedName = [&](const QString& name) { return std::ranges::find(reached, name) != reached.end(); };
+    EXPECT_TRUE(reachedName(QStringLiteral("mac.admin.analytics.content.type.shows")));
+    EXPECT_TRUE(reachedName(CatalogPageFixture::row(1)));
+    EXPECT_TRUE(reachedName(CatalogPageFixture::row(2)));
+    EXPECT_TRUE(reachedName(QStringLiteral("mac.admin.analytics.content.loadMore")));
+    ASSERT_TRUE(reachedName(QStringLiteral("mac.admin.analytics.content.refresh")));
+    page.item(QStringLiteral("mac.admin.analytics.content.loadMore"))->forceActiveFocus();
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->movies()->rowCount() == 4; }));
+    EXPECT_EQ(page.moviePages, (std::vector<std::int64_t>{1, 2}));
 }
 
 } // namespace AdminAnalyticsCatalogTests

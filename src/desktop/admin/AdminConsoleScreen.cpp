@@ -4,10 +4,12 @@
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
 #include "desktop/window/FocusedWindowValues.h"
+#include "shell/admin/MacAdminContentDestination.h"
 #include "shell/admin/MacAdminRefreshTarget.h"
 #include "shell/admin/MacAdminRouteResolution.h"
 #include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
+#include "shell/window/MacWindowAction.h"
 #include "shell/window/MacWindowModel.h"
 
 #include <QtQuick/QQuickItem>
@@ -114,6 +116,26 @@ void AdminConsoleScreen::returnToParent(const boost::uuids::uuid& contextID)
     MacAdminNavigationViewModel* console = ScreenAdapter::model();
     if (console && console->canPerform(contextID, adminConsoleSessionOf(window_))) {
         console->submitAction(MacAdminNavigationAction::back());
+    }
+}
+
+void AdminConsoleScreen::openContent(const MacAdminContentDestination& destination, const boost::uuids::uuid& contextID)
+{
+    MacAdminNavigationViewModel* console = ScreenAdapter::model();
+    const std::shared_ptr<MacWindowModel> shown = window_.lock();
+    if (!console || !shown || !console->canPerform(contextID, adminConsoleSessionOf(window_))) {
+        return;
+    }
+    std::optional<MacContentRoute> route;
+    if (const boost::uuids::uuid* id = destination.libraryID()) {
+        route = destination.kind() == MacAdminContentDestination::Kind::movie ? MacContentRoute::movie(*id)
+                                                                             : MacContentRoute::show(*id);
+    } else if (const std::int64_t* tmdbID = destination.tmdbID()) {
+        route = destination.kind() == MacAdminContentDestination::Kind::tmdbMovie ? MacContentRoute::tmdbMovie(*tmdbID)
+                                                                                 : MacContentRoute::tmdbShow(*tmdbID);
+    }
+    if (route) {
+        shown->submitAction(MacWindowAction{MacWindowAction::Open{*route, shown->application()->generation().get()}});
     }
 }
 

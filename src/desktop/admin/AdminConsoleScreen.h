@@ -20,6 +20,7 @@
 #include <QtQuick/QQuickItem>
 
 namespace Vantrel {
+class MacAdminContentDestination;
 class MacWindowModel;
 } // namespace Vantrel
 
@@ -72,6 +73,9 @@ public:
     void navigate(const AdminNavigationRoute& route, const boost::uuids::uuid& contextID);
     /// Steps back when the console may act for `contextID` and the window's session.
     void returnToParent(const boost::uuids::uuid& contextID);
+    /// Opens a title's page in the library window when the console may act for `contextID`
+    /// and the window's session.
+    void openContent(const MacAdminContentDestination& destination, const boost::uuids::uuid& contextID);
 
     /// Brings the console in line with the window's session and locale.
     Q_INVOKABLE void reconcile();

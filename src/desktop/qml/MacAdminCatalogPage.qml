@@ -11,8 +11,8 @@ MacAdminPage {
     id: page
 
     property AdminAnalyticsCatalogScreen screen
-    /// The list shown: the browse state's choice, kept while the page lives.
-    property bool showsList: false
+    /// The list shown: the route's browse state's choice, kept by the adapter.
+    readonly property bool showsList: page.screen ? page.screen.showsList : false
     readonly property var metadata: page.screen ? (page.showsList ? page.screen.showsMetadata : page.screen.moviesMetadata) : null
     readonly property var shownRows: page.screen ? (page.showsList ? page.screen.shows : page.screen.movies) : null
     readonly property int rowCount: page.shownRows ? page.shownRows.count : 0
@@ -42,7 +42,10 @@ MacAdminPage {
         label: qsTr("Type")
         options: [{"value": "movies", "title": qsTr("Movies")}, {"value": "shows", "title": qsTr("Shows")}]
         current: page.showsList ? "shows" : "movies"
-        onPicked: value => page.showsList = value === "shows"
+        onPicked: value => {
+            if (page.screen)
+                page.screen.showsList = value === "shows";
+        }
     }
 
     RowLayout {
@@ -85,14 +88,20 @@ MacAdminPage {
 
     trailing: [
         Button {
+            id: catalogLoadMore
             objectName: "mac.admin.analytics.content.loadMore"
+            Keys.onReturnPressed: catalogLoadMore.clicked()
+            Keys.onEnterPressed: catalogLoadMore.clicked()
             visible: page.hasMore
             enabled: page.screen ? !(page.showsList ? page.screen.showsLoadingMore : page.screen.moviesLoadingMore) : false
             text: qsTr("Load more")
             onClicked: page.showsList ? page.screen.loadMoreShows() : page.screen.loadMoreMovies()
         },
         Button {
+            id: catalogRefresh
             objectName: "mac.admin.analytics.content.refresh"
+            Keys.onReturnPressed: catalogRefresh.clicked()
+            Keys.onEnterPressed: catalogRefresh.clicked()
             text: qsTr("Refresh")
             onClicked: page.showsList ? page.screen.refreshShows() : page.screen.refreshMovies()
         }

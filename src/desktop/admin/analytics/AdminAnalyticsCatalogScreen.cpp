@@ -57,23 +57,29 @@ std::vector<ListRole<AdminContentShowListItem>> catalogShowRoles()
     return catalogRoles<AdminContentShowListItem>("Untitled Show", "libraryShow", false);
 }
 
-QVariant catalogMetadata(const std::optional<AdminAnalyticsPageMetadata>& metadata)
-{
-    if (!metadata) {
-        return {};
-    }
-    return QVariantMap{{QStringLiteral("page"), static_cast<qint64>(metadata->page)},
-                       {QStringLiteral("pageCount"),
-                        metadata->pageCount ? QVariant(static_cast<qint64>(*metadata->pageCount)) : QVariant()},
-                       {QStringLiteral("total"), static_cast<qint64>(metadata->total)}};
-}
-
 QString catalogError(const std::optional<std::string>& text) { return text ? catalogText(*text) : QString(); }
 
 AdminAnalyticsCatalogScreen::AdminAnalyticsCatalogScreen(std::shared_ptr<AdminAnalyticsContentViewModel> model,
-                                                         ModelOwnership ownership, Navigate onNavigate, QObject* parent)
-    : ScreenAdapter(std::move(model), ownership, parent), onNavigate_(std::move(onNavigate))
+                                                         ModelOwnership ownership, Navigate onNavigate,
+                                                         std::shared_ptr<MacAdminBrowseState> browseState, QObject* parent)
+    : ScreenAdapter(std::move(model), ownership, parent), onNavigate_(std::move(onNavigate)),
+      browseState_(std::move(browseState))
 {
+    if (browseState_) {
+        watches_.add(browseState_->shows.observe([this](bool) { Q_EMIT showsListChanged(); }));
+    }
+}
+
+bool AdminAnalyticsCatalogScreen::showsList() const { return browseState_ ? browseState_->shows.get() : localShowsList_; }
+
+void AdminAnalyticsCatalogScreen::setShowsList(bool shows)
+{
+    if (browseState_) {
+        browseState_->shows.set(shows);
+    } else if (localShowsList_ != shows) {
+        localShowsList_ = shows;
+        Q_EMIT showsListChanged();
+    }
 }
 
 void AdminAnalyticsCatalogScreen::loadMoreMovies()

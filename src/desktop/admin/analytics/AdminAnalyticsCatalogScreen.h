@@ -2,7 +2,9 @@
 
 #include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
-#include "desktop/bridge/ScreenList.h"
+#include "desktop/admin/analytics/AdminAnalyticsScreenLinks.h"
+#include "desktop/screens/BrowseScreenRows.h"
+#include "shell/admin/MacAdminBrowseState.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -12,24 +14,6 @@
 #include <memory>
 #include <optional>
 
-// A field or list of one of the model's two paged lists, reached through an accessor (the
-// bridge's own macros name a direct member of the model).
-#define VANTREL_CATALOG_FIELD(QtType, name, access, projection)                                                        \
-    Q_PROPERTY(QtType name READ name NOTIFY name##Changed)                                                               \
-public:                                                                                                                  \
-    const QtType& name() const { return name##Link_.value(); }                                                           \
-    Q_SIGNAL void name##Changed();                                                                                       \
-                                                                                                                         \
-private:                                                                                                                 \
-    ::Vantrel::Desktop::FieldLink<QtType> name##Link_{this, access, [this] { Q_EMIT name##Changed(); }, projection};
-#define VANTREL_CATALOG_LIST(name, Row, access, roles)                                                                 \
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT)                                               \
-public:                                                                                                                  \
-    Vantrel::Desktop::IdListModelBase* name() { return name##Link_.model(); }                                            \
-                                                                                                                         \
-private:                                                                                                                 \
-    ::Vantrel::Desktop::ListLink<Row> name##Link_{this, access, &Row::id, roles};
-
 namespace Vantrel::Desktop {
 
 /// A catalog row: "title" ("Untitled" / "Untitled Show" without one), "sourceKind"
@@ -38,8 +22,6 @@ namespace Vantrel::Desktop {
 /// "viewerCount" (a number, 0 when absent, for the bar).
 std::vector<ListRole<AdminContentMovieListItem>> catalogMovieRoles();
 std::vector<ListRole<AdminContentShowListItem>> catalogShowRoles();
-/// A list's page metadata as "page", "pageCount" (null when unknown) and "total"; null without.
-QVariant catalogMetadata(const std::optional<AdminAnalyticsPageMetadata>& metadata);
 /// The highest viewer count of a list (0 for none), the bars' full length.
 template <class Item>
 double catalogHighestViewers(const std::vector<Item>& items)
@@ -69,29 +51,37 @@ class AdminAnalyticsCatalogScreen : public ScreenAdapter<AdminAnalyticsContentVi
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
-    VANTREL_CATALOG_LIST(movies, AdminContentMovieListItem, &catalogMovieItems, catalogMovieRoles())
-    VANTREL_CATALOG_LIST(shows, AdminContentShowListItem, &catalogShowItems, catalogShowRoles())
-    VANTREL_CATALOG_FIELD(QVariant, moviesMetadata, &catalogMovieMetadata, &catalogMetadata)
-    VANTREL_CATALOG_FIELD(QVariant, showsMetadata, &catalogShowMetadata, &catalogMetadata)
-    VANTREL_CATALOG_FIELD(double, moviesHighest, &catalogMovieItems, &catalogHighestViewers<AdminContentMovieListItem>)
-    VANTREL_CATALOG_FIELD(double, showsHighest, &catalogShowItems, &catalogHighestViewers<AdminContentShowListItem>)
-    VANTREL_CATALOG_FIELD(bool, moviesLoading, &catalogMoviesLoading, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(bool, showsLoading, &catalogShowsLoading, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(bool, moviesLoadingMore, &catalogMoviesLoadingMore, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(bool, showsLoadingMore, &catalogShowsLoadingMore, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(QString, moviesError, &catalogMoviesError, &catalogError)
-    VANTREL_CATALOG_FIELD(QString, showsError, &catalogShowsError, &catalogError)
+    VANTREL_NESTED_LIST(movies, AdminContentMovieListItem, &catalogMovieItems, catalogMovieRoles())
+    VANTREL_NESTED_LIST(shows, AdminContentShowListItem, &catalogShowItems, catalogShowRoles())
+    VANTREL_NESTED_FIELD(QVariant, moviesMetadata, &catalogMovieMetadata, &analyticsMetadata)
+    VANTREL_NESTED_FIELD(QVariant, showsMetadata, &catalogShowMetadata, &analyticsMetadata)
+    VANTREL_NESTED_FIELD(double, moviesHighest, &catalogMovieItems, &catalogHighestViewers<AdminContentMovieListItem>)
+    VANTREL_NESTED_FIELD(double, showsHighest, &catalogShowItems, &catalogHighestViewers<AdminContentShowListItem>)
+    VANTREL_NESTED_FIELD(bool, moviesLoading, &catalogMoviesLoading, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(bool, showsLoading, &catalogShowsLoading, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(bool, moviesLoadingMore, &catalogMoviesLoadingMore, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(bool, showsLoadingMore, &catalogShowsLoadingMore, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(QString, moviesError, &catalogMoviesError, &catalogError)
+    VANTREL_NESTED_FIELD(QString, showsError, &catalogShowsError, &catalogError)
     VANTREL_ACTION(load, AdminAnalyticsContentAction::load())
     VANTREL_ACTION(refreshMovies, AdminAnalyticsContentAction::refreshMovies())
     VANTREL_ACTION(refreshShows, AdminAnalyticsContentAction::refreshShows())
     VANTREL_ACTION(retryMovies, AdminAnalyticsContentAction::retryMovies())
     VANTREL_ACTION(retryShows, AdminAnalyticsContentAction::retryShows())
+    /// The list shown: the route's browse state's choice (kept while the console's store keeps
+    /// the route's state), else the adapter's own. Writing it asks the model for nothing.
+    Q_PROPERTY(bool showsList READ showsList WRITE setShowsList NOTIFY showsListChanged)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;
 
     AdminAnalyticsCatalogScreen(std::shared_ptr<AdminAnalyticsContentViewModel> model, ModelOwnership ownership,
-                                Navigate onNavigate, QObject* parent = nullptr);
+                                Navigate onNavigate, std::shared_ptr<MacAdminBrowseState> browseState = nullptr,
+                                QObject* parent = nullptr);
+
+    bool showsList() const;
+    void setShowsList(bool shows);
+    Q_SIGNAL void showsListChanged();
 
     /// Asks for the page after the list's last row (nothing for an empty list).
     Q_INVOKABLE void loadMoreMovies();
@@ -102,6 +92,9 @@ public:
 
 private:
     Navigate onNavigate_;
+    std::shared_ptr<MacAdminBrowseState> browseState_;
+    bool localShowsList_ = false;
+    ScreenWatches watches_{this};
 };
 
 } // namespace Vantrel::Desktop
