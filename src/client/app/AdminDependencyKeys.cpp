@@ -1,6 +1,7 @@
 #include "client/app/AdminDependencyKeys.h"
 
 #include "client/app/AppDependencyKeys.h"
+#include "client/data/stubs/StubAdminRepository.h"
 #include "client/support/UnavailableDefault.h"
 #include "client/domain/repositories/AdminRepository.h"
 
@@ -182,7 +183,7 @@ public:
 
 AdminRepositoryKey::Value AdminRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubAdminRepository>();
 }
 
 AdminRepositoryKey::Value AdminRepositoryKey::composedFallbackValue()

@@ -13,13 +13,14 @@ namespace Vantrel {
 
 class AdminRepository;
 
-/// Default: a repository that sends nothing and fails every operation, the defaults included,
-/// with `AppError::network("Admin repository is unavailable.")`.
+/// Default: one `StubAdminRepository` with every fixture, made on first use and shared by every
+/// reader of the default (the same generated ids for the life of the process).
 struct AdminRepositoryKey {
     using Value = std::shared_ptr<AdminRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key, never the default: a repository
+    /// that sends nothing and fails every operation, the defaults included, with
+    /// `AppError::network("Admin repository is unavailable.")`.
     static Value composedFallbackValue();
 };
 

@@ -537,10 +537,11 @@ TEST(AdminUseCase, ALoggerAboveInfoBuildsNoLineAndNoPasswordIsEverWritten)
     }
 }
 
-TEST(AdminDependencyKeys, TheDefaultsRefuseEveryOperationBeforeSending)
+TEST(AdminDependencyKeys, ComposedValuesWithoutTheKeysRefuseEveryOperationBeforeSending)
 {
     CatalogTesting::MainLoop main;
     Architecture::DependencyValues values;
+    values.markComposed();
     const std::shared_ptr<AdminRepository> repository = adminRepository(values);
     const AppError refused = AppError::network("Admin repository is unavailable.");
     const std::function<Task<void>(AdminRepository&)> calls[] = {
