@@ -60,7 +60,8 @@ struct ConsoleApplication {
     void signOut()
     {
         Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());
-        QuickTest::waitFor([&] { return !app.model->isAuthenticated(); }, std::chrono::seconds(20));
+        // The sign-out transition ends before the next sign-in can start.
+        QuickTest::waitFor([&] { return !app.model->isAuthenticated() && !*app.model->isBusy(); }, std::chrono::seconds(20));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "client/admin/paging_members.h"
 
 #include "architecture/runtime/Cancellation.h"
+#include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,49 @@
 #include <limits>
 
 namespace Vantrel::PagingTesting {
+
+/// The catalog insights' movies list; the shows list answers an empty page at once.
+struct CatalogInsightsMember
+    : AnalyticsMemberBase<CatalogInsightsMember, AdminAnalyticsContentViewModel, AdminContentMovieListPage> {
+    using Action = AdminAnalyticsContentAction;
+    static std::string name() { return "catalog insights"; }
+    static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness,
+                                       const std::shared_ptr<bool>& uiTestMode)
+    {
+        return madeIn(harness, [&] {
+            return std::make_shared<Model>(
+                loader(harness.board),
+                [](std::int64_t page, std::int64_t per) -> Architecture::Task<AdminContentShowListPage> {
+                    co_return AdminContentShowListPage({}, AdminAnalyticsPageMetadata(page, per, 0, 1, std::nullopt));
+                },
+                environment(uiTestMode));
+        });
+    }
+    static std::optional<Action> action(Op op)
+    {
+        switch (op) {
+        case Op::load:
+            return Action::load();
+        case Op::refresh:
+            return Action::refreshMovies();
+        case Op::retry:
+            return Action::retryMovies();
+        default:
+            return std::nullopt;
+        }
+    }
+    static Action next(int number) { return Action::loadMoviesNextPageIfNeeded(rowID(number)); }
+    static AnalyticsPagedList<Page, AdminCatalogInsightsTraits<Page>>& list(Model& model) { return model.movies; }
+    static AdminContentMovieListItem row(int number)
+    {
+        return AdminContentMovieListItem(rowID(number), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    }
+    static Page pageOf(std::vector<AdminContentMovieListItem> items, AdminAnalyticsPageMetadata metadata)
+    {
+        return Page(std::move(items), metadata);
+    }
+    static std::vector<int> fixtureRows() { return {0xA002}; }
+};
 
 std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
 {
@@ -33,6 +77,7 @@ std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
         {RecentErrorsMember::name(), driverOf<RecentErrorsMember>()},
         {ShowInsightsMember::name(), driverOf<ShowInsightsMember>()},
         {MovieInsightsMember::name(), driverOf<MovieInsightsMember>()},
+        {CatalogInsightsMember::name(), driverOf<CatalogInsightsMember>()},
     };
 }
 
