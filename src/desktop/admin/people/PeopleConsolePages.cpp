@@ -1,12 +1,86 @@
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/people/AdminPeopleScreen.h"
+#include "desktop/admin/people/AdminPersonScreen.h"
+#include "shell/admin/MacAdminBrowseState.h"
+#include "shell/admin/MacAdminPresentationStore.h"
+#include "shell/admin/MacAdminRouteResolution.h"
+
+#include <QtCore/QUrl>
+
+#include <memory>
+#include <string>
 
 namespace Vantrel::Desktop {
 
+namespace {
+
+std::string peopleRowKey(MacAdminPageKind kind)
+{
+    return std::string(pageKindName(kind));
+}
+
+/// The person's pages: the person page, or one of the two collection pages ("progress", which
+/// starts on movie progress, or "watchlist", which starts a new browse state on the movie
+/// watchlist).
+std::unique_ptr<QObject> personPageAdapter(MacAdminPresentationStore& store, const std::shared_ptr<SessionStore>& sessions,
+                                           const AdminNavigationRoute& route,
+                                           const std::function<void(const AdminNavigationRoute&)>& navigate)
+{
+    const std::optional<boost::uuids::uuid> userID = route.uuid();
+    if (!userID) {
+        return nullptr;
+    }
+    std::shared_ptr<MacAdminBrowseState> browse = store.browseState(route);
+    QString collectionPage;
+    if (route.kind() == AdminNavigationRoute::Kind::analyticsUserProgress) {
+        collectionPage = QStringLiteral("progress");
+    } else if (route.kind() == AdminNavigationRoute::Kind::analyticsUserWatchlist) {
+        collectionPage = QStringLiteral("watchlist");
+        if (browse->collection.get() == AdminPersonCollection::movieProgress) {
+            browse->collection.set(AdminPersonCollection::watchlistMovies);
+        }
+    }
+    AdminPersonScreen::Inputs inputs{std::move(browse), navigate, {}, {}, collectionPage};
+    return std::make_unique<AdminPersonScreen>(store.person(*userID, sessions), ModelOwnership::shared,
+                                               std::move(inputs));
+}
+
+} // namespace
+
 void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console)
 {
-    (void)registry;
-    (void)console;
+    const std::shared_ptr<MacAdminPresentationStore> store = console.store();
+    const auto navigate = adminConsoleNavigator(console);
+    const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
+    const std::shared_ptr<SessionStore> sessions = console.sessionStore();
+
+    registry.add(peopleRowKey(MacAdminPageKind::people), adminPeoplePageURL,
+                 [store, navigate, weakStore](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                     auto model = store->cached<AdminAnalyticsUsersViewModel>(
+                         resolveAdminRoute(route, *store).modelKey,
+                         [] { return std::make_shared<AdminAnalyticsUsersViewModel>(); });
+                     AdminPeopleScreen::Inputs inputs{
+                         [navigate](const boost::uuids::uuid& id) { navigate(AdminNavigationRoute::analyticsUserDetail(id)); },
+                         [weakStore]() -> std::shared_ptr<AdminUserRegistrationViewModel> {
+                             const std::shared_ptr<MacAdminPresentationStore> live = weakStore.lock();
+                             if (!live) {
+                                 return nullptr;
+                             }
+                             return live->make<AdminUserRegistrationViewModel>(
+                                 [] { return std::make_shared<AdminUserRegistrationViewModel>(); });
+                         }};
+                     return std::make_unique<AdminPeopleScreen>(std::move(model), ModelOwnership::shared,
+                                                                std::move(inputs));
+                 });
+    registry.add(peopleRowKey(MacAdminPageKind::person), adminPersonPageURL,
+                 [store, navigate, sessions](const AdminNavigationRoute& route) {
+                     return personPageAdapter(*store, sessions, route, navigate);
+                 });
+    registry.add(peopleRowKey(MacAdminPageKind::personCollection), adminPersonCollectionPageURL,
+                 [store, navigate, sessions](const AdminNavigationRoute& route) {
+                     return personPageAdapter(*store, sessions, route, navigate);
+                 });
 }
 
 } // namespace Vantrel::Desktop
