@@ -6,10 +6,13 @@
 #include "admin_people_pages_support.h"
 
 #include "desktop/admin/people/AdminPersonScreen.h"
+#include "desktop/views/SymbolIcon.h"
 #include "shell/admin/MacAdminBrowseState.h"
 #include "shell/admin/MacAdminContentDestination.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/uuid/uuid_io.hpp>
 
 #include <condition_variable>
 #include <memory>
@@ -366,6 +369,277 @@ TEST(AdminPersonSecuritySection, WithoutADetailEveryButtonWorksAndConfirmingDoes
     EXPECT_TRUE(page.backend.admin.hasPerson(page.id));
     section.reset();
     page.release();
+}
+
+/// The value of role `name` in row `row` of `list`.
+QVariant personRole(QAbstractItemModel* list, int row, const char* name)
+{
+    const QHash<int, QByteArray> roles = list->roleNames();
+    for (auto it = roles.begin(); it != roles.end(); ++it) {
+        if (it.value() == name) {
+            return list->data(list->index(row, 0), it.key());
+        }
+    }
+    ADD_FAILURE() << "no role " << name;
+    return {};
+}
+
+std::string personPageJSON(const std::vector<std::string>& items, std::int64_t page, std::int64_t total)
+{
+    std::string list;
+    for (const std::string& item : items) {
+        list += (list.empty() ? "" : ",") + item;
+    }
+    return R"({"items":[)" + list + R"(],"metadata":{"page":)" + std::to_string(page) + R"(,"per":20,"total":)" +
+           std::to_string(total) + "}}";
+}
+
+/// The person page over a person whose movie progress has 25 entries (two pages) and who has one
+/// device, on the collections section.
+struct CollectionsFixture : PersonPageFixture {
+    std::string moviesPath;
+    std::string devicesPath;
+
+    CollectionsFixture()
+    {
+        moviesPath = detailPath + "/progress/movies";
+        devicesPath = detailPath + "/devices";
+        backend.api.server.onHandler("GET", moviesPath, [](const Testing::RecordedRequest& request) {
+            std::int64_t page = 1;
+            for (const auto& [key, value] : request.query) {
+                page = key == "page" ? std::stoll(value) : page;
+            }
+            std::vector<std::string> items;
+            for (std::int64_t n = (page - 1) * 20; n < std::min<std::int64_t>(25, page * 20); ++n) {
+                char id[37];
+                std::snprintf(id, sizeof id, "00000000-0000-0000-0001-%012lld", static_cast<long long>(n));
+                items.push_back(R"({"id":")" + std::string(id) + R"(","movieTitle":"Film )" + std::to_string(n) + "\"}");
+            }
+            return Testing::ScriptedReply::json(personPageJSON(items, page, 25));
+        });
+        backend.api.server.onHandler("GET", devicesPath, [](const Testing::RecordedRequest&) {
+            return Testing::ScriptedReply::json(personPageJSON(
+                {R"({"id":"00000000-0000-0000-0002-000000000001","deviceLabel":"ThinkPad · Linux 6.8.0","accessTokenCount":1234})"},
+                1, 1));
+        });
+        waitForDetail();
+        pickSection("collections");
+        QuickTest::waitFor([&] { return shows(QStringLiteral("mac.admin.person.collections")); });
+    }
+
+    void choose(AdminPersonCollection collection)
+    {
+        screen->setCollection(QString::fromStdString(std::string(rawValue(collection))));
+        QuickTest::pumpEvents();
+    }
+    bool waitForIdle()
+    {
+        const bool reached = QuickTest::waitFor([&] {
+            return !*model->movieProgress.isLoading && !*model->movieProgress.isLoadingMore && !*model->devices.isLoading &&
+                   !*model->sessions.isLoading;
+        });
+        QuickTest::pumpEvents();
+        return reached;
+    }
+};
+
+TEST(AdminPersonCollectionsSection, EachCollectionLoadsOnceWhenFirstPickedAndTheWindowRefreshNamesIt)
+{
+    CollectionsFixture page;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->movieProgress.items->size() == 20; }));
+    ASSERT_TRUE(page.waitForIdle());
+    EXPECT_EQ(page.backend.count("GET", page.moviesPath), 1u);
+    EXPECT_EQ(page.focused, (std::vector<std::optional<AdminPersonCollection>>{AdminPersonCollection::movieProgress}));
+    ASSERT_TRUE(page.shows("mac.admin.person.collections.loadMore"));
+    page.harness.grab(QStringLiteral("admin-person-collections-movies"));
+
+    page.choose(AdminPersonCollection::devices);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->devices.items->size() == 1; }));
+    page.choose(AdminPersonCollection::movieProgress);
+    ASSERT_TRUE(page.waitForIdle());
+    EXPECT_EQ(page.backend.count("GET", page.devicesPath), 1u);
+    EXPECT_EQ(page.backend.count("GET", page.moviesPath), 1u) << "a loaded collection asks for nothing again";
+    EXPECT_EQ(page.browse->collection.get(), AdminPersonCollection::movieProgress);
+    EXPECT_EQ(page.focused.back(), std::optional<AdminPersonCollection>(AdminPersonCollection::movieProgress));
+    EXPECT_EQ(page.focused.size(), 3u);
+
+    // "Load more" appends page 2 and goes; "Refresh" reloads page 1.
+    page.press(QStringLiteral("mac.admin.person.collections.loadMore"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->movieProgress.items->size() == 25; }));
+    const auto asked = page.backend.api.server.requests("GET", page.moviesPath);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].rawQuery.find("page=2"), std::string::npos) << asked[1].rawQuery;
+    ASSERT_TRUE(page.waitForIdle());
+    EXPECT_FALSE(page.shows("mac.admin.person.collections.loadMore"));
+    page.press(QStringLiteral("mac.admin.person.collections.refresh"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return page.backend.count("GET", page.moviesPath) == 3; }));
+
+    // Leaving the section withdraws the collection from the window's Refresh.
+    page.pickSection("account");
+    EXPECT_TRUE(QuickTest::waitFor([&] { return page.focused.back() == std::nullopt; }));
+}
+
+TEST(AdminPersonCollectionsSection, SessionsAreRowsByPositionAndRevocationsAskFirst)
+{
+    CollectionsFixture page;
+    page.choose(AdminPersonCollection::sessions);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->sessions.items->size() == 1; }));
+    ASSERT_TRUE(page.waitForIdle());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections.revoke.#0"); }));
+    page.harness.grab(QStringLiteral("admin-person-collections-sessions"));
+
+    const std::string one = "/api/admin/users/" + page.id + "/sessions/11111111-2222-3333-4444-555555555555";
+    page.press(QStringLiteral("mac.admin.person.collections.revoke.#0"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections.revokeDialog.confirm"); }));
+    EXPECT_EQ(page.text("mac.admin.person.collections.revokeDialog.line0"), QStringLiteral("This device will need to sign in again."));
+    page.press(QStringLiteral("mac.admin.person.collections.revokeDialog.cancel"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !page.shows("mac.admin.person.collections.revokeDialog.confirm"); }));
+    QuickTest::pumpEvents();
+    EXPECT_EQ(page.backend.count("DELETE", one), 0u) << "Cancel sends nothing";
+    page.press(QStringLiteral("mac.admin.person.collections.revoke.#0"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections.revokeDialog.confirm"); }));
+    page.press(QStringLiteral("mac.admin.person.collections.revokeDialog.confirm"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.backend.count("DELETE", one) == 1; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->toastMessage.get().has_value(); }));
+
+    // "Revoke all sessions…" asks with the e-mail, then empties the list and stays.
+    page.press(QStringLiteral("mac.admin.person.collections.revokeAll"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections.revokeAllDialog.confirm"); }));
+    EXPECT_EQ(page.text("mac.admin.person.collections.revokeAllDialog.line0"), QStringLiteral("ann@example.com"));
+    page.press(QStringLiteral("mac.admin.person.collections.revokeAllDialog.confirm"));
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return page.backend.count("DELETE", "/api/admin/users/" + page.id + "/sessions") == 1 && page.model->sessions.items->empty();
+    }));
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        QQuickItem* empty = QuickTest::findInside(page.item(QStringLiteral("mac.admin.person.collections.status")),
+                                                  QStringLiteral("mac.admin.status.empty"));
+        return empty && empty->isVisible();
+    }));
+    EXPECT_TRUE(page.shows("mac.admin.person.collections.revokeAll")) << "offered whatever the list holds";
+    page.harness.grab(QStringLiteral("admin-person-collections-sessions-empty"));
+}
+
+TEST(AdminPersonCollectionRows, EachCollectionShowsItsRecordsWithTheirFallbacks)
+{
+    CollectionsFixture page;
+    ASSERT_TRUE(page.waitForIdle());
+    using Date = Architecture::Date;
+    const auto uuid = [](int n) {
+        char text[37];
+        std::snprintf(text, sizeof text, "00000000-0000-0000-0003-%012d", n);
+        return *AccountCoding::parseUUID(text);
+    };
+    const Date when{std::chrono::seconds(1'704'467'040)};
+    page.model->movieProgress.items.set({
+        AdminUserMovieProgress(uuid(1), uuid(11), std::nullopt, 0, 3725, std::nullopt),
+        AdminUserMovieProgress(uuid(2), std::nullopt, std::nullopt, 125, std::nullopt, when),
+        AdminUserMovieProgress(uuid(3), uuid(13), std::string(), std::nullopt, 0, std::nullopt),
+    });
+    QuickTest::pumpEvents();
+    QAbstractItemModel* movies = page.screen->movieProgress();
+    ASSERT_EQ(movies->rowCount(), 3);
+    EXPECT_EQ(personRole(movies, 0, "rowTitle").toString(), QStringLiteral("Movie"));
+    EXPECT_FALSE(personRole(movies, 0, "plain").toBool());
+    EXPECT_EQ(personRole(movies, 0, "runtime").toString(), QStringLiteral("0 min"));
+    EXPECT_EQ(personRole(movies, 0, "progress").toString(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(personRole(movies, 0, "lastPlayed").toString(), QStringLiteral("Not recorded"));
+    EXPECT_EQ(personRole(movies, 1, "rowTitle").toString(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(personRole(movies, 1, "plain").toBool());
+    EXPECT_EQ(personRole(movies, 1, "runtime").toString(), QStringLiteral("125 min"));
+    EXPECT_TRUE(personRole(movies, 1, "progress").isNull()) << "no progress line";
+    EXPECT_NE(personRole(movies, 1, "lastPlayed").toString().indexOf(QStringLiteral("2024")), -1);
+    EXPECT_EQ(personRole(movies, 2, "rowTitle").toString(), QString()) << "an empty title stays empty";
+    EXPECT_EQ(personRole(movies, 2, "progress").toString(), QStringLiteral("0:00:00"));
+    EXPECT_EQ(personRole(movies, 2, "runtime").toString(), QStringLiteral("Not recorded"));
+    // A row with a library id opens the movie; one without is plain text.
+    const QString firstId = QString::fromStdString(boost::uuids::to_string(uuid(1)));
+    const QString secondId = QString::fromStdString(boost::uuids::to_string(uuid(2)));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections.open." + firstId); }));
+    EXPECT_FALSE(page.shows("mac.admin.person.collections.open." + secondId));
+    EXPECT_TRUE(page.shows("mac.admin.person.collections.title." + secondId));
+    EXPECT_TRUE(page.shows("mac.admin.person.collections.progress." + firstId));
+    EXPECT_FALSE(page.shows("mac.admin.person.collections.progress." + secondId));
+    page.harness.grab(QStringLiteral("admin-person-collection-rows"));
+
+    page.model->episodeProgress.items.set({
+        AdminUserEpisodeProgress(uuid(4), std::nullopt, std::nullopt, std::nullopt, 1, 3, std::string("Pilot"),
+                                 std::nullopt, std::nullopt, std::nullopt),
+        AdminUserEpisodeProgress(uuid(5), uuid(15), std::nullopt, std::nullopt, 1, std::nullopt, std::string(),
+                                 std::nullopt, std::nullopt, std::nullopt),
+    });
+    QAbstractItemModel* episodes = page.screen->episodeProgress();
+    EXPECT_EQ(personRole(episodes, 0, "rowTitle").toString(), QStringLiteral("Untitled Show"));
+    EXPECT_TRUE(personRole(episodes, 0, "headline").toBool());
+    EXPECT_EQ(personRole(episodes, 0, "context").toString(), QStringLiteral("S1 \u00B7 E3 \u00B7 Pilot"));
+    EXPECT_EQ(personRole(episodes, 1, "rowTitle").toString(), QStringLiteral("Show"));
+    EXPECT_EQ(personRole(episodes, 1, "context").toString(), QString()) << "a season alone is dropped";
+    EXPECT_EQ(personRole(episodes, 1, "posterKind").toString(), QStringLiteral("libraryShow"));
+
+    page.model->watchlistMovies.items.set({AdminUserWatchlistMovie(uuid(6), uuid(16), std::string("Heat"), std::nullopt)});
+    EXPECT_EQ(personRole(page.screen->watchlistMovies(), 0, "added").toString(), QStringLiteral("Not recorded"));
+    page.model->watchlistShows.items.set({AdminUserWatchlistShow(uuid(7), std::nullopt, std::nullopt, when)});
+    EXPECT_EQ(personRole(page.screen->watchlistShows(), 0, "rowTitle").toString(), QStringLiteral("Untitled"));
+
+    page.model->devices.items.set({AdminUserDevice(uuid(8), std::nullopt, when, when, std::nullopt, std::nullopt),
+                                   AdminUserDevice(uuid(9), std::string("iPad Pro"), std::nullopt, std::nullopt,
+                                                   std::nullopt, 1234)});
+    QAbstractItemModel* devices = page.screen->devices();
+    EXPECT_EQ(personRole(devices, 0, "rowTitle").toString(), QStringLiteral("Unknown device"));
+    EXPECT_EQ(personRole(devices, 0, "symbol").toString(), QStringLiteral("display"));
+    EXPECT_EQ(personRole(devices, 0, "tokens").toString(), QStringLiteral("Not recorded"));
+    EXPECT_EQ(personRole(devices, 0, "deviceId").toString(), QStringLiteral("00000000-0000-0000-0003-000000000008"));
+    const QVariantList deviceDates = personRole(devices, 0, "dates").toList();
+    ASSERT_EQ(deviceDates.size(), 2);
+    EXPECT_EQ(deviceDates[0].toMap()[QStringLiteral("label")].toString(), QStringLiteral("Last used"));
+    EXPECT_EQ(deviceDates[1].toMap()[QStringLiteral("label")].toString(), QStringLiteral("Created"));
+    EXPECT_EQ(personRole(devices, 1, "symbol").toString(), QStringLiteral("ipad"));
+    EXPECT_EQ(personRole(devices, 1, "tokens").toString(), QStringLiteral("1,234"));
+    EXPECT_TRUE(personRole(devices, 1, "dates").toList().isEmpty());
+
+    page.choose(AdminPersonCollection::sessions);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->sessions.hasLoadedOnce(); }));
+    ASSERT_TRUE(page.waitForIdle());
+    page.model->sessions.items.set({
+        UserSessionSummary(std::string("not-a-uuid"), std::string("PC"), std::string("2.1"), when, when, std::nullopt,
+                           2, true),
+        UserSessionSummary(std::string("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE"), std::nullopt, std::nullopt,
+                           std::nullopt, std::nullopt, std::nullopt, 1, false),
+        UserSessionSummary(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, false),
+        UserSessionSummary(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, false),
+    });
+    QAbstractItemModel* sessions = page.screen->sessions();
+    EXPECT_EQ(personRole(sessions, 0, "symbol").toString(), QStringLiteral("desktopcomputer"));
+    EXPECT_EQ(personRole(sessions, 0, "historyId").toString(), QString()) << "no history for an id that is no UUID";
+    const QVariantList sessionDates = personRole(sessions, 0, "dates").toList();
+    ASSERT_EQ(sessionDates.size(), 2);
+    EXPECT_EQ(sessionDates[0].toMap()[QStringLiteral("label")].toString(), QStringLiteral("Created"));
+    EXPECT_EQ(sessionDates[1].toMap()[QStringLiteral("label")].toString(), QStringLiteral("Last used"));
+    EXPECT_EQ(personRole(sessions, 1, "historyId").toString(), QStringLiteral("aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"));
+    EXPECT_FALSE(personRole(sessions, 2, "hasId").toBool());
+    EXPECT_EQ(sessions->rowCount(), 4) << "two equal sessions stay two rows";
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections.current.#0"); }));
+    EXPECT_TRUE(page.item(QStringLiteral("mac.admin.person.collections.revoke.#0"))->isEnabled()) << "the current session can go";
+    EXPECT_FALSE(page.shows("mac.admin.person.collections.history.#0"));
+    EXPECT_TRUE(page.shows("mac.admin.person.collections.history.#1"));
+    EXPECT_FALSE(page.shows("mac.admin.person.collections.revoke.#2")) << "no actions without an id";
+    page.press(QStringLiteral("mac.admin.person.collections.history.#1"));
+    EXPECT_EQ(page.routes.back(), AdminNavigationRoute::analyticsUserSessionDetail(
+                                      *AccountCoding::parseUUID("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE")));
+    // A revocation of all sessions disables every revoke button.
+    page.model->isRevokingAllSessions.set(true);
+    QuickTest::pumpEvents();
+    EXPECT_FALSE(page.item(QStringLiteral("mac.admin.person.collections.revoke.#1"))->isEnabled());
+    EXPECT_FALSE(page.item(QStringLiteral("mac.admin.person.collections.revokeAll"))->isEnabled());
+    page.model->isRevokingAllSessions.set(false);
+    page.harness.grab(QStringLiteral("admin-person-collection-session-rows"));
+}
+
+TEST(AdminPeopleSymbols, EverySymbolThePeoplePagesNameHasADrawing)
+{
+    for (const char* name : {"person", "person.badge.key", "ipad", "iphone", "appletv", "desktopcomputer", "display",
+                             "checkmark.circle"}) {
+        EXPECT_TRUE(SymbolIcon::names().contains(QString::fromLatin1(name))) << name;
+    }
 }
 
 } // namespace

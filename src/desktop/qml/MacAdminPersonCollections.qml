@@ -41,7 +41,7 @@ ColumnLayout {
         Accessible.name: qsTr("Collection")
         textRole: "title"
         valueRole: "value"
-        model: [
+        readonly property var options: [
             { value: "movieProgress", title: qsTr("Movie progress") },
             { value: "episodeProgress", title: qsTr("Episode progress") },
             { value: "watchlistMovies", title: qsTr("Movie watchlist") },
@@ -49,8 +49,10 @@ ColumnLayout {
             { value: "devices", title: qsTr("Devices") },
             { value: "sessions", title: qsTr("Access sessions") }
         ]
-        currentIndex: picker.indexOfValue(section.collection)
-        onActivated: section.screen.collection = picker.currentValue
+        model: picker.options
+        // The browse state decides what shows; a pick only writes it.
+        currentIndex: picker.options.findIndex(option => option.value === section.collection)
+        onActivated: index => section.screen.collection = picker.options[index].value
     }
 
     RowLayout {
@@ -311,7 +313,6 @@ ColumnLayout {
                     objectName: "mac.admin.person.collections.history." + sessionRow.itemId
                     visible: sessionRow.historyId !== ""
                     text: qsTr("Session history")
-                    icon.name: "clock.arrow.circlepath"
                     onClicked: section.screen.openSession(sessionRow.historyId)
                 }
                 Item { Layout.fillWidth: true }

@@ -565,7 +565,7 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(14, 6, 5, 5), 1.4);
              c.stroke(arc(14.5, 14, 8, 9, 0, 120), 1.4);
          }},
-        // The admin console's people pages: people, devices and session history.
+        // The admin console's people pages: people and devices.
         {QStringLiteral("person"),
          [](const Canvas& c) {
              c.stroke(ellipse(8, 3, 8, 8), 1.6);
@@ -603,12 +603,6 @@ const std::map<QString, Drawing>& drawings()
          [](const Canvas& c) {
              c.stroke(rounded(2, 4, 20, 13, 1.5), 1.6);
              c.stroke(polyline({{9, 20}, {15, 20}}), 1.6);
-         }},
-        {QStringLiteral("clock.arrow.circlepath"),
-         [](const Canvas& c) {
-             c.stroke(arc(3, 3, 18, 18, 200, 300), 1.6);
-             c.stroke(polyline({{2, 8}, {3.6, 11.5}, {7, 10}}), 1.4);
-             c.stroke(polyline({{12, 7}, {12, 12}, {15.5, 14}}), 1.6);
          }},
     };
     return table;
