@@ -70,7 +70,7 @@ struct PersonPageFixture {
             model, ModelOwnership::shared,
             AdminPersonScreen::Inputs{browse, [this](const AdminNavigationRoute& route) { routes.push_back(route); },
                                       {},
-                                      [this](std::optional<AdminPersonCollection> c) { focused.push_back(c); }});
+                                      [this](std::optional<AdminPersonCollection> c, QQuickItem*) { focused.push_back(c); }});
         host = AdminPeopleTesting::loadPeoplePage(harness, adminPersonPageURL, screen.get(), QStringLiteral("mac.admin.person"));
     }
     ~PersonPageFixture()

@@ -22,8 +22,8 @@ ColumnLayout {
     objectName: "mac.admin.person.collections"
     spacing: 16
 
-    Component.onCompleted: if (section.screen) section.screen.collectionsShown(true)
-    Component.onDestruction: if (section.screen) section.screen.collectionsShown(false)
+    Component.onCompleted: if (section.screen) section.screen.collectionsShown(true, section)
+    Component.onDestruction: if (section.screen) section.screen.collectionsShown(false, section)
 
     function textOf(value: var): string {
         return value !== null && value !== undefined ? String(value) : ""

@@ -1,6 +1,8 @@
 #include "desktop/admin/people/AdminPersonScreen.h"
 
 #include "desktop/bridge/QtValues.h"
+
+#include <QtQuick/QQuickItem>
 #include "shell/admin/MacAdminBrowseState.h"
 #include "shell/admin/MacAdminContentDestination.h"
 
@@ -68,7 +70,7 @@ AdminPersonScreen::AdminPersonScreen(std::shared_ptr<AdminAnalyticsUserDetailVie
 AdminPersonScreen::~AdminPersonScreen()
 {
     if (collectionsShown_ && inputs_.onFocusedCollection) {
-        inputs_.onFocusedCollection(std::nullopt);
+        inputs_.onFocusedCollection(std::nullopt, shownIn_.data());
     }
 }
 
@@ -263,20 +265,21 @@ void AdminPersonScreen::collectionMoved()
     }
     sendOnCollection(1);
     if (inputs_.onFocusedCollection) {
-        inputs_.onFocusedCollection(chosenCollection());
+        inputs_.onFocusedCollection(chosenCollection(), shownIn_.data());
     }
 }
 
-void AdminPersonScreen::collectionsShown(bool shown)
+void AdminPersonScreen::collectionsShown(bool shown, QQuickItem* section)
 {
     if (shown == collectionsShown_ || isRetired()) {
         return;
     }
     collectionsShown_ = shown;
     if (shown) {
+        shownIn_ = section;
         collectionMoved();
     } else if (inputs_.onFocusedCollection) {
-        inputs_.onFocusedCollection(std::nullopt);
+        inputs_.onFocusedCollection(std::nullopt, section);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "desktop/bridge/ScreenList.h"
 #include "desktop/screens/BrowseScreenRows.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
@@ -152,8 +153,9 @@ public:
         std::shared_ptr<MacAdminBrowseState> browseState;
         std::function<void(const AdminNavigationRoute&)> onNavigate;
         std::function<void(const MacAdminContentDestination&)> onOpenContent;
-        /// The collection the window's Refresh should reload now (none: the section is not shown).
-        std::function<void(std::optional<AdminPersonCollection>)> onFocusedCollection;
+        /// The collection the window's Refresh should reload now (none: the section is not shown),
+        /// with an item of the section's window.
+        std::function<void(std::optional<AdminPersonCollection>, QQuickItem* shownIn)> onFocusedCollection;
         /// The collections page this adapter serves ("progress" or "watchlist"); empty for the
         /// person page.
         QString collectionPage;
@@ -188,9 +190,9 @@ public:
     /// A session's history page.
     Q_INVOKABLE void openSession(const QString& id);
 
-    /// The collections section is shown (`shown`) or not: when shown, the chosen collection is
-    /// loaded unless it has been, and the window's Refresh names it.
-    Q_INVOKABLE void collectionsShown(bool shown);
+    /// The collections section `section` is shown (`shown`) or not: when shown, the chosen
+    /// collection is loaded unless it has been, and the window's Refresh names it.
+    Q_INVOKABLE void collectionsShown(bool shown, QQuickItem* section);
     Q_INVOKABLE void refreshCollection();
     Q_INVOKABLE void loadMoreCollection();
     Q_INVOKABLE void retryCollection();
@@ -208,6 +210,7 @@ private:
 
     Inputs inputs_;
     bool collectionsShown_ = false;
+    QPointer<QQuickItem> shownIn_;
     ::Vantrel::Desktop::ListLink<UserSessionSummary> sessionsLink_{this, &adminPersonSessions, byPosition,
                                                                   adminPersonSessionRoles()};
     ScreenWatches watches_{this};

@@ -3,10 +3,15 @@
 #include "desktop/admin/people/AdminPeopleScreen.h"
 #include "desktop/admin/people/AdminPersonScreen.h"
 #include "shell/admin/MacAdminBrowseState.h"
+#include "desktop/window/FocusedWindowValues.h"
 #include "shell/admin/MacAdminPresentationStore.h"
+#include "shell/admin/MacAdminRefreshTarget.h"
 #include "shell/admin/MacAdminRouteResolution.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 
 #include <memory>
 #include <string>
@@ -23,15 +28,41 @@ std::string peopleRowKey(MacAdminPageKind kind)
 /// The person's pages: the person page, or one of the two collection pages ("progress", which
 /// starts on movie progress, or "watchlist", which starts a new browse state on the movie
 /// watchlist).
-std::unique_ptr<QObject> personPageAdapter(MacAdminPresentationStore& store, const std::shared_ptr<SessionStore>& sessions,
+/// The window's Refresh while a person's collections section is shown: the collection's reload,
+/// published for the console (its own publication of the route replaces it when the page
+/// changes); when the section goes, the route's reload again.
+std::function<void(std::optional<AdminPersonCollection>, QQuickItem*)>
+focusedCollectionRefresh(std::weak_ptr<MacAdminPresentationStore> weakStore, std::shared_ptr<SessionStore> sessions,
+                         AdminNavigationRoute route, QPointer<AdminConsoleScreen> console)
+{
+    return [weakStore = std::move(weakStore), sessions = std::move(sessions), route = std::move(route),
+            console](std::optional<AdminPersonCollection> collection, QQuickItem* shownIn) {
+        const std::shared_ptr<MacAdminPresentationStore> store = weakStore.lock();
+        FocusedWindowValues* values = shownIn ? FocusedWindowValues::find(shownIn->window()) : nullptr;
+        const std::optional<boost::uuids::uuid> userID = route.uuid();
+        if (!store || !console || !values || !values->admin() || !userID) {
+            return;
+        }
+        MacAdminRefreshTarget::Request request = route;
+        if (collection) {
+            request = MacAdminRefreshTarget::Collection{*userID, *collection};
+        }
+        std::optional<MacAdminRefreshTarget> target = MacAdminRefreshTarget::make(store, sessions, std::move(request));
+        values->publishAdmin(console.data(), values->admin(),
+                             target ? std::make_shared<MacAdminRefreshTarget>(std::move(*target)) : nullptr);
+    };
+}
+
+std::unique_ptr<QObject> personPageAdapter(const std::shared_ptr<MacAdminPresentationStore>& store, const std::shared_ptr<SessionStore>& sessions,
                                            const AdminNavigationRoute& route,
-                                           const std::function<void(const AdminNavigationRoute&)>& navigate)
+                                           const std::function<void(const AdminNavigationRoute&)>& navigate,
+                                           const QPointer<AdminConsoleScreen>& console)
 {
     const std::optional<boost::uuids::uuid> userID = route.uuid();
     if (!userID) {
         return nullptr;
     }
-    std::shared_ptr<MacAdminBrowseState> browse = store.browseState(route);
+    std::shared_ptr<MacAdminBrowseState> browse = store->browseState(route);
     QString collectionPage;
     if (route.kind() == AdminNavigationRoute::Kind::analyticsUserProgress) {
         collectionPage = QStringLiteral("progress");
@@ -41,8 +72,10 @@ std::unique_ptr<QObject> personPageAdapter(MacAdminPresentationStore& store, con
             browse->collection.set(AdminPersonCollection::watchlistMovies);
         }
     }
-    AdminPersonScreen::Inputs inputs{std::move(browse), navigate, {}, {}, collectionPage};
-    return std::make_unique<AdminPersonScreen>(store.person(*userID, sessions), ModelOwnership::shared,
+    AdminPersonScreen::Inputs inputs{std::move(browse), navigate, {},
+                                     focusedCollectionRefresh(store, sessions, route, console),
+                                     collectionPage};
+    return std::make_unique<AdminPersonScreen>(store->person(*userID, sessions), ModelOwnership::shared,
                                                std::move(inputs));
 }
 
@@ -54,6 +87,7 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
     const auto navigate = adminConsoleNavigator(console);
     const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
     const std::shared_ptr<SessionStore> sessions = console.sessionStore();
+    const QPointer<AdminConsoleScreen> consolePointer(&console);
 
     registry.add(peopleRowKey(MacAdminPageKind::people), adminPeoplePageURL,
                  [store, navigate, weakStore](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
@@ -74,12 +108,12 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
                                                                 std::move(inputs));
                  });
     registry.add(peopleRowKey(MacAdminPageKind::person), adminPersonPageURL,
-                 [store, navigate, sessions](const AdminNavigationRoute& route) {
-                     return personPageAdapter(*store, sessions, route, navigate);
+                 [store, navigate, sessions, consolePointer](const AdminNavigationRoute& route) {
+                     return personPageAdapter(store, sessions, route, navigate, consolePointer);
                  });
     registry.add(peopleRowKey(MacAdminPageKind::personCollection), adminPersonCollectionPageURL,
-                 [store, navigate, sessions](const AdminNavigationRoute& route) {
-                     return personPageAdapter(*store, sessions, route, navigate);
+                 [store, navigate, sessions, consolePointer](const AdminNavigationRoute& route) {
+                     return personPageAdapter(store, sessions, route, navigate, consolePointer);
                  });
 }
 
