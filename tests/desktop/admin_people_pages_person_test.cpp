@@ -45,7 +45,8 @@ struct PersonPageFixture {
     std::unique_ptr<AdminPersonScreen> screen;
     QQuickItem* host = nullptr;
 
-    explicit PersonPageFixture(bool holdDetail = false, bool isAdmin = false) : held(holdDetail)
+    explicit PersonPageFixture(bool holdDetail = false, bool isAdmin = false, QString collectionPage = {})
+        : held(holdDetail)
     {
         id = backend.admin.addPerson("ann@example.com", isAdmin);
         backend.admin.addSession(id, "11111111-2222-3333-4444-555555555555");
@@ -70,8 +71,14 @@ struct PersonPageFixture {
             model, ModelOwnership::shared,
             AdminPersonScreen::Inputs{browse, [this](const AdminNavigationRoute& route) { routes.push_back(route); },
                                       {},
-                                      [this](std::optional<AdminPersonCollection> c, QQuickItem*) { focused.push_back(c); }});
-        host = AdminPeopleTesting::loadPeoplePage(harness, adminPersonPageURL, screen.get(), QStringLiteral("mac.admin.person"));
+                                      [this](std::optional<AdminPersonCollection> c, QQuickItem*) { focused.push_back(c); },
+                                      collectionPage});
+        if (collectionPage.isEmpty()) {
+            host = AdminPeopleTesting::loadPeoplePage(harness, adminPersonPageURL, screen.get(), QStringLiteral("mac.admin.person"));
+        } else {
+            host = AdminPeopleTesting::loadPeoplePage(harness, adminPersonCollectionPageURL, screen.get(),
+                                                      QStringLiteral("mac.admin.person.") + collectionPage);
+        }
     }
     ~PersonPageFixture()
     {
@@ -640,6 +647,18 @@ TEST(AdminPeopleSymbols, EverySymbolThePeoplePagesNameHasADrawing)
                              "checkmark.circle"}) {
         EXPECT_TRUE(SymbolIcon::names().contains(QString::fromLatin1(name))) << name;
     }
+}
+
+TEST(AdminPersonCollectionPage, TheWatchlistPageShowsTheCollectionsSectionAlone)
+{
+    PersonPageFixture page(false, false, QStringLiteral("watchlist"));
+    page.browse->collection.set(AdminPersonCollection::watchlistMovies);
+    ASSERT_TRUE(page.waitForDetail());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.admin.person.collections"); }));
+    EXPECT_EQ(page.harness.find("mac.admin.person.watchlist")->property("title").toString(), QStringLiteral("Watchlist"));
+    EXPECT_FALSE(page.shows("mac.admin.person.section")) << "no section picker";
+    EXPECT_TRUE(QuickTest::waitFor([&] { return page.backend.count("GET", page.detailPath + "/watchlist/movies") == 1; }));
+    page.harness.grab(QStringLiteral("admin-person-watchlist-page"));
 }
 
 } // namespace
