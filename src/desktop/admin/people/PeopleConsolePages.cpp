@@ -1,5 +1,6 @@
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/AdminConsoleSelections.h"
 #include "desktop/admin/people/AdminPeopleScreen.h"
 #include "desktop/admin/people/AdminPersonScreen.h"
 #include "shell/admin/MacAdminBrowseState.h"
@@ -85,17 +86,18 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
 {
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
     const auto navigate = adminConsoleNavigator(console);
+    const AdminConsoleSelection selection = adminConsoleSelection(console);
     const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
     const std::shared_ptr<SessionStore> sessions = console.sessionStore();
     const QPointer<AdminConsoleScreen> consolePointer(&console);
 
     registry.add(peopleRowKey(MacAdminPageKind::people), adminPeoplePageURL,
-                 [store, navigate, weakStore](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, selection, weakStore](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      auto model = store->cached<AdminAnalyticsUsersViewModel>(
                          resolveAdminRoute(route, *store).modelKey,
                          [] { return std::make_shared<AdminAnalyticsUsersViewModel>(); });
                      AdminPeopleScreen::Inputs inputs{
-                         [navigate](const boost::uuids::uuid& id) { navigate(AdminNavigationRoute::analyticsUserDetail(id)); },
+                         [selection](const boost::uuids::uuid& id) { selectPerson(selection, id); },
                          [weakStore]() -> std::shared_ptr<AdminUserRegistrationViewModel> {
                              const std::shared_ptr<MacAdminPresentationStore> live = weakStore.lock();
                              if (!live) {
