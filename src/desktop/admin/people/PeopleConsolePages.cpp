@@ -33,7 +33,7 @@ std::string peopleRowKey(MacAdminPageKind kind)
 /// published for the console (its own publication of the route replaces it when the page
 /// changes); when the section goes, the route's reload again.
 std::function<void(std::optional<AdminPersonCollection>, QQuickItem*)>
-focusedCollectionRefresh(std::weak_ptr<MacAdminPresentationStore> weakStore, std::shared_ptr<SessionStore> sessions,
+focusedCollectionRefresh(std::weak_ptr<MacAdminPresentationStore> weakStore, std::weak_ptr<SessionStore> sessions,
                          AdminNavigationRoute route, QPointer<AdminConsoleScreen> console)
 {
     return [weakStore = std::move(weakStore), sessions = std::move(sessions), route = std::move(route),
@@ -48,7 +48,8 @@ focusedCollectionRefresh(std::weak_ptr<MacAdminPresentationStore> weakStore, std
         if (collection) {
             request = MacAdminRefreshTarget::Collection{*userID, *collection};
         }
-        std::optional<MacAdminRefreshTarget> target = MacAdminRefreshTarget::make(store, sessions, std::move(request));
+        std::optional<MacAdminRefreshTarget> target =
+            MacAdminRefreshTarget::make(store, sessions.lock(), std::move(request));
         values->publishAdmin(console.data(), values->admin(),
                              target ? std::make_shared<MacAdminRefreshTarget>(std::move(*target)) : nullptr);
     };
@@ -88,7 +89,8 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
     const auto navigate = adminConsoleNavigator(console);
     const AdminConsoleSelection selection = adminConsoleSelection(console);
     const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
-    const std::shared_ptr<SessionStore> sessions = console.sessionStore();
+    // Held weakly: the pages of a context must not keep a signed-out session's store.
+    const std::weak_ptr<SessionStore> sessions = console.sessionStore();
     const QPointer<AdminConsoleScreen> consolePointer(&console);
 
     registry.add(peopleRowKey(MacAdminPageKind::people), adminPeoplePageURL,
@@ -111,11 +113,11 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
                  });
     registry.add(peopleRowKey(MacAdminPageKind::person), adminPersonPageURL,
                  [store, navigate, sessions, consolePointer](const AdminNavigationRoute& route) {
-                     return personPageAdapter(store, sessions, route, navigate, consolePointer);
+                     return personPageAdapter(store, sessions.lock(), route, navigate, consolePointer);
                  });
     registry.add(peopleRowKey(MacAdminPageKind::personCollection), adminPersonCollectionPageURL,
                  [store, navigate, sessions, consolePointer](const AdminNavigationRoute& route) {
-                     return personPageAdapter(store, sessions, route, navigate, consolePointer);
+                     return personPageAdapter(store, sessions.lock(), route, navigate, consolePointer);
                  });
 }
 
