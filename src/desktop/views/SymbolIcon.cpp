@@ -626,6 +626,45 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(14, 6, 5, 5), 1.4);
              c.stroke(arc(14.5, 14, 8, 9, 0, 120), 1.4);
          }},
+        // The admin console's people pages: people and devices.
+        {QStringLiteral("person"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(8, 3, 8, 8), 1.6);
+             c.stroke(arc(4, 13, 16, 16, 0, 180), 1.6);
+         }},
+        {QStringLiteral("person.badge.key"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(5, 3, 7, 7), 1.6);
+             c.stroke(arc(2, 12, 13, 14, 0, 180), 1.6);
+             c.stroke(ellipse(15, 11, 5, 5), 1.4);
+             c.stroke(polyline({{17.5, 16}, {17.5, 22}, {20, 22}}), 1.4);
+         }},
+        {QStringLiteral("ipad"),
+         [](const Canvas& c) {
+             c.stroke(rounded(4, 2, 16, 20, 2), 1.6);
+             c.fill(ellipse(11, 18.5, 2, 2));
+         }},
+        {QStringLiteral("iphone"),
+         [](const Canvas& c) {
+             c.stroke(rounded(7, 2, 10, 20, 2.5), 1.6);
+             c.stroke(polyline({{10.5, 4.5}, {13.5, 4.5}}), 1.4);
+         }},
+        {QStringLiteral("appletv"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2, 6, 20, 12, 2), 1.6);
+             c.stroke(polyline({{9, 10}, {12, 14}, {15, 10}}), 1.4);
+         }},
+        {QStringLiteral("desktopcomputer"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2, 3, 20, 14, 1.5), 1.6);
+             c.stroke(polyline({{12, 17}, {12, 20}}), 1.6);
+             c.stroke(polyline({{8, 21}, {16, 21}}), 1.6);
+         }},
+        {QStringLiteral("display"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2, 4, 20, 13, 1.5), 1.6);
+             c.stroke(polyline({{9, 20}, {15, 20}}), 1.6);
+         }},
         // The remove-show sheet's verified show.
         {QStringLiteral("checkmark.shield"),
          [](const Canvas& c) {
