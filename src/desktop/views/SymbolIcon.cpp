@@ -131,6 +131,16 @@ void triangleAtBar(const Canvas& c)
     c.fill(rounded(17, 5, 3, 14, 1));
 }
 
+/// A downward arrow cut out of what is drawn.
+void clearedDownArrow(const Canvas& c)
+{
+    c.painter.save();
+    c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    c.painter.strokePath(polyline({{12, 6.5}, {12, 16.5}}), c.pen(2.4));
+    c.painter.strokePath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}), c.pen(2.4));
+    c.painter.restore();
+}
+
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -311,11 +321,7 @@ const std::map<QString, Drawing>& drawings()
         {QStringLiteral("arrow.down.circle.fill"),
          [](const Canvas& c) {
              c.fill(ellipse(1, 1, 22, 22));
-             c.painter.save();
-             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
-             c.painter.strokePath(polyline({{12, 6.5}, {12, 16.5}}), c.pen(2.4));
-             c.painter.strokePath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}), c.pen(2.4));
-             c.painter.restore();
+             clearedDownArrow(c);
          }},
         {QStringLiteral("trash"),
          [](const Canvas& c) {
@@ -337,6 +343,39 @@ const std::map<QString, Drawing>& drawings()
          [](const Canvas& c) {
              c.stroke(ellipse(2.5, 2.5, 19, 19));
              c.fill(ellipse(7, 7, 10, 10));
+         }},
+        // The activity feed's entry types and error groups.
+        {QStringLiteral("play.rectangle.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(2, 4, 20, 16, 3));
+             c.clear(polyline({{9.5, 8}, {16, 12}, {9.5, 16}}, true));
+         }},
+        {QStringLiteral("arrow.down.square.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(2, 2, 20, 20, 4));
+             clearedDownArrow(c);
+         }},
+        {QStringLiteral("questionmark.circle.fill"),
+         [](const Canvas& c) {
+             c.fill(ellipse(1, 1, 22, 22));
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             QPainterPath hook = arc(8.5, 5.5, 7, 7, 180, -250);
+             hook.lineTo(12, 14);
+             c.painter.strokePath(hook, c.pen(2.4));
+             c.painter.fillPath(ellipse(10.6, 16.2, 2.8, 2.8), Qt::transparent);
+             c.painter.restore();
+         }},
+        {QStringLiteral("exclamationmark.bubble.fill"),
+         [](const Canvas& c) {
+             QPainterPath bubble = rounded(2, 3, 20, 15, 4);
+             bubble.addPath(polyline({{6, 16}, {5, 21.5}, {11, 17}}, true));
+             c.fill(bubble.simplified());
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             c.painter.strokePath(polyline({{12, 6}, {12, 11.5}}), c.pen(2.4));
+             c.painter.fillPath(ellipse(10.7, 13.2, 2.6, 2.6), Qt::transparent);
+             c.painter.restore();
          }},
         // The playback window's controls.
         {QStringLiteral("speaker.wave.2"), speakerWithWaves},
