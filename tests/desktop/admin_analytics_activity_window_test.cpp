@@ -1,0 +1,153 @@
+// The activity feed in the real library window: a signed-in administrator's console opens the
+// feed from its home, narrows it to errors and live TV (one first-page request with both
+// types), clears the filters (an unfiltered reload), loads page 2 once, and opens an entry on
+// its page, whose "Person" leads to the person's route.
+
+#include "PlayedApplication.h"
+
+#include "client/domain/entities/account/AccountCoding.h"
+#include "desktop/admin/AdminConsoleModel.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
+#include "shell/window/MacFeatureStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace AdminActivityWindowTests {
+
+using namespace Vantrel;
+using namespace Vantrel::EndToEndTesting;
+
+constexpr const char* windowActivityPath = "/api/admin/analytics/activity";
+constexpr const char* windowPersonID = "00000000-0000-0000-0000-0000000000A7";
+
+std::string windowQuery(const Testing::RecordedRequest& request, const std::string& name)
+{
+    for (const auto& [key, value] : request.query) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return "-";
+}
+
+/// Page `page` of two: one entry each, the first an error of the person.
+std::string windowActivityPage(int page)
+{
+    const std::string entry =
+        page == 1 ? R"({"id":"00000000-0000-0000-0000-000000000101","type":"error","occurredAt":"2024-01-05T10:00:00Z",)"
+                    R"("userID":")" + std::string(windowPersonID) +
+                        R"(","userEmail":"ada@example.com","errorGroupKey":"playback.stale_session"})"
+                  : R"({"id":"00000000-0000-0000-0000-000000000102","type":"live_tv_watch",)"
+                    R"("occurredAt":"2024-01-04T10:00:00Z","channelName":"News","watchDurationSeconds":60})";
+    return R"({"items":[)" + entry + R"(],"metadata":{"page":)" + std::to_string(page) +
+           R"(,"per":100,"total":2,"pageCount":2},"errorGroups":[{"key":"playback.stale_session","title":"Stale",)"
+           R"("severity":"warning","count":3}]})";
+}
+
+bool windowShows(PlayedApplication& app, const QString& name)
+{
+    return QuickTest::waitFor([&] { return app.item(name) != nullptr && app.item(name)->isVisible(); },
+                              std::chrono::seconds(20));
+}
+
+QObject* windowFiltersMenu(PlayedApplication& app)
+{
+    QQuickItem* page = app.item(QStringLiteral("mac.admin.analytics.activity"));
+    return page ? page->findChild<QObject*>(QStringLiteral("mac.admin.activity.filtersMenu.menu")) : nullptr;
+}
+
+/// Opens the feed's menu and clicks the row of `filter` as a user does (the row toggles, then
+/// reports the trigger).
+void windowChooseFilter(PlayedApplication& app, const QString& filter)
+{
+    QObject* menu = windowFiltersMenu(app);
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
+    const QString row = QStringLiteral("mac.admin.activity.filter.") + filter;
+    ASSERT_TRUE(windowShows(app, row));
+    QMetaObject::invokeMethod(app.item(row), "toggle");
+    QMetaObject::invokeMethod(app.item(row), "triggered");
+    QuickTest::pumpEvents();
+}
+
+TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensItsPage)
+{
+    PlayedApplication app;
+    app.signInAsAdministrator = true;
+    app.server.onHandler("GET", windowActivityPath, [](const Testing::RecordedRequest& request) {
+        return Testing::ScriptedReply::json(windowActivityPage(windowQuery(request, "page") == "2" ? 2 : 1));
+    });
+    ASSERT_TRUE(app.signIn());
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.sidebar.admin")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.quick.activityFeed")));
+    app.click(app.item(QStringLiteral("mac.admin.quick.activityFeed")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.analytics.activity")));
+    const auto reads = [&] { return app.server.requests("GET", windowActivityPath); };
+    ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 1 && app.item(QStringLiteral("mac.admin.activity.row")); },
+                                   std::chrono::seconds(20)));
+    EXPECT_EQ(windowQuery(reads().front(), "types"), "-");
+    QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-feed"));
+
+    // Errors, then Live TV: the second choice asks for the first page with both types, once.
+    windowChooseFilter(app, QStringLiteral("errors"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 2; }, std::chrono::seconds(20)));
+    windowChooseFilter(app, QStringLiteral("liveTV"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 3; }, std::chrono::seconds(20)));
+    const auto bothTypes = [&] {
+        return std::ranges::count_if(reads(), [](const Testing::RecordedRequest& request) {
+            const std::string types = windowQuery(request, "types");
+            return windowQuery(request, "page") == "1" && types.find("error") != std::string::npos &&
+                   types.find("live_tv") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(bothTypes(), 1);
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.activity.row")));
+    EXPECT_EQ(app.item(QStringLiteral("mac.admin.activity.filters"))->property("text").toString(),
+              QStringLiteral("Active filters: Live TV \u00B7 Errors"));
+    QObject* menu = windowFiltersMenu(app);
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
+
+    // "Clear" reloads unfiltered.
+    app.click(app.item(QStringLiteral("mac.admin.activity.clear")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 4; }, std::chrono::seconds(20)));
+    EXPECT_EQ(windowQuery(reads().back(), "types"), "-");
+    EXPECT_EQ(windowQuery(reads().back(), "page"), "1");
+    EXPECT_EQ(bothTypes(), 1);
+
+    // "Load more" asks for page 2 once, pressed twice.
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.activity.loadMore")));
+    QQuickItem* more = app.item(QStringLiteral("mac.admin.activity.loadMore"));
+    QMetaObject::invokeMethod(more, "clicked");
+    QMetaObject::invokeMethod(more, "clicked");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.item(QStringLiteral("mac.admin.activity.loadMore"))->isVisible(); },
+                                   std::chrono::seconds(20)));
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(std::ranges::count_if(reads(), [](const auto& request) { return windowQuery(request, "page") == "2"; }), 1);
+    QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-two-pages"));
+
+    // The error entry opens on its own page; its "Person" opens the person's route.
+    // The offscreen window lays its pages out when it draws.
+    app.window()->grabWindow();
+    app.click(app.item(QStringLiteral("mac.admin.activity.row")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.analytics.activityDetail")));
+    EXPECT_EQ(app.item(QStringLiteral("mac.admin.activityDetail.title"))->property("text").toString(),
+              QStringLiteral("Expired or replaced playback session"));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-entry"));
+    const std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*app.state().window());
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.activityDetail.link.person")));
+    app.click(app.item(QStringLiteral("mac.admin.activityDetail.link.person")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !console->path().empty() && console->path().back().kind() ==
+                                                 AdminNavigationRoute::Kind::analyticsUserDetail; },
+                                   std::chrono::seconds(20)));
+    EXPECT_EQ(console->path().back(),
+              AdminNavigationRoute::analyticsUserDetail(*AccountCoding::parseUUID(windowPersonID)));
+}
+
+} // namespace AdminActivityWindowTests
