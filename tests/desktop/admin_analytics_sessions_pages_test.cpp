@@ -11,6 +11,7 @@
 #include "client/domain/entities/analytics/AdminUserSessionDetail.h"
 #include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
 #include "desktop/admin/analytics/AdminSessionScreens.h"
+#include "desktop/admin/analytics/AdminSessionTelemetry.h"
 #include "network/coding/JSONCoder.h"
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -614,6 +615,42 @@ TEST(AdminSessionEventPage, ShowsTheQualityBoxOnlyForAVersionOneReportAndTheErro
         window.harness.grab(QStringLiteral("admin-session-event-") + QLatin1String(c.name));
         window.close();
     }
+}
+
+TEST(AdminSessionTelemetryViews, TheQualitySummaryShowsTwoSelectableLinesNotReportedWithoutStatistics)
+{
+    using Field = SessionTelemetryDiagnostics::Field;
+    using Value = SessionTelemetryDiagnostics::Value;
+    const QVariantMap none = Desktop::adminSessionTelemetry(std::nullopt);
+    EXPECT_FALSE(none[QStringLiteral("present")].toBool());
+    EXPECT_TRUE(none[QStringLiteral("sections")].toList().isEmpty());
+    EXPECT_TRUE(none[QStringLiteral("diagnostics")].isNull());
+    const QVariantMap report = Desktop::adminSessionTelemetry(SessionTelemetryDiagnostics(
+        SessionTelemetryDiagnostics::Values{{Field::playbackStatsVersion, Value::number(1)}}));
+    EXPECT_TRUE(report[QStringLiteral("present")].toBool());
+    EXPECT_NE(report[QStringLiteral("diagnostics")].toString().indexOf(QStringLiteral("playbackStatsVersion")), -1);
+    const QVariantList sections = report[QStringLiteral("sections")].toList();
+    ASSERT_FALSE(sections.isEmpty());
+    EXPECT_FALSE(sections.back().toMap()[QStringLiteral("divider")].toBool());
+
+    SessionPageWindow window;
+    window.harness.view().resize(600, 200);
+    QQuickItem* summary = window.harness.load(sessionPageURL("MacAdminTelemetryQualitySummary.qml"),
+                                              {{QStringLiteral("video"), none[QStringLiteral("video")]},
+                                               {QStringLiteral("audio"), none[QStringLiteral("audio")]},
+                                               {QStringLiteral("width"), 600}});
+    ASSERT_NE(summary, nullptr);
+    QuickTest::pumpEvents();
+    for (const char* line : {"mac.admin.telemetry.video", "mac.admin.telemetry.audio"}) {
+        QQuickItem* row = window.item(QString::fromLatin1(line));
+        ASSERT_NE(row, nullptr) << line;
+        QQuickItem* value = QuickTest::findInside(row, QStringLiteral("mac.admin.selectableRow.value"));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->property("text").toString(), QStringLiteral("Not reported"));
+        EXPECT_TRUE(value->property("readOnly").toBool());
+        EXPECT_TRUE(value->property("selectByMouse").toBool());
+    }
+    window.harness.grab(QStringLiteral("admin-session-quality-summary"));
 }
 
 } // namespace AdminSessionPagesTests
