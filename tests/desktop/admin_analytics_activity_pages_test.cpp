@@ -49,16 +49,6 @@ const QUrl playbackHistoryURL(QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/Ma
 constexpr const char* activityPath = "/api/admin/analytics/activity";
 constexpr const char* playbacksPath = "/api/admin/analytics/playbacks";
 
-std::string activityQueryValue(const Testing::RecordedRequest& request, const std::string& name)
-{
-    for (const auto& [key, value] : request.query) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return "-";
-}
-
 /// A page of the server's feed: `items` (JSON objects), the page and page count, and groups.
 std::string activityFeedBody(const std::vector<std::string>& items, int page, int pageCount,
                              const std::string& groups = "[]")
@@ -195,6 +185,14 @@ struct LoopbackPage {
             return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
         });
         return found;
+    }
+    QStringList values(const QString& name) const
+    {
+        QStringList list;
+        for (QQuickItem* found : all(name)) {
+            list << found->property("value").toString();
+        }
+        return list;
     }
     QStringList texts(const QString& name) const
     {
@@ -586,8 +584,11 @@ TEST(AdminPlaybackHistoryPage, CardsScopeButtonsAndLoadMoreByTheModelsState)
         });
     ASSERT_TRUE(page.waitFor([&] { return page.shows(QStringLiteral("mac.admin.status.loading")); }));
     EXPECT_TRUE(page.item(QStringLiteral("mac.admin.playbacks.refresh"))->isEnabled());
-    const QStringList scope = page.texts(QStringLiteral("mac.admin.playbacks.value"));
-    EXPECT_EQ(scope, (QStringList{"00000000-0000-0000-0000-00000000000A", "00000000-0000-0000-0000-00000000000B"}));
+    EXPECT_EQ(page.values(QStringLiteral("mac.admin.playbacks.scope.person")),
+              (QStringList{"00000000-0000-0000-0000-00000000000A"}));
+    EXPECT_EQ(page.values(QStringLiteral("mac.admin.playbacks.scope.session")),
+              (QStringList{"00000000-0000-0000-0000-00000000000B"}));
+    EXPECT_TRUE(page.values(QStringLiteral("mac.admin.playbacks.scope.run")).isEmpty());
     page.harness.grab(QStringLiteral("admin-playbacks-loading"));
     page.release();
     ASSERT_TRUE(page.waitFor([&] { return page.screen->items()->rowCount() == 2 && !*page.model->list.isLoading; }));
@@ -598,8 +599,9 @@ TEST(AdminPlaybackHistoryPage, CardsScopeButtonsAndLoadMoreByTheModelsState)
     const QStringList subtitles = page.texts(QStringLiteral("mac.admin.row.subtitle"));
     EXPECT_EQ(subtitles, (QStringList{"viewer@example.test"})) << "the empty display name is kept (and hides the line)";
     EXPECT_EQ(page.all(QStringLiteral("mac.admin.playbacks.latestReport")).size(), 1u);
-    const QStringList values = page.texts(QStringLiteral("mac.admin.playbacks.value"));
-    EXPECT_EQ(values.count(QStringLiteral("Not reported")), 4) << "no diagnostics: both lines of both cards";
+    EXPECT_EQ(page.values(QStringLiteral("mac.admin.telemetry.video")), (QStringList{"Not reported", "Not reported"}))
+        << "no diagnostics";
+    EXPECT_EQ(page.values(QStringLiteral("mac.admin.telemetry.audio")), (QStringList{"Not reported", "Not reported"}));
     EXPECT_EQ(page.texts(QStringLiteral("mac.admin.playbacks.end")).value(0), QStringLiteral("No final report"));
     EXPECT_EQ(page.harness.find(QStringLiteral("mac.admin.playbacks.samples"))->property("value").toString(),
               QString::fromStdString(AdminAnalyticsPageRules::count(12345)));
@@ -655,7 +657,7 @@ TEST(AdminPlaybackHistoryPage, EverybodysHistoryHasOneScopeRowAndAnEmptyListShow
             return std::make_unique<AdminPlaybackHistoryScreen>(model, ModelOwnership::shared, nullptr, nullptr);
         });
     ASSERT_TRUE(page.waitFor([&] { return page.shows(QStringLiteral("mac.admin.status.empty")) && !*page.model->list.isLoading; }));
-    EXPECT_EQ(page.texts(QStringLiteral("mac.admin.playbacks.value")), (QStringList{"All people"}));
+    EXPECT_EQ(page.values(QStringLiteral("mac.admin.playbacks.scope.all")), (QStringList{"All people"}));
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.playbacks.loadMore")));
     page.harness.grab(QStringLiteral("admin-playbacks-empty"));
 }

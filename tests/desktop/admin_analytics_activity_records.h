@@ -6,6 +6,7 @@
 
 #include "client/domain/entities/analytics/AdminActivity.h"
 #include "client/domain/entities/analytics/AdminPlaybackHistory.h"
+#include "support/FakeServer.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -24,6 +25,17 @@ inline boost::uuids::uuid activityID(std::uint32_t n)
     id.data[14] = static_cast<std::uint8_t>(n >> 8);
     id.data[15] = static_cast<std::uint8_t>(n);
     return id;
+}
+
+/// The value of the query item `name` of a request; "-" without one.
+inline std::string activityQueryValue(const Vantrel::Testing::RecordedRequest& request, const std::string& name)
+{
+    for (const auto& [key, value] : request.query) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return "-";
 }
 
 /// Seconds since 1970 as a date.

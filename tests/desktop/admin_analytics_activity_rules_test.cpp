@@ -267,31 +267,9 @@ TEST(AdminActivityRules, EntryRowsAreUnclampedAndLinksOnlyThePresentOnes)
     EXPECT_EQ(Rules::relatedLinks(error)[1].id, activityID(11));
 }
 
-TEST(AdminActivityRules, PlaybackScopeRowsAndCardTexts)
+TEST(AdminActivityRules, PlaybackCardTexts)
 {
-    auto scope = [](auto... ids) {
-        std::vector<std::string> rows;
-        for (const Rules::Row& row : Rules::playbackScope(ids...)) {
-            rows.push_back(row.label + "=" + row.value);
-        }
-        return rows;
-    };
-    EXPECT_EQ(scope(std::nullopt, std::nullopt, std::nullopt), (std::vector<std::string>{"People=All people"}));
-    EXPECT_EQ(scope(activityID(0xAB), activityID(0xCD), std::nullopt),
-              (std::vector<std::string>{"Person=00000000-0000-0000-0000-0000000000AB",
-                                        "Session=00000000-0000-0000-0000-0000000000CD"}));
-    EXPECT_EQ(scope(std::nullopt, std::nullopt, activityID(1)).front(),
-              "App run=00000000-0000-0000-0000-000000000001");
-
     AdminPlaybackHistoryItem latestOnly = playbackAttempt(1);
-    EXPECT_EQ(Rules::qualityEvent(latestOnly).id, latestOnly.latestEvent.id);
-    EXPECT_FALSE(Rules::offersLatestReport(latestOnly));
-    AdminPlaybackHistoryItem same = playbackAttempt(2, playbackReport(0xE02));
-    EXPECT_FALSE(Rules::offersLatestReport(same)) << "the same report twice";
-    AdminPlaybackHistoryItem playing = playbackAttempt(3, playbackReport(0xF03));
-    EXPECT_EQ(Rules::qualityEvent(playing).id, activityID(0xF03));
-    EXPECT_TRUE(Rules::offersLatestReport(playing));
-
     EXPECT_EQ(Rules::playbackSubtitle(latestOnly), "viewer@example.test");
     latestOnly.userDisplayName = "";
     EXPECT_EQ(Rules::playbackSubtitle(latestOnly), "") << "an empty display name is kept";

@@ -4,6 +4,7 @@
 // its page, whose "Person" leads to the person's route.
 
 #include "PlayedApplication.h"
+#include "admin_analytics_activity_records.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
 #include "desktop/admin/AdminConsoleModel.h"
@@ -20,19 +21,10 @@ namespace AdminActivityWindowTests {
 
 using namespace Vantrel;
 using namespace Vantrel::EndToEndTesting;
+using AdminActivityTestRecords::activityQueryValue;
 
 constexpr const char* windowActivityPath = "/api/admin/analytics/activity";
 constexpr const char* windowPersonID = "00000000-0000-0000-0000-0000000000A7";
-
-std::string windowQuery(const Testing::RecordedRequest& request, const std::string& name)
-{
-    for (const auto& [key, value] : request.query) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return "-";
-}
 
 /// Page `page` of two: one entry each, the first an error of the person.
 std::string windowActivityPage(int page)
@@ -79,7 +71,7 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     PlayedApplication app;
     app.signInAsAdministrator = true;
     app.server.onHandler("GET", windowActivityPath, [](const Testing::RecordedRequest& request) {
-        return Testing::ScriptedReply::json(windowActivityPage(windowQuery(request, "page") == "2" ? 2 : 1));
+        return Testing::ScriptedReply::json(windowActivityPage(activityQueryValue(request, "page") == "2" ? 2 : 1));
     });
     ASSERT_TRUE(app.signIn());
     ASSERT_TRUE(windowShows(app, QStringLiteral("mac.sidebar.admin")));
@@ -90,7 +82,7 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     const auto reads = [&] { return app.server.requests("GET", windowActivityPath); };
     ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 1 && app.item(QStringLiteral("mac.admin.activity.row")); },
                                    std::chrono::seconds(20)));
-    EXPECT_EQ(windowQuery(reads().front(), "types"), "-");
+    EXPECT_EQ(activityQueryValue(reads().front(), "types"), "-");
     QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-feed"));
 
     // Errors, then Live TV: the second choice asks for the first page with both types, once.
@@ -100,8 +92,8 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 3; }, std::chrono::seconds(20)));
     const auto bothTypes = [&] {
         return std::ranges::count_if(reads(), [](const Testing::RecordedRequest& request) {
-            const std::string types = windowQuery(request, "types");
-            return windowQuery(request, "page") == "1" && types.find("error") != std::string::npos &&
+            const std::string types = activityQueryValue(request, "types");
+            return activityQueryValue(request, "page") == "1" && types.find("error") != std::string::npos &&
                    types.find("live_tv") != std::string::npos;
         });
     };
@@ -116,8 +108,8 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     // "Clear" reloads unfiltered.
     app.click(app.item(QStringLiteral("mac.admin.activity.clear")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 4; }, std::chrono::seconds(20)));
-    EXPECT_EQ(windowQuery(reads().back(), "types"), "-");
-    EXPECT_EQ(windowQuery(reads().back(), "page"), "1");
+    EXPECT_EQ(activityQueryValue(reads().back(), "types"), "-");
+    EXPECT_EQ(activityQueryValue(reads().back(), "page"), "1");
     EXPECT_EQ(bothTypes(), 1);
 
     // "Load more" asks for page 2 once, pressed twice.
@@ -128,7 +120,7 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     ASSERT_TRUE(QuickTest::waitFor([&] { return !app.item(QStringLiteral("mac.admin.activity.loadMore"))->isVisible(); },
                                    std::chrono::seconds(20)));
     QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_EQ(std::ranges::count_if(reads(), [](const auto& request) { return windowQuery(request, "page") == "2"; }), 1);
+    EXPECT_EQ(std::ranges::count_if(reads(), [](const auto& request) { return activityQueryValue(request, "page") == "2"; }), 1);
     QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-two-pages"));
 
     // The error entry opens on its own page; its "Person" opens the person's route.

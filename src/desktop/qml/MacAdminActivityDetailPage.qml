@@ -123,11 +123,10 @@ MacAdminPage {
         }
     }
 
-    MacAdminDiagnosticsView {
+    MacAdminTelemetryView {
         objectName: "mac.admin.activityDetail.telemetry"
-        visible: page.screen !== null && page.screen.diagnostics !== null && page.screen.diagnostics !== undefined
-        title: qsTr("Diagnostics")
-        value: page.screen ? page.screen.diagnostics : null
+        visible: page.screen !== null && page.screen.hasTelemetry
+        telemetry: page.screen ? page.screen.telemetry : ({})
     }
 
     MacAdminDiagnosticsView {

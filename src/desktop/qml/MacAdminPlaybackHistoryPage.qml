@@ -25,7 +25,7 @@ MacAdminPage {
 
         Repeater {
             model: page.screen ? page.screen.scope : []
-            delegate: MacAdminPlaybackHistoryValueRow {
+            delegate: MacAdminSessionSelectableRow {
                 id: scopeRow
                 required property var modelData
                 objectName: "mac.admin.playbacks.scope." + String(scopeRow.modelData.id)
@@ -93,15 +93,10 @@ MacAdminPage {
             wrapMode: Text.Wrap
             font.pixelSize: 11
         }
-        MacAdminPlaybackHistoryValueRow {
-            objectName: "mac.admin.playbacks.video"
-            label: qsTr("Video")
-            value: card.video
-        }
-        MacAdminPlaybackHistoryValueRow {
-            objectName: "mac.admin.playbacks.audio"
-            label: qsTr("Audio")
-            value: card.audio
+        MacAdminTelemetryQualitySummary {
+            objectName: "mac.admin.playbacks.quality"
+            video: card.video
+            audio: card.audio
         }
         MacAdminLabeledRow {
             Layout.fillWidth: true

@@ -604,6 +604,39 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(14, 6, 5, 5), 1.4);
              c.stroke(arc(14.5, 14, 8, 9, 0, 120), 1.4);
          }},
+        // The devices of the console's session pages.
+        {QStringLiteral("ipad"),
+         [](const Canvas& c) {
+             c.stroke(rounded(4, 2.5, 16, 19, 2.5), 1.6);
+             c.fill(ellipse(11.2, 18.2, 1.6, 1.6));
+         }},
+        {QStringLiteral("iphone"),
+         [](const Canvas& c) {
+             c.stroke(rounded(7, 2.5, 10, 19, 2.5), 1.6);
+             c.stroke(polyline({{10.5, 5}, {13.5, 5}}), 1.4);
+         }},
+        {QStringLiteral("appletv"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2.5, 4, 19, 12.5, 1.5), 1.6);
+             c.stroke(polyline({{8, 20}, {16, 20}}), 1.6);
+         }},
+        {QStringLiteral("laptopcomputer"),
+         [](const Canvas& c) {
+             c.stroke(rounded(5, 5, 14, 10, 1.2), 1.6);
+             c.stroke(polyline({{2, 18.5}, {22, 18.5}}), 1.8);
+         }},
+        {QStringLiteral("desktopcomputer"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2.5, 3.5, 19, 13, 1.5), 1.6);
+             c.stroke(polyline({{12, 16.5}, {12, 20}}), 1.6);
+             c.stroke(polyline({{8, 20.5}, {16, 20.5}}), 1.6);
+         }},
+        {QStringLiteral("network"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(3, 3, 18, 18), 1.5);
+             c.stroke(ellipse(8, 3, 8, 18), 1.3);
+             c.stroke(polyline({{3, 12}, {21, 12}}), 1.3);
+         }},
     };
     return table;
 }

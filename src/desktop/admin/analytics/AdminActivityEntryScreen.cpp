@@ -2,6 +2,7 @@
 
 #include "AdminActivityFeedScreen.h"
 #include "AdminActivityPageRules.h"
+#include "AdminSessionTelemetry.h"
 
 #include "desktop/admin/AdminDiagnosticsFormat.h"
 
@@ -35,7 +36,7 @@ AdminActivityEntryScreen::AdminActivityEntryScreen(AdminActivityItem item, Navig
         links_ << QVariantMap{{QStringLiteral("key"), entryText(link.key)}, {QStringLiteral("title"), entryText(link.title)}};
     }
     if (item_.diagnostics) {
-        diagnostics_ = entryText(AdminDiagnosticsFormat::formatted(*item_.diagnostics).value_or("null"));
+        telemetry_ = adminSessionTelemetry(item_.diagnostics);
     }
     record_ = entryText(AdminDiagnosticsFormat::formatted(item_).value_or("null"));
 }

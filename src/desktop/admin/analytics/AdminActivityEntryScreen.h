@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -32,8 +33,10 @@ class AdminActivityEntryScreen : public QObject {
     Q_PROPERTY(QVariant errorMessage READ errorMessage CONSTANT)
     /// Maps of "key" ("person", "movie", "show", "error") and "title".
     Q_PROPERTY(QVariantList links READ links CONSTANT)
-    /// The playback telemetry recorded with the entry as JSON text; null for none.
-    Q_PROPERTY(QVariant diagnostics READ diagnostics CONSTANT)
+    /// The playback telemetry recorded with the entry, as the telemetry view reads it
+    /// (`adminSessionTelemetry`); `hasTelemetry` whether the entry carries any.
+    Q_PROPERTY(QVariantMap telemetry READ telemetry CONSTANT)
+    Q_PROPERTY(bool hasTelemetry READ hasTelemetry CONSTANT)
     /// The whole entry as JSON text.
     Q_PROPERTY(QString record READ record CONSTANT)
 
@@ -50,7 +53,8 @@ public:
     const QVariantList& rows() const noexcept { return rows_; }
     const QVariant& errorMessage() const noexcept { return errorMessage_; }
     const QVariantList& links() const noexcept { return links_; }
-    const QVariant& diagnostics() const noexcept { return diagnostics_; }
+    const QVariantMap& telemetry() const noexcept { return telemetry_; }
+    bool hasTelemetry() const noexcept { return item_.diagnostics.has_value(); }
     const QString& record() const noexcept { return record_; }
     const AdminActivityItem& item() const noexcept { return item_; }
 
@@ -69,7 +73,7 @@ private:
     QVariantList rows_;
     QVariant errorMessage_;
     QVariantList links_;
-    QVariant diagnostics_;
+    QVariantMap telemetry_;
     QString record_;
 };
 

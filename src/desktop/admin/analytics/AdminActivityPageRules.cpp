@@ -2,7 +2,6 @@
 
 #include "client/presentation/admin/analytics/AdminAnalyticsText.h"
 #include "client/presentation/detail/DetailLocaleText.h"
-#include "client/domain/entities/account/AccountCoding.h"
 #include "client/text/LocalizedText.h"
 
 #include <unicode/calendar.h>
@@ -142,8 +141,6 @@ bool isEpisodeEntry(AdminActivityType type)
 {
     return type == AdminActivityType::episodeProgress || type == AdminActivityType::episodeDownload;
 }
-
-std::string uuidUpper(const boost::uuids::uuid& id) { return AccountCoding::uuidText(id); }
 
 } // namespace
 
@@ -486,36 +483,6 @@ std::vector<Link> relatedLinks(const AdminActivityItem& item)
     return links;
 }
 
-std::vector<Row> playbackScope(const std::optional<boost::uuids::uuid>& userID,
-                               const std::optional<boost::uuids::uuid>& sessionID,
-                               const std::optional<boost::uuids::uuid>& appSessionID)
-{
-    std::vector<Row> rows;
-    if (userID) {
-        rows.push_back({"person", activityText("Person"), uuidUpper(*userID)});
-    }
-    if (sessionID) {
-        rows.push_back({"session", activityText("Session"), uuidUpper(*sessionID)});
-    }
-    if (appSessionID) {
-        rows.push_back({"run", activityText("App run"), uuidUpper(*appSessionID)});
-    }
-    if (rows.empty()) {
-        rows.push_back({"all", activityText("People"), activityText("All people")});
-    }
-    return rows;
-}
-
-const AdminUserSessionTimelineEvent& qualityEvent(const AdminPlaybackHistoryItem& item) noexcept
-{
-    return item.lastPlayingEvent ? *item.lastPlayingEvent : item.latestEvent;
-}
-
-bool offersLatestReport(const AdminPlaybackHistoryItem& item) noexcept
-{
-    return qualityEvent(item).id != item.latestEvent.id;
-}
-
 std::string playbackSubtitle(const AdminPlaybackHistoryItem& item)
 {
     return item.userDisplayName ? *item.userDisplayName : item.userEmail;
@@ -530,19 +497,6 @@ std::string playbackFacts(const AdminPlaybackHistoryItem& item)
         }
     }
     return joinedActivityParts(parts);
-}
-
-std::string qualitySummary(const std::vector<AdminPlaybackStatsPresentation::Row>& rows,
-                           std::initializer_list<std::string_view> ids)
-{
-    std::vector<std::string> values;
-    for (const std::string_view id : ids) {
-        const auto found = std::ranges::find_if(rows, [&](const AdminPlaybackStatsPresentation::Row& row) { return row.id == id; });
-        if (found != rows.end()) {
-            values.push_back(found->value);
-        }
-    }
-    return values.empty() ? activityText("Not reported") : joinedActivityParts(values);
 }
 
 std::string endReport(const AdminPlaybackHistoryItem& item)

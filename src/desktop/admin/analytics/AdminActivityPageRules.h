@@ -3,19 +3,18 @@
 // The rules the console's activity feed, its entry page and the playback history show their
 // records by, Qt-free: the feed's calendar days, an entry's symbol, titles, episode and metadata
 // lines and tint, the error groups' titles and counts, the filter summary, the entry page's rows
-// and links, and the playback history's scope rows and card texts. Texts are looked up for the
+// and links, and the playback history's card texts (its scope rows and quality
+// summary are the session pages' rules). Texts are looked up for the
 // current locale by their English keys; ICU stays in the .cpp.
 
 #include "architecture/core/Clock.h"
 #include "client/domain/entities/analytics/AdminActivity.h"
 #include "client/domain/entities/analytics/AdminPlaybackHistory.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsActivityViewModel.h"
-#include "client/presentation/admin/analytics/AdminPlaybackStatsPresentation.h"
 
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -119,24 +118,10 @@ std::vector<Link> relatedLinks(const AdminActivityItem& item);
 
 // The playback history.
 
-/// The scope rows: "person", "session", "run" with the upper-case identifiers, or "People" /
-/// "All people" for no scope.
-std::vector<Row> playbackScope(const std::optional<boost::uuids::uuid>& userID,
-                               const std::optional<boost::uuids::uuid>& sessionID,
-                               const std::optional<boost::uuids::uuid>& appSessionID);
-/// The event a card's summary reads and its row opens: the last report while playing, else the
-/// latest report.
-const AdminUserSessionTimelineEvent& qualityEvent(const AdminPlaybackHistoryItem& item) noexcept;
-/// Whether the card offers "Latest report": its quality event is not the latest report.
-bool offersLatestReport(const AdminPlaybackHistoryItem& item) noexcept;
 /// The display name when there is one (even empty), else the e-mail.
 std::string playbackSubtitle(const AdminPlaybackHistoryItem& item);
 /// The present ones of device label, platform and app version (empty ones too), joined by " · ".
 std::string playbackFacts(const AdminPlaybackHistoryItem& item);
-/// The values of the first row of each id, in the ids' order (empty values too), joined by
-/// " · "; "Not reported" when none is there.
-std::string qualitySummary(const std::vector<AdminPlaybackStatsPresentation::Row>& rows,
-                           std::initializer_list<std::string_view> ids);
 /// "End reported" or "No final report".
 std::string endReport(const AdminPlaybackHistoryItem& item);
 

@@ -2,6 +2,7 @@
 
 #include "AdminActivityPageRules.h"
 #include "AdminAnalyticsPageRules.h"
+#include "AdminSessionPageRules.h"
 
 #include "client/presentation/admin/analytics/AdminPlaybackStatsPresentation.h"
 
@@ -17,9 +18,11 @@ namespace Rules = AdminActivityPageRules;
 
 QString playbackText(const std::string& text) { return QString::fromStdString(text); }
 
-QString playbackQuality(const AdminPlaybackHistoryItem& item, std::initializer_list<std::string_view> ids)
+namespace SessionRules = AdminSessionPageRules;
+
+SessionRules::QualityLines playbackQuality(const AdminPlaybackHistoryItem& item)
 {
-    return playbackText(Rules::qualitySummary(AdminPlaybackStatsPresentation::rows(Rules::qualityEvent(item).diagnostics), ids));
+    return SessionRules::qualityLines(AdminPlaybackStatsPresentation::rows(SessionRules::qualityEvent(item).diagnostics));
 }
 
 } // namespace
@@ -31,13 +34,13 @@ std::vector<ListRole<AdminPlaybackHistoryItem>> playbackHistoryRoles()
         {"attemptTitle", [](const Row& item) -> QVariant { return playbackText(AdminPlaybackStatsPresentation::title(item.latestEvent)); }},
         {"attemptSubtitle", [](const Row& item) -> QVariant { return playbackText(Rules::playbackSubtitle(item)); }},
         {"facts", [](const Row& item) -> QVariant { return playbackText(Rules::playbackFacts(item)); }},
-        {"video", [](const Row& item) -> QVariant { return playbackQuality(item, {"variant", "videoCodec", "streamRange"}); }},
-        {"audio", [](const Row& item) -> QVariant { return playbackQuality(item, {"audioRendering", "audioCodec", "outputRoute"}); }},
+        {"video", [](const Row& item) -> QVariant { return playbackText(playbackQuality(item).video); }},
+        {"audio", [](const Row& item) -> QVariant { return playbackText(playbackQuality(item).audio); }},
         {"firstReported", [](const Row& item) -> QVariant { return playbackText(AdminAnalyticsPageRules::dateTime(item.firstObservedAt)); }},
         {"lastReported", [](const Row& item) -> QVariant { return playbackText(AdminAnalyticsPageRules::dateTime(item.lastObservedAt)); }},
         {"samples", [](const Row& item) -> QVariant { return playbackText(AdminAnalyticsPageRules::count(item.sampleCount)); }},
         {"endReport", [](const Row& item) -> QVariant { return playbackText(Rules::endReport(item)); }},
-        {"offersLatestReport", [](const Row& item) -> QVariant { return Rules::offersLatestReport(item); }},
+        {"offersLatestReport", [](const Row& item) -> QVariant { return SessionRules::offersLatestReport(item); }},
     };
 }
 
@@ -53,7 +56,7 @@ QVariantList AdminPlaybackHistoryScreen::scope() const
 {
     QVariantList rows;
     if (const AdminPlaybackHistoryViewModel* shown = model()) {
-        for (const Rules::Row& row : Rules::playbackScope(shown->userID(), shown->sessionID(), shown->appSessionID())) {
+        for (const auto& row : SessionRules::scopeRows(shown->userID(), shown->sessionID(), shown->appSessionID())) {
             rows << QVariantMap{{QStringLiteral("id"), playbackText(row.id)},
                                 {QStringLiteral("label"), playbackText(row.label)},
                                 {QStringLiteral("value"), playbackText(row.value)}};
@@ -79,13 +82,13 @@ const AdminPlaybackHistoryItem* AdminPlaybackHistoryScreen::card(const QString& 
 void AdminPlaybackHistoryScreen::openQualityEvent(const QString& itemId)
 {
     if (const AdminPlaybackHistoryItem* item = card(itemId); item && onSelectEvent_) {
-        onSelectEvent_(Rules::qualityEvent(*item));
+        onSelectEvent_(SessionRules::qualityEvent(*item));
     }
 }
 
 void AdminPlaybackHistoryScreen::openLatestReport(const QString& itemId)
 {
-    if (const AdminPlaybackHistoryItem* item = card(itemId); item && onSelectEvent_ && Rules::offersLatestReport(*item)) {
+    if (const AdminPlaybackHistoryItem* item = card(itemId); item && onSelectEvent_ && SessionRules::offersLatestReport(*item)) {
         onSelectEvent_(item->latestEvent);
     }
 }
