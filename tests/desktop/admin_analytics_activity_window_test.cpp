@@ -1,7 +1,8 @@
 // The activity feed in the real library window: a signed-in administrator's console opens the
 // feed from its home, narrows it to errors and live TV (one first-page request with both
 // types), clears the filters (an unfiltered reload), loads page 2 once, and opens an entry on
-// its page, whose "Person" leads to the person's route.
+// its page, whose "Person" leads to the person's route; an app run's playback history asks for
+// the run alone, and a card opens its event, whose error report opens in turn.
 
 #include "PlayedApplication.h"
 #include "admin_analytics_activity_records.h"
@@ -140,6 +141,64 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
                                    std::chrono::seconds(20)));
     EXPECT_EQ(console->path().back(),
               AdminNavigationRoute::analyticsUserDetail(*AccountCoding::parseUUID(windowPersonID)));
+}
+
+constexpr const char* windowPlaybacksPath = "/api/admin/analytics/playbacks";
+constexpr const char* windowRunID = "00000000-0000-0000-0000-0000000000C1";
+constexpr const char* windowErrorID = "00000000-0000-0000-0000-0000000000E9";
+
+/// One attempt of the run whose latest report belongs to an error report.
+std::string windowPlaybackPage()
+{
+    const std::string event = R"({"id":"00000000-0000-0000-0000-0000000000F1","appSessionID":")" +
+                              std::string(windowRunID) +
+                              R"(","sequence":7,"monotonicOffsetMilliseconds":5,"kind":"error","name":"playback_failed",)"
+                              R"("occurredAt":"2024-01-05T10:00:00Z","receivedAt":"2024-01-05T10:00:01Z",)"
+                              R"("targetDisplay":{"title":"Arrival"},"relatedErrorID":")" +
+                              std::string(windowErrorID) + "\"}";
+    return R"({"items":[{"id":"00000000-0000-0000-0000-0000000000D1","playbackAttemptID":"00000000-0000-0000-0000-0000000000D2",)"
+           R"("userID":")" + std::string(windowPersonID) +
+           R"(","userEmail":"ada@example.com","sessionID":"00000000-0000-0000-0000-0000000000B1","appSessionID":")" +
+           std::string(windowRunID) +
+           R"(","firstObservedAt":"2024-01-05T10:00:00Z","lastObservedAt":"2024-01-05T10:00:00Z","sampleCount":1,)"
+           R"("hasStartReport":true,"hasEndReport":false,"latestEvent":)" +
+           event + R"(}],"metadata":{"page":1,"per":20,"total":1,"pageCount":1}})";
+}
+
+TEST(AdminActivityWindow, ARunsPlaybackHistoryAsksForTheRunAloneAndACardOpensItsEventAndErrorReport)
+{
+    PlayedApplication app;
+    app.signInAsAdministrator = true;
+    app.server.onHandler("GET", windowPlaybacksPath,
+                         [](const Testing::RecordedRequest&) { return Testing::ScriptedReply::json(windowPlaybackPage()); });
+    ASSERT_TRUE(app.signIn());
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.sidebar.admin")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.quick.activityFeed")));
+    const std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*app.state().window());
+    ASSERT_NE(console, nullptr);
+    const auto run = *AccountCoding::parseUUID(windowRunID);
+    console->submitAction(MacAdminNavigationAction::select(
+        AdminNavigationRoute::analyticsPlaybacks(std::nullopt, std::nullopt, run), console->contextID()));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.analytics.playbacks")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.playbacks.row")));
+    const auto reads = app.server.requests("GET", windowPlaybacksPath);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(activityQueryValue(reads.front(), "appSessionID"), windowRunID);
+    EXPECT_EQ(activityQueryValue(reads.front(), "userID"), "-") << "the run is the only scope";
+    EXPECT_EQ(activityQueryValue(reads.front(), "sessionID"), "-");
+    QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-playbacks"));
+
+    // The card's row: the event's page, kept in the store; its error report.
+    app.window()->grabWindow();
+    app.click(app.item(QStringLiteral("mac.admin.playbacks.row")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.analytics.event")));
+    EXPECT_TRUE((*console->store)->events->contains(*AccountCoding::parseUUID("00000000-0000-0000-0000-0000000000F1")));
+    ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.event.errorReport")));
+    app.click(app.item(QStringLiteral("mac.admin.event.errorReport")));
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return console->path().back() == AdminNavigationRoute::analyticsErrorDetail(*AccountCoding::parseUUID(windowErrorID));
+    }, std::chrono::seconds(20)));
 }
 
 } // namespace AdminActivityWindowTests
