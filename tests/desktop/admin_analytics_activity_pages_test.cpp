@@ -286,10 +286,11 @@ TEST(AdminActivityFeedPage, DaySectionsErrorBreakdownAndLoadMoreAfterTheFirstPag
     EXPECT_EQ(std::ranges::count_if(page.reads(), [](const auto& r) { return activityQueryValue(r, "page") == "2"; }), 1);
     EXPECT_FALSE(page.shows(QStringLiteral("mac.admin.activity.loadMore"))) << "no page after the last";
 
-    // An entry opens with its values.
+    // An entry opens with its values, from the keyboard too (a row takes the focus, Return presses it).
     for (QQuickItem* row : page.all(QStringLiteral("mac.admin.activity.row"))) {
         if (row->property("text").toString() == QStringLiteral("<b>Up</b>")) {
-            QMetaObject::invokeMethod(row, "clicked");
+            row->forceActiveFocus(Qt::TabFocusReason);
+            page.harness.pressKey(Qt::Key_Return);
         }
     }
     ASSERT_TRUE(page.waitFor([&] { return !selected.empty(); }));
