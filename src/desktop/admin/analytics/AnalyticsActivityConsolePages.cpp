@@ -1,5 +1,6 @@
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/AdminConsoleSelections.h"
 #include "desktop/admin/analytics/AdminActivityEntryScreen.h"
 #include "desktop/admin/analytics/AdminActivityFeedScreen.h"
 #include "desktop/admin/analytics/AdminPlaybackHistoryScreen.h"
@@ -8,7 +9,6 @@
 
 #include <QtCore/QUrl>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -23,38 +23,23 @@ QUrl activityConsolePageURL(const char* file)
 
 std::string activityRowKey(MacAdminPageKind kind) { return std::string(pageKindName(kind)); }
 
-/// Remembers `value` under `id` in one of the store's selections (a new map, so observers hear it).
-template <class Value>
-void rememberActivitySelection(Architecture::Observable<std::map<boost::uuids::uuid, Value>>& selection,
-                               const boost::uuids::uuid& id, const Value& value)
-{
-    std::map<boost::uuids::uuid, Value> next = selection.get();
-    next.insert_or_assign(id, value);
-    selection.set(std::move(next));
-}
-
 } // namespace
 
 void addAnalyticsActivityConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& console)
 {
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
     const auto navigate = adminConsoleNavigator(console);
-    const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
+    const AdminConsoleSelection selection = adminConsoleSelection(console);
 
     registry.add(activityRowKey(MacAdminPageKind::activity), activityConsolePageURL("MacAdminActivityPage.qml"),
-                 [store, weakStore, navigate](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, selection](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      auto model = store->cached<AdminAnalyticsActivityViewModel>(
                          resolveAdminRoute(route, *store).modelKey,
                          [] { return std::make_shared<AdminAnalyticsActivityViewModel>(); });
                      // An entry is remembered before its page opens.
-                     auto select = [weakStore, navigate](const AdminActivityItem& item) {
-                         if (auto kept = weakStore.lock()) {
-                             rememberActivitySelection(kept->activities, item.id, item);
-                             navigate(AdminNavigationRoute::analyticsActivityDetail(item.id));
-                         }
-                     };
-                     return std::make_unique<AdminActivityFeedScreen>(std::move(model), ModelOwnership::shared,
-                                                                      std::move(select));
+                     return std::make_unique<AdminActivityFeedScreen>(
+                         std::move(model), ModelOwnership::shared,
+                         [selection](const AdminActivityItem& item) { selectActivity(selection, item); });
                  });
     registry.add(activityRowKey(MacAdminPageKind::activityDetail),
                  activityConsolePageURL("MacAdminActivityDetailPage.qml"),
@@ -69,7 +54,7 @@ void addAnalyticsActivityConsolePages(AdminConsoleRegistry& registry, AdminConso
                  });
     registry.add(activityRowKey(MacAdminPageKind::playbackHistory),
                  activityConsolePageURL("MacAdminPlaybackHistoryPage.qml"),
-                 [store, weakStore, navigate](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, selection, navigate](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      const AdminNavigationRoute::PlaybackFilter scope =
                          route.playbackFilter() ? *route.playbackFilter() : AdminNavigationRoute::PlaybackFilter{};
                      auto model = store->cached<AdminPlaybackHistoryViewModel>(
@@ -77,14 +62,10 @@ void addAnalyticsActivityConsolePages(AdminConsoleRegistry& registry, AdminConso
                              return std::make_shared<AdminPlaybackHistoryViewModel>(scope.userID, scope.sessionID,
                                                                                     scope.appSessionID);
                          });
-                     auto selectEvent = [weakStore, navigate](const AdminUserSessionTimelineEvent& event) {
-                         if (auto kept = weakStore.lock()) {
-                             rememberActivitySelection(kept->events, event.id, event);
-                             navigate(AdminNavigationRoute::analyticsSessionEventDetail(event.id));
-                         }
-                     };
-                     return std::make_unique<AdminPlaybackHistoryScreen>(std::move(model), ModelOwnership::shared,
-                                                                         std::move(selectEvent), navigate);
+                     return std::make_unique<AdminPlaybackHistoryScreen>(
+                         std::move(model), ModelOwnership::shared,
+                         [selection](const AdminUserSessionTimelineEvent& event) { selectEvent(selection, event); },
+                         navigate);
                  });
 }
 
