@@ -13,6 +13,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QVariantMap>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtQml/QQmlEngine>
@@ -33,13 +34,14 @@ inline QTemporaryDir*& assetFolder()
     return folder;
 }
 
-/// Shows `folder`/`file` at 1200 × 800 with `assetFolder` set, drawn once.
-inline std::unique_ptr<QQuickView> showPage(const QString& folder, const char* file)
+/// Shows `folder`/`file` at 1200 × 800 with `assetFolder` and `properties` set, drawn once.
+inline std::unique_ptr<QQuickView> showPage(const QString& folder, const char* file, QVariantMap properties = {})
 {
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties({{"assetFolder", QUrl::fromLocalFile(assetFolder()->path())}});
+    properties.insert(QStringLiteral("assetFolder"), QUrl::fromLocalFile(assetFolder()->path()));
+    view->setInitialProperties(properties);
     view->setSource(QUrl::fromLocalFile(folder + QStringLiteral("/") + QString::fromLatin1(file)));
     view->resize(1200, 800);
     view->show();
@@ -55,9 +57,10 @@ inline QQuickItem* scroller(QQuickView& view)
     return flickable ? flickable : root;
 }
 
-inline void scrollToTheEnd(benchmark::State& state, const QString& folder, const char* file)
+inline void scrollToTheEnd(benchmark::State& state, const QString& folder, const char* file,
+                           const QVariantMap& properties = {})
 {
-    std::unique_ptr<QQuickView> view = showPage(folder, file);
+    std::unique_ptr<QQuickView> view = showPage(folder, file, properties);
     QQuickItem* scroll = scroller(*view);
     std::int64_t frames = 0;
     std::int64_t renders = 0;

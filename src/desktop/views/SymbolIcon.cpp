@@ -143,6 +143,16 @@ void triangleAtBar(const Canvas& c)
     c.fill(rounded(17, 5, 3, 14, 1));
 }
 
+/// A downward arrow cut out of what is drawn.
+void clearedDownArrow(const Canvas& c)
+{
+    c.painter.save();
+    c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    c.painter.strokePath(polyline({{12, 6.5}, {12, 16.5}}), c.pen(2.4));
+    c.painter.strokePath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}), c.pen(2.4));
+    c.painter.restore();
+}
+
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> table = {
@@ -317,11 +327,7 @@ const std::map<QString, Drawing>& drawings()
         {QStringLiteral("arrow.down.circle.fill"),
          [](const Canvas& c) {
              c.fill(ellipse(1, 1, 22, 22));
-             c.painter.save();
-             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
-             c.painter.strokePath(polyline({{12, 6.5}, {12, 16.5}}), c.pen(2.4));
-             c.painter.strokePath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}), c.pen(2.4));
-             c.painter.restore();
+             clearedDownArrow(c);
          }},
         {QStringLiteral("trash"),
          [](const Canvas& c) {
@@ -343,6 +349,39 @@ const std::map<QString, Drawing>& drawings()
          [](const Canvas& c) {
              c.stroke(ellipse(2.5, 2.5, 19, 19));
              c.fill(ellipse(7, 7, 10, 10));
+         }},
+        // The activity feed's entry types and error groups.
+        {QStringLiteral("play.rectangle.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(2, 4, 20, 16, 3));
+             c.clear(polyline({{9.5, 8}, {16, 12}, {9.5, 16}}, true));
+         }},
+        {QStringLiteral("arrow.down.square.fill"),
+         [](const Canvas& c) {
+             c.fill(rounded(2, 2, 20, 20, 4));
+             clearedDownArrow(c);
+         }},
+        {QStringLiteral("questionmark.circle.fill"),
+         [](const Canvas& c) {
+             c.fill(ellipse(1, 1, 22, 22));
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             QPainterPath hook = arc(8.5, 5.5, 7, 7, 180, -250);
+             hook.lineTo(12, 14);
+             c.painter.strokePath(hook, c.pen(2.4));
+             c.painter.fillPath(ellipse(10.6, 16.2, 2.8, 2.8), Qt::transparent);
+             c.painter.restore();
+         }},
+        {QStringLiteral("exclamationmark.bubble.fill"),
+         [](const Canvas& c) {
+             QPainterPath bubble = rounded(2, 3, 20, 15, 4);
+             bubble.addPath(polyline({{6, 16}, {5, 21.5}, {11, 17}}, true));
+             c.fill(bubble.simplified());
+             c.painter.save();
+             c.painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             c.painter.strokePath(polyline({{12, 6}, {12, 11.5}}), c.pen(2.4));
+             c.painter.fillPath(ellipse(10.7, 13.2, 2.6, 2.6), Qt::transparent);
+             c.painter.restore();
          }},
         // The playback window's controls.
         {QStringLiteral("speaker.wave.2"), speakerWithWaves},
@@ -440,7 +479,6 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(rounded(8, 7, 12, 15, 2), 1.7);
              c.stroke(polyline({{5, 17}, {4, 17}, {4, 3}, {15, 3}, {15, 4}}), 1.7);
          }},
-        {QStringLiteral("checkmark"), [](const Canvas& c) { c.stroke(polyline({{4, 12.5}, {9.5, 18}, {20, 6}}), 2.4); }},
         {QStringLiteral("checkmark.circle"),
          [](const Canvas& c) {
              c.stroke(ellipse(2, 2, 20, 20), 1.8);
@@ -619,13 +657,6 @@ const std::map<QString, Drawing>& drawings()
          [](const Canvas& c) {
              c.stroke(polyline({{2, 12}, {7, 12}, {9, 7}, {12, 18}, {15, 4}, {17, 12}, {22, 12}}), 1.8);
          }},
-        {QStringLiteral("person.2"),
-         [](const Canvas& c) {
-             c.stroke(ellipse(5, 5, 6, 6), 1.6);
-             c.stroke(arc(2, 13.5, 12, 12, 0, 180), 1.6);
-             c.stroke(ellipse(14, 6, 5, 5), 1.4);
-             c.stroke(arc(14.5, 14, 8, 9, 0, 120), 1.4);
-         }},
         // The admin console's people pages: people and devices.
         {QStringLiteral("person"),
          [](const Canvas& c) {
@@ -670,6 +701,18 @@ const std::map<QString, Drawing>& drawings()
          [](const Canvas& c) {
              c.stroke(shieldOutline());
              c.stroke(polyline({{8.5, 12}, {11, 14.5}, {15.5, 9.5}}), 1.8);
+         }},
+        // The devices of the console's session pages (the others are the people pages').
+        {QStringLiteral("laptopcomputer"),
+         [](const Canvas& c) {
+             c.stroke(rounded(5, 5, 14, 10, 1.2), 1.6);
+             c.stroke(polyline({{2, 18.5}, {22, 18.5}}), 1.8);
+         }},
+        {QStringLiteral("network"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(3, 3, 18, 18), 1.5);
+             c.stroke(ellipse(8, 3, 8, 18), 1.3);
+             c.stroke(polyline({{3, 12}, {21, 12}}), 1.3);
          }},
     };
     return table;

@@ -69,6 +69,7 @@ QColor UtilityScreenStyle::systemColor(const QString& name, bool dark)
         {"orange", qRgb(255, 149, 0), qRgb(255, 159, 10)},
         {"gray", qRgb(142, 142, 147), qRgb(152, 152, 157)},
         {"yellow", qRgb(255, 204, 0), qRgb(255, 214, 10)},
+        {"purple", qRgb(175, 82, 222), qRgb(191, 90, 242)},
     };
     for (const Shades& shades : table) {
         if (name == QLatin1String(shades.name)) {

@@ -45,8 +45,8 @@ public:
     static bool isDarkScheme();
     static bool isDark(const QColor& window) { return window.lightnessF() < 0.5; }
     static QColor linkColor();
-    /// The system colours of status texts, one table for both schemes: "blue", "green", "red"
-    /// and "orange" (the brighter shade in a dark palette); any other name is the text colour.
+    /// The system colours of status texts, one table for both schemes: "blue", "green", "red",
+    /// "orange" and "purple" (the brighter shade in a dark palette); any other name is the text colour.
     Q_INVOKABLE static QColor systemColor(const QString& name);
     static QColor systemColor(const QString& name, bool dark);
 

@@ -1,0 +1,266 @@
+#include "AdminSessionScreens.h"
+
+#include "AdminSessionPageRules.h"
+#include "AdminSessionTelemetry.h"
+
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/presentation/admin/analytics/AdminSessionPresentation.h"
+#include "desktop/admin/AdminDiagnosticsFormat.h"
+#include "desktop/bridge/QtValues.h"
+
+#include <QtCore/QVariantMap>
+
+#include <algorithm>
+
+namespace Vantrel::Desktop {
+
+namespace Rules = AdminSessionPageRules;
+
+namespace {
+
+QString sessionScreenText(const std::string& text) { return QString::fromStdString(text); }
+
+QVariantList sessionScreenRows(const std::vector<Rules::LabeledValue>& rows)
+{
+    QVariantList list;
+    for (const Rules::LabeledValue& row : rows) {
+        list.append(QVariantMap{{QStringLiteral("label"), sessionScreenText(row.label)},
+                                {QStringLiteral("value"), sessionScreenText(row.value)}});
+    }
+    return list;
+}
+
+/// The id a page hands back: its canonical text, in any letter case.
+std::optional<boost::uuids::uuid> sessionScreenID(const QString& itemId)
+{
+    return AccountCoding::parseUUID(itemId.toStdString());
+}
+
+template <class Record>
+QVariant sessionScreenRecord(const Record& record)
+{
+    const std::optional<std::string> text = AdminDiagnosticsFormat::formatted(record);
+    return text ? QVariant(sessionScreenText(*text)) : QVariant();
+}
+
+} // namespace
+
+QVariant sessionErrorValue(const std::optional<std::string>& text)
+{
+    return text ? QVariant(sessionScreenText(*text)) : QVariant();
+}
+
+std::vector<ListRole<AdminUserSessionActivity>> sessionHistoryRoles()
+{
+    return {
+        {"title", [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::personName(s)); }},
+        {"subtitle",
+         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::sessionSubtitle(s)); }},
+        {"symbol",
+         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::deviceSymbol(s.deviceLabel)); }},
+        {"badge",
+         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::sessionStatus(s.isActive)); }},
+    };
+}
+
+AdminSessionsScreen::AdminSessionsScreen(std::shared_ptr<AdminAnalyticsUserSessionsViewModel> model,
+                                         ModelOwnership ownership, Navigate onNavigate, QObject* parent)
+    : ScreenAdapter(std::move(model), ownership, parent), onNavigate_(std::move(onNavigate))
+{
+}
+
+QString AdminSessionsScreen::scopeTitleOf(const std::vector<AdminUserSessionActivity>& items) const
+{
+    return sessionScreenText(Rules::scopeTitle(model() ? model()->userID() : std::nullopt, items));
+}
+
+void AdminSessionsScreen::loadMore()
+{
+    if (!model() || model()->list.items->empty()) {
+        return;
+    }
+    send(AdminAnalyticsUserSessionsAction::loadNextPageIfNeeded(model()->list.items->back().id));
+}
+
+void AdminSessionsScreen::openSession(const QString& itemId)
+{
+    const std::optional<boost::uuids::uuid> id = sessionScreenID(itemId);
+    if (id && onNavigate_ && !isRetired()) {
+        onNavigate_(AdminNavigationRoute::analyticsUserSessionDetail(*id));
+    }
+}
+
+QVariant sessionDetailValue(const std::optional<AdminUserSessionActivity>& session)
+{
+    if (!session) {
+        return {};
+    }
+    return QVariantMap{
+        {QStringLiteral("name"), sessionScreenText(Rules::personName(*session))},
+        {QStringLiteral("rows"), sessionScreenRows(Rules::sessionRows(*session))},
+        {QStringLiteral("sessionId"), sessionScreenText(AccountCoding::uuidText(session->id))},
+    };
+}
+
+QVariant sessionSummaryValue(const std::optional<AdminUserSessionSummary>& summary)
+{
+    if (!summary) {
+        return {};
+    }
+    QVariantList metrics;
+    QVariantList bars;
+    for (const Rules::SummaryCount& count : Rules::summaryCounts(*summary)) {
+        metrics.append(QVariantMap{{QStringLiteral("key"), sessionScreenText(count.key)},
+                                   {QStringLiteral("title"), sessionScreenText(count.title)},
+                                   {QStringLiteral("value"), sessionScreenText(count.value)}});
+        // The kinds of activity side by side: the totals of events and runs count other things.
+        if (count.key != "events" && count.key != "runs") {
+            bars.append(QVariantMap{{QStringLiteral("label"), sessionScreenText(count.title)},
+                                    {QStringLiteral("value"), static_cast<double>(count.count)}});
+        }
+    }
+    return QVariantMap{{QStringLiteral("metrics"), metrics},
+                       {QStringLiteral("bars"), bars},
+                       {QStringLiteral("times"), sessionScreenRows(Rules::summaryTimes(*summary))}};
+}
+
+std::vector<ListRole<AdminClientAppSessionSummary>> sessionRunRoles()
+{
+    return {
+        {"title", [](const AdminClientAppSessionSummary& r) -> QVariant { return sessionScreenText(Rules::runTitle(r)); }},
+        {"subtitle",
+         [](const AdminClientAppSessionSummary& r) -> QVariant { return sessionScreenText(Rules::runSubtitle(r)); }},
+    };
+}
+
+std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserSessionTimelineEvent>& events)
+{
+    std::vector<SessionTimelineRow> rows;
+    const std::vector<Rules::TimelineDay> days = Rules::days(events);
+    rows.reserve(events.size() + days.size());
+    for (const Rules::TimelineDay& day : days) {
+        rows.push_back({"day:" + std::to_string(day.startMilliseconds), true, Rules::dayTitle(day.startMilliseconds), {}});
+        for (const std::size_t position : day.events) {
+            const AdminUserSessionTimelineEvent& event = events[position];
+            rows.push_back({AccountCoding::uuidText(event.id), false, Rules::eventTitle(event),
+                            Rules::timelineContext(event)});
+        }
+    }
+    return rows;
+}
+
+AdminSessionDetailScreen::AdminSessionDetailScreen(std::shared_ptr<AdminAnalyticsUserSessionDetailViewModel> model,
+                                                   ModelOwnership ownership, Navigate onNavigate,
+                                                   SelectRun onSelectRun, SelectEvent onSelectEvent, QObject* parent)
+    : ScreenAdapter(std::move(model), ownership, parent), onNavigate_(std::move(onNavigate)),
+      onSelectRun_(std::move(onSelectRun)), onSelectEvent_(std::move(onSelectEvent)),
+      timeline_({{"heading", [](const SessionTimelineRow& row) -> QVariant { return row.heading; }},
+                 {"title", [](const SessionTimelineRow& row) -> QVariant { return sessionScreenText(row.title); }},
+                 {"subtitle", [](const SessionTimelineRow& row) -> QVariant { return sessionScreenText(row.subtitle); }}},
+                this)
+{
+    if (const auto* shown = this->model()) {
+        showTimeline(shown->timeline.items.get());
+        timelineSubscription_ = shown->timeline.items.observe(
+            [this](const std::vector<AdminUserSessionTimelineEvent>& events) { showTimeline(events); });
+    }
+    // Whether more pages may be asked for rests on the list's request state, which no observable
+    // carries: it is read again whenever one of the list's values changes.
+    for (const auto changed : {&AdminSessionDetailScreen::isLoadingChanged, &AdminSessionDetailScreen::isLoadingMoreChanged,
+                               &AdminSessionDetailScreen::errorMessageChanged, &AdminSessionDetailScreen::eventCountChanged,
+                               &AdminSessionDetailScreen::timelineMetadataChanged}) {
+        connect(this, changed, this, &AdminSessionDetailScreen::canLoadMoreChanged);
+    }
+}
+
+void AdminSessionDetailScreen::showTimeline(const std::vector<AdminUserSessionTimelineEvent>& events)
+{
+    if (isRetired()) {
+        return;
+    }
+    timeline_.setRows(sessionTimelineRows(events));
+}
+
+bool AdminSessionDetailScreen::canLoadMore() const
+{
+    return model() && !isRetired() && model()->canLoadMoreTimelineEvents();
+}
+
+void AdminSessionDetailScreen::openPerson()
+{
+    const auto* shown = model();
+    if (shown && shown->session->has_value() && onNavigate_ && !isRetired()) {
+        onNavigate_(AdminNavigationRoute::analyticsUserDetail((*shown->session)->userID));
+    }
+}
+
+void AdminSessionDetailScreen::openPlaybacks()
+{
+    const auto* shown = model();
+    if (shown && shown->session->has_value() && onNavigate_ && !isRetired()) {
+        onNavigate_(AdminNavigationRoute::analyticsPlaybacks(std::nullopt, (*shown->session)->id, std::nullopt));
+    }
+}
+
+void AdminSessionDetailScreen::openRun(const QString& itemId)
+{
+    const auto* shown = model();
+    const std::optional<boost::uuids::uuid> id = sessionScreenID(itemId);
+    if (!shown || !id || !onSelectRun_ || isRetired()) {
+        return;
+    }
+    const auto& runs = shown->appSessions.get();
+    const auto found = std::find_if(runs.begin(), runs.end(), [&](const auto& run) { return run.id == *id; });
+    if (found != runs.end()) {
+        onSelectRun_(*found);
+    }
+}
+
+void AdminSessionDetailScreen::openEvent(const QString& itemId)
+{
+    const auto* shown = model();
+    const std::optional<boost::uuids::uuid> id = sessionScreenID(itemId);
+    if (!shown || !id || !onSelectEvent_ || isRetired()) {
+        return;
+    }
+    const auto& events = shown->timeline.items.get();
+    const auto found = std::find_if(events.begin(), events.end(), [&](const auto& event) { return event.id == *id; });
+    if (found != events.end()) {
+        onSelectEvent_(*found);
+    }
+}
+
+AdminSessionRunValues::AdminSessionRunValues(const AdminClientAppSessionSummary& run, Navigate onNavigate,
+                                             QObject* parent)
+    : QObject(parent), runID_(run.id), onNavigate_(std::move(onNavigate)),
+      rows_(sessionScreenRows(Rules::runRows(run))), closureRows_(sessionScreenRows(Rules::runClosureRows(run))),
+      record_(sessionScreenRecord(run))
+{
+}
+
+void AdminSessionRunValues::openPlaybacks()
+{
+    if (onNavigate_) {
+        onNavigate_(AdminNavigationRoute::analyticsPlaybacks(std::nullopt, std::nullopt, runID_));
+    }
+}
+
+AdminSessionEventValues::AdminSessionEventValues(const AdminUserSessionTimelineEvent& event, Navigate onNavigate,
+                                                 QObject* parent)
+    : QObject(parent), errorID_(event.relatedErrorID), onNavigate_(std::move(onNavigate)),
+      title_(sessionScreenText(Rules::eventTitle(event))),
+      target_(sessionScreenText(
+          AdminUserSessionTimelineEventPresentation::targetText(event.target, event.targetDisplay).value_or(""))),
+      rows_(sessionScreenRows(Rules::eventRows(event))), telemetry_(adminSessionTelemetry(event.diagnostics)),
+      record_(sessionScreenRecord(event))
+{
+}
+
+void AdminSessionEventValues::openErrorReport()
+{
+    if (errorID_ && onNavigate_) {
+        onNavigate_(AdminNavigationRoute::analyticsErrorDetail(*errorID_));
+    }
+}
+
+} // namespace Vantrel::Desktop
