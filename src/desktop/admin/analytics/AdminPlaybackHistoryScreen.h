@@ -2,6 +2,7 @@
 
 #include "client/presentation/admin/analytics/AdminPlaybackHistoryViewModel.h"
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
+#include "desktop/admin/analytics/AdminAnalyticsScreenLinks.h"
 #include "desktop/admin/analytics/AdminAnalyticsCatalogScreen.h"
 #include "desktop/bridge/ScreenList.h"
 #include "desktop/screens/BrowseScreenRows.h"
@@ -33,9 +34,9 @@ class AdminPlaybackHistoryScreen : public ScreenAdapter<AdminPlaybackHistoryView
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
-    VANTREL_CATALOG_LIST(items, AdminPlaybackHistoryItem, &playbackHistoryItems, playbackHistoryRoles())
-    VANTREL_CATALOG_FIELD(bool, isLoading, &playbackHistoryLoading, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(QVariant, errorMessage, &playbackHistoryError, &optionalText)
+    VANTREL_NESTED_LIST(items, AdminPlaybackHistoryItem, &playbackHistoryItems, playbackHistoryRoles())
+    VANTREL_NESTED_FIELD(bool, isLoading, &playbackHistoryLoading, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(QVariant, errorMessage, &playbackHistoryError, &optionalText)
     VANTREL_FIELD(bool, hasMore, hasMore)
     VANTREL_ACTION(refresh, AdminPlaybackHistoryAction::refresh())
     VANTREL_ACTION(loadMore, AdminPlaybackHistoryAction::loadMore())

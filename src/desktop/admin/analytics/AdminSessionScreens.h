@@ -7,6 +7,7 @@
 #include "client/presentation/admin/analytics/AdminAnalyticsUserSessionDetailViewModel.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsUserSessionsViewModel.h"
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
+#include "desktop/admin/analytics/AdminAnalyticsScreenLinks.h"
 #include "desktop/admin/analytics/AdminAnalyticsCatalogScreen.h"
 
 #include <QtCore/QObject>
@@ -41,12 +42,12 @@ class AdminSessionsScreen : public ScreenAdapter<AdminAnalyticsUserSessionsViewM
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
-    VANTREL_CATALOG_LIST(sessions, AdminUserSessionActivity, &sessionHistoryItems, sessionHistoryRoles())
-    VANTREL_CATALOG_FIELD(QVariant, metadata, &sessionHistoryMetadata, &catalogMetadata)
-    VANTREL_CATALOG_FIELD(bool, isLoading, &sessionHistoryLoading, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(bool, isLoadingMore, &sessionHistoryLoadingMore, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(QVariant, errorMessage, &sessionHistoryError, &sessionErrorValue)
-    VANTREL_CATALOG_FIELD(QString, scopeTitle, &sessionHistoryItems,
+    VANTREL_NESTED_LIST(sessions, AdminUserSessionActivity, &sessionHistoryItems, sessionHistoryRoles())
+    VANTREL_NESTED_FIELD(QVariant, metadata, &sessionHistoryMetadata, &analyticsMetadata)
+    VANTREL_NESTED_FIELD(bool, isLoading, &sessionHistoryLoading, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(bool, isLoadingMore, &sessionHistoryLoadingMore, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(QVariant, errorMessage, &sessionHistoryError, &sessionErrorValue)
+    VANTREL_NESTED_FIELD(QString, scopeTitle, &sessionHistoryItems,
                           [this](const std::vector<AdminUserSessionActivity>& items) { return scopeTitleOf(items); })
     VANTREL_ACTION(refresh, AdminAnalyticsUserSessionsAction::refresh())
     VANTREL_ACTION(retry, AdminAnalyticsUserSessionsAction::retryFailedRequest())
@@ -113,14 +114,14 @@ class AdminSessionDetailScreen : public ScreenAdapter<AdminAnalyticsUserSessionD
     VANTREL_PROJECTED_FIELD(QVariant, session, session, &sessionDetailValue)
     VANTREL_PROJECTED_FIELD(QVariant, summary, summary, &sessionSummaryValue)
     VANTREL_LIST(runs, appSessions, &AdminClientAppSessionSummary::id, sessionRunRoles())
-    VANTREL_CATALOG_FIELD(bool, isLoading, &sessionTimelineLoading, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(bool, isLoadingMore, &sessionTimelineLoadingMore, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(QVariant, errorMessage, &sessionTimelineError, &sessionErrorValue)
-    VANTREL_CATALOG_FIELD(int, eventCount, &sessionTimelineItems,
+    VANTREL_NESTED_FIELD(bool, isLoading, &sessionTimelineLoading, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(bool, isLoadingMore, &sessionTimelineLoadingMore, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(QVariant, errorMessage, &sessionTimelineError, &sessionErrorValue)
+    VANTREL_NESTED_FIELD(int, eventCount, &sessionTimelineItems,
                           [](const std::vector<AdminUserSessionTimelineEvent>& items) {
                               return static_cast<int>(items.size());
                           })
-    VANTREL_CATALOG_FIELD(QVariant, timelineMetadata, &sessionTimelineMetadata, &catalogMetadata)
+    VANTREL_NESTED_FIELD(QVariant, timelineMetadata, &sessionTimelineMetadata, &analyticsMetadata)
     /// The timeline's rows (day headings and events): "heading", "title", "subtitle".
     Q_PROPERTY(Vantrel::Desktop::IdListModelBase* timeline READ timeline CONSTANT)
     /// "Load more": a page has arrived, more exist, none loads and no error shows.

@@ -3,6 +3,7 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/presentation/admin/operations/AdminUserRegistrationViewModel.h"
 #include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
+#include "desktop/admin/analytics/AdminAnalyticsScreenLinks.h"
 #include "desktop/admin/analytics/AdminAnalyticsCatalogScreen.h"
 #include "desktop/admin/people/AdminPeopleInputs.h"
 #include "desktop/bridge/ScreenList.h"
@@ -91,10 +92,10 @@ class AdminPeopleScreen : public ScreenAdapter<AdminAnalyticsUsersViewModel> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
-    VANTREL_CATALOG_LIST(users, AdminUserListItem, &adminPeopleUsers, adminPeopleRowRoles())
-    VANTREL_CATALOG_FIELD(bool, isLoading, &adminPeopleLoading, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(bool, isLoadingMore, &adminPeopleLoadingMore, [](bool value) { return value; })
-    VANTREL_CATALOG_FIELD(QVariant, errorMessage, &adminPeopleError, &optionalText)
+    VANTREL_NESTED_LIST(users, AdminUserListItem, &adminPeopleUsers, adminPeopleRowRoles())
+    VANTREL_NESTED_FIELD(bool, isLoading, &adminPeopleLoading, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(bool, isLoadingMore, &adminPeopleLoadingMore, [](bool value) { return value; })
+    VANTREL_NESTED_FIELD(QVariant, errorMessage, &adminPeopleError, &optionalText)
     VANTREL_MODEL_INPUT(query, Query, queryInput)
     VANTREL_ACTION(submitSearch, AdminAnalyticsUsersAction::submitSearch())
     VANTREL_ACTION(refresh, AdminAnalyticsUsersAction::refresh())

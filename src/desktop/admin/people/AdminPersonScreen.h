@@ -2,6 +2,7 @@
 
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
 #include "client/presentation/admin/people/AdminAnalyticsUserDetailViewModel.h"
+#include "desktop/admin/analytics/AdminAnalyticsScreenLinks.h"
 #include "desktop/admin/analytics/AdminAnalyticsCatalogScreen.h"
 #include "desktop/admin/people/AdminPeopleInputs.h"
 #include "desktop/bridge/ScreenList.h"
@@ -127,14 +128,14 @@ class AdminPersonScreen : public ScreenAdapter<AdminAnalyticsUserDetailViewModel
     Q_PROPERTY(bool canResetPassword READ canResetPassword NOTIFY derivedChanged)
     Q_PROPERTY(bool isInspectingCurrentUser READ isInspectingCurrentUser NOTIFY derivedChanged)
     // Collections.
-    VANTREL_CATALOG_LIST(movieProgress, AdminUserMovieProgress, &adminPersonMovieProgress, adminPersonMovieProgressRoles())
-    VANTREL_CATALOG_LIST(episodeProgress, AdminUserEpisodeProgress, &adminPersonEpisodeProgress,
+    VANTREL_NESTED_LIST(movieProgress, AdminUserMovieProgress, &adminPersonMovieProgress, adminPersonMovieProgressRoles())
+    VANTREL_NESTED_LIST(episodeProgress, AdminUserEpisodeProgress, &adminPersonEpisodeProgress,
                          adminPersonEpisodeProgressRoles())
-    VANTREL_CATALOG_LIST(watchlistMovies, AdminUserWatchlistMovie, &adminPersonWatchlistMovies,
+    VANTREL_NESTED_LIST(watchlistMovies, AdminUserWatchlistMovie, &adminPersonWatchlistMovies,
                          adminPersonWatchlistMovieRoles())
-    VANTREL_CATALOG_LIST(watchlistShows, AdminUserWatchlistShow, &adminPersonWatchlistShows,
+    VANTREL_NESTED_LIST(watchlistShows, AdminUserWatchlistShow, &adminPersonWatchlistShows,
                          adminPersonWatchlistShowRoles())
-    VANTREL_CATALOG_LIST(devices, AdminUserDevice, &adminPersonDevices, adminPersonDeviceRoles())
+    VANTREL_NESTED_LIST(devices, AdminUserDevice, &adminPersonDevices, adminPersonDeviceRoles())
     VANTREL_FIELD(bool, isRevokingAllSessions, isRevokingAllSessions)
     /// The chosen section's raw value ("account", "security", "collections"), from the browse state.
     Q_PROPERTY(QString section READ section WRITE setSection NOTIFY sectionChanged)
