@@ -466,6 +466,12 @@ TEST(AdminSessionDetailPage, ShowsTheSessionItsRunsAndItsTimelineInDaysAndHandsI
     EXPECT_EQ(id->property("text").toString(), QStringLiteral("00000000-0000-0000-0000-000000000061"));
     EXPECT_TRUE(id->property("readOnly").toBool());
     EXPECT_TRUE(id->property("selectByMouse").toBool());
+    // Tab goes on from the disclosure to the id and then to the first link.
+    window.harness.pressKey(Qt::Key_Tab);
+    EXPECT_EQ(window.harness.view().activeFocusItem(), id);
+    window.harness.pressKey(Qt::Key_Tab);
+    ASSERT_NE(window.harness.view().activeFocusItem(), nullptr);
+    EXPECT_EQ(window.harness.view().activeFocusItem()->objectName(), QStringLiteral("mac.admin.sessionDetail.person"));
 
     // The activity summary: grouped counters and the four kinds as bars.
     const QVariantMap summary = page.screen->summary().toMap();
