@@ -466,6 +466,12 @@ TEST(AdminSessionDetailPage, ShowsTheSessionItsRunsAndItsTimelineInDaysAndHandsI
     EXPECT_EQ(id->property("text").toString(), QStringLiteral("00000000-0000-0000-0000-000000000061"));
     EXPECT_TRUE(id->property("readOnly").toBool());
     EXPECT_TRUE(id->property("selectByMouse").toBool());
+    // Tab goes on from the disclosure to the id and then to the first link.
+    window.harness.pressKey(Qt::Key_Tab);
+    EXPECT_EQ(window.harness.view().activeFocusItem(), id);
+    window.harness.pressKey(Qt::Key_Tab);
+    ASSERT_NE(window.harness.view().activeFocusItem(), nullptr);
+    EXPECT_EQ(window.harness.view().activeFocusItem()->objectName(), QStringLiteral("mac.admin.sessionDetail.person"));
 
     // The activity summary: grouped counters and the four kinds as bars.
     const QVariantMap summary = page.screen->summary().toMap();
@@ -529,6 +535,29 @@ TEST(AdminSessionDetailPage, ShowsTheSessionItsRunsAndItsTimelineInDaysAndHandsI
     QuickTest::pumpEvents();
     EXPECT_EQ(page.server.fetches(page.path, "2"), 1u);
     EXPECT_FALSE(window.shows("mac.admin.sessionDetail.loadMore"));
+}
+
+TEST(AdminSessionDetailPage, TimelineRowsReuseTheTextsOfUnchangedEventsOnly)
+{
+    std::vector<AdminUserSessionTimelineEvent> events{
+        sessionPageEvent(81, 71, 2, sessionPageAt(120), Kind(KindCase::screen), "screen_view"),
+        sessionPageEvent(82, 71, 1, sessionPageAt(60), Kind(KindCase::action), "tap"),
+    };
+    Desktop::SessionTimelineTextCache cache;
+    const auto first = Desktop::sessionTimelineRows(events, &cache);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_TRUE(first[0].heading);
+    EXPECT_EQ(first, Desktop::sessionTimelineRows(events));
+    EXPECT_EQ(cache.size(), 2u);
+
+    // A refresh brings the same event with another screen: its row is made again.
+    events[0].screen = "home";
+    events.pop_back();
+    const auto second = Desktop::sessionTimelineRows(events, &cache);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NE(second[1].subtitle.find("\u00B7 home"), std::string::npos);
+    EXPECT_EQ(second, Desktop::sessionTimelineRows(events));
+    EXPECT_EQ(cache.size(), 1u) << "only listed events stay";
 }
 
 AdminUserSessionTimelineEvent sessionPageStatisticsEvent(std::optional<SessionTelemetryDiagnostics> diagnostics,

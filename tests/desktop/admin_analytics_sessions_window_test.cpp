@@ -159,6 +159,21 @@ TEST(AdminSessionWindow, FromTheSessionHistoryToARunsPlaybacksAndFromAnEventToIt
     ASSERT_TRUE(QuickTest::waitFor(
         [&] { return console->path().back() == AdminNavigationRoute::analyticsErrorDetail(sessionWindowID(99)); }));
     EXPECT_EQ(app.server.count("GET", detailPath), 1u) << "the session's model was kept, not loaded again";
+
+    // One person's history: the same page over a model of that person's sessions.
+    console->submitAction(
+        MacAdminNavigationAction::select(AdminNavigationRoute::analyticsUserHistory(session.userID), console->contextID()));
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        QQuickItem* scope = sessionWindowItem(app, QStringLiteral("mac.admin.sessions.scope"));
+        return scope != nullptr && scope->property("text").toString() == QStringLiteral("Sessions for Dee");
+    }, std::chrono::seconds(20)));
+    std::size_t personRequests = 0;
+    for (const Testing::RecordedRequest& request : app.server.requests("GET", sessionsPath)) {
+        for (const auto& [name, value] : request.query) {
+            personRequests += name == "userID" && value == AccountCoding::uuidText(session.userID) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(personRequests, 1u);
 }
 
 } // namespace AdminSessionWindowTests

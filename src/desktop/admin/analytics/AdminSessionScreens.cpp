@@ -133,18 +133,37 @@ std::vector<ListRole<AdminClientAppSessionSummary>> sessionRunRoles()
     };
 }
 
-std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserSessionTimelineEvent>& events)
+std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserSessionTimelineEvent>& events,
+                                                    SessionTimelineTextCache* cache)
 {
     std::vector<SessionTimelineRow> rows;
     const std::vector<Rules::TimelineDay> days = Rules::days(events);
     rows.reserve(events.size() + days.size());
+    SessionTimelineTextCache kept;
     for (const Rules::TimelineDay& day : days) {
         rows.push_back({"day:" + std::to_string(day.startMilliseconds), true, Rules::dayTitle(day.startMilliseconds), {}});
         for (const std::size_t position : day.events) {
             const AdminUserSessionTimelineEvent& event = events[position];
-            rows.push_back({AccountCoding::uuidText(event.id), false, Rules::eventTitle(event),
-                            Rules::timelineContext(event)});
+            SessionTimelineTexts texts{event.name,     event.kind.rawValue(), event.screen, event.target,
+                                       event.targetDisplay, event.occurredAt,  {},           {}};
+            const auto cached = cache ? cache->find(event.id) : SessionTimelineTextCache::iterator();
+            if (cache && cached != cache->end() && cached->second.name == texts.name &&
+                cached->second.kind == texts.kind && cached->second.screen == texts.screen &&
+                cached->second.target == texts.target && cached->second.targetDisplay == texts.targetDisplay &&
+                cached->second.occurredAt == texts.occurredAt) {
+                texts = std::move(cached->second);
+            } else {
+                texts.title = Rules::eventTitle(event);
+                texts.subtitle = Rules::timelineContext(event);
+            }
+            rows.push_back({AccountCoding::uuidText(event.id), false, texts.title, texts.subtitle});
+            if (cache) {
+                kept.insert_or_assign(event.id, std::move(texts));
+            }
         }
+    }
+    if (cache) {
+        *cache = std::move(kept);
     }
     return rows;
 }
@@ -178,7 +197,7 @@ void AdminSessionDetailScreen::showTimeline(const std::vector<AdminUserSessionTi
     if (isRetired()) {
         return;
     }
-    timeline_.setRows(sessionTimelineRows(events));
+    timeline_.setRows(sessionTimelineRows(events, &timelineTexts_));
 }
 
 bool AdminSessionDetailScreen::canLoadMore() const

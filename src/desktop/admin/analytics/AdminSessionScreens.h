@@ -20,7 +20,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <boost/container_hash/hash.hpp>
+#include <boost/uuid/uuid_hash.hpp>
 
 namespace Vantrel::Desktop {
 
@@ -103,8 +107,25 @@ struct SessionTimelineRow {
     std::string subtitle;
     bool operator==(const SessionTimelineRow&) const = default;
 };
-/// The timeline in day sections, latest day first, each heading followed by its events.
-std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserSessionTimelineEvent>& events);
+/// An event's row texts with what they were made from, so a row is formatted again only when
+/// one of those changes.
+struct SessionTimelineTexts {
+    std::string name;
+    std::string kind;
+    std::optional<std::string> screen;
+    std::optional<std::string> target;
+    std::optional<AdminUserSessionTimelineTargetDisplay> targetDisplay;
+    VantrelNetwork::Date occurredAt;
+    std::string title;
+    std::string subtitle;
+};
+using SessionTimelineTextCache = std::unordered_map<boost::uuids::uuid, SessionTimelineTexts, boost::hash<boost::uuids::uuid>>;
+
+/// The timeline in day sections, latest day first, each heading followed by its events. With a
+/// cache, the texts of events already formatted are taken from it, and afterwards it holds the
+/// listed events only.
+std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserSessionTimelineEvent>& events,
+                                                    SessionTimelineTextCache* cache = nullptr);
 
 /// The session detail page's adapter.
 class AdminSessionDetailScreen : public ScreenAdapter<AdminAnalyticsUserSessionDetailViewModel> {
@@ -157,6 +178,7 @@ private:
     SelectRun onSelectRun_;
     SelectEvent onSelectEvent_;
     IdListModel<SessionTimelineRow> timeline_;
+    SessionTimelineTextCache timelineTexts_;
     Architecture::Subscription timelineSubscription_;
 };
 

@@ -1,5 +1,6 @@
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/AdminConsoleSelections.h"
 #include "desktop/admin/analytics/AdminSessionScreens.h"
 #include "shell/admin/MacAdminPresentationStore.h"
 #include "shell/admin/MacAdminRouteResolution.h"
@@ -27,18 +28,10 @@ void addAnalyticsSessionConsolePages(AdminConsoleRegistry& registry, AdminConsol
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
     const auto navigate = adminConsoleNavigator(console);
     // A run or event the user opens is kept in the store's selections, then its page opens.
-    const std::weak_ptr<MacAdminPresentationStore> keeper = store;
-    const auto selectRun = [keeper, navigate](const AdminClientAppSessionSummary& run) {
-        if (const auto kept = keeper.lock()) {
-            kept->runs.modify([&](auto& runs) { runs.insert_or_assign(run.id, run); });
-            navigate(AdminNavigationRoute::analyticsSessionRunDetail(run.id));
-        }
-    };
-    const auto selectEvent = [keeper, navigate](const AdminUserSessionTimelineEvent& event) {
-        if (const auto kept = keeper.lock()) {
-            kept->events.modify([&](auto& events) { events.insert_or_assign(event.id, event); });
-            navigate(AdminNavigationRoute::analyticsSessionEventDetail(event.id));
-        }
+    const AdminConsoleSelection selection = adminConsoleSelection(console);
+    const auto selectRun = [selection](const AdminClientAppSessionSummary& run) { Desktop::selectRun(selection, run); };
+    const auto selectEvent = [selection](const AdminUserSessionTimelineEvent& event) {
+        Desktop::selectEvent(selection, event);
     };
 
     registry.add(sessionRowKey(MacAdminPageKind::sessions), sessionConsolePageURL("MacAdminSessionsPage.qml"),
