@@ -134,16 +134,36 @@ MacAdminPage {
                 Layout.fillWidth: true
 
                 // A link opens through the one opener; any other value has a plain label.
-                Button {
+                AbstractButton {
+                    id: opener
                     objectName: "mac.admin.release.linkOpen"
                     visible: link.modelData.opens
-                    flat: true
                     text: link.modelData.label
                     focusPolicy: Qt.StrongFocus
-                    palette.buttonText: UtilityScreenStyle.isDarkScheme ? UtilityScreenStyle.systemColor("blue")
-                                                                        : UtilityScreenStyle.accentBlue
-                    leftPadding: 0
+                    Accessible.role: Accessible.Link
+                    Accessible.name: link.modelData.label
+                    Keys.onReturnPressed: opener.clicked()
+                    Keys.onEnterPressed: opener.clicked()
                     onClicked: AdminAcquisition.openLink(link.modelData.value)
+                    implicitWidth: openerLabel.implicitWidth + 4
+                    implicitHeight: openerLabel.implicitHeight + 2
+                    background: Rectangle {
+                        radius: 4
+                        color: "transparent"
+                        border.width: opener.visualFocus ? 2 : 0
+                        border.color: opener.palette.highlight
+                    }
+                    Label {
+                        id: openerLabel
+                        x: 2
+                        y: 1
+                        text: link.modelData.label
+                        textFormat: Text.PlainText
+                        font.weight: Font.DemiBold
+                        font.underline: opener.hovered
+                        color: UtilityScreenStyle.isDarkScheme ? UtilityScreenStyle.systemColor("blue")
+                                                               : UtilityScreenStyle.accentBlue
+                    }
                 }
                 Label {
                     objectName: "mac.admin.release.linkLabel"

@@ -1,11 +1,14 @@
 #include "desktop/admin/library/AdminReleasesScreen.h"
 
+#include "client/config/DeviceLocale.h"
 #include "client/presentation/admin/posters/AdminPosterSource.h"
 #include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
 #include "desktop/admin/library/AcquisitionPageRules.h"
 #include "desktop/admin/library/AdminAcquisition.h"
+#include "desktop/components/MacComponents.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 
 #include <algorithm>
 #include <utility>
@@ -36,7 +39,7 @@ void addReleaseCount(QVariantList& rows, const char* label, const std::optional<
 {
     if (value) {
         rows << QVariantMap{{"label", releaseText(label)},
-                            {"value", QString::fromStdString(AdminAnalyticsPageRules::count(*value))}};
+                            {"value", MacComponents::countText(*value, QLocale(QString::fromStdString(deviceLocaleIdentifier())))}};
     }
 }
 
