@@ -316,4 +316,34 @@ TEST(AdminAcquisitionJobPage, TheConfirmationConfirmsFirstAndTellsTheModelOnceHo
     f.harness.grab(QStringLiteral("admin-acquisition-job-cancelled"));
 }
 
+TEST(AdminAcquisitionJobPage, TheKeyboardReachesThePipelineAndTheDialog)
+{
+    JobPageFixture f(failedTorrentJob(), true);
+    ASSERT_TRUE(f.waitFor([&] { return f.job() != nullptr && f.repository->count("fetchTorrentDownload") == 1 && !f.job()->isLoading(); }));
+    f.harness.view().requestActivate();
+    const auto focusOn = [&](const char* name) {
+        for (int step = 0; step < 30; ++step) {
+            QQuickItem* focused = f.harness.view().activeFocusItem();
+            if (focused && focused->objectName() == QLatin1String(name)) {
+                return true;
+            }
+            f.harness.pressKey(Qt::Key_Tab);
+        }
+        return false;
+    };
+    ASSERT_TRUE(focusOn("mac.admin.download.forceRetry"));
+    f.harness.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(f.waitFor([&] { return f.job()->pendingConfirmation() == QStringLiteral("forceRetry"); }));
+    ASSERT_TRUE(f.waitFor([&] {
+        QQuickItem* focused = f.harness.view().activeFocusItem();
+        return focused && focused->objectName() == QLatin1String("mac.admin.download.confirm");
+    })) << "the dialog takes the keyboard on its confirming button";
+    f.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor([&] { return f.repository->count("forceRetryTorrentDownload") == 1; }));
+    ASSERT_TRUE(f.waitFor([&] { return f.job()->pendingConfirmation().isEmpty() && !f.job()->pipelineBusy(); }));
+    ASSERT_TRUE(focusOn("mac.admin.download.retry"));
+    f.harness.pressKey(Qt::Key_Space);
+    EXPECT_TRUE(f.waitFor([&] { return f.repository->count("retryTorrentDownload") == 1; }));
+}
+
 } // namespace AdminAcquisitionJobPageTests

@@ -197,10 +197,20 @@ TEST(AdminAcquisitionReleasesPage, RowsShowTheirFactsAndLoadMoreFollowsThePaging
     EXPECT_TRUE(f.waitFor([&] { return !f.shown(QStringLiteral("mac.admin.releases.loadMore")); })) << "page 2 of 2";
     EXPECT_EQ(f.repository->count("fetchRorAravItems 2"), 1u);
 
-    // A row opens its release.
+    // A row opens its release, by the mouse and from the keyboard.
     f.harness.click(f.harness.findItem(QStringLiteral("mac.admin.releases.row")));
     ASSERT_TRUE(f.waitFor([&] { return !f.opened.empty(); }));
     EXPECT_EQ(f.opened.front(), "Heat <b>1995</b>");
+    f.harness.view().requestActivate();
+    bool onRow = false;
+    for (int step = 0; step < 20 && !onRow; ++step) {
+        f.harness.pressKey(Qt::Key_Tab);
+        QQuickItem* focused = f.harness.view().activeFocusItem();
+        onRow = focused && focused->objectName() == QLatin1String("mac.admin.releases.row");
+    }
+    ASSERT_TRUE(onRow) << "Tab reaches the rows";
+    f.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(f.waitFor([&] { return f.opened.size() == 2; }));
 }
 
 TEST(AdminAcquisitionReleasesPage, AFailedFeedShowsItsErrorWithRetryAndAnEmptyOneNoResults)

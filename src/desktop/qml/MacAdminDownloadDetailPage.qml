@@ -149,6 +149,8 @@ MacAdminPage {
             focusPolicy: Qt.StrongFocus
             enabled: page.screen !== null && page.screen.cancelEnabled
             palette.buttonText: UtilityScreenStyle.systemColor("red")
+            // The red text would read as enabled.
+            opacity: enabled ? 1 : 0.45
             onClicked: page.screen.requestCancellation()
         }
     }
