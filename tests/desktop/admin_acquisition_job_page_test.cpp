@@ -13,6 +13,7 @@
 #include "client/app/AdminDependencyKeys.h"
 #include "client/usecases/AdminUseCase.h"
 #include "desktop/admin/library/AdminDownloadDetailScreen.h"
+#include "shell/admin/MacAdminPresentationStore.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <QtQuick/QQuickItem>
@@ -200,6 +201,42 @@ TEST(AdminAcquisitionJobRoute, AKeptCopyShowsTheJobPageWithoutTheLoadersRead)
     // The job model loads its job once itself; the loader never reads.
     ASSERT_TRUE(f.waitFor([&] { return f.repository->count("fetchTorrentDownload") == 1 && !f.job()->isLoading(); }));
     EXPECT_FALSE(*f.loader->isLoading);
+}
+
+TEST(AdminAcquisitionJobRoute, NewerCopiesReachTheKeptCopyAndTheJobListUntilTheStoreRetires)
+{
+    auto repository = std::make_shared<AdminTesting::ScriptedAdminRepository>();
+    auto logger = std::make_shared<AccountTesting::RecordingLogger>();
+    const Architecture::DependencyContext context = Architecture::DependencyContext().overriding([&](Architecture::DependencyValues& values) {
+        values.setLogger(logger);
+        setAdminRepository(values, repository);
+        setAdminUseCase(values, AdminUseCase(repository, logger));
+    });
+    auto store = std::make_shared<MacAdminPresentationStore>("en", context);
+    const auto updates = Vantrel::Desktop::adminJobUpdates(store);
+    store->downloads->submitAction(DownloaderStatusAction::load());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !store->downloads->downloads->empty(); }, 10s));
+
+    const auto listReads = [&] {
+        return std::ranges::count_if(repository->calls, [](const std::string& call) { return call.starts_with("fetchTorrentDownloads"); });
+    };
+    const auto readsBefore = listReads();
+    TorrentDownload newer = AdminTesting::ScriptedAdminRepository::job();
+    newer.title = "Heat";
+    updates(newer);
+    ASSERT_TRUE(store->selectedDownloads->contains(newer.id));
+    EXPECT_EQ(store->selectedDownloads->at(newer.id).title, std::optional<std::string>("Heat"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return store->downloads->downloads->front().title == std::optional<std::string>("Heat"); }, 10s))
+        << "the list's row is replaced";
+    EXPECT_EQ(listReads(), readsBefore) << "without a list read";
+
+    const std::vector<TorrentDownload> listed = *store->downloads->downloads;
+    store->retire();
+    newer.title = "Ronin";
+    updates(newer);
+    QuickTest::waitFor([] { return false; }, 100ms);
+    EXPECT_TRUE(store->selectedDownloads->empty());
+    EXPECT_EQ(*store->downloads->downloads, listed);
 }
 
 TEST(AdminAcquisitionJobPage, GroupsFollowTheJobAndServerTextsArePlain)

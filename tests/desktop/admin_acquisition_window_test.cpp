@@ -7,8 +7,13 @@
 #include "DetailPageHarness.h"
 #include "PlayedApplication.h"
 
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/presentation/admin/acquisition/AdminDownloadLoaderViewModel.h"
+#include "client/presentation/admin/acquisition/TorrentDownloadDetailViewModel.h"
 #include "desktop/admin/AdminConsoleModel.h"
 #include "shell/admin/MacAdminNavigationViewModel.h"
+#include "shell/admin/MacAdminPresentationStore.h"
+#include "shell/admin/MacAdminRouteResolution.h"
 #include "support/AdminAPIServer.h"
 
 #include <QtTest/QTest>
@@ -151,6 +156,23 @@ TEST(AdminAcquisitionWindow, JobsHistoryAJobsPageAndAReleaseAcquisitionWorkInThe
     EXPECT_EQ(acquisitionVisible(app, QStringLiteral("mac.admin.downloadLoader")), nullptr);
     EXPECT_EQ(console->path().back().kind(), AdminNavigationRoute::Kind::downloaderDetail);
     QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-release-job"));
+
+    // The same job's route again (from the jobs page): the same loader and job model.
+    const std::shared_ptr<MacAdminPresentationStore> store = *console->store;
+    const boost::uuids::uuid jobID = *console->path().back().uuid();
+    const std::string detailKey = "download-detail:" + AccountCoding::uuidText(jobID);
+    const auto loader = store->existing<AdminDownloadLoaderViewModel>(adminDownloadLoaderKey(jobID));
+    const auto detail = store->existing<TorrentDownloadDetailViewModel>(detailKey);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(store->selectedDownloads->contains(jobID));
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloads(), console->contextID()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloads(); }));
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloaderDetail(jobID), console->contextID()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloaderDetail(jobID); }));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
+    EXPECT_EQ(store->existing<AdminDownloadLoaderViewModel>(adminDownloadLoaderKey(jobID)), loader);
+    EXPECT_EQ(store->existing<TorrentDownloadDetailViewModel>(detailKey), detail);
 
     console.reset();
     Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());

@@ -40,7 +40,7 @@ std::function<void(const TorrentDownload&)> acquisitionJobOpener(std::weak_ptr<M
 {
     return [weak = std::move(weak), navigate = std::move(navigate)](const TorrentDownload& job) {
         const std::shared_ptr<MacAdminPresentationStore> store = weak.lock();
-        if (!store) {
+        if (!store || *store->isRetired) {
             return;
         }
         store->selectedDownloads.modify([&](auto& kept) { kept.insert_or_assign(job.id, job); });
@@ -54,20 +54,6 @@ std::string acquisitionDetailKey(const boost::uuids::uuid& downloadID)
     return "download-detail:" + AccountCoding::uuidText(downloadID);
 }
 
-/// Each newer copy the job page's model obtains: kept as the store's copy of the job, and handed
-/// to the console's job list, which replaces its row or drops it when it no longer matches the
-/// list's filters. Nothing once the store is gone or retired.
-std::function<void(const TorrentDownload&)> acquisitionJobUpdates(std::weak_ptr<MacAdminPresentationStore> weak)
-{
-    return [weak = std::move(weak)](const TorrentDownload& updated) {
-        const std::shared_ptr<MacAdminPresentationStore> store = weak.lock();
-        if (!store || *store->isRetired) {
-            return;
-        }
-        store->selectedDownloads.modify([&](auto& kept) { kept.insert_or_assign(updated.id, updated); });
-        store->downloads->submitAction(DownloaderStatusAction::updateDownload(updated));
-    };
-}
 
 /// The release a detail route names: the copy kept when it was opened, else the listed one.
 std::optional<RorAravItem> acquisitionRelease(const MacAdminPresentationStore& store, const boost::uuids::uuid& id)
@@ -133,7 +119,7 @@ void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScre
                              return nullptr;
                          }
                          return owner->cached<TorrentDownloadDetailViewModel>(acquisitionDetailKey(job.id), [&] {
-                             return std::make_shared<TorrentDownloadDetailViewModel>(job, acquisitionJobUpdates(weakStore));
+                             return std::make_shared<TorrentDownloadDetailViewModel>(job, adminJobUpdates(weakStore));
                          });
                      };
                      return std::make_unique<AdminDownloadDestinationScreen>(std::move(loader), ModelOwnership::shared,
@@ -145,7 +131,7 @@ void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScre
                  [store, weakStore, navigate](const AdminNavigationRoute&) -> std::unique_ptr<QObject> {
                      auto onSelect = [weakStore, navigate](const RorAravItem& item) {
                          const std::shared_ptr<MacAdminPresentationStore> owner = weakStore.lock();
-                         if (!owner) {
+                         if (!owner || *owner->isRetired) {
                              return;
                          }
                          owner->releases.modify([&](auto& kept) { kept.insert_or_assign(item.id, item); });

@@ -5,6 +5,7 @@
 #include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
 #include "desktop/admin/library/AcquisitionPageRules.h"
 #include "desktop/admin/library/AdminAcquisition.h"
+#include "shell/admin/MacAdminPresentationStore.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -32,6 +33,18 @@ std::pair<QString, QString> detailPoster(const TorrentDownload& job)
 }
 
 } // namespace
+
+std::function<void(const TorrentDownload&)> adminJobUpdates(std::weak_ptr<MacAdminPresentationStore> store)
+{
+    return [weak = std::move(store)](const TorrentDownload& updated) {
+        const std::shared_ptr<MacAdminPresentationStore> owner = weak.lock();
+        if (!owner || *owner->isRetired) {
+            return;
+        }
+        owner->selectedDownloads.modify([&](auto& kept) { kept.insert_or_assign(updated.id, updated); });
+        owner->downloads->submitAction(DownloaderStatusAction::updateDownload(updated));
+    };
+}
 
 AdminDownloadDetailScreen::AdminDownloadDetailScreen(std::shared_ptr<TorrentDownloadDetailViewModel> model,
                                                      ModelOwnership ownership, QObject* parent)

@@ -14,7 +14,16 @@
 #include <functional>
 #include <memory>
 
+namespace Vantrel {
+class MacAdminPresentationStore;
+} // namespace Vantrel
+
 namespace Vantrel::Desktop {
+
+/// What a job page's model does with each newer copy of its job: the store keeps it as its copy
+/// of the job and hands it to the console's job list, which replaces the job's row or drops it
+/// when it no longer matches the list's filters. Nothing once the store is gone or retired.
+std::function<void(const TorrentDownload&)> adminJobUpdates(std::weak_ptr<MacAdminPresentationStore> store);
 
 /// One job's page: its identity, status, torrent, transfer and packaging groups, the last error
 /// and the record, and its pipeline controls. The values the model derives from the job and its
