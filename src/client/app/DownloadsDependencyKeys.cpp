@@ -1,5 +1,6 @@
 #include "client/app/DownloadsDependencyKeys.h"
 
+#include "client/data/stubs/StubDownloadsRepository.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/support/UnavailableDefault.h"
 #include "client/usecases/DownloadsUseCase.h"
@@ -33,7 +34,7 @@ public:
 
 DownloadsRepositoryKey::Value DownloadsRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubDownloadsRepository>();
 }
 
 DownloadsRepositoryKey::Value DownloadsRepositoryKey::composedFallbackValue()
@@ -43,7 +44,7 @@ DownloadsRepositoryKey::Value DownloadsRepositoryKey::composedFallbackValue()
 
 DownloadsCatalogRepositoryKey::Value DownloadsCatalogRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubDownloadsRepository>();
 }
 
 DownloadsCatalogRepositoryKey::Value DownloadsCatalogRepositoryKey::composedFallbackValue()

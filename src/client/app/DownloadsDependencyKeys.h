@@ -14,22 +14,24 @@ class DownloadsCatalogRepository;
 class DownloadsRepository;
 class DownloadsUseCase;
 
-/// Default: fails every call with `AppError::network("Downloads repository is unavailable.")`;
-/// discarding transfer data, which never fails, does nothing.
+/// Default: one `StubDownloadsRepository` with its fixtures, made on first use and shared by every
+/// reader of this key (not by `DownloadsCatalogRepositoryKey`, whose default is another instance).
 struct DownloadsRepositoryKey {
     using Value = std::shared_ptr<DownloadsRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a repository that fails every
+    /// call with `AppError::network("Downloads repository is unavailable.")` (discarding
+    /// transfer data, which never fails, does nothing), never the default.
     static Value composedFallbackValue();
 };
 
-/// Default: fails every call with `AppError::network("Downloads catalog is unavailable.")`.
+/// Default: an empty in-memory catalog, a `StubDownloadsRepository` of its own made on first use
+/// (a record upserted through it is not seen through `DownloadsRepositoryKey`'s default).
 struct DownloadsCatalogRepositoryKey {
     using Value = std::shared_ptr<DownloadsCatalogRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a catalog that fails every call
+    /// with `AppError::network("Downloads catalog is unavailable.")`, never the default.
     static Value composedFallbackValue();
 };
 

@@ -115,4 +115,19 @@ LiveTVFavoritesUseCaseKey::Value LiveTVFavoritesUseCaseKey::defaultValue()
                                   makeUseCaseDefaultLogger());
 }
 
+LiveTVCatalogUseCaseKey::Value LiveTVCatalogUseCaseKey::composedFallbackValue()
+{
+    return LiveTVCatalogUseCase(Architecture::detail::sharedComposedFallbackValue<LiveTVRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+LiveTVSlotsUseCaseKey::Value LiveTVSlotsUseCaseKey::composedFallbackValue()
+{
+    return LiveTVSlotsUseCase(Architecture::detail::sharedComposedFallbackValue<LiveTVRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
+LiveTVFavoritesUseCaseKey::Value LiveTVFavoritesUseCaseKey::composedFallbackValue()
+{
+    return LiveTVFavoritesUseCase(Architecture::detail::sharedComposedFallbackValue<LiveTVRepositoryKey>(), makeUseCaseDefaultLogger());
+}
+
 } // namespace Vantrel

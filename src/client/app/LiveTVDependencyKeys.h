@@ -28,18 +28,24 @@ struct LiveTVRepositoryKey {
 struct LiveTVCatalogUseCaseKey {
     using Value = LiveTVCatalogUseCase;
     static Value defaultValue();
+    /// Made over `LiveTVRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `LiveTVRepositoryKey`.
 struct LiveTVSlotsUseCaseKey {
     using Value = LiveTVSlotsUseCase;
     static Value defaultValue();
+    /// Made over `LiveTVRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 /// Default: made over the default of `LiveTVRepositoryKey`.
 struct LiveTVFavoritesUseCaseKey {
     using Value = LiveTVFavoritesUseCase;
     static Value defaultValue();
+    /// Made over `LiveTVRepositoryKey::composedFallbackValue()`.
+    static Value composedFallbackValue();
 };
 
 using LiveTVValues = Architecture::DependencyValues;

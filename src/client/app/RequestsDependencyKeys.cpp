@@ -1,5 +1,7 @@
 #include "client/app/RequestsDependencyKeys.h"
 
+#include "client/data/stubs/StubRecommendationsRepository.h"
+#include "client/data/stubs/StubRequestsRepository.h"
 #include "client/data/stubs/StubShareLinkRepository.h"
 #include "client/data/stubs/StubStatusRepository.h"
 #include "client/app/AppDependencyKeys.h"
@@ -102,7 +104,7 @@ public:
 
 RequestsRepositoryKey::Value RequestsRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubRequestsRepository>();
 }
 
 RequestsRepositoryKey::Value RequestsRepositoryKey::composedFallbackValue()
@@ -166,7 +168,7 @@ StatusUseCaseKey::Value StatusUseCaseKey::composedFallbackValue()
 
 RecommendationsRepositoryKey::Value RecommendationsRepositoryKey::defaultValue()
 {
-    return composedFallbackValue();
+    return std::make_shared<StubRecommendationsRepository>();
 }
 
 RecommendationsRepositoryKey::Value RecommendationsRepositoryKey::composedFallbackValue()

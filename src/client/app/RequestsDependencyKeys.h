@@ -21,13 +21,15 @@ class RequestsRepository;
 class ShareLinkRepository;
 class StatusRepository;
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Requests repository is unavailable.")`.
+/// Default: one `StubRequestsRepository` with an empty discovery answer, placeholder lookup and
+/// created answers and no requests of the member, made on first use and shared by every reader
+/// of the default (its records add up over all of them).
 struct RequestsRepositoryKey {
     using Value = std::shared_ptr<RequestsRepository>;
     static Value defaultValue();
     /// What a composed application falls back to for this key: a repository that sends
-    /// nothing and fails every call with the key's "… is unavailable." error.
+    /// nothing and fails every call with `AppError::network("Requests repository is
+    /// unavailable.")`, never the default.
     static Value composedFallbackValue();
 };
 
@@ -81,13 +83,14 @@ struct ShareContentUseCaseKey {
     static Value defaultValue() { return ShareContentUseCase(); }
 };
 
-/// Default: a repository that sends nothing and fails every call with
-/// `AppError::network("Recommendations repository is unavailable.")`.
+/// Default: one `StubRecommendationsRepository` with its fixtures and no error, made on first
+/// use and shared by every reader of the default.
 struct RecommendationsRepositoryKey {
     using Value = std::shared_ptr<RecommendationsRepository>;
     static Value defaultValue();
-    /// What a composed application falls back to for this key: the refusing repository
-    /// described above, never the default.
+    /// What a composed application falls back to for this key: a repository that sends nothing
+    /// and fails every call with `AppError::network("Recommendations repository is
+    /// unavailable.")`, never the default.
     static Value composedFallbackValue();
 };
 

@@ -3,15 +3,17 @@
 #include "desktop/admin/AdminConsoleModel.h"
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/QtValues.h"
-#include "desktop/views/NavigationHostBinding.h"
 #include "desktop/window/FocusedWindowValues.h"
 #include "shell/admin/MacAdminRefreshTarget.h"
+#include "shell/admin/MacAdminRouteResolution.h"
 #include "shell/composition/AppEnvironment.h"
 #include "shell/model/MacApplicationModel.h"
 #include "shell/window/MacWindowModel.h"
 
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+
+#include <algorithm>
 
 namespace Vantrel::Desktop {
 
@@ -40,7 +42,8 @@ AdminConsoleScreen::AdminConsoleScreen(std::shared_ptr<MacAdminNavigationViewMod
         subscriptions_.push_back(application.session().observe([this](const std::optional<UserSession>&) { reconcile(); }));
         subscriptions_.push_back(application.configuration().observe([this](const APIConfiguration&) { reconcile(); }));
     }
-    subscriptions_.push_back(console->currentContextID.observe([this](const boost::uuids::uuid&) { rebuild(); }));
+    // A new context comes with a new store, set after the context: the pages are made over it.
+    subscriptions_.push_back(console->store.observe([this](const std::shared_ptr<MacAdminPresentationStore>&) { rebuild(); }));
     subscriptions_.push_back(console->authorized.observe([this](bool) { Q_EMIT consoleChanged(); }));
     subscriptions_.push_back(console->history.observe([this](const MacAdminNavigationViewModel::History& history) {
         follow(history.path());
@@ -117,18 +120,23 @@ void AdminConsoleScreen::returnToParent(const boost::uuids::uuid& contextID)
 void AdminConsoleScreen::rebuild()
 {
     MacAdminNavigationViewModel* console = ScreenAdapter::model();
-    if (!console || (host_ && pagesContext_ == *console->currentContextID)) {
+    if (!console || (host_ && pagesContext_ == *console->currentContextID && pagesStore_.lock() == *console->store)) {
         return;
     }
     pagesContext_ = *console->currentContextID;
+    pagesStore_ = *console->store;
+    shownRoutes_.clear();
+    shownKinds_.clear();
+    lookups_.clear();
+    if (const std::shared_ptr<MacAdminPresentationStore> current = *console->store) {
+        lookups_ = observeAdminRouteLookups(*current, [this] { queueLookupCheck(); });
+    }
     // The old host and home go once QML has let go of them (the pages retire their adapters).
     QPointer<NavigationHost> oldHost = host_;
     QPointer<QObject> oldHome = homeAdapter_;
     host_ = new NavigationHost(this);
     const boost::uuids::uuid kept = pagesContext_;
     host_->configure([this, kept] { returnToParent(kept); });
-    follower_ = pathFollower<AdminNavigationRoute>(
-        *host_, [this](const AdminNavigationRoute& route) { return routePages_(*this, route); });
     NavigationPage home = homeBuilder_ ? homeBuilder_(*this) : NavigationPage();
     homeAdapter_ = home.adapter.release();
     if (homeAdapter_) {
@@ -154,9 +162,51 @@ void AdminConsoleScreen::rebuild()
 
 void AdminConsoleScreen::follow(const MacAdminNavigationViewModel::Path& path)
 {
-    if (follower_) {
-        follower_(path);
+    if (!host_ || !routePages_) {
+        return;
     }
+    const auto common = std::mismatch(shownRoutes_.begin(), shownRoutes_.end(), path.begin(), path.end());
+    auto keep = static_cast<std::size_t>(common.first - shownRoutes_.begin());
+    if (keep == path.size() && keep > 0 && shownKinds_[keep - 1] != resolvedKind(path[keep - 1])) {
+        --keep;
+    }
+    if (keep == path.size() && keep == shownRoutes_.size()) {
+        return;
+    }
+    shownKinds_.resize(keep);
+    std::vector<NavigationPage> added;
+    for (auto route = path.begin() + static_cast<std::ptrdiff_t>(keep); route != path.end(); ++route) {
+        shownKinds_.push_back(resolvedKind(*route));
+        added.push_back(routePages_(*this, *route));
+    }
+    shownRoutes_ = path;
+    host_->show(static_cast<int>(keep), std::move(added));
+}
+
+std::string AdminConsoleScreen::resolvedKind(const AdminNavigationRoute& route) const
+{
+    const std::shared_ptr<MacAdminPresentationStore> current = pagesStore_.lock();
+    return std::string(pageKindName(current ? resolveAdminRoute(route, *current).page : MacAdminPageKind::unavailable));
+}
+
+void AdminConsoleScreen::queueLookupCheck()
+{
+    // Checked once the change has been applied, and once for a burst of changes.
+    if (lookupCheckQueued_) {
+        return;
+    }
+    lookupCheckQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            lookupCheckQueued_ = false;
+            const MacAdminNavigationViewModel* console = ScreenAdapter::model();
+            const std::shared_ptr<MacAdminPresentationStore> current = pagesStore_.lock();
+            if (console && current && current == *console->store && !*current->isRetired) {
+                follow(console->path());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void AdminConsoleScreen::pageShown(QQuickItem* page)

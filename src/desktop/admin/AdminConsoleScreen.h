@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QtQuick/QQuickItem>
 
@@ -85,7 +87,12 @@ public:
 
 private:
     void rebuild();
+    /// Shows `path`: only routes new to the host are built, and the top page again when what its
+    /// route resolves to is no longer the page it shows (its item came or went).
     void follow(const MacAdminNavigationViewModel::Path& path);
+    /// The name of the page `route` resolves to now.
+    std::string resolvedKind(const AdminNavigationRoute& route) const;
+    void queueLookupCheck();
     void publish();
 
     std::weak_ptr<MacWindowModel> window_;
@@ -96,7 +103,12 @@ private:
     QVariantMap homeProperties_;
     QPointer<QObject> homeAdapter_;
     boost::uuids::uuid pagesContext_{};
-    std::function<void(const MacAdminNavigationViewModel::Path&)> follower_;
+    /// The routes the host shows and the page kind each was built as.
+    MacAdminNavigationViewModel::Path shownRoutes_;
+    std::vector<std::string> shownKinds_;
+    std::weak_ptr<MacAdminPresentationStore> pagesStore_;
+    std::vector<Architecture::Subscription> lookups_;
+    bool lookupCheckQueued_ = false;
     QPointer<QQuickItem> shownPage_;
     std::vector<Architecture::Subscription> subscriptions_;
 };

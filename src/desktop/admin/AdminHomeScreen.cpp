@@ -20,6 +20,8 @@ QVariant adminHomeError(const std::optional<std::string>& message)
     return message ? QVariant(toQt(*message)) : QVariant();
 }
 
+bool adminHomeHasError(const std::optional<std::string>& message) { return message.has_value(); }
+
 AdminHomeScreen::AdminHomeScreen(std::shared_ptr<AdminViewModel> model, AdminConsoleScreen* console,
                                  boost::uuids::uuid contextID, QString localeName, QObject* parent)
     : ScreenAdapter(std::move(model), ModelOwnership::shared, parent), console_(console), contextID_(contextID),

@@ -21,6 +21,7 @@ bool adminHomeHasStatus(const std::optional<ShutdownStatus>& status);
 bool adminHomeAcceptingJobs(const std::optional<ShutdownStatus>& status);
 double adminHomeActiveJobCount(const std::optional<ShutdownStatus>& status);
 QVariant adminHomeError(const std::optional<std::string>& message);
+bool adminHomeHasError(const std::optional<std::string>& message);
 
 /// The console home over the console's server-control model (shared: the console's store keeps
 /// it): the job admission state, its retry, and the section cards' and quick links' routes,
@@ -34,6 +35,7 @@ class AdminHomeScreen : public ScreenAdapter<AdminViewModel> {
     VANTREL_PROJECTED_FIELD(bool, acceptingJobs, shutdownStatus, adminHomeAcceptingJobs)
     VANTREL_PROJECTED_FIELD(double, activeJobCount, shutdownStatus, adminHomeActiveJobCount)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, shutdownErrorMessage, adminHomeError)
+    VANTREL_PROJECTED_FIELD(bool, hasError, shutdownErrorMessage, adminHomeHasError)
     VANTREL_ACTION(retry, AdminAction::refreshShutdownStatus())
     Q_PROPERTY(QString localeName READ localeName CONSTANT)
 

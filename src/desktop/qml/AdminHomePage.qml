@@ -35,7 +35,7 @@ MacAdminPage {
 
     Grid {
         objectName: "mac.admin.overview.sections"
-        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        Layout.alignment: Qt.AlignHCenter
         columns: home.wide ? 2 : 1
         columnSpacing: 20
         rowSpacing: 20
@@ -54,8 +54,8 @@ MacAdminPage {
 
     Rectangle {
         objectName: "mac.admin.overview.quickAccess"
-        width: home.columnWidth
-        height: quick.implicitHeight
+        Layout.fillWidth: true
+        implicitHeight: quick.implicitHeight
         radius: 14
         color: UtilityScreenStyle.cardBackground
         border.color: UtilityScreenStyle.borderColor
@@ -106,13 +106,13 @@ MacAdminPage {
     MacAdminCard {
         objectName: "mac.admin.overview.server"
         title: qsTr("Server")
-        width: home.columnWidth
 
         RowLayout {
             visible: home.screen !== null && home.screen.hasStatus
             objectName: "mac.admin.overview.admission"
             spacing: 8
             SymbolIcon {
+                objectName: "mac.admin.overview.admission.symbol"
                 name: home.screen && home.screen.acceptingJobs ? "checkmark.circle" : "pause.circle"
                 color: home.screen && home.screen.acceptingJobs ? "#2e9d4a" : home.palette.windowText
                 size: 18
@@ -130,8 +130,9 @@ MacAdminPage {
         }
         MacAdminStatusView {
             objectName: "mac.admin.overview.status"
-            loading: home.screen !== null && !home.screen.hasStatus && home.screen.errorMessage === null
-            error: home.screen ? home.screen.errorMessage : null
+            // A missing error reaches QML as undefined: the adapter says whether there is one.
+            loading: home.screen !== null && !home.screen.hasStatus && !home.screen.hasError
+            error: home.screen && home.screen.hasError ? home.screen.errorMessage : null
             retryable: true
             onRetry: if (home.screen) home.screen.retry()
         }

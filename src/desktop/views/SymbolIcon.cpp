@@ -544,6 +544,61 @@ const std::map<QString, Drawing>& drawings()
                  c.fill(ellipse(x - 2, 10, 4, 4));
              }
          }},
+        // The admin console's directories, job admission and unavailable page.
+        {QStringLiteral("doc.questionmark"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{14, 2}, {5, 2}, {5, 22}, {19, 22}, {19, 7}, {14, 2}, {14, 7}, {19, 7}}), 1.6);
+             c.stroke(arc(9.5, 9, 5, 5, 180, -250), 1.6);
+             c.stroke(polyline({{12, 14}, {12, 15.5}}), 1.6);
+             c.fill(ellipse(11, 17.5, 2, 2));
+         }},
+        {QStringLiteral("tv.badge.wifi"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{13, 6}, {4, 6}, {2, 8}, {2, 17}, {4, 19}, {20, 19}, {22, 17}, {22, 13}}), 1.7);
+             c.stroke(polyline({{8, 22}, {16, 22}}), 1.7);
+             c.stroke(arc(15, 1, 8, 8, 45, 90), 1.5);
+             c.stroke(arc(17, 3, 4, 4, 45, 90), 1.5);
+             c.fill(ellipse(18.2, 6.7, 1.6, 1.6));
+         }},
+        {QStringLiteral("chart.bar.xaxis"),
+         [](const Canvas& c) {
+             c.stroke(rounded(4, 11, 4, 7, 1), 1.5);
+             c.stroke(rounded(10, 6, 4, 12, 1), 1.5);
+             c.stroke(rounded(16, 2, 4, 16, 1), 1.5);
+             c.stroke(polyline({{2, 21.5}, {22, 21.5}}), 1.6);
+         }},
+        {QStringLiteral("shippingbox"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{12, 2}, {21, 6.5}, {21, 17.5}, {12, 22}, {3, 17.5}, {3, 6.5}}, true), 1.6);
+             c.stroke(polyline({{3, 6.5}, {12, 11}, {21, 6.5}}), 1.6);
+             c.stroke(polyline({{12, 11}, {12, 22}}), 1.6);
+             c.stroke(polyline({{7.5, 4.25}, {16.5, 8.75}}), 1.4);
+         }},
+        {QStringLiteral("play.rectangle"),
+         [](const Canvas& c) {
+             c.stroke(rounded(2, 4, 20, 16, 3), 1.7);
+             c.fill(polyline({{10, 8.5}, {16, 12}, {10, 15.5}}, true));
+         }},
+        {QStringLiteral("exclamationmark.bubble"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{6, 3}, {18, 3}, {22, 7}, {22, 13}, {18, 17}, {10, 17}, {5, 21}, {6, 17}, {2, 13}, {2, 7}},
+                               true),
+                      1.6);
+             c.stroke(polyline({{12, 6}, {12, 11}}), 2);
+             c.fill(ellipse(11, 13, 2, 2));
+         }},
+        {QStringLiteral("clock.arrow.circlepath"),
+         [](const Canvas& c) {
+             c.stroke(arc(3, 3, 18, 18, 200, -290), 1.7);
+             c.fill(polyline({{1, 9.5}, {5.5, 14}, {7.5, 8.5}}, true));
+             c.stroke(polyline({{12, 7}, {12, 12}, {15.5, 14}}), 1.7);
+         }},
+        {QStringLiteral("pause.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(polyline({{9.5, 8}, {9.5, 16}}), 2.2);
+             c.stroke(polyline({{14.5, 8}, {14.5, 16}}), 2.2);
+         }},
         // The admin console's sections.
         {QStringLiteral("books.vertical"),
          [](const Canvas& c) {

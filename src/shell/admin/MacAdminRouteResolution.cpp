@@ -57,6 +57,25 @@ std::string adminDownloadLoaderKey(const boost::uuids::uuid& downloadID)
     return "download-loader:" + AccountCoding::uuidText(downloadID);
 }
 
+std::vector<Architecture::Subscription> observeAdminRouteLookups(const MacAdminPresentationStore& store,
+                                                                std::function<void()> changed)
+{
+    auto notify = [changed = std::move(changed)](const auto&) { changed(); };
+    std::vector<Architecture::Subscription> subscriptions;
+    subscriptions.push_back(store.requestsByID.observe(notify));
+    subscriptions.push_back(store.missingShows.observe(notify));
+    subscriptions.push_back(store.missingEpisodePairs.observe(notify));
+    subscriptions.push_back(store.releases.observe(notify));
+    subscriptions.push_back(store.activities.observe(notify));
+    subscriptions.push_back(store.runs.observe(notify));
+    subscriptions.push_back(store.events.observe(notify));
+    subscriptions.push_back(store.episodes.observe(notify));
+    subscriptions.push_back(store.requests->requests.observe(notify));
+    subscriptions.push_back(store.rorArav->items.observe(notify));
+    subscriptions.push_back(store.missingEpisodes->report.observe(notify));
+    return subscriptions;
+}
+
 std::optional<MediaRequestSummary> adminRequest(const MacAdminPresentationStore& store, const std::string& id)
 {
     const std::vector<MediaRequestSummary>& loaded = *store.requests->requests;

@@ -2,11 +2,14 @@
 
 #include "client/domain/entities/admin/TorrentDownload.h"
 #include "client/domain/entities/requests/MediaRequestSummary.h"
+#include "architecture/presentation/Observable.h"
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 
@@ -52,6 +55,12 @@ std::string_view pageKindName(MacAdminPageKind kind) noexcept;
 /// lists nor the remembered selections hold, or a job status text that names no status (exact,
 /// case-sensitive), resolves to the unavailable page with no model. Makes nothing.
 MacAdminRouteResolution resolveAdminRoute(const AdminNavigationRoute& route, const MacAdminPresentationStore& store);
+
+/// Calls `changed` after every change of what `resolveAdminRoute` reads from `store` (the
+/// remembered selections and the loaded requests, releases and missing-episodes report), until the
+/// subscriptions end.
+[[nodiscard]] std::vector<Architecture::Subscription> observeAdminRouteLookups(const MacAdminPresentationStore& store,
+                                                                               std::function<void()> changed);
 
 /// A request by its id: the one the loaded list holds first, else the remembered copy.
 std::optional<MediaRequestSummary> adminRequest(const MacAdminPresentationStore& store, const std::string& id);

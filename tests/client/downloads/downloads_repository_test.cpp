@@ -143,9 +143,12 @@ TEST(DownloadsRepository, DefaultsOfTheOptionalOperations)
     EXPECT_THROW(blockingWait(repository.downloadFile(failing)), std::runtime_error);
 }
 
-TEST(DownloadsDependencyKeys, DefaultsRefuseEveryCallClearly)
+TEST(DownloadsDependencyKeys, ComposedFallbacksRefuseEveryCallClearly)
 {
-    const Architecture::DependencyValues values;
+    // The defaults serve the canned stub; a composed application that registered nothing
+    // reads these refusing fallbacks instead.
+    Architecture::DependencyValues values;
+    values.markComposed();
     const auto repository = downloadsRepository(values);
     const auto catalog = downloadsCatalogRepository(values);
     ASSERT_TRUE(repository && catalog);

@@ -304,10 +304,13 @@ TEST(RecommendationsUseCase, AQueryOrAServerReasonWithControlCharactersStaysOneC
         << written[3];
 }
 
-TEST(RecommendationsDependencyKeysTest, DefaultsRefuseEveryCallWithoutSendingAnything)
+TEST(RecommendationsDependencyKeysTest, ComposedFallbacksRefuseEveryCallWithoutSendingAnything)
 {
+    // The defaults serve the canned stub; a composed application that registered nothing
+    // reads the refusing fallbacks instead.
     const auto refusal = AppError::network("Recommendations repository is unavailable.");
     Architecture::DependencyValues values;
+    values.markComposed();
     const RecommendationsUseCase useCase = recommendationsUseCase(values);
     EXPECT_EQ(useCase.repository(), recommendationsRepository(values));
     const std::vector<std::function<void()>> calls{
@@ -318,7 +321,7 @@ TEST(RecommendationsDependencyKeysTest, DefaultsRefuseEveryCallWithoutSendingAny
     for (const auto& call : calls) {
         try {
             call();
-            ADD_FAILURE() << "the default answered";
+            ADD_FAILURE() << "the fallback answered";
         } catch (const AppError& error) {
             EXPECT_EQ(error, refusal);
         }

@@ -200,9 +200,11 @@ TEST_F(RequestsUseCaseTest, TheActiveUserSnapshotAsksTheProviderEachTime)
     EXPECT_TRUE(logger->lines().empty());
 }
 
-TEST(RequestsDependencyKeysTest, DefaultsRefuseEveryCallWithoutSendingAnything)
+TEST(RequestsDependencyKeysTest, ComposedFallbacksRefuseEveryCallWithoutSendingAnything)
 {
-    const auto repository = RequestsRepositoryKey::defaultValue();
+    // The defaults serve the canned stub; a composed application that registered nothing
+    // reads the refusing fallbacks instead.
+    const auto repository = RequestsRepositoryKey::composedFallbackValue();
     const auto refusal = AppError::network("Requests repository is unavailable.");
     EXPECT_THROW(blockingWait(repository->fetchMine(std::nullopt)), AppError);
     try {
@@ -211,12 +213,13 @@ TEST(RequestsDependencyKeysTest, DefaultsRefuseEveryCallWithoutSendingAnything)
         EXPECT_EQ(error, refusal);
     }
     Architecture::DependencyValues values;
+    values.markComposed();
     const RequestsUseCase useCase = requestsUseCase(values);
     EXPECT_EQ(useCase.repository(), requestsRepository(values));
     EXPECT_FALSE(useCase.hasActiveUserSnapshot());
     try {
         blockingWait(useCase.lookup(MediaRequestMediaType::movie, 1, std::nullopt));
-        ADD_FAILURE() << "the default repository answered";
+        ADD_FAILURE() << "the fallback repository answered";
     } catch (const AppError& error) {
         EXPECT_EQ(error, refusal);
     }

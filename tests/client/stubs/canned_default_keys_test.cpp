@@ -103,8 +103,15 @@ TEST(CannedDefaultKeysTest, UseCaseKeysOverACannedRepositoryFallBackToAUseCaseOv
               Architecture::detail::sharedComposedFallbackValue<CatalogRepositoryKey>());
     EXPECT_EQ(composed.get<RequestsUseCaseKey>().repository(),
               Architecture::detail::sharedComposedFallbackValue<RequestsRepositoryKey>());
+    for (const auto& repository : {composed.get<LiveTVCatalogUseCaseKey>().repository(),
+                                   composed.get<LiveTVSlotsUseCaseKey>().repository(),
+                                   composed.get<LiveTVFavoritesUseCaseKey>().repository()}) {
+        EXPECT_EQ(repository, Architecture::detail::sharedComposedFallbackValue<LiveTVRepositoryKey>());
+    }
     EXPECT_EQ(DependencyValues().get<MoviesUseCaseKey>().repository(),
               Architecture::detail::sharedDefaultValue<CatalogRepositoryKey>());
+    EXPECT_EQ(DependencyValues().get<LiveTVSlotsUseCaseKey>().repository(),
+              Architecture::detail::sharedDefaultValue<LiveTVRepositoryKey>());
 }
 
 } // namespace

@@ -157,5 +157,32 @@ TEST(AdminConsoleRouteResolution, TheRequestLookupTakesTheLoadedListBeforeTheRem
     EXPECT_FALSE(adminRequest(*s.store, "other").has_value());
 }
 
+TEST(AdminConsoleRouteResolution, EveryLookupTheResolutionReadsIsObserved)
+{
+    ResolutionScene s;
+    int changes = 0;
+    std::vector<Architecture::Subscription> watching;
+    s.onMain([&] { watching = observeAdminRouteLookups(*s.store, [&] { ++changes; }); });
+    const boost::uuids::uuid id = consoleID(4);
+    const std::vector<std::function<void()>> writes = {
+        [&] { s.store->requestsByID.set({{"movie-1", MediaRequestSummary{}}}); },
+        [&] { s.store->missingShows.set({{id, AdminMissingReleasedEpisodesShow{}}}); },
+        [&] { s.store->missingEpisodePairs.set({{id, {AdminMissingReleasedEpisodesShow{}, AdminMissingReleasedEpisode{}}}}); },
+        [&] { s.store->releases.set({{id, RorAravItem{}}}); },
+        [&] { s.store->runs.set({}); s.store->runs.assign({}); },
+        [&] { s.store->activities.assign({}); },
+        [&] { s.store->events.assign({}); },
+        [&] { s.store->episodes.assign({}); },
+        [&] { s.store->requests->requests.set({MediaRequestSummary{}}); },
+        [&] { s.store->rorArav->items.set({RorAravItem{}}); },
+        [&] { s.store->missingEpisodes->report.set(AdminMissingReleasedEpisodesReport{}); },
+    };
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        s.onMain(writes[i]);
+        EXPECT_EQ(changes, static_cast<int>(i) + 1) << "write " << i;
+    }
+    s.onMain([&] { watching.clear(); });
+}
+
 } // namespace
 } // namespace Vantrel::AdminConsoleTesting
