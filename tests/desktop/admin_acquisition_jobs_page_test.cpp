@@ -14,6 +14,7 @@
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QPointer>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QAbstractItemModelTester>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +272,73 @@ TEST(AdminAcquisitionJobsPage, LoadMoreAsksForTheNextPageAndOpensAJob)
     EXPECT_EQ(f.opened.front(), "VOD 1");
     QMetaObject::invokeMethod(f.harness.findItem("mac.admin.downloads.history"), "clicked");
     EXPECT_TRUE(f.waitFor([&] { return f.historyOpens == 1; }));
+}
+
+/// The job cards shown, by their row's id.
+std::map<QString, QPointer<QQuickItem>> jobsCards(QQuickItem* root)
+{
+    std::map<QString, QPointer<QQuickItem>> cards;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("mac.admin.downloads.card")) {
+            cards[item->property("itemId").toString()] = item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(root);
+    return cards;
+}
+
+TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUnchangedPollNothing)
+{
+    const auto moving = [](unsigned char n, double fraction) {
+        TorrentDownload job = vodJob(n, fraction, std::nullopt, std::nullopt);
+        job.status = Status::downloading;
+        return job;
+    };
+    double secondFraction = 0.2;
+    JobsPageFixture f([&](std::int64_t) { return onePage({moving(1, 0.1), moving(2, secondFraction), moving(3, 0.3)}); });
+    ASSERT_TRUE(f.waitFor([&] { return f.cards() == 3 && f.model->isPolling(); }));
+    QAbstractItemModelTester tester(f.screen->downloads(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QuickTest::pumpEvents();
+    const std::map<QString, QPointer<QQuickItem>> before = jobsCards(f.page);
+    ASSERT_EQ(before.size(), 3u);
+
+    QAbstractItemModel* rows = f.screen->downloads();
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(rows, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    const auto poll = [&] {
+        const std::size_t reads = f.repository->reads.size();
+        f.clock->advance(std::chrono::seconds(61));
+        return f.waitFor([&] { return f.repository->reads.size() > reads && !*f.model->isRefreshing; });
+    };
+
+    // The same jobs again: nothing moves.
+    ASSERT_TRUE(poll());
+    QuickTest::pumpEvents();
+    EXPECT_EQ(changed.count() + inserted.count() + removed.count() + moved.count() + reset.count(), 0);
+
+    // One job moves on: one change of its row alone, and no card is made again.
+    secondFraction = 0.6;
+    ASSERT_TRUE(poll());
+    ASSERT_TRUE(f.waitFor([&] { return changed.count() > 0; }));
+    QuickTest::pumpEvents();
+    ASSERT_EQ(changed.count(), 1);
+    const QModelIndex top = changed.front().at(0).value<QModelIndex>();
+    const QModelIndex bottom = changed.front().at(1).value<QModelIndex>();
+    EXPECT_EQ(top.row(), 1);
+    EXPECT_EQ(bottom.row(), 1);
+    EXPECT_DOUBLE_EQ(rows->data(rows->index(1, 0), rows->roleNames().key("progress")).toDouble(), 0.6);
+    EXPECT_EQ(inserted.count() + removed.count() + moved.count() + reset.count(), 0);
+    const std::map<QString, QPointer<QQuickItem>> after = jobsCards(f.page);
+    for (const auto& [id, card] : before) {
+        ASSERT_TRUE(after.contains(id));
+        EXPECT_EQ(after.at(id).data(), card.data()) << "the card of " << id.toStdString() << " was made again";
+    }
 }
 
 TEST(AdminAcquisitionHistoryPage, ThreeRowsTwoDividersAndRawRoutes)

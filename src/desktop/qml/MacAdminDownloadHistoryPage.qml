@@ -12,8 +12,12 @@ MacAdminPage {
 
     /// {value, title, symbol} of each category, in order.
     property var categories: AdminAcquisition.historyCategories()
+    /// The console's side of the page; the signal alone without one.
+    property AdminDownloadHistoryLinks screen: null
 
     signal openCategory(string value)
+
+    onOpenCategory: value => page.screen?.openCategory(value)
 
     title: qsTr("Download history")
     identifier: "mac.admin.downloadHistory"

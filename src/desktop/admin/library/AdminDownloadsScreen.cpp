@@ -4,6 +4,7 @@
 #include "client/presentation/admin/acquisition/TorrentDownloadDetailViewModel.h"
 #include "client/presentation/admin/posters/AdminPosterSource.h"
 #include "desktop/admin/library/AcquisitionPageRules.h"
+#include "desktop/admin/library/AdminAcquisition.h"
 
 
 #include <algorithm>
@@ -30,16 +31,9 @@ std::optional<E> downloadsOption(const std::array<E, N>& options, const QString&
     return std::nullopt;
 }
 
-/// "tmdbMovie:603" as its kind and id.
 std::pair<QString, QString> downloadsPoster(const TorrentDownload& job)
 {
-    const std::optional<AdminPosterSource> source = AdminPosterSource::download(job);
-    if (!source) {
-        return {};
-    }
-    const QString described = QString::fromStdString(source->description());
-    const qsizetype colon = described.indexOf(u':');
-    return {described.left(colon), described.mid(colon + 1)};
+    return adminPosterParts(AdminPosterSource::download(job));
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+// The acquisition pages in the real library window, over a signed-in administrator's console,
+// the real models, the admin use case and the remote admin repository on the loopback admin API:
+// Library → Downloads → the download history → a category → a job's page from the kept copy,
+// Retry pressed twice at once, the cancellation behind its confirmation; and the release feed →
+// a release → Download → View download, which opens the new job without loading it.
+
+#include "DetailPageHarness.h"
+#include "PlayedApplication.h"
+
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/presentation/admin/acquisition/AdminDownloadLoaderViewModel.h"
+#include "client/presentation/admin/acquisition/TorrentDownloadDetailViewModel.h"
+#include "desktop/admin/AdminConsoleModel.h"
+#include "shell/admin/MacAdminNavigationViewModel.h"
+#include "shell/admin/MacAdminPresentationStore.h"
+#include "shell/admin/MacAdminRouteResolution.h"
+#include "support/AdminAPIServer.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace AdminAcquisitionWindowTests {
+
+using namespace Vantrel;
+using namespace Vantrel::EndToEndTesting;
+
+bool acquisitionShown(PlayedApplication& app, const QString& name)
+{
+    return QuickTest::waitFor([&] { return app.item(name) != nullptr && app.item(name)->isVisible(); },
+                              std::chrono::seconds(20));
+}
+
+/// The visible item named `name` (pages covered in the console's stack keep theirs).
+QQuickItem* acquisitionVisible(PlayedApplication& app, const QString& name)
+{
+    QQuickItem* found = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (found || !item->isVisible()) {
+            return;
+        }
+        if (item->objectName() == name) {
+            found = item;
+            return;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(app.window()->contentItem());
+    return found;
+}
+
+bool acquisitionAppears(PlayedApplication& app, const QString& name)
+{
+    return QuickTest::waitFor([&] { return acquisitionVisible(app, name) != nullptr; }, std::chrono::seconds(20));
+}
+
+std::size_t acquisitionRequests(const Testing::FakeServer& server, const std::string& method, const std::string& prefix)
+{
+    const std::vector<Testing::RecordedRequest> all = server.requests();
+    return static_cast<std::size_t>(std::ranges::count_if(all, [&](const Testing::RecordedRequest& request) {
+        return request.method == method && request.path.starts_with(prefix);
+    }));
+}
+
+TEST(AdminAcquisitionWindow, JobsHistoryAJobsPageAndAReleaseAcquisitionWorkInTheLibraryWindow)
+{
+    PlayedApplication app;
+    app.signInAsAdministrator = true;
+    Testing::AdminAPIServer admin(app.server);
+    admin.allowAdministratorToken("played-access-token");
+    const std::string failedJob = admin.addJob("failed", "Tracker offline");
+    admin.setJobFields(failedJob, R"("title":"Heat <b>1995</b>")");
+    admin.addJob("processing");
+    const std::string feedItem = admin.addFeedItem("Ronin 1998");
+    ASSERT_TRUE(app.signIn());
+    ASSERT_TRUE(acquisitionShown(app, QStringLiteral("mac.sidebar.admin")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.section.library")));
+    std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*app.state().window());
+    ASSERT_NE(console, nullptr);
+
+    // Library → Downloads: the jobs, then the history and its Failed category.
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.section.library")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.directory.row.downloads")));
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.directory.row.downloads")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloads.row")));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-jobs"));
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.downloads.history")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadHistory.row.failed")));
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.downloadHistory.row.failed")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloadHistoryCategory("failed"); }));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloads.heading")));
+    EXPECT_EQ(acquisitionVisible(app, QStringLiteral("mac.admin.downloads.heading"))->property("text").toString(),
+              QStringLiteral("Failed"));
+    EXPECT_TRUE(QuickTest::waitFor([&] {
+        const std::vector<Testing::RecordedRequest> lists = app.server.requests("GET", "/api/admin/torrent-downloads");
+        return std::ranges::any_of(lists, [](const Testing::RecordedRequest& request) {
+            return request.rawQuery.find("failed") != std::string::npos;
+        });
+    })) << "the category's first page asks for its status";
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloads.row")));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-category"));
+
+    // The job: its page at once from the kept copy; the loading page never shows.
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.downloads.row")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
+    EXPECT_EQ(acquisitionVisible(app, QStringLiteral("mac.admin.downloadLoader")), nullptr);
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.download.retry")));
+    QQuickItem* retry = acquisitionVisible(app, QStringLiteral("mac.admin.download.retry"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return retry->property("enabled").toBool(); }));
+    app.window()->grabWindow();
+    QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-job"));
+
+    // Retry pressed twice at once: one request; the list is not read again for it.
+    const std::size_t listReads = app.server.requests("GET", "/api/admin/torrent-downloads").size();
+    const QPoint center = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint();
+    QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, center);
+    QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier, center);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return acquisitionRequests(app.server, "POST", "/api/admin/torrent-downloads/") >= 1; }));
+    QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(acquisitionRequests(app.server, "POST", "/api/admin/torrent-downloads/"), 1u);
+    EXPECT_EQ(app.server.requests("GET", "/api/admin/torrent-downloads").size(), listReads);
+
+    // Cancel pipeline…, then its confirming button: the cancellation, the notice, the job read again.
+    QQuickItem* cancel = acquisitionVisible(app, QStringLiteral("mac.admin.download.cancelPipeline"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return cancel->property("enabled").toBool(); }));
+    app.click(cancel);
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.download.confirm")));
+    const std::size_t jobReads = acquisitionRequests(app.server, "GET", "/api/admin/torrent-downloads/");
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.download.confirm")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return acquisitionRequests(app.server, "DELETE", "/api/admin/torrent-downloads/") == 1; }));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.download.toast")));
+    EXPECT_EQ(acquisitionVisible(app, QStringLiteral("mac.admin.download.toast"))->property("text").toString(),
+              QStringLiteral("Download cancelled. The job remains in history."));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return acquisitionRequests(app.server, "GET", "/api/admin/torrent-downloads/") > jobReads; }));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-cancelled"));
+
+    // The release feed → a release → Download → View download: the new job's page, not loaded.
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::rorAravItems(), console->contextID()));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.releases.row")));
+    QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-releases"));
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.releases.row")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.release.download")));
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.release.download")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.release.viewDownload")));
+    EXPECT_EQ(app.server.requests("POST", "/api/rorarav/items/" + feedItem + "/download").size(), 1u);
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.release.viewDownload")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
+    EXPECT_EQ(acquisitionVisible(app, QStringLiteral("mac.admin.downloadLoader")), nullptr);
+    EXPECT_EQ(console->path().back().kind(), AdminNavigationRoute::Kind::downloaderDetail);
+    QuickTest::grab(*app.window(), QStringLiteral("admin-acquisition-window-release-job"));
+
+    // The same job's route again (from the jobs page): the same loader and job model.
+    const std::shared_ptr<MacAdminPresentationStore> store = *console->store;
+    const boost::uuids::uuid jobID = *console->path().back().uuid();
+    const std::string detailKey = "download-detail:" + AccountCoding::uuidText(jobID);
+    const auto loader = store->existing<AdminDownloadLoaderViewModel>(adminDownloadLoaderKey(jobID));
+    const auto detail = store->existing<TorrentDownloadDetailViewModel>(detailKey);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(store->selectedDownloads->contains(jobID));
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloads(), console->contextID()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloads(); }));
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloaderDetail(jobID), console->contextID()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloaderDetail(jobID); }));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
+    EXPECT_EQ(store->existing<AdminDownloadLoaderViewModel>(adminDownloadLoaderKey(jobID)), loader);
+    EXPECT_EQ(store->existing<TorrentDownloadDetailViewModel>(detailKey), detail);
+
+    console.reset();
+    Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated(); }, std::chrono::seconds(20)));
+}
+
+} // namespace AdminAcquisitionWindowTests
