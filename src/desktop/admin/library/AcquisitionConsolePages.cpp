@@ -1,5 +1,6 @@
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/admin/AdminConsoleSelections.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "desktop/admin/library/AdminAcquisition.h"
 #include "desktop/admin/library/AdminDownloadDetailScreen.h"
@@ -33,20 +34,6 @@ std::string acquisitionRowKey(MacAdminPageKind kind)
 
 using AcquisitionNavigate = std::function<void(const AdminNavigationRoute&)>;
 
-/// Opens a job: the store keeps the copy the page showed under its id, then its route opens, so
-/// the job page starts from that copy without a read.
-std::function<void(const TorrentDownload&)> acquisitionJobOpener(std::weak_ptr<MacAdminPresentationStore> weak,
-                                                                 AcquisitionNavigate navigate)
-{
-    return [weak = std::move(weak), navigate = std::move(navigate)](const TorrentDownload& job) {
-        const std::shared_ptr<MacAdminPresentationStore> store = weak.lock();
-        if (!store || *store->isRetired) {
-            return;
-        }
-        store->selectedDownloads.modify([&](auto& kept) { kept.insert_or_assign(job.id, job); });
-        navigate(AdminNavigationRoute::downloaderDetail(job.id));
-    };
-}
 
 /// The cache key of a job's page model: "download-detail:" and the id's upper-case text.
 std::string acquisitionDetailKey(const boost::uuids::uuid& downloadID)
@@ -74,11 +61,12 @@ void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScre
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
     const AcquisitionNavigate navigate = adminConsoleNavigator(console);
     const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
-    const auto openJob = acquisitionJobOpener(weakStore, navigate);
+    const AdminConsoleSelection selection = adminConsoleSelection(console);
+    const auto openJob = [selection](const TorrentDownload& job) { selectDownload(selection, job); };
 
     // The jobs page, and each history category over the store's list of its status.
     registry.add(acquisitionRowKey(MacAdminPageKind::downloads), acquisitionConsolePageURL("MacAdminDownloadsPage.qml"),
-                 [store, navigate, openJob](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, selection, openJob](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      const MacAdminRouteResolution resolution = resolveAdminRoute(route, *store);
                      AdminDownloadsScreen::Inputs inputs{.onSelect = openJob, .onHistory = {}, .historyCategory = std::nullopt};
                      std::shared_ptr<DownloaderStatusViewModel> model;
@@ -87,7 +75,7 @@ void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScre
                          inputs.historyCategory = resolution.status;
                      } else {
                          model = store->downloads;
-                         inputs.onHistory = [navigate] { navigate(AdminNavigationRoute::downloadHistory()); };
+                         inputs.onHistory = [selection] { showDownloadHistory(selection); };
                      }
                      return std::make_unique<AdminDownloadsScreen>(std::move(model), ModelOwnership::shared,
                                                                    std::move(inputs));
@@ -128,15 +116,8 @@ void addAcquisitionConsolePages(AdminConsoleRegistry& registry, AdminConsoleScre
 
     // The release feed, and one release over the same model.
     registry.add(acquisitionRowKey(MacAdminPageKind::releases), acquisitionConsolePageURL("MacAdminReleasesPage.qml"),
-                 [store, weakStore, navigate](const AdminNavigationRoute&) -> std::unique_ptr<QObject> {
-                     auto onSelect = [weakStore, navigate](const RorAravItem& item) {
-                         const std::shared_ptr<MacAdminPresentationStore> owner = weakStore.lock();
-                         if (!owner || *owner->isRetired) {
-                             return;
-                         }
-                         owner->releases.modify([&](auto& kept) { kept.insert_or_assign(item.id, item); });
-                         navigate(AdminNavigationRoute::rorAravItemDetail(item.id));
-                     };
+                 [store, selection](const AdminNavigationRoute&) -> std::unique_ptr<QObject> {
+                     auto onSelect = [selection](const RorAravItem& item) { selectRelease(selection, item); };
                      return std::make_unique<AdminReleasesScreen>(store->rorArav, ModelOwnership::shared,
                                                                   std::move(onSelect));
                  });
