@@ -69,7 +69,7 @@ MacAdminPage {
     rowDelegate: MacAdminCard {
         id: card
         required property string itemId
-        required property var title
+        required property var showTitle
         required property string tmdbID
         required property var created
         required property string diagnostics
@@ -81,7 +81,7 @@ MacAdminPage {
             MacAdminNavigationRow {
                 objectName: "mac.admin.managedShows.open." + card.itemId
                 Layout.fillWidth: true
-                title: page.titleOf(card.title)
+                title: page.titleOf(card.showTitle)
                 posterKind: "tmdbShow"
                 posterId: card.tmdbID
                 onClicked: page.screen.openShow(card.itemId)
@@ -92,7 +92,7 @@ MacAdminPage {
                 enabled: page.screen ? !page.listed(page.screen.removingIDs, card.itemId) : false
                 palette.buttonText: "#c0392b"
                 onClicked: {
-                    page.removing = {"id": card.itemId, "title": card.title};
+                    page.removing = {"id": card.itemId, "title": card.showTitle};
                     confirmation.open();
                 }
             }

@@ -18,7 +18,7 @@ std::vector<ListRole<AutoDownloadShow>> adminManagedShowRoles()
 {
     using Row = AutoDownloadShow;
     return {
-        {"title", [](const Row& show) -> QVariant { return optionalText(show.title); }},
+        {"showTitle", [](const Row& show) -> QVariant { return optionalText(show.title); }},
         {"tmdbID", [](const Row& show) -> QVariant { return QString::number(show.tmdbID); }},
         {"created", [](const Row& show) -> QVariant {
              return show.createdAt ? QVariant(toQt(AdminAnalyticsPageRules::dateTime(*show.createdAt))) : QVariant();

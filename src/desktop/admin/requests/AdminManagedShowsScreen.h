@@ -24,7 +24,7 @@ namespace Vantrel::Desktop {
 
 inline const QUrl adminManagedShowsPageURL{QStringLiteral("qrc:/qt/qml/Vantrel/Desktop/qml/MacAdminManagedShowsPage.qml")};
 
-/// A followed show's card: "title" (null without one), "tmdbID" (plain digits), "created" (the
+/// A followed show's card: "showTitle" (null without one; the card's own `title` is final), "tmdbID" (plain digits), "created" (the
 /// numeric date with the short time; null without one), "diagnostics" (JSON text).
 std::vector<ListRole<AutoDownloadShow>> adminManagedShowRoles();
 
