@@ -167,16 +167,19 @@ TEST(AdminFollowedShowsPage, CardsShowTheirShowsAndStopTrackingAsksFirst)
 TEST(AdminFollowedShowsPage, TheFormSendsOneAddWhileOneWaitsAndKeepsItsFailureShown)
 {
     FollowedShowsFixture page(true);
-    page.listDelayMilliseconds = 800;
     page.admin.failWith("POST", followedShowsPath, 500, R"({"error":true,"reason":"Show <i>refused</i>"})");
     page.open();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(QStringLiteral("mac.admin.status.loading")); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(QStringLiteral("mac.admin.managedShows.card.") + titledCard); }, 10s));
+    // A slow refresh keeps the model busy: what the form sends waits behind it.
+    page.listDelayMilliseconds = 800;
+    QMetaObject::invokeMethod(page.harness.find(QStringLiteral("mac.admin.managedShows.refresh")), "clicked");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.api.server.count("GET", followedShowsPath) == 2; }));
     page.openForm();
     QQuickItem* addButton = page.harness.findItem(QStringLiteral("mac.admin.addManagedShow.add"));
     EXPECT_FALSE(addButton->isEnabled()) << "no id typed";
     page.harness.type(QStringLiteral(" 42\n").trimmed());
     ASSERT_TRUE(QuickTest::waitFor([&] { return addButton->isEnabled(); }));
-    // Two Returns while the first fetch is still running: one add waits, the second press sends nothing.
+    // Two Returns while the refresh runs: one add waits, the second press sends nothing.
     page.harness.pressKey(Qt::Key_Return);
     page.harness.pressKey(Qt::Key_Return);
     EXPECT_TRUE(page.screen->addWaiting());
