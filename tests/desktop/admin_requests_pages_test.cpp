@@ -168,6 +168,13 @@ TEST(AdminRequestsPage, NarrowControlBarTakesTwoLines)
     QObject* stacked = narrow.harness.find("mac.admin.requests.controls");
     ASSERT_NE(stacked, nullptr);
     EXPECT_TRUE(QuickTest::waitFor([&] { return !stacked->property("fitsOneLine").toBool(); }));
+    // The filter part wraps too: every button stays inside the page.
+    for (const char* name : {"mac.admin.requests.statusMenuButton", "mac.admin.requests.typeMenuButton",
+                             "mac.admin.requests.clear", "mac.admin.requests.refresh"}) {
+        QQuickItem* button = narrow.harness.findItem(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_LE(button->mapToScene(QPointF(button->width(), 0)).x(), 420.0) << name;
+    }
     narrow.harness.grab(QStringLiteral("admin-requests-narrow"));
 }
 

@@ -49,68 +49,79 @@ MacAdminPage {
             }
         }
 
-        RowLayout {
+        // The menus, then "Clear" and "Refresh": one row when it fits, else the two pairs on two
+        // lines, so a narrow page never cuts a button off. Its one-row width decides the bar's.
+        MacFirstFittingLayout {
+            id: filterPart
             objectName: "mac.admin.requests.filterPart"
+            implicitWidth: filterPart.oneLineWidth
             spacing: 8
-            Button {
-                id: statusButton
-                objectName: "mac.admin.requests.statusMenuButton"
-                text: qsTr("Status")
-                onClicked: statusMenu.open()
-                Menu {
-                    id: statusMenu
-                    objectName: "mac.admin.requests.statusMenu"
-                    y: statusButton.height
-                    Repeater {
-                        model: page.screen ? page.screen.statusMenu : []
-                        delegate: MenuItem {
-                            id: statusItem
-                            required property var modelData
-                            objectName: "mac.admin.requests.status." + statusItem.modelData.key
-                            text: (statusItem.modelData.checked ? "\u2713 " : "\u2003") + statusItem.modelData.title
-                            Accessible.role: Accessible.CheckBox
-                            Accessible.name: statusItem.modelData.title
-                            Accessible.checkable: true
-                            Accessible.checked: statusItem.modelData.checked
-                            onTriggered: page.screen.toggleStatus(statusItem.modelData.key, !statusItem.modelData.checked)
+            stackedSpacing: 8
+            RowLayout {
+                spacing: 8
+                Button {
+                    id: statusButton
+                    objectName: "mac.admin.requests.statusMenuButton"
+                    text: qsTr("Status")
+                    onClicked: statusMenu.open()
+                    Menu {
+                        id: statusMenu
+                        objectName: "mac.admin.requests.statusMenu"
+                        y: statusButton.height
+                        Repeater {
+                            model: page.screen ? page.screen.statusMenu : []
+                            delegate: MenuItem {
+                                id: statusItem
+                                required property var modelData
+                                objectName: "mac.admin.requests.status." + statusItem.modelData.key
+                                text: (statusItem.modelData.checked ? "\u2713 " : "\u2003") + statusItem.modelData.title
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.name: statusItem.modelData.title
+                                Accessible.checkable: true
+                                Accessible.checked: statusItem.modelData.checked
+                                onTriggered: page.screen.toggleStatus(statusItem.modelData.key, !statusItem.modelData.checked)
+                            }
+                        }
+                    }
+                }
+                Button {
+                    id: typeButton
+                    objectName: "mac.admin.requests.typeMenuButton"
+                    text: qsTr("Type")
+                    onClicked: typeMenu.open()
+                    Menu {
+                        id: typeMenu
+                        objectName: "mac.admin.requests.typeMenu"
+                        y: typeButton.height
+                        Repeater {
+                            model: page.screen ? page.screen.typeMenu : []
+                            delegate: MenuItem {
+                                id: typeItem
+                                required property var modelData
+                                objectName: "mac.admin.requests.type." + typeItem.modelData.key
+                                text: (typeItem.modelData.checked ? "\u2713 " : "\u2003") + typeItem.modelData.title
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.name: typeItem.modelData.title
+                                Accessible.checkable: true
+                                Accessible.checked: typeItem.modelData.checked
+                                onTriggered: page.screen.toggleType(typeItem.modelData.key, !typeItem.modelData.checked)
+                            }
                         }
                     }
                 }
             }
-            Button {
-                id: typeButton
-                objectName: "mac.admin.requests.typeMenuButton"
-                text: qsTr("Type")
-                onClicked: typeMenu.open()
-                Menu {
-                    id: typeMenu
-                    objectName: "mac.admin.requests.typeMenu"
-                    y: typeButton.height
-                    Repeater {
-                        model: page.screen ? page.screen.typeMenu : []
-                        delegate: MenuItem {
-                            id: typeItem
-                            required property var modelData
-                            objectName: "mac.admin.requests.type." + typeItem.modelData.key
-                            text: (typeItem.modelData.checked ? "\u2713 " : "\u2003") + typeItem.modelData.title
-                            Accessible.role: Accessible.CheckBox
-                            Accessible.name: typeItem.modelData.title
-                            Accessible.checkable: true
-                            Accessible.checked: typeItem.modelData.checked
-                            onTriggered: page.screen.toggleType(typeItem.modelData.key, !typeItem.modelData.checked)
-                        }
-                    }
+            RowLayout {
+                spacing: 8
+                Button {
+                    objectName: "mac.admin.requests.clear"
+                    text: qsTr("Clear")
+                    onClicked: if (page.screen) page.screen.clear()
                 }
-            }
-            Button {
-                objectName: "mac.admin.requests.clear"
-                text: qsTr("Clear")
-                onClicked: if (page.screen) page.screen.clear()
-            }
-            Button {
-                objectName: "mac.admin.requests.refresh"
-                text: qsTr("Refresh")
-                onClicked: if (page.screen) page.screen.refresh()
+                Button {
+                    objectName: "mac.admin.requests.refresh"
+                    text: qsTr("Refresh")
+                    onClicked: if (page.screen) page.screen.refresh()
+                }
             }
         }
     }

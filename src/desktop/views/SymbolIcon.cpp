@@ -714,6 +714,26 @@ const std::map<QString, Drawing>& drawings()
              c.stroke(ellipse(8, 3, 8, 18), 1.3);
              c.stroke(polyline({{3, 12}, {21, 12}}), 1.3);
          }},
+        // The admin requests and missing-episode pages.
+        {QStringLiteral("person"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(8, 3, 8, 8), 1.7);
+             c.stroke(arc(4, 13, 16, 16, 0, 180), 1.7);
+         }},
+        {QStringLiteral("hourglass"),
+         [](const Canvas& c) {
+             c.stroke(polyline({{6, 3}, {18, 3}}), 1.8);
+             c.stroke(polyline({{6, 21}, {18, 21}}), 1.8);
+             c.stroke(polyline({{7, 3}, {7, 6}, {12, 12}, {7, 18}, {7, 21}}), 1.6);
+             c.stroke(polyline({{17, 3}, {17, 6}, {12, 12}, {17, 18}, {17, 21}}), 1.6);
+         }},
+        {QStringLiteral("questionmark.circle"),
+         [](const Canvas& c) {
+             c.stroke(ellipse(2, 2, 20, 20), 1.8);
+             c.stroke(arc(8.5, 6, 7, 6.5, -60, 240), 2);
+             c.stroke(polyline({{12, 12.5}, {12, 14.5}}), 2);
+             c.fill(ellipse(10.8, 16.3, 2.4, 2.4));
+         }},
     };
     return table;
 }
