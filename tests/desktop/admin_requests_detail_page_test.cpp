@@ -5,6 +5,7 @@
 
 #include "support/quick/QuickHarness.h"
 #include "architecture/core/ManualClock.h"
+#include "architecture/di/Dependencies.h"
 #include "client/presentation/admin/console/AdminNavigationRoute.h"
 #include "client/presentation/admin/operations/AdminRequestsViewModel.h"
 #include "desktop/admin/requests/AdminRequestDetailScreen.h"
@@ -36,8 +37,11 @@ boost::uuids::uuid requestDetailUUID(const char* text)
 
 struct RequestDetailPageFixture {
     Testing::ScopedEnvironmentVariable snapshot{"ARCHITECTURE_SNAPSHOT_TESTING", std::string("1")};
-    std::shared_ptr<AdminRequestsViewModel> model =
-        std::make_shared<AdminRequestsViewModel>(std::string("en-US"), true, [] { return 0.0; });
+    // Composed values without an admin repository: every server call is refused, so the
+    // model's refreshes fail while its UI-test rows stay listed.
+    std::shared_ptr<AdminRequestsViewModel> model = Architecture::Dependencies::withValues(
+        [](Architecture::DependencyValues& values) { values.markComposed(); },
+        [] { return std::make_shared<AdminRequestsViewModel>(std::string("en-US"), true, [] { return 0.0; }); });
     std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
     std::vector<AdminNavigationRoute> routes;
     std::vector<MacAdminContentDestination> opened;
