@@ -4,6 +4,7 @@
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "support/FakeServer.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -159,6 +160,18 @@ protected:
         return outcomes.size() > index ? outcomes[index] : StreamRequestOutcome{};
     }
 
+    // Outcomes are reported when the proxy finishes a request, which may be after the player
+    // already has its answer; requests that overlap can therefore report in either order.
+    template <typename Predicate>
+    StreamRequestOutcome waitForOutcomeWhere(Predicate matches)
+    {
+        std::unique_lock guard(outcomesLock);
+        const auto found = [&] { return std::ranges::find_if(outcomes, matches); };
+        outcomesChanged.wait_for(guard, std::chrono::seconds(10), [&] { return found() != outcomes.end(); });
+        const auto it = found();
+        return it != outcomes.end() ? *it : StreamRequestOutcome{};
+    }
+
     FakeServer server;
     FakeServer elsewhere;
     std::shared_ptr<LoopbackStreamProxy> proxy;
@@ -217,7 +230,7 @@ TEST_F(LoopbackStreamProxyTest, ForwardsOnlyRangeIfRangeAndAcceptAndReturnsOnlyT
     EXPECT_EQ(server.requests().back().method, "HEAD");
     EXPECT_EQ(server.requests().back().header("If-Range"), "\"e1\"");
 
-    const auto outcome = waitForOutcome(0);
+    const auto outcome = waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.status == 206; });
     EXPECT_EQ(outcome.registrationID, StreamingAuthorizationURLProtocol::store().configuration(URL(server.baseURL() + "/api/movies/M/stream"))->registrationID);
     EXPECT_EQ(outcome.status, 206);
     EXPECT_EQ(outcome.bytes, 4u);
@@ -227,7 +240,8 @@ TEST_F(LoopbackStreamProxyTest, ForwardsOnlyRangeIfRangeAndAcceptAndReturnsOnlyT
     EXPECT_FALSE(outcome.playerClosed);
     // The resource is named by a key that is the same for every request of it, not by its path.
     EXPECT_EQ(outcome.resourceKey, streamResourceKey(url.substr(url.find("/secure/") + 8 + 64 + 1)));
-    EXPECT_EQ(waitForOutcome(1).resourceKey, outcome.resourceKey);
+    EXPECT_EQ(waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.status == 200; }).resourceKey,
+              outcome.resourceKey);
     EXPECT_NE(outcome.resourceKey, streamResourceKey("api/movies/M/stream/other.ts"));
 }
 
@@ -915,7 +929,8 @@ TEST_F(LoopbackStreamProxyTest, ASegmentOfAMediaPlaylistWithoutAMasterCarriesThe
     registerServer(server, "tok", {"/api/x"});
     ASSERT_EQ(fetch(playerURL(server.baseURL() + "/api/x/index.m3u8")).status, 200);
     ASSERT_EQ(fetch(playerURL(server.baseURL() + "/api/x/seg1.ts")).body, "media");
-    const StreamRequestOutcome segment = waitForOutcome(1);
+    const StreamRequestOutcome segment =
+        waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.segment.has_value(); });
     ASSERT_TRUE(segment.segment);
     EXPECT_EQ(segment.segment->media, Media::muxed);
     EXPECT_EQ(segment.segment->duration, 1.5);
