@@ -570,6 +570,12 @@ TEST(LiveTVPageTest, TwentyKeysTypedWhileTheModelIsBusyAreAllShownAndAllSentInOr
     EXPECT_EQ(page.actions->count("updateSearchQuery"), 20u);
     EXPECT_EQ(field->property("text").toString(), typed);
     EXPECT_EQ(field->property("cursorPosition").toInt(), 20);
+
+    // Ending the search empties the field (and cancels the refresh the typing scheduled, which
+    // waits on the test's clock).
+    page.harness.click(page.item("mac.liveTV.clearSearch"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->filter->query.empty(); }));
+    EXPECT_EQ(field->property("text").toString(), "");
 }
 
 TEST(LiveTVPageTest, ScrollingABucketToItsEndAsksForEachOfItsEighteenPagesOnce)
