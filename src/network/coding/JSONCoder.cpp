@@ -238,10 +238,15 @@ void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrat
     const auto tables = [&table]<std::size_t... Index>(std::index_sequence<Index...>) {
         return std::array<ConvertedKeys, sizeof...(Index)>{table(Index)...};
     };
-    JsonDecodingContext context{&document, keyDecodingStrategy, &dateDecodingStrategy,
+    JsonDecodingContext context{&document,
+                                keyDecodingStrategy,
+                                &dateDecodingStrategy,
                                 std::pmr::deque<JsonPathNode>(&pathArena),
-                                tables(std::make_index_sequence<2 * JsonDecodingContext::depths>()), {}};
-    context.keyConversion = keyConversion;
+                                tables(std::make_index_sequence<JsonDecodingContext::tablesPerDepth * JsonDecodingContext::depths>()),
+                                {},
+                                0,
+                                keyConversion,
+                                KeyNames(&pathArena, JsonDecodingContext::keyConversionFor(keyDecodingStrategy, keyConversion))};
     body(JsonReader(document.tokens.data(), &context));
 }
 
