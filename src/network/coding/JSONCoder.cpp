@@ -232,7 +232,7 @@ void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrat
                   const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion)
 {
     // A small document's coding path and key tables are kept without going to the heap.
-    alignas(std::max_align_t) std::byte pathBuffer[1024];
+    alignas(std::max_align_t) std::byte pathBuffer[4096];
     std::pmr::monotonic_buffer_resource pathArena(pathBuffer, sizeof pathBuffer);
     const auto table = [&pathArena](std::size_t) { return ConvertedKeys(&pathArena); };
     const auto tables = [&table]<std::size_t... Index>(std::index_sequence<Index...>) {

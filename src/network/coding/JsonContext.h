@@ -30,6 +30,8 @@ public:
     std::uint32_t find(std::string_view text, std::uint64_t hash) const noexcept;
     /// The number of `text`, which is added under the next number when it is new.
     std::uint32_t add(std::string_view text, std::uint64_t hash);
+    /// `add` for a text that `find` does not know.
+    std::uint32_t addNew(std::string_view text, std::uint64_t hash);
     std::string_view text(std::uint32_t number) const noexcept { return entries_[number].text; }
     std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(entries_.size()); }
 
@@ -62,6 +64,8 @@ public:
     KeyNames(std::pmr::memory_resource* arena, KeyConversion convert)
         : arena_(arena), convert_(convert), written_(arena), names_(arena), nameOfWritten_(arena), marks_(arena)
     {
+        nameOfWritten_.reserve(16);
+        marks_.reserve(16);
     }
 
     struct Numbers {

@@ -279,6 +279,11 @@ std::uint32_t NumberedTexts::add(std::string_view text, std::uint64_t hash)
     if (const std::uint32_t number = find(text, hash); number != none) {
         return number;
     }
+    return addNew(text, hash);
+}
+
+std::uint32_t NumberedTexts::addNew(std::string_view text, std::uint64_t hash)
+{
     if (2 * (entries_.size() + 1) > slots_.size()) {
         grow();
     }
@@ -295,7 +300,11 @@ std::uint32_t NumberedTexts::add(std::string_view text, std::uint64_t hash)
 
 void NumberedTexts::grow()
 {
-    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), none);
+    if (slots_.empty()) {
+        // Most documents have a few dozen keys.
+        entries_.reserve(16);
+    }
+    slots_.assign(slots_.empty() ? 32 : 2 * slots_.size(), none);
     const std::size_t mask = slots_.size() - 1;
     for (std::uint32_t number = 0; number < entries_.size(); ++number) {
         std::size_t slot = entries_[number].hash & mask;
@@ -321,7 +330,7 @@ KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
             name = std::string_view(at, length);
         }
     }
-    const std::uint32_t written = written_.add(key, hash);
+    const std::uint32_t written = written_.addNew(key, hash);
     const std::uint32_t number = name.data() == key.data() ? names_.add(name, hash) : names_.add(name, keyTextHash(name));
     nameOfWritten_.push_back(number);
     if (number == marks_.size()) {
