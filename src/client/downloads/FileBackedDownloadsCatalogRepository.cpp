@@ -5,6 +5,7 @@
 #include "client/text/LocalizedText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -17,28 +18,94 @@ namespace Vantrel {
 namespace fs = std::filesystem;
 using Architecture::Task;
 
+/// What the file was when this process last read or wrote it: another program's write, or our
+/// own rename of a new file over it, changes one of these.
+struct CatalogFileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+
+    friend bool operator==(const CatalogFileStamp&, const CatalogFileStamp&) = default;
+};
+
+/// The rows of one catalog file in this process, with the executor every operation on them
+/// runs on. All members but `executor` are touched on the executor only.
+struct FileBackedDownloadsCatalogRepository::SharedRows {
+    Architecture::SerialExecutor executor;
+    /// `contents` holds the file as `stamp` saw it, plus this process's writes since.
+    bool loaded = false;
+    CatalogFileStamp stamp;
+    DownloadsCatalogContents contents;
+    /// Each row's element of the file, in the order of `contents.rows`; empty: not yet encoded.
+    std::vector<std::string> elements;
+
+    void forget()
+    {
+        loaded = false;
+        contents = {};
+        elements.clear();
+    }
+    /// Every row's element is to be encoded again (rows were changed, added or dropped in place).
+    void allChanged() { elements.assign(contents.rows.size(), std::string()); }
+};
+
 namespace {
 
-/// One executor per catalog file in this process, alive while a catalog of that file is.
-std::shared_ptr<Architecture::SerialExecutor> sharedCatalogExecutor(const fs::path& file)
+CatalogFileStamp catalogFileStamp(const fs::path& file)
 {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        // Any failure but absence reads the file again, which reports it.
+        return errno == ENOENT ? CatalogFileStamp{} : CatalogFileStamp{true, 0, 0, -1, -1, -1};
+    }
+    const auto nanoseconds = [](const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+    return {true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+/// The rows of one file in this process, alive while a catalog of that file is.
+std::shared_ptr<FileBackedDownloadsCatalogRepository::SharedRows> sharedCatalogRows(const fs::path& file)
+{
+    using SharedRows = FileBackedDownloadsCatalogRepository::SharedRows;
     static std::mutex mutex;
-    static auto* executors = new std::map<std::string, std::weak_ptr<Architecture::SerialExecutor>>;
+    static auto* registry = new std::map<std::string, std::weak_ptr<SharedRows>>;
     std::error_code error;
     fs::path key = fs::weakly_canonical(fs::absolute(file), error);
     if (error) {
         key = fs::absolute(file).lexically_normal();
     }
     const std::lock_guard lock(mutex);
-    std::erase_if(*executors, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<Architecture::SerialExecutor>& slot = (*executors)[key.native()];
-    if (std::shared_ptr<Architecture::SerialExecutor> existing = slot.lock()) {
+    std::erase_if(*registry, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<SharedRows>& slot = (*registry)[key.native()];
+    if (std::shared_ptr<SharedRows> existing = slot.lock()) {
         return existing;
     }
-    auto executor = std::make_shared<Architecture::SerialExecutor>();
-    slot = executor;
-    return executor;
+    auto rows = std::make_shared<SharedRows>();
+    slot = rows;
+    return rows;
 }
+
+/// Drops the rows in memory unless the operation that changed them kept them: whatever went
+/// wrong after a change, the next operation reads the file as it stands.
+class UncommittedCatalogChange {
+public:
+    explicit UncommittedCatalogChange(FileBackedDownloadsCatalogRepository::SharedRows& rows) : rows_(rows) {}
+    ~UncommittedCatalogChange()
+    {
+        if (!kept_) {
+            rows_.forget();
+        }
+    }
+    UncommittedCatalogChange(const UncommittedCatalogChange&) = delete;
+    UncommittedCatalogChange& operator=(const UncommittedCatalogChange&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    FileBackedDownloadsCatalogRepository::SharedRows& rows_;
+    bool kept_ = false;
+};
 
 } // namespace
 
@@ -70,7 +137,7 @@ FileBackedDownloadsCatalogRepository::FileBackedDownloadsCatalogRepository(Confi
                       configuration.fileURL.parent_path() / "OfflineDownloads",
                       configuration.now ? std::move(configuration.now)
                                         : std::function<Date()>([] { return std::chrono::system_clock::now(); })),
-      executor_(sharedCatalogExecutor(configuration.fileURL))
+      shared_(sharedCatalogRows(configuration.fileURL))
 {
 }
 
@@ -108,39 +175,62 @@ Task<FileBackedDownloadsCatalogRepository::Scope> FileBackedDownloadsCatalogRepo
     co_return owner ? Scope{Scope::Kind::account, owner} : Scope{Scope::Kind::noActiveOwner, std::nullopt};
 }
 
-DownloadsCatalogContents FileBackedDownloadsCatalogRepository::load(const std::optional<UUID>& claimingOwner)
+DownloadsCatalogContents& FileBackedDownloadsCatalogRepository::load(const std::optional<UUID>& claimingOwner)
 {
-    struct stat info {};
-    if (::lstat(fileURL_.c_str(), &info) != 0 && errno == ENOENT) {
-        return {};
+    SharedRows& shared = *shared_;
+    const CatalogFileStamp stamp = catalogFileStamp(fileURL_);
+    if (!shared.loaded || stamp != shared.stamp) {
+        shared.forget();
+        DownloadsCatalogContents contents;
+        if (stamp.exists) {
+            const std::optional<std::string> bytes = DurableFiles::readFile(fileURL_);
+            if (!bytes) {
+                throw DownloadCatalogFileError(DownloadCatalogFileError::Kind::readFailed, fileURL_);
+            }
+            contents = DownloadsCatalogFile::decode(*bytes);
+        }
+        shared.contents = std::move(contents);
+        shared.allChanged();
+        shared.stamp = stamp;
+        shared.loaded = true;
     }
-    const std::optional<std::string> bytes = DurableFiles::readFile(fileURL_);
-    if (!bytes) {
-        throw DownloadCatalogFileError(DownloadCatalogFileError::Kind::readFailed, fileURL_);
+    if (!stamp.exists) {
+        // No file yet: nothing to claim, reconcile or clean.
+        return shared.contents;
     }
-    DownloadsCatalogContents contents = DownloadsCatalogFile::decode(*bytes);
-    if (claimingOwner && std::ranges::any_of(contents.rows, [](const MediaDownload& row) { return !row.ownerID; })) {
-        for (MediaDownload& row : contents.rows) {
+    UncommittedCatalogChange pending(shared);
+    std::vector<MediaDownload>& rows = shared.contents.rows;
+    if (claimingOwner && std::ranges::any_of(rows, [](const MediaDownload& row) { return !row.ownerID; })) {
+        for (MediaDownload& row : rows) {
             if (!row.ownerID) {
                 row.ownerID = claimingOwner;
                 row.legacyMigrationOwnerID = claimingOwner;
             }
         }
-        save(contents);
+        shared.allChanged();
+        save();
     }
-    if (reconciliation_.normalizeLocalFilePaths(contents.rows, claimingOwner)) {
-        save(contents);
+    if (reconciliation_.normalizeLocalFilePaths(rows, claimingOwner)) {
+        shared.allChanged();
+        save();
     }
-    reconciliation_.cleanupOrphanedLegacyDownloads(contents.rows);
-    return contents;
+    reconciliation_.cleanupOrphanedLegacyDownloads(rows);
+    pending.keep();
+    return shared.contents;
 }
 
-void FileBackedDownloadsCatalogRepository::save(const DownloadsCatalogContents& contents)
+void FileBackedDownloadsCatalogRepository::save()
 {
-    const std::string bytes = DownloadsCatalogFile::encode(contents);
-    if (!fileWriter_(fileURL_, bytes)) {
+    SharedRows& shared = *shared_;
+    for (std::size_t index = 0; index < shared.contents.rows.size(); ++index) {
+        if (shared.elements[index].empty()) {
+            shared.elements[index] = DownloadsCatalogFile::encodeRow(shared.contents.rows[index]);
+        }
+    }
+    if (!fileWriter_(fileURL_, DownloadsCatalogFile::assemble(shared.elements, shared.contents.keptElements))) {
         throw DownloadCatalogFileError(DownloadCatalogFileError::Kind::writeFailed, fileURL_);
     }
+    shared.stamp = catalogFileStamp(fileURL_);
 }
 
 void FileBackedDownloadsCatalogRepository::applyOwner(MediaDownload& download, const Scope& scope)
@@ -161,12 +251,12 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::downloads
     if (scope.kind == Scope::Kind::noActiveOwner) {
         co_return std::vector<MediaDownload>{};
     }
-    co_await Architecture::hopTo(*executor_);
-    DownloadsCatalogContents contents = load(scope.ownerID);
-    // Sorted by reference, so each record is moved once.
-    std::vector<MediaDownload*> order;
+    co_await Architecture::hopTo(shared_->executor);
+    const DownloadsCatalogContents& contents = load(scope.ownerID);
+    // Sorted by reference, so each record is copied once.
+    std::vector<const MediaDownload*> order;
     order.reserve(contents.rows.size());
-    for (MediaDownload& row : contents.rows) {
+    for (const MediaDownload& row : contents.rows) {
         if (scope.contains(row.ownerID)) {
             order.push_back(&row);
         }
@@ -174,8 +264,8 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::downloads
     std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
     std::vector<MediaDownload> visible;
     visible.reserve(order.size());
-    for (MediaDownload* row : order) {
-        visible.push_back(std::move(*row));
+    for (const MediaDownload* row : order) {
+        visible.push_back(*row);
     }
     co_return visible;
 }
@@ -186,11 +276,10 @@ Task<std::optional<MediaDownload>> FileBackedDownloadsCatalogRepository::downloa
     if (scope.kind == Scope::Kind::noActiveOwner) {
         co_return std::nullopt;
     }
-    co_await Architecture::hopTo(*executor_);
-    DownloadsCatalogContents contents = load(scope.ownerID);
-    for (MediaDownload& row : contents.rows) {
+    co_await Architecture::hopTo(shared_->executor);
+    for (const MediaDownload& row : load(scope.ownerID).rows) {
         if (row.id == id && scope.contains(row.ownerID)) {
-            co_return std::move(row);
+            co_return row;
         }
     }
     co_return std::nullopt;
@@ -202,18 +291,23 @@ Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
     if (scope.kind == Scope::Kind::noActiveOwner) {
         throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
     }
-    co_await Architecture::hopTo(*executor_);
-    DownloadsCatalogContents contents = load(scope.ownerID);
+    co_await Architecture::hopTo(shared_->executor);
+    SharedRows& shared = *shared_;
+    std::vector<MediaDownload>& rows = load(scope.ownerID).rows;
     applyOwner(download, scope);
-    const auto existing = std::ranges::find_if(contents.rows, [&](const MediaDownload& row) {
+    UncommittedCatalogChange pending(shared);
+    const auto existing = std::ranges::find_if(rows, [&](const MediaDownload& row) {
         return row.id == download.id && scope.contains(row.ownerID);
     });
-    if (existing != contents.rows.end()) {
+    if (existing != rows.end()) {
         *existing = std::move(download);
+        shared.elements[static_cast<std::size_t>(existing - rows.begin())].clear();
     } else {
-        contents.rows.push_back(std::move(download));
+        rows.push_back(std::move(download));
+        shared.elements.emplace_back();
     }
-    save(contents);
+    save();
+    pending.keep();
 }
 
 Task<bool> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download, MediaDownload expected)
@@ -222,17 +316,21 @@ Task<bool> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download, 
     if (scope.kind == Scope::Kind::noActiveOwner) {
         throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
     }
-    co_await Architecture::hopTo(*executor_);
-    DownloadsCatalogContents contents = load(scope.ownerID);
-    const auto existing = std::ranges::find_if(contents.rows, [&](const MediaDownload& row) {
+    co_await Architecture::hopTo(shared_->executor);
+    SharedRows& shared = *shared_;
+    std::vector<MediaDownload>& rows = load(scope.ownerID).rows;
+    const auto existing = std::ranges::find_if(rows, [&](const MediaDownload& row) {
         return row.id == expected.id && scope.contains(row.ownerID);
     });
-    if (existing == contents.rows.end() || !(*existing == expected)) {
+    if (existing == rows.end() || !(*existing == expected)) {
         co_return false;
     }
     applyOwner(download, scope);
+    UncommittedCatalogChange pending(shared);
     *existing = std::move(download);
-    save(contents);
+    shared.elements[static_cast<std::size_t>(existing - rows.begin())].clear();
+    save();
+    pending.keep();
     co_return true;
 }
 
@@ -242,32 +340,37 @@ Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vec
     if (scope.kind == Scope::Kind::noActiveOwner) {
         throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
     }
-    co_await Architecture::hopTo(*executor_);
-    DownloadsCatalogContents contents = load(scope.ownerID);
-    std::unordered_map<std::string_view, MediaDownload*> rows;
-    rows.reserve(contents.rows.size());
-    for (MediaDownload& row : contents.rows) {
-        if (scope.contains(row.ownerID)) {
-            rows.emplace(row.id, &row);
+    co_await Architecture::hopTo(shared_->executor);
+    SharedRows& shared = *shared_;
+    std::vector<MediaDownload>& contents = load(scope.ownerID).rows;
+    std::unordered_map<std::string_view, std::size_t> rows;
+    rows.reserve(contents.size());
+    for (std::size_t index = 0; index < contents.size(); ++index) {
+        if (scope.contains(contents[index].ownerID)) {
+            rows.emplace(contents[index].id, index);
         }
     }
+    // An owner refused halfway leaves earlier pairs changed in memory: they are dropped with it.
+    UncommittedCatalogChange pending(shared);
     std::vector<bool> stored;
     stored.reserve(changes.size());
     bool changed = false;
     for (auto& [download, expected] : changes) {
         const auto existing = rows.find(expected.id);
-        if (existing == rows.end() || !(*existing->second == expected) || download.id != expected.id) {
+        if (existing == rows.end() || !(contents[existing->second] == expected) || download.id != expected.id) {
             stored.push_back(false);
             continue;
         }
         applyOwner(download, scope);
-        *existing->second = std::move(download);
+        contents[existing->second] = std::move(download);
+        shared.elements[existing->second].clear();
         stored.push_back(true);
         changed = true;
     }
     if (changed) {
-        save(contents);
+        save();
     }
+    pending.keep();
     co_return stored;
 }
 
@@ -277,19 +380,31 @@ Task<void> FileBackedDownloadsCatalogRepository::deleteDownload(std::string id)
     if (scope.kind == Scope::Kind::noActiveOwner) {
         co_return;
     }
-    co_await Architecture::hopTo(*executor_);
-    DownloadsCatalogContents contents = load(scope.ownerID);
+    co_await Architecture::hopTo(shared_->executor);
+    SharedRows& shared = *shared_;
+    std::vector<MediaDownload>& rows = load(scope.ownerID).rows;
     const auto matches = [&](const MediaDownload& row) { return row.id == id && scope.contains(row.ownerID); };
-    std::vector<MediaDownload> remaining;
+    UncommittedCatalogChange pending(shared);
     std::vector<MediaDownload> removed;
-    for (MediaDownload& row : contents.rows) {
-        (matches(row) ? removed : remaining).push_back(std::move(row));
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (matches(rows[index])) {
+            removed.push_back(std::move(rows[index]));
+            continue;
+        }
+        if (kept != index) {
+            rows[kept] = std::move(rows[index]);
+            shared.elements[kept] = std::move(shared.elements[index]);
+        }
+        ++kept;
     }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    shared.elements.resize(kept);
     for (const MediaDownload& row : removed) {
-        reconciliation_.removeLocalFiles(row, remaining);
+        reconciliation_.removeLocalFiles(row, rows);
     }
-    contents.rows = std::move(remaining);
-    save(contents);
+    save();
+    pending.keep();
 }
 
 } // namespace Vantrel

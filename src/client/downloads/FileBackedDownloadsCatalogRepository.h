@@ -65,15 +65,19 @@ private:
 /// rows, each operation seeing the rows of the account signed in.
 ///
 /// An actor: every operation asks the owner function first (on the caller's executor), then
-/// runs alone on the catalog's serial executor, reading the whole file, giving rows without an
-/// owner to the signed-in account, reconciling that account's rows with the files on disk,
-/// cleaning the legacy folder, and rewriting the file when anything changed. Catalogs made for
-/// one file in one process share one executor, so their operations never interleave.
+/// runs alone on the catalog's serial executor. Catalogs made for one file in one process share
+/// one executor and one copy of the file's rows in memory, so their operations never
+/// interleave and each sees what the others wrote. The rows are read from the file on the first
+/// operation, and again whenever the file is no longer the one this process last read or wrote
+/// (another program replaced it, or a write failed). Each operation gives rows without an owner
+/// to the signed-in account, reconciles that account's rows with the files on disk, cleans the
+/// legacy folder, and rewrites the file when anything changed.
 ///
-/// Writes are durable: a new file in the same folder, flushed, renamed over the catalog and
-/// followed by a flush of the folder (mode 0600, folders made 0700). Elements of the file that
-/// do not read as a record are kept verbatim and never shown; a file that is not one JSON array
-/// fails every operation and is never overwritten.
+/// Writes are durable before the operation returns: a new file in the same folder, flushed,
+/// renamed over the catalog and followed by a flush of the folder (mode 0600, folders made
+/// 0700). Each row's element of the file is kept beside it, so a write encodes only the rows
+/// that changed. Elements of the file that do not read as a record are kept verbatim and never
+/// shown; a file that is not one JSON array fails every operation and is never overwritten.
 class FileBackedDownloadsCatalogRepository final : public DownloadsCatalogRepository {
 public:
     using UUID = boost::uuids::uuid;
@@ -112,6 +116,8 @@ public:
     Architecture::Task<void> deleteDownload(std::string id) override;
 
     const std::filesystem::path& fileURL() const noexcept { return fileURL_; }
+    /// The rows one file's catalogs share in this process (defined with the catalog).
+    struct SharedRows;
     const std::filesystem::path& downloadsDirectoryURL() const noexcept { return reconciliation_.downloadsDirectory(); }
     /// "OfflineDownloads" beside the file; the downloads folder itself for production.
     const std::filesystem::path& legacyDownloadsDirectoryURL() const noexcept
@@ -128,8 +134,10 @@ private:
     };
 
     Architecture::Task<Scope> ownerScope() const;
-    DownloadsCatalogContents load(const std::optional<UUID>& claimingOwner);
-    void save(const DownloadsCatalogContents& contents);
+    /// The rows in memory, brought in line with the file and the disk; on the executor only.
+    DownloadsCatalogContents& load(const std::optional<UUID>& claimingOwner);
+    /// Writes the rows in memory, encoding the rows marked changed.
+    void save();
     /// The owner rule of a write: an unowned row gets the account, another account's row fails.
     static void applyOwner(MediaDownload& download, const Scope& scope);
 
@@ -137,7 +145,7 @@ private:
     OwnerIDProvider ownerIDProvider_;
     FileWriter fileWriter_;
     DownloadsCatalogReconciliation reconciliation_;
-    std::shared_ptr<Architecture::SerialExecutor> executor_;
+    std::shared_ptr<SharedRows> shared_;
 };
 
 } // namespace Vantrel
