@@ -1,16 +1,20 @@
 #include "client/downloads/FileBackedDownloadsCatalogRepository.h"
 
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Sleep.h"
+#include "architecture/runtime/Spawn.h"
 #include "client/support/DurableFileWrite.h"
 #include "client/text/LocalizedText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 
 namespace Vantrel {
@@ -32,29 +36,106 @@ struct CatalogFileStamp {
 };
 
 /// The rows of one catalog file in this process, with the executor every operation on them
-/// runs on. All members but `executor` are touched on the executor only.
+/// runs on. All members but `executor` are touched on the executor only (or by the last owner
+/// as it goes).
+///
+/// The file is written by one writer, the executor, always from the whole of `contents` as it
+/// stands, so a write never takes the file back to an older state of a row: a change written
+/// durably (a completion, say) is in every later write, and a progress change made before it
+/// can only be written with it or never.
 struct FileBackedDownloadsCatalogRepository::SharedRows {
-    Architecture::SerialExecutor executor;
+    std::shared_ptr<Architecture::SerialExecutor> executor = std::make_shared<Architecture::SerialExecutor>();
     /// `contents` holds the file as `stamp` saw it, plus this process's writes since.
     bool loaded = false;
     CatalogFileStamp stamp;
     DownloadsCatalogContents contents;
     /// Each row's element of the file, in the order of `contents.rows`; empty: not yet encoded.
     std::vector<std::string> elements;
+    /// The owner whose rows (every row, for none) were all reconciled since `contents` was read.
+    std::optional<std::optional<boost::uuids::uuid>> reconciledFor;
+    /// Progress changes not yet in the file, and how they are to be written.
+    bool deferred = false;
+    bool flushScheduled = false;
+    std::filesystem::path deferredFile;
+    FileWriter deferredWriter;
+
+    SharedRows() = default;
+    SharedRows(const SharedRows&) = delete;
+    SharedRows& operator=(const SharedRows&) = delete;
+    /// The last catalog of the file is gone: what only memory holds goes to the file.
+    ~SharedRows() { writeDeferred(); }
 
     void forget()
     {
         loaded = false;
         contents = {};
         elements.clear();
+        reconciledFor.reset();
+        deferred = false;
     }
     /// Every row's element is to be encoded again (rows were changed, added or dropped in place).
     void allChanged() { elements.assign(contents.rows.size(), std::string()); }
+
+    /// Writes every row, encoding those marked changed; false when the writer failed. Throws
+    /// for a row that cannot be encoded.
+    bool write(const FileWriter& writer, const std::filesystem::path& file)
+    {
+        for (std::size_t index = 0; index < contents.rows.size(); ++index) {
+            if (elements[index].empty()) {
+                elements[index] = DownloadsCatalogFile::encodeRow(contents.rows[index]);
+            }
+        }
+        if (!writer(file, DownloadsCatalogFile::assemble(elements, contents.keptElements))) {
+            return false;
+        }
+        stamp = catalogFileStampOf(file);
+        deferred = false;
+        return true;
+    }
+
+    /// Writes the deferred progress, if any; a failure drops the rows in memory, so the next
+    /// operation reads the file as it stands.
+    void writeDeferred() noexcept
+    {
+        if (!deferred || !loaded) {
+            return;
+        }
+        bool written = false;
+        try {
+            written = write(deferredWriter, deferredFile);
+        } catch (...) {
+        }
+        if (!written) {
+            forget();
+        }
+    }
+
+    static CatalogFileStamp catalogFileStampOf(const std::filesystem::path& file);
 };
 
 namespace {
 
-CatalogFileStamp catalogFileStamp(const fs::path& file)
+CatalogFileStamp catalogFileStamp(const fs::path& file) { return FileBackedDownloadsCatalogRepository::SharedRows::catalogFileStampOf(file); }
+
+/// How long a progress change may stay in memory only.
+constexpr auto deferredCatalogWriteDelay = std::chrono::seconds(1);
+
+/// Writes a file's deferred progress once the delay has passed, unless a write came first or
+/// the rows are gone (their last catalog wrote them as it went).
+Task<void> writeDeferredCatalogProgress(std::weak_ptr<FileBackedDownloadsCatalogRepository::SharedRows> rows,
+                                        std::shared_ptr<Architecture::SerialExecutor> executor)
+{
+    co_await Architecture::sleepFor(deferredCatalogWriteDelay);
+    co_await Architecture::hopTo(*executor);
+    if (const auto shared = rows.lock()) {
+        shared->flushScheduled = false;
+        shared->writeDeferred();
+    }
+}
+
+} // namespace
+
+CatalogFileStamp FileBackedDownloadsCatalogRepository::SharedRows::catalogFileStampOf(const fs::path& file)
 {
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0) {
@@ -64,6 +145,8 @@ CatalogFileStamp catalogFileStamp(const fs::path& file)
     const auto nanoseconds = [](const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
     return {true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
+
+namespace {
 
 /// The rows of one file in this process, alive while a catalog of that file is.
 std::shared_ptr<FileBackedDownloadsCatalogRepository::SharedRows> sharedCatalogRows(const fs::path& file)
@@ -175,7 +258,8 @@ Task<FileBackedDownloadsCatalogRepository::Scope> FileBackedDownloadsCatalogRepo
     co_return owner ? Scope{Scope::Kind::account, owner} : Scope{Scope::Kind::noActiveOwner, std::nullopt};
 }
 
-DownloadsCatalogContents& FileBackedDownloadsCatalogRepository::load(const std::optional<UUID>& claimingOwner)
+DownloadsCatalogContents& FileBackedDownloadsCatalogRepository::load(const std::optional<UUID>& claimingOwner,
+                                                                     bool reconcileAll)
 {
     SharedRows& shared = *shared_;
     const CatalogFileStamp stamp = catalogFileStamp(fileURL_);
@@ -210,13 +294,48 @@ DownloadsCatalogContents& FileBackedDownloadsCatalogRepository::load(const std::
         shared.allChanged();
         save();
     }
-    if (reconciliation_.normalizeLocalFilePaths(rows, claimingOwner)) {
-        shared.allChanged();
-        save();
+    // Every row of the account is reconciled when the rows were read and when it signs in;
+    // after that an operation reconciles the rows it reads or replaces (`reconcile`).
+    if (reconcileAll || shared.reconciledFor != claimingOwner) {
+        if (reconciliation_.normalizeLocalFilePaths(rows, claimingOwner)) {
+            shared.allChanged();
+            save();
+        }
+        shared.reconciledFor = claimingOwner;
     }
     reconciliation_.cleanupOrphanedLegacyDownloads(rows);
     pending.keep();
     return shared.contents;
+}
+
+std::vector<MediaDownload>& FileBackedDownloadsCatalogRepository::reconcile(
+    const Scope& scope, const std::function<bool(const MediaDownload&)>& visited)
+{
+    SharedRows& shared = *shared_;
+    std::vector<MediaDownload>& rows = shared.contents.rows;
+    std::vector<std::size_t> positions;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (scope.contains(rows[index].ownerID) && visited(rows[index])) {
+            positions.push_back(index);
+        }
+    }
+    if (positions.empty()) {
+        return rows;
+    }
+    UncommittedCatalogChange pending(shared);
+    const std::size_t before = rows.size();
+    if (reconciliation_.normalizeLocalFilePaths(rows, scope.ownerID, &positions)) {
+        if (rows.size() != before) {
+            shared.allChanged();
+        } else {
+            for (const std::size_t index : positions) {
+                shared.elements[index].clear();
+            }
+        }
+        save();
+    }
+    pending.keep();
+    return rows;
 }
 
 void FileBackedDownloadsCatalogRepository::save()
@@ -227,11 +346,47 @@ void FileBackedDownloadsCatalogRepository::save()
             shared.elements[index] = DownloadsCatalogFile::encodeRow(shared.contents.rows[index]);
         }
     }
-    if (!fileWriter_(fileURL_, DownloadsCatalogFile::assemble(shared.elements, shared.contents.keptElements))) {
+    if (!shared.write(fileWriter_, fileURL_)) {
         throw DownloadCatalogFileError(DownloadCatalogFileError::Kind::writeFailed, fileURL_);
     }
-    shared.stamp = catalogFileStamp(fileURL_);
 }
+
+void FileBackedDownloadsCatalogRepository::saveLater()
+{
+    SharedRows& shared = *shared_;
+    shared.deferred = true;
+    shared.deferredFile = fileURL_;
+    shared.deferredWriter = fileWriter_;
+    if (!shared.flushScheduled) {
+        shared.flushScheduled = true;
+        Architecture::spawnDetached(writeDeferredCatalogProgress(shared_, shared.executor));
+    }
+}
+
+namespace {
+
+/// Whether `next` only moves a transfer or a preparation along from `stored`: the same record,
+/// still queued, preparing or downloading, but for its progress, stage, status message, time of
+/// change and a cleared error. Such a change may wait in memory; a crash loses at most that
+/// much progress, which the transfer's own resume record or the server's job still holds.
+bool onlyProgressMoved(const MediaDownload& stored, const MediaDownload& next)
+{
+    if (stored.state != next.state ||
+        (next.state != MediaDownloadState::queued && next.state != MediaDownloadState::preparing &&
+         next.state != MediaDownloadState::downloading) ||
+        (next.lastErrorMessage && next.lastErrorMessage != stored.lastErrorMessage)) {
+        return false;
+    }
+    MediaDownload moved = stored;
+    moved.progress = next.progress;
+    moved.stage = next.stage;
+    moved.statusMessage = next.statusMessage;
+    moved.lastErrorMessage = next.lastErrorMessage;
+    moved.updatedAt = next.updatedAt;
+    return moved == next;
+}
+
+} // namespace
 
 void FileBackedDownloadsCatalogRepository::applyOwner(MediaDownload& download, const Scope& scope)
 {
@@ -251,8 +406,8 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::downloads
     if (scope.kind == Scope::Kind::noActiveOwner) {
         co_return std::vector<MediaDownload>{};
     }
-    co_await Architecture::hopTo(shared_->executor);
-    const DownloadsCatalogContents& contents = load(scope.ownerID);
+    co_await Architecture::hopTo(*shared_->executor);
+    const DownloadsCatalogContents& contents = load(scope.ownerID, true);
     // Sorted by reference, so each record is copied once.
     std::vector<const MediaDownload*> order;
     order.reserve(contents.rows.size());
@@ -276,13 +431,39 @@ Task<std::optional<MediaDownload>> FileBackedDownloadsCatalogRepository::downloa
     if (scope.kind == Scope::Kind::noActiveOwner) {
         co_return std::nullopt;
     }
-    co_await Architecture::hopTo(shared_->executor);
-    for (const MediaDownload& row : load(scope.ownerID).rows) {
-        if (row.id == id && scope.contains(row.ownerID)) {
+    co_await Architecture::hopTo(*shared_->executor);
+    load(scope.ownerID, false);
+    const auto withID = [&id](const MediaDownload& row) { return row.id == id; };
+    for (const MediaDownload& row : reconcile(scope, withID)) {
+        if (withID(row) && scope.contains(row.ownerID)) {
             co_return row;
         }
     }
     co_return std::nullopt;
+}
+
+Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::batchDownloads(std::string batchID)
+{
+    const Scope scope = co_await ownerScope();
+    if (scope.kind == Scope::Kind::noActiveOwner) {
+        co_return std::vector<MediaDownload>{};
+    }
+    co_await Architecture::hopTo(*shared_->executor);
+    load(scope.ownerID, false);
+    const auto ofBatch = [&batchID](const MediaDownload& row) { return row.batchID == batchID; };
+    std::vector<const MediaDownload*> order;
+    for (const MediaDownload& row : reconcile(scope, ofBatch)) {
+        if (ofBatch(row) && scope.contains(row.ownerID)) {
+            order.push_back(&row);
+        }
+    }
+    std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
+    std::vector<MediaDownload> rows;
+    rows.reserve(order.size());
+    for (const MediaDownload* row : order) {
+        rows.push_back(*row);
+    }
+    co_return rows;
 }
 
 Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
@@ -291,14 +472,16 @@ Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
     if (scope.kind == Scope::Kind::noActiveOwner) {
         throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
     }
-    co_await Architecture::hopTo(shared_->executor);
+    co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
-    std::vector<MediaDownload>& rows = load(scope.ownerID).rows;
+    load(scope.ownerID, false);
+    std::vector<MediaDownload>& rows = reconcile(scope, [&](const MediaDownload& row) { return row.id == download.id; });
     applyOwner(download, scope);
     UncommittedCatalogChange pending(shared);
     const auto existing = std::ranges::find_if(rows, [&](const MediaDownload& row) {
         return row.id == download.id && scope.contains(row.ownerID);
     });
+    const bool progressOnly = existing != rows.end() && onlyProgressMoved(*existing, download);
     if (existing != rows.end()) {
         *existing = std::move(download);
         shared.elements[static_cast<std::size_t>(existing - rows.begin())].clear();
@@ -306,7 +489,7 @@ Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
         rows.push_back(std::move(download));
         shared.elements.emplace_back();
     }
-    save();
+    progressOnly ? saveLater() : save();
     pending.keep();
 }
 
@@ -316,9 +499,10 @@ Task<bool> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download, 
     if (scope.kind == Scope::Kind::noActiveOwner) {
         throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
     }
-    co_await Architecture::hopTo(shared_->executor);
+    co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
-    std::vector<MediaDownload>& rows = load(scope.ownerID).rows;
+    load(scope.ownerID, false);
+    std::vector<MediaDownload>& rows = reconcile(scope, [&](const MediaDownload& row) { return row.id == expected.id; });
     const auto existing = std::ranges::find_if(rows, [&](const MediaDownload& row) {
         return row.id == expected.id && scope.contains(row.ownerID);
     });
@@ -327,9 +511,10 @@ Task<bool> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download, 
     }
     applyOwner(download, scope);
     UncommittedCatalogChange pending(shared);
+    const bool progressOnly = onlyProgressMoved(*existing, download);
     *existing = std::move(download);
     shared.elements[static_cast<std::size_t>(existing - rows.begin())].clear();
-    save();
+    progressOnly ? saveLater() : save();
     pending.keep();
     co_return true;
 }
@@ -340,13 +525,19 @@ Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vec
     if (scope.kind == Scope::Kind::noActiveOwner) {
         throw DownloadCatalogOwnershipError(DownloadCatalogOwnershipError::Kind::noActiveOwner);
     }
-    co_await Architecture::hopTo(shared_->executor);
+    co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
-    std::vector<MediaDownload>& contents = load(scope.ownerID).rows;
+    load(scope.ownerID, false);
+    std::unordered_set<std::string_view> expectedIDs;
+    for (const auto& change : changes) {
+        expectedIDs.insert(change.second.id);
+    }
+    std::vector<MediaDownload>& contents =
+        reconcile(scope, [&](const MediaDownload& row) { return expectedIDs.contains(row.id); });
     std::unordered_map<std::string_view, std::size_t> rows;
-    rows.reserve(contents.size());
+    rows.reserve(changes.size());
     for (std::size_t index = 0; index < contents.size(); ++index) {
-        if (scope.contains(contents[index].ownerID)) {
+        if (scope.contains(contents[index].ownerID) && expectedIDs.contains(contents[index].id)) {
             rows.emplace(contents[index].id, index);
         }
     }
@@ -355,6 +546,7 @@ Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vec
     std::vector<bool> stored;
     stored.reserve(changes.size());
     bool changed = false;
+    bool progressOnly = true;
     for (auto& [download, expected] : changes) {
         const auto existing = rows.find(expected.id);
         if (existing == rows.end() || !(contents[existing->second] == expected) || download.id != expected.id) {
@@ -362,13 +554,14 @@ Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vec
             continue;
         }
         applyOwner(download, scope);
+        progressOnly = progressOnly && onlyProgressMoved(contents[existing->second], download);
         contents[existing->second] = std::move(download);
         shared.elements[existing->second].clear();
         stored.push_back(true);
         changed = true;
     }
     if (changed) {
-        save();
+        progressOnly ? saveLater() : save();
     }
     pending.keep();
     co_return stored;
@@ -380,9 +573,9 @@ Task<void> FileBackedDownloadsCatalogRepository::deleteDownload(std::string id)
     if (scope.kind == Scope::Kind::noActiveOwner) {
         co_return;
     }
-    co_await Architecture::hopTo(shared_->executor);
+    co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
-    std::vector<MediaDownload>& rows = load(scope.ownerID).rows;
+    std::vector<MediaDownload>& rows = load(scope.ownerID, true).rows;
     const auto matches = [&](const MediaDownload& row) { return row.id == id && scope.contains(row.ownerID); };
     UncommittedCatalogChange pending(shared);
     std::vector<MediaDownload> removed;

@@ -109,6 +109,8 @@ public:
 
     Architecture::Task<std::vector<MediaDownload>> downloads() override;
     Architecture::Task<std::optional<MediaDownload>> download(std::string id) override;
+    /// From memory: only the batch's rows are reconciled.
+    Architecture::Task<std::vector<MediaDownload>> batchDownloads(std::string batchID) override;
     Architecture::Task<void> upsert(MediaDownload download) override;
     Architecture::Task<bool> upsert(MediaDownload download, MediaDownload expected) override;
     /// One load and at most one write for all the pairs.
@@ -134,10 +136,17 @@ private:
     };
 
     Architecture::Task<Scope> ownerScope() const;
-    /// The rows in memory, brought in line with the file and the disk; on the executor only.
-    DownloadsCatalogContents& load(const std::optional<UUID>& claimingOwner);
-    /// Writes the rows in memory, encoding the rows marked changed.
+    /// The rows in memory, in line with the file, unowned rows claimed; every row of the owner
+    /// reconciled with the disk when `reconcileAll`, when they were just read, or when the owner
+    /// changed. On the executor only.
+    DownloadsCatalogContents& load(const std::optional<UUID>& claimingOwner, bool reconcileAll);
+    /// Reconciles the loaded rows of the scope that `visited` picks, writing when that changed
+    /// anything (a row whose file is lost is dropped, so positions move). The rows after it.
+    std::vector<MediaDownload>& reconcile(const Scope& scope, const std::function<bool(const MediaDownload&)>& visited);
+    /// Writes the rows in memory, encoding the rows marked changed; on failure they are dropped.
     void save();
+    /// The same within a second, with whatever else changed by then; for progress changes only.
+    void saveLater();
     /// The owner rule of a write: an unowned row gets the account, another account's row fails.
     static void applyOwner(MediaDownload& download, const Scope& scope);
 
