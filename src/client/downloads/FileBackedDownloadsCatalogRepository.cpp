@@ -365,6 +365,26 @@ void FileBackedDownloadsCatalogRepository::saveLater()
 
 namespace {
 
+/// Copies of the rows `picked` takes, the most recently changed first (stable). Sorted by
+/// reference, so each record is copied once.
+template <class Pick>
+std::vector<MediaDownload> newestFirst(const std::vector<MediaDownload>& rows, const Pick& picked)
+{
+    std::vector<const MediaDownload*> order;
+    for (const MediaDownload& row : rows) {
+        if (picked(row)) {
+            order.push_back(&row);
+        }
+    }
+    std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
+    std::vector<MediaDownload> copies;
+    copies.reserve(order.size());
+    for (const MediaDownload* row : order) {
+        copies.push_back(*row);
+    }
+    return copies;
+}
+
 /// Whether `next` only moves a transfer or a preparation along from `stored`: the same record,
 /// still queued, preparing or downloading, but for its progress, stage, status message, time of
 /// change and a cleared error. Such a change may wait in memory; a crash loses at most that
@@ -408,21 +428,7 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::downloads
     }
     co_await Architecture::hopTo(*shared_->executor);
     const DownloadsCatalogContents& contents = load(scope.ownerID, true);
-    // Sorted by reference, so each record is copied once.
-    std::vector<const MediaDownload*> order;
-    order.reserve(contents.rows.size());
-    for (const MediaDownload& row : contents.rows) {
-        if (scope.contains(row.ownerID)) {
-            order.push_back(&row);
-        }
-    }
-    std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
-    std::vector<MediaDownload> visible;
-    visible.reserve(order.size());
-    for (const MediaDownload* row : order) {
-        visible.push_back(*row);
-    }
-    co_return visible;
+    co_return newestFirst(contents.rows, [&](const MediaDownload& row) { return scope.contains(row.ownerID); });
 }
 
 Task<std::optional<MediaDownload>> FileBackedDownloadsCatalogRepository::download(std::string id)
@@ -451,19 +457,8 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::batchDown
     co_await Architecture::hopTo(*shared_->executor);
     load(scope.ownerID, false);
     const auto ofBatch = [&batchID](const MediaDownload& row) { return row.batchID == batchID; };
-    std::vector<const MediaDownload*> order;
-    for (const MediaDownload& row : reconcile(scope, ofBatch)) {
-        if (ofBatch(row) && scope.contains(row.ownerID)) {
-            order.push_back(&row);
-        }
-    }
-    std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
-    std::vector<MediaDownload> rows;
-    rows.reserve(order.size());
-    for (const MediaDownload* row : order) {
-        rows.push_back(*row);
-    }
-    co_return rows;
+    const std::vector<MediaDownload>& rows = reconcile(scope, ofBatch);
+    co_return newestFirst(rows, [&](const MediaDownload& row) { return ofBatch(row) && scope.contains(row.ownerID); });
 }
 
 Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
