@@ -14,7 +14,6 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <sys/stat.h>
 
 namespace Vantrel {
@@ -53,6 +52,8 @@ struct FileBackedDownloadsCatalogRepository::SharedRows {
     std::vector<std::string> elements;
     /// The owner whose rows (every row, for none) were all reconciled since `contents` was read.
     std::optional<std::optional<boost::uuids::uuid>> reconciledFor;
+    /// Whether a row without an owner may be among the rows (read so, or stored so since).
+    bool mayHoldUnowned = true;
     /// Progress changes not yet in the file, and how they are to be written.
     bool deferred = false;
     bool flushScheduled = false;
@@ -71,10 +72,45 @@ struct FileBackedDownloadsCatalogRepository::SharedRows {
         contents = {};
         elements.clear();
         reconciledFor.reset();
+        mayHoldUnowned = true;
         deferred = false;
+        indexed_ = false;
     }
     /// Every row's element is to be encoded again (rows were changed, added or dropped in place).
-    void allChanged() { elements.assign(contents.rows.size(), std::string()); }
+    void allChanged()
+    {
+        elements.assign(contents.rows.size(), std::string());
+        indexed_ = false;
+    }
+    /// After rows were dropped in place (their elements moved with them).
+    void rowsDropped() { indexed_ = false; }
+
+    void replace(std::size_t index, MediaDownload row)
+    {
+        if (row.batchID != contents.rows[index].batchID) {
+            indexed_ = false;
+        }
+        mayHoldUnowned = mayHoldUnowned || !row.ownerID;
+        contents.rows[index] = std::move(row);
+        elements[index].clear();
+    }
+    void append(MediaDownload row)
+    {
+        mayHoldUnowned = mayHoldUnowned || !row.ownerID;
+        if (indexed_) {
+            byID_[row.id].push_back(contents.rows.size());
+            if (row.batchID) {
+                byBatch_[*row.batchID].push_back(contents.rows.size());
+            }
+        }
+        contents.rows.push_back(std::move(row));
+        elements.emplace_back();
+    }
+
+    /// The positions of the rows with the id (whatever their owner), ascending.
+    std::vector<std::size_t> positionsOf(const std::string& id) { return lookUp(byID_, id); }
+    /// The positions of the batch's rows, ascending.
+    std::vector<std::size_t> positionsInBatch(const std::string& batchID) { return lookUp(byBatch_, batchID); }
 
     /// Writes every row, encoding those marked changed; false when the writer failed. Throws
     /// for a row that cannot be encoded.
@@ -111,6 +147,31 @@ struct FileBackedDownloadsCatalogRepository::SharedRows {
     }
 
     static CatalogFileStamp catalogFileStampOf(const std::filesystem::path& file);
+
+private:
+    using Positions = std::unordered_map<std::string, std::vector<std::size_t>>;
+
+    std::vector<std::size_t> lookUp(const Positions& positions, const std::string& key)
+    {
+        if (!indexed_) {
+            byID_.clear();
+            byBatch_.clear();
+            for (std::size_t index = 0; index < contents.rows.size(); ++index) {
+                byID_[contents.rows[index].id].push_back(index);
+                if (contents.rows[index].batchID) {
+                    byBatch_[*contents.rows[index].batchID].push_back(index);
+                }
+            }
+            indexed_ = true;
+        }
+        const auto found = positions.find(key);
+        return found == positions.end() ? std::vector<std::size_t>() : found->second;
+    }
+
+    /// Made on the first question after the rows were read, dropped or reordered.
+    bool indexed_ = false;
+    Positions byID_;
+    Positions byBatch_;
 };
 
 namespace {
@@ -284,15 +345,18 @@ DownloadsCatalogContents& FileBackedDownloadsCatalogRepository::load(const std::
     }
     UncommittedCatalogChange pending(shared);
     std::vector<MediaDownload>& rows = shared.contents.rows;
-    if (claimingOwner && std::ranges::any_of(rows, [](const MediaDownload& row) { return !row.ownerID; })) {
-        for (MediaDownload& row : rows) {
-            if (!row.ownerID) {
-                row.ownerID = claimingOwner;
-                row.legacyMigrationOwnerID = claimingOwner;
+    if (claimingOwner && shared.mayHoldUnowned) {
+        if (std::ranges::any_of(rows, [](const MediaDownload& row) { return !row.ownerID; })) {
+            for (MediaDownload& row : rows) {
+                if (!row.ownerID) {
+                    row.ownerID = claimingOwner;
+                    row.legacyMigrationOwnerID = claimingOwner;
+                }
             }
+            shared.allChanged();
+            save();
         }
-        shared.allChanged();
-        save();
+        shared.mayHoldUnowned = false;
     }
     // Every row of the account is reconciled when the rows were read and when it signs in;
     // after that an operation reconciles the rows it reads or replaces (`reconcile`).
@@ -308,17 +372,12 @@ DownloadsCatalogContents& FileBackedDownloadsCatalogRepository::load(const std::
     return shared.contents;
 }
 
-std::vector<MediaDownload>& FileBackedDownloadsCatalogRepository::reconcile(
-    const Scope& scope, const std::function<bool(const MediaDownload&)>& visited)
+std::vector<MediaDownload>& FileBackedDownloadsCatalogRepository::reconcile(const Scope& scope,
+                                                                           std::vector<std::size_t> positions)
 {
     SharedRows& shared = *shared_;
     std::vector<MediaDownload>& rows = shared.contents.rows;
-    std::vector<std::size_t> positions;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (scope.contains(rows[index].ownerID) && visited(rows[index])) {
-            positions.push_back(index);
-        }
-    }
+    std::erase_if(positions, [&](std::size_t index) { return !scope.contains(rows[index].ownerID); });
     if (positions.empty()) {
         return rows;
     }
@@ -338,15 +397,19 @@ std::vector<MediaDownload>& FileBackedDownloadsCatalogRepository::reconcile(
     return rows;
 }
 
-void FileBackedDownloadsCatalogRepository::save()
+std::optional<std::size_t> FileBackedDownloadsCatalogRepository::firstInScope(const Scope& scope, const std::string& id)
 {
-    SharedRows& shared = *shared_;
-    for (std::size_t index = 0; index < shared.contents.rows.size(); ++index) {
-        if (shared.elements[index].empty()) {
-            shared.elements[index] = DownloadsCatalogFile::encodeRow(shared.contents.rows[index]);
+    for (const std::size_t index : shared_->positionsOf(id)) {
+        if (scope.contains(shared_->contents.rows[index].ownerID)) {
+            return index;
         }
     }
-    if (!shared.write(fileWriter_, fileURL_)) {
+    return std::nullopt;
+}
+
+void FileBackedDownloadsCatalogRepository::save()
+{
+    if (!shared_->write(fileWriter_, fileURL_)) {
         throw DownloadCatalogFileError(DownloadCatalogFileError::Kind::writeFailed, fileURL_);
     }
 }
@@ -365,17 +428,10 @@ void FileBackedDownloadsCatalogRepository::saveLater()
 
 namespace {
 
-/// Copies of the rows `picked` takes, the most recently changed first (stable). Sorted by
-/// reference, so each record is copied once.
-template <class Pick>
-std::vector<MediaDownload> newestFirst(const std::vector<MediaDownload>& rows, const Pick& picked)
+/// Copies of the rows, the most recently changed first (stable). Sorted by reference, so each
+/// record is copied once.
+std::vector<MediaDownload> newestFirst(std::vector<const MediaDownload*> order)
 {
-    std::vector<const MediaDownload*> order;
-    for (const MediaDownload& row : rows) {
-        if (picked(row)) {
-            order.push_back(&row);
-        }
-    }
     std::ranges::stable_sort(order, [](const MediaDownload* a, const MediaDownload* b) { return a->updatedAt > b->updatedAt; });
     std::vector<MediaDownload> copies;
     copies.reserve(order.size());
@@ -428,7 +484,14 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::downloads
     }
     co_await Architecture::hopTo(*shared_->executor);
     const DownloadsCatalogContents& contents = load(scope.ownerID, true);
-    co_return newestFirst(contents.rows, [&](const MediaDownload& row) { return scope.contains(row.ownerID); });
+    std::vector<const MediaDownload*> visible;
+    visible.reserve(contents.rows.size());
+    for (const MediaDownload& row : contents.rows) {
+        if (scope.contains(row.ownerID)) {
+            visible.push_back(&row);
+        }
+    }
+    co_return newestFirst(std::move(visible));
 }
 
 Task<std::optional<MediaDownload>> FileBackedDownloadsCatalogRepository::download(std::string id)
@@ -439,11 +502,9 @@ Task<std::optional<MediaDownload>> FileBackedDownloadsCatalogRepository::downloa
     }
     co_await Architecture::hopTo(*shared_->executor);
     load(scope.ownerID, false);
-    const auto withID = [&id](const MediaDownload& row) { return row.id == id; };
-    for (const MediaDownload& row : reconcile(scope, withID)) {
-        if (withID(row) && scope.contains(row.ownerID)) {
-            co_return row;
-        }
+    const std::vector<MediaDownload>& rows = reconcile(scope, shared_->positionsOf(id));
+    if (const std::optional<std::size_t> found = firstInScope(scope, id)) {
+        co_return rows[*found];
     }
     co_return std::nullopt;
 }
@@ -456,9 +517,14 @@ Task<std::vector<MediaDownload>> FileBackedDownloadsCatalogRepository::batchDown
     }
     co_await Architecture::hopTo(*shared_->executor);
     load(scope.ownerID, false);
-    const auto ofBatch = [&batchID](const MediaDownload& row) { return row.batchID == batchID; };
-    const std::vector<MediaDownload>& rows = reconcile(scope, ofBatch);
-    co_return newestFirst(rows, [&](const MediaDownload& row) { return ofBatch(row) && scope.contains(row.ownerID); });
+    const std::vector<MediaDownload>& rows = reconcile(scope, shared_->positionsInBatch(batchID));
+    std::vector<const MediaDownload*> batch;
+    for (const std::size_t index : shared_->positionsInBatch(batchID)) {
+        if (scope.contains(rows[index].ownerID)) {
+            batch.push_back(&rows[index]);
+        }
+    }
+    co_return newestFirst(std::move(batch));
 }
 
 Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
@@ -470,19 +536,15 @@ Task<void> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download)
     co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
     load(scope.ownerID, false);
-    std::vector<MediaDownload>& rows = reconcile(scope, [&](const MediaDownload& row) { return row.id == download.id; });
+    const std::vector<MediaDownload>& rows = reconcile(scope, shared.positionsOf(download.id));
     applyOwner(download, scope);
     UncommittedCatalogChange pending(shared);
-    const auto existing = std::ranges::find_if(rows, [&](const MediaDownload& row) {
-        return row.id == download.id && scope.contains(row.ownerID);
-    });
-    const bool progressOnly = existing != rows.end() && onlyProgressMoved(*existing, download);
-    if (existing != rows.end()) {
-        *existing = std::move(download);
-        shared.elements[static_cast<std::size_t>(existing - rows.begin())].clear();
+    const std::optional<std::size_t> existing = firstInScope(scope, download.id);
+    const bool progressOnly = existing && onlyProgressMoved(rows[*existing], download);
+    if (existing) {
+        shared.replace(*existing, std::move(download));
     } else {
-        rows.push_back(std::move(download));
-        shared.elements.emplace_back();
+        shared.append(std::move(download));
     }
     progressOnly ? saveLater() : save();
     pending.keep();
@@ -497,18 +559,15 @@ Task<bool> FileBackedDownloadsCatalogRepository::upsert(MediaDownload download, 
     co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
     load(scope.ownerID, false);
-    std::vector<MediaDownload>& rows = reconcile(scope, [&](const MediaDownload& row) { return row.id == expected.id; });
-    const auto existing = std::ranges::find_if(rows, [&](const MediaDownload& row) {
-        return row.id == expected.id && scope.contains(row.ownerID);
-    });
-    if (existing == rows.end() || !(*existing == expected)) {
+    const std::vector<MediaDownload>& rows = reconcile(scope, shared.positionsOf(expected.id));
+    const std::optional<std::size_t> existing = firstInScope(scope, expected.id);
+    if (!existing || !(rows[*existing] == expected)) {
         co_return false;
     }
     applyOwner(download, scope);
     UncommittedCatalogChange pending(shared);
-    const bool progressOnly = onlyProgressMoved(*existing, download);
-    *existing = std::move(download);
-    shared.elements[static_cast<std::size_t>(existing - rows.begin())].clear();
+    const bool progressOnly = onlyProgressMoved(rows[*existing], download);
+    shared.replace(*existing, std::move(download));
     progressOnly ? saveLater() : save();
     pending.keep();
     co_return true;
@@ -523,19 +582,14 @@ Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vec
     co_await Architecture::hopTo(*shared_->executor);
     SharedRows& shared = *shared_;
     load(scope.ownerID, false);
-    std::unordered_set<std::string_view> expectedIDs;
+    std::vector<std::size_t> candidates;
     for (const auto& change : changes) {
-        expectedIDs.insert(change.second.id);
+        const std::vector<std::size_t> positions = shared.positionsOf(change.second.id);
+        candidates.insert(candidates.end(), positions.begin(), positions.end());
     }
-    std::vector<MediaDownload>& contents =
-        reconcile(scope, [&](const MediaDownload& row) { return expectedIDs.contains(row.id); });
-    std::unordered_map<std::string_view, std::size_t> rows;
-    rows.reserve(changes.size());
-    for (std::size_t index = 0; index < contents.size(); ++index) {
-        if (scope.contains(contents[index].ownerID) && expectedIDs.contains(contents[index].id)) {
-            rows.emplace(contents[index].id, index);
-        }
-    }
+    std::ranges::sort(candidates);
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const std::vector<MediaDownload>& contents = reconcile(scope, std::move(candidates));
     // An owner refused halfway leaves earlier pairs changed in memory: they are dropped with it.
     UncommittedCatalogChange pending(shared);
     std::vector<bool> stored;
@@ -543,15 +597,14 @@ Task<std::vector<bool>> FileBackedDownloadsCatalogRepository::upsertAll(std::vec
     bool changed = false;
     bool progressOnly = true;
     for (auto& [download, expected] : changes) {
-        const auto existing = rows.find(expected.id);
-        if (existing == rows.end() || !(contents[existing->second] == expected) || download.id != expected.id) {
+        const std::optional<std::size_t> existing = firstInScope(scope, expected.id);
+        if (!existing || !(contents[*existing] == expected) || download.id != expected.id) {
             stored.push_back(false);
             continue;
         }
         applyOwner(download, scope);
-        progressOnly = progressOnly && onlyProgressMoved(contents[existing->second], download);
-        contents[existing->second] = std::move(download);
-        shared.elements[existing->second].clear();
+        progressOnly = progressOnly && onlyProgressMoved(contents[*existing], download);
+        shared.replace(*existing, std::move(download));
         stored.push_back(true);
         changed = true;
     }
@@ -588,6 +641,7 @@ Task<void> FileBackedDownloadsCatalogRepository::deleteDownload(std::string id)
     }
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
     shared.elements.resize(kept);
+    shared.rowsDropped();
     for (const MediaDownload& row : removed) {
         reconciliation_.removeLocalFiles(row, rows);
     }

@@ -140,9 +140,12 @@ private:
     /// reconciled with the disk when `reconcileAll`, when they were just read, or when the owner
     /// changed. On the executor only.
     DownloadsCatalogContents& load(const std::optional<UUID>& claimingOwner, bool reconcileAll);
-    /// Reconciles the loaded rows of the scope that `visited` picks, writing when that changed
-    /// anything (a row whose file is lost is dropped, so positions move). The rows after it.
-    std::vector<MediaDownload>& reconcile(const Scope& scope, const std::function<bool(const MediaDownload&)>& visited);
+    /// Reconciles the loaded rows at `positions` (ascending) that are the scope's, writing when
+    /// that changed anything (a row whose file is lost is dropped, so positions move). The rows
+    /// after it.
+    std::vector<MediaDownload>& reconcile(const Scope& scope, std::vector<std::size_t> positions);
+    /// The position of the first loaded row of the scope with the id.
+    std::optional<std::size_t> firstInScope(const Scope& scope, const std::string& id);
     /// Writes the rows in memory, encoding the rows marked changed; on failure they are dropped.
     void save();
     /// The same within a second, with whatever else changed by then; for progress changes only.
