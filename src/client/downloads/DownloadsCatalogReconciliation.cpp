@@ -564,7 +564,7 @@ std::optional<std::string> DownloadsCatalogReconciliation::repairedLocalFilePath
 
 std::optional<std::string> DownloadsCatalogReconciliation::recoveredCompletedLocalFilePath(const MediaDownload& row,
                                                                                            const References& references,
-                                                                                           Search& search)
+                                                                                           Search& search, bool byName)
 {
     if (row.state != MediaDownloadState::downloaded && !row.expectedContentLength) {
         // No file fits a row that is not finished and knows no length (`catalogFileFits`): a
@@ -580,6 +580,9 @@ std::optional<std::string> DownloadsCatalogReconciliation::recoveredCompletedLoc
     }
     if (!row.filename) {
         return std::nullopt;
+    }
+    if (!byName) {
+        return searchOwnPlaces(row, references);
     }
     if (std::optional<std::string> repaired = repairedLocalFilePath(row, references, search)) {
         return repaired;
@@ -647,7 +650,10 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
                 changed = true;
             }
         } else if (canRecoverCompletedLocalFile(row.state)) {
-            if (const std::optional<std::string> found = recoveredCompletedLocalFilePath(row, references, search)) {
+            // A transfer's own places only, when rows are visited one by one: the walks by name
+            // wait for the next visit of every row, which loses nothing.
+            if (const std::optional<std::string> found =
+                    recoveredCompletedLocalFilePath(row, references, search, only == nullptr)) {
                 setFile(row, *found);
                 row.state = MediaDownloadState::downloaded;
                 row.stage = DownloadJobStage::ready;
