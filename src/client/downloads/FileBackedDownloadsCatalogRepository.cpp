@@ -87,7 +87,7 @@ struct FileBackedDownloadsCatalogRepository::SharedRows {
 
     void replace(std::size_t index, MediaDownload row)
     {
-        if (row.batchID != contents.rows[index].batchID) {
+        if (row.id != contents.rows[index].id || row.batchID != contents.rows[index].batchID) {
             indexed_ = false;
         }
         mayHoldUnowned = mayHoldUnowned || !row.ownerID;
