@@ -77,6 +77,21 @@ TEST(DownloadsCatalogMemoryTest, AFileAnotherProgramReplacedIsReadAgainAndAFaile
     EXPECT_TRUE(storedRow(world.file(), "z"));
 }
 
+// A compare-and-swap may store a record under another id: it is found by that id afterwards,
+// in memory and in the file.
+TEST(DownloadsCatalogMemoryTest, ARecordStoredOverAnotherIdIsFoundByItsOwn)
+{
+    CatalogWorld world;
+    const auto catalog = world.catalog();
+    const MediaDownload first = movieRow("first", accountA, MediaDownloadState::queued, 1);
+    world.run(catalog->upsert(first));
+    const MediaDownload renamed = movieRow("renamed", accountA, MediaDownloadState::queued, 2);
+    ASSERT_TRUE(world.run(catalog->upsert(renamed, first)));
+    EXPECT_EQ(world.run(catalog->download("renamed")), renamed);
+    EXPECT_FALSE(world.run(catalog->download("first")));
+    EXPECT_EQ(storedRow(world.file(), "renamed"), renamed);
+}
+
 TEST(DownloadsCatalogMemoryTest, AFinishedRowWhoseFileWasRemovedIsDroppedWhenItIsRead)
 {
     struct Case {
