@@ -15,7 +15,8 @@
 #include "client/admin/admin_scripted_repository.h"
 #include "client/presentation/admin/acquisition/DownloaderStatusViewModel.h"
 #include "desktop/admin/library/AdminDownloadsScreen.h"
-#include "qt_page_bench.h"
+#include "admin_page_scroll.h"
+#include "qt_loop_wait.h"
 
 #include <array>
 #include <chrono>
@@ -29,7 +30,6 @@ namespace {
 using Vantrel::TorrentDownloadsPage;
 using Action = Vantrel::DownloaderStatusAction;
 
-const QString jobsPages = QStringLiteral(VANTREL_BENCH_QML_DIR);
 constexpr int jobPageCount = 500;
 constexpr int jobsPerPage = 20;
 /// Every 500th job moves at a changing poll: 20 of the 10,000.
@@ -122,7 +122,6 @@ struct JobsBench {
         // and its polling (started by the `appear` above) goes on. Its end cancels the polling.
         model->shutdownActionRuntime();
     }
-    QVariantMap properties() const { return {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}}; }
 
     /// One poll: the clock moves past the poll's wait, every loaded page is read, and the model
     /// sleeps again.
@@ -142,10 +141,10 @@ void BM_JobsPage(benchmark::State& state)
         state.SkipWithError("the jobs did not load");
         return;
     }
-    ScrollBench::scrollToTheEnd(state, jobsPages, "JobsPage.qml", jobs.properties());
+    AdminPageScroll::scroll(state, "JobsPage.qml", jobs.screen.get());
     state.counters["jobs"] = static_cast<double>(jobs.model->downloads->size());
 }
-void BM_PlainJobs(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, jobsPages, "PlainJobs.qml"); }
+void BM_PlainJobs(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainJobs.qml"); }
 
 void jobsPoll(benchmark::State& state, bool moving)
 {
@@ -154,7 +153,8 @@ void jobsPoll(benchmark::State& state, bool moving)
         state.SkipWithError("the jobs did not load");
         return;
     }
-    std::unique_ptr<QQuickView> view = ScrollBench::showPage(jobsPages, "JobsPage.qml", jobs.properties());
+    std::unique_ptr<QQuickView> view = ScrollBench::showPage(QStringLiteral(VANTREL_BENCH_QML_DIR), "JobsPage.qml",
+                                                                     {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(jobs.screen.get())}});
     for (auto _ : state) {
         jobs.repository->moved = moving && !jobs.repository->moved;
         if (!jobs.poll()) {
@@ -178,6 +178,6 @@ BENCHMARK(BM_PollUnchanged)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runPageBenchmarks(
+    return AdminPageScroll::run(
         argc, argv, {{"BM_JobsPage", "BM_PlainJobs", 1.3}, {"BM_PollMovingTwenty", "BM_PollUnchanged", 1.2}});
 }

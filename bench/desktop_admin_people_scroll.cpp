@@ -8,7 +8,8 @@
 #include "architecture/logging/NoopLogger.h"
 #include "client/presentation/admin/people/AdminAnalyticsUsersViewModel.h"
 #include "desktop/admin/people/AdminPeopleScreen.h"
-#include "qt_page_bench.h"
+#include "admin_page_scroll.h"
+#include "qt_loop_wait.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,16 +21,11 @@ namespace {
 
 using namespace Vantrel;
 
-const QString peoplePages = QStringLiteral(VANTREL_BENCH_QML_DIR);
 constexpr std::int64_t peoplePageCount = 500;
 
 AdminUserListItem listedPerson(std::uint32_t serial)
 {
-    boost::uuids::uuid id{};
-    id.data[0] = 0xB2;
-    for (int byte = 0; byte < 4; ++byte) {
-        id.data[15 - byte] = static_cast<std::uint8_t>(serial >> (8 * byte));
-    }
+    const boost::uuids::uuid id = AdminPageScroll::recordID(0xB2, serial);
     const auto seen = VantrelNetwork::Date(std::chrono::seconds(1704467100 - std::int64_t(serial) * 60));
     User user(id, "person" + std::to_string(serial) + "@example.test", "Person " + std::to_string(serial),
               serial % 10 == 0, std::nullopt, std::nullopt, std::nullopt);
@@ -84,11 +80,10 @@ void BM_PeoplePage(benchmark::State& state)
         state.SkipWithError("the people did not load");
         return;
     }
-    ScrollBench::scrollToTheEnd(state, peoplePages, "PeoplePage.qml",
-                                {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(people.screen.get())}});
+    AdminPageScroll::scroll(state, "PeoplePage.qml", people.screen.get());
     state.counters["people"] = static_cast<double>(people.model->users->size());
 }
-void BM_PlainPeople(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, peoplePages, "PlainPeople.qml"); }
+void BM_PlainPeople(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainPeople.qml"); }
 BENCHMARK(BM_PeoplePage)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainPeople)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -96,5 +91,5 @@ BENCHMARK(BM_PlainPeople)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runPageBenchmarks(argc, argv, {{"BM_PeoplePage", "BM_PlainPeople", 1.3}});
+    return AdminPageScroll::run(argc, argv, {{"BM_PeoplePage", "BM_PlainPeople", 1.3}});
 }

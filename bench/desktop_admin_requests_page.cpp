@@ -16,7 +16,8 @@
 #include "client/admin/admin_scripted_repository.h"
 #include "client/presentation/admin/operations/AdminRequestsViewModel.h"
 #include "desktop/admin/requests/AdminRequestsScreen.h"
-#include "qt_page_bench.h"
+#include "admin_page_scroll.h"
+#include "qt_loop_wait.h"
 
 #include <boost/uuid/name_generator_sha1.hpp>
 
@@ -30,7 +31,6 @@ namespace {
 using namespace Vantrel;
 using Action = AdminRequestsAction;
 
-const QString requestsPages = QStringLiteral(VANTREL_BENCH_QML_DIR);
 constexpr std::int64_t requestsPerPage = AdminRequestsViewModel::per;
 /// Every 2,000th request moves at a changing refresh: 5 of the 10,000.
 constexpr std::int64_t movingEvery = 2000;
@@ -132,7 +132,6 @@ struct RequestsBench {
         screen.reset();
     }
     static std::string toID(const MediaRequestSummary& request) { return request.id(); }
-    QVariantMap properties() const { return {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}}; }
 
     /// One pass over every loaded page.
     bool refresh()
@@ -149,10 +148,10 @@ void BM_RequestsPage(benchmark::State& state)
         state.SkipWithError("the requests did not load");
         return;
     }
-    ScrollBench::scrollToTheEnd(state, requestsPages, "RequestsPage.qml", requests.properties());
+    AdminPageScroll::scroll(state, "RequestsPage.qml", requests.screen.get());
     state.counters["rows"] = static_cast<double>(requests.model->requests->size());
 }
-void BM_PlainRequests(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, requestsPages, "PlainRequests.qml"); }
+void BM_PlainRequests(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainRequests.qml"); }
 
 void requestsRefresh(benchmark::State& state, std::int64_t pageCount, bool moving)
 {
@@ -161,7 +160,9 @@ void requestsRefresh(benchmark::State& state, std::int64_t pageCount, bool movin
         state.SkipWithError("the requests did not load");
         return;
     }
-    std::unique_ptr<QQuickView> view = ScrollBench::showPage(requestsPages, "RequestsPage.qml", requests.properties());
+    std::unique_ptr<QQuickView> view = ScrollBench::showPage(
+        QStringLiteral(VANTREL_BENCH_QML_DIR), "RequestsPage.qml",
+        {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(requests.screen.get())}});
     std::size_t reads = 0;
     std::int64_t passes = 0;
     for (auto _ : state) {
@@ -193,6 +194,6 @@ BENCHMARK(BM_RefreshFiftyPages)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runPageBenchmarks(
+    return AdminPageScroll::run(
         argc, argv, {{"BM_RequestsPage", "BM_PlainRequests", 1.3}, {"BM_RefreshMovingFive", "BM_RefreshUnchanged", 1.2}});
 }

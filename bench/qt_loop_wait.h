@@ -1,21 +1,17 @@
 #pragma once
 
-// The console page benchmarks whose screen models run under the Qt main executor: their main(),
-// and waiting on the Qt loop for a model's action to end or for a state to be reached.
+// Waiting on the Qt loop in the console page benchmarks whose screen models run under the Qt
+// main executor (admin_page_scroll.h): a model's action run to its end, or a state reached.
 
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "architecture/runtime/Task.h"
-#include "desktop/runtime/QtMainExecutor.h"
-#include "ratio_reporter.h"
-#include "scroll_bench.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 
 #include <chrono>
 #include <functional>
-#include <vector>
 
 namespace BenchSupport {
 
@@ -38,19 +34,6 @@ inline bool finishOnQtLoop(Architecture::Task<void> task, std::chrono::seconds t
 {
     const Architecture::TaskHandle<void> handle = Architecture::spawn(std::move(task), &Architecture::mainExecutor());
     return turnUntil([&] { return handle.isFinished(); }, timeout);
-}
-
-/// The body of main(): the scrolling benchmarks' process (scroll_bench.h) with the Qt main
-/// executor installed, then the benchmarks and their `ratios`.
-inline int runPageBenchmarks(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios)
-{
-    ScrollBench::prepareProcess();
-    QGuiApplication application(argc, argv);
-    static auto* const executor = new Vantrel::Desktop::QtMainExecutor;
-    Architecture::ScopedMainExecutor installed(*executor);
-    QTemporaryDir folder;
-    ScrollBench::fillAssets(folder);
-    return runWithRatios(argc, argv, std::move(ratios));
 }
 
 } // namespace BenchSupport
