@@ -5,6 +5,7 @@
 // a release → Download → View download, which opens the new job without loading it. And a
 // moving job's page polling on the application's manual clock.
 
+#include "LastRoute.h"
 #include "DetailPageHarness.h"
 #include "PlayedApplication.h"
 
@@ -97,7 +98,7 @@ TEST(AdminAcquisitionWindow, JobsHistoryAJobsPageAndAReleaseAcquisitionWorkInThe
     app.click(acquisitionVisible(app, QStringLiteral("mac.admin.downloads.history")));
     ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadHistory.row.failed")));
     app.click(acquisitionVisible(app, QStringLiteral("mac.admin.downloadHistory.row.failed")));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloadHistoryCategory("failed"); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(console->path()) == AdminNavigationRoute::downloadHistoryCategory("failed"); }));
     ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloads.heading")));
     EXPECT_EQ(acquisitionVisible(app, QStringLiteral("mac.admin.downloads.heading"))->property("text").toString(),
               QStringLiteral("Failed"));
@@ -170,9 +171,9 @@ TEST(AdminAcquisitionWindow, JobsHistoryAJobsPageAndAReleaseAcquisitionWorkInThe
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(store->selectedDownloads->contains(jobID));
     console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloads(), console->contextID()));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloads(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(console->path()) == AdminNavigationRoute::downloads(); }));
     console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloaderDetail(jobID), console->contextID()));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloaderDetail(jobID); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(console->path()) == AdminNavigationRoute::downloaderDetail(jobID); }));
     ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
     EXPECT_EQ(store->existing<AdminDownloadLoaderViewModel>(adminDownloadLoaderKey(jobID)), loader);
     EXPECT_EQ(store->existing<TorrentDownloadDetailViewModel>(detailKey), detail);
@@ -256,7 +257,7 @@ TEST(AdminAcquisitionWindow, AMovingJobsPagePollsOnTheAdaptiveScheduleWhileShown
 
     // Leaving the page stops the polling.
     console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloads(), console->contextID()));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloads(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(console->path()) == AdminNavigationRoute::downloads(); }));
     ASSERT_TRUE(QuickTest::waitFor([&] { return !detail->isPolling(); }));
     const std::size_t whenLeft = jobReads();
     clock->advance(120s);

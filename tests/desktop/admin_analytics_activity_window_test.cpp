@@ -4,6 +4,7 @@
 // its page, whose "Person" leads to the person's route; an app run's playback history asks for
 // the run alone, and a card opens its event, whose error report opens in turn.
 
+#include "LastRoute.h"
 #include "PlayedApplication.h"
 #include "admin_analytics_activity_records.h"
 
@@ -139,7 +140,7 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     ASSERT_TRUE(QuickTest::waitFor([&] { return !console->path().empty() && console->path().back().kind() ==
                                                  AdminNavigationRoute::Kind::analyticsUserDetail; },
                                    std::chrono::seconds(20)));
-    EXPECT_EQ(console->path().back(),
+    EXPECT_EQ(lastRoute(console->path()),
               AdminNavigationRoute::analyticsUserDetail(*AccountCoding::parseUUID(windowPersonID)));
 }
 
@@ -197,7 +198,7 @@ TEST(AdminActivityWindow, ARunsPlaybackHistoryAsksForTheRunAloneAndACardOpensIts
     ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.event.errorReport")));
     app.click(app.item(QStringLiteral("mac.admin.event.errorReport")));
     ASSERT_TRUE(QuickTest::waitFor([&] {
-        return console->path().back() == AdminNavigationRoute::analyticsErrorDetail(*AccountCoding::parseUUID(windowErrorID));
+        return lastRoute(console->path()) == AdminNavigationRoute::analyticsErrorDetail(*AccountCoding::parseUUID(windowErrorID));
     }, std::chrono::seconds(20)));
 }
 

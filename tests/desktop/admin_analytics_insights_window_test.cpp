@@ -3,6 +3,7 @@
 // movie's insights and the library's movie page, from a show to an episode and back, and from
 // the Issues page to a report and its diagnostics.
 
+#include "LastRoute.h"
 #include "PlayedApplication.h"
 
 #include "desktop/admin/AdminConsoleModel.h"
@@ -122,7 +123,7 @@ struct InsightsWindow {
     }
     bool at(const AdminNavigationRoute& route)
     {
-        return QuickTest::waitFor([&] { return !console->path().empty() && console->path().back() == route; },
+        return QuickTest::waitFor([&] { return !console->path().empty() && lastRoute(console->path()) == route; },
                                   std::chrono::seconds(20));
     }
     std::size_t count(const std::string& path) const { return app.server.count("GET", path); }
@@ -157,10 +158,10 @@ TEST(AdminAnalyticsInsightsWindow, FromTheOverviewToAMovieAndTheLibraryMoviePage
     const std::size_t consoleDepth = window.console->path().size();
     ASSERT_TRUE(window.press(QStringLiteral("mac.admin.analytics.movie.action")));
     ASSERT_TRUE(window.shown(QStringLiteral("mac.movie.detail")));
-    EXPECT_EQ(window.app.state().window()->navigation().get().path().back(), MacContentRoute::movie(movieID));
+    EXPECT_EQ(lastRoute(window.app.state().window()->navigation().get().path()), MacContentRoute::movie(movieID));
     EXPECT_EQ(window.console->path().size(), consoleDepth) << "no console route for the library's page";
     window.app.state().window()->submitAction(MacWindowAction{MacWindowAction::Back{}});
-    ASSERT_TRUE(QuickTest::waitFor([&] { return window.app.state().window()->navigation().get().path().back() == MacContentRoute::admin(); },
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(window.app.state().window()->navigation().get().path()) == MacContentRoute::admin(); },
                                    std::chrono::seconds(20)));
     EXPECT_TRUE(window.shown(QStringLiteral("mac.admin.analytics.movie.action")));
     EXPECT_EQ(window.count(detailPath), 2u) << "the console's page kept its model";

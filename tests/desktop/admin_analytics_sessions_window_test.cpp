@@ -3,6 +3,7 @@
 // history to a session, its app run and the run's playback history, and a timeline event to its
 // error report, all from the keyboard.
 
+#include "LastRoute.h"
 #include "PlayedApplication.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
@@ -122,19 +123,19 @@ TEST(AdminSessionWindow, FromTheSessionHistoryToARunsPlaybacksAndFromAnEventToIt
     const QString sessionRow = QStringLiteral("mac.admin.sessions.row.") + Desktop::toQt(session.id);
     ASSERT_TRUE(sessionWindowPress(app, sessionRow));
     ASSERT_TRUE(QuickTest::waitFor([&] {
-        return console->path().back() == AdminNavigationRoute::analyticsUserSessionDetail(session.id);
+        return lastRoute(console->path()) == AdminNavigationRoute::analyticsUserSessionDetail(session.id);
     }));
     QuickTest::grab(*app.window(), QStringLiteral("admin-sessions-window-history"));
 
     // The run: kept in the store, its page, then its playback history scoped to the run alone.
     ASSERT_TRUE(sessionWindowPress(app, QStringLiteral("mac.admin.sessionDetail.run.") + Desktop::toQt(run.id)));
     ASSERT_TRUE(sessionWindowShows(app, QStringLiteral("mac.admin.analytics.run")));
-    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analyticsSessionRunDetail(run.id));
+    EXPECT_EQ(lastRoute(console->path()), AdminNavigationRoute::analyticsSessionRunDetail(run.id));
     EXPECT_TRUE((*console->store)->runs->contains(run.id));
     QuickTest::grab(*app.window(), QStringLiteral("admin-sessions-window-run"));
     ASSERT_TRUE(sessionWindowPress(app, QStringLiteral("mac.admin.run.playbacks")));
     ASSERT_TRUE(QuickTest::waitFor([&] {
-        return console->path().back() == AdminNavigationRoute::analyticsPlaybacks(std::nullopt, std::nullopt, run.id);
+        return lastRoute(console->path()) == AdminNavigationRoute::analyticsPlaybacks(std::nullopt, std::nullopt, run.id);
     }));
 
     // Back to the session (its model kept), then the failure event and its error report.
@@ -157,7 +158,7 @@ TEST(AdminSessionWindow, FromTheSessionHistoryToARunsPlaybacksAndFromAnEventToIt
     QuickTest::grab(*app.window(), QStringLiteral("admin-sessions-window-event"));
     ASSERT_TRUE(sessionWindowPress(app, QStringLiteral("mac.admin.event.errorReport")));
     ASSERT_TRUE(QuickTest::waitFor(
-        [&] { return console->path().back() == AdminNavigationRoute::analyticsErrorDetail(sessionWindowID(99)); }));
+        [&] { return lastRoute(console->path()) == AdminNavigationRoute::analyticsErrorDetail(sessionWindowID(99)); }));
     EXPECT_EQ(app.server.count("GET", detailPath), 1u) << "the session's model was kept, not loaded again";
 
     // One person's history: the same page over a model of that person's sessions.

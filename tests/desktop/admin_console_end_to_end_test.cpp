@@ -4,6 +4,7 @@
 // window; a person deleted through the person's model leaving both stacks and the people list;
 // and a second administrator who finds an empty console and a user who finds none.
 
+#include "LastRoute.h"
 #include "PlayedApplication.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
@@ -105,20 +106,20 @@ TEST(AdminConsoleEndToEnd, TheStatusLoadsSlowlyFailsAndLoadsAndTheWindowsCommand
     EXPECT_TRUE(QuickTest::waitFor([&] { return c.count("GET", overviewPath) > overviews; }));
 
     // Back steps the console to its home, then the window; Forward the window, then the console.
-    const MacContentRoute before = c.app.state().window()->navigation().get().path().back();
+    const std::optional<MacContentRoute> before = lastRoute(c.app.state().window()->navigation().get().path());
     EXPECT_EQ(before, MacContentRoute::admin());
     c.press(Qt::Key_BracketLeft, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 1; }));
     c.press(Qt::Key_BracketLeft, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().empty(); }));
-    EXPECT_EQ(c.app.state().window()->navigation().get().path().back(), MacContentRoute::admin()) << "the window stays";
+    EXPECT_EQ(lastRoute(c.app.state().window()->navigation().get().path()), MacContentRoute::admin()) << "the window stays";
     c.press(Qt::Key_BracketLeft, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor(
-        [&] { return c.app.state().window()->navigation().get().path().back() != MacContentRoute::admin(); }));
+        [&] { return lastRoute(c.app.state().window()->navigation().get().path()) != MacContentRoute::admin(); }));
     EXPECT_TRUE(console->path().empty());
     c.press(Qt::Key_BracketRight, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor(
-        [&] { return c.app.state().window()->navigation().get().path().back() == MacContentRoute::admin(); }));
+        [&] { return lastRoute(c.app.state().window()->navigation().get().path()) == MacContentRoute::admin(); }));
     EXPECT_TRUE(console->path().empty()) << "the window goes forward first";
     c.press(Qt::Key_BracketRight, Qt::ControlModifier);
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path() == MacAdminNavigationViewModel::Path{R::activity()}; }));
@@ -147,7 +148,7 @@ TEST(AdminConsoleEndToEnd, ADeletedPersonLeavesBothStacksAndThePeopleList)
     // The people list, the person and the person's progress; back once, so progress is ahead.
     for (const AdminNavigationRoute& route : {R::analyticsUsers(), R::analyticsUserDetail(person), R::analyticsUserProgress(person)}) {
         console->submitAction(MacAdminNavigationAction::select(route, console->contextID()));
-        ASSERT_TRUE(QuickTest::waitFor([&] { return !console->path().empty() && console->path().back() == route; }));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !console->path().empty() && lastRoute(console->path()) == route; }));
     }
     console->submitAction(MacAdminNavigationAction::back());
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));

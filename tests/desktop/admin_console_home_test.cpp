@@ -4,6 +4,7 @@
 // a dark palette, a drawing for every symbol the console's pages name, and the Tab walk over
 // cards, links and buttons with Return and Space opening their routes.
 
+#include "LastRoute.h"
 #include "DetailPageHarness.h"
 #include "admin_console_test_context.h"
 
@@ -272,11 +273,11 @@ TEST(AdminConsoleHome, TabReachesEveryCardLinkAndButtonWithAFocusRingAndTheKeysO
     s.page.item(QStringLiteral("mac.admin.section.people"))->forceActiveFocus(Qt::TabFocusReason);
     s.page.harness.pressKey(Qt::Key_Return);
     ASSERT_TRUE(QuickTest::waitFor([&] { return !s.console.console->path().empty(); }));
-    EXPECT_EQ(s.console.console->path().back(), R::analyticsUsers()) << "the people card opens the people list";
+    EXPECT_EQ(lastRoute(s.console.console->path()), R::analyticsUsers()) << "the people card opens the people list";
     s.page.item(QStringLiteral("mac.admin.quick.downloads"))->forceActiveFocus(Qt::TabFocusReason);
     s.page.harness.pressKey(Qt::Key_Space);
     ASSERT_TRUE(QuickTest::waitFor([&] { return s.console.console->path().size() == 2; }));
-    EXPECT_EQ(s.console.console->path().back(), R::downloads());
+    EXPECT_EQ(lastRoute(s.console.console->path()), R::downloads());
 }
 
 } // namespace AdminConsoleHomeTests

@@ -2,6 +2,7 @@
 // the console page over the window's one console model, the access page without one, and the
 // console's models freed at sign-out with no admin request after it.
 
+#include "LastRoute.h"
 #include "DetailPageHarness.h"
 #include "PlayedApplication.h"
 
@@ -73,19 +74,19 @@ TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsol
     QuickTest::grab(*app.window(), QStringLiteral("admin-console-activity"));
     app.click(app.item(QStringLiteral("mac.admin.directory.row.analytics")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
-    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics());
+    EXPECT_EQ(lastRoute(console->path()), AdminNavigationRoute::analytics());
     EXPECT_TRUE(shown(app, QStringLiteral("mac.admin.analytics.overview"))) << "the usage overview's page, not a placeholder";
     console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::missingShow(boost::uuids::uuid{}), console->contextID()));
     ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.unavailable.return")));
     app.click(app.item(QStringLiteral("mac.admin.unavailable.return")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().size() == 2; }));
     QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analytics()) << "one step per press";
+    EXPECT_EQ(lastRoute(console->path()), AdminNavigationRoute::analytics()) << "one step per press";
 
     // The sidebar's Admin again: the console home; the window's path still ends with the console.
     app.click(app.item(QStringLiteral("mac.sidebar.admin")));
     ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().empty(); }));
-    EXPECT_EQ(window->navigation().get().path().back(), MacContentRoute::admin());
+    EXPECT_EQ(lastRoute(window->navigation().get().path()), MacContentRoute::admin());
     EXPECT_EQ(Desktop::existingAdminConsoleModel(*window), console) << "one console model per store";
 
     console.reset();

@@ -4,6 +4,7 @@
 // deletion that leaves the person's pages; then a new person created from the people page. A
 // library title in a person's collections opens in the library.
 
+#include "LastRoute.h"
 #include "PlayedApplication.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
@@ -148,7 +149,7 @@ TEST(AdminPeopleWindow, SearchEditGrantResetAndDeleteAPersonThenCreateOne)
     QuickTest::grab(*app.window(), QStringLiteral("admin-people-window-search"));
     peopleWindowPress(app, row);
     ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.admin.person.name")));
-    EXPECT_EQ(console->path().back(), AdminNavigationRoute::analyticsUserDetail(*AccountCoding::parseUUID(ann)));
+    EXPECT_EQ(lastRoute(console->path()), AdminNavigationRoute::analyticsUserDetail(*AccountCoding::parseUUID(ann)));
 
     // Edit the display name and save: one update with only that field.
     peopleWindowPress(app, QStringLiteral("mac.admin.person.account.edit"));
@@ -192,7 +193,7 @@ TEST(AdminPeopleWindow, SearchEditGrantResetAndDeleteAPersonThenCreateOne)
     QuickTest::grab(*app.window(), QStringLiteral("admin-people-window-delete"));
     peopleWindowPress(app, QStringLiteral("mac.admin.person.security.deleteDialog.confirm"));
     ASSERT_TRUE(QuickTest::waitFor([&] { return !admin.hasPerson(ann); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::analyticsUsers(); },
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(console->path()) == AdminNavigationRoute::analyticsUsers(); },
                                    std::chrono::seconds(10)));
     ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.admin.people")));
     EXPECT_TRUE(QuickTest::waitFor([&] { return app.item(row) == nullptr || !app.item(row)->isVisible(); }));
@@ -242,19 +243,19 @@ TEST(AdminPeopleWindow, ALibraryTitleInAPersonsCollectionsOpensInTheLibraryAndBa
 
     const QString open = QStringLiteral("mac.admin.person.collections.open.") + QString::fromStdString(libraryRow);
     ASSERT_TRUE(peopleWindowShows(app, open));
-    const AdminNavigationRoute personRoute = console->path().back();
+    const std::optional<AdminNavigationRoute> personRoute = lastRoute(console->path());
     const std::size_t consoleDepth = console->path().size();
     peopleWindowPress(app, open);
     ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.movie.detail")));
     const boost::uuids::uuid movieID = *AccountCoding::parseUUID(playedMovieText);
-    EXPECT_EQ(app.state().window()->navigation().get().path().back(), MacContentRoute::movie(movieID));
+    EXPECT_EQ(lastRoute(app.state().window()->navigation().get().path()), MacContentRoute::movie(movieID));
     EXPECT_EQ(console->path().size(), consoleDepth) << "no console route for the library's page";
 
     app.state().window()->submitAction(MacWindowAction{MacWindowAction::Back{}});
-    ASSERT_TRUE(QuickTest::waitFor([&] { return app.state().window()->navigation().get().path().back() == MacContentRoute::admin(); },
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(app.state().window()->navigation().get().path()) == MacContentRoute::admin(); },
                                    std::chrono::seconds(20)));
     EXPECT_TRUE(peopleWindowShows(app, open));
-    EXPECT_EQ(console->path().back(), personRoute);
+    EXPECT_EQ(lastRoute(console->path()), personRoute);
 }
 
 } // namespace AdminPeopleWindowTests

@@ -2,6 +2,7 @@
 // a signed-in administrator over the loopback admin API: Library → Requests → a request; Missing
 // episodes → a show → an episode; Followed shows → Add show.
 
+#include "LastRoute.h"
 #include "PlayedApplication.h"
 
 #include "desktop/admin/AdminConsoleModel.h"
@@ -72,21 +73,21 @@ TEST(AdminRequestsWindow, LibraryRequestsOpenARequestAndItsRequesters)
     requestsWindowClick(app, row);
     ASSERT_TRUE(requestsWindowShows(app, QStringLiteral("mac.admin.request.title")));
     EXPECT_EQ(app.item(QStringLiteral("mac.admin.request.title"))->property("text").toString(), QStringLiteral("Dune"));
-    EXPECT_EQ(fixture.console->path().back(), AdminNavigationRoute::requestDetail("movie-438631"));
+    EXPECT_EQ(lastRoute(fixture.console->path()), AdminNavigationRoute::requestDetail("movie-438631"));
     QuickTest::grab(*app.window(), QStringLiteral("admin-requests-window-detail"));
 
     // The requesters form over the same request.
     requestsWindowClick(app, QStringLiteral("mac.admin.request.openRequesters"));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return fixture.console->path().back() == AdminNavigationRoute::requesters("movie-438631"); }, 20s));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(fixture.console->path()) == AdminNavigationRoute::requesters("movie-438631"); }, 20s));
     QuickTest::waitFor([] { return false; }, 300ms);
     QuickTest::grab(*app.window(), QStringLiteral("admin-requests-window-requesters"));
 
     // Back on the request, "View title in Vantrel" of a title the library lacks opens its
     // movie-database page.
     fixture.console->submitAction(MacAdminNavigationAction::back());
-    ASSERT_TRUE(QuickTest::waitFor([&] { return fixture.console->path().back() == AdminNavigationRoute::requestDetail("movie-438631"); }, 20s));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return lastRoute(fixture.console->path()) == AdminNavigationRoute::requestDetail("movie-438631"); }, 20s));
     requestsWindowClick(app, QStringLiteral("mac.admin.request.openTitle"));
-    EXPECT_TRUE(QuickTest::waitFor([&] { return app.state().window()->navigation().get().path().back() == MacContentRoute::tmdbMovie(438631); }, 20s));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return lastRoute(app.state().window()->navigation().get().path()) == MacContentRoute::tmdbMovie(438631); }, 20s));
 }
 
 TEST(AdminRequestsWindow, TheReportOpensAShowAndAnEpisode)
