@@ -57,6 +57,16 @@ inline std::string upperText(std::string text)
     return text;
 }
 
+/// A JSON reply sent as it is. The loopback server compresses an "application/json" body when
+/// the client accepts it, with brotli at its slowest setting, which took most of the time of a
+/// page of channels; with a charset the type is not one it compresses.
+inline Testing::ScriptedReply liveJSON(std::string body, int status = 200)
+{
+    Testing::ScriptedReply reply = Testing::ScriptedReply::json(std::move(body), status);
+    reply.contentType = "application/json; charset=utf-8";
+    return reply;
+}
+
 struct LiveTVServer {
     /// The favourites' channels.
     static constexpr int news = 1, sports = 2, movies = 3;
@@ -67,9 +77,12 @@ struct LiveTVServer {
     std::string logoBase;
     /// The bucket's channels in one reply, whatever page size was asked for.
     std::atomic<bool> unpagedBucket = false;
-    /// Held while closed: the five catalog requests, slot 1's join.
+    /// How many channels the channel listing has (1 to 3 are the favourites).
+    std::atomic<int> listedChannels = 6;
+    /// Held while closed: the five catalog requests, slot 1's join, the bucket's last page.
     std::shared_ptr<Testing::HandlerGate> catalog = std::make_shared<Testing::HandlerGate>(true);
     std::shared_ptr<Testing::HandlerGate> join = std::make_shared<Testing::HandlerGate>(true);
+    std::shared_ptr<Testing::HandlerGate> lastBucketPage = std::make_shared<Testing::HandlerGate>(true);
 
     static std::string channelName(int n)
     {
@@ -174,17 +187,13 @@ struct LiveTVServer {
             streamFiles[name] = {playedFileContents(entry.path()),
                                  name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t"};
         }
-        server.on("GET", "/api/live-tv/slots", ScriptedReply::json(slotsJSON()));
+        server.on("GET", "/api/live-tv/slots", liveJSON(slotsJSON()));
         const auto held = [this](ScriptedReply reply) {
             return [gate = catalog, reply](const RecordedRequest&) {
                 gate->pass();
                 return reply;
             };
         };
-        std::vector<std::string> someChannels;
-        for (int n = news; n <= 6; ++n) {
-            someChannels.push_back(channelJSON(n, n <= movies));
-        }
         server.onHandler("GET", "/api/live-tv/countries", [this](const RecordedRequest& request) {
             catalog->pass();
             const int number = requestedPage(request, 50).first;
@@ -195,24 +204,31 @@ struct LiveTVServer {
                                 R"(","name":"Country )" + std::to_string(n) + R"(","sortOrder":)" + std::to_string(n) +
                                 R"(,"isActive":true})");
             }
-            return ScriptedReply::json(page(items, number, 3, 9, number < 3));
+            return liveJSON(page(items, number, 3, 9, number < 3));
         });
         server.onHandler("GET", "/api/live-tv/categories",
-                         held(ScriptedReply::json(R"([{"id":"ca7e0000-0000-4000-8000-000000000001","providerKey":"xt",)"
+                         held(liveJSON(R"([{"id":"ca7e0000-0000-4000-8000-000000000001","providerKey":"xt",)"
                                                   R"("providerCategoryID":"7","name":"News","sortOrder":1,"isActive":true}])")));
-        server.onHandler("GET", "/api/live-tv/channels", held(ScriptedReply::json(page(someChannels, 1, 50, 6, false))));
-        server.onHandler("GET", "/api/live-tv/events", held(ScriptedReply::json(page({}, 1, 50, 0, false))));
+        server.onHandler("GET", "/api/live-tv/channels", [this](const RecordedRequest&) {
+            catalog->pass();
+            std::vector<std::string> listed;
+            for (int n = news; n <= listedChannels; ++n) {
+                listed.push_back(channelJSON(n, n <= movies));
+            }
+            return liveJSON(page(listed, 1, static_cast<int>(listed.size()), static_cast<int>(listed.size()), false));
+        });
+        server.onHandler("GET", "/api/live-tv/events", held(liveJSON(page({}, 1, 50, 0, false))));
         server.onHandler("GET", "/api/live-tv/favorites", [this](const RecordedRequest&) {
             catalog->pass();
             std::lock_guard lock(mutex);
-            return ScriptedReply::json(favoritesJSON(favoriteOrder));
+            return liveJSON(favoritesJSON(favoriteOrder));
         });
         server.onHandler("PUT", "/api/live-tv/favorites/order", [this](const RecordedRequest&) {
             std::lock_guard lock(mutex);
             if (favoriteOrder.size() == 3) {
                 std::swap(favoriteOrder[1], favoriteOrder[2]);
             }
-            return ScriptedReply::json(R"({"error":true,"reason":"The order changed meanwhile"})", 409);
+            return liveJSON(R"({"error":true,"reason":"The order changed meanwhile"})", 409);
         });
         server.onUnmatched([this](const RecordedRequest& request) { return answer(request); });
     }
@@ -233,21 +249,24 @@ struct LiveTVServer {
                 std::erase(favoriteOrder, n);
                 if (request.method == "POST") {
                     favoriteOrder.push_back(n);
-                    return ScriptedReply::json(R"({"channelID":")" + liveChannelID(n) + R"(","channel":)" + channelJSON(n, true) + "}");
+                    return liveJSON(R"({"channelID":")" + liveChannelID(n) + R"(","channel":)" + channelJSON(n, true) + "}");
                 }
                 return ScriptedReply::withStatus(204);
             }
-            return ScriptedReply::json(channelJSON(n, n <= movies));
+            return liveJSON(channelJSON(n, n <= movies));
         }
         if (request.method == "GET" && std::regex_match(request.path, buckets)) {
             const bool first = request.path.find(upperText(liveCountryID(1))) != std::string::npos;
             const std::vector<std::string> items{
                 R"({"groupKey":"news","groupName":"News","channelCount":)" + std::to_string(bucketChannels) + "}"};
-            return ScriptedReply::json(page(first ? items : std::vector<std::string>{}, 1, 50, first ? 1 : 0, false));
+            return liveJSON(page(first ? items : std::vector<std::string>{}, 1, 50, first ? 1 : 0, false));
         }
         if (request.method == "GET" && std::regex_match(request.path, bucket)) {
             const auto [number, per] = requestedPage(request, 50);
-            return ScriptedReply::json(bucketPage(number, per));
+            if (!unpagedBucket && number * per >= bucketChannels) {
+                lastBucketPage->pass();
+            }
+            return liveJSON(bucketPage(number, per));
         }
         if (request.method == "GET" && std::regex_match(request.path, match, file)) {
             const std::string name = match[1].str() == "stream" ? "index.m3u8" : match[1].str();
@@ -267,23 +286,23 @@ struct LiveTVServer {
                 join->pass();
             }
             if (number == 1) {
-                return ScriptedReply::json(slotJSON(1, "playing", channelJSON(news, true), true, true));
+                return liveJSON(slotJSON(1, "playing", channelJSON(news, true), true, true));
             }
             std::lock_guard lock(mutex);
             static const std::regex switched(R"re(\{"channelID":"CAFE0000-0000-4000-8000-(\d{12})"\})re");
             std::smatch body;
             if (action == "/switch-channel" && std::regex_match(request.body, body, switched)) {
                 switchedSlots[number] = std::stoi(body[1].str());
-                return ScriptedReply::json(slotJSON(number, "switching", "", false, true));
+                return liveJSON(slotJSON(number, "switching", "", false, true));
             }
             if (action == "/switch-channel") {
-                return ScriptedReply::json(R"({"reason":"Unknown channel"})", 400);
+                return liveJSON(R"({"reason":"Unknown channel"})", 400);
             }
             // Plays the channel switched to; idle before.
             const auto found = switchedSlots.find(number);
             return found != switchedSlots.end()
-                       ? ScriptedReply::json(slotJSON(number, "playing", channelJSON(found->second, found->second <= movies), false, true))
-                       : ScriptedReply::json(slotJSON(number, "idle", "", false, true));
+                       ? liveJSON(slotJSON(number, "playing", channelJSON(found->second, found->second <= movies), false, true))
+                       : liveJSON(slotJSON(number, "idle", "", false, true));
         }
         return ScriptedReply::withStatus(404);
     }
