@@ -3,7 +3,8 @@
 // slot read) and libmpv (no outputs) on a live HLS playlist: the time from the click on "Watch"
 // until the coordinator reports the slot playing, against a bare libmpv handle (the same
 // options: no outputs, no configuration files, no yt-dlp) loading the same stream address to
-// its first playback restart, in the same run. Each iteration stops the player first and waits
+// its first playback restart, in the same run; beside it, noted, the bare handle with its making
+// and initialization timed too. Each iteration stops the player first and waits
 // until the slot's membership has been left.
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
@@ -86,8 +87,29 @@ void BM_BareMpvOnTheSlotStream(benchmark::State& state)
     }
 }
 
+/// The same with the handle's making and initialization timed too, as the application makes a
+/// player for each session; noted beside the ratio.
+void BM_BareMpvMadeAndPlaying(benchmark::State& state)
+{
+    const std::string url = application->server.baseURL() + "/api/live-tv/slots/1/stream";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        mpv_handle* handle = BenchSupport::bareHandle({{"vo", "null"}, {"ao", "null"}, {"ytdl", "no"}});
+        const char* load[] = {"loadfile", url.c_str(), nullptr};
+        mpv_command_async(handle, 0, load);
+        const bool restarted = BenchSupport::waitForFirstRestart(handle);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        mpv_terminate_destroy(handle);
+        if (!restarted) {
+            state.SkipWithError("mpv did not play the stream");
+            return;
+        }
+    }
+}
+
 BENCHMARK(BM_WatchToPlaying)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMpvOnTheSlotStream)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMpvMadeAndPlaying)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -110,7 +132,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             app.clickOnPage(QStringLiteral("mac.liveTV.root"), app.item(QStringLiteral("mac.liveTV.slot.1")));
-            const int status = BenchSupport::runWithRatios(argc, argv, {{"BM_WatchToPlaying", "BM_BareMpvOnTheSlotStream", 1.3}});
+            const int status = BenchSupport::runWithRatios(argc, argv, {{"BM_WatchToPlaying", "BM_BareMpvOnTheSlotStream", 1.3},
+                                                             {"BM_WatchToPlaying", "BM_BareMpvMadeAndPlaying", std::nullopt}});
             application = nullptr;
             return status;
         },
