@@ -25,8 +25,12 @@ MacPage {
     identifier: "mac.liveTV.root"
     title: qsTr("Live TV")
     adapter: screen // qmllint disable type
+    // Qt reports the first value of `applicationActive` as a change while the page is made;
+    // only a change after that is the application becoming active.
+    property bool activationFollowed: false
+    Component.onCompleted: page.activationFollowed = true
     onApplicationActiveChanged: {
-        if (page.applicationActive && page.shown)
+        if (page.activationFollowed && page.applicationActive && page.shown)
             page.screen?.applicationActivated();
     }
 

@@ -5,6 +5,7 @@
 #include "client/app/ReportingLogger.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
 #include "client/reporting/ErrorReporting.h"
+#include "support/HandlerGate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,42 +21,7 @@ using A = LiveTVAction;
 using Testing::RecordedRequest;
 using Testing::ScriptedReply;
 
-/// Holds the server's handlers until opened, counting those waiting at once.
-class Gate {
-public:
-    void pass()
-    {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        most_ = std::max(most_, waiting_);
-        changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
-        --waiting_;
-    }
-    void open()
-    {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    int waiting() const
-    {
-        std::lock_guard lock(mutex_);
-        return waiting_;
-    }
-    int most() const
-    {
-        std::lock_guard lock(mutex_);
-        return most_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-    int waiting_ = 0;
-    int most_ = 0;
-};
+using Gate = Testing::HandlerGate;
 
 class KeptReports final : public ErrorReporting {
 public:

@@ -1,0 +1,503 @@
+// The live-TV page in the real library window over the loopback live-TV server, with the real
+// model, adapter and artwork pipeline; channel logos come from a loopback server in a child
+// process of its own (96 × 96 PNGs). Each figure against a reference in the same run:
+// - a bucket's row clicked to the frame showing its first 50 rows (the request, decoding, the
+//   model, the adapter's list, the page's layout and the frame) against the same page fetched
+//   through the same repository and client into a bare ListView of channel rows and drawn;
+//   beside it, noted only, the click to the frame when the server answers all 870 channels in
+//   one reply;
+// - page 18's answer to the frame showing its rows (the reply is held at the server until the
+//   page, scrolled to its end, has asked for it and settled; timed from its release) against
+//   the bare ListView, scrolled to its end, given the same 50 rows after 850;
+// - the mean time of one scroll step of 240 points with its frame over the 870 rows, against
+//   the bare ListView of the same rows (both after one pass that lets the logos load);
+// - typing 20 characters into the search field over 870 loaded channels: the main thread's CPU
+//   time per key, from the key's press to its frame, against a bare TextField.
+
+// The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
+// it, and must come before the model's header.
+#include "desktop/screens/LiveTVScreen.h"
+
+#include "PlayedLiveTV.h"
+#include "played_window_paging.h"
+#include "poster_children.h"
+
+#include "client/app/LiveTVDependencyKeys.h"
+#include "client/domain/entities/account/AccountCoding.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtQuick/QQuickView>
+
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vantrel;
+using namespace Vantrel::EndToEndTesting;
+
+PlayedApplication* application = nullptr;
+LiveTVServer* live = nullptr;
+std::unique_ptr<QQuickView> bare;
+
+/// The "--logos" child: serves "/logos/<n>.png" (a 96 × 96 picture, one of eight colours) on a
+/// loopback port, which it prints first.
+int serveLogos(char* argv0)
+{
+    std::vector<std::string> logos;
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int one = 1;
+        char* arguments[] = {argv0, nullptr};
+        QGuiApplication painting(one, arguments);
+        for (int n = 0; n < 8; ++n) {
+            QImage image(96, 96, QImage::Format_ARGB32);
+            image.fill(QColor::fromHsv(n * 45, 160, 220));
+            QPainter(&image).fillRect(24, 24, 48, 48, Qt::white);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            logos.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        }
+    }
+    httplib::Server server;
+    server.Get(R"(/logos/(\d+)\.png)", [&logos](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(logos[static_cast<std::size_t>(std::atoi(request.matches[1].str().c_str()) % 8)], "image/png");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::printf("%d\n", port);
+    std::fflush(stdout);
+    server.listen_after_bind();
+    return 0;
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// Runs events, the deletions they leave included, until none is left.
+void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+/// Runs events until `done`; false after 30 s.
+bool runUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    }
+    return true;
+}
+
+QQuickItem* page() { return application->item(QStringLiteral("mac.liveTV.root")); }
+Desktop::LiveTVScreen* screen()
+{
+    QQuickItem* shown = page();
+    return shown ? qobject_cast<Desktop::LiveTVScreen*>(shown->property("screen").value<QObject*>()) : nullptr;
+}
+int channelRows() { return screen()->channels()->rowCount(); }
+QQuickItem* pageScroller() { return page()->property("flickable").value<QQuickItem*>(); }
+
+/// The live-TV page in the window, on the countries section's first country, its bucket shown.
+bool showBucket()
+{
+    if (!page()) {
+        application->state().window()->submitAction(
+            {MacWindowAction::SelectDestination{AppRootDestination::liveTV, std::nullopt}});
+        if (!QuickTest::waitFor([] { return screen() && channelRows() > 0; }, std::chrono::seconds(20))) {
+            return false;
+        }
+    }
+    Desktop::LiveTVScreen* shown = screen();
+    if (shown->browserLevel() == QStringLiteral("channels")) {
+        shown->clearSelectedCountryCategory();
+    } else if (shown->browserLevel() != QStringLiteral("categories")) {
+        shown->selectSection(QStringLiteral("countries"));
+        const QString country = QStringLiteral("mac.liveTV.country.") + QString::fromStdString(upperText(liveCountryID(1)));
+        if (!QuickTest::waitFor([&] { return application->item(country) != nullptr; }, std::chrono::seconds(20))) {
+            return false;
+        }
+        application->clickOnPage(QStringLiteral("mac.liveTV.root"), application->item(country));
+    }
+    // The rows are built where the page shows them: back at its top once the bucket is listed.
+    if (!QuickTest::waitFor([] { return screen()->browserLevel() == QStringLiteral("categories") && screen()->buckets()->rowCount() == 1; },
+                            std::chrono::seconds(20))) {
+        return false;
+    }
+    pageScroller()->setProperty("contentY", 0.0);
+    application->window()->grabWindow();
+    settle();
+    const bool shownBucket = QuickTest::waitFor(
+        [] {
+            QQuickItem* bucket = application->item(QStringLiteral("mac.liveTV.bucket.news"));
+            return bucket && bucket->isVisible();
+        },
+        std::chrono::seconds(20));
+    return shownBucket;
+}
+
+/// Clicks the bucket's row; the seconds until the frame shows `rows` channels, or -1.
+double clickBucket(int rows)
+{
+    QQuickItem* bucket = application->item(QStringLiteral("mac.liveTV.bucket.news"));
+    const auto start = std::chrono::steady_clock::now();
+    application->click(bucket);
+    if (!runUntil([rows] { return channelRows() == rows; })) {
+        return -1;
+    }
+    benchmark::DoNotOptimize(application->window()->grabWindow());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void timeBucketClick(benchmark::State& state, bool unpaged)
+{
+    live->unpagedBucket = unpaged;
+    for (auto _ : state) {
+        if (!showBucket()) {
+            state.SkipWithError("the bucket did not show");
+            break;
+        }
+        const double seconds = clickBucket(unpaged ? LiveTVServer::bucketChannels : 50);
+        if (seconds < 0) {
+            state.SkipWithError("the bucket's channels did not show");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    live->unpagedBucket = false;
+}
+
+void BM_BucketRowToFirstRows(benchmark::State& state) { timeBucketClick(state, false); }
+void BM_BucketRowToAllRowsUnpaged(benchmark::State& state) { timeBucketClick(state, true); }
+
+/// The bucket's page `number` of 50 through the composition's live-TV repository, as rows of
+/// the bare list.
+Architecture::Task<void> fetchBucketPage(int number, std::shared_ptr<QVariantList> rows, std::shared_ptr<bool> done)
+{
+    const auto repository = application->model->featureEnvironment()->container.resolve<LiveTVRepositoryKey>();
+    const LiveTVChannelPage fetched = co_await repository->fetchCountryCategoryChannels(
+        *AccountCoding::parseUUID(liveCountryID(1)), "news", number, 50, std::nullopt);
+    for (const LiveTVChannel& channel : fetched.items) {
+        rows->append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(channel.displayName)},
+                                 {QStringLiteral("logo"), QString::fromStdString(channel.streamIconURL.value_or(""))}});
+    }
+    *done = true;
+}
+
+QVariantList bucketRows(int firstPage, int lastPage)
+{
+    QVariantList rows;
+    for (int number = firstPage; number <= lastPage; ++number) {
+        auto fetched = std::make_shared<QVariantList>();
+        auto done = std::make_shared<bool>(false);
+        Architecture::spawn(fetchBucketPage(number, fetched, done), &Architecture::mainExecutor());
+        runUntil([&] { return *done; });
+        rows.append(*fetched);
+    }
+    return rows;
+}
+
+QQuickView& bareList()
+{
+    if (!bare) {
+        bare = std::make_unique<QQuickView>();
+        bare->setResizeMode(QQuickView::SizeRootObjectToView);
+        bare->setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/BareChannels.qml")));
+        bare->resize(application->window()->size());
+        bare->show();
+        bare->grabWindow();
+    }
+    return *bare;
+}
+
+void setBareRows(const QVariantList& rows)
+{
+    QMetaObject::invokeMethod(bareList().rootObject(), "replaceRows", Q_ARG(QVariant, QVariant(rows)));
+}
+
+void BM_BareListFirstRows(benchmark::State& state)
+{
+    QQuickView& view = bareList();
+    for (auto _ : state) {
+        setBareRows({});
+        view.grabWindow();
+        settle();
+        const auto start = std::chrono::steady_clock::now();
+        const QVariantList rows = bucketRows(1, 1);
+        setBareRows(rows);
+        benchmark::DoNotOptimize(view.grabWindow());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (view.rootObject()->property("count").toInt() != 50) {
+            state.SkipWithError("the bare list did not take the page");
+            break;
+        }
+    }
+}
+
+/// Scrolls `scroller` to its end and draws `window`.
+void scrollToEnd(QQuickItem& scroller, QQuickWindow& window)
+{
+    scroller.setProperty("contentY",
+                         std::max(0.0, scroller.property("contentHeight").toDouble() - scroller.height()));
+    window.grabWindow();
+    settle();
+}
+
+void BM_Page18AnswerToFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!showBucket() || clickBucket(50) < 0) {
+            state.SkipWithError("the bucket's first page did not show");
+            break;
+        }
+        live->lastBucketPage->close();
+        // Pages 2 to 17 come as the end comes into view; page 18 is asked for and held.
+        const bool asked = runUntil([] {
+            scrollToEnd(*pageScroller(), *application->window());
+            return live->lastBucketPage->waiting() == 1;
+        });
+        if (!asked || channelRows() != 850) {
+            live->lastBucketPage->open();
+            state.SkipWithError("page 18 was not asked for after 850 rows");
+            break;
+        }
+        scrollToEnd(*pageScroller(), *application->window());
+        const auto start = std::chrono::steady_clock::now();
+        live->lastBucketPage->open();
+        if (!runUntil([] { return channelRows() == LiveTVServer::bucketChannels; })) {
+            state.SkipWithError("page 18 did not show");
+            break;
+        }
+        benchmark::DoNotOptimize(application->window()->grabWindow());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void BM_BareListPage18(benchmark::State& state)
+{
+    QQuickView& view = bareList();
+    const QVariantList first = bucketRows(1, 17);
+    const QVariantList last = bucketRows(18, 18);
+    for (auto _ : state) {
+        setBareRows(first);
+        scrollToEnd(*view.rootObject(), view);
+        const auto start = std::chrono::steady_clock::now();
+        QMetaObject::invokeMethod(view.rootObject(), "appendRows", Q_ARG(QVariant, QVariant(last)));
+        benchmark::DoNotOptimize(view.grabWindow());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (view.rootObject()->property("count").toInt() != LiveTVServer::bucketChannels) {
+            state.SkipWithError("the bare list did not take page 18");
+            break;
+        }
+    }
+}
+
+/// The next offset of a step of 240 points, back to the top past the end.
+double nextStep(QQuickItem& scroller)
+{
+    const double y = scroller.property("contentY").toDouble() + 240;
+    return y > scroller.property("contentHeight").toDouble() - scroller.height() ? 0 : y;
+}
+
+/// One step of 240 points and its frame per iteration, after one pass that lets the logos load.
+void scrollSteps(benchmark::State& state, QQuickItem& scroller, QQuickWindow& window)
+{
+    scroller.setProperty("contentY", 0.0);
+    do {
+        scroller.setProperty("contentY", nextStep(scroller));
+        window.grabWindow();
+        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(30));
+    } while (scroller.property("contentY").toDouble() > 0);
+    std::int64_t renders = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &window, &QQuickWindow::afterRendering, &window, [&renders] { ++renders; }, Qt::DirectConnection);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        scroller.setProperty("contentY", nextStep(scroller));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        benchmark::DoNotOptimize(window.grabWindow());
+        ++frames;
+    }
+    QObject::disconnect(counting);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["renders"] = static_cast<double>(renders);
+}
+
+void BM_ChannelsScroll(benchmark::State& state)
+{
+    live->unpagedBucket = true;
+    const bool shown = showBucket() && clickBucket(LiveTVServer::bucketChannels) >= 0;
+    live->unpagedBucket = false;
+    if (!shown) {
+        state.SkipWithError("the 870 channels did not show");
+        return;
+    }
+    scrollSteps(state, *pageScroller(), *application->window());
+}
+
+void BM_BareListScroll(benchmark::State& state)
+{
+    QQuickView& view = bareList();
+    setBareRows(bucketRows(1, 18));
+    view.grabWindow();
+    scrollSteps(state, *view.rootObject(), view);
+}
+
+/// Twenty characters, each a key.
+const std::string typed = "channel one two four";
+static_assert(sizeof("channel one two four") - 1 == 20);
+
+void typeKey(QQuickWindow& window, char character)
+{
+    const QString text(QChar::fromLatin1(character));
+    const int key = character == ' ' ? Qt::Key_Space : Qt::Key_A + (character - 'a');
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&window, &press);
+    QCoreApplication::sendEvent(&window, &release);
+}
+
+/// Types the twenty characters into the focused field of `window`; the main thread's CPU time
+/// per key, each key until its frame is drawn.
+double typeBurst(QQuickWindow& window)
+{
+    double spent = 0;
+    for (const char character : typed) {
+        const double start = threadSeconds();
+        typeKey(window, character);
+        settle();
+        benchmark::DoNotOptimize(window.grabWindow());
+        spent += threadSeconds() - start;
+    }
+    return spent / static_cast<double>(typed.size());
+}
+
+void BM_TypingOver870Channels(benchmark::State& state)
+{
+    if (!page() && !showBucket()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    screen()->selectSection(QStringLiteral("channels"));
+    if (!QuickTest::waitFor([] { return channelRows() == live->listedChannels; }, std::chrono::seconds(20))) {
+        state.SkipWithError("the 870 channels did not show");
+        return;
+    }
+    pageScroller()->setProperty("contentY", 0.0);
+    QQuickItem* field = application->item(QStringLiteral("mac.liveTV.search"));
+    for (auto _ : state) {
+        field->forceActiveFocus();
+        application->window()->grabWindow();
+        settle();
+        state.SetIterationTime(typeBurst(*application->window()));
+        // Untimed: the search is dismissed and its refresh after the pause has come and gone.
+        screen()->dismissSearch();
+        QuickTest::waitFor([&] { return field->property("text").toString().isEmpty() && channelRows() == live->listedChannels; },
+                           std::chrono::seconds(10));
+        QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    }
+}
+
+void BM_BareFieldTyping(benchmark::State& state)
+{
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_BARE_FIELD_QML)));
+    view.resize(application->window()->size());
+    view.show();
+    view.requestActivate();
+    view.grabWindow();
+    auto* field = view.rootObject()->property("field").value<QQuickItem*>();
+    for (auto _ : state) {
+        field->setProperty("text", QString());
+        field->forceActiveFocus();
+        view.grabWindow();
+        settle();
+        state.SetIterationTime(typeBurst(view));
+    }
+}
+
+BENCHMARK(BM_BucketRowToFirstRows)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareListFirstRows)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BucketRowToAllRowsUnpaged)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page18AnswerToFrame)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareListPage18)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelsScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_TypingOver870Channels)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFieldTyping)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--logos") == 0) {
+        return serveLogos(argv[0]);
+    }
+    QuickTest::prepareEnvironment();
+    // One frame per step, in its grab (see the scrolling benchmarks); lists build only the rows
+    // on screen and remote logos load, as users see the page.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "3600000");
+    ::unsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    pid_t logoServer = 0;
+    const std::string port = BenchSupport::runChild({"--logos"}, environment, &logoServer);
+    if (port.empty()) {
+        std::fprintf(stderr, "the logo server did not start\n");
+        return 1;
+    }
+    LiveTVServer server;
+    server.logoBase = "http://127.0.0.1:" + port;
+    server.listedChannels = LiveTVServer::bucketChannels;
+    live = &server;
+    const int result = BenchSupport::inPlayedWindow(
+        argc, argv,
+        [&](PlayedApplication& app) {
+            application = &app;
+            BenchSupport::addArtworkProvider(app.engine);
+            const int status = BenchSupport::runWithRatios(argc, argv,
+                                                           {{"BM_BucketRowToFirstRows", "BM_BareListFirstRows", 1.3},
+                                                            {"BM_BucketRowToAllRowsUnpaged", "BM_BareListFirstRows", std::nullopt},
+                                                            {"BM_Page18AnswerToFrame", "BM_BareListPage18", 3.0},
+                                                            {"BM_ChannelsScroll", "BM_BareListScroll", 1.3},
+                                                            {"BM_TypingOver870Channels", "BM_BareFieldTyping", 3.0}});
+            bare.reset();
+            application = nullptr;
+            return status;
+        },
+        {}, [&](PlayedApplication& app) { server.serve(app.server, {}); });
+    ::kill(logoServer, SIGTERM);
+    int status = 0;
+    ::waitpid(logoServer, &status, 0);
+    return result;
+}

@@ -1,0 +1,48 @@
+import QtQuick
+
+// The reference of the live-TV page benchmark: a bare ListView of channel rows (a logo loaded
+// straight from its address, the name, a state line) as tall as the page's rows, with no
+// bindings to a screen. `rows` replaces the list; `appendRows` adds rows at its end.
+ListView {
+    id: list
+
+    function appendRows(rows: var): void {
+        for (let i = 0; i < rows.length; ++i)
+            channels.append(rows[i]);
+    }
+    function replaceRows(rows: var): void {
+        channels.clear();
+        list.appendRows(rows);
+    }
+
+    model: ListModel { id: channels }
+    spacing: 10
+    topMargin: 16
+    leftMargin: 16
+    rightMargin: 16
+    delegate: Rectangle {
+        id: row
+        required property string name
+        required property string logo
+
+        width: ListView.view.width - 32
+        height: 68
+        radius: 8
+        color: "white"
+        Image {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            asynchronous: true
+            sourceSize: Qt.size(80, 80)
+            source: row.logo
+        }
+        Column {
+            x: 64
+            anchors.verticalCenter: parent.verticalCenter
+            Text { text: row.name; textFormat: Text.PlainText; font.bold: true }
+            Text { text: "Available"; textFormat: Text.PlainText; color: "green" }
+        }
+    }
+}
