@@ -17,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -128,30 +126,6 @@ bool homeIsFull()
     return true;
 }
 
-/// The main thread's processor time in seconds.
-double mainThreadSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-/// Times `step` (wall and main-thread processor time) as the iteration's.
-template <class Step>
-void timeIteration(benchmark::State& state, double& mainSeconds, Step step)
-{
-    const double cpuStart = mainThreadSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    mainSeconds += mainThreadSeconds() - cpuStart;
-}
-
-void reportMainThread(benchmark::State& state, double mainSeconds)
-{
-    state.counters["main_cpu_ms"] = benchmark::Counter(mainSeconds * 1000, benchmark::Counter::kAvgIterations);
-}
-
 bool showsHome() { return application->state().property("destination").toString() == QStringLiteral("home"); }
 
 void select(AppRootDestination destination)
@@ -171,7 +145,7 @@ void BM_HomePage(benchmark::State& state)
         }
         QuickTest::pumpEvents();
         application->window()->grabWindow();
-        timeIteration(state, mainSeconds, [] {
+        BenchSupport::timeIteration(state, mainSeconds, [] {
             select(AppRootDestination::home);
             while (!showsHome()) {
                 QCoreApplication::processEvents();
@@ -184,7 +158,7 @@ void BM_HomePage(benchmark::State& state)
             return;
         }
     }
-    reportMainThread(state, mainSeconds);
+    BenchSupport::reportMainThread(state, mainSeconds);
 }
 
 /// From setting the rail's loader active until its first frame.
@@ -206,7 +180,7 @@ void BM_PosterCardRail(benchmark::State& state)
         root->setProperty("shown", false);
         QuickTest::pumpEvents();
         view.grabWindow();
-        timeIteration(state, mainSeconds, [&] {
+        BenchSupport::timeIteration(state, mainSeconds, [&] {
             root->setProperty("shown", true);
             benchmark::DoNotOptimize(view.grabWindow());
         });
@@ -215,7 +189,7 @@ void BM_PosterCardRail(benchmark::State& state)
             return;
         }
     }
-    reportMainThread(state, mainSeconds);
+    BenchSupport::reportMainThread(state, mainSeconds);
 }
 BENCHMARK(BM_HomePage)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosterCardRail)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

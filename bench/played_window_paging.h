@@ -3,7 +3,8 @@
 // What the benchmarks in the library window share: a signed-in application of the end-to-end
 // tests over the loopback server, and for the paging ones a page of titles as the server sends
 // it, the wait for a list to reach a count, and the loop that opens a page of its own for each
-// iteration, pages up to the measured page outside the timing and times that one.
+// iteration, pages up to the measured page outside the timing and times that one; for the
+// first-frame ones, a step timed in wall and main-thread processor time.
 
 #include "PlayedApplication.h"
 #include "desktop/runtime/QtMainExecutor.h"
@@ -19,7 +20,33 @@
 #include <functional>
 #include <string>
 
+#include <time.h>
+
 namespace BenchSupport {
+
+/// The main thread's processor time in seconds.
+inline double mainThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// Times `step` (wall and main-thread processor time) as the iteration's.
+template <class Step>
+void timeIteration(benchmark::State& state, double& mainSeconds, Step step)
+{
+    const double cpuStart = mainThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    mainSeconds += mainThreadSeconds() - cpuStart;
+}
+
+inline void reportMainThread(benchmark::State& state, double mainSeconds)
+{
+    state.counters["main_cpu_ms"] = benchmark::Counter(mainSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
 
 /// Page `page` of `per` out of `total` titles as the server sends it: `item(index)` gives the
 /// JSON object of each title on the page.

@@ -78,6 +78,8 @@ inline void scrollToTheEnd(benchmark::State& state, const QString& folder, const
         benchmark::DoNotOptimize(view->grabWindow());
         ++frames;
     }
+    // How many screens long the page is: a page that listed too few rows shows it here.
+    state.counters["screens"] = scroll->property("contentHeight").toDouble() / scroll->height();
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["renders"] = static_cast<double>(renders);
 }

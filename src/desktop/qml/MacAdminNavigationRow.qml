@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -47,29 +46,37 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: 12
 
-        MacAdminPosterView {
-            objectName: "mac.admin.row.poster"
-            visible: row.leading === "poster"
+        // The leading poster or symbol exists only while the row shows it: a hidden one would
+        // still be built, bound and moved with the list on every scroll step, in every row.
+        Loader {
+            active: row.leading === "poster"
+            visible: active
             Layout.alignment: Qt.AlignVCenter
-            sourceKind: row.posterKind
-            sourceId: row.posterId
-            posterPath: row.posterPath
-            posterWidth: 44
+            sourceComponent: MacAdminPosterView {
+                objectName: "mac.admin.row.poster"
+                sourceKind: row.posterKind
+                sourceId: row.posterId
+                posterPath: row.posterPath
+                posterWidth: 44
+            }
         }
-        Rectangle {
-            objectName: "mac.admin.row.symbol"
-            visible: row.leading === "symbol"
+        Loader {
+            active: row.leading === "symbol"
+            visible: active
             Layout.alignment: Qt.AlignVCenter
-            implicitWidth: 36
-            implicitHeight: 36
-            radius: 9
-            color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1)
-            Accessible.ignored: true
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: row.symbol
-                color: row.accent
-                size: 20
+            sourceComponent: Rectangle {
+                objectName: "mac.admin.row.symbol"
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 9
+                color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1)
+                Accessible.ignored: true
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: row.symbol
+                    color: row.accent
+                    size: 20
+                }
             }
         }
         ColumnLayout {
@@ -95,26 +102,33 @@ AbstractButton {
                 font.pixelSize: 11
                 color: row.palette.placeholderText
             }
-            Label {
-                objectName: "mac.admin.row.badge"
+            // The badge and the detail, as the leading element, exist only with a text.
+            Loader {
                 Layout.fillWidth: true
-                visible: row.badge !== ""
-                text: row.badge
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                color: row.accent
+                active: row.badge !== ""
+                visible: active
+                sourceComponent: Label {
+                    objectName: "mac.admin.row.badge"
+                    text: row.badge
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: row.accent
+                }
             }
-            Label {
-                objectName: "mac.admin.row.detail"
+            Loader {
                 Layout.fillWidth: true
-                visible: row.detail !== ""
-                text: row.detail
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 11
-                color: row.palette.placeholderText
+                active: row.detail !== ""
+                visible: active
+                sourceComponent: Label {
+                    objectName: "mac.admin.row.detail"
+                    text: row.detail
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    color: row.palette.placeholderText
+                }
             }
         }
         SymbolIcon {
