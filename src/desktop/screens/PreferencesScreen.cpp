@@ -329,20 +329,26 @@ void PreferencesScreen::addPerson(const QString& list, const QVariantMap& person
     edit(list == QLatin1String("avoid") ? Case::avoidPersonAdded : Case::favoritePersonAdded, std::move(value));
 }
 
-void PreferencesScreen::removePerson(const QString& list, int index)
+void PreferencesScreen::removePerson(const QString& list, const QVariantMap& person)
 {
     const auto* shown = model();
     if (!shown) {
         return;
     }
+    // The row's value exactly as stored: an id below 1 stays, so such a person can be removed.
+    const QVariant id = person.value(QStringLiteral("tmdbPersonID"));
+    const RecommendationPersonPreference value(
+        id.isValid() && !id.isNull() ? std::optional<std::int64_t>(id.toLongLong()) : std::nullopt,
+        person.value(QStringLiteral("name")).toString().toStdString(),
+        person.value(QStringLiteral("role")).toString().toStdString());
     const bool avoid = list == QLatin1String("avoid");
     const auto& people = avoid ? shown->draft->avoidPeople : shown->draft->favoritePeople;
-    if (index >= 0 && static_cast<std::size_t>(index) < people.size()) {
-        edit(avoid ? Case::avoidPersonRemoved : Case::favoritePersonRemoved, people[static_cast<std::size_t>(index)]);
+    if (std::find(people.begin(), people.end(), value) != people.end()) {
+        edit(avoid ? Case::avoidPersonRemoved : Case::favoritePersonRemoved, value);
     }
 }
 
-void PreferencesScreen::removeExample(const QString& list, int index)
+void PreferencesScreen::removeExample(const QString& list, const QString& itemId)
 {
     const auto* shown = model();
     if (!shown) {
@@ -350,9 +356,12 @@ void PreferencesScreen::removeExample(const QString& list, int index)
     }
     const bool disliked = list == QLatin1String("disliked");
     const auto& examples = disliked ? shown->draft->dislikedExamples : shown->draft->likedExamples;
-    if (index >= 0 && static_cast<std::size_t>(index) < examples.size()) {
-        edit(disliked ? Case::dislikedExampleRemoved : Case::likedExampleRemoved,
-             examples[static_cast<std::size_t>(index)]);
+    const std::string key = itemId.toStdString();
+    const auto found = std::find_if(examples.begin(), examples.end(), [&](const RecommendationExampleReference& example) {
+        return preferenceExampleKey(example) == key;
+    });
+    if (found != examples.end()) {
+        edit(disliked ? Case::dislikedExampleRemoved : Case::likedExampleRemoved, *found);
     }
 }
 

@@ -125,9 +125,12 @@ public:
     Q_INVOKABLE void setFreeformDislikes(const QString& text);
     /// `list` is "favorite" or "avoid"; `row` one of the people rows or a hit of the people editor.
     Q_INVOKABLE void addPerson(const QString& list, const QVariantMap& person);
-    Q_INVOKABLE void removePerson(const QString& list, int index);
-    /// `list` is "liked" or "disliked".
-    Q_INVOKABLE void removeExample(const QString& list, int index);
+    /// Removes the person a people row shows (the whole value: id, name and role), wherever it
+    /// stands in the list now; nothing when the list no longer holds it.
+    Q_INVOKABLE void removePerson(const QString& list, const QVariantMap& person);
+    /// `list` is "liked" or "disliked"; `itemId` an example row's key ("movie:<UUID>"). Nothing
+    /// when the list no longer holds that example.
+    Q_INVOKABLE void removeExample(const QString& list, const QString& itemId);
     Q_INVOKABLE void save();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void retry();
