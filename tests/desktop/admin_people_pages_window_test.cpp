@@ -27,6 +27,13 @@ bool peopleWindowShows(PlayedApplication& app, const QString& name)
                               std::chrono::seconds(20));
 }
 
+/// Waits until nothing named `name` is shown (the item is gone or hidden).
+bool peopleWindowHides(PlayedApplication& app, const QString& name)
+{
+    return QuickTest::waitFor([&] { return app.item(name) == nullptr || !app.item(name)->isVisible(); },
+                              std::chrono::seconds(20));
+}
+
 void peopleWindowPress(PlayedApplication& app, const QString& name)
 {
     QQuickItem* target = app.item(name);
@@ -121,9 +128,9 @@ TEST(AdminPeopleWindow, SearchEditGrantResetAndDeleteAPersonThenCreateOne)
     }));
     const QString row = QStringLiteral("mac.admin.people.rowButton.") + QString::fromStdString(ann).toLower();
     ASSERT_TRUE(peopleWindowShows(app, row));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return !peopleWindowShows(app, QStringLiteral("mac.admin.people.rowButton.") +
-                                                                           QString::fromStdString(roster.people[1].first).toLower()); },
-                                   std::chrono::seconds(2)));
+    // Bob's row, shown by the unfiltered list, goes once the answer to "ann" is in.
+    ASSERT_TRUE(peopleWindowHides(app, QStringLiteral("mac.admin.people.rowButton.") +
+                                           QString::fromStdString(roster.people[1].first).toLower()));
     QuickTest::grab(*app.window(), QStringLiteral("admin-people-window-search"));
     peopleWindowPress(app, row);
     ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.admin.person.name")));

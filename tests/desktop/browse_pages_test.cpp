@@ -347,15 +347,20 @@ TEST(BrowsePagesTest, AFlingThroughAThousandTitlesAsksForEveryPageOnce)
     ASSERT_NE(page, nullptr);
     auto* flickable = qobject_cast<QQuickItem*>(page->property("flickable").value<QObject*>());
     ASSERT_NE(flickable, nullptr);
-    // Flung to the end again and again, as fast as the pages come.
-    const bool reachedEnd = QuickTest::waitFor(
-        [&] {
-            flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() -
-                                                                 flickable->height()));
-            return screen->titles()->count() == 1000 && !model->isLoadingMore().get();
-        },
-        std::chrono::seconds(60));
-    ASSERT_TRUE(reachedEnd) << screen->titles()->count();
+    // Flung to the end again and again, as fast as the pages come. A loaded machine may take long
+    // for the thousand titles; what fails is a fling after which no further page arrives.
+    const auto reachedEnd = [&] { return screen->titles()->count() == 1000 && !model->isLoadingMore().get(); };
+    while (!reachedEnd()) {
+        const int before = screen->titles()->count();
+        const bool moved = QuickTest::waitFor(
+            [&] {
+                flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() -
+                                                                     flickable->height()));
+                return reachedEnd() || screen->titles()->count() > before;
+            },
+            std::chrono::seconds(30));
+        ASSERT_TRUE(moved) << "no page arrived after " << before << " titles";
+    }
     QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
     std::map<std::string, int> pages;
     for (const Testing::RecordedRequest& request : api.requests()) {

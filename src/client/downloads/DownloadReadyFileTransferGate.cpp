@@ -74,6 +74,7 @@ Task<MediaDownload> DownloadReadyFileTransferGate::run(std::string id, DownloadR
     for (;;) {
         if (const auto own = tasks_.find(id); own != tasks_.end()) {
             const ActiveTransfer seen = own->second;
+            waitsBegun_.fetch_add(1, std::memory_order_release);
             if (seen.kind == kind) {
                 co_return co_await seen.task.value();
             }
@@ -86,6 +87,7 @@ Task<MediaDownload> DownloadReadyFileTransferGate::run(std::string id, DownloadR
             } else {
                 const std::string activeID = active->first;
                 const ActiveTransfer seen = active->second;
+                waitsBegun_.fetch_add(1, std::memory_order_release);
                 co_await awaitEnd(seen.task);
                 cleanUp(activeID, seen.contextID);
             }
@@ -129,6 +131,7 @@ Task<void> DownloadReadyFileTransferGate::cancelAndWait(std::string id)
         const ActiveTransfer seen = entry->second;
         seen.task.cancel();
         if (seen.contextID != callerContext) {
+            waitsBegun_.fetch_add(1, std::memory_order_release);
             co_await awaitEnd(seen.task);
             cleanUp(id, seen.contextID);
         }
@@ -150,6 +153,7 @@ Task<void> DownloadReadyFileTransferGate::cancelAllAndWait()
     }
     for (const auto& [id, entry] : snapshot) {
         if (entry.contextID != callerContext) {
+            waitsBegun_.fetch_add(1, std::memory_order_release);
             co_await awaitEnd(entry.task);
         }
     }

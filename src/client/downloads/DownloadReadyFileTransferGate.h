@@ -4,6 +4,7 @@
 #include "architecture/runtime/Task.h"
 #include "client/domain/entities/downloads/MediaDownload.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +56,10 @@ public:
     /// The context of the gated operation the calling task runs in; 0 outside any.
     static std::uint64_t currentContextID();
 
+    /// How many times a call (of `run` or a cancellation) has begun waiting on an operation it
+    /// does not run itself. Only grows; lets a caller know that calls have reached the gate.
+    std::uint64_t waitsBegun() const { return waitsBegun_.load(std::memory_order_acquire); }
+
 private:
     struct ActiveTransfer {
         std::uint64_t contextID = 0;
@@ -77,6 +82,8 @@ private:
     std::map<std::string, std::int64_t> admissionGenerationByID_;
     std::map<std::string, std::int64_t> cancellationCountByID_;
     std::uint64_t lastContextID_ = 0;
+    /// Written on the executor, read from anywhere.
+    std::atomic<std::uint64_t> waitsBegun_ = 0;
 };
 
 } // namespace Vantrel

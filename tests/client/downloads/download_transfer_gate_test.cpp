@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <random>
-#include <thread>
 
 namespace Vantrel::DownloadTransferGateTests {
 
@@ -29,9 +28,6 @@ struct Latch {
 };
 
 using DownloadTesting::eventually;
-
-/// Long enough for a call that only has to reach the gate.
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
 
 MediaDownload gateRecord(const std::string& id)
 {
@@ -121,6 +117,11 @@ protected:
     }
     static bool finishes(const TaskHandle<MediaDownload>& handle) { return eventually([&] { return handle.isFinished(); }); }
     static bool finishes(const TaskHandle<void>& handle) { return eventually([&] { return handle.isFinished(); }); }
+    /// Waits until `count` more calls than `since` wait on an operation they do not run.
+    bool waiting(std::uint64_t since, std::uint64_t count) const
+    {
+        return eventually([&] { return gate->waitsBegun() >= since + count; });
+    }
 };
 
 TEST_F(DownloadTransferGateTest, ACallJoinsTheSameOperationAndEveryOtherWaitsItsTurn)
@@ -131,15 +132,16 @@ TEST_F(DownloadTransferGateTest, ACallJoinsTheSameOperationAndEveryOtherWaitsIts
     TaskHandle<MediaDownload> aAgain = start("a", Kind::fileTransfer, {&probe, &joined, "a-2"});
     TaskHandle<MediaDownload> aReconcile = start("a", Kind::reconciliation, {&probe, &reconciliation, "a-r"});
     TaskHandle<MediaDownload> b = start("b", Kind::fileTransfer, {&probe, &other, "b"});
-    settle();
+    ASSERT_TRUE(waiting(0, 3));
     EXPECT_EQ(probe.calls, 1);
     first.open();
     ASSERT_TRUE(finishes(a) && finishes(aAgain));
     EXPECT_EQ(outcome(a), "a-1");
     EXPECT_EQ(outcome(aAgain), "a-1");
-    // The reconciliation and the other download run one after the other, in either order.
+    // The reconciliation and the other download run one after the other, in either order: once
+    // one runs, the other has gone back to waiting on it.
     ASSERT_TRUE(eventually([&] { return reconciliation.waiting() || other.waiting(); }));
-    settle();
+    ASSERT_TRUE(waiting(0, 4));
     EXPECT_NE(reconciliation.waiting(), other.waiting());
     Latch& second = reconciliation.waiting() ? reconciliation : other;
     Latch& third = reconciliation.waiting() ? other : reconciliation;
@@ -159,7 +161,7 @@ TEST_F(DownloadTransferGateTest, JoinersShareTheOperationsFailure)
     TaskHandle<MediaDownload> a = start("a", Kind::reconciliation, {&probe, &latch, "a", false, {}, true});
     ASSERT_TRUE(eventually([&] { return latch.waiting(); }));
     TaskHandle<MediaDownload> joined = start("a", Kind::reconciliation, {&probe, &unused, "other"});
-    settle();
+    ASSERT_TRUE(waiting(0, 1));
     latch.open();
     ASSERT_TRUE(finishes(a) && finishes(joined));
     EXPECT_EQ(outcome(a), "Network error: transfer a failed");
@@ -174,14 +176,14 @@ TEST_F(DownloadTransferGateTest, CancellationsRefuseNewCallsAndWaitersThatWakeAf
     ASSERT_TRUE(eventually([&] { return stubborn.waiting(); }));
     TaskHandle<MediaDownload> waiterC = start("c", Kind::fileTransfer, {&probe, &never, "c"});
     TaskHandle<MediaDownload> waiterB = start("b", Kind::fileTransfer, {&probe, &later, "b"});
-    settle();
+    ASSERT_TRUE(waiting(0, 2));
     // A cancellation of a download without an operation ends at once, yet its waiter is refused
     // when it wakes.
     TaskHandle<void> cancelC = cancel("c");
     ASSERT_TRUE(finishes(cancelC));
     // While the cancellation of "a" waits for its stubborn operation, "a" is refused at once.
     TaskHandle<void> cancelA = cancel("a");
-    settle();
+    ASSERT_TRUE(waiting(0, 3));
     EXPECT_FALSE(cancelA.isFinished());
     TaskHandle<MediaDownload> refused = start("a", Kind::reconciliation, {&probe, &never, "a-again"});
     ASSERT_TRUE(finishes(refused));
@@ -201,8 +203,9 @@ TEST_F(DownloadTransferGateTest, CancellationsRefuseNewCallsAndWaitersThatWakeAf
     Latch last;
     TaskHandle<MediaDownload> d = start("d", Kind::fileTransfer, {&probe, &last, "d", true});
     ASSERT_TRUE(eventually([&] { return last.waiting(); }));
+    const std::uint64_t beforeCancellingAll = gate->waitsBegun();
     TaskHandle<void> cancelAll = Architecture::spawnDetached(gate->cancelAllAndWait());
-    settle();
+    ASSERT_TRUE(waiting(beforeCancellingAll, 1));
     TaskHandle<MediaDownload> refusedE = start("e", Kind::fileTransfer, {&probe, &never, "e"});
     ASSERT_TRUE(finishes(refusedE));
     EXPECT_EQ(outcome(refusedE), "cancelled");
@@ -235,8 +238,9 @@ TEST_F(DownloadTransferGateTest, CancellingFromInsideAnOperationDoesNotWaitForIt
                                              stopped = true;
                                          }});
     ASSERT_TRUE(eventually([&] { return stopped && inside.waiting(); }));
+    const std::uint64_t beforeC = gate->waitsBegun();
     TaskHandle<MediaDownload> c = start("c", Kind::fileTransfer, {&probe, &next, "c"});
-    settle();
+    ASSERT_TRUE(waiting(beforeC, 1));
     EXPECT_FALSE(next.waiting());
     inside.open();
     ASSERT_TRUE(finishes(b));

@@ -5,10 +5,14 @@
 #include "architecture/core/ManualClock.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
+#include "client/app/AppDependencyKeys.h"
+#include "architecture/di/DependencyContext.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 using namespace Vantrel;
@@ -50,6 +54,17 @@ struct Users {
         }
     }
 };
+
+/// Whether `call` fails with the repository's missing-user error.
+bool failsNotFound(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const AppError& error) {
+        return error == AppError::notFound() && error.description() == "Resource not found";
+    }
+    return false;
+}
 
 RegisterRequest registerRequest() { return RegisterRequest("a@example.com", "pw", std::nullopt, std::nullopt, std::nullopt); }
 LoginRequest loginRequest() { return LoginRequest("a@example.com", "pw", std::nullopt, std::nullopt); }
@@ -112,6 +127,121 @@ TEST(InMemoryUserRepositoryTest, ACancelledWaitFailsTheCallAndChangesNothing)
     EXPECT_EQ(blockingWait(reading.value()).displayName(), "Name 1");
 }
 
+TEST(InMemoryUserRepositoryTest, EveryCallWaitsItsDelayOnTheClockAndOnlyTheUserCallsNeedAUser)
+{
+    using Call = std::function<void(InMemoryUserRepository&)>;
+    const struct {
+        const char* name;
+        Call call;
+        bool needsUser;
+    } calls[] = {
+        {"fetchUser", [](InMemoryUserRepository& r) { blockingWait(r.fetchUser(uuidOf(1))); }, true},
+        {"fetchCurrentUser", [](InMemoryUserRepository& r) { blockingWait(r.fetchCurrentUser()); }, true},
+        {"updateDisplayName", [](InMemoryUserRepository& r) { blockingWait(r.updateDisplayName("New")); }, true},
+        {"uploadProfileImage",
+         [](InMemoryUserRepository& r) { blockingWait(r.uploadProfileImage({}, "a.png", "image/png")); }, true},
+        {"fetchCurrentUserSessions",
+         [](InMemoryUserRepository& r) {
+             const UserSessionPage page = blockingWait(r.fetchCurrentUserSessions(2, 20));
+             EXPECT_TRUE(page.items().empty());
+             EXPECT_EQ(page.metadata(), UserSessionPageMetadata(2, 20, 0, 0)) << "the page count is present";
+         },
+         false},
+        {"revokeCurrentUserSession", [](InMemoryUserRepository& r) { blockingWait(r.revokeCurrentUserSession("s1")); },
+         false},
+        {"changePassword", [](InMemoryUserRepository& r) { blockingWait(r.changePassword("old", "new")); }, false},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.name);
+        Users users({});
+        const Date start = blockingWait(users.clock->now());
+        if (call.needsUser) {
+            EXPECT_TRUE(failsNotFound([&] { call.call(users.repository); }));
+        } else {
+            EXPECT_NO_THROW(call.call(users.repository));
+        }
+        EXPECT_EQ(users.sleeps, std::vector<Duration>{120ms});
+        EXPECT_EQ(blockingWait(users.clock->now()) - start, 120ms) << "the test clock moved by the delay";
+    }
+}
+
+TEST(InMemoryUserRepositoryTest, InitialUsersWithOneIdKeepTheLaterRecordAndStaleIdsGiveWay)
+{
+    Users users({user(1, "a@example.com"), user(2, "b@example.com"), user(1, "a2@example.com")});
+    EXPECT_EQ(users.currentEmail(), "a2@example.com");
+    users.repository.remove(uuidOf(1));
+    EXPECT_EQ(users.currentEmail(), "b@example.com") << "the id's later listing has no record";
+    users.repository.remove(uuidOf(2));
+    EXPECT_EQ(users.currentEmail(), std::nullopt);
+    users.repository.upsert(user(1, "again@example.com"));
+    EXPECT_EQ(users.currentEmail(), "again@example.com");
+}
+
+TEST(InMemoryUserRepositoryTest, OneCallersDelayDoesNotHoldUpAnothers)
+{
+    auto clock = std::make_shared<ManualClock>();
+    InMemoryUserRepository repository(clock, {user(1, "a@example.com")}, 120ms);
+    RunLoop loop;
+    auto renaming = spawnDetached(repository.updateDisplayName("Renamed"));
+    auto reading = spawnDetached(repository.fetchUser(uuidOf(1)));
+    ASSERT_TRUE(loop.runUntil([&] { return clock->sleeperCount() == 2; }, 10s)) << "the calls wait one after another";
+    clock->advance(120ms);
+    EXPECT_EQ(blockingWait(renaming.value()).displayName(), "Renamed");
+    EXPECT_EQ(blockingWait(reading.value()).email(), "a@example.com");
+}
+
+TEST(InMemoryUserRepositoryTest, TheKeysDefaultIsOneSharedRepositoryWithoutUsersThatWaitsItsDelay)
+{
+    const std::shared_ptr<UserRepository> repository = DependencyValues().get<UserRepositoryKey>();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(failsNotFound([&] { blockingWait(repository->fetchCurrentUser()); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 120ms);
+    const UserSessionPage page = blockingWait(repository->fetchCurrentUserSessions(2, 20));
+    EXPECT_TRUE(page.items().empty());
+    EXPECT_EQ(page.metadata(), UserSessionPageMetadata(2, 20, 0, 0));
+
+    // What one reader of the key stores, the next reader sees.
+    const auto memory = std::dynamic_pointer_cast<InMemoryUserRepository>(repository);
+    ASSERT_NE(memory, nullptr);
+    memory->upsert(user(9, "shared@example.com"));
+    const std::shared_ptr<UserRepository> again = DependencyValues().get<UserRepositoryKey>();
+    EXPECT_EQ(again, repository);
+    EXPECT_EQ(blockingWait(again->fetchCurrentUser()).email(), "shared@example.com");
+    memory->remove(uuidOf(9));
+}
+
+TEST(StubSessionRepositoryTest, EachFormOfSignOutCountsOneLogoutAndNothingElse)
+{
+    RunLoop loop;
+    ScopedMainExecutor main(loop);
+    const UserSession session = UserSession::placeholder();
+    const struct {
+        const char* form;
+        std::function<Task<void>(StubSessionRepository&)> call;
+    } forms[] = {
+        {"logout()", [](StubSessionRepository& stub) { return stub.logout(); }},
+        {"logout(ownerUserID)", [&](StubSessionRepository& stub) { return stub.logout(session.user().id()); }},
+        {"logout(session)", [&](StubSessionRepository& stub) { return stub.logout(session); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        StubSessionRepository stub(session);
+        runUntilComplete(loop, form.call(stub), 20s);
+        EXPECT_EQ(stub.logoutCallCount(), 1);
+        EXPECT_EQ(stub.registerCallCount() + stub.loginCallCount() + stub.refreshCallCount(), 0);
+    }
+}
+
+TEST(StubSessionRepositoryTest, TheKeysDefaultIsOneStubWhoseCountsAddUpOverReaders)
+{
+    const auto first = std::dynamic_pointer_cast<StubSessionRepository>(DependencyValues().get<SessionRepositoryKey>());
+    ASSERT_NE(first, nullptr);
+    const std::int64_t logins = first->loginCallCount();
+    const UserSession answered = blockingWait(DependencyValues().get<SessionRepositoryKey>()->login(loginRequest()));
+    EXPECT_EQ(answered.user().displayName(), "Sample User");
+    EXPECT_EQ(first->loginCallCount(), logins + 1);
+}
+
 TEST(StubSessionRepositoryTest, EachCallCountsItselfAndAnswersTheSessionHeldAtThatMoment)
 {
     const UserSession first = UserSession::placeholder();
@@ -146,4 +276,23 @@ TEST(StubSessionRepositoryTest, ThePlaceholderSessionIsDueNowAndRefreshableForAD
     EXPECT_EQ(*session.refreshToken().expiresAt() - *session.accessToken().expiresAt(), 24h);
     EXPECT_EQ(session.user().displayName(), "Sample User");
     EXPECT_FALSE(session.user().isAdmin());
+}
+
+TEST(StubSessionRepositoryTest, EveryPlaceholderIsANewUserMadeNowWithTheSameTokenWords)
+{
+    const auto before = std::chrono::system_clock::now();
+    const UserSession first = UserSession::placeholder();
+    const UserSession second = UserSession::placeholder();
+    const auto after = std::chrono::system_clock::now();
+
+    EXPECT_NE(first.user().id(), second.user().id());
+    EXPECT_EQ(first.accessToken().token(), second.accessToken().token());
+    EXPECT_EQ(first.refreshToken().token(), second.refreshToken().token());
+    for (const User& user : {first.user(), second.user()}) {
+        EXPECT_TRUE(user.email().ends_with("@example.com")) << user.email();
+        EXPECT_EQ(user.profileImageURL(), std::nullopt);
+        ASSERT_TRUE(user.createdAt() && user.updatedAt());
+        EXPECT_GE(*user.createdAt(), before);
+        EXPECT_LE(*user.updatedAt(), after);
+    }
 }
