@@ -10,6 +10,7 @@
 // which a desktop with OpenGL runs on the render thread.
 
 #include "ratio_reporter.h"
+#include "typing_bench.h"
 
 #include "architecture/core/ManualClock.h"
 #include "architecture/di/DependencyContext.h"
@@ -22,7 +23,6 @@
 #include "desktop/screens/SearchScreen.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
@@ -33,7 +33,6 @@
 #include <boost/uuid/name_generator_sha1.hpp>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +41,7 @@
 namespace {
 
 using namespace Vantrel;
+using namespace BenchSupport;
 using Architecture::Task;
 
 /// What each burst types after the two characters the rails were found for.
@@ -133,79 +133,6 @@ public:
     Task<void> deleteRequest(boost::uuids::uuid) override { throw unusedCall(); }
 };
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::unique_ptr<QQuickView> showView(const QUrl& source, const QVariantMap& properties)
-{
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties(properties);
-    view->setSource(source);
-    view->resize(1200, 900);
-    view->show();
-    view->requestActivate();
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(view->grabWindow());
-    return view;
-}
-
-void typeKey(QQuickView& view, char character)
-{
-    const QString text(QChar::fromLatin1(character));
-    const int key = character == ' ' ? Qt::Key_Space : Qt::Key_A + (character - 'a');
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(&view, &press);
-    QCoreApplication::sendEvent(&view, &release);
-}
-
-/// Runs the event loop until nothing is left: the posted events (the main executor's jobs
-/// among them), the frame they asked for, and the deletions they left for the event loop
-/// (which `processEvents` outside a running loop does not make).
-void settle()
-{
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-/// What a burst is timed for.
-enum class Share {
-    /// Everything the main thread does here, the frame's scene graph included.
-    all,
-    /// Without the frame's scene graph sync and rendering: with the threaded render loop of a
-    /// desktop with OpenGL they run on the render thread (the main thread waits on the sync).
-    withoutSceneGraph,
-};
-
-/// Types the burst; the main thread's CPU time per keystroke.
-double typeBurst(QQuickView& view, Share share, const std::function<void(char)>& settleKey)
-{
-    double sceneGraph = 0;
-    double syncStart = 0;
-    QObject context;
-    if (share == Share::withoutSceneGraph) {
-        QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &context, [&] { syncStart = threadSeconds(); },
-                         Qt::DirectConnection);
-        QObject::connect(&view, &QQuickWindow::afterRendering, &context, [&] { sceneGraph += threadSeconds() - syncStart; },
-                         Qt::DirectConnection);
-    }
-    double spent = 0;
-    for (const char character : typed) {
-        const double start = threadSeconds();
-        typeKey(view, character);
-        settleKey(character);
-        spent += threadSeconds() - start;
-    }
-    return (spent - sceneGraph) / static_cast<double>(typed.size());
-}
 
 struct SearchPage {
     std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
@@ -228,7 +155,7 @@ struct SearchPage {
                     })
                     .scope([] { return std::make_shared<SearchViewModel>(std::string("en-US"), 20); });
         screen = std::make_unique<Desktop::SearchScreen>(model, Desktop::ModelOwnership::owned, Desktop::SearchScreen::Inputs{});
-        view = showView(Desktop::searchPageURL, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
+        view = showTypingView(Desktop::searchPageURL, {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
         field = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("mac.search.query"));
         if (!field) {
             throw std::runtime_error("the search page has no query field");
@@ -238,9 +165,9 @@ struct SearchPage {
     {
         view.reset();
         screen.reset();
-        settle();
+        settleEvents();
         model.reset();
-        settle();
+        settleEvents();
     }
 
     std::size_t shownResults() const
@@ -253,11 +180,11 @@ struct SearchPage {
     void showRails()
     {
         screen->clear();
-        settle();
+        settleEvents();
         field->forceActiveFocus();
         typeKey(*view, 't');
         typeKey(*view, 'h');
-        settle();
+        settleEvents();
         clock->advance(std::chrono::seconds(1));
         for (int round = 0; round < 1000 && shownResults() < 100; ++round) {
             QCoreApplication::processEvents();
@@ -265,7 +192,7 @@ struct SearchPage {
         if (shownResults() != 100) {
             throw std::runtime_error("the rails did not come back");
         }
-        settle();
+        settleEvents();
         benchmark::DoNotOptimize(view->grabWindow());
     }
 };
@@ -277,13 +204,13 @@ void searchPageTyping(benchmark::State& state, Share share)
     for (auto _ : state) {
         page.showRails();
         expected = "th";
-        state.SetIterationTime(typeBurst(*page.view, share, [&](char character) {
+        state.SetIterationTime(typeBurst(*page.view, typed, share, [&](char character) {
             expected += character;
             // The model has taken the keystroke, and its consequences have run.
             for (int round = 0; round < 1000 && page.model->query.get() != expected; ++round) {
                 QCoreApplication::processEvents();
             }
-            settle();
+            settleEvents();
         }));
     }
     if (page.model->query.get() != "th" + typed || page.field->property("text").toString().toStdString() != "th" + typed) {
@@ -293,14 +220,14 @@ void searchPageTyping(benchmark::State& state, Share share)
 
 void bareTextFieldTyping(benchmark::State& state, Share share)
 {
-    std::unique_ptr<QQuickView> view = showView(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/BareField.qml")), {});
+    std::unique_ptr<QQuickView> view = showTypingView(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/BareField.qml")), {});
     QQuickItem* field = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("bare.field"));
     for (auto _ : state) {
         field->setProperty("text", QStringLiteral("th"));
         field->forceActiveFocus();
         field->setProperty("cursorPosition", 2);
-        settle();
-        state.SetIterationTime(typeBurst(*view, share, [](char) { settle(); }));
+        settleEvents();
+        state.SetIterationTime(typeBurst(*view, typed, share, [](char) { settleEvents(); }));
     }
     if (field->property("text").toString().toStdString() != "th" + typed) {
         state.SkipWithError("the bare field lost keystrokes");

@@ -417,6 +417,88 @@ TEST(PreferencesPageTest, ExamplesComeFromTheLibrarySearchOrAnIdentifierAndShowT
     EXPECT_EQ(liked.back().at("type"), "movie");
 }
 
+TEST(PreferencesPageTest, ARemovalTakesTheRowsOwnPersonOrExampleAfterTheListChanged)
+{
+    const std::string second = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4E";
+    std::string body = profileJSON();
+    const std::string liked = R"("likedExamples":[{"type":"movie","id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"})";
+    body.replace(body.find(liked), liked.size(), liked + R"(,{"type":"show","id":")" + second + R"("})");
+    PreferencesPageFixture page(body);
+    ASSERT_TRUE(page.loaded());
+    Desktop::PreferenceExampleBox* box = page.screen->likedExampleBox();
+    ASSERT_EQ(box->examples()->count(), 2);
+
+    // Rows taken while each stands second in its list.
+    const QVariantMap ana = page.screen->favoritePeople().at(1).toMap();
+    const QString show = box->examples()->index(1).data(Desktop::IdListModelBase::itemIdRole).toString();
+    EXPECT_EQ(show.toStdString(), "show:" + second);
+
+    // The first row of each goes by its button; something new comes second.
+    for (const char* button : {"mac.preferences.favoritePeople.remove.0", "mac.preferences.likedExamples.remove.0"}) {
+        QQuickItem* remove = page.item(QString::fromLatin1(button));
+        ASSERT_NE(remove, nullptr) << button;
+        remove->forceActiveFocus();
+        page.harness.pressKey(Qt::Key_Space);
+        page.settle();
+    }
+    ASSERT_EQ(page.model->draft->favoritePeople, (std::vector<RecommendationPersonPreference>{{std::nullopt, "Ana de Armas", "Actor"}}));
+    ASSERT_EQ(page.model->draft->likedExamples.size(), 1U);
+    page.screen->addPerson("favorite", QVariantMap{{"tmdbPersonID", 116}, {"name", "Keira Knightley"}, {"role", ""}});
+    box->addIdentifier("movie", "c0ffee00-1234-4abc-8def-0123456789ab");
+    page.settle();
+    ASSERT_EQ(page.model->draft->favoritePeople.size(), 2U);
+    ASSERT_EQ(page.model->draft->likedExamples.size(), 2U);
+
+    // The rows taken earlier still name their own person and example, now first, and only them.
+    page.screen->removePerson("favorite", ana);
+    page.screen->removeExample("liked", show);
+    page.settle();
+    EXPECT_EQ(page.model->draft->favoritePeople, (std::vector<RecommendationPersonPreference>{{116, "Keira Knightley", ""}}));
+    ASSERT_EQ(page.model->draft->likedExamples.size(), 1U);
+    EXPECT_EQ(Desktop::preferenceExampleKey(page.model->draft->likedExamples.front()),
+              "movie:C0FFEE00-1234-4ABC-8DEF-0123456789AB");
+    // Gone already: a second press removes nothing else.
+    page.screen->removePerson("favorite", ana);
+    page.screen->removeExample("liked", show);
+    page.settle();
+    EXPECT_EQ(page.model->draft->favoritePeople.size(), 1U);
+    EXPECT_EQ(page.model->draft->likedExamples.size(), 1U);
+}
+
+TEST(PreferencesPageTest, EveryPlaceTabReachesIsScrolledIntoView)
+{
+    PreferencesPageFixture page(profileJSON());
+    page.harness.view().resize(900, 600);
+    page.page->setSize(QSizeF(900, 600));
+    ASSERT_TRUE(page.loaded());
+    QQuickItem* scroller = page.item("mac.recommendationPreferences.scroll");
+    QQuickItem* notes = page.item("mac.preferences.freeformLikes.text");
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(notes, nullptr);
+    const auto inView = [&](QQuickItem* item) {
+        const QRectF shown = item->mapRectToItem(scroller, QRectF(0, 0, item->width(), item->height()));
+        return shown.top() >= 0 && shown.bottom() <= scroller->height();
+    };
+    ASSERT_FALSE(inView(notes)) << "the notes start below the fold";
+
+    page.item("mac.preferences.favoriteGenres.input")->forceActiveFocus(Qt::TabFocusReason);
+    int stops = 0;
+    while (page.harness.view().activeFocusItem() != notes && stops < 200) {
+        page.harness.pressKey(Qt::Key_Tab);
+        ++stops;
+        QQuickItem* focused = page.harness.view().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(inView(focused)) << focused->objectName().toStdString() << " after " << stops << " tabs";
+    }
+    EXPECT_EQ(page.harness.view().activeFocusItem(), notes);
+    EXPECT_GT(scroller->property("contentY").toDouble(), 0.0);
+    page.harness.grab(QStringLiteral("preferences-focused-notes"));
+
+    // The focus going back to the first field scrolls the page back up.
+    page.item("mac.preferences.favoriteGenres.input")->forceActiveFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(inView(page.item("mac.preferences.favoriteGenres.input")));
+}
+
 TEST(PreferencesPageTest, ResetAsksFirstAndEscapeSendsNothing)
 {
     PreferencesPageFixture page(profileJSON());

@@ -17,7 +17,8 @@ GroupBox {
     property string mediaType: "movie"
     property bool expanded: false
 
-    signal removed(int index)
+    /// A chosen example's remove button: the row's key, never its place.
+    signal removed(string itemId)
 
     Component.onDestruction: editor.box?.updateQuery("")
 
@@ -165,7 +166,7 @@ GroupBox {
                     objectName: editor.objectName + ".remove." + row.index
                     label: qsTr("Remove %1").arg(row.title)
                     help: qsTr("Remove example")
-                    onClicked: editor.removed(row.index)
+                    onClicked: editor.removed(row.itemId)
                 }
             }
         }

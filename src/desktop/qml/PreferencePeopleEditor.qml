@@ -7,7 +7,7 @@ import Vantrel.Desktop
 // One list of people of the taste profile in a group box: a people search whose hits are
 // added with "Add person" (`added`), then each chosen person with the role below the name when
 // there is one, and a remove button. The box keeps no list: `people` comes from the draft and
-// a removal is reported by the row's place (`removed`).
+// a removal reports the row's whole person (`removed`), never its place.
 GroupBox {
     id: editor
 
@@ -15,7 +15,7 @@ GroupBox {
     property PreferencePeopleSearch search
 
     signal added(var person)
-    signal removed(int index)
+    signal removed(var person)
 
     Component.onDestruction: editor.search?.clearQuery()
 
@@ -132,7 +132,7 @@ GroupBox {
                 PreferenceRemoveButton {
                     objectName: editor.objectName + ".remove." + row.index
                     label: qsTr("Remove %1").arg(row.modelData.name)
-                    onClicked: editor.removed(row.index)
+                    onClicked: editor.removed(row.modelData)
                 }
             }
         }

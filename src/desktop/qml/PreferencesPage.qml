@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// The taste profile: a header bar with "Jump to section", the save state, "Reset preferences"
-// (after a confirmation) and "Save"; below it the introduction, the loading and error states,
+// The taste profile: a header bar with "Jump to section", a toast when there is one, the save
+// state, "Reset preferences" (after a confirmation) and "Save"; below it the introduction, the loading and error states,
 // and once the profile has loaded its sections — interests, people, viewing preferences,
 // examples and notes. Every edit goes to the screen model, which saves by itself after a
 // pause; the page shows the draft it hands back. Stored values are shown as they are.
@@ -39,6 +39,36 @@ ScreenPage {
         }
     }
     property var headings: ({})
+    /// Scrolls as little as needed to show `item` (inside the page's content) whole, or its top
+    /// when it is taller than the page.
+    function reveal(item: Item): void {
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y;
+        const bottom = top + item.height;
+        const maximum = Math.max(0, scroller.contentHeight - scroller.height);
+        if (top < scroller.contentY) {
+            scrollAnimation.stop();
+            scroller.contentY = Math.max(0, top - 24);
+        } else if (bottom > scroller.contentY + scroller.height) {
+            scrollAnimation.stop();
+            scroller.contentY = Math.min(maximum, Math.min(top - 24, bottom - scroller.height + 24));
+        }
+    }
+
+    // The keyboard focus moving to a field or button out of sight scrolls it into view.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged(): void {
+            const focused = page.Window.activeFocusItem;
+            if (!focused || !page.shown)
+                return;
+            for (let item = focused.parent; item; item = item.parent) {
+                if (item === scroller.contentItem) {
+                    page.reveal(focused);
+                    return;
+                }
+            }
+        }
+    }
 
     objectName: "mac.recommendationPreferences.root"
     title: qsTr("Taste Profile")
@@ -120,6 +150,27 @@ ScreenPage {
                             onTriggered: page.jump(modelData.id)
                         }
                     }
+                }
+            }
+            // A toast ("Preferences cleared") stands in the bar, where the reset was asked for,
+            // whatever part of the page is scrolled into view.
+            RowLayout {
+                objectName: "mac.recommendationPreferences.toast"
+                visible: (page.screen?.toastMessage ?? null) !== null
+                Layout.leftMargin: 12
+                spacing: 4
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: toastLabel.text
+                SymbolIcon {
+                    name: "checkmark.circle"
+                    size: 15
+                    color: "green"
+                }
+                Label {
+                    id: toastLabel
+                    text: page.screen?.toastMessage ?? ""
+                    textFormat: Text.PlainText
+                    color: "green"
                 }
             }
             Item { Layout.fillWidth: true }
@@ -363,7 +414,7 @@ ScreenPage {
                     people: page.screen?.favoritePeople ?? []
                     search: page.screen?.favoritePeopleSearch ?? null
                     onAdded: person => page.screen?.addPerson("favorite", person)
-                    onRemoved: index => page.screen?.removePerson("favorite", index)
+                    onRemoved: person => page.screen?.removePerson("favorite", person)
                 }
                 PreferencePeopleEditor {
                     objectName: "mac.preferences.avoidPeople"
@@ -371,7 +422,7 @@ ScreenPage {
                     people: page.screen?.avoidPeople ?? []
                     search: page.screen?.avoidPeopleSearch ?? null
                     onAdded: person => page.screen?.addPerson("avoid", person)
-                    onRemoved: index => page.screen?.removePerson("avoid", index)
+                    onRemoved: person => page.screen?.removePerson("avoid", person)
                 }
 
                 SectionHeading { sectionId: "viewing"; text: qsTr("Viewing preferences") }
@@ -454,13 +505,13 @@ ScreenPage {
                     objectName: "mac.preferences.likedExamples"
                     title: qsTr("Liked examples")
                     box: page.screen?.likedExampleBox ?? null
-                    onRemoved: index => page.screen?.removeExample("liked", index)
+                    onRemoved: itemId => page.screen?.removeExample("liked", itemId)
                 }
                 PreferenceExampleEditor {
                     objectName: "mac.preferences.dislikedExamples"
                     title: qsTr("Disliked examples")
                     box: page.screen?.dislikedExampleBox ?? null
-                    onRemoved: index => page.screen?.removeExample("disliked", index)
+                    onRemoved: itemId => page.screen?.removeExample("disliked", itemId)
                 }
 
                 SectionHeading { sectionId: "notes"; text: qsTr("Notes") }
@@ -477,21 +528,6 @@ ScreenPage {
                     placeholder: qsTr("Describe what to avoid")
                     value: page.screen?.freeformDislikes ?? ""
                     onEdited: text => page.screen?.setFreeformDislikes(text)
-                }
-            }
-
-            RowLayout {
-                objectName: "mac.recommendationPreferences.toast"
-                visible: (page.screen?.toastMessage ?? null) !== null
-                SymbolIcon {
-                    name: "checkmark.circle"
-                    size: 15
-                    color: "green"
-                }
-                Label {
-                    text: page.screen?.toastMessage ?? ""
-                    textFormat: Text.PlainText
-                    color: "green"
                 }
             }
 

@@ -25,12 +25,6 @@ std::vector<IdListModel<ExampleBoxRow>::Role> exampleBoxRoles()
             {"posterPath", text(&PreferenceExampleRow::posterPath)}};
 }
 
-std::string exampleKey(const RecommendationExampleReference& reference)
-{
-    return std::string(RawValueCoding::rawValue(reference.type)) + ":" +
-           PreferencePageRules::identifierText(reference.id);
-}
-
 /// The example a row key names (the row may be gone from the draft already).
 std::optional<RecommendationExampleReference> exampleOfKey(const std::string& key)
 {
@@ -43,6 +37,12 @@ std::optional<RecommendationExampleReference> exampleOfKey(const std::string& ke
 }
 
 } // namespace
+
+std::string preferenceExampleKey(const RecommendationExampleReference& reference)
+{
+    return std::string(RawValueCoding::rawValue(reference.type)) + ":" +
+           PreferencePageRules::identifierText(reference.id);
+}
 
 PreferenceExampleBox::PreferenceExampleBox(const Architecture::DependencyContext& context,
                                            std::optional<std::string> locale, ChosenExamples chosen, AddHandler add,
@@ -118,7 +118,7 @@ void PreferenceExampleBox::refresh()
     const std::vector<Reference> chosen = chosen_ ? chosen_() : std::vector<Reference>();
     std::vector<ExampleBoxRow> rows;
     for (const Reference& reference : chosen) {
-        rows.push_back({exampleKey(reference),
+        rows.push_back({preferenceExampleKey(reference),
                         {std::string(RawValueCoding::rawValue(reference.type)),
                          PreferencePageRules::identifierText(reference.id), state_->shownTitle(reference),
                          state_->poster(reference).value_or("")}});

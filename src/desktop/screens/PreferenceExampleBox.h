@@ -34,6 +34,9 @@ struct PreferenceExampleRow {
     bool operator==(const PreferenceExampleRow&) const = default;
 };
 
+/// The key of an example's row: its type and identifier text ("movie:<UUID>").
+std::string preferenceExampleKey(const RecommendationExampleReference& reference);
+
 /// One example box of the taste-profile page: its library search (6 titles, catalog mode, a
 /// pause of 0.8 s, at least 2 characters) and its `PreferenceExampleEditorState`, both made in
 /// the window's dependency values. `examples` are the box's chosen examples keyed by reference,

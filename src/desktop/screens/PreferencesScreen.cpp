@@ -80,6 +80,10 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
     if (inputs_.currentYear == 0) {
         inputs_.currentYear = QDate::currentDate().year();
     }
+    genreOptions_ = strings(Rules::genreOptions());
+    languageOptions_ = strings(Rules::languageOptions(localeName()));
+    moodOptions_ = strings(Rules::moodOptions());
+    decadeOptions_ = strings(Rules::decadeOptions(inputs_.currentYear));
     lastUser_ = inputs_.currentUser ? inputs_.currentUser() : std::nullopt;
     const bool uiTests = MacRouteScreens::isUITestModeEnabled(inputs_.environment);
     const auto chosen = [this](bool avoid) {
@@ -112,14 +116,10 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
     likedExampleBox_->refresh();
     dislikedExampleBox_->refresh();
     if (auto* shown = this->model()) {
+        followDraft(*shown->draft, false);
         const auto changed = [this](const auto&) { Q_EMIT hasUnsavedChangesChanged(); };
         watches_.add(shown->draft.observe(changed));
-        watches_.add(shown->draft.observe([this](const auto&) {
-            favoritePeopleSearch_->refresh();
-            avoidPeopleSearch_->refresh();
-            likedExampleBox_->refresh();
-            dislikedExampleBox_->refresh();
-        }));
+        watches_.add(shown->draft.observe([this](const RecommendationPreferencesPayload& draft) { followDraft(draft, true); }));
         watches_.add(shown->savedPreferences.observe(changed));
         watches_.add(shown->isSaving.observe(changed));
     }
@@ -134,6 +134,50 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
                 shown->invalidateContext();
             }
         }));
+    }
+}
+
+void PreferencesScreen::followDraft(const RecommendationPreferencesPayload& draft, bool notify)
+{
+    bool textChanged = shownTextLists_.size() != std::size(textListTable) || draft.preferredDecades != shownDecades_;
+    for (std::size_t index = 0; !textChanged && index < std::size(textListTable); ++index) {
+        textChanged = draft.*textListTable[index].values != shownTextLists_[index];
+    }
+    if (textChanged) {
+        shownTextLists_.clear();
+        for (const TextList& list : textListTable) {
+            shownTextLists_.push_back(draft.*list.values);
+        }
+        shownDecades_ = draft.preferredDecades;
+        lists_ = textLists(draft);
+        if (notify) {
+            Q_EMIT listsChanged();
+        }
+    }
+    const auto followPeople = [&](const std::vector<RecommendationPersonPreference>& people,
+                                  std::vector<RecommendationPersonPreference>& shownPeople, QVariantList& rows,
+                                  PreferencePeopleSearch& search, void (PreferencesScreen::*changed)()) {
+        if (people == shownPeople) {
+            return;
+        }
+        shownPeople = people;
+        rows = peopleRows(people);
+        if (notify) {
+            search.refresh();
+            (this->*changed)();
+        }
+    };
+    followPeople(draft.favoritePeople, shownFavoritePeople_, favoritePeople_, *favoritePeopleSearch_,
+                 &PreferencesScreen::favoritePeopleChanged);
+    followPeople(draft.avoidPeople, shownAvoidPeople_, avoidPeople_, *avoidPeopleSearch_,
+                 &PreferencesScreen::avoidPeopleChanged);
+    if (draft.likedExamples != shownLikedExamples_) {
+        shownLikedExamples_ = draft.likedExamples;
+        likedExampleBox_->refresh();
+    }
+    if (draft.dislikedExamples != shownDislikedExamples_) {
+        shownDislikedExamples_ = draft.dislikedExamples;
+        dislikedExampleBox_->refresh();
     }
 }
 
@@ -211,26 +255,6 @@ QString PreferencesScreen::retryActionText(const std::optional<RecommendationPre
         break;
     }
     return QStringLiteral("refresh");
-}
-
-QStringList PreferencesScreen::genreOptions() const
-{
-    return strings(Rules::genreOptions());
-}
-
-QStringList PreferencesScreen::languageOptions() const
-{
-    return strings(Rules::languageOptions(localeName()));
-}
-
-QStringList PreferencesScreen::moodOptions() const
-{
-    return strings(Rules::moodOptions());
-}
-
-QStringList PreferencesScreen::decadeOptions() const
-{
-    return strings(Rules::decadeOptions(inputs_.currentYear));
 }
 
 QVariantList PreferencesScreen::sections() const
@@ -329,20 +353,26 @@ void PreferencesScreen::addPerson(const QString& list, const QVariantMap& person
     edit(list == QLatin1String("avoid") ? Case::avoidPersonAdded : Case::favoritePersonAdded, std::move(value));
 }
 
-void PreferencesScreen::removePerson(const QString& list, int index)
+void PreferencesScreen::removePerson(const QString& list, const QVariantMap& person)
 {
     const auto* shown = model();
     if (!shown) {
         return;
     }
+    // The row's value exactly as stored: an id below 1 stays, so such a person can be removed.
+    const QVariant id = person.value(QStringLiteral("tmdbPersonID"));
+    const RecommendationPersonPreference value(
+        id.isValid() && !id.isNull() ? std::optional<std::int64_t>(id.toLongLong()) : std::nullopt,
+        person.value(QStringLiteral("name")).toString().toStdString(),
+        person.value(QStringLiteral("role")).toString().toStdString());
     const bool avoid = list == QLatin1String("avoid");
     const auto& people = avoid ? shown->draft->avoidPeople : shown->draft->favoritePeople;
-    if (index >= 0 && static_cast<std::size_t>(index) < people.size()) {
-        edit(avoid ? Case::avoidPersonRemoved : Case::favoritePersonRemoved, people[static_cast<std::size_t>(index)]);
+    if (std::find(people.begin(), people.end(), value) != people.end()) {
+        edit(avoid ? Case::avoidPersonRemoved : Case::favoritePersonRemoved, value);
     }
 }
 
-void PreferencesScreen::removeExample(const QString& list, int index)
+void PreferencesScreen::removeExample(const QString& list, const QString& itemId)
 {
     const auto* shown = model();
     if (!shown) {
@@ -350,9 +380,12 @@ void PreferencesScreen::removeExample(const QString& list, int index)
     }
     const bool disliked = list == QLatin1String("disliked");
     const auto& examples = disliked ? shown->draft->dislikedExamples : shown->draft->likedExamples;
-    if (index >= 0 && static_cast<std::size_t>(index) < examples.size()) {
-        edit(disliked ? Case::dislikedExampleRemoved : Case::likedExampleRemoved,
-             examples[static_cast<std::size_t>(index)]);
+    const std::string key = itemId.toStdString();
+    const auto found = std::find_if(examples.begin(), examples.end(), [&](const RecommendationExampleReference& example) {
+        return preferenceExampleKey(example) == key;
+    });
+    if (found != examples.end()) {
+        edit(disliked ? Case::dislikedExampleRemoved : Case::likedExampleRemoved, *found);
     }
 }
 

@@ -39,9 +39,10 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     VANTREL_FIELD(bool, hasLoadedPreferences, hasLoadedPreferences)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
     VANTREL_PROJECTED_FIELD(QVariant, toastMessage, toastMessage, optionalText)
-    VANTREL_PROJECTED_FIELD(QVariantMap, lists, draft, textLists)
-    VANTREL_PROJECTED_FIELD(QVariantList, favoritePeople, draft, favoritePeopleRows)
-    VANTREL_PROJECTED_FIELD(QVariantList, avoidPeople, draft, avoidPeopleRows)
+    // The lists follow the draft only when one of them changed (see `followDraft`).
+    Q_PROPERTY(QVariantMap lists READ lists NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList favoritePeople READ favoritePeople NOTIFY favoritePeopleChanged)
+    Q_PROPERTY(QVariantList avoidPeople READ avoidPeople NOTIFY avoidPeopleChanged)
     VANTREL_PROJECTED_FIELD(QStringList, runtimes, draft, runtimeValues)
     VANTREL_PROJECTED_FIELD(QStringList, showLengths, draft, showLengthValues)
     VANTREL_PROJECTED_FIELD(bool, allowAdult, draft, adultAllowed)
@@ -97,14 +98,17 @@ public:
     static QString likesText(const RecommendationPreferencesPayload& draft);
     static QString dislikesText(const RecommendationPreferencesPayload& draft);
 
+    const QVariantMap& lists() const noexcept { return lists_; }
+    const QVariantList& favoritePeople() const noexcept { return favoritePeople_; }
+    const QVariantList& avoidPeople() const noexcept { return avoidPeople_; }
     bool hasUnsavedChanges() const;
     QString saveStateText() const;
     QString saveStateSymbol() const;
     static QString retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context);
-    QStringList genreOptions() const;
-    QStringList languageOptions() const;
-    QStringList moodOptions() const;
-    QStringList decadeOptions() const;
+    const QStringList& genreOptions() const noexcept { return genreOptions_; }
+    const QStringList& languageOptions() const noexcept { return languageOptions_; }
+    const QStringList& moodOptions() const noexcept { return moodOptions_; }
+    const QStringList& decadeOptions() const noexcept { return decadeOptions_; }
     QVariantList sections() const;
     QVariantList runtimeChoices() const;
     QVariantList showLengthChoices() const;
@@ -125,14 +129,20 @@ public:
     Q_INVOKABLE void setFreeformDislikes(const QString& text);
     /// `list` is "favorite" or "avoid"; `row` one of the people rows or a hit of the people editor.
     Q_INVOKABLE void addPerson(const QString& list, const QVariantMap& person);
-    Q_INVOKABLE void removePerson(const QString& list, int index);
-    /// `list` is "liked" or "disliked".
-    Q_INVOKABLE void removeExample(const QString& list, int index);
+    /// Removes the person a people row shows (the whole value: id, name and role), wherever it
+    /// stands in the list now; nothing when the list no longer holds it.
+    Q_INVOKABLE void removePerson(const QString& list, const QVariantMap& person);
+    /// `list` is "liked" or "disliked"; `itemId` an example row's key ("movie:<UUID>"). Nothing
+    /// when the list no longer holds that example.
+    Q_INVOKABLE void removeExample(const QString& list, const QString& itemId);
     Q_INVOKABLE void save();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void retry();
 
     Q_SIGNAL void hasUnsavedChangesChanged();
+    Q_SIGNAL void listsChanged();
+    Q_SIGNAL void favoritePeopleChanged();
+    Q_SIGNAL void avoidPeopleChanged();
 
 protected:
     Architecture::ViewLifecycleBinding makeLifecycleBinding() override;
@@ -140,14 +150,34 @@ protected:
 private:
     void edit(RecommendationPreferencesAction::Case kind, RecommendationPreferencesAction::Payload payload);
     void leave();
+    /// Takes a new draft: the text lists, the people rows, the people searches and the example
+    /// boxes are worked out again only where their own lists changed, so typing a note
+    /// rebuilds none of them.
+    void followDraft(const RecommendationPreferencesPayload& draft, bool notify);
 
     Inputs inputs_;
+    // Worked out once: QML reads a list property again for each element it touches, and the
+    // language names come from ICU.
+    QStringList genreOptions_;
+    QStringList languageOptions_;
+    QStringList moodOptions_;
+    QStringList decadeOptions_;
     // Gone before the model they read the chosen people of.
     std::unique_ptr<PreferencePeopleSearch> favoritePeopleSearch_;
     std::unique_ptr<PreferencePeopleSearch> avoidPeopleSearch_;
     std::unique_ptr<PreferenceExampleBox> likedExampleBox_;
     std::unique_ptr<PreferenceExampleBox> dislikedExampleBox_;
     std::optional<boost::uuids::uuid> lastUser_;
+    QVariantMap lists_;
+    QVariantList favoritePeople_;
+    QVariantList avoidPeople_;
+    // The draft's lists as last shown.
+    std::vector<std::vector<std::string>> shownTextLists_;
+    std::vector<std::int64_t> shownDecades_;
+    std::vector<RecommendationPersonPreference> shownFavoritePeople_;
+    std::vector<RecommendationPersonPreference> shownAvoidPeople_;
+    std::vector<RecommendationExampleReference> shownLikedExamples_;
+    std::vector<RecommendationExampleReference> shownDislikedExamples_;
     ScreenWatches watches_{this};
 };
 
