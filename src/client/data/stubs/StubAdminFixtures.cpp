@@ -3,6 +3,7 @@
 #include "client/data/stubs/StubFixtures.h"
 
 #include <boost/uuid/string_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
 
 #include <chrono>
 #include <string>
