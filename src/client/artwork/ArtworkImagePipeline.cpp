@@ -331,7 +331,8 @@ void ArtworkImagePipeline::scheduleIdleTrim()
 
 Task<void> ArtworkImagePipeline::trimWhenIdle(std::weak_ptr<ArtworkImagePipeline> weakSelf)
 {
-    // Holds the pipeline only while on its executor, so a sleeping trim keeps nothing alive.
+    // Holds the pipeline only while on its executor, and sleeps off it: a sleep resumes on the
+    // executor it began on, which goes with the pipeline.
     for (;;) {
         Architecture::ContinuousClock::time_point due;
         {
@@ -346,6 +347,7 @@ Task<void> ArtworkImagePipeline::trimWhenIdle(std::weak_ptr<ArtworkImagePipeline
                 self->trimUnheldMemoryValues();
                 co_return;
             }
+            co_await Architecture::hopTo(Architecture::globalExecutor());
         }
         co_await Architecture::sleepUntil(due);
     }
