@@ -49,6 +49,16 @@ AdminContentMovieListPage page(std::int64_t number)
                                      AdminAnalyticsPageMetadata(number, perPage, 1'000'000, std::nullopt, std::nullopt));
 }
 
+/// Writes a buffer larger than the core's own caches.
+void sweepCaches()
+{
+    static std::vector<std::uint64_t> buffer(2 * 1024 * 1024 / sizeof(std::uint64_t));
+    for (std::uint64_t& word : buffer) {
+        word += 1;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+}
+
 void mergeNextPage(benchmark::State& state, std::int64_t listedPages)
 {
     Architecture::RunLoop loop;
@@ -73,8 +83,11 @@ void mergeNextPage(benchmark::State& state, std::int64_t listedPages)
     const std::vector<AdminContentMovieListItem> listed = model->movies.items.get();
     for (auto _ : state) {
         // The page after the current one, as load-ahead asks for it (without its search for
-        // the row on screen, which is the same for both).
-        Architecture::runUntilComplete(loop, model->movies.loadNextPage(), std::chrono::seconds(60));
+        // the row on screen, which is the same for both), run on the loop to its end. (Not
+        // `runUntilComplete`: it takes the finished task's result through the thread pool, a
+        // hand-off whose wake-up, not the page, would be timed.)
+        const Architecture::TaskHandle<void> merged = Architecture::spawnDetached(model->movies.loadNextPage(), &loop);
+        loop.runUntil([&] { return merged.isFinished(); }, std::chrono::seconds(60));
         state.PauseTiming();
         if (model->movies.items->size() != listed.size() + perPage) {
             state.SkipWithError("the page was not merged");
@@ -86,6 +99,10 @@ void mergeNextPage(benchmark::State& state, std::int64_t listedPages)
         rows.reserve(2 * listed.size() + perPage);
         rows.insert(rows.end(), listed.begin(), listed.end());
         model->movies.replaceItems(std::move(rows));
+        // Both cases start the page with the core's caches swept alike, as a page that comes
+        // after a network wait does; otherwise the reset of the longer list alone would have
+        // swept them.
+        sweepCaches();
         state.ResumeTiming();
     }
 }

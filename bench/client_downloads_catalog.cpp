@@ -1,9 +1,10 @@
 // The downloads list after a restart and a transfer's progress writes, over a catalog of 5,000
-// finished downloads whose files are on disk: `downloads()` (one read, decoding with the catalog
-// key rule, one existence check per finished row, no rewrite) beside reading the same file and
-// parsing it with Boost.JSON into a monotonic arena; and a progress `upsert(_:replacing:)` of
-// one transferring row among them (the same load plus one durable write). Goal for the list: at
-// most 6x the bare read and parse. The file's decoding alone is measured beside them.
+// finished downloads whose files are on disk: `downloads()` (the rows in memory, one existence
+// check per finished row, the copies, no rewrite) beside reading the same file and parsing it
+// with Boost.JSON into a monotonic arena; and a progress `upsert(_:replacing:)` of one
+// transferring row among them (kept in memory, the file written at most once a second). Goal
+// for the list: at most 6x the bare read and parse. The file's decoding alone (what the first
+// operation after a launch pays) is measured beside them.
 #include "downloads_catalog_fixture.h"
 #include "ratio_reporter.h"
 #include "read_and_parse.h"

@@ -3,8 +3,9 @@
 // real file-backed catalog and a server that answers at once: `refreshBatch` (one batch request,
 // each episode's record brought in line) beside 40 `refreshJob` calls, one per episode, as the
 // transfer machinery would do without batches. Every round the server reports new progress, so
-// every record is written. The same batch refresh in a catalog of its 40 rows alone is the
-// reference of the second figure (goal: at most 1.2x); the first has no goal.
+// every record is written (progress only: kept in memory, the file written at most once a
+// second). The same batch refresh in a catalog of its 40 rows alone is the reference of the
+// second figure (goal: at most 1.2x); the first has no goal.
 #include "architecture/logging/NoopLogger.h"
 #include "client/domain/repositories/DownloadsRepository.h"
 #include "client/usecases/DownloadsUseCase.h"

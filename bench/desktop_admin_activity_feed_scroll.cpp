@@ -3,10 +3,8 @@
 // same texts in the same run: mean time of one step of 240 points with its frame rendered (see
 // scroll_bench.h). Goal: at most 1.3x.
 
+#include "admin_page_scroll.h"
 #include "desktop/admin/analytics/AdminActivityFeedScreen.h"
-#include "desktop/runtime/QtMainExecutor.h"
-#include "ratio_reporter.h"
-#include "scroll_bench.h"
 
 #include <chrono>
 #include <memory>
@@ -17,15 +15,9 @@ namespace {
 using Vantrel::AdminActivityItem;
 using Vantrel::AdminActivityType;
 
-const QString feedPages = QStringLiteral(VANTREL_ACTIVITY_FEED_QML_DIR);
-
 AdminActivityItem feedBenchEntry(std::uint32_t index)
 {
-    boost::uuids::uuid id{};
-    id.data[0] = 0xAF;
-    for (int byte = 0; byte < 4; ++byte) {
-        id.data[15 - byte] = static_cast<std::uint8_t>(index >> (8 * byte));
-    }
+    const boost::uuids::uuid id = AdminPageScroll::recordID(0xAF, index);
     // Newest first, a hundred entries a day, ten minutes apart.
     const auto at = VantrelNetwork::Date(std::chrono::seconds(1704412800 + 86400 * 120 - std::int64_t(index / 100) * 86400 -
                                                               std::int64_t(index % 100) * 600));
@@ -66,10 +58,9 @@ struct FeedBench {
 void BM_ActivityFeed(benchmark::State& state)
 {
     FeedBench feed;
-    ScrollBench::scrollToTheEnd(state, feedPages, "ActivityFeed.qml",
-                                {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(feed.screen.get())}});
+    AdminPageScroll::scroll(state, "ActivityFeed.qml", feed.screen.get());
 }
-void BM_PlainFeed(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, feedPages, "PlainFeed.qml"); }
+void BM_PlainFeed(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainFeed.qml"); }
 BENCHMARK(BM_ActivityFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -77,11 +68,5 @@ BENCHMARK(BM_PlainFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv)
 {
-    ScrollBench::prepareProcess();
-    QGuiApplication application(argc, argv);
-    static auto* const executor = new Vantrel::Desktop::QtMainExecutor;
-    Architecture::ScopedMainExecutor installed(*executor);
-    QTemporaryDir folder;
-    ScrollBench::fillAssets(folder);
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_ActivityFeed", "BM_PlainFeed", 1.3}});
+    return AdminPageScroll::run(argc, argv, {{"BM_ActivityFeed", "BM_PlainFeed", 1.3}});
 }

@@ -2,15 +2,12 @@
 // local file) from top to bottom, against a bare ListView of the same texts and pictures in the
 // same run: mean time of one step of 240 points with its frame rendered (see scroll_bench.h).
 
-#include "ratio_reporter.h"
-#include "scroll_bench.h"
+#include "admin_page_scroll.h"
 
 namespace {
 
-const QString pages = QStringLiteral(VANTREL_ADMIN_ROWS_QML_DIR);
-
-void BM_AdminRows(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, pages, "AdminRows.qml"); }
-void BM_PlainRows(benchmark::State& state) { ScrollBench::scrollToTheEnd(state, pages, "PlainRows.qml"); }
+void BM_AdminRows(benchmark::State& state) { AdminPageScroll::scroll(state, "AdminRows.qml"); }
+void BM_PlainRows(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainRows.qml"); }
 BENCHMARK(BM_AdminRows)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainRows)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -18,9 +15,5 @@ BENCHMARK(BM_PlainRows)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv)
 {
-    ScrollBench::prepareProcess();
-    QGuiApplication application(argc, argv);
-    QTemporaryDir folder;
-    ScrollBench::fillAssets(folder);
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_AdminRows", "BM_PlainRows", 1.3}});
+    return AdminPageScroll::run(argc, argv, {{"BM_AdminRows", "BM_PlainRows", 1.3}});
 }

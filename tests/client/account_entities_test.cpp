@@ -1,6 +1,7 @@
 #include "account_test_support.h"
 
 #include "client/config/NetworkErrorMapping.h"
+#include "client/domain/entities/account/AccountCoding.h"
 #include "client/domain/entities/account/AdminUserUpdateRequest.h"
 #include "client/domain/entities/account/CredentialRequests.h"
 #include "client/domain/entities/account/User.h"
@@ -15,6 +16,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 using namespace Vantrel;
@@ -325,5 +328,30 @@ TEST(AccountWireRecordTest, DecodingFailuresNameTheExpectedType)
     };
     for (const auto& [decode, text] : cases) {
         EXPECT_EQ(described(decode), text);
+    }
+}
+
+TEST(AccountUUIDTextTest, ParsesOnlyTheHyphenatedHexadecimalForm)
+{
+    EXPECT_EQ(AccountCoding::parseUUID(idText), sampleID());
+    EXPECT_EQ(AccountCoding::parseUUID("0000000a-0000-0000-0000-00000000000b"), sampleID());
+    const std::optional<boost::uuids::uuid> mixed = AccountCoding::parseUUID("01234567-89aB-cDeF-fEdC-bA9876543210");
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(AccountCoding::uuidText(*mixed), "01234567-89AB-CDEF-FEDC-BA9876543210");
+
+    // Each text differs from a valid one in one character or in its length; the characters
+    // next to the digit ranges ('/', ':', '@', 'G', '`', 'g') and bytes with the high bit set
+    // must not pass for digits.
+    const std::string valid = "0000000A-0000-0000-0000-00000000000B";
+    const auto with = [&valid](std::size_t place, char c) {
+        std::string text = valid;
+        text[place] = c;
+        return text;
+    };
+    for (const std::string& text :
+         {with(0, '/'), with(1, ':'), with(7, '@'), with(9, 'G'), with(20, '`'), with(35, 'g'), with(34, '\xC3'),
+          with(3, '\0'), with(8, '0'), with(23, '_'), with(12, '-'), std::string(valid, 0, 35), valid + "0",
+          std::string()}) {
+        EXPECT_FALSE(AccountCoding::parseUUID(text)) << text;
     }
 }

@@ -2,11 +2,13 @@
 // the real models, the admin use case and the remote admin repository on the loopback admin API:
 // Library → Downloads → the download history → a category → a job's page from the kept copy,
 // Retry pressed twice at once, the cancellation behind its confirmation; and the release feed →
-// a release → Download → View download, which opens the new job without loading it.
+// a release → Download → View download, which opens the new job without loading it. And a
+// moving job's page polling on the application's manual clock.
 
 #include "DetailPageHarness.h"
 #include "PlayedApplication.h"
 
+#include "architecture/core/ManualClock.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/presentation/admin/acquisition/AdminDownloadLoaderViewModel.h"
 #include "client/presentation/admin/acquisition/TorrentDownloadDetailViewModel.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace AdminAcquisitionWindowTests {
@@ -173,6 +176,104 @@ TEST(AdminAcquisitionWindow, JobsHistoryAJobsPageAndAReleaseAcquisitionWorkInThe
     ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
     EXPECT_EQ(store->existing<AdminDownloadLoaderViewModel>(adminDownloadLoaderKey(jobID)), loader);
     EXPECT_EQ(store->existing<TorrentDownloadDetailViewModel>(detailKey), detail);
+
+    console.reset();
+    Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !app.model->isAuthenticated(); }, std::chrono::seconds(20)));
+}
+
+TEST(AdminAcquisitionWindow, AMovingJobsPagePollsOnTheAdaptiveScheduleWhileShownUntilTheJobEnds)
+{
+    using namespace std::chrono_literals;
+    const auto clock = std::make_shared<Architecture::ManualClock>(Architecture::Date(std::chrono::seconds(1'760'000'000LL)));
+    PlayedApplication app({}, ServerCheck::alwaysReachable, clock);
+    app.signInAsAdministrator = true;
+    Testing::AdminAPIServer admin(app.server);
+    admin.allowAdministratorToken("played-access-token");
+    const std::string job = admin.addJob("processing");
+    admin.setJobFields(job, R"("hls_status":"packaging","hls_progress":{"stage":"packaging","processed_items":1,"total_items":4})");
+    ASSERT_TRUE(app.signIn());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(acquisitionShown(app, QStringLiteral("mac.sidebar.admin")));
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.section.library")));
+    std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*app.state().window());
+    ASSERT_NE(console, nullptr);
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloads(), console->contextID()));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloads.row")));
+
+    // The job's reads, whatever the case of its id in the path; the list's reads are not among them.
+    const auto jobReads = [&] { return acquisitionRequests(app.server, "GET", "/api/admin/torrent-downloads/"); };
+    // The tasks asleep on the clock while the page waits for its next poll.
+    std::size_t asleep = 0;
+    const auto settle = [&] {
+        QuickTest::pumpEvents();
+        asleep = clock->sleeperCount();
+    };
+    // Moves the clock in steps of 100 ms until the page's poll has read the job and the page
+    // sleeps again: the time moved, or none within `limit`. A step that wakes anything waits
+    // until everything sleeps again, so the next wait starts at the step that ended this one.
+    const auto timeToNextRead = [&](std::chrono::milliseconds limit) -> std::optional<std::chrono::milliseconds> {
+        const std::size_t reads = jobReads();
+        for (std::chrono::milliseconds passed{0}; passed < limit;) {
+            clock->advance(100ms);
+            passed += 100ms;
+            if (clock->sleeperCount() < asleep) {
+                if (!QuickTest::waitFor([&] { return clock->sleeperCount() >= asleep; }, 20s)) {
+                    return std::nullopt;
+                }
+                if (jobReads() > reads) {
+                    return passed;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    const auto within = [](std::optional<std::chrono::milliseconds> waited, std::chrono::milliseconds low,
+                           std::chrono::milliseconds high) { return waited && *waited >= low && *waited <= high; };
+
+    // Opened from the list once it has read its page (the list reads page 1 again as it
+    // appears); the schedule is timed from the page at rest: shown, polling, reading nothing.
+    const std::shared_ptr<MacAdminPresentationStore> store = *console->store;
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return store->downloads->downloads->size() == 1 && !*store->downloads->isLoading && !*store->downloads->isRefreshing;
+    }));
+    app.click(acquisitionVisible(app, QStringLiteral("mac.admin.downloads.row")));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
+    const boost::uuids::uuid jobID = *console->path().back().uuid();
+    const auto detail = store->existing<TorrentDownloadDetailViewModel>("download-detail:" + AccountCoding::uuidText(jobID));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return detail->isPolling() && !*detail->isLoading && !*detail->isRefreshing; }));
+    settle();
+
+    // The adaptive schedule: 5 s; after an unchanged poll 10 s, after two 20 s (each ±15%); a
+    // moved job brings it back to 5 s.
+    EXPECT_EQ(timeToNextRead(30s), std::optional(5000ms));
+    EXPECT_TRUE(within(timeToNextRead(30s), 8500ms, 11500ms));
+    admin.setJobFields(job, R"("hls_status":"packaging","hls_progress":{"stage":"packaging","processed_items":2,"total_items":4})");
+    EXPECT_TRUE(within(timeToNextRead(30s), 17000ms, 23000ms));
+    EXPECT_EQ(timeToNextRead(30s), std::optional(5000ms));
+
+    // Leaving the page stops the polling.
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloads(), console->contextID()));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return console->path().back() == AdminNavigationRoute::downloads(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !detail->isPolling(); }));
+    const std::size_t whenLeft = jobReads();
+    clock->advance(120s);
+    EXPECT_FALSE(QuickTest::waitFor([&] { return jobReads() > whenLeft; }, 300ms));
+
+    // Back on the page, the job has completed: one poll reads it, and none follows.
+    admin.setJobStatus(job, "completed");
+    admin.setJobFields(job, R"("hls_status":"completed")");
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::downloaderDetail(jobID), console->contextID()));
+    ASSERT_TRUE(acquisitionAppears(app, QStringLiteral("mac.admin.downloadDetail")));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return detail->isPolling(); }));
+    const std::size_t whenBack = jobReads();
+    ASSERT_TRUE(app.passTimeUntil([&] { return jobReads() > whenBack; }, 6s, 250ms));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !detail->isPolling(); }));
+    clock->advance(120s);
+    EXPECT_FALSE(QuickTest::waitFor([&] { return jobReads() > whenBack + 1; }, 300ms));
+    EXPECT_EQ(jobReads(), whenBack + 1);
 
     console.reset();
     Architecture::spawn(app.model->signOut(), &Architecture::mainExecutor());

@@ -1,13 +1,15 @@
 // The people pages end to end in the real library window: a signed-in administrator's console over
 // the real models, the admin use case and the remote admin repository on the loopback admin
 // server. Search, a person's account edit, administrator access, a password reset and the
-// deletion that leaves the person's pages; then a new person created from the people page.
+// deletion that leaves the person's pages; then a new person created from the people page. A
+// library title in a person's collections opens in the library.
 
 #include "PlayedApplication.h"
 
 #include "client/domain/entities/account/AccountCoding.h"
 #include "desktop/admin/AdminConsoleModel.h"
 #include "shell/admin/MacAdminNavigationViewModel.h"
+#include "shell/window/MacWindowAction.h"
 #include "support/AdminAPIServer.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,24 @@ std::string peopleWindowQuery(const Testing::RecordedRequest& request)
     return {};
 }
 
+/// Signs the administrator in and opens the console's people list; the console, or none.
+std::shared_ptr<MacAdminNavigationViewModel> peopleWindowOpenList(PlayedApplication& app)
+{
+    if (!app.signIn() || !peopleWindowShows(app, QStringLiteral("mac.sidebar.admin"))) {
+        return nullptr;
+    }
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    if (!peopleWindowShows(app, QStringLiteral("mac.admin.overview"))) {
+        return nullptr;
+    }
+    std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*app.state().window());
+    if (!console) {
+        return nullptr;
+    }
+    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::analyticsUsers(), console->contextID()));
+    return peopleWindowShows(app, QStringLiteral("mac.admin.people")) ? console : nullptr;
+}
+
 /// The people the list and detail endpoints show: those the admin server still has.
 struct PeopleRoster {
     Testing::AdminAPIServer& admin;
@@ -106,14 +126,8 @@ TEST(AdminPeopleWindow, SearchEditGrantResetAndDeleteAPersonThenCreateOne)
     roster.people.push_back({admin.addPerson("bob@example.com", false), "bob@example.com"});
     roster.serve(app.server);
     const std::string ann = roster.people[0].first;
-    ASSERT_TRUE(app.signIn());
-    ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.sidebar.admin")));
-    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
-    ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.admin.overview")));
-    std::shared_ptr<MacAdminNavigationViewModel> console = Desktop::existingAdminConsoleModel(*app.state().window());
+    const std::shared_ptr<MacAdminNavigationViewModel> console = peopleWindowOpenList(app);
     ASSERT_NE(console, nullptr);
-    console->submitAction(MacAdminNavigationAction::select(AdminNavigationRoute::analyticsUsers(), console->contextID()));
-    ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.admin.people")));
 
     // Search "ann": the list request carries the query, and Ann's row opens her page.
     peopleWindowType(app, QStringLiteral("mac.admin.people.search"), QStringLiteral("ann"));
@@ -197,6 +211,50 @@ TEST(AdminPeopleWindow, SearchEditGrantResetAndDeleteAPersonThenCreateOne)
                                    std::chrono::seconds(10)));
     EXPECT_EQ(app.server.count("POST", "/api/admin/users"), 1u);
     EXPECT_EQ(app.server.count("GET", "/api/admin/analytics/users"), listsBefore + 1) << "the list reloaded before the sheet closed";
+}
+
+TEST(AdminPeopleWindow, ALibraryTitleInAPersonsCollectionsOpensInTheLibraryAndBackReturnsToTheConsole)
+{
+    PlayedApplication app;
+    app.signInAsAdministrator = true;
+    Testing::AdminAPIServer admin(app.server);
+    admin.allowAdministratorToken("played-access-token");
+    PeopleRoster roster{admin, {}};
+    roster.people.push_back({admin.addPerson("ann@example.com", false), "ann@example.com"});
+    roster.serve(app.server);
+    const std::string ann = roster.people[0].first;
+    // One movie the library has, and one it does not (a plain title, no button).
+    const std::string libraryRow = "00000000-0000-0000-0001-000000000001";
+    app.server.onHandler("GET", "/api/admin/analytics/users/" + ann + "/progress/movies", [&](const Testing::RecordedRequest&) {
+        return Testing::ScriptedReply::json(
+            R"({"items":[{"id":")" + libraryRow + R"(","movieID":")" + std::string(playedMovieText) +
+            R"(","movieTitle":"Seventy Seconds"},{"id":"00000000-0000-0000-0001-000000000002","movieTitle":"Gone"}],)"
+            R"("metadata":{"page":1,"per":20,"total":2}})");
+    });
+    const std::shared_ptr<MacAdminNavigationViewModel> console = peopleWindowOpenList(app);
+    ASSERT_NE(console, nullptr);
+    const QString row = QStringLiteral("mac.admin.people.rowButton.") + QString::fromStdString(ann).toLower();
+    ASSERT_TRUE(peopleWindowShows(app, row));
+    peopleWindowPress(app, row);
+    ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.admin.person.name")));
+    QMetaObject::invokeMethod(app.item(QStringLiteral("mac.admin.person.section")), "picked",
+                              Q_ARG(QString, QStringLiteral("collections")));
+
+    const QString open = QStringLiteral("mac.admin.person.collections.open.") + QString::fromStdString(libraryRow);
+    ASSERT_TRUE(peopleWindowShows(app, open));
+    const AdminNavigationRoute personRoute = console->path().back();
+    const std::size_t consoleDepth = console->path().size();
+    peopleWindowPress(app, open);
+    ASSERT_TRUE(peopleWindowShows(app, QStringLiteral("mac.movie.detail")));
+    const boost::uuids::uuid movieID = *AccountCoding::parseUUID(playedMovieText);
+    EXPECT_EQ(app.state().window()->navigation().get().path().back(), MacContentRoute::movie(movieID));
+    EXPECT_EQ(console->path().size(), consoleDepth) << "no console route for the library's page";
+
+    app.state().window()->submitAction(MacWindowAction{MacWindowAction::Back{}});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return app.state().window()->navigation().get().path().back() == MacContentRoute::admin(); },
+                                   std::chrono::seconds(20)));
+    EXPECT_TRUE(peopleWindowShows(app, open));
+    EXPECT_EQ(console->path().back(), personRoute);
 }
 
 } // namespace AdminPeopleWindowTests

@@ -80,6 +80,13 @@ TEST(AdminRequestsWindow, LibraryRequestsOpenARequestAndItsRequesters)
     ASSERT_TRUE(QuickTest::waitFor([&] { return fixture.console->path().back() == AdminNavigationRoute::requesters("movie-438631"); }, 20s));
     QuickTest::waitFor([] { return false; }, 300ms);
     QuickTest::grab(*app.window(), QStringLiteral("admin-requests-window-requesters"));
+
+    // Back on the request, "View title in Vantrel" of a title the library lacks opens its
+    // movie-database page.
+    fixture.console->submitAction(MacAdminNavigationAction::back());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return fixture.console->path().back() == AdminNavigationRoute::requestDetail("movie-438631"); }, 20s));
+    requestsWindowClick(app, QStringLiteral("mac.admin.request.openTitle"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return app.state().window()->navigation().get().path().back() == MacContentRoute::tmdbMovie(438631); }, 20s));
 }
 
 TEST(AdminRequestsWindow, TheReportOpensAShowAndAnEpisode)

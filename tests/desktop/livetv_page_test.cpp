@@ -4,8 +4,11 @@
 // it, and must come before the model's header.
 #include "desktop/screens/LiveTVScreen.h"
 
+#include "DetailPageHarness.h"
 #include "client/livetv/livetv_screen_test_support.h"
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/lifecycle/ActionObserverScope.h"
+#include "desktop/components/MacComponents.h"
 #include "desktop/screens/LiveTVPageRoute.h"
 #include "desktop/screens/LiveTVPageRules.h"
 #include "shell/window/MacBrowseSelections.h"
@@ -13,13 +16,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -31,12 +38,13 @@ namespace LiveTVPageTests {
 
 using namespace Vantrel;
 using namespace Vantrel::LiveTVScreenTesting;
+using Vantrel::Desktop::IdListModelBase;
 using Vantrel::Desktop::LiveTVScreen;
 using Vantrel::Desktop::ModelOwnership;
 using Vantrel::Desktop::ViewEnvironment;
 namespace Rules = Vantrel::Desktop::LiveTVPage;
 
-const QUrl liveTVBrowseHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/BrowseHost.qml"));
+const QUrl liveTVPageHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/DetailPageHost.qml"));
 
 struct PlayedSlot {
     std::int64_t slot;
@@ -54,9 +62,11 @@ LiveTVSlot controlledSlot(std::int64_t number, std::optional<LiveTVChannel> curr
 }
 
 /// The live-TV page over a real model whose repository is the switchboard, the window's slot
-/// selection, and the plays it hands on.
+/// selection, the model's actions and the plays it hands on. The snapshot variable is set to
+/// `snapshotValue` (unset for none) and read as the window's route reads it.
 struct LiveTVPageFixture {
     Testing::ScopedEnvironmentVariable snapshot;
+    std::shared_ptr<DetailPageTesting::DetailPageActionLog> actions = std::make_shared<DetailPageTesting::DetailPageActionLog>();
     std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
     std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>(HomeTesting::homeNow());
     std::shared_ptr<HomeTesting::Switchboard> board = std::make_shared<HomeTesting::Switchboard>();
@@ -69,8 +79,8 @@ struct LiveTVPageFixture {
     QQuickItem* host = nullptr;
 
     explicit LiveTVPageFixture(std::function<void(HomeTesting::Switchboard&)> script, QSize size = {1000, 1600},
-                               bool snapshotRun = true)
-        : snapshot("ARCHITECTURE_SNAPSHOT_TESTING", snapshotRun ? std::optional<std::string>("1") : std::nullopt)
+                               std::optional<std::string> snapshotValue = "1")
+        : snapshot("ARCHITECTURE_SNAPSHOT_TESTING", std::move(snapshotValue))
     {
         script(*board);
         model = Architecture::DependencyContext()
@@ -89,16 +99,19 @@ struct LiveTVPageFixture {
                     });
         LiveTVScreen::Inputs inputs;
         inputs.selection = selection;
-        inputs.snapshotTesting = snapshotRun;
+        inputs.snapshotTesting = Desktop::MacComponents::snapshotTesting();
         inputs.onPlay = [this](std::int64_t number, const std::string& title, std::optional<UUID> channel) {
             played.push_back({number, title, channel});
         };
         screen = std::make_unique<LiveTVScreen>(model, ModelOwnership::owned, std::move(inputs));
         harness.view().resize(size);
-        host = harness.load(liveTVBrowseHost, {{QStringLiteral("pageUrl"), Desktop::liveTVPageURL},
-                                               {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
+        host = harness.load(liveTVPageHost, {{QStringLiteral("page"), Desktop::liveTVPageURL},
+                                             {QStringLiteral("screen"), QVariant::fromValue<QObject*>(screen.get())}});
         host->setSize(QSizeF(size));
+        qobject_cast<Desktop::ActionObserverScope*>(harness.find(QStringLiteral("observerScope")))->setObserver(actions);
         qobject_cast<ViewEnvironment*>(host)->setRefreshSequence(1);
+        // The window's activation arrives before the page, so the page's first state is active.
+        QuickTest::waitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
         host->setProperty("ready", true);
         QuickTest::waitFor([&] { return item("mac.liveTV.root") != nullptr; });
         settle();
@@ -177,8 +190,8 @@ TEST(LiveTVPageTest, FirstVisitLoadsSlotsThenTheCatalogAndTheStripSelectsAndWatc
     QAbstractItemModelTester cards(page.screen->slotCards(), QAbstractItemModelTester::FailureReportingMode::Warning);
     QAbstractItemModelTester rows(page.screen->channels(), QAbstractItemModelTester::FailureReportingMode::Warning);
     QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; });
-    QuickTest::waitFor([&] { return page.selection->hasAppeared; });
-    EXPECT_TRUE(page.selection->hasAppeared);
+    QuickTest::waitFor([&] { return *page.selection->hasAppeared; });
+    EXPECT_TRUE(*page.selection->hasAppeared);
     EXPECT_EQ(page.count("favorites"), 1u);
     const std::size_t slotLoads = page.count("slots");
     for (const char* name : {"mac.liveTV.slot.1", "mac.liveTV.slot.2", "mac.liveTV.slot.3", "mac.liveTV.slot.4"}) {
@@ -198,7 +211,7 @@ TEST(LiveTVPageTest, FirstVisitLoadsSlotsThenTheCatalogAndTheStripSelectsAndWatc
     // Slot 1 is controlled by someone else and shows News: News may play, the others not.
     page.harness.click(page.item("mac.liveTV.slot.1"));
     page.settle();
-    EXPECT_EQ(page.selection->selectedSlotID, std::optional<std::string>("1"));
+    EXPECT_EQ(*page.selection->selectedSlotNumber, std::optional<std::int64_t>(1));
     EXPECT_FALSE(page.shows("mac.liveTV.selectSlotPrompt"));
     EXPECT_TRUE(page.shows("mac.liveTV.selectedSlot.controlNotice"));
     EXPECT_EQ(page.text("mac.liveTV.selectedSlot.title"), "Evening News");
@@ -250,8 +263,10 @@ TEST(LiveTVPageTest, LoadingAndErrorStatesStandAboveTheStrip)
         EXPECT_TRUE(page.shows("mac.liveTV.slot.1")) << "the error stands above the strip, which stays";
         EXPECT_LT(page.item("mac.liveTV.retry")->mapToScene({0, 0}).y(), page.item("mac.liveTV.slot.1")->mapToScene({0, 0}).y());
         page.harness.grab(QStringLiteral("livetv-error"));
+        // Return presses the focused Retry.
         const std::size_t before = page.count("channels");
-        page.harness.click(page.item("mac.liveTV.retry"));
+        page.item("mac.liveTV.retry")->forceActiveFocus(Qt::TabFocusReason);
+        page.harness.pressKey(Qt::Key_Return);
         QuickTest::waitFor([&] { return page.count("channels") > before; });
         EXPECT_GT(page.count("channels"), before);
     }
@@ -290,8 +305,9 @@ TEST(LiveTVPageTest, SearchFieldKeepsWhatWasTypedAndTheFavouritesMoveOneStep)
     page.harness.pressKey(Qt::Key_Return);
     page.settle();
     EXPECT_EQ(page.model->filter->query, "news") << "Return submits nothing";
-    page.harness.click(page.item("mac.liveTV.clearSearch"));
-    page.settle();
+    page.item("mac.liveTV.clearSearch")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->filter->query.empty(); }));
     EXPECT_EQ(page.model->filter->query, "");
     EXPECT_EQ(field->property("text").toString(), "");
 }
@@ -331,8 +347,13 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     EXPECT_EQ(page.text("mac.liveTV.browserEmpty"), "No live TV channels are available for this category right now.");
     EXPECT_EQ(page.text("mac.liveTV.breadcrumb.category"), "News");
     page.harness.grab(QStringLiteral("livetv-category-channels-empty"));
-    page.harness.click(page.item("mac.liveTV.breadcrumb.countries"));
-    QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries"; });
+    // Return on the breadcrumb's buttons goes back a level each.
+    page.item("mac.liveTV.breadcrumb.country")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->browserLevel() == "categories"; }));
+    page.item("mac.liveTV.breadcrumb.countries")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Return);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries"; }));
 }
 
 TEST(LiveTVPageTest, ProgramSheetShowsTheChannelsProgramAndClosesWithEscape)
@@ -373,7 +394,7 @@ TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreen)
             }
             board.answerWith("channels", many);
         },
-        {1000, 1000}, false);
+        {1000, 1000}, std::nullopt);
     page.screen->selectSection(QStringLiteral("channels"));
     QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 870; });
     ASSERT_EQ(page.screen->channels()->rowCount(), 870);
@@ -382,6 +403,238 @@ TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreen)
     ASSERT_NE(view, nullptr);
     auto* content = view->property("contentItem").value<QQuickItem*>();
     EXPECT_LT(content->childItems().size(), 40);
+}
+
+/// The lifecycle and refresh actions the model took, in order.
+std::vector<std::string> lifecycleActions(const DetailPageTesting::DetailPageActionLog& log)
+{
+    std::vector<std::string> shown;
+    for (const std::string& name : log.names) {
+        if (name == "load" || name == "appear" || name == "selectSection" || name == "refresh" || name == "disappear") {
+            shown.push_back(name);
+        }
+    }
+    return shown;
+}
+
+TEST(LiveTVPageTest, LeavingSendsDisappearUnlessSnapshotRunsAndReturningOnlyRefreshes)
+{
+    struct Case {
+        std::optional<std::string> snapshot;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> withDisappear{"load", "selectSection", "disappear", "refresh"};
+    for (const Case& row : std::vector<Case>{{"1", {"load", "selectSection", "refresh"}},
+                                             {"true", withDisappear},
+                                             {"yes", withDisappear},
+                                             {std::nullopt, withDisappear}}) {
+        const std::string label = row.snapshot.value_or("(unset)");
+        LiveTVPageFixture page(answerEverything, {1000, 1600}, row.snapshot);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return *page.selection->hasAppeared; })) << label;
+        // Leaving runs its task before the page returns (a return first would cancel it).
+        page.host->setProperty("visible", false);
+        QuickTest::pumpEvents();
+        const bool disappears = row.expected.size() == 4;
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.actions->count("disappear") == (disappears ? 1u : 0u); })) << label;
+        page.host->setProperty("visible", true);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.actions->count("refresh") == 1; })) << label;
+        EXPECT_EQ(lifecycleActions(*page.actions), row.expected) << label;
+    }
+}
+
+TEST(LiveTVPageTest, AnActivationWhileShownAndTheWindowsRefreshBothRefresh)
+{
+    LiveTVPageFixture page(answerEverything);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return *page.selection->hasAppeared; }));
+    QQuickItem* root = page.item("mac.liveTV.root");
+    EXPECT_EQ(page.actions->count("refresh"), 0u) << "the first state sends nothing";
+    root->setProperty("applicationActive", false);
+    root->setProperty("applicationActive", true);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.actions->count("refresh") == 1; }));
+
+    qobject_cast<ViewEnvironment*>(page.host)->setRefreshSequence(2);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.actions->count("refresh") == 2; }));
+
+    // Hidden, an activation refreshes nothing; showing the page again refreshes once.
+    page.host->setProperty("visible", false);
+    root->setProperty("applicationActive", false);
+    root->setProperty("applicationActive", true);
+    page.host->setProperty("visible", true);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.actions->count("refresh") == 3; }));
+    page.settle();
+    EXPECT_EQ(page.actions->count("refresh"), 3u);
+    EXPECT_EQ(page.actions->count("appear"), 0u);
+}
+
+TEST(LiveTVPageTest, KeyboardReachesTheStripTheBrowseControlsAndTheRowsAndPressesThem)
+{
+    LiveTVPageFixture page([](HomeTesting::Switchboard& board) {
+        answerEverything(board);
+        board.answerWith("removeFavorite", 0);
+    });
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; }));
+    page.screen->selectSection(QStringLiteral("channels"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->selectedSection() == "channels"; }));
+
+    // Return on a card selects it.
+    page.item("mac.liveTV.slot.1")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.watchSelectedSlot"); }));
+    EXPECT_EQ(*page.selection->selectedSlotNumber, std::optional<std::int64_t>(1));
+
+    // Tab from the first card: the other cards, the slot's controls, the browse controls, then
+    // each row's buttons.
+    std::vector<QString> reached;
+    for (int press = 0; press < 40; ++press) {
+        page.harness.pressKey(Qt::Key_Tab);
+        QQuickItem* focused = page.harness.view().activeFocusItem();
+        while (focused && focused->objectName().isEmpty()) {
+            focused = focused->parentItem();
+        }
+        reached.push_back(focused ? focused->objectName() : QString());
+    }
+    const std::vector<QString> expectedOrder{"mac.liveTV.slot.2",
+                                             "mac.liveTV.slot.4",
+                                             "mac.liveTV.watchSelectedSlot",
+                                             "mac.liveTV.selectedSlot.program",
+                                             "mac.liveTV.section.favorites",
+                                             "mac.liveTV.search",
+                                             "mac.liveTV.countryFilter.box",
+                                             "mac.liveTV.categoryFilter.box",
+                                             rowName(news) + ".favorite",
+                                             rowName(news) + ".program",
+                                             rowName(news) + ".play",
+                                             rowName(sports) + ".favorite"};
+    auto at = reached.begin();
+    for (const QString& name : expectedOrder) {
+        at = std::find(at, reached.end(), name);
+        ASSERT_NE(at, reached.end()) << name.toStdString() << " not reached in order; reached: "
+                                     << QStringList(reached.begin(), reached.end()).join(", ").toStdString();
+    }
+
+    // The menu opens from a row's button by the Menu key and by Shift+F10.
+    QObject* menu = page.item(rowName(news))->findChild<QObject*>(rowName(news) + ".menu");
+    ASSERT_NE(menu, nullptr);
+    page.item(rowName(news) + ".program")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Menu);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
+    page.harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
+    page.item(rowName(news) + ".favorite")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
+    page.harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
+
+    // Space on a star: the favourite mark the synchronisation changes is one change of that row.
+    IdListModelBase* rows = page.screen->channels();
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    page.item(rowName(sports) + ".favorite")->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.count("removeFavorite") == 1 && !page.model->isReorderingFavorites.get(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return !page.item(rowName(sports))->property("isFavorite").toBool();
+    }));
+    page.settle();
+    ASSERT_EQ(changed.count(), 1);
+    const QModelIndex first = changed.at(0).at(0).value<QModelIndex>();
+    const QModelIndex last = changed.at(0).at(1).value<QModelIndex>();
+    const int itemRole = rows->roleNames().key("itemId");
+    EXPECT_EQ(first.data(itemRole).toString().toUpper(), QString::fromStdString(idText(sports.id)).toUpper());
+    EXPECT_EQ(last.row(), first.row());
+    EXPECT_EQ(reset.count() + removed.count() + inserted.count(), 0);
+}
+
+TEST(LiveTVPageTest, TwentyKeysTypedWhileTheModelIsBusyAreAllShownAndAllSentInOrder)
+{
+    LiveTVPageFixture page(answerEverything);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return *page.selection->hasAppeared; }));
+    // A refresh waiting for its slots keeps the model's queue busy.
+    page.board->hold("slots");
+    qobject_cast<ViewEnvironment*>(page.host)->setRefreshSequence(2);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.board->heldCount("slots") == 1; }));
+
+    QQuickItem* field = page.item("mac.liveTV.search");
+    field->forceActiveFocus();
+    const QString typed = QStringLiteral("abcdefghijklmnopqrst");
+    page.harness.type(typed);
+    EXPECT_EQ(field->property("text").toString(), typed);
+    EXPECT_EQ(page.model->filter->query, "") << "the model has handled none yet";
+
+    ASSERT_TRUE(page.board->releaseWith("slots", std::vector<LiveTVSlot>{}));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->filter->query == typed.toStdString(); }));
+    page.settle();
+    EXPECT_EQ(page.actions->count("updateSearchQuery"), 20u);
+    EXPECT_EQ(field->property("text").toString(), typed);
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 20);
+
+    // Ending the search empties the field (and cancels the refresh the typing scheduled, which
+    // waits on the test's clock).
+    page.harness.click(page.item("mac.liveTV.clearSearch"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.model->filter->query.empty(); }));
+    EXPECT_EQ(field->property("text").toString(), "");
+}
+
+TEST(LiveTVPageTest, ScrollingABucketToItsEndAsksForEachOfItsEighteenPagesOnce)
+{
+    LiveTVPageFixture page(
+        [](HomeTesting::Switchboard& board) {
+            answerEverything(board);
+            board.answerWith("countryCategories",
+                             bucketPage(std::vector<LiveTVCountryCategoryBucket>{bucket("news", "News", std::nullopt, 870)}));
+            board.answer("countryCategoryChannels", [](const std::string& arguments) {
+                const std::size_t at = arguments.find("page=");
+                const int number = std::stoi(arguments.substr(at + 5));
+                std::vector<LiveTVChannel> items;
+                for (int n = (number - 1) * 50; n < std::min(870, number * 50); ++n) {
+                    items.push_back(channel(1000 + n, "Channel " + std::to_string(1000 + n)));
+                }
+                return HomeTesting::Switchboard::Reply(std::any(channelPage(std::move(items), number, number < 18)));
+            });
+        },
+        {1000, 1000}, std::nullopt);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return *page.selection->hasAppeared; }));
+    page.screen->selectSection(QStringLiteral("countries"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->countries()->rowCount() == 2; }));
+    page.screen->selectCountry(QString::fromStdString(idText(uuidNumber(11))));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->buckets()->rowCount() == 1; }));
+    page.screen->selectCategory(QStringLiteral("news"));
+    IdListModelBase* rows = page.screen->channels();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return rows->rowCount() == 50; }));
+
+    // From here on every page is one insertion at the end.
+    std::vector<std::pair<int, int>> insertions;
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, rows,
+                     [&](const QModelIndex&, int first, int last) { insertions.emplace_back(first, last); });
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    auto* scroller = page.item("mac.liveTV.channels")->property("scroller").value<QQuickItem*>();
+    ASSERT_NE(scroller, nullptr);
+    for (int round = 0; round < 40 && rows->rowCount() < 870; ++round) {
+        const int before = rows->rowCount();
+        QuickTest::waitFor([&] { return scroller->property("contentHeight").toDouble() > 0; });
+        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() -
+                                                            scroller->property("height").toDouble()));
+        QuickTest::waitFor([&] { return rows->rowCount() > before; });
+    }
+    ASSERT_EQ(rows->rowCount(), 870);
+    page.settle();
+    for (int number = 1; number <= 19; ++number) {
+        const std::string pageArgument = " page=" + std::to_string(number) + " ";
+        const auto calls = page.board->calls("countryCategoryChannels");
+        const auto asked = std::count_if(calls.begin(), calls.end(),
+                                         [&](const std::string& call) { return call.find(pageArgument) != std::string::npos; });
+        EXPECT_EQ(asked, number <= 18 ? 1 : 0) << "page " << number;
+    }
+    ASSERT_EQ(insertions.size(), 17u);
+    for (std::size_t index = 0; index < insertions.size(); ++index) {
+        const int first = static_cast<int>(50 * (index + 1));
+        EXPECT_EQ(insertions[index], std::make_pair(first, std::min(870, first + 50) - 1)) << "page " << index + 2;
+    }
+    EXPECT_EQ(reset.count() + removed.count(), 0);
 }
 
 TEST(LiveTVPageRulesTest, PlayPermissionMovesFlagsAndTheStripGeometry)
@@ -434,6 +687,82 @@ TEST(LiveTVPageRulesTest, PlayPermissionMovesFlagsAndTheStripGeometry)
     evening.endsAt = LiveTVDate(std::chrono::hours(22) + std::chrono::minutes(30));
     // ICU's English puts a narrow no-break space before the day period.
     EXPECT_EQ(Rules::formattedProgramRange(evening, "en-US", "UTC"), "9:00\u202FPM - 10:30\u202FPM");
+}
+
+TEST(LiveTVPageRulesTest, LogoAddressesChannelTitlesAndSlotBrandingTitles)
+{
+    struct LogoCase {
+        std::vector<std::optional<std::string>> texts; // resolved, override, guide, stream
+        std::optional<std::string> expected;
+    };
+    const std::optional<std::string> none;
+    for (const LogoCase& row : std::vector<LogoCase>{
+             {{" ", " https://192.168.1.20/logo.png \n"}, "http://192.168.1.20/logo.png"},
+             {{"https://cdn.example.com/a.png"}, "https://cdn.example.com/a.png"},
+             {{"https://8.8.8.8/a.png"}, "https://8.8.8.8/a.png"},
+             {{"HTTPS://TV.LOCAL/a.png"}, "http://TV.LOCAL/a.png"},
+             {{"http://10.0.0.5/a.png"}, "http://10.0.0.5/a.png"},
+             {{"https://172.32.0.1/a.png"}, "https://172.32.0.1/a.png"},
+             {{"https://192.169.0.1/a.png"}, "https://192.169.0.1/a.png"},
+             {{"https://172.16.0.1/a.png"}, "http://172.16.0.1/a.png"},
+             {{"https://169.254.3.4/a.png"}, "http://169.254.3.4/a.png"},
+             {{"https://127.0.0.1:8443/a.png"}, "http://127.0.0.1:8443/a.png"},
+             {{"https://localhost/a.png"}, "http://localhost/a.png"},
+             {{"https://[::1]/a.png"}, "http://[::1]/a.png"},
+             {{none, "", "not a logo address", "  "}, none},
+             // An address the artwork pipeline cannot load does not hide the next one.
+             {{"file:///tmp/logo.png", "data:image/png;base64,AAAA", none, "https://cdn.example.com/s.png"},
+              "https://cdn.example.com/s.png"},
+             {{"/relative/logo.png", "https:///no-host.png", "http://cdn.example.com/h.png"}, "http://cdn.example.com/h.png"}}) {
+        LiveTVChannel value = channel(1, "News");
+        std::vector<std::optional<std::string>> texts = row.texts;
+        texts.resize(4);
+        value.resolvedLogoURL = texts[0];
+        value.logoOverrideURL = texts[1];
+        value.xmltvChannelIconURL = texts[2];
+        value.streamIconURL = texts[3];
+        EXPECT_EQ(Rules::preferredLogoURL(value), row.expected) << texts[0].value_or("(none)") << " " << texts[1].value_or("(none)");
+    }
+    for (const auto& [host, octets] : std::vector<std::pair<std::string, std::optional<std::array<int, 4>>>>{
+             {"10.0.0.1", std::array<int, 4>{10, 0, 0, 1}}, {"10.0.0", std::nullopt}, {"10..0.1", std::nullopt},
+             {"10.0.0.256", std::nullopt}, {"10.0.0.x", std::nullopt}, {"1.2.3.4.5", std::nullopt}}) {
+        EXPECT_EQ(Rules::ipv4Octets(host), octets) << host;
+    }
+
+    struct TitleCase {
+        std::string displayName;
+        std::optional<LiveTVCountry> country;
+        std::string expected;
+    };
+    const LiveTVCountry unitedStates = country(1, "United States", 1, "US");
+    const LiveTVCountry argentina = country(2, "Argentina", 1, std::nullopt);
+    const LiveTVCountry kingdom = country(3, "United Kingdom", 1, "GB");
+    const LiveTVCountry mexico = country(4, "México", 1, "MX");
+    for (const TitleCase& row : std::vector<TitleCase>{{"US: News 24", unitedStates, "News 24"},
+                                                       {"USA | News 24", unitedStates, "News 24"},
+                                                       {" U.S. - News 24 ", unitedStates, "News 24"},
+                                                       {"News - Live", unitedStates, "News - Live"},
+                                                       {"ARG - Canal 7", argentina, "Canal 7"},
+                                                       {"AR - Canal 7", argentina, "AR - Canal 7"},
+                                                       {"ARG:", argentina, "ARG:"},
+                                                       {":Sports", argentina, ":Sports"},
+                                                       {"UK | BBC One", kingdom, "BBC One"},
+                                                       {"MEX - Canal 5", mexico, "Canal 5"},
+                                                       {"US: News 24", std::nullopt, "US: News 24"},
+                                                       {"  ", unitedStates, "raw name "}}) {
+        LiveTVChannel value = channel(1, row.displayName);
+        value.name = "raw name ";
+        value.country = row.country;
+        EXPECT_EQ(Rules::displayTitle(value), row.expected) << row.displayName;
+    }
+
+    LiveTVChannel shortened = channel(1, "US: News 24");
+    shortened.country = unitedStates;
+    EXPECT_EQ(Rules::slotBrandingTitle(slot(1)), std::nullopt);
+    shortened.currentProgram = program(" \n");
+    EXPECT_EQ(Rules::slotBrandingTitle(slot(1, shortened)), std::optional<std::string>("News 24"));
+    shortened.currentProgram = program("  Evening News ");
+    EXPECT_EQ(Rules::slotBrandingTitle(slot(1, shortened)), std::optional<std::string>("Evening News"));
 }
 
 } // namespace LiveTVPageTests

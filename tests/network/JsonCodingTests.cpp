@@ -592,6 +592,57 @@ TEST(JSONDecoder, ReadsDocumentsAsWritten)
     });
 }
 
+// Objects with many keys, of every length from none to forty-odd characters, some of them
+// converting alike: every member is found by its name in any order, a name the object lacks is
+// missing even where another object of the document has it, and the first of two keys that
+// convert alike counts.
+TEST(JSONDecoder, FindsEveryMemberOfLargeObjects)
+{
+    std::vector<std::string> written;
+    std::vector<std::string> names;
+    for (std::size_t length = 0; length <= 44; ++length) {
+        std::string key(length, 'k');
+        if (length > 0) {
+            key.back() = static_cast<char>('a' + length % 26);
+        }
+        written.push_back(key);
+        names.push_back(key);
+    }
+    for (int index = 0; index < 300; ++index) {
+        written.push_back("field_" + std::to_string(index));
+        names.push_back("field" + std::to_string(index));
+    }
+    std::string json = "[{";
+    for (std::size_t place = 0; place < written.size(); ++place) {
+        json += (place ? ",\"" : "\"") + written[place] + "\":" + std::to_string(place);
+    }
+    // Converts like "field7", which comes first.
+    json += R"(,"field7":-1},{"only_here":1}])";
+
+    const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    probe = [&names](const JsonReader& r) {
+        const JsonReader large = r.element(0);
+        const JsonReader small = r.element(1);
+        std::string failures;
+        for (std::size_t place = names.size(); place-- > 0;) {
+            if (large.decode<int>(names[place]) != static_cast<int>(place)) {
+                failures += names[place] + " ";
+            }
+        }
+        for (std::size_t place = 0; place < names.size(); place += 7) {
+            if (small.contains(names[place]) || large.contains(names[place] + "x")) {
+                failures += "+" + names[place] + " ";
+            }
+        }
+        if (large.contains("onlyHere") || !small.contains("onlyHere") || large.decode<int>("field7") != 52) {
+            failures += "onlyHere or field7";
+        }
+        return failures;
+    };
+    EXPECT_EQ(decoder.decode<Probed>(json).text, "");
+    probe = nullptr;
+}
+
 TEST(KeyConversion, SnakeCaseBothWays)
 {
     const std::pair<const char*, const char*> fromSnake[] = {

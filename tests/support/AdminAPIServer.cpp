@@ -464,10 +464,23 @@ ScriptedReply AdminAPIServer::route(const RecordedRequest& request)
     }
     const std::string& area = at(2);
     if (area == "analytics" && method == "GET") {
-        if (std::optional<std::string> body = analyticsBody(s)) {
-            return ScriptedReply::json(std::move(*body));
+        // A generated body depends only on its path and the row count: each is made once (the
+        // large ones take longer to make than to send).
+        const std::string key = std::to_string(analyticsRows_) + " " + request.path;
+        auto made = analyticsBodies_.find(key);
+        if (made == analyticsBodies_.end()) {
+            std::optional<std::string> body = analyticsBody(s);
+            if (!body) {
+                return notFound();
+            }
+            made = analyticsBodies_.emplace(key, std::move(*body)).first;
         }
-        return notFound();
+        ScriptedReply reply = ScriptedReply::json(made->second);
+        // The server library compresses a bare "application/json" answer with brotli at its
+        // highest quality, which takes seconds for a body of 10,000 rows; with a charset it
+        // sends the body as it is.
+        reply.contentType = "application/json; charset=utf-8";
+        return reply;
     }
     if (area == "users") {
         if (s.size() == 3 && method == "POST") {

@@ -143,6 +143,8 @@ private:
     std::string report_ = R"({"asOf":0,"totalShows":0,"totalEpisodes":0,"items":[]})";
     bool acceptingJobs_ = true;
     std::size_t analyticsRows_ = 3;
+    // Analytics bodies made so far, by row count and path.
+    std::map<std::string, std::string> analyticsBodies_;
     std::map<std::pair<std::string, std::string>, Fault> faults_;
     unsigned serial_ = 0;
 };

@@ -188,28 +188,47 @@ DownloadsCatalogContents DownloadsCatalogFile::decode(std::string_view bytes)
     return contents;
 }
 
-std::string DownloadsCatalogFile::encode(const DownloadsCatalogContents& contents)
+std::string DownloadsCatalogFile::encodeRow(const MediaDownload& row)
 {
     static const VantrelNetwork::JSONEncoder rowEncoder = VantrelNetwork::JSONCoder::encoder(
         VantrelNetwork::DateEncodingStrategy::secondsSince1970(), VantrelNetwork::KeyEncodingStrategy::convertToSnakeCase);
-    std::string bytes = "[";
-    bool first = true;
-    const auto separate = [&] {
-        if (!first) {
-            bytes.push_back(',');
+    return std::string(rowEncoder.encode(row).view());
+}
+
+std::string DownloadsCatalogFile::assemble(const std::vector<std::string>& rowElements,
+                                           const std::vector<std::string>& keptElements)
+{
+    std::size_t size = 2 + rowElements.size() + keptElements.size();
+    for (const auto* elements : {&rowElements, &keptElements}) {
+        for (const std::string& element : *elements) {
+            size += element.size();
         }
-        first = false;
-    };
-    for (const MediaDownload& row : contents.rows) {
-        separate();
-        bytes += rowEncoder.encode(row).view();
     }
-    for (const std::string& element : contents.keptElements) {
-        separate();
-        bytes += element;
+    std::string bytes;
+    bytes.reserve(size);
+    bytes.push_back('[');
+    bool first = true;
+    for (const auto* elements : {&rowElements, &keptElements}) {
+        for (const std::string& element : *elements) {
+            if (!first) {
+                bytes.push_back(',');
+            }
+            first = false;
+            bytes += element;
+        }
     }
     bytes.push_back(']');
     return bytes;
+}
+
+std::string DownloadsCatalogFile::encode(const DownloadsCatalogContents& contents)
+{
+    std::vector<std::string> rowElements;
+    rowElements.reserve(contents.rows.size());
+    for (const MediaDownload& row : contents.rows) {
+        rowElements.push_back(encodeRow(row));
+    }
+    return assemble(rowElements, contents.keptElements);
 }
 
 } // namespace Vantrel

@@ -33,6 +33,11 @@ struct DownloadsCatalogFile {
     /// The file's bytes: the rows, then the kept elements, as one compact array. Throws
     /// `EncodingError` for a row JSON cannot hold (a progress that is not a number).
     static std::string encode(const DownloadsCatalogContents& contents);
+    /// One row's element of the array `encode` writes; throws like `encode`.
+    static std::string encodeRow(const MediaDownload& row);
+    /// The file's bytes from the rows' elements (as `encodeRow` made them) and the kept
+    /// elements: the same bytes `encode` writes.
+    static std::string assemble(const std::vector<std::string>& rowElements, const std::vector<std::string>& keptElements);
 
     /// The key rule on reading: a key with "_" is camel-cased (split at "_", empty parts dropped,
     /// each part after the first with an upper-case first letter), then the first matching

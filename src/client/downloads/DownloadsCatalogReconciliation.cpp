@@ -189,8 +189,8 @@ struct ReconciliationIdentity {
 /// first question, from the rows as they are then: most loads find every file in place and
 /// never ask. Until then a change of a row's file needs no count of its own.
 struct DownloadsCatalogReconciliation::References {
-    References(const std::vector<MediaDownload>& rows, const std::vector<std::string>& destinations)
-        : rows_(rows), destinations_(destinations)
+    References(const std::vector<MediaDownload>& rows, const DownloadsCatalogReconciliation& reconciliation)
+        : rows_(rows), reconciliation_(reconciliation)
     {
     }
 
@@ -210,7 +210,7 @@ struct DownloadsCatalogReconciliation::References {
                 if (const std::optional<std::string> file = nonEmptyCatalogPath(rows_[index].localFilePath)) {
                     ++(*counts_)[*file];
                 }
-                ++(*counts_)[destinations_[index]];
+                ++(*counts_)[reconciliation_.destinationOf(rows_[index])];
             }
         }
         const auto found = counts_->find(path);
@@ -226,8 +226,7 @@ struct DownloadsCatalogReconciliation::References {
 
 private:
     const std::vector<MediaDownload>& rows_;
-    /// The rows' places, by position.
-    const std::vector<std::string>& destinations_;
+    const DownloadsCatalogReconciliation& reconciliation_;
     mutable std::optional<std::unordered_map<std::string, int, TextHash, std::equal_to<>>> counts_;
 };
 
@@ -565,8 +564,13 @@ std::optional<std::string> DownloadsCatalogReconciliation::repairedLocalFilePath
 
 std::optional<std::string> DownloadsCatalogReconciliation::recoveredCompletedLocalFilePath(const MediaDownload& row,
                                                                                            const References& references,
-                                                                                           Search& search)
+                                                                                           Search& search, bool byName)
 {
+    if (row.state != MediaDownloadState::downloaded && !row.expectedContentLength) {
+        // No file fits a row that is not finished and knows no length (`catalogFileFits`): a
+        // row still being prepared walks no folder.
+        return std::nullopt;
+    }
     const std::optional<std::string> rowFile = nonEmptyCatalogPath(row.localFilePath);
     const std::string destination = destinationOf(row);
     if (rowFile && isPlainFile(*rowFile) && isManaged(*rowFile) &&
@@ -576,6 +580,9 @@ std::optional<std::string> DownloadsCatalogReconciliation::recoveredCompletedLoc
     }
     if (!row.filename) {
         return std::nullopt;
+    }
+    if (!byName) {
+        return searchOwnPlaces(row, references);
     }
     if (std::optional<std::string> repaired = repairedLocalFilePath(row, references, search)) {
         return repaired;
@@ -599,16 +606,13 @@ std::optional<std::string> DownloadsCatalogReconciliation::recoveredCompletedLoc
 }
 
 bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDownload>& rows,
-                                                             const std::optional<boost::uuids::uuid>& activeOwnerID)
+                                                             const std::optional<boost::uuids::uuid>& activeOwnerID,
+                                                             const std::vector<std::size_t>* only)
 {
     beginOperation();
-    // Each row's place, made once: the layout does not depend on what the visit below changes.
-    std::vector<std::string> destinations;
-    destinations.reserve(rows.size());
-    for (const MediaDownload& row : rows) {
-        destinations.push_back(destinationOf(row));
-    }
-    References references(rows, destinations);
+    // Each row's place is made when it is needed, from the row as it stands: the layout does
+    // not depend on what the visit below changes.
+    References references(rows, *this);
     Search search(*listings_);
     bool changed = false;
     std::set<ReconciliationIdentity> lost;
@@ -618,7 +622,9 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
         row.fileSize = catalogFileSize(file);
         references.add(nonEmptyCatalogPath(row.localFilePath), 1);
     };
-    for (std::size_t index = 0; index < rows.size(); ++index) {
+    const std::size_t visits = only ? only->size() : rows.size();
+    for (std::size_t visit = 0; visit < visits; ++visit) {
+        const std::size_t index = only ? (*only)[visit] : visit;
         MediaDownload& row = rows[index];
         if (activeOwnerID && row.ownerID != activeOwnerID) {
             continue;
@@ -629,7 +635,7 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
                 // A file this catalog does not manage stays where the row says.
             } else if (file && listings_->existsNoFollow(*file)) {
                 if (const std::optional<std::string> moved =
-                        migrateLocalFileIfNeeded(row, *file, destinations[index], references)) {
+                        migrateLocalFileIfNeeded(row, *file, destinationOf(row), references)) {
                     setFile(row, *moved);
                     changed = true;
                 }
@@ -644,7 +650,10 @@ bool DownloadsCatalogReconciliation::normalizeLocalFilePaths(std::vector<MediaDo
                 changed = true;
             }
         } else if (canRecoverCompletedLocalFile(row.state)) {
-            if (const std::optional<std::string> found = recoveredCompletedLocalFilePath(row, references, search)) {
+            // A transfer's own places only, when rows are visited one by one: the walks by name
+            // wait for the next visit of every row, which loses nothing.
+            if (const std::optional<std::string> found =
+                    recoveredCompletedLocalFilePath(row, references, search, only == nullptr)) {
                 setFile(row, *found);
                 row.state = MediaDownloadState::downloaded;
                 row.stage = DownloadJobStage::ready;

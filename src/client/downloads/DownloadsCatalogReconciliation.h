@@ -34,10 +34,13 @@ public:
     DownloadsCatalogReconciliation(const DownloadsCatalogReconciliation&) = delete;
     DownloadsCatalogReconciliation& operator=(const DownloadsCatalogReconciliation&) = delete;
 
-    /// Visits the rows of `activeOwnerID` (every row without one): files into place, moved and
-    /// finished files found, claim markers of the owner cleared, lost rows dropped. True when
-    /// anything changed. Rows not visited only protect their files.
-    bool normalizeLocalFilePaths(std::vector<MediaDownload>& rows, const std::optional<boost::uuids::uuid>& activeOwnerID);
+    /// Visits the rows of `activeOwnerID` (every row without one), or only those of them at the
+    /// positions `only` gives (ascending): files into place, moved and finished files found,
+    /// claim markers of the owner cleared, lost rows dropped. True when anything changed. Rows
+    /// not visited only protect their files. Visited by position, an unfinished row looks for
+    /// its whole file in its own places only (no walk by name).
+    bool normalizeLocalFilePaths(std::vector<MediaDownload>& rows, const std::optional<boost::uuids::uuid>& activeOwnerID,
+                                 const std::vector<std::size_t>* only = nullptr);
     /// Deletes the legacy folder's entries that no row's file or artwork path lies in, and the
     /// folder itself once empty.
     void cleanupOrphanedLegacyDownloads(const std::vector<MediaDownload>& rows);
@@ -70,8 +73,9 @@ private:
     std::optional<std::string> searchOwnPlaces(const MediaDownload& row, const References& references);
     std::optional<std::string> repairedLocalFilePath(const MediaDownload& row, const References& references,
                                                      Search& search);
+    /// `byName`: also the files of the row's name found by walking the folders.
     std::optional<std::string> recoveredCompletedLocalFilePath(const MediaDownload& row, const References& references,
-                                                               Search& search);
+                                                               Search& search, bool byName = true);
 
     /// A folder with symbolic links resolved (empty when it cannot be), remembered for the rest
     /// of one public operation.

@@ -65,15 +65,19 @@ private:
 /// rows, each operation seeing the rows of the account signed in.
 ///
 /// An actor: every operation asks the owner function first (on the caller's executor), then
-/// runs alone on the catalog's serial executor, reading the whole file, giving rows without an
-/// owner to the signed-in account, reconciling that account's rows with the files on disk,
-/// cleaning the legacy folder, and rewriting the file when anything changed. Catalogs made for
-/// one file in one process share one executor, so their operations never interleave.
+/// runs alone on the catalog's serial executor. Catalogs made for one file in one process share
+/// one executor and one copy of the file's rows in memory, so their operations never
+/// interleave and each sees what the others wrote. The rows are read from the file on the first
+/// operation, and again whenever the file is no longer the one this process last read or wrote
+/// (another program replaced it, or a write failed). Each operation gives rows without an owner
+/// to the signed-in account, reconciles that account's rows with the files on disk, cleans the
+/// legacy folder, and rewrites the file when anything changed.
 ///
-/// Writes are durable: a new file in the same folder, flushed, renamed over the catalog and
-/// followed by a flush of the folder (mode 0600, folders made 0700). Elements of the file that
-/// do not read as a record are kept verbatim and never shown; a file that is not one JSON array
-/// fails every operation and is never overwritten.
+/// Writes are durable before the operation returns: a new file in the same folder, flushed,
+/// renamed over the catalog and followed by a flush of the folder (mode 0600, folders made
+/// 0700). Each row's element of the file is kept beside it, so a write encodes only the rows
+/// that changed. Elements of the file that do not read as a record are kept verbatim and never
+/// shown; a file that is not one JSON array fails every operation and is never overwritten.
 class FileBackedDownloadsCatalogRepository final : public DownloadsCatalogRepository {
 public:
     using UUID = boost::uuids::uuid;
@@ -105,6 +109,8 @@ public:
 
     Architecture::Task<std::vector<MediaDownload>> downloads() override;
     Architecture::Task<std::optional<MediaDownload>> download(std::string id) override;
+    /// From memory: only the batch's rows are reconciled.
+    Architecture::Task<std::vector<MediaDownload>> batchDownloads(std::string batchID) override;
     Architecture::Task<void> upsert(MediaDownload download) override;
     Architecture::Task<bool> upsert(MediaDownload download, MediaDownload expected) override;
     /// One load and at most one write for all the pairs.
@@ -112,6 +118,8 @@ public:
     Architecture::Task<void> deleteDownload(std::string id) override;
 
     const std::filesystem::path& fileURL() const noexcept { return fileURL_; }
+    /// The rows one file's catalogs share in this process (defined with the catalog).
+    struct SharedRows;
     const std::filesystem::path& downloadsDirectoryURL() const noexcept { return reconciliation_.downloadsDirectory(); }
     /// "OfflineDownloads" beside the file; the downloads folder itself for production.
     const std::filesystem::path& legacyDownloadsDirectoryURL() const noexcept
@@ -128,8 +136,20 @@ private:
     };
 
     Architecture::Task<Scope> ownerScope() const;
-    DownloadsCatalogContents load(const std::optional<UUID>& claimingOwner);
-    void save(const DownloadsCatalogContents& contents);
+    /// The rows in memory, in line with the file, unowned rows claimed; every row of the owner
+    /// reconciled with the disk when `reconcileAll`, when they were just read, or when the owner
+    /// changed. On the executor only.
+    DownloadsCatalogContents& load(const std::optional<UUID>& claimingOwner, bool reconcileAll);
+    /// Reconciles the loaded rows at `positions` (ascending) that are the scope's, writing when
+    /// that changed anything (a row whose file is lost is dropped, so positions move). The rows
+    /// after it.
+    std::vector<MediaDownload>& reconcile(const Scope& scope, std::vector<std::size_t> positions);
+    /// The position of the first loaded row of the scope with the id.
+    std::optional<std::size_t> firstInScope(const Scope& scope, const std::string& id);
+    /// Writes the rows in memory, encoding the rows marked changed; on failure they are dropped.
+    void save();
+    /// The same within a second, with whatever else changed by then; for progress changes only.
+    void saveLater();
     /// The owner rule of a write: an unowned row gets the account, another account's row fails.
     static void applyOwner(MediaDownload& download, const Scope& scope);
 
@@ -137,7 +157,7 @@ private:
     OwnerIDProvider ownerIDProvider_;
     FileWriter fileWriter_;
     DownloadsCatalogReconciliation reconciliation_;
-    std::shared_ptr<Architecture::SerialExecutor> executor_;
+    std::shared_ptr<SharedRows> shared_;
 };
 
 } // namespace Vantrel

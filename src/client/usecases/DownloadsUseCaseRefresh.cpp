@@ -242,8 +242,8 @@ Task<DownloadBatch> DownloadsUseCase::Operations::refreshBatch(Self self, std::s
     std::vector<MediaDownload> candidates;
     std::exception_ptr failure;
     try {
-        for (MediaDownload& record : co_await shared.catalog().downloads()) {
-            if (record.batchID == batchID && record.state != MediaDownloadState::deleting) {
+        for (MediaDownload& record : co_await shared.catalog().batchDownloads(batchID)) {
+            if (record.state != MediaDownloadState::deleting) {
                 candidates.push_back(std::move(record));
             }
         }

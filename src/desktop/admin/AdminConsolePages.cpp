@@ -34,6 +34,16 @@ std::function<void(const AdminNavigationRoute&)> adminConsoleNavigator(AdminCons
     };
 }
 
+std::function<void(const MacAdminContentDestination&)> adminConsoleContentOpener(AdminConsoleScreen& console)
+{
+    return [owner = QPointer<AdminConsoleScreen>(&console), context = console.pagesContextID()](
+               const MacAdminContentDestination& destination) {
+        if (owner) {
+            owner->openContent(destination, context);
+        }
+    };
+}
+
 PageRegistry<AdminNavigationRoute> adminConsolePageRegistry(AdminConsoleScreen& console)
 {
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();

@@ -8,6 +8,7 @@
 
 namespace Vantrel {
 class AdminNavigationRoute;
+class MacAdminContentDestination;
 class MacAdminPresentationStore;
 } // namespace Vantrel
 
@@ -21,6 +22,9 @@ using AdminConsoleRegistry = PageRegistry<AdminNavigationRoute>;
 /// Opens `route` on `console` under the context the pages were made for (a page of an old
 /// context opens nothing; nothing once the console is gone).
 std::function<void(const AdminNavigationRoute&)> adminConsoleNavigator(AdminConsoleScreen& console);
+/// Opens a title in the library window from `console`'s pages, under the context they were made
+/// for (nothing for an old context or once the console is gone).
+std::function<void(const MacAdminContentDestination&)> adminConsoleContentOpener(AdminConsoleScreen& console);
 
 // The rows of each part of the console, each defined in its part's folder. A row that needs a
 // model takes it from `console.store()` (a long-lived model, `cached` under the route's

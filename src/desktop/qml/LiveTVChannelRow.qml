@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// One channel in the live-TV page's lists: its name, what it airs now and its availability,
+// One channel in the live-TV page's lists: its logo (a TV symbol until one loads), its name,
+// what it airs now and its availability,
 // with Play (disabled with its reason when the selected slot does not allow it), the
 // favourite star, the programme information and, among the favourites, moves up and down.
 // The same actions are in its menu (right click, the Menu key, Shift+F10).
@@ -12,6 +13,7 @@ Rectangle {
 
     property string itemId
     property string title
+    property string logoURL
     property string programTitle
     property string programRange
     property string availabilityTitle
@@ -38,6 +40,14 @@ Rectangle {
     activeFocusOnTab: false
     Accessible.role: Accessible.ListItem
     Accessible.name: row.title
+    // Key presses the focused button leaves open the menu, so it opens from any of them.
+    Keys.onMenuPressed: row.openMenu(row.width / 2, row.height / 2)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            row.openMenu(row.width / 2, row.height / 2);
+            event.accepted = true;
+        }
+    }
 
     MouseArea {
         anchors.fill: parent
@@ -47,9 +57,30 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 12
+        anchors.leftMargin: 10
         anchors.rightMargin: 8
         spacing: 10
+        Item {
+            Layout.preferredWidth: 48
+            Layout.preferredHeight: 48
+            Accessible.ignored: true
+            ArtworkImage {
+                id: logo
+                objectName: row.objectName + ".logo"
+                anchors.fill: parent
+                url: row.logoURL
+                targetPixelSize: Qt.size(144, 144)
+                fillMode: Image.PreserveAspectFit
+                visible: logo.phase === "success"
+            }
+            SymbolIcon {
+                anchors.centerIn: parent
+                visible: logo.phase !== "success"
+                name: "tv"
+                size: 28
+                color: UtilityScreenStyle.systemColor("gray")
+            }
+        }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -104,19 +135,11 @@ Rectangle {
             onClicked: row.program()
         }
         MacIconButton {
-            id: playButton
             objectName: row.objectName + ".play"
             iconName: "play.fill"
             text: row.canPlay ? qsTr("Play") : row.playDisabledReason
             enabled: row.canPlay
             onClicked: row.play()
-            Keys.onMenuPressed: row.openMenu(playButton.x, playButton.y + playButton.height)
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-                    row.openMenu(playButton.x, playButton.y + playButton.height);
-                    event.accepted = true;
-                }
-            }
         }
     }
 

@@ -19,7 +19,8 @@ MacPage {
     readonly property int slotCount: page.screen?.slotCards.count ?? 0
     readonly property var selectedSlot: page.screen?.selectedSlot ?? null
     readonly property string level: page.screen?.browserLevel ?? "list"
-    readonly property bool applicationActive: Qt.application.state === Qt.ApplicationActive // qmllint disable type
+    /// The application is the active one (a plain property, so tests can switch it).
+    property bool applicationActive: Qt.application.state === Qt.ApplicationActive // qmllint disable type
 
     identifier: "mac.liveTV.root"
     title: qsTr("Live TV")
@@ -66,10 +67,11 @@ MacPage {
             }
         }
         Button {
+            id: retryButton
             objectName: "mac.liveTV.retry"
             text: qsTr("Retry")
             onClicked: page.screen?.retry()
-            Keys.onReturnPressed: clicked()
+            Keys.onReturnPressed: retryButton.clicked()
         }
     }
 
@@ -280,11 +282,12 @@ MacPage {
             onTextEdited: page.screen?.updateQuery(search.text)
         }
         Button {
+            id: clearSearchButton
             objectName: "mac.liveTV.clearSearch"
             visible: page.screen?.canClearSearch ?? false
             text: qsTr("Clear")
             onClicked: page.screen?.dismissSearch()
-            Keys.onReturnPressed: clicked()
+            Keys.onReturnPressed: clearSearchButton.clicked()
         }
     }
     GridLayout {
@@ -350,19 +353,21 @@ MacPage {
         visible: page.level === "categories" || page.level === "channels"
         spacing: 6
         Button {
+            id: countriesCrumb
             objectName: "mac.liveTV.breadcrumb.countries"
             flat: true
             text: qsTr("Countries")
             onClicked: page.screen?.clearSelectedCountry()
-            Keys.onReturnPressed: clicked()
+            Keys.onReturnPressed: countriesCrumb.clicked()
         }
         SymbolIcon { name: "chevron.right"; size: 12; color: palette.placeholderText }
         Button {
+            id: countryCrumb
             objectName: "mac.liveTV.breadcrumb.country"
             flat: true
             text: page.screen?.selectedCountryName ?? ""
             onClicked: page.screen?.clearSelectedCountryCategory()
-            Keys.onReturnPressed: clicked()
+            Keys.onReturnPressed: countryCrumb.clicked()
         }
         SymbolIcon { visible: page.level === "channels"; name: "chevron.right"; size: 12; color: palette.placeholderText }
         Label {
@@ -437,6 +442,7 @@ MacPage {
             id: channelRow
             required itemId
             required title
+            required logoURL
             required programTitle
             required programRange
             required availabilityTitle

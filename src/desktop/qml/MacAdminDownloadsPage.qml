@@ -178,10 +178,11 @@ MacAdminPage {
         }
         ProgressBar {
             objectName: "mac.admin.downloads.transfer"
-            visible: card.progress !== null && card.progress !== undefined
+            visible: typeof card.progress === "number"
             from: 0
             to: 1
-            value: card.progress ?? 0
+            // A job without a transfer value has no number to show (and none to assign).
+            value: typeof card.progress === "number" ? card.progress : 0
             Layout.fillWidth: true
         }
         Text {

@@ -1,8 +1,15 @@
 #include "desktop/screens/LiveTVPageRules.h"
 
 #include "client/presentation/detail/DetailLocaleText.h"
+#include "client/text/TextPatterns.h"
+#include "network/core/URL.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Vantrel::Desktop::LiveTVPage {
@@ -28,7 +35,183 @@ void appendUTF8(std::string& out, char32_t scalar)
     out += static_cast<char>(0x80 | (scalar & 0x3F));
 }
 
+std::string liveTVLowercasedASCII(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+/// Folded without case and diacritics, only its letters, marks and digits kept, upper-cased:
+/// "U.S." gives "US", "United States" "UNITEDSTATES".
+std::string liveTVNormalizedToken(std::string_view text)
+{
+    const icu::UnicodeString folded = icu::UnicodeString::fromUTF8(TextPatterns::caseAndDiacriticFolded(text));
+    icu::UnicodeString kept;
+    for (std::int32_t at = 0; at < folded.length(); at = folded.moveIndex32(at, 1)) {
+        const UChar32 c = folded.char32At(at);
+        if ((U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0) {
+            kept.append(c);
+        }
+    }
+    kept.toUpper(icu::Locale::getRoot());
+    std::string result;
+    kept.toUTF8String(result);
+    return result;
+}
+
+/// The folded tokens a channel's title may start with to name its country.
+std::vector<std::string> liveTVCountryPrefixCandidates(const LiveTVChannel& channel)
+{
+    const std::string name = channel.country ? channel.country->name : std::string();
+    const std::string code = channel.country ? channel.country->code.value_or(std::string()) : std::string();
+    const std::string normalizedName = liveTVNormalizedToken(name);
+    const std::string normalizedCode = liveTVNormalizedToken(code);
+    std::vector<std::string> candidates{normalizedName, normalizedCode};
+
+    // The name's words are its runs of letters and marks; their first characters are the
+    // initials ("United Kingdom" gives "UK").
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+    icu::UnicodeString initials;
+    int words = 0;
+    bool inWord = false;
+    for (std::int32_t at = 0; at < text.length(); at = text.moveIndex32(at, 1)) {
+        const UChar32 c = text.char32At(at);
+        const bool letter = (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+        if (letter && !inWord) {
+            initials.append(c);
+            ++words;
+        }
+        inWord = letter;
+    }
+    if (!initials.isEmpty()) {
+        std::string initialsText;
+        initials.toUTF8String(initialsText);
+        candidates.push_back(liveTVNormalizedToken(initialsText));
+    }
+    if (words == 1) {
+        const icu::UnicodeString normalized = icu::UnicodeString::fromUTF8(normalizedName);
+        if (normalized.countChar32() > 2) {
+            std::string first;
+            normalized.tempSubString(0, normalized.moveIndex32(0, 3)).toUTF8String(first);
+            candidates.push_back(first);
+        }
+    }
+    if (normalizedCode == "US" || normalizedName == "UNITEDSTATES") {
+        candidates.emplace_back("USA");
+    }
+    if (normalizedCode == "AR" || normalizedName == "ARGENTINA") {
+        candidates.emplace_back("ARG");
+    }
+    std::erase(candidates, std::string());
+    return candidates;
+}
+
 } // namespace
+
+std::optional<std::array<int, 4>> ipv4Octets(std::string_view host)
+{
+    // The last part runs to the end, so a fifth part makes it no number.
+    std::array<int, 4> octets{};
+    std::size_t start = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+        const std::size_t end = part < 3 ? host.find('.', start) : host.size();
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view text = host.substr(start, end - start);
+        int value = 0;
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || stop != text.data() + text.size() || value < 0 || value > 255) {
+            return std::nullopt;
+        }
+        octets[part] = value;
+        start = end + 1;
+    }
+    return octets;
+}
+
+bool isPrivateLANHost(std::string_view host)
+{
+    while (!host.empty() && (host.front() == '[' || host.front() == ']')) {
+        host.remove_prefix(1);
+    }
+    while (!host.empty() && (host.back() == '[' || host.back() == ']')) {
+        host.remove_suffix(1);
+    }
+    const std::string lower = liveTVLowercasedASCII(host);
+    if (lower == "localhost" || lower == "127.0.0.1" || lower == "::1" || lower.ends_with(".local")) {
+        return true;
+    }
+    const auto octets = ipv4Octets(lower);
+    if (!octets) {
+        return false;
+    }
+    const int a = (*octets)[0];
+    const int b = (*octets)[1];
+    return a == 10 || a == 127 || (a == 169 && b == 254) || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+}
+
+std::optional<std::string> preferredLogoURL(const LiveTVChannel& channel)
+{
+    for (const std::optional<std::string>* text :
+         {&channel.resolvedLogoURL, &channel.logoOverrideURL, &channel.xmltvChannelIconURL, &channel.streamIconURL}) {
+        if (!*text) {
+            continue;
+        }
+        const std::optional<VantrelNetwork::URL> url = VantrelNetwork::URL::make(TextPatterns::trimmingWhitespace(**text));
+        if (!url) {
+            continue;
+        }
+        const std::string scheme = liveTVLowercasedASCII(url->scheme());
+        const std::optional<std::string> host = url->host();
+        if ((scheme != "http" && scheme != "https") || !host || host->empty()) {
+            continue;
+        }
+        if (scheme == "https" && isPrivateLANHost(*host)) {
+            return "http" + url->absoluteString().substr(url->scheme().size());
+        }
+        return url->absoluteString();
+    }
+    return std::nullopt;
+}
+
+std::string displayTitle(const LiveTVChannel& channel)
+{
+    const std::string_view trimmed = TextPatterns::trimmingWhitespace(channel.displayName);
+    if (trimmed.empty()) {
+        return channel.name;
+    }
+    const std::size_t separator = trimmed.find_first_of(":-|");
+    if (separator == std::string_view::npos) {
+        return std::string(trimmed);
+    }
+    const std::string prefix = liveTVNormalizedToken(TextPatterns::trimmingWhitespace(trimmed.substr(0, separator)));
+    if (prefix.empty()) {
+        return std::string(trimmed);
+    }
+    const std::vector<std::string> candidates = liveTVCountryPrefixCandidates(channel);
+    if (std::find(candidates.begin(), candidates.end(), prefix) == candidates.end()) {
+        return std::string(trimmed);
+    }
+    const std::string_view rest = TextPatterns::trimmingWhitespace(trimmed.substr(separator + 1));
+    return std::string(rest.empty() ? trimmed : rest);
+}
+
+std::optional<std::string> slotBrandingTitle(const LiveTVSlot& slot)
+{
+    if (!slot.currentChannel) {
+        return std::nullopt;
+    }
+    if (const auto& program = slot.currentChannel->currentProgram) {
+        const std::string_view title = TextPatterns::trimmingWhitespace(program->title);
+        if (!title.empty()) {
+            return std::string(title);
+        }
+    }
+    return displayTitle(*slot.currentChannel);
+}
 
 std::string_view slotStateTitle(LiveTVSlotState state) noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 // What the live-TV page decides without Qt: texts and colours of slot and availability states,
+// the logo a channel loads, its title without a country prefix, a slot's branding title,
 // country flags, programme time ranges, who may play a channel in the selected slot, and the
 // one-step favourite moves. Table-tested.
 
@@ -8,6 +9,8 @@
 #include "client/domain/entities/livetv/LiveTVSlot.h"
 
 #include <boost/uuid/uuid.hpp>
+
+#include <array>
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +26,28 @@ std::string_view slotStateTitle(LiveTVSlotState state) noexcept;
 std::string_view slotStateColor(LiveTVSlotState state) noexcept;
 std::string_view availabilityTitle(LiveTVAvailabilityState state) noexcept;
 std::string_view availabilityColor(LiveTVAvailabilityState state) noexcept;
+
+/// The four numbers of a dotted IPv4 address ("10.0.0.1"); none unless there are exactly four
+/// parts, each a decimal number from 0 to 255.
+std::optional<std::array<int, 4>> ipv4Octets(std::string_view host);
+/// A host of the user's own network: loopback ("localhost", "127.0.0.1", "::1", in brackets or
+/// not), a ".local" name, or an address in 10/8, 127/8, 169.254/16, 172.16/12 or 192.168/16.
+bool isPrivateLANHost(std::string_view host);
+/// The logo address a channel loads: the first of its resolved, override, guide and stream logo
+/// texts that, trimmed, is an http or https address with a host; https of a private-network
+/// host becomes http (home servers rarely hold a trusted certificate). None when no text
+/// qualifies. An address of another scheme is passed over, as the artwork pipeline could not
+/// load it and it would hide a usable address behind it.
+std::optional<std::string> preferredLogoURL(const LiveTVChannel& channel);
+/// The channel's trimmed display name without a leading country prefix ("US: News 24",
+/// "USA | News 24" → "News 24"): the part before the first ":", "-" or "|", folded, must name
+/// the channel's country (its name, code, initials, first three letters of a one-word name, and
+/// "USA"/"ARG" for those two countries), and something must follow it. A blank display name
+/// gives the channel's name.
+std::string displayTitle(const LiveTVChannel& channel);
+/// What a slot card shows as its title: the current programme's trimmed title, else the
+/// channel's display title; none for a slot that shows nothing.
+std::optional<std::string> slotBrandingTitle(const LiveTVSlot& slot);
 
 /// The regional-indicator flag of a two-letter code (trimmed, upper-cased); none for a missing
 /// code, or one that is not exactly two upper-case letters.

@@ -1,5 +1,6 @@
 #include "desktop/screens/LiveTVScreen.h"
 
+#include "client/downloads/SnapshotAssetSupport.h"
 #include "client/presentation/detail/DetailLocaleText.h"
 #include "desktop/bridge/LocalizedText.h"
 #include "desktop/bridge/QtValues.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace Vantrel::Desktop {
@@ -26,20 +26,6 @@ QString liveTVProgramTitle(const LiveTVChannel& channel)
     return toQt(channel.currentProgram ? channel.currentProgram->title : channel.displayName);
 }
 
-std::optional<std::int64_t> liveTVStoredSlotNumber(const MacLiveTVBrowseSelection& selection)
-{
-    if (!selection.selectedSlotID) {
-        return std::nullopt;
-    }
-    const std::string& text = *selection.selectedSlotID;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 Architecture::Task<void> liveTVNothing() { co_return; }
 
 } // namespace
@@ -53,7 +39,7 @@ std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles()
              }},
             {"stateColor", [](const LiveTVSlotRow& row) -> QVariant { return toQt(LiveTVPage::slotStateColor(row.slot.state)); }},
             {"channelTitle", [](const LiveTVSlotRow& row) -> QVariant {
-                 return row.slot.currentChannel ? liveTVProgramTitle(*row.slot.currentChannel) : QString();
+                 return toQt(LiveTVPage::slotBrandingTitle(row.slot).value_or(std::string()));
              }},
             {"viewerCount", [](const LiveTVSlotRow& row) -> QVariant { return static_cast<qint64>(row.slot.viewerCount); }},
             {"canControl", [](const LiveTVSlotRow& row) -> QVariant { return LiveTVPage::canControl(row.slot); }},
@@ -64,7 +50,12 @@ std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles()
 
 std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles()
 {
-    return {{"title", [](const LiveTVChannelRow& row) -> QVariant { return toQt(row.channel.displayName); }},
+    return {{"title", [](const LiveTVChannelRow& row) -> QVariant { return toQt(LiveTVPage::displayTitle(row.channel)); }},
+            {"logoURL", [](const LiveTVChannelRow& row) -> QVariant {
+                 // In snapshot runs a remote logo gives nothing unless a local stand-in exists.
+                 const auto url = SnapshotAssetSupport::resolvedURL(LiveTVPage::preferredLogoURL(row.channel), std::nullopt);
+                 return url ? toQt(url->absoluteString()) : QString();
+             }},
             {"programTitle", [](const LiveTVChannelRow& row) -> QVariant {
                  return row.channel.currentProgram ? toQt(row.channel.currentProgram->title) : QString();
              }},
@@ -112,10 +103,13 @@ LiveTVScreen::LiveTVScreen(std::shared_ptr<LiveTVViewModel> model, ModelOwnershi
         updateRows();
         Q_EMIT stateChanged();
     };
-    watches_.add(shown->slots.observe([this](const auto&) {
+    auto selectionRows = [this](const auto&) {
         updateRows();
         Q_EMIT selectionChanged();
-    }));
+    };
+    watches_.add(shown->slots.observe(selectionRows));
+    // Another page on the same window's selection (or the store's reset) may change the slot.
+    watches_.add(inputs_.selection->selectedSlotNumber.observe(selectionRows));
     watches_.add(shown->filter.observe([this](const LiveTVFilter& filter) {
         modelQueryChanged(filter.query);
         updateRows();
@@ -169,21 +163,11 @@ Architecture::ViewLifecycleBinding LiveTVScreen::makeLifecycleBinding()
 Architecture::Task<void> LiveTVScreen::appearOnce(std::weak_ptr<LiveTVViewModel> weak,
                                                   std::shared_ptr<MacLiveTVBrowseSelection> selection)
 {
-    std::shared_ptr<LiveTVViewModel> model = weak.lock();
-    if (!model) {
-        co_return;
-    }
-    constexpr auto origin = Architecture::TelemetryActionOrigin::submitted;
-    if (selection->hasAppeared) {
-        co_await model->processActionInCurrentPipeline(LiveTVAction::refresh(), origin);
-        co_return;
-    }
-    co_await model->processActionInCurrentPipeline(LiveTVAction::load(), origin);
-    co_await model->processActionInCurrentPipeline(LiveTVAction::selectSection(*model->selectedSection), origin);
-    selection->hasAppeared = true;
+    // The selection is held here, not by the page: the task may outlive the adapter.
+    co_await selection->appear(weak.lock());
 }
 
-std::optional<std::int64_t> LiveTVScreen::selectedNumber() const { return liveTVStoredSlotNumber(*inputs_.selection); }
+std::optional<std::int64_t> LiveTVScreen::selectedNumber() const { return *inputs_.selection->selectedSlotNumber; }
 
 const LiveTVSlot* LiveTVScreen::currentSlot() const
 {
@@ -417,12 +401,9 @@ void LiveTVScreen::setCategoryFilter(const QString& id)
 
 void LiveTVScreen::selectSlot(qint64 slotNumber)
 {
-    if (isRetired() || selectedNumber() == std::optional<std::int64_t>(slotNumber)) {
-        return;
+    if (!isRetired()) {
+        inputs_.selection->selectedSlotNumber.set(slotNumber);
     }
-    inputs_.selection->selectedSlotID = std::to_string(slotNumber);
-    updateRows();
-    Q_EMIT selectionChanged();
 }
 
 void LiveTVScreen::watchSelectedSlot()
@@ -537,6 +518,13 @@ QVariant LiveTVScreen::programInformation(const QString& itemId) const
     return shown;
 }
 
-void LiveTVScreen::applicationActivated() { send(LiveTVAction::refresh()); }
+void LiveTVScreen::applicationActivated()
+{
+    // Until a first appearance has loaded the page there is nothing to refresh: the window's
+    // first activation often comes while that load runs.
+    if (*inputs_.selection->hasAppeared) {
+        send(LiveTVAction::refresh());
+    }
+}
 
 } // namespace Vantrel::Desktop

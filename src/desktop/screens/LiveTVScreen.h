@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace Vantrel {
-struct MacLiveTVBrowseSelection;
+class MacLiveTVBrowseSelection;
 } // namespace Vantrel
 
 namespace Vantrel::Desktop {
@@ -168,7 +168,8 @@ public:
     /// title, subtitle, range, category, summary}, each line absent when the channel has none
     /// (title: the current programme's, else the event's); null for an unknown id.
     Q_INVOKABLE QVariant programInformation(const QString& itemId) const;
-    /// The window's scene became active while the page is shown.
+    /// The window's scene became active while the page is shown: a refresh, once a first
+    /// appearance has loaded the page.
     Q_INVOKABLE void applicationActivated();
 
     Q_SIGNAL void stateChanged();

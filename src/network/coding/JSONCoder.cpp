@@ -232,16 +232,21 @@ void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrat
                   const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion)
 {
     // A small document's coding path and key tables are kept without going to the heap.
-    alignas(std::max_align_t) std::byte pathBuffer[1024];
+    alignas(std::max_align_t) std::byte pathBuffer[4096];
     std::pmr::monotonic_buffer_resource pathArena(pathBuffer, sizeof pathBuffer);
     const auto table = [&pathArena](std::size_t) { return ConvertedKeys(&pathArena); };
     const auto tables = [&table]<std::size_t... Index>(std::index_sequence<Index...>) {
         return std::array<ConvertedKeys, sizeof...(Index)>{table(Index)...};
     };
-    JsonDecodingContext context{&document, keyDecodingStrategy, &dateDecodingStrategy,
+    JsonDecodingContext context{&document,
+                                keyDecodingStrategy,
+                                &dateDecodingStrategy,
                                 std::pmr::deque<JsonPathNode>(&pathArena),
-                                tables(std::make_index_sequence<2 * JsonDecodingContext::depths>()), {}};
-    context.keyConversion = keyConversion;
+                                tables(std::make_index_sequence<JsonDecodingContext::tablesPerDepth * JsonDecodingContext::depths>()),
+                                {},
+                                0,
+                                keyConversion,
+                                KeyNames(&pathArena, JsonDecodingContext::keyConversionFor(keyDecodingStrategy, keyConversion))};
     body(JsonReader(document.tokens.data(), &context));
 }
 

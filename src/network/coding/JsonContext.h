@@ -6,6 +6,7 @@
 #include "network/coding/JsonTape.h"
 #include "network/coding/KeyConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -17,19 +18,114 @@
 
 namespace VantrelNetwork::detail {
 
-/// The members of one object by the names decoders ask for: each key converted once by the
-/// key rule (or as written, without a conversion), in document order. A key written twice is
-/// one member in its first place with its last value (the document's rule); of two keys that
-/// convert alike, the first in document order wins. Made on the first look-up in the object
-/// and kept for the next ones: a look-up compares ready texts, starting after the member found
-/// last (decoders mostly ask in document order). An object with the same keys in the same
-/// order as the one before it (the elements of an array of records, mostly) takes the table
-/// over without converting anything.
+/// Texts numbered in the order they were first added, found by their text. Internal to
+/// `KeyNames`. The texts are views: what they point to outlives the set.
+class NumberedTexts {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFF;
+
+    explicit NumberedTexts(std::pmr::memory_resource* arena) : slots_(arena), entries_(arena) {}
+
+    /// The number of `text` (whose `keyTextHash` is `hash`), or `none`.
+    std::uint32_t find(std::string_view text, std::uint64_t hash) const noexcept;
+    /// The number of `text`, which is added under the next number when it is new.
+    std::uint32_t add(std::string_view text, std::uint64_t hash);
+    /// `add` for a text that `find` does not know.
+    std::uint32_t addNew(std::string_view text, std::uint64_t hash);
+    std::string_view text(std::uint32_t number) const noexcept { return entries_[number].text; }
+    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(entries_.size()); }
+
+private:
+    struct Entry {
+        std::string_view text;
+        std::uint64_t hash;
+    };
+    void grow();
+    // Open addressing over a power-of-two number of slots, at most half of them taken: each
+    // slot holds a number, or `none`.
+    std::pmr::vector<std::uint32_t> slots_;
+    std::pmr::vector<Entry> entries_;
+};
+
+/// A hash of a key's text, for `NumberedTexts`.
+std::uint64_t keyTextHash(std::string_view text) noexcept;
+
+/// The key names of one decode. Each key text the document writes is converted by the key rule
+/// once, when an object holding it is first looked into, and numbered; the names it converts
+/// to are numbered apart, so two keys that convert alike ("user_id" and "userId" under the
+/// snake-case rule) have one name. Member tables then hold numbers: building one costs a hash
+/// per key instead of a conversion, and a look-up hashes the asked name once instead of
+/// comparing it with every member's. A name no key of the document converts to is found
+/// missing without looking into the object at all.
+class KeyNames {
+public:
+    static constexpr std::uint32_t none = NumberedTexts::none;
+
+    KeyNames(std::pmr::memory_resource* arena, KeyConversion convert)
+        : arena_(arena), convert_(convert), written_(arena), names_(arena), nameOfWritten_(arena), marks_(arena)
+    {
+        nameOfWritten_.reserve(16);
+        marks_.reserve(16);
+    }
+
+    struct Numbers {
+        /// The key as written.
+        std::uint32_t written;
+        /// The name it converts to.
+        std::uint32_t name;
+    };
+    /// The numbers of a key as the document writes it; a new key is converted here.
+    Numbers ofWrittenKey(std::string_view key);
+    /// The number of a name decoders ask for, or `none` when no key read so far converts to it.
+    std::uint32_t ofName(std::string_view name) const noexcept { return names_.find(name, keyTextHash(name)); }
+    std::string_view nameText(std::uint32_t name) const noexcept { return names_.text(name); }
+
+    /// Marks of names, for the member table being built (see `ConvertedKeys::assign`): a new
+    /// round forgets every mark.
+    void startMarking() noexcept
+    {
+        if (++round_ == 0) {
+            // After 2^32 rounds a round number comes back: the old marks go first.
+            std::fill(marks_.begin(), marks_.end(), Mark{0, none});
+            round_ = 1;
+        }
+    }
+    /// The member index marked for `name` in this round, or `none`.
+    std::uint32_t markOf(std::uint32_t name) const noexcept
+    {
+        return marks_[name].round == round_ ? marks_[name].member : none;
+    }
+    void mark(std::uint32_t name, std::uint32_t member) noexcept { marks_[name] = Mark{round_, member}; }
+
+private:
+    struct Mark {
+        std::uint32_t round;
+        std::uint32_t member;
+    };
+    std::pmr::memory_resource* arena_;
+    KeyConversion convert_;
+    NumberedTexts written_;
+    NumberedTexts names_;
+    // By written key: its name.
+    std::pmr::vector<std::uint32_t> nameOfWritten_;
+    // By name.
+    std::pmr::vector<Mark> marks_;
+    std::uint32_t round_ = 0;
+};
+
+/// The members of one object by the names decoders ask for: each key as its name number (see
+/// `KeyNames`), in document order. A key written twice is one member in its first place with
+/// its last value (the document's rule); of two keys that convert alike, the first in document
+/// order wins. Made on the first look-up in the object and kept for the next ones: a look-up
+/// first tries the member after the one found last (decoders mostly ask in document order),
+/// then compares name numbers. An object with the same keys in the same order as the one before
+/// it (the elements of an array of records, mostly) takes the table over without numbering
+/// anything.
 class ConvertedKeys {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFF;
 
-    explicit ConvertedKeys(std::pmr::memory_resource* arena) : text_(arena), members_(arena), originals_(arena) {}
+    explicit ConvertedKeys(std::pmr::memory_resource* arena) : members_(arena), originals_(arena) {}
 
     /// The token of the object the table is for, or `none`.
     std::uint32_t object() const noexcept { return object_; }
@@ -39,37 +135,33 @@ public:
     /// Takes the object at `object` of `tape`, whose keys are those of the table's object.
     void reuseFor(const JsonTape& tape, std::uint32_t object) noexcept;
     /// Takes the keys of the object at `object` of `tape`, reusing this table's memory, each
-    /// converted by `convert` (none: as written).
-    void assign(const JsonTape& tape, std::uint32_t object, KeyConversion convert);
+    /// named by `names`.
+    void assign(const JsonTape& tape, std::uint32_t object, KeyNames& names);
     /// The token of the value whose converted key is `key`, or `none`.
-    std::uint32_t find(std::string_view key) noexcept;
+    std::uint32_t find(std::string_view key, const KeyNames& names) noexcept;
 
 private:
     struct Member {
-        // The converted key, as a view of `text_` or of the document's own key when the
-        // conversion leaves it as it is.
-        const char* data;
-        std::uint32_t size;
-        // A cheap fingerprint of the converted key (its first and last characters), compared
-        // before the text.
-        std::uint16_t ends;
-        // The member's first place in its object, and the place of the value it takes (its
-        // key's last place).
-        std::uint32_t place;
+        // The name, as text and as its number.
+        std::string_view key;
+        std::uint32_t name;
+        // The key as written.
+        std::uint32_t written;
+        // The place of the value it takes (its key's last place in the object).
         std::uint32_t valuePlace;
-
-        std::string_view key() const noexcept { return {data, size}; }
     };
-    static std::uint16_t endsOf(std::string_view key) noexcept
+    // A filter of the members' names: the bit of each member's name number (modulo its size)
+    // is set, so a name whose bit is clear is no member and needs no search.
+    static constexpr std::size_t nameBitCount = 256;
+    static std::size_t nameBit(std::uint32_t name) noexcept { return name % nameBitCount; }
+    bool mayHoldName(std::uint32_t name) const noexcept
     {
-        return key.empty() ? 0
-                           : static_cast<std::uint16_t>(static_cast<unsigned char>(key.front()) << 8 |
-                                                        static_cast<unsigned char>(key.back()));
+        return (nameBits_[nameBit(name) / 64] >> (nameBit(name) % 64) & 1) != 0;
     }
     std::uint32_t object_ = none;
+    std::array<std::uint64_t, nameBitCount / 64> nameBits_{};
     // The entries of the object the table is for (its members' key tokens).
     const std::uint32_t* entries_ = nullptr;
-    std::pmr::string text_;
     std::pmr::vector<Member> members_;
     // The keys as written of the object the table was made for. They point into the
     // document, which outlives the table.
@@ -85,51 +177,63 @@ struct JsonDecodingContext {
     // decode, so a reader never outlives its path; their memory comes from the decode's own
     // arena. Only values that have members or elements read put their step here.
     std::pmr::deque<JsonPathNode> nodes;
-    // Member tables by the depth of their object, two per depth. The objects being decoded at
+    // Member tables by the depth of their object, four per depth. The objects being decoded at
     // any moment (a member is decoded whole before its object's next look-up) form one chain
     // from the top, one per depth: an object's table stays in place until a sibling or cousin
-    // replaces it, which happens only once the object is done. Two per depth let records whose
-    // members alternate between two shapes (a credit and its person, say) keep both tables.
-    // Deeper than the tables, depths share them, and a table that another object took is made
-    // again. The memory is reused.
+    // replaces it, which happens only once the object is done. Four per depth let records whose
+    // members take a few shapes (a channel's two programmes, its country and its category, say)
+    // keep a table for each. Deeper than the tables, depths share them, and a table that another
+    // object took is made again. The memory is reused.
     static constexpr std::size_t depths = 8;
-    std::array<ConvertedKeys, 2 * depths> convertedKeys;
-    // Per depth, which of its two tables was taken or made longer ago.
-    std::array<std::uint8_t, depths> older{};
+    static constexpr std::size_t tablesPerDepth = 4;
+    std::array<ConvertedKeys, tablesPerDepth * depths> convertedKeys;
+    // Per table, when it was last used (a count of uses), so that the one unused longest is
+    // the one made again.
+    std::array<std::uint64_t, tablesPerDepth * depths> lastUse{};
+    std::uint64_t uses = 0;
     // A key rule of the decoder's own, in place of the strategy's.
     KeyConversion keyConversion = nullptr;
+    // The document's keys and names, by the rule in effect.
+    KeyNames names;
 
     /// How document keys are converted before they are matched; none: as written.
-    KeyConversion keyConversionInEffect() const noexcept
+    KeyConversion keyConversionInEffect() const noexcept { return keyConversionFor(keyDecodingStrategy, keyConversion); }
+    /// The conversion of a strategy, or the caller's own (`own`) in its place.
+    static KeyConversion keyConversionFor(KeyDecodingStrategy strategy, KeyConversion own) noexcept
     {
-        if (keyConversion) {
-            return keyConversion;
+        if (own) {
+            return own;
         }
-        return keyDecodingStrategy == KeyDecodingStrategy::convertFromSnakeCase ? &writeConvertedFromSnakeCase : nullptr;
+        return strategy == KeyDecodingStrategy::convertFromSnakeCase ? &writeConvertedFromSnakeCase : nullptr;
     }
 
     /// The member table of the object at token `object` and `depth`: the one that holds it,
-    /// else one made for the same keys (taken over), else the older one made again.
+    /// else one made for the same keys (taken over), else the one unused longest made again.
     ConvertedKeys& convertedKeysOf(std::uint32_t object, std::uint32_t depth)
     {
-        const std::size_t slot = depth % depths;
-        ConvertedKeys* const pair = &convertedKeys[2 * slot];
-        for (std::uint8_t which = 0; which < 2; ++which) {
-            if (pair[which].object() == object) {
-                return pair[which];
+        const std::size_t first = (depth % depths) * tablesPerDepth;
+        for (std::size_t which = first; which < first + tablesPerDepth; ++which) {
+            if (convertedKeys[which].object() == object) {
+                lastUse[which] = ++uses;
+                return convertedKeys[which];
             }
         }
-        for (std::uint8_t which = 0; which < 2; ++which) {
-            if (pair[which].hasKeysOf(*tape, object)) {
-                pair[which].reuseFor(*tape, object);
-                older[slot] = static_cast<std::uint8_t>(1 - which);
-                return pair[which];
+        for (std::size_t which = first; which < first + tablesPerDepth; ++which) {
+            if (convertedKeys[which].hasKeysOf(*tape, object)) {
+                convertedKeys[which].reuseFor(*tape, object);
+                lastUse[which] = ++uses;
+                return convertedKeys[which];
             }
         }
-        const std::uint8_t which = older[slot];
-        pair[which].assign(*tape, object, keyConversionInEffect());
-        older[slot] = static_cast<std::uint8_t>(1 - which);
-        return pair[which];
+        std::size_t oldest = first;
+        for (std::size_t which = first + 1; which < first + tablesPerDepth; ++which) {
+            if (lastUse[which] < lastUse[oldest]) {
+                oldest = which;
+            }
+        }
+        convertedKeys[oldest].assign(*tape, object, names);
+        lastUse[oldest] = ++uses;
+        return convertedKeys[oldest];
     }
 };
 

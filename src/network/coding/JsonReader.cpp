@@ -164,13 +164,13 @@ const detail::JsonToken* JsonReader::memberValue(std::string_view key, std::stri
     detail::ConvertedKeys& keys = context_->convertedKeysOf(object, step_.depth);
     std::uint32_t member = detail::ConvertedKeys::none;
     if (context_->keyDecodingStrategy != KeyDecodingStrategy::matchSnakeCaseFieldNames) {
-        member = keys.find(key);
+        member = keys.find(key, context_->names);
     } else if (key.size() <= 64) {
         // Field names are short: their snake-case form is made on the stack.
         char snakeCase[128];
-        member = keys.find(std::string_view(snakeCase, writeConvertedToSnakeCase(key, snakeCase)));
+        member = keys.find(std::string_view(snakeCase, writeConvertedToSnakeCase(key, snakeCase)), context_->names);
     } else {
-        member = keys.find(convertToSnakeCase(key));
+        member = keys.find(convertToSnakeCase(key), context_->names);
     }
     if (member == detail::ConvertedKeys::none) {
         return nullptr;
@@ -184,21 +184,25 @@ namespace detail {
 
 namespace {
 
-/// Text equality for keys, which are mostly short: up to 16 bytes compared in two 8-byte
-/// loads (each within the text) instead of a call to memcmp.
+/// Text equality for keys, which are mostly short: up to 32 bytes compared in 8-byte loads
+/// (each within the text, the last ones overlapping) instead of a call to memcmp.
 bool sameKey(std::string_view a, std::string_view b) noexcept
 {
     const std::size_t size = a.size();
     if (size != b.size()) {
         return false;
     }
+    const auto differs = [&a, &b](std::size_t at) {
+        std::uint64_t wordA, wordB;
+        std::memcpy(&wordA, a.data() + at, 8);
+        std::memcpy(&wordB, b.data() + at, 8);
+        return wordA ^ wordB;
+    };
     if (size >= 8 && size <= 16) {
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 8);
-        std::memcpy(&b0, b.data(), 8);
-        std::memcpy(&a1, a.data() + size - 8, 8);
-        std::memcpy(&b1, b.data() + size - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        return (differs(0) | differs(size - 8)) == 0;
+    }
+    if (size > 16 && size <= 32) {
+        return (differs(0) | differs(8) | differs(size - 16) | differs(size - 8)) == 0;
     }
     if (size < 8) {
         for (std::size_t i = 0; i < size; ++i) {
@@ -212,6 +216,128 @@ bool sameKey(std::string_view a, std::string_view b) noexcept
 }
 
 } // namespace
+
+std::uint64_t keyTextHash(std::string_view text) noexcept
+{
+    // Keys are mostly short: a key of up to 16 bytes is read in two loads that may overlap,
+    // its size mixed in so that overlapping forms of different sizes differ.
+    const std::size_t size = text.size();
+    const char* data = text.data();
+    const auto load64 = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    const auto load32 = [](const char* at) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        return static_cast<std::uint64_t>(word);
+    };
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+        return hash ^ (hash >> 31);
+    };
+    std::uint64_t hash = (size + 1) * 0x9E3779B97F4A7C15ULL;
+    if (size > 16) {
+        std::size_t at = 0;
+        for (; at + 8 < size; at += 8) {
+            hash = mix(hash, load64(data + at));
+        }
+        hash = mix(hash, load64(data + size - 8));
+    } else if (size >= 8) {
+        hash = mix(mix(hash, load64(data)), load64(data + size - 8));
+    } else if (size >= 4) {
+        hash = mix(hash, load32(data) | load32(data + size - 4) << 32);
+    } else if (size > 0) {
+        hash = mix(hash, static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[size / 2]) << 8 |
+                             static_cast<std::uint64_t>(static_cast<unsigned char>(data[size - 1])) << 16);
+    }
+    // Every bit of the words reaches the low bits, which pick the slot.
+    hash = (hash ^ (hash >> 32)) * 0xD6E8FEB86659FD93ULL;
+    return hash ^ (hash >> 32);
+}
+
+std::uint32_t NumberedTexts::find(std::string_view text, std::uint64_t hash) const noexcept
+{
+    if (slots_.empty()) {
+        return none;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t number = slots_[slot];
+        if (number == none) {
+            return none;
+        }
+        if (entries_[number].hash == hash && sameKey(entries_[number].text, text)) {
+            return number;
+        }
+    }
+}
+
+std::uint32_t NumberedTexts::add(std::string_view text, std::uint64_t hash)
+{
+    if (const std::uint32_t number = find(text, hash); number != none) {
+        return number;
+    }
+    return addNew(text, hash);
+}
+
+std::uint32_t NumberedTexts::addNew(std::string_view text, std::uint64_t hash)
+{
+    if (2 * (entries_.size() + 1) > slots_.size()) {
+        grow();
+    }
+    const auto number = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{text, hash});
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot] != none) {
+        slot = (slot + 1) & mask;
+    }
+    slots_[slot] = number;
+    return number;
+}
+
+void NumberedTexts::grow()
+{
+    if (slots_.empty()) {
+        // Most documents have a few dozen keys.
+        entries_.reserve(16);
+    }
+    slots_.assign(slots_.empty() ? 32 : 2 * slots_.size(), none);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint32_t number = 0; number < entries_.size(); ++number) {
+        std::size_t slot = entries_[number].hash & mask;
+        while (slots_[slot] != none) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = number;
+    }
+}
+
+KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
+{
+    const std::uint64_t hash = keyTextHash(key);
+    const std::uint32_t known = written_.find(key, hash);
+    if (known != none) {
+        return Numbers{known, nameOfWritten_[known]};
+    }
+    std::string_view name = key;
+    if (convert_) {
+        // Converted keys are never longer than their originals.
+        char* at = static_cast<char*>(arena_->allocate(key.size() == 0 ? 1 : key.size(), 1));
+        if (const std::size_t length = convert_(key, at); length != std::string_view::npos) {
+            name = std::string_view(at, length);
+        }
+    }
+    const std::uint32_t written = written_.addNew(key, hash);
+    const std::uint32_t number = name.data() == key.data() ? names_.add(name, hash) : names_.add(name, keyTextHash(name));
+    nameOfWritten_.push_back(number);
+    if (number == marks_.size()) {
+        marks_.push_back(Mark{0, none});
+    }
+    return Numbers{written, number};
+}
 
 bool ConvertedKeys::hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept
 {
@@ -235,63 +361,58 @@ void ConvertedKeys::reuseFor(const JsonTape& tape, std::uint32_t object) noexcep
     next_ = 0;
 }
 
-void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, KeyConversion convert)
+void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, KeyNames& names)
 {
     const JsonToken& token = tape.tokens[object];
     const std::uint32_t count = token.size;
-    const auto keyAt = [&tape, entries = tape.entriesOf(token)](std::uint32_t place) {
-        return tape.tokens[entries[place]].string();
-    };
     reuseFor(tape, object);
     originals_.clear();
     originals_.reserve(count);
     members_.clear();
     members_.reserve(count);
-    // Converted keys are never longer than their originals: with this much room the text
-    // does not move while the views into it are taken.
-    std::size_t room = 0;
+    nameBits_.fill(0);
+    // Each name's member is marked while the table is built, so a name met again is found
+    // without a search.
+    names.startMarking();
     for (std::uint32_t place = 0; place < count; ++place) {
-        room += keyAt(place).size();
-    }
-    if (text_.size() < room) {
-        text_.resize(room);
-    }
-    char* at = text_.data();
-    for (std::uint32_t place = 0; place < count; ++place) {
-        const std::string_view original = keyAt(place);
+        const std::string_view original = tape.tokens[entries_[place]].string();
         originals_.push_back(original);
-        std::string_view key = original;
-        if (convert) {
-            if (const std::size_t length = convert(original, at);
-                length != std::string_view::npos) {
-                key = std::string_view(at, length);
-                at += length;
-            }
-        }
-        const std::uint16_t ends = endsOf(key);
-        const auto earlier = std::find_if(members_.begin(), members_.end(), [key, ends](const Member& member) {
-            return member.ends == ends && sameKey(member.key(), key);
-        });
-        if (earlier == members_.end()) {
-            members_.push_back(Member{key.data(), static_cast<std::uint32_t>(key.size()), ends, place, place});
-        } else if (originals_[earlier->place] == original) {
+        const KeyNames::Numbers key = names.ofWrittenKey(original);
+        const std::uint32_t earlier = names.markOf(key.name);
+        if (earlier == KeyNames::none) {
+            names.mark(key.name, static_cast<std::uint32_t>(members_.size()));
+            members_.push_back(Member{names.nameText(key.name), key.name, key.written, place});
+            nameBits_[nameBit(key.name) / 64] |= std::uint64_t{1} << (nameBit(key.name) % 64);
+        } else if (members_[earlier].written == key.written) {
             // The same key again: its member keeps its place and takes this value.
-            earlier->valuePlace = place;
+            members_[earlier].valuePlace = place;
         }
         // Otherwise a different key that converts alike: the first in document order wins.
     }
 }
 
-std::uint32_t ConvertedKeys::find(std::string_view key) noexcept
+std::uint32_t ConvertedKeys::find(std::string_view key, const KeyNames& names) noexcept
 {
-    const std::uint16_t ends = endsOf(key);
     const std::size_t count = members_.size();
+    if (count == 0) {
+        return none;
+    }
+    // Decoders mostly ask in document order: the member after the last one found is compared
+    // by its text, before the name is looked up.
+    if (sameKey(members_[next_].key, key)) {
+        const Member& found = members_[next_];
+        next_ = next_ + 1 == count ? 0 : next_ + 1;
+        return entries_[found.valuePlace] + 1;
+    }
+    const std::uint32_t name = names.ofName(key);
+    if (name == KeyNames::none || !mayHoldName(name)) {
+        return none;
+    }
     std::size_t index = next_;
     for (std::size_t step = 0; step < count; ++step, index = index + 1 == count ? 0 : index + 1) {
-        const Member& candidate = members_[index];
-        if (candidate.ends == ends && sameKey(candidate.key(), key)) {
+        if (members_[index].name == name) {
             next_ = index + 1 == count ? 0 : index + 1;
-            return entries_[candidate.valuePlace] + 1;
+            return entries_[members_[index].valuePlace] + 1;
         }
     }
     return none;

@@ -1,12 +1,35 @@
 #include "shell/window/MacBrowseSelections.h"
 
+#include "architecture/runtime/Cancellation.h"
 #include "client/presentation/downloads/DownloadsViewModel.h"
+#include "client/presentation/livetv/LiveTVViewModel.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
 namespace Vantrel {
+
+Architecture::Task<void> MacLiveTVBrowseSelection::appear(std::shared_ptr<LiveTVViewModel> model)
+{
+    if (!model) {
+        co_return;
+    }
+    constexpr auto origin = Architecture::TelemetryActionOrigin::submitted;
+    if (*hasAppeared) {
+        co_await model->processActionInCurrentPipeline(LiveTVAction::refresh(), origin);
+        co_return;
+    }
+    co_await model->processActionInCurrentPipeline(LiveTVAction::load(), origin);
+    if (Architecture::isCurrentTaskCancelled()) {
+        co_return;
+    }
+    co_await model->processActionInCurrentPipeline(LiveTVAction::selectSection(*model->selectedSection), origin);
+    if (Architecture::isCurrentTaskCancelled()) {
+        co_return;
+    }
+    hasAppeared.set(true);
+}
 
 void MacDownloadBrowseSelection::save(const std::set<std::string>& ids)
 {

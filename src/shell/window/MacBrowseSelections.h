@@ -5,9 +5,11 @@
 // each show page's season. Main thread only.
 
 #include "architecture/presentation/Observable.h"
+#include "architecture/runtime/Task.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,13 +24,32 @@ public:
     void reset() { trendingIndex.set(0); }
 };
 
-struct MacLiveTVBrowseSelection {
-    std::optional<std::string> selectedSlotID;
-    bool hasAppeared = false;
+class LiveTVViewModel;
+
+/// The live-TV page's state that outlives the page: the slot the user selected (none at first)
+/// and whether a first appearance has loaded the page's content. Storing the value a property
+/// holds notifies nobody.
+class MacLiveTVBrowseSelection {
+public:
+    explicit MacLiveTVBrowseSelection(std::optional<std::int64_t> selectedSlotNumber = std::nullopt)
+        : selectedSlotNumber(selectedSlotNumber)
+    {
+    }
+    MacLiveTVBrowseSelection(const MacLiveTVBrowseSelection&) = delete;
+    MacLiveTVBrowseSelection& operator=(const MacLiveTVBrowseSelection&) = delete;
+
+    Architecture::Observable<std::optional<std::int64_t>> selectedSlotNumber;
+    Architecture::Observable<bool> hasAppeared{false};
+
+    /// One appearance of the page: `refresh` once a first appearance has completed; otherwise
+    /// `load`, then `selectSection` of the model's current section, each awaited, and only then
+    /// `hasAppeared`. Cancelled between the two (or after the second), it stops there and the
+    /// next appearance starts over. The caller keeps the selection alive until the task ends.
+    Architecture::Task<void> appear(std::shared_ptr<LiveTVViewModel> model);
     void reset()
     {
-        selectedSlotID.reset();
-        hasAppeared = false;
+        selectedSlotNumber.set(std::nullopt);
+        hasAppeared.set(false);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "architecture/runtime/Cancellation.h"
 #include "client/presentation/admin/console/AdminAnalyticsContentViewModel.h"
+#include "client/presentation/admin/console/AdminAnalyticsEpisodeDetailViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,37 @@ struct CatalogInsightsMember
     static std::vector<int> fixtureRows() { return {0xA002}; }
 };
 
+/// An episode's viewers: the answers must be for the episode and the page asked for, the next
+/// page follows the model's own "Load more" rule (no row), and a retry with nothing failed loads
+/// the first page.
+struct EpisodeViewersMember
+    : AnalyticsMemberBase<EpisodeViewersMember, AdminAnalyticsEpisodeDetailViewModel, AdminContentEpisodeViewerPage> {
+    using Action = AdminAnalyticsEpisodeDetailAction;
+    static std::string name() { return "episode viewers"; }
+    static AdminContentEpisodeListItem episode()
+    {
+        return AdminContentEpisodeListItem(rowID(0xE000), rowID(0xE001), std::nullopt, 1, 2, std::nullopt, std::nullopt,
+                                           std::nullopt);
+    }
+    static std::shared_ptr<Model> make(SwitchboardTesting::SwitchboardHarness<Model>& harness, const std::shared_ptr<bool>&)
+    {
+        return madeIn(harness, [&] { return std::make_shared<Model>(episode(), loader(harness.board)); });
+    }
+    static Action retry() { return Action::retry(); }
+    static Action next(int) { return Action::loadNextPage(); }
+    static AnalyticsPagedList<Page, AdminEpisodeViewerTraits>& list(Model& model) { return model.viewers; }
+    static bool hasMore(Model& model) { return model.canLoadMore(); }
+    static bool departs(PagingDriver::Departure) { return true; }
+    static AdminContentViewerItem row(int number)
+    {
+        return AdminContentViewerItem(rowID(number), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    }
+    static Page pageOf(std::vector<AdminContentViewerItem> items, AdminAnalyticsPageMetadata metadata)
+    {
+        return Page(episode(), std::move(items), metadata);
+    }
+};
+
 std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
 {
     return {
@@ -78,12 +110,14 @@ std::vector<std::pair<std::string, DriverFactory>> pagingMembers()
         {ShowInsightsMember::name(), driverOf<ShowInsightsMember>()},
         {MovieInsightsMember::name(), driverOf<MovieInsightsMember>()},
         {CatalogInsightsMember::name(), driverOf<CatalogInsightsMember>()},
+        {EpisodeViewersMember::name(), driverOf<EpisodeViewersMember>()},
     };
 }
 
 namespace {
 
 using Op = PagingDriver::Op;
+using Departure = PagingDriver::Departure;
 using Rules = AnalyticsPagedListRules;
 
 std::exception_ptr pagingOffline() { return std::make_exception_ptr(Architecture::AppError::unknown("offline")); }
@@ -95,6 +129,11 @@ struct Sequence {
 };
 
 bool everyMember(PagingDriver&) { return true; }
+/// The members that keep the shared rule where `departure` would replace it.
+auto without(Departure departure)
+{
+    return [departure](PagingDriver& d) { return !d.departs(departure); };
+}
 
 /// Starts the first page and answers it.
 void firstPage(PagingDriver& d, const std::vector<int>& rows, std::int64_t total,
@@ -116,7 +155,7 @@ const std::vector<Sequence>& sequences()
              EXPECT_FALSE(d.hasMorePages());
              EXPECT_FALSE(d.isLoading());
          }},
-        {"a full page with total 0 promises more, a short one ends the list", everyMember,
+        {"a full page with total 0 promises more, a short one ends the list", without(Departure::countedMore),
          [](PagingDriver& d) {
              firstPage(d, numbers(1, 20), 0);
              EXPECT_TRUE(d.hasMorePages());
@@ -133,12 +172,12 @@ const std::vector<Sequence>& sequences()
              firstPage(d, numbers(1, 21), 0);
              EXPECT_FALSE(d.hasMorePages());
          }},
-        {"the last page by pageCount ends the list whatever the totals", everyMember,
+        {"the last page by pageCount ends the list whatever the totals", without(Departure::checkedPages),
          [](PagingDriver& d) {
              firstPage(d, numbers(1, 20), 1000, 3, 3);
              EXPECT_FALSE(d.hasMorePages());
          }},
-        {"without pageCount the total decides", everyMember,
+        {"without pageCount the total decides", without(Departure::countedMore),
          [](PagingDriver& d) {
              firstPage(d, numbers(1, 20), 45, 0);
              d.startNext(20);
@@ -149,7 +188,7 @@ const std::vector<Sequence>& sequences()
              EXPECT_FALSE(d.hasMorePages());
              EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1, 2, 3}));
          }},
-        {"repeated rows keep their first place and still count for has-more", everyMember,
+        {"repeated rows keep their first place and still count for has-more", without(Departure::countedMore),
          [](PagingDriver& d) {
              std::vector<int> first = numbers(1, 18);
              first.insert(first.begin() + 2, 1);
@@ -167,13 +206,13 @@ const std::vector<Sequence>& sequences()
              d.startNext(19);
              EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1, 2, 3}));
          }},
-        {"the next request follows the page number the server reported", everyMember,
+        {"the next request follows the page number the server reported", without(Departure::checkedPages),
          [](PagingDriver& d) {
              firstPage(d, numbers(1, 20), 0, std::nullopt, 5);
              d.startNext(20);
              EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1, 6}));
          }},
-        {"load-ahead asks only for the last five rows, once, and only with more pages", everyMember,
+        {"load-ahead asks only for the last five rows, once, and only with more pages", without(Departure::nextWithoutRow),
          [](PagingDriver& d) {
              d.startNext(1);
              EXPECT_EQ(d.heldCount(), 0u) << "no first page";
@@ -190,7 +229,7 @@ const std::vector<Sequence>& sequences()
              d.startNext(14);
              EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1, 2}));
          }},
-        {"any row of a short list asks for the next page", everyMember,
+        {"any row of a short list asks for the next page", without(Departure::nextWithoutRow),
          [](PagingDriver& d) {
              firstPage(d, numbers(1, 4), 100);
              d.startNext(1);
@@ -233,7 +272,7 @@ const std::vector<Sequence>& sequences()
              EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR " + d.rules().failurePrefix + *d.errorMessage()), 1);
              EXPECT_EQ(lines.size(), 1u);
          }},
-        {"a next page number past the largest asks for nothing and ends the list", everyMember,
+        {"a next page number past the largest asks for nothing and ends the list", without(Departure::checkedPages),
          [](PagingDriver& d) {
              firstPage(d, numbers(1, 20), 0, std::nullopt, std::numeric_limits<std::int64_t>::max());
              EXPECT_TRUE(d.hasMorePages());
@@ -257,7 +296,9 @@ const std::vector<Sequence>& sequences()
 
         // Retry, by failure memory.
         {"retry repeats the failed request and does nothing without one",
-         [](PagingDriver& d) { return d.rules().failureMemory == Rules::FailureMemory::request; },
+         [](PagingDriver& d) {
+             return d.rules().failureMemory == Rules::FailureMemory::request && !d.departs(Departure::retryLoadsFirstPage);
+         },
          [](PagingDriver& d) {
              d.start(Op::retry);
              EXPECT_EQ(d.heldCount(), 0u);
@@ -306,6 +347,50 @@ const std::vector<Sequence>& sequences()
          }},
 
         // The other departures, one row each.
+        {"more pages only below a present page count, else while fewer than the total are listed",
+         [](PagingDriver& d) { return d.departs(Departure::countedMore); },
+         [](PagingDriver& d) {
+             firstPage(d, numbers(1, 20), 0);
+             EXPECT_FALSE(d.hasMorePages()) << "a full page promises nothing";
+             d.start(Op::refresh);
+             d.answer(numbers(1, 20), 1, 45, 0);
+             EXPECT_FALSE(d.hasMorePages()) << "a page count of 0 decides";
+             d.start(Op::refresh);
+             d.answer(numbers(1, 20), 1, 45, std::nullopt);
+             EXPECT_TRUE(d.hasMorePages());
+             d.startNext(20);
+             d.answer(numbers(21, 40), 2, 45, std::nullopt);
+             EXPECT_TRUE(d.hasMorePages());
+             d.startNext(40);
+             d.answer({}, 3, 45, std::nullopt);
+             EXPECT_FALSE(d.hasMorePages()) << "a page with no rows ends the list";
+             d.startNext(40);
+             EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1, 1, 1, 2, 3}));
+         }},
+        {"an answer for another page is refused: nothing applied, the error shown and logged once",
+         [](PagingDriver& d) { return d.departs(Departure::checkedPages); },
+         [](PagingDriver& d) {
+             d.start(Op::load);
+             d.answer(numbers(1, 3), 2, 3, std::nullopt);
+             EXPECT_TRUE(d.rows().empty());
+             EXPECT_FALSE(d.hasMetadata());
+             const std::string refusal = "Validation error: The server returned a different page.";
+             EXPECT_EQ(d.errorMessage(), refusal);
+             const std::vector<std::string> lines = d.lines();
+             EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR " + d.rules().failurePrefix + refusal), 1);
+             d.start(Op::retry);
+             d.answer(numbers(1, 3), 1, 3, std::nullopt);
+             EXPECT_EQ(d.rows(), numbers(1, 3));
+             EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1, 1}));
+         }},
+        {"a retry with nothing failed loads the first page",
+         [](PagingDriver& d) { return d.departs(Departure::retryLoadsFirstPage); },
+         [](PagingDriver& d) {
+             d.start(Op::retry);
+             d.answer(numbers(1, 3), 1, 3, std::nullopt);
+             EXPECT_EQ(d.rows(), numbers(1, 3));
+             EXPECT_EQ(d.requestedPages(), (std::vector<std::int64_t>{1}));
+         }},
         {"a first page keeps a shown list's metadata in view",
          [](PagingDriver& d) { return d.rules().resetClearing != Rules::ResetClearing::metadataOfEmptyList; },
          [](PagingDriver& d) {

@@ -56,6 +56,18 @@ inline std::int64_t pageOfCall(const std::string& call)
 class PagingDriver {
 public:
     enum class Op { load, refresh, retry, requestFirst, requestNext };
+    /// Where a member's own paging rule replaces the shared one.
+    enum class Departure {
+        /// More pages exist only while the page is below a present page count (0 included),
+        /// else while fewer rows than the total are listed: a full page promises nothing.
+        countedMore,
+        /// An answer for another page than the one asked for is refused.
+        checkedPages,
+        /// The next-page action names no row: it asks whenever more pages exist.
+        nextWithoutRow,
+        /// A retry with no failed request loads the first page.
+        retryLoadsFirstPage,
+    };
 
     virtual ~PagingDriver() = default;
     virtual std::string name() const = 0;
@@ -66,6 +78,7 @@ public:
     /// Whether the member offers `requestFirst`/`requestNext` (the collections).
     virtual bool hasRequestedKinds() const = 0;
     virtual void setUITestMode(bool enabled) = 0;
+    virtual bool departs(Departure) const { return false; }
 
     /// Handles an action at once, outside the queue.
     virtual void start(Op op) = 0;
@@ -103,6 +116,9 @@ public:
 ///   static Page page(const std::vector<int>&, page, total, pageCount);
 ///   static int number(const Item&);
 ///   static std::vector<int> fixtureRows();  (empty: no UI-test mode)
+/// and where the member has its own rule:
+///   static bool departs(PagingDriver::Departure);
+///   static bool hasMore(Model&);  (in place of the list's `hasMorePages`)
 template <class Member>
 class MemberDriver final : public PagingDriver {
 public:
@@ -117,6 +133,14 @@ public:
     std::vector<int> fixtureRows() const override { return Member::fixtureRows(); }
     bool hasRequestedKinds() const override { return Member::action(Op::requestNext).has_value(); }
     void setUITestMode(bool enabled) override { *uiTestMode_ = enabled; }
+    bool departs(Departure departure) const override
+    {
+        if constexpr (requires { Member::departs(departure); }) {
+            return Member::departs(departure);
+        } else {
+            return false;
+        }
+    }
 
     void start(Op op) override
     {
@@ -158,7 +182,14 @@ public:
         }
         return result;
     }
-    bool hasMorePages() override { return list().hasMorePages(); }
+    bool hasMorePages() override
+    {
+        if constexpr (requires(Model& model) { Member::hasMore(model); }) {
+            return Member::hasMore(*harness_.model);
+        } else {
+            return list().hasMorePages();
+        }
+    }
     bool hasMetadata() override { return list().metadata->has_value(); }
     std::optional<std::string> errorMessage() override { return list().errorMessage.get(); }
     bool isLoading() override { return list().isLoading.get(); }

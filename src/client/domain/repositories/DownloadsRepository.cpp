@@ -35,6 +35,13 @@ Task<bool> DownloadsCatalogRepository::upsert(MediaDownload download, MediaDownl
     co_return true;
 }
 
+Task<std::vector<MediaDownload>> DownloadsCatalogRepository::batchDownloads(std::string batchID)
+{
+    std::vector<MediaDownload> rows = co_await downloads();
+    std::erase_if(rows, [&batchID](const MediaDownload& row) { return row.batchID != batchID; });
+    co_return rows;
+}
+
 Task<std::vector<bool>> DownloadsCatalogRepository::upsertAll(std::vector<std::pair<MediaDownload, MediaDownload>> changes)
 {
     std::vector<bool> stored;

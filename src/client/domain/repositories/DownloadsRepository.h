@@ -65,6 +65,9 @@ public:
     /// The records the signed-in account sees, newest first.
     virtual Architecture::Task<std::vector<MediaDownload>> downloads() = 0;
     virtual Architecture::Task<std::optional<MediaDownload>> download(std::string id) = 0;
+    /// The records of one season batch the signed-in account sees, newest first. Default: those
+    /// of `downloads()`.
+    virtual Architecture::Task<std::vector<MediaDownload>> batchDownloads(std::string batchID);
     /// Stores the record, replacing the one with its id or adding it.
     virtual Architecture::Task<void> upsert(MediaDownload download) = 0;
     /// Stores `download` only while the stored record with `expected`'s id still equals

@@ -28,17 +28,6 @@ std::string analyticsRowKey(MacAdminPageKind kind)
     return std::string(pageKindName(kind));
 }
 
-/// Opens a title in the library window under the context the pages were made for.
-AnalyticsOpenContent analyticsContentOpener(AdminConsoleScreen& console)
-{
-    return [owner = QPointer<AdminConsoleScreen>(&console), context = console.pagesContextID()](
-               const MacAdminContentDestination& destination) {
-        if (owner) {
-            owner->openContent(destination, context);
-        }
-    };
-}
-
 /// Remembers an episode of a show's list, with the show it was picked on, and opens its
 /// insights (nothing once the show's model is gone).
 AdminAnalyticsShowScreen::SelectEpisode analyticsEpisodeSelection(AdminConsoleSelection selection,
@@ -74,7 +63,7 @@ void addAnalyticsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen
                      return std::make_unique<AdminAnalyticsCatalogScreen>(std::move(model), ModelOwnership::shared,
                                                                           navigate, store->browseState(route));
                  });
-    const AnalyticsOpenContent openContent = analyticsContentOpener(console);
+    const AnalyticsOpenContent openContent = adminConsoleContentOpener(console);
     const AdminConsoleSelection selection = adminConsoleSelection(console);
     registry.add(analyticsRowKey(MacAdminPageKind::movieInsights), analyticsConsolePageURL("MacAdminMovieInsightsPage.qml"),
                  [store, navigate, openContent](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {

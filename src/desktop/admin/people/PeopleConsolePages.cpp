@@ -58,6 +58,7 @@ focusedCollectionRefresh(std::weak_ptr<MacAdminPresentationStore> weakStore, std
 std::unique_ptr<QObject> personPageAdapter(const std::shared_ptr<MacAdminPresentationStore>& store, const std::shared_ptr<SessionStore>& sessions,
                                            const AdminNavigationRoute& route,
                                            const std::function<void(const AdminNavigationRoute&)>& navigate,
+                                           const std::function<void(const MacAdminContentDestination&)>& openContent,
                                            const QPointer<AdminConsoleScreen>& console)
 {
     const std::optional<boost::uuids::uuid> userID = route.uuid();
@@ -74,7 +75,7 @@ std::unique_ptr<QObject> personPageAdapter(const std::shared_ptr<MacAdminPresent
             browse->collection.set(AdminPersonCollection::watchlistMovies);
         }
     }
-    AdminPersonScreen::Inputs inputs{std::move(browse), navigate, {},
+    AdminPersonScreen::Inputs inputs{std::move(browse), navigate, openContent,
                                      focusedCollectionRefresh(store, sessions, route, console),
                                      collectionPage};
     return std::make_unique<AdminPersonScreen>(store->person(*userID, sessions), ModelOwnership::shared,
@@ -87,6 +88,7 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
 {
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
     const auto navigate = adminConsoleNavigator(console);
+    const auto openContent = adminConsoleContentOpener(console);
     const AdminConsoleSelection selection = adminConsoleSelection(console);
     const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
     // Held weakly: the pages of a context must not keep a signed-out session's store.
@@ -112,12 +114,12 @@ void addPeopleConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen& c
                                                                 std::move(inputs));
                  });
     registry.add(peopleRowKey(MacAdminPageKind::person), adminPersonPageURL,
-                 [store, navigate, sessions, consolePointer](const AdminNavigationRoute& route) {
-                     return personPageAdapter(store, sessions.lock(), route, navigate, consolePointer);
+                 [store, navigate, openContent, sessions, consolePointer](const AdminNavigationRoute& route) {
+                     return personPageAdapter(store, sessions.lock(), route, navigate, openContent, consolePointer);
                  });
     registry.add(peopleRowKey(MacAdminPageKind::personCollection), adminPersonCollectionPageURL,
-                 [store, navigate, sessions, consolePointer](const AdminNavigationRoute& route) {
-                     return personPageAdapter(store, sessions.lock(), route, navigate, consolePointer);
+                 [store, navigate, openContent, sessions, consolePointer](const AdminNavigationRoute& route) {
+                     return personPageAdapter(store, sessions.lock(), route, navigate, openContent, consolePointer);
                  });
 }
 

@@ -62,6 +62,7 @@ void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen&
     const std::shared_ptr<MacAdminPresentationStore> store = console.store();
     const std::weak_ptr<MacAdminPresentationStore> weakStore = store;
     const auto navigate = adminConsoleNavigator(console);
+    const auto openContent = adminConsoleContentOpener(console);
 
     registry.add(requestsRowKey(MacAdminPageKind::requests), adminRequestsPageURL,
                  [store, weakStore, navigate](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
@@ -72,7 +73,7 @@ void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen&
     // The request, title and requesters routes: the request the console finds under the route's
     // id (the resolution shows the unavailable page when there is none).
     registry.add(requestsRowKey(MacAdminPageKind::requestDetail), adminRequestDetailPageURL,
-                 [store, navigate](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, navigate, openContent](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      const std::string* id = route.text();
                      std::optional<MediaRequestSummary> request = id ? adminRequest(*store, *id) : std::nullopt;
                      if (!request) {
@@ -82,6 +83,7 @@ void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen&
                      inputs.request = std::move(*request);
                      inputs.showsRequesters = route.kind() == AdminNavigationRoute::Kind::requesters;
                      inputs.navigate = navigate;
+                     inputs.openContent = openContent;
                      inputs.clock = Architecture::DependencySnapshot<Architecture::ClockKey>(store->context())();
                      return std::make_unique<AdminRequestDetailScreen>(store->requests, ModelOwnership::shared,
                                                                        std::move(inputs));
@@ -101,7 +103,7 @@ void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen&
                                                                          std::move(onSelect));
                  });
     registry.add(requestsRowKey(MacAdminPageKind::missingShow), adminMissingShowPageURL,
-                 [store, weakStore, navigate](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
+                 [store, weakStore, navigate, openContent](const AdminNavigationRoute& route) -> std::unique_ptr<QObject> {
                      const auto id = route.uuid();
                      std::optional<AdminMissingReleasedEpisodesShow> show = id ? missingShowFor(*store, *id) : std::nullopt;
                      if (!show) {
@@ -116,6 +118,7 @@ void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen&
                          navigate(AdminNavigationRoute::missingEpisode(episode.episodeID));
                      };
                      inputs.show = std::move(*show);
+                     inputs.openContent = openContent;
                      return std::make_unique<AdminMissingShowScreen>(std::move(inputs));
                  });
     registry.add(requestsRowKey(MacAdminPageKind::missingEpisode), adminMissingEpisodePageURL,
@@ -138,9 +141,9 @@ void addRequestsConsolePages(AdminConsoleRegistry& registry, AdminConsoleScreen&
                  });
 
     registry.add(requestsRowKey(MacAdminPageKind::managedShows), adminManagedShowsPageURL,
-                 [store](const AdminNavigationRoute&) -> std::unique_ptr<QObject> {
+                 [store, openContent](const AdminNavigationRoute&) -> std::unique_ptr<QObject> {
                      return std::make_unique<AdminManagedShowsScreen>(store->managedShows, ModelOwnership::shared,
-                                                                      nullptr);
+                                                                      openContent);
                  });
 }
 

@@ -1,24 +1,29 @@
 #include "client/domain/entities/account/AccountCoding.h"
 
+#include <array>
+#include <cstdint>
+
 namespace Vantrel::AccountCoding {
 
 namespace {
 
-int hexValue(char c) noexcept
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+/// The value of each hexadecimal digit (either letter case) by its character; 0xFF for every
+/// other character, so that OR-ing the values of a text's digits tells whether all were digits.
+constexpr std::array<std::uint8_t, 256> uuidHexDigitValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(0xFF);
+    for (int c = '0'; c <= '9'; ++c) {
+        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    for (int c = 'a'; c <= 'f'; ++c) {
+        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+        values[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<std::uint8_t>(c - 'a' + 10);
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+    return values;
+}();
 
-bool isHyphenPosition(std::size_t index) noexcept { return index == 8 || index == 13 || index == 18 || index == 23; }
+/// Where each byte's two digits start in the 8-4-4-4-12 form.
+constexpr std::array<std::uint8_t, 16> uuidByteOffsets = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
 } // namespace
 
@@ -41,26 +46,21 @@ std::string uuidText(const boost::uuids::uuid& id)
 
 std::optional<boost::uuids::uuid> parseUUID(std::string_view text) noexcept
 {
-    if (text.size() != 36) {
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
         return std::nullopt;
     }
+    // Identifiers are parsed in bulk (every row of a page has some): the digits are read
+    // without a branch per character, which random digits would mispredict, and checked once.
     boost::uuids::uuid id{};
-    std::size_t byte = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (isHyphenPosition(i)) {
-            if (text[i] != '-') {
-                return std::nullopt;
-            }
-            ++i;
-            continue;
-        }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        id.data[byte++] = static_cast<std::uint8_t>(high << 4 | low);
-        i += 2;
+    std::uint8_t notDigits = 0;
+    for (std::size_t byte = 0; byte < uuidByteOffsets.size(); ++byte) {
+        const std::uint8_t high = uuidHexDigitValues[static_cast<unsigned char>(text[uuidByteOffsets[byte]])];
+        const std::uint8_t low = uuidHexDigitValues[static_cast<unsigned char>(text[uuidByteOffsets[byte] + 1])];
+        notDigits |= high | low;
+        id.data[byte] = static_cast<std::uint8_t>(high << 4 | (low & 0x0F));
+    }
+    if (notDigits > 0x0F) {
+        return std::nullopt;
     }
     return id;
 }

@@ -12,6 +12,7 @@
 #include "client/domain/entities/analytics/AdminAnalyticsPageMetadata.h"
 
 #include <boost/container_hash/hash.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_hash.hpp>
 
@@ -23,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -547,7 +547,10 @@ private:
     Fetch fetch_;
     std::optional<Fixtures> fixtures_;
     Hooks hooks_;
-    std::unordered_set<Key, boost::hash<Key>> keys_;
+    // Open addressing: checking a page's identifiers costs about one cache line each however
+    // many are listed (a node-based set walks scattered nodes, more of them cold as the list
+    // grows). Only inserted, looked up and cleared: nothing holds its iterators.
+    boost::unordered_flat_set<Key, boost::hash<Key>> keys_;
     bool hasLoadedOnce_ = false;
     std::int64_t currentPage_ = 0;
     bool hasMorePages_ = true;

@@ -1,0 +1,7 @@
+import QtQuick
+import Vantrel.Desktop
+
+// The console's jobs page over the benchmark's adapter (`screen`).
+MacAdminDownloadsPage {
+    property url assetFolder
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Vantrel.Desktop
+
+// The console's people list over the benchmark's adapter (`screen`).
+MacAdminPeoplePage {
+    property url assetFolder
+}
