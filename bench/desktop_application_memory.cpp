@@ -5,7 +5,8 @@
 // holding one Text, idle 5 s, in the same run. The figure is each child's resident set at the
 // end, the way `desktop_window_memory` measures; goal: at most 1.5x the bare window. Each child
 // also prints where its memory goes (`residentBreakdown`: mappings by kind, the heap, threads)
-// and the application the artwork memory cache's cost, on standard error.
+// (the application also once signed in, before browsing) and the application the artwork memory
+// cache's cost, on standard error.
 //
 // Run on demand: `desktop_application_memory`. The children are this program again ("--serve",
 // "--application <base URL>", "--bare").
@@ -38,6 +39,7 @@ int showApplication(int argc, char** argv, const std::string& base)
     ::unsetenv("ARCHITECTURE_SNAPSHOT_TESTING");
     return BenchSupport::inPlayedWindow(argc, argv, [&](PlayedApplication& application) {
         const long signedIn = BenchSupport::residentKilobytes();
+        std::fprintf(stderr, "application signed in, before browsing:\n%s", BenchSupport::residentBreakdown().c_str());
         BenchSupport::addArtworkProvider(application.engine);
         BenchSupport::CollectionGenre genre(application, "Browsed", browsedPosters, 20,
                                             [&base](int index) { return base + "/poster/" + std::to_string(index) + ".jpg"; });

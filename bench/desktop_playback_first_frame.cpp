@@ -80,12 +80,14 @@ Window& window()
 double windowFirstFrame()
 {
     Window& shown = window();
+    // Made (ffmpeg encodes it, the loopback server and proxy start) before the clock starts.
+    const Stream& played = stream();
     MacAVPlayerDriver::Options options;
     options.rendersIntoView = true;
     const auto driver = std::make_shared<MacAVPlayerDriver>(options);
     const long before = shown.firstFrames();
     const auto start = Clock::now();
-    driver->load(MacAVPlayerDriver::Source{stream().proxiedURL, false, stream().registrations}, false);
+    driver->load(MacAVPlayerDriver::Source{played.proxiedURL, false, played.registrations}, false);
     shown.source->playerValue.set(driver);
     driver->play(1);
     const bool drawn = runUntil([&] { return shown.firstFrames() > before; }, std::chrono::seconds(20));

@@ -115,6 +115,43 @@ TEST_F(ArtworkViews, PosterLoadsAtItsPixelSizeAndReportsEachPhase)
     EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
 }
 
+TEST_F(ArtworkViews, OnceIdleTheMemoryCacheKeepsTheShownPosterAndLetsTheOtherGo)
+{
+    Testing::ScratchFolder scratch;
+    ArtworkImagePipeline::Settings settings;
+    settings.session = delayed;
+    settings.codec = std::make_shared<QtArtworkImageCodec>();
+    settings.cacheDirectory = scratch.path() / "artwork";
+    settings.configuration.memoryIdleTrimDelay = 0.05;
+    const auto trimming = ArtworkImagePipeline::make(std::move(settings));
+    const QString provider = QString::fromLatin1(ArtworkImageProvider::providerName);
+    harness.engine().removeImageProvider(provider);
+    harness.engine().addImageProvider(provider, new ArtworkImageProvider(trimming));
+    const std::string left = base + "/left.png";
+    const std::string shown = base + "/shown.png";
+    session->reply(left, {200, poster(300, 200)});
+    session->reply(shown, {200, poster()});
+    const auto showAndWait = [&](QQuickItem* root, const std::string& url, QSizeF size) {
+        root->setProperty("posterURL", QString::fromStdString(url));
+        return QuickTest::waitFor([&] {
+            return phaseOf("host.poster") == "success" && root->property("readySize").toSizeF() == size;
+        });
+    };
+    QQuickItem* root = harness.load(artworkHost, {{"posterURL", QString::fromStdString(left)}});
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.poster") == "success"; }));
+    ASSERT_TRUE(showAndWait(root, shown, QSizeF(100, 150)));
+    // Idle: the poster on screen stays (its bitmap is the one shown), the one left goes.
+    constexpr std::int64_t shownCost = 100 * 150 * 4;
+    ASSERT_TRUE(QuickTest::waitFor([&] { return Architecture::blockingWait(trimming->memoryByteCost()) == shownCost; }));
+    // Shown again, it comes from its cache file, not from a second download.
+    ASSERT_TRUE(showAndWait(root, left, QSizeF(150, 100)));
+    const ArtworkImagePipelineStatistics counts = Architecture::blockingWait(trimming->statistics());
+    EXPECT_EQ(counts.diskHitCount, 1);
+    EXPECT_EQ(counts.networkLoadCount, 2);
+    EXPECT_EQ(session->requestCount(left), 1);
+}
+
 TEST_F(ArtworkViews, FastSourceChangeCancelsTheSlowResponseWhichFinishesOnce)
 {
     session->reply(base + "/slow.png", {200, poster()});

@@ -309,6 +309,67 @@ void ArtworkImagePipeline::insertMemoryValue(const Value& value, const ArtworkIm
     if (evicted && memoryEvicted_) {
         memoryEvicted_();
     }
+    scheduleIdleTrim();
+}
+
+void ArtworkImagePipeline::scheduleIdleTrim()
+{
+    // Without cache files a value let go would be downloaded again.
+    const auto& configuration = environment_->configuration;
+    const double delay = configuration.memoryIdleTrimDelay;
+    if (!(delay >= 0) || !environment_->cacheDirectory || configuration.diskByteLimit < 1) {
+        return;
+    }
+    idleTrimDue_ = Architecture::ContinuousClock::now() +
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(std::min(delay, 1e6)));
+    if (idleTrimWaiting_) {
+        return; // the waiting task reads the later time when it wakes
+    }
+    idleTrimWaiting_ = true;
+    Architecture::spawnDetached(trimWhenIdle(weak_from_this()), nullptr, Architecture::TaskPriority::utility);
+}
+
+Task<void> ArtworkImagePipeline::trimWhenIdle(std::weak_ptr<ArtworkImagePipeline> weakSelf)
+{
+    // Holds the pipeline only while on its executor, and sleeps off it: a sleep resumes on the
+    // executor it began on, which goes with the pipeline.
+    for (;;) {
+        Architecture::ContinuousClock::time_point due;
+        {
+            const std::shared_ptr<ArtworkImagePipeline> self = weakSelf.lock();
+            if (!self) {
+                co_return;
+            }
+            co_await Architecture::hopTo(self->executor_);
+            due = self->idleTrimDue_;
+            if (!(Architecture::ContinuousClock::now() < due)) {
+                self->idleTrimWaiting_ = false;
+                self->trimUnheldMemoryValues();
+                co_return;
+            }
+            co_await Architecture::hopTo(Architecture::globalExecutor());
+        }
+        co_await Architecture::sleepUntil(due);
+    }
+}
+
+void ArtworkImagePipeline::trimUnheldMemoryValues()
+{
+    // A count above one is a caller's copy (only this executor hands values out, so none is in
+    // passing); a shared bitmap is a picture on screen. Either way dropping the entry frees
+    // nothing now and costs a reload later.
+    const auto dropped = std::erase_if(memoryEntries_, [this](const auto& entry) {
+        const Value& value = entry.second.value;
+        if (value.use_count() > 1 || (value->picture() && value->picture()->isHeldElsewhere())) {
+            return false;
+        }
+        memoryByteCost_ = std::max<std::int64_t>(0, memoryByteCost_ - value->byteCost());
+        return true;
+    });
+    statistics_.memoryEvictionCount += static_cast<std::int64_t>(dropped);
+    if (dropped > 0 && memoryEvicted_) {
+        memoryEvicted_();
+    }
 }
 
 void ArtworkImagePipeline::removeMemoryValue(const ArtworkImageRequest& request)

@@ -2,6 +2,7 @@
 
 #include "architecture/core/Clock.h"
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
 #include "architecture/runtime/Task.h"
 #include "client/artwork/ArtworkImageLoadLimiter.h"
@@ -23,6 +24,12 @@ namespace Vantrel {
 /// requests share one), and an index of the disk cache (PNG files of finished pictures, bounded
 /// by size, count and age, rebuilt by a scan on the first request and then at most once per
 /// maintenance interval).
+///
+/// Memory rules: while pictures keep arriving, the memory cache holds up to its byte limit, so
+/// scrolling back over what was just seen costs nothing. Once no value has been inserted for
+/// the idle delay it keeps only the values still held elsewhere (the pictures on screen, whose
+/// bitmaps it shares, so they cost nothing extra); a later request for one it let go is read
+/// from its cache file, not downloaded again.
 ///
 /// An actor: all bookkeeping runs on its own serial executor. Each load runs in a detached task
 /// at utility priority behind the load limiter and touches none of that state; its outcome is
@@ -105,6 +112,9 @@ private:
     void completeWaiter(std::uint64_t waiterID, std::uint64_t token, const ArtworkImageRequest& request, const Outcome& outcome);
     void cancelWaiter(std::uint64_t waiterID, std::uint64_t token, const ArtworkImageRequest& request);
     void insertMemoryValue(const Value& value, const ArtworkImageRequest& request);
+    void scheduleIdleTrim();
+    void trimUnheldMemoryValues();
+    static Architecture::Task<void> trimWhenIdle(std::weak_ptr<ArtworkImagePipeline> weakSelf);
     void removeMemoryValue(const ArtworkImageRequest& request);
     void recordDiskEntry(const ArtworkDiskEntry& entry);
     void removeDiskEntry(const std::filesystem::path& url);
@@ -125,6 +135,10 @@ private:
     std::unordered_map<ArtworkImageRequest, MemoryEntry> memoryEntries_;
     std::int64_t memoryByteCost_ = 0;
     std::uint64_t accessOrdinal_ = 0;
+    /// When the memory cache is next due to be trimmed, and whether a task waits for it (one at
+    /// a time; an insertion only moves the time on).
+    Architecture::ContinuousClock::time_point idleTrimDue_{};
+    bool idleTrimWaiting_ = false;
     std::unordered_map<ArtworkImageRequest, InFlightEntry> inFlight_;
     std::unordered_map<VantrelNetwork::URL, Architecture::Date> negativeCacheExpiryByURL_;
     ArtworkImagePipelineStatistics statistics_;

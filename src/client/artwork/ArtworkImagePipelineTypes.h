@@ -17,6 +17,11 @@ namespace Vantrel {
 struct ArtworkImagePipelineConfiguration {
     /// The memory cache evicts while the summed byte cost of its values is above this.
     std::int64_t memoryByteLimit = 67'108'864;
+    /// Seconds without a new memory value after which the memory cache lets go of every value
+    /// nobody else holds (no caller keeps it, no shown picture shares its bitmap); the disk cache
+    /// keeps their files. Negative or NaN, or without a disk cache: values stay until the byte
+    /// limit evicts them.
+    double memoryIdleTrimDelay = 1.5;
     /// Disk entries are evicted while their summed file sizes are above this. Below 1: no cache
     /// file is written and the folder is not created; below 0: disk maintenance is off as well.
     std::int64_t diskByteLimit = 268'435'456;

@@ -58,6 +58,9 @@ public:
     virtual std::int64_t pixelHeight() const noexcept = 0;
     /// The bytes of its bitmap (bytes per row × height); 0 when it has none.
     virtual std::int64_t bitmapByteCount() const noexcept = 0;
+    /// Whether something besides this object still holds its bitmap (a picture on screen shares
+    /// it); false when that cannot be told. Callable from any thread.
+    virtual bool isHeldElsewhere() const noexcept { return false; }
 };
 
 /// A loaded, downsampled picture with its weight in the memory cache. One object is shared by

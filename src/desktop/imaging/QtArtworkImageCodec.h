@@ -18,6 +18,9 @@ public:
     std::int64_t pixelWidth() const noexcept override { return image_.width(); }
     std::int64_t pixelHeight() const noexcept override { return image_.height(); }
     std::int64_t bitmapByteCount() const noexcept override { return static_cast<std::int64_t>(image_.sizeInBytes()); }
+    /// A copy of the image (the one a shown `Image` keeps in its texture factory) shares the
+    /// bitmap until either side writes to it.
+    bool isHeldElsewhere() const noexcept override { return !image_.isNull() && !image_.isDetached(); }
 
 private:
     QImage image_;

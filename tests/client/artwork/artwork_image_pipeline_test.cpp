@@ -303,6 +303,60 @@ TEST(ArtworkImagePipelineTest, MemoryCacheEvictsLeastRecentlyUsedByByteCost)
     EXPECT_EQ(evictingInsertions, 3);
 }
 
+TEST(ArtworkImagePipelineTest, OnceIdleMemoryKeepsOnlyHeldValuesAndTheRestComeBackFromDisk)
+{
+    ArtworkImagePipelineConfiguration configuration;
+    configuration.memoryIdleTrimDelay = 0.05;
+    constexpr std::int64_t cost = 100 * 100 * 4;
+    std::atomic<int> evictingCalls{0};
+    Fixture f(configuration);
+    f.memoryEvicted = [&evictingCalls] { ++evictingCalls; };
+    f.pipeline = f.make(configuration);
+    const auto url = [](int n) { return "https://images.example.test/idle/" + std::to_string(n); };
+    for (int n = 1; n <= 3; ++n) {
+        f.session->reply(url(n), {200, pictureBytes(100, 100)});
+    }
+    f.load(request(url(1), 100, 100));
+    ArtworkImagePipeline::Value held = f.load(request(url(2), 100, 100));
+    f.load(request(url(3), 100, 100));
+    // Under the byte limit nothing was evicted; once idle, only the value still held stays.
+    ASSERT_TRUE(eventually([&] { return blockingWait(f.pipeline->memoryByteCost()) == cost; }));
+    EXPECT_GE(evictingCalls, 1);
+    EXPECT_EQ(f.statistics().memoryEvictionCount, 2);
+
+    // Seen again: the held one from memory, the others from their cache files, none downloaded.
+    const auto before = f.statistics();
+    EXPECT_EQ(f.load(request(url(2), 100, 100)), held);
+    EXPECT_EQ(pictureOf(f.load(request(url(1), 100, 100))).width, 100);
+    EXPECT_EQ(pictureOf(f.load(request(url(3), 100, 100))).width, 100);
+    const auto after = f.statistics();
+    EXPECT_EQ(after.memoryHitCount - before.memoryHitCount, 1);
+    EXPECT_EQ(after.diskHitCount - before.diskHitCount, 2);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(f.session->requestCount(url(n)), 1) << n;
+    }
+
+    // Idle again after those loads: the two unheld values go again.
+    ASSERT_TRUE(eventually([&] { return blockingWait(f.pipeline->memoryByteCost()) == cost; }));
+
+    // A negative delay, or no disk cache (a value let go would be downloaded again), keeps the
+    // old rule: values stay until the byte limit needs their room. Their values went in before
+    // the first pipeline's next trim, so they would be gone by then.
+    ArtworkImagePipelineConfiguration never = configuration;
+    never.memoryIdleTrimDelay = -1;
+    const std::vector<std::shared_ptr<ArtworkImagePipeline>> keeping = {f.make(never), f.make(configuration, false)};
+    for (const auto& pipeline : keeping) {
+        blockingWait(pipeline->image(request(url(1), 100, 100), false));
+        blockingWait(pipeline->image(request(url(3), 100, 100), false));
+    }
+    const int calls = evictingCalls;
+    f.load(request(url(1), 100, 100));
+    ASSERT_TRUE(eventually([&] { return evictingCalls > calls; }));
+    for (const auto& pipeline : keeping) {
+        EXPECT_EQ(blockingWait(pipeline->memoryByteCost()), 2 * cost);
+    }
+}
+
 TEST(ArtworkImagePipelineTest, DiskHitRenewsTheFileAndForcedReloadDropsEveryCopy)
 {
     Fixture f;

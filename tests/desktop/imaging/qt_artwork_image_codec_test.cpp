@@ -50,6 +50,22 @@ TEST(QtArtworkImageCodecTest, DownsamplesToTheLongestRequestedSideKeepingTheAspe
     EXPECT_EQ(imageOf(turned).size(), QSize(50, 100));
 }
 
+TEST(QtArtworkImageCodecTest, PictureIsHeldElsewhereWhileACopyOfItsImageLives)
+{
+    // A fresh decode (from the network's JPEG or a cache file's PNG) is held by nothing else, so
+    // the memory cache may let it go; a shown copy shares the bitmap until it goes.
+    const QtArtworkImageCodec codec;
+    for (const char* format : {"JPEG", "PNG"}) {
+        const auto picture = codec.downsampledImage(encoded(filled(400, 600), format, 80), 540, 50'000'000);
+        EXPECT_FALSE(picture->isHeldElsewhere()) << format;
+        {
+            const QImage shown = imageOf(picture);
+            EXPECT_TRUE(picture->isHeldElsewhere()) << format;
+        }
+        EXPECT_FALSE(picture->isHeldElsewhere()) << format;
+    }
+}
+
 TEST(QtArtworkImageCodecTest, RefusesTooManyPixelsFromTheHeaderAndBytesThatAreNoImage)
 {
     EXPECT_EQ(codeOf(pngHeaderOnly(10'000, 6'000)), Code::sourceTooLarge);
