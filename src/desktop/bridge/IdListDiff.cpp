@@ -48,7 +48,47 @@ void moveRow(std::vector<std::string>& list, std::size_t from, std::size_t to)
     }
 }
 
+namespace {
+
+std::vector<ListStep> diffMiddle(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+} // namespace
+
 std::vector<ListStep> diffIds(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    // Rows equal at both ends stay where they are, so only the rows between are diffed: a list
+    // republished with the same rows (a poll, a refresh) or with a page appended costs one pass
+    // of comparisons instead of hashing every id. Steps on the middle hold for the whole list
+    // once their indices are moved past the unchanged first rows.
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    if (prefix == 0 && suffix == 0) {
+        return diffMiddle(before, after);
+    }
+    const auto middle = [&](const std::vector<std::string>& list) {
+        return std::vector<std::string>(list.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                        list.end() - static_cast<std::ptrdiff_t>(suffix));
+    };
+    std::vector<ListStep> steps = diffMiddle(middle(before), middle(after));
+    for (ListStep& step : steps) {
+        step.first += prefix;
+        if (step.kind == ListStep::Kind::move) {
+            step.to += prefix;
+        }
+    }
+    return steps;
+}
+
+namespace {
+
+std::vector<ListStep> diffMiddle(const std::vector<std::string>& before, const std::vector<std::string>& after)
 {
     std::vector<ListStep> steps;
     const std::unordered_set<std::string> kept(after.begin(), after.end());
@@ -118,6 +158,8 @@ std::vector<ListStep> diffIds(const std::vector<std::string>& before, const std:
     }
     return steps;
 }
+
+} // namespace
 
 void applySteps(std::vector<std::string>& list, const std::vector<ListStep>& steps, const std::vector<std::string>& after)
 {
