@@ -377,6 +377,18 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
         kept->push_back(line);
     });
     Testing::CapturedOutput output;
+    // What the statistics panel shows and copies, read while each player plays.
+    std::string shown;
+    const auto readStatistics = [&] {
+        const MacPlaybackStatistics statistics = e2e.coordinator->statistics.get();
+        std::vector<StreamPlayerStatsRow> rows = statistics.timingRows();
+        for (StreamPlayerStatsRow& row : statistics.snapshot(false).rows("en-US")) {
+            rows.push_back(std::move(row));
+        }
+        for (const StreamPlayerStatsRow& row : rows) {
+            shown += row.label + ": " + row.value + "\n";
+        }
+    };
     // Each start stops the previous player, whose handle is destroyed while the next one lives.
     for (int start = 0; start < 4; ++start) {
         e2e.coordinator->stop();
@@ -386,6 +398,10 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
                    e2e.coordinator->state.get().kind == Kind::playing &&
                    e2e.coordinator->statistics.get().elapsed > 2.5;
         })) << output.release() << e2e.stateText();
+        readStatistics();
+    }
+    for (const MacPlaybackIssue& issue : e2e.reports) {
+        shown += issue.telemetryCode() + "\n";
     }
     e2e.coordinator->stop();
     e2e.harness.loop.runUntil([] { return false; }, 500ms); // the last handle goes on the pool
@@ -405,7 +421,10 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
         ASSERT_EQ(capability.size(), 64u) << "a proxied stream";
         EXPECT_EQ(written.find(capability), std::string::npos) << written;
         EXPECT_EQ(logged.find(capability), std::string::npos) << logged;
+        EXPECT_EQ(shown.find(capability), std::string::npos) << shown;
     }
+    EXPECT_NE(shown.find("Playback position"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(streamToken), std::string::npos) << shown;
     EXPECT_EQ(logged.find(streamToken), std::string::npos) << logged;
     EXPECT_EQ(written.find(streamToken), std::string::npos) << written;
     EXPECT_TRUE(written.empty()) << written;
