@@ -48,15 +48,17 @@ AbstractButton {
 
         // The leading poster or symbol exists only while the row shows it: a hidden one would
         // still be built, bound and moved with the list on every scroll step, in every row.
+        // The loaded parts read the row through their component's context: bound components
+        // are refused inside the rows a GridRow makes, so the linter is told these are meant.
         Loader {
             active: row.leading === "poster"
             visible: active
             Layout.alignment: Qt.AlignVCenter
             sourceComponent: MacAdminPosterView {
                 objectName: "mac.admin.row.poster"
-                sourceKind: row.posterKind
-                sourceId: row.posterId
-                posterPath: row.posterPath
+                sourceKind: row.posterKind // qmllint disable unqualified
+                sourceId: row.posterId // qmllint disable unqualified
+                posterPath: row.posterPath // qmllint disable unqualified
                 posterWidth: 44
             }
         }
@@ -69,12 +71,12 @@ AbstractButton {
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 9
-                color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1)
+                color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1) // qmllint disable unqualified
                 Accessible.ignored: true
                 SymbolIcon {
                     anchors.centerIn: parent
-                    name: row.symbol
-                    color: row.accent
+                    name: row.symbol // qmllint disable unqualified
+                    color: row.accent // qmllint disable unqualified
                     size: 20
                 }
             }
@@ -109,12 +111,12 @@ AbstractButton {
                 visible: active
                 sourceComponent: Label {
                     objectName: "mac.admin.row.badge"
-                    text: row.badge
+                    text: row.badge // qmllint disable unqualified
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: row.accent
+                    color: row.accent // qmllint disable unqualified
                 }
             }
             Loader {
@@ -123,11 +125,11 @@ AbstractButton {
                 visible: active
                 sourceComponent: Label {
                     objectName: "mac.admin.row.detail"
-                    text: row.detail
+                    text: row.detail // qmllint disable unqualified
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 11
-                    color: row.palette.placeholderText
+                    color: row.palette.placeholderText // qmllint disable unqualified
                 }
             }
         }
