@@ -3,6 +3,7 @@
 // confirmation, the form's keys and discard question, and one add sent while one waits, whose
 // failure stays shown in the open form.
 
+#include "support/HandlerGate.h"
 #include "support/quick/QuickHarness.h"
 
 #include "client/account_loopback.h"
@@ -22,10 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace AdminFollowedShowsTests {
@@ -49,7 +48,8 @@ struct FollowedShowsFixture {
     QuickTest::QuickHarness harness;
     std::unique_ptr<AdminManagedShowsScreen> screen;
     QQuickItem* host = nullptr;
-    std::atomic<int> listDelayMilliseconds{0};
+    /// Holds the list's answers while the test keeps the model busy with a refresh.
+    Testing::HandlerGate listGate{true};
 
     /// `scriptedList`: the list answers two shows (one titled and dated, one bare); otherwise the
     /// admin server answers its own (empty at first).
@@ -58,7 +58,7 @@ struct FollowedShowsFixture {
         admin.allowAdministratorToken("stored-active");
         if (scriptedList) {
             api.server.onHandler("GET", followedShowsPath, [this](const Testing::RecordedRequest&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(listDelayMilliseconds.load()));
+                listGate.pass();
                 return Testing::ScriptedReply::json(
                     R"([{"id":"AAAAAAAA-0000-0000-0000-000000000001","tmdbID":1399,"title":"Harbor <b>Lights</b>",)"
                     R"("created_at":1704467040},{"id":"BBBBBBBB-0000-0000-0000-000000000002","tmdbID":42}])");
@@ -170,10 +170,10 @@ TEST(AdminFollowedShowsPage, TheFormSendsOneAddWhileOneWaitsAndKeepsItsFailureSh
     page.admin.failWith("POST", followedShowsPath, 500, R"({"error":true,"reason":"Show <i>refused</i>"})");
     page.open();
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(QStringLiteral("mac.admin.managedShows.card.") + titledCard); }, 10s));
-    // A slow refresh keeps the model busy: what the form sends waits behind it.
-    page.listDelayMilliseconds = 800;
+    // A refresh held at the server keeps the model busy: what the form sends waits behind it.
+    page.listGate.close();
     QMetaObject::invokeMethod(page.harness.find(QStringLiteral("mac.admin.managedShows.refresh")), "clicked");
-    ASSERT_TRUE(QuickTest::waitFor([&] { return page.api.server.count("GET", followedShowsPath) == 2; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.listGate.waiting() == 1; }));
     page.openForm();
     QQuickItem* addButton = page.harness.findItem(QStringLiteral("mac.admin.addManagedShow.add"));
     EXPECT_FALSE(addButton->isEnabled()) << "no id typed";
@@ -185,6 +185,7 @@ TEST(AdminFollowedShowsPage, TheFormSendsOneAddWhileOneWaitsAndKeepsItsFailureSh
     EXPECT_TRUE(page.screen->addWaiting());
     EXPECT_FALSE(addButton->isEnabled());
     page.harness.grab(QStringLiteral("admin-followed-shows-form-waiting"));
+    page.listGate.open();
     ASSERT_TRUE(QuickTest::waitFor([&] { return !page.screen->addWaiting() && page.model->addErrorMessage.get(); }, 10s));
     QuickTest::waitFor([] { return false; }, 300ms);
     EXPECT_EQ(page.adds(), 1u);
