@@ -5,7 +5,11 @@
 
 #include "client/playback/preparation_harness.h"
 
+#include "client/defaults/TrailerPreviewMutePreference.h"
 #include "client/playback/coordinator/MacPlaybackCoordinator.h"
+#include "client/telemetry/ClientErrorReport.h"
+#include "client/trailers/MacTrailerPreviewModel.h"
+#include "network/coding/JSONCoder.h"
 #include "platform/captured_output.h"
 #include "platform/media_fixtures.h"
 #include "platform/playback/PlayerLog.h"
@@ -13,6 +17,7 @@
 #include "platform/playback/trailer_media_support.h"
 #include "platform/playback/plain_get.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
@@ -22,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <regex>
 
 namespace Vantrel {
 namespace CoordinatorEndToEndTests {
@@ -364,10 +370,48 @@ TEST(CoordinatorEndToEnd, TheNextEpisodeStartsWithTheAudioLanguageChosenInTheLas
     e2e.coordinator->stop();
 }
 
+/// Every file under `root`, with its contents, for a search of what the process wrote there.
+std::string contentsOfFilesUnder(const fs::path& root)
+{
+    std::string text;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(root, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (entry->is_regular_file(error)) {
+            text += entry->path().string() + "\n" + Testing::fileContents(entry->path()) + "\n";
+        }
+    }
+    return text;
+}
+
+/// The report the application sends for a playback issue, as the server receives it.
+std::string reportBody(const MacPlaybackIssue& issue, const MacPlaybackRequest& request)
+{
+    const ClientErrorReport report(boost::uuids::uuid{}, ClientErrorType::playback, issue.telemetryCode(),
+                                   issue.message(), ClientErrorReport::Details{{"content", request.identity()}},
+                                   std::nullopt, std::nullopt, std::nullopt, "macos", std::nullopt, std::nullopt,
+                                   std::nullopt, std::nullopt, std::nullopt, std::chrono::system_clock::now());
+    return std::string(VantrelNetwork::JSONCoder::encoder(VantrelNetwork::DateEncodingStrategy::iso8601(),
+                                                          VantrelNetwork::KeyEncodingStrategy::useDefaultKeys)
+                           .encode(report)
+                           .view());
+}
+
 TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhilePlayersComeAndGo)
 {
     CoordinatorEndToEnd e2e;
     e2e.serveMovie();
+    // What the players, FFmpeg and this process write to disk lands in a home, cache and
+    // temporary folder of this test's own, read back at the end.
+    const fs::path written = fs::temp_directory_path() / ("vantrel-output-files-" + std::to_string(::getpid()));
+    fs::remove_all(written);
+    fs::create_directories(written / "tmp");
+    std::vector<std::unique_ptr<Testing::ScopedEnvironmentVariable>> folders;
+    for (const auto& [name, folder] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"HOME", "home"}, {"XDG_CACHE_HOME", "home/.cache"}, {"XDG_CONFIG_HOME", "home/.config"},
+             {"XDG_DATA_HOME", "home/.local/share"}, {"XDG_STATE_HOME", "home/.local/state"}, {"TMPDIR", "tmp"}}) {
+        folders.push_back(std::make_unique<Testing::ScopedEnvironmentVariable>(name, (written / folder).string()));
+    }
     // A warning of every player passes the process's player log: one for each start.
     e2e.refuse("seg1.ts", 404);
     auto kept = std::make_shared<std::vector<std::string>>();
@@ -400,12 +444,59 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
         })) << output.release() << e2e.stateText();
         readStatistics();
     }
-    for (const MacPlaybackIssue& issue : e2e.reports) {
-        shown += issue.telemetryCode() + "\n";
-    }
     e2e.coordinator->stop();
-    e2e.harness.loop.runUntil([] { return false; }, 500ms); // the last handle goes on the pool
-    const std::string written = output.release();
+
+    // The muted preview plays a server trailer whose grant address carries a signature of its
+    // own, through the proxy with the user's token, past the same refused segment.
+    const std::string canary = "preview-canary-5d41402abc4b2a76";
+    const TrailerPlaybackMetadata trailer("HLS", boost::uuids::string_generator()(movieText), "trailer:canary", {}, {});
+    const std::string trailerPrefix = MacPlaybackPreparation::trailerStreamPathPrefix(trailer) + "/";
+    e2e.serve(seventySecondFixture(), "trailer:canary", trailerPrefix, "index.m3u8", 600s);
+    MacTrailerPreviewModel::Collaborators preview;
+    preview.activeOwner = [&] { return e2e.harness.storage->activeUserIDSnapshot(); };
+    preview.issueSession = [&](TrailerPlaybackMetadata) -> Architecture::Task<TrailerStreamSession> {
+        co_return TrailerStreamSession(URL("http://localhost:" + std::to_string(e2e.harness.server.port()) +
+                                           trailerPrefix + "index.m3u8?sig=" + canary),
+                                       e2e.harness.wallNow + 600s, std::nullopt);
+    };
+    preview.authorizeGrant =
+        MacTrailerPreviewModel::grantAuthorization([&] { return e2e.harness.storage->currentSession(); });
+    preview.mute = std::make_shared<TrailerPreviewMutePreference>(std::make_shared<InMemoryUserDefaults>(), nullptr);
+    preview.now = [&] { return e2e.harness.wallNow; };
+    preview.wait = [clock = e2e.clock](std::chrono::nanoseconds delay) { return clock->sleep(delay); };
+    preview.snapshotTesting = false;
+    preview.makeDriver = [outcomes = e2e.outcomes] {
+        auto options = TrailerMediaTesting::DriverHarness::options();
+        options.outcomes = outcomes.get();
+        options.loopsFile = true;
+        options.collectsStatistics = false;
+        return std::make_shared<MacAVPlayerDriver>(options);
+    };
+    const auto previewModel = MacTrailerPreviewModel::make(preview);
+    previewModel->configure(VideoItem(std::string("YouTube"), std::nullopt, std::string("Trailer"), std::nullopt,
+                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, trailer),
+                            e2e.harness.factory->configuration(), true);
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.harness.server.count("GET", trailerPrefix + "seg3.ts") >= 1; }))
+        << output.release();
+    previewModel->stop();
+
+    // The bodies the application would send: each issue's report and each event.
+    const MacPlaybackRequest played = CoordinatorEndToEnd::movie(std::nullopt);
+    std::string sent;
+    for (const MacPlaybackIssue& issue : e2e.reports) {
+        sent += reportBody(issue, played) + "\n";
+    }
+    for (const std::string& name : e2e.events) {
+        sent += name + "\n";
+    }
+    for (const Testing::RecordedRequest& request : e2e.harness.server.requests()) {
+        sent += request.method + " " + request.path + "\n" + request.body + "\n";
+    }
+    e2e.harness.loop.runUntil([] { return false; }, 500ms); // the last handles go on the pool
+    const std::string printed = output.release();
+    folders.clear();
+    const std::string files = contentsOfFilesUnder(written);
+    fs::remove_all(written);
     PlayerLog::setHandler(nullptr);
     std::string logged;
     {
@@ -415,19 +506,32 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
         }
     }
     EXPECT_NE(logged.find("404"), std::string::npos) << logged;
-    for (const Prepared& made : e2e.prepared) {
-        const std::string path = made->playerURL().percentEncodedPath();
-        const std::string capability = path.substr(std::string("/secure/").size(), 64);
-        ASSERT_EQ(capability.size(), 64u) << "a proxied stream";
-        EXPECT_EQ(written.find(capability), std::string::npos) << written;
-        EXPECT_EQ(logged.find(capability), std::string::npos) << logged;
-        EXPECT_EQ(shown.find(capability), std::string::npos) << shown;
+    const std::vector<Testing::RecordedRequest> received = e2e.harness.server.requests();
+    const bool canarySent = std::any_of(received.begin(), received.end(), [&](const Testing::RecordedRequest& request) {
+        return request.path == trailerPrefix + "index.m3u8" && request.rawQuery.find(canary) != std::string::npos;
+    });
+    EXPECT_TRUE(canarySent) << "the preview's grant address reached the server";
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"standard output and error", &printed}, {"player log", &logged}, {"statistics and issues", &shown},
+        {"reports, events and requests", &sent}, {"files written", &files}};
+    // The movie's capabilities by value, and any capability (the preview's too) by its shape.
+    const std::regex anyCapability("/secure/[0-9A-Fa-f]{64}");
+    for (const auto& [where, text] : outputs) {
+        for (const Prepared& made : e2e.prepared) {
+            const std::string path = made->playerURL().percentEncodedPath();
+            const std::string capability = path.substr(std::string("/secure/").size(), 64);
+            ASSERT_EQ(capability.size(), 64u) << "a proxied stream";
+            EXPECT_EQ(text->find(capability), std::string::npos) << where << ": " << *text;
+        }
+        EXPECT_FALSE(std::regex_search(*text, anyCapability)) << where << ": " << *text;
+        EXPECT_EQ(text->find(canary), std::string::npos) << where << ": " << *text;
+        if (text != &sent) { // the requests to the server carry the token in their headers only
+            EXPECT_EQ(text->find(streamToken), std::string::npos) << where << ": " << *text;
+        }
     }
+    EXPECT_EQ(sent.find(streamToken), std::string::npos) << sent;
     EXPECT_NE(shown.find("Playback position"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find(streamToken), std::string::npos) << shown;
-    EXPECT_EQ(logged.find(streamToken), std::string::npos) << logged;
-    EXPECT_EQ(written.find(streamToken), std::string::npos) << written;
-    EXPECT_TRUE(written.empty()) << written;
+    EXPECT_TRUE(printed.empty()) << printed;
 }
 
 TEST(PlayerLog, LinesLoseCapabilitiesQueriesAndTokens)
