@@ -454,21 +454,19 @@ TEST(AcquisitionJobListPolling, AnUpdateArrivingMidPassIsNeitherLostNorOverwritt
     ThreePages p;
     p.h.board->hold("jobs");
     p.h.advance(5s);
-    Job read = p.first[0];
-    read.transferProgress = 0.4;
-    p.h.release("jobs", jobPage({read}, 1, 41));
+    p.first[0].transferProgress = 0.4;
+    p.h.release("jobs", jobPage(p.first, 1, 41));
     ASSERT_TRUE(p.h.held("jobs"));
     // The detail page's newer copy lands on top of what page 1 brought.
     Job newer = p.first[0];
     newer.transferProgress = 0.9;
-    Job otherRead = p.first[1];
-    otherRead.transferProgress = 0.2;
     p.h.send(Action::updateDownload(newer));
     EXPECT_EQ(p.listedJob(1).transferProgress, 0.9);
-    p.h.release("jobs", jobPage({otherRead}, 2, 41));
+    p.second[0].transferProgress = 0.2;
+    p.h.release("jobs", jobPage(p.second, 2, 41));
     p.h.release("jobs", jobPage(p.third, 3, 41));
     EXPECT_EQ(p.listedJob(1).transferProgress, 0.9);
-    EXPECT_EQ(p.listedJob(2).transferProgress, 0.2);
+    EXPECT_EQ(p.listedJob(21).transferProgress, 0.2);
     EXPECT_EQ(p.h.model->downloads->size(), 41u);
 }
 
