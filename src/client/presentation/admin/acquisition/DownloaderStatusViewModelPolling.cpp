@@ -225,7 +225,7 @@ Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
                 stampUpdated();
             } else {
                 if (!pollChanges_) {
-                    pollChanges_ = PollChanges{.generation = generation};
+                    pollChanges_ = PollChanges{.generation = generation, .updates = {}, .gone = {}};
                 }
                 pollChanges_->updates.push_back(download);
             }
@@ -336,7 +336,7 @@ Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUI
         co_return;
     }
     if (!pollChanges_) {
-        pollChanges_ = PollChanges{.generation = generation};
+        pollChanges_ = PollChanges{.generation = generation, .updates = {}, .gone = {}};
     }
     for (MissingDownloadRecoveryResult& result : results) {
         if (auto* recovered = std::get_if<MissingDownloadRecovered>(&result)) {
