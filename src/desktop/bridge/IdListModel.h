@@ -96,6 +96,19 @@ public:
 
     void setRows(std::vector<Row> next)
     {
+        // The same ids in the same order (a poll or a refresh that moved nothing): the rows
+        // change only in place, found by position without indexing the ids.
+        if (next.size() == rows_.size() &&
+            std::ranges::equal(next, rows_, [](const Row& a, const Row& b) { return a.id == b.id; })) {
+            std::vector<std::pair<std::size_t, Row>> changed;
+            for (std::size_t i = 0; i < next.size(); ++i) {
+                if (!(rows_[i] == next[i])) {
+                    changed.emplace_back(i, std::move(next[i]));
+                }
+            }
+            replaceRowsAt(std::move(changed));
+            return;
+        }
         std::unordered_set<std::string> seen;
         std::erase_if(next, [&seen](const Row& row) { return !seen.insert(row.id).second; });
 
@@ -113,6 +126,22 @@ public:
         ids_ = std::move(seen);
         if (count() != oldCount) {
             Q_EMIT countChanged();
+        }
+    }
+
+    /// Replaces the rows at the given positions, in increasing order, each by a row of the same
+    /// id, as `setRows` would for a list that differs from the shown one only there: one
+    /// `dataChanged` per run of neighbouring rows whose changed roles are the same, naming
+    /// those roles. The cost follows the changed rows, not the list.
+    void replaceRowsAt(std::vector<std::pair<std::size_t, Row>> changed)
+    {
+        RoleRuns runs(*this);
+        for (auto& [position, row] : changed) {
+            if (position >= rows_.size() || rows_[position].id != row.id) {
+                continue;
+            }
+            runs.add(position, changedRoles(rows_[position], row));
+            rows_[position] = std::move(row);
         }
     }
 
@@ -230,32 +259,53 @@ private:
         }
         // Rows now stand in `next`'s order: refresh the changed ones, in contiguous runs of
         // rows whose changed roles are the same, naming exactly those roles.
-        int runStart = -1;
-        QList<int> runRoles;
-        auto flush = [&](std::size_t end) {
-            if (runStart >= 0 && !runRoles.isEmpty()) {
-                Q_EMIT dataChanged(index(runStart), index(static_cast<int>(end) - 1), runRoles);
-            }
-            runStart = -1;
-            runRoles.clear();
-        };
+        RoleRuns runs(*this);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             if (!changed.contains(rows_[i].id)) {
-                flush(i);
                 continue;
             }
-            QList<int> roles = changedRoles(rows_[i], next[i]);
+            runs.add(i, changedRoles(rows_[i], next[i]));
             rows_[i] = std::move(next[i]);
-            if (roles != runRoles) {
-                flush(i);
-            }
-            if (runStart < 0 && !roles.isEmpty()) {
-                runStart = static_cast<int>(i);
-                runRoles = std::move(roles);
-            }
         }
-        flush(rows_.size());
     }
+
+    /// Gathers changed rows, met top down, into one `dataChanged` per contiguous run of rows
+    /// whose changed roles are the same; a row with no changed role ends a run. The last run
+    /// goes out when the gatherer ends.
+    class RoleRuns {
+    public:
+        explicit RoleRuns(IdListModel& list) : list_(list) {}
+        RoleRuns(const RoleRuns&) = delete;
+        RoleRuns& operator=(const RoleRuns&) = delete;
+        ~RoleRuns() { flush(); }
+
+        void add(std::size_t position, QList<int> roles)
+        {
+            if (runStart_ >= 0 && (position != runEnd_ || roles != runRoles_)) {
+                flush();
+            }
+            if (runStart_ < 0 && !roles.isEmpty()) {
+                runStart_ = static_cast<int>(position);
+                runRoles_ = std::move(roles);
+            }
+            runEnd_ = position + 1;
+        }
+
+    private:
+        void flush()
+        {
+            if (runStart_ >= 0) {
+                Q_EMIT list_.dataChanged(list_.index(runStart_), list_.index(static_cast<int>(runEnd_) - 1), runRoles_);
+            }
+            runStart_ = -1;
+            runRoles_.clear();
+        }
+
+        IdListModel& list_;
+        int runStart_ = -1;
+        std::size_t runEnd_ = 0;
+        QList<int> runRoles_;
+    };
 
     /// The roles whose values differ between two versions of a row.
     QList<int> changedRoles(const Row& before, const Row& after) const

@@ -75,6 +75,9 @@ public:
         auto apply = [this, key, &observable](const std::vector<Row>& values) {
             // A page the model appended is taken alone, without a diff of the whole list.
             const std::optional<std::size_t> appendedFrom = observable.appendedFrom();
+            if (!appendedFrom && refreshInPlace(key, values)) {
+                return;
+            }
             const std::size_t first = appendedFrom && *appendedFrom <= values.size() ? *appendedFrom : 0;
             std::vector<KeyedRow<Row>> keyed;
             keyed.reserve(values.size() - first);
@@ -119,6 +122,33 @@ public:
     }
 
 private:
+    /// A list republished with the shown keys in the shown order (a poll, a refresh) copies
+    /// only the rows that differ; false, having changed nothing, for any other list.
+    template <class Key>
+    bool refreshInPlace(const Key& key, const std::vector<Row>& values)
+    {
+        const std::vector<KeyedRow<Row>>& shown = list_.rows();
+        if (values.size() != shown.size()) {
+            return false;
+        }
+        std::vector<std::size_t> changed;
+        for (std::size_t position = 0; position < values.size(); ++position) {
+            if (keyOf(key, values[position], position) != shown[position].id) {
+                return false;
+            }
+            if (!(shown[position].row == values[position])) {
+                changed.push_back(position);
+            }
+        }
+        std::vector<std::pair<std::size_t, KeyedRow<Row>>> rows;
+        rows.reserve(changed.size());
+        for (const std::size_t position : changed) {
+            rows.emplace_back(position, KeyedRow<Row>{shown[position].id, values[position]});
+        }
+        list_.replaceRowsAt(std::move(rows));
+        return true;
+    }
+
     template <class Key>
     static std::string keyOf(const Key& key, const Row& row, std::size_t position)
     {

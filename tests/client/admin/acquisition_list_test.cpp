@@ -395,6 +395,81 @@ TEST(AcquisitionJobListPolling, ASecondPageFailingKeepsTheFirstPagesUpdates)
     EXPECT_EQ(h.model->downloads->size(), 41u);
 }
 
+/// Made and shown with three pages: jobs 1-20, 21-40 and 41, newest first.
+struct ThreePages {
+    ListHarness h;
+    std::vector<Job> first, second, third;
+
+    ThreePages()
+    {
+        for (unsigned char n = 1; n <= 20; ++n) {
+            first.push_back(job(n, Status::queued, 1000 - n));
+            second.push_back(job(static_cast<unsigned char>(20 + n), Status::queued, 500 - n));
+        }
+        third.push_back(job(41, Status::queued, 10));
+        serve();
+        h.makeList();
+        h.send(Action::load());
+        h.send(Action::appear());
+        h.send(Action::loadNextPage(2));
+        h.send(Action::loadNextPage(3));
+    }
+    /// The server answers with the pages as they stand.
+    void serve()
+    {
+        h.server = [this](const std::string& arguments) {
+            return arguments.starts_with("page=3") ? jobPage(third, 3, 41)
+                : arguments.starts_with("page=2")   ? jobPage(second, 2, 41)
+                                                    : jobPage(first, 1, 41);
+        };
+    }
+    const Job& listedJob(unsigned char n) const
+    {
+        return *std::ranges::find_if(*h.model->downloads, [&](const Job& listed) { return listed.id == idOf(n); });
+    }
+};
+
+TEST(AcquisitionJobListPolling, APollPassPublishesTheListOnceWithEveryPagesChanges)
+{
+    ThreePages p;
+    ASSERT_EQ(p.h.model->downloads->size(), 41u);
+    p.first[1].transferProgress = 0.4;
+    p.second[4].status = Status::failed;
+    p.third[0].progressUpdatedAt = at(2000);
+    std::size_t published = 0;
+    const auto watch = p.h.model->downloads.observe([&](const auto&) { ++published; });
+    p.h.advance(5s);
+    EXPECT_EQ(published, 1u);
+    EXPECT_EQ(p.h.model->downloads->size(), 40u) << "job 25 failed and left";
+    EXPECT_EQ(p.h.listed().front(), 41) << "moved to the top by its newer progress";
+    EXPECT_EQ(p.listedJob(2).transferProgress, 0.4);
+    EXPECT_EQ(p.h.model->replacementDiscoverySourceCount(), 1u);
+    // The next pass changes nothing and publishes nothing.
+    p.h.advance(5min);
+    EXPECT_EQ(published, 1u);
+}
+
+TEST(AcquisitionJobListPolling, AnUpdateArrivingMidPassIsNeitherLostNorOverwrittenByThePassesOlderCopy)
+{
+    ThreePages p;
+    p.h.board->hold("jobs");
+    p.h.advance(5s);
+    p.first[0].transferProgress = 0.4;
+    p.h.release("jobs", jobPage(p.first, 1, 41));
+    ASSERT_TRUE(p.h.held("jobs"));
+    // The detail page's newer copy lands on top of what page 1 brought.
+    Job newer = p.first[0];
+    newer.transferProgress = 0.9;
+    p.h.send(Action::updateDownload(newer));
+    EXPECT_EQ(p.listedJob(1).transferProgress, 0.9);
+    p.second[0].transferProgress = 0.2;
+    p.h.release("jobs", jobPage(p.second, 2, 41));
+    p.h.release("jobs", jobPage(p.third, 3, 41));
+    EXPECT_EQ(p.listedJob(1).transferProgress, 0.9);
+    EXPECT_EQ(p.listedJob(21).transferProgress, 0.2);
+    EXPECT_EQ(p.h.model->downloads->size(), 41u);
+}
+
 TEST(AcquisitionJobListPolling, LeavingOrFilteringMidRefreshIsQuietAndRecoversNothing)
 {
     ListHarness h;

@@ -300,7 +300,11 @@ std::vector<TorrentDownload> DownloaderStatusViewModel::sortDownloads(std::vecto
     for (std::size_t i = 0; i < downloads.size(); ++i) {
         keys.emplace_back(sortDate(downloads[i]), i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+    if (std::ranges::is_sorted(keys, later)) {
+        return downloads; // a stable sort would keep every job where it is
+    }
+    std::stable_sort(keys.begin(), keys.end(), later);
     std::vector<TorrentDownload> sorted;
     sorted.reserve(downloads.size());
     for (const auto& key : keys) {
@@ -330,6 +334,7 @@ void DownloaderStatusViewModel::storeDownloads(std::vector<TorrentDownload> valu
 
 void DownloaderStatusViewModel::removeDownload(const UUID& id)
 {
+    publishPollChanges();
     std::vector<TorrentDownload> kept = *downloads;
     const std::size_t removed = std::erase_if(kept, [&](const TorrentDownload& download) { return download.id == id; });
     // Observers hear of the removal even when nothing matched.
@@ -341,6 +346,7 @@ void DownloaderStatusViewModel::removeDownload(const UUID& id)
 
 void DownloaderStatusViewModel::replaceDownload(const TorrentDownload& download)
 {
+    publishPollChanges();
     const auto listed = std::ranges::find_if(*downloads, [&](const TorrentDownload& job) { return job.id == download.id; });
     // An equal copy leaves the sorted list as it is: a poll of unchanged jobs copies nothing.
     if (listed == downloads->end() || !(*listed == download)) {

@@ -217,6 +217,18 @@ public:
     Architecture::Task<SideEffect> handleAction(DownloaderStatusAction action) override;
 
 private:
+    /// What a poll pass read that differs from the list, held until the pass ends so the list
+    /// is published once per pass rather than once per changed job. Any other change of the
+    /// list publishes these first, so changes still land in the order they were read.
+    struct PollChanges {
+        std::uint64_t generation = 0;
+        /// Fresh copies in the order read: those under the filters replace their rows, the
+        /// others leave the list.
+        std::vector<TorrentDownload> updates;
+        /// Jobs the server no longer has.
+        std::set<UUID> gone;
+    };
+
     struct ReplacementDiscoverySource {
         TorrentDownload download;
         std::set<UUID> baselineDownloadIDs;
@@ -236,6 +248,8 @@ private:
     void removeDownload(const UUID& id);
     void applyDownloadUpdate(const TorrentDownload& download);
     void replaceDownload(const TorrentDownload& download);
+    /// Applies what the running poll pass has read so far, in one publication.
+    void publishPollChanges();
     void loadUITestFixtures(bool reset, bool showRefreshIndicator);
     void stampUpdated() { lastUpdatedAt.set(sources_.now()); }
 
@@ -273,6 +287,7 @@ private:
     /// Raised whenever `downloads` takes a different list: a poll changed something when it
     /// differs after the poll.
     std::uint64_t downloadsRevision_ = 0;
+    std::optional<PollChanges> pollChanges_;
 
     std::optional<Architecture::TaskHandle<void>> pollingTask_;
     std::optional<UUID> pollingRunID_;

@@ -224,7 +224,10 @@ Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
                 (*downloads)[listed->second] == download && matchesCurrentFilters(download)) {
                 stampUpdated();
             } else {
-                applyDownloadUpdate(download);
+                if (!pollChanges_) {
+                    pollChanges_ = PollChanges{.generation = generation, .updates = {}, .gone = {}};
+                }
+                pollChanges_->updates.push_back(download);
             }
         }
     }
@@ -236,12 +239,73 @@ Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
             }
         }
         co_await recoverMissingActiveDownloads(std::move(missing), generation);
-        if (generation == requestGeneration_) {
-            stampUpdated();
-            errorMessage.set(std::nullopt);
-        }
+    }
+    // The pages read before a failure or a hide still count; a pass made stale by a reload
+    // or a filter change applies nothing.
+    publishPollChanges();
+    if (readEveryPage && generation == requestGeneration_) {
+        stampUpdated();
+        errorMessage.set(std::nullopt);
     }
     endRequest();
+}
+
+void DownloaderStatusViewModel::publishPollChanges()
+{
+    if (!pollChanges_) {
+        return;
+    }
+    PollChanges changes = std::move(*pollChanges_);
+    pollChanges_.reset();
+    if (changes.generation != requestGeneration_) {
+        return;
+    }
+    // Applied as if one by one in the order read: a job read twice ends as its last copy says,
+    // and the list is sorted once.
+    using Index = std::unordered_map<UUID, std::size_t, boost::hash<UUID>>;
+    Index last;
+    for (std::size_t i = 0; i < changes.updates.size(); ++i) {
+        last.insert_or_assign(changes.updates[i].id, i);
+    }
+    std::vector<TorrentDownload> next = *downloads;
+    Index positions;
+    positions.reserve(next.size());
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        positions.emplace(next[i].id, i);
+    }
+    std::unordered_set<UUID, boost::hash<UUID>> leaving(changes.gone.begin(), changes.gone.end());
+    bool changed = false;
+    for (std::size_t i = 0; i < changes.updates.size(); ++i) {
+        const TorrentDownload& download = changes.updates[i];
+        if (last.at(download.id) != i) {
+            continue;
+        }
+        const auto listed = positions.find(download.id);
+        if (!matchesCurrentFilters(download)) {
+            leaving.insert(download.id);
+        } else if (listed == positions.end()) {
+            next.push_back(download);
+            changed = true;
+        } else if (!(next[listed->second] == download)) {
+            next[listed->second] = download;
+            changed = true;
+        }
+    }
+    const std::size_t removed =
+        std::erase_if(next, [&](const TorrentDownload& download) { return leaving.contains(download.id); });
+    if (changed || removed > 0) {
+        downloads.assign(sortDownloads(std::move(next)));
+        ++downloadsRevision_;
+    }
+    if (removed > 0) {
+        updatePolling();
+    }
+    for (const TorrentDownload& download : changes.updates) {
+        if (!matchesCurrentFilters(download)) {
+            scheduleReplacementDiscovery(download);
+        }
+    }
+    stampUpdated();
 }
 
 Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUID> ids, std::uint64_t generation)
@@ -271,18 +335,15 @@ Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUI
     if (generation != requestGeneration_ || Architecture::isCurrentTaskCancelled()) {
         co_return;
     }
-    std::set<UUID> notFound;
-    for (const MissingDownloadRecoveryResult& result : results) {
-        if (const auto* recovered = std::get_if<MissingDownloadRecovered>(&result)) {
-            applyDownloadUpdate(recovered->download);
-        } else if (const auto* gone = std::get_if<MissingDownloadNotFound>(&result)) {
-            notFound.insert(gone->id);
-        }
+    if (!pollChanges_) {
+        pollChanges_ = PollChanges{.generation = generation, .updates = {}, .gone = {}};
     }
-    if (!notFound.empty()) {
-        std::vector<TorrentDownload> kept = *downloads;
-        std::erase_if(kept, [&](const TorrentDownload& download) { return notFound.contains(download.id); });
-        storeDownloads(std::move(kept));
+    for (MissingDownloadRecoveryResult& result : results) {
+        if (auto* recovered = std::get_if<MissingDownloadRecovered>(&result)) {
+            pollChanges_->updates.push_back(std::move(recovered->download));
+        } else if (const auto* gone = std::get_if<MissingDownloadNotFound>(&result)) {
+            pollChanges_->gone.insert(gone->id);
+        }
     }
 }
 
