@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -81,25 +80,40 @@ void removeQuietly(const fs::path& path)
 }
 
 /// The file's bytes, none when it holds more than `limit`; `measured` is the size it had when
-/// checked, so the text is allocated once instead of growing by copies.
+/// checked: the text is allocated once at that size (and one byte more, to see whether the file
+/// grew) and read into in place.
 std::optional<std::string> readWhole(const fs::path& path, std::uintmax_t limit, std::uintmax_t measured)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min(measured, limit)));
-    char buffer[64 * 1024];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > limit) {
-            return std::nullopt; // grew after it was measured
+    std::string bytes(static_cast<std::size_t>(std::min(measured, limit)) + 1, '\0');
+    std::size_t size = 0;
+    bool failed = false;
+    while (true) {
+        if (size == bytes.size()) {
+            if (bytes.size() > limit) {
+                failed = true; // grew after it was measured, past the limit
+                break;
+            }
+            bytes.resize(std::min<std::uintmax_t>(limit + 1, bytes.size() * 2));
         }
+        const ssize_t count = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            failed = count < 0;
+            break;
+        }
+        size += static_cast<std::size_t>(count);
     }
-    if (file.bad()) {
+    ::close(fd);
+    if (failed || size > limit) {
         return std::nullopt;
     }
+    bytes.resize(size);
     return bytes;
 }
 
