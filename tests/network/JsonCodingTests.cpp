@@ -643,6 +643,66 @@ TEST(JSONDecoder, FindsEveryMemberOfLargeObjects)
     probe = nullptr;
 }
 
+// The one-pass reading of an object gives each member under the name a look-up finds it by,
+// with the value that look-up gives: converted names, nulls, keys written twice and keys that
+// convert alike, also when reading a value takes the object's table for other objects.
+TEST(JSONDecoder, NamedMembersAreWhatLookUpsFind)
+{
+    const auto named = [](const JsonReader& r) {
+        std::string text;
+        const bool read = r.forEachNamedMember([&](std::string_view name, const JsonReader& value) {
+            const std::string shown = value.isNull() ? "null" : std::to_string(value.decode<int>());
+            const JsonReader found = r.nested(name);
+            const std::string lookedUp = found.isNull() ? "null" : std::to_string(found.decode<int>());
+            text += std::string(name) + "=" + shown + (shown == lookedUp ? "" : "!") + "@" + value.codingPath() + ",";
+        });
+        return read ? text : "not read";
+    };
+    const auto snake = KeyDecodingStrategy::convertFromSnakeCase;
+    const auto useDefault = KeyDecodingStrategy::useDefaultKeys;
+    const struct {
+        const char* json;
+        KeyDecodingStrategy keys;
+        std::string expected;
+    } cases[] = {
+        {R"({"user_id":1,"userId":2,"x":null})", snake, "userId=1@user_id,x=null@x,"},
+        {R"({"userId":1,"user_id":2})", snake, "userId=1@userId,"},
+        {R"({"a_b":1,"c":2,"a_b":3})", snake, "aB=3@a_b,c=2@c,"},
+        {R"({"user_id":1,"userId":2})", useDefault, "user_id=1@user_id,userId=2@userId,"},
+        {R"({})", snake, ""},
+        {R"({"user_id":1})", KeyDecodingStrategy::matchSnakeCaseFieldNames, "not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        probe = named;
+        EXPECT_EQ(JSONCoder::decoder(std::nullopt, c.keys).decode<Probed>(c.json).text, c.expected);
+    }
+
+    // Objects eight levels below share the top object's tables: reading four of other shapes
+    // there, from within the pass, takes them all.
+    const std::string deep = "[[[[[[[" R"({"p":1},{"q":1},{"r":1},{"s":1})" "]]]]]]]";
+    const std::string json = R"({"first":)" + deep + R"(,"second_key":2,"third":3})";
+    probe = [](const JsonReader& r) {
+        std::string text;
+        r.forEachNamedMember([&](std::string_view name, const JsonReader& value) {
+            text += std::string(name) + ",";
+            if (value.kind() == JsonReader::Kind::array) {
+                JsonReader level = value;
+                for (int depth = 0; depth < 6; ++depth) {
+                    level = level.element(0);
+                }
+                for (std::size_t index = 0; index < level.count(); ++index) {
+                    text += std::to_string(level.element(index).allKeys().size() + level.element(index).contains("p"));
+                }
+                text += ",";
+            }
+        });
+        return text;
+    };
+    EXPECT_EQ(JSONCoder::decoder(std::nullopt, snake).decode<Probed>(json).text, "first,2111,secondKey,third,");
+    probe = nullptr;
+}
+
 TEST(KeyConversion, SnakeCaseBothWays)
 {
     const std::pair<const char*, const char*> fromSnake[] = {

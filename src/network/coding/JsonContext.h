@@ -139,6 +139,11 @@ public:
     void assign(const JsonTape& tape, std::uint32_t object, KeyNames& names);
     /// The token of the value whose converted key is `key`, or `none`.
     std::uint32_t find(std::string_view key, const KeyNames& names) noexcept;
+    /// The members in document order: the number of them, the name of one and the token of
+    /// its key (its value's is the next).
+    std::size_t size() const noexcept { return members_.size(); }
+    std::string_view nameAt(std::size_t index) const noexcept { return members_[index].key; }
+    std::uint32_t keyTokenAt(std::size_t index) const noexcept { return entries_[members_[index].valuePlace]; }
 
 private:
     struct Member {

@@ -478,6 +478,29 @@ void JsonReader::forEachMemberImpl(void (*call)(void*, std::string_view, const J
     });
 }
 
+bool JsonReader::forEachNamedMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const
+{
+    if (value_->kind != JsonToken::Kind::object) {
+        failValue("an object");
+    }
+    if (context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames) {
+        return false;
+    }
+    const detail::JsonTape& tape = *context_->tape;
+    const auto object = static_cast<std::uint32_t>(value_ - tape.tokens.data());
+    const detail::JsonPathNode* parent = storedPath();
+    for (std::size_t index = 0;; ++index) {
+        // Reading a value may take this object's table for another object: the table is asked
+        // for at each step, and made again alike when it was taken.
+        const detail::ConvertedKeys& keys = context_->convertedKeysOf(object, step_.depth);
+        if (index >= keys.size()) {
+            return true;
+        }
+        const std::uint32_t key = keys.keyTokenAt(index);
+        call(context, keys.nameAt(index), JsonReader(&tape.tokens[key + 1], context_, parent, tape.tokens[key].string(), 0, false));
+    }
+}
+
 std::size_t JsonReader::count() const
 {
     if (value_->kind != JsonToken::Kind::array) {

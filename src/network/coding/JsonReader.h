@@ -167,6 +167,23 @@ public:
             &body);
     }
 
+    /// Calls `body(name, value)` for every member that `decode(name)` finds, in document order:
+    /// `name` is the member's key after the key rule, null values are passed too, and the
+    /// document's rules hold (of two keys that convert alike the first; a key written twice once,
+    /// with its last value). One pass over the object in place of a look-up per name, for
+    /// readers of rows with many optional names. The body may read the values it is given.
+    /// Returns false, calling nothing, under the match-snake-case-field-names rule, where a
+    /// member's name depends on the field asking for it: look each name up instead.
+    template <class Body>
+    bool forEachNamedMember(Body&& body) const
+    {
+        return forEachNamedMemberImpl(
+            [](void* context, std::string_view name, const JsonReader& value) {
+                (*static_cast<std::remove_reference_t<Body>*>(context))(name, value);
+            },
+            &body);
+    }
+
     // Elements of an array.
 
     std::size_t count() const;
@@ -234,6 +251,7 @@ private:
     /// The innermost step of this value's path, or null at the top.
     const detail::JsonPathNode* innermostStep() const noexcept { return step_.depth == 0 ? nullptr : &step_; }
     void forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
+    bool forEachNamedMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
     [[noreturn]] void failValue(std::string_view expected) const;
 
     // The value's token in the decode's tape.

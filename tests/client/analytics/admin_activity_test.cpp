@@ -75,6 +75,11 @@ TEST(AdminActivityItem, EachFieldReadsByItsOwnRule)
     } cases[] = {
         {"\"userID\":\"x\",\"userId\":" + good, [](auto& i) { return i.userID == uuid(1); }},
         {"\"user_id\":" + good, [](auto& i) { return i.userID == uuid(1); }},
+        // A key list's order decides, not the document's; of keys that convert alike the first written.
+        {"\"userId\":" + other + ",\"userID\":" + good, [](auto& i) { return i.userID == uuid(1); }},
+        {"\"user_id\":" + good + ",\"userId\":" + other, [](auto& i) { return i.userID == uuid(1); }},
+        {"\"userID\":null,\"diagnostics\":null,\"userId\":" + good,
+         [](auto& i) { return i.userID == uuid(1) && i.diagnostics && i.diagnostics->isEmpty(); }},
         {R"("userEmail":"")", [](auto& i) { return i.userEmail == ""; }},
         {R"("user_display_name":"Ann")", [](auto& i) { return i.userDisplayName == "Ann"; }},
         {R"("occurredAt":"1970-01-02T00:00:00Z")", [](auto& i) { return i.occurredAt == seconds(86400); }},
@@ -118,6 +123,13 @@ TEST(AdminActivityItem, EachFieldReadsByItsOwnRule)
     EXPECT_EQ(item(R"({"user_email":"a@b","error_path":"/x"})", plain()).userEmail, "a@b");
     EXPECT_EQ(item(R"({"channel_id":)" + good + "}", plain()).channelID, uuid(1));
     EXPECT_EQ(item(R"({"userEmail":"","user_email":"a@b"})", plain()).userEmail, "");
+    // A decoder that matches field names in snake case looks each name up.
+    const JSONDecoder matching =
+        VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::matchSnakeCaseFieldNames);
+    const AdminActivityItem matched = item(R"({"user_email":"a@b","type":"error","watched_percentage":"40"})", matching);
+    EXPECT_EQ(matched.userEmail, "a@b");
+    EXPECT_EQ(matched.type, AdminActivityType::error);
+    EXPECT_EQ(matched.watchedPercentage, 40);
 }
 
 TEST(AdminActivityItem, DiagnosticsAndIdentity)

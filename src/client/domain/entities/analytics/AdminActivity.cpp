@@ -59,37 +59,56 @@ AdminActivityItem::AdminActivityItem(
 {
 }
 
+namespace {
+
+// Every name an activity item is read by, the server's aliases included.
+constexpr MemberNames itemNames(
+    "id", "type", "diagnostics", "userID", "userId", "userEmail", "user_email", "userDisplayName",
+    "user_display_name", "occurredAt", "movieID", "movieId", "movieTitle", "runtimeMinute", "showID", "showId",
+    "showTitle", "episodeID", "episodeId", "seasonNumber", "episodeNumber", "episodeTitle", "errorID", "errorId",
+    "errorType", "errorCode", "errorMessage", "errorGroupKey", "error_group_key", "errorTitle", "error_title",
+    "errorSeverity", "error_severity", "errorStatusCode", "error_status_code", "errorPath", "error_path",
+    "errorSource", "error_source", "errorMethod", "error_method", "errorRoute", "error_route", "errorAppVersion",
+    "error_app_version", "errorPlatform", "error_platform", "errorDeviceLabel", "error_device_label", "channelID",
+    "channelId", "channel_id", "channelName", "channel_name", "watchedPercentage", "watched_percentage",
+    "watchDurationSeconds", "watch_duration_seconds");
+
+} // namespace
+
 AdminActivityItem AdminActivityItem::decode(const JsonReader& reader)
 {
     requireObject(reader);
+    constexpr const auto& k = itemNames;
+    const RowMembers members(itemNames, reader);
     std::optional<SessionTelemetryDiagnostics> diagnostics;
-    if (reader.contains("diagnostics")) {
-        diagnostics = SessionTelemetryDiagnostics::decode(reader.nested("diagnostics"));
+    if (const std::optional<JsonReader>& value = members.member(k["diagnostics"])) {
+        diagnostics = SessionTelemetryDiagnostics::decode(*value);
     }
-    const auto uuid = [&reader](Keys keys) { return decodeFirst<UUID>(keys, reader); };
-    const auto text = [&reader](Keys keys) { return decodeFirst<std::string>(keys, reader); };
-    const auto whole = [&reader](std::string_view key) { return decodeFirst<std::int64_t>({key}, reader); };
-    const auto lenientWhole = [&reader](Keys keys) { return AdminAnalyticsDecoding::decodeInt(keys, reader); };
+    const auto uuid = [&members](Slots slots) { return members.first<UUID>(slots); };
+    const auto text = [&members](Slots slots) { return members.first<std::string>(slots); };
+    const auto whole = [&members](std::size_t slot) { return members.first<std::int64_t>({slot}); };
+    const auto lenientWhole = [&members](Slots slots) { return members.integer(slots); };
 
-    const UUID id = idOrRandom(uuid({"id"}));
+    const UUID id = idOrRandom(uuid({k["id"]}));
     AdminActivityType type = AdminActivityType::unknown;
-    if (const std::optional<JsonReader> kind = presentMember(reader, "type")) {
+    if (const JsonReader* kind = members.present(k["type"])) {
         type = kind->decode<AdminActivityType>();
     }
     return AdminActivityItem(
-        id, type, uuid({"userID", "userId"}), text({"userEmail", "user_email"}),
-        text({"userDisplayName", "user_display_name"}), decodeDate({"occurredAt"}, reader),
-        uuid({"movieID", "movieId"}), text({"movieTitle"}), whole("runtimeMinute"), uuid({"showID", "showId"}),
-        text({"showTitle"}), uuid({"episodeID", "episodeId"}), whole("seasonNumber"), whole("episodeNumber"),
-        text({"episodeTitle"}), uuid({"errorID", "errorId"}), text({"errorType"}), text({"errorCode"}),
-        text({"errorMessage"}), text({"errorGroupKey", "error_group_key"}), text({"errorTitle", "error_title"}),
-        text({"errorSeverity", "error_severity"}), lenientWhole({"errorStatusCode", "error_status_code"}),
-        text({"errorPath", "error_path"}), text({"errorSource", "error_source"}), text({"errorMethod", "error_method"}),
-        text({"errorRoute", "error_route"}), text({"errorAppVersion", "error_app_version"}),
-        text({"errorPlatform", "error_platform"}), text({"errorDeviceLabel", "error_device_label"}),
-        uuid({"channelID", "channelId", "channel_id"}), text({"channelName", "channel_name"}),
-        lenientWhole({"watchedPercentage", "watched_percentage"}),
-        lenientWhole({"watchDurationSeconds", "watch_duration_seconds"}), std::move(diagnostics));
+        id, type, uuid({k["userID"], k["userId"]}), text({k["userEmail"], k["user_email"]}),
+        text({k["userDisplayName"], k["user_display_name"]}), members.date({k["occurredAt"]}),
+        uuid({k["movieID"], k["movieId"]}), text({k["movieTitle"]}), whole(k["runtimeMinute"]),
+        uuid({k["showID"], k["showId"]}), text({k["showTitle"]}), uuid({k["episodeID"], k["episodeId"]}),
+        whole(k["seasonNumber"]), whole(k["episodeNumber"]), text({k["episodeTitle"]}),
+        uuid({k["errorID"], k["errorId"]}), text({k["errorType"]}), text({k["errorCode"]}), text({k["errorMessage"]}),
+        text({k["errorGroupKey"], k["error_group_key"]}), text({k["errorTitle"], k["error_title"]}),
+        text({k["errorSeverity"], k["error_severity"]}), lenientWhole({k["errorStatusCode"], k["error_status_code"]}),
+        text({k["errorPath"], k["error_path"]}), text({k["errorSource"], k["error_source"]}),
+        text({k["errorMethod"], k["error_method"]}), text({k["errorRoute"], k["error_route"]}),
+        text({k["errorAppVersion"], k["error_app_version"]}), text({k["errorPlatform"], k["error_platform"]}),
+        text({k["errorDeviceLabel"], k["error_device_label"]}), uuid({k["channelID"], k["channelId"], k["channel_id"]}),
+        text({k["channelName"], k["channel_name"]}), lenientWhole({k["watchedPercentage"], k["watched_percentage"]}),
+        lenientWhole({k["watchDurationSeconds"], k["watch_duration_seconds"]}), std::move(diagnostics));
 }
 
 void AdminActivityItem::encode(JsonWriter& writer) const

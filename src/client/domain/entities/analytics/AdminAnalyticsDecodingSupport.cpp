@@ -140,21 +140,24 @@ std::optional<std::int64_t> integerFromText(std::string_view text) noexcept
     return result;
 }
 
+std::optional<std::int64_t> lenientWholeValue(const JsonReader& value)
+{
+    if (value.kind() == Kind::number) {
+        return wholeValue(value, true);
+    }
+    if (value.kind() == Kind::string) {
+        return integerFromText(value.readStringView());
+    }
+    return std::nullopt;
+}
+
 std::optional<std::int64_t> decodeInt(Keys keys, const JsonReader& container)
 {
     for (const std::string_view key : keys) {
-        const std::optional<JsonReader> value = presentMember(container, key);
-        if (!value) {
-            continue;
-        }
-        std::optional<std::int64_t> result;
-        if (value->kind() == Kind::number) {
-            result = wholeValue(*value, true);
-        } else if (value->kind() == Kind::string) {
-            result = integerFromText(value->readStringView());
-        }
-        if (result) {
-            return result;
+        if (const std::optional<JsonReader> value = presentMember(container, key)) {
+            if (std::optional<std::int64_t> result = lenientWholeValue(*value)) {
+                return result;
+            }
         }
     }
     return std::nullopt;

@@ -17,6 +17,8 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -93,6 +95,182 @@ std::optional<Date> decodeDate(Keys keys, const JsonReader& container);
 
 /// The whole number a text of digits names, by the rule of `decodeInt`.
 std::optional<std::int64_t> integerFromText(std::string_view text) noexcept;
+
+/// The member names a row type reads, fixed at compile time: a name's place in the list is its
+/// slot. `names["userID"]` is the slot of a name (a name not in the list does not compile);
+/// `find` gives the slot of a name read from a document, or `size` for a name the type does not
+/// read, by a small open-addressing table built with the list.
+template <std::size_t N>
+class MemberNames {
+public:
+    static constexpr std::size_t size = N;
+
+    template <class... Names>
+    consteval explicit MemberNames(Names... names) : names_{std::string_view(names)...}
+    {
+        slots_.fill(empty);
+        for (std::size_t slot = 0; slot < N; ++slot) {
+            for (std::size_t earlier = 0; earlier < slot; ++earlier) {
+                if (names_[earlier] == names_[slot]) {
+                    throw "a name is listed twice";
+                }
+            }
+            std::size_t at = hash(names_[slot]) & (tableSize - 1);
+            while (slots_[at] != empty) {
+                at = (at + 1) & (tableSize - 1);
+            }
+            slots_[at] = static_cast<std::uint8_t>(slot);
+        }
+    }
+
+    consteval std::size_t operator[](std::string_view name) const
+    {
+        for (std::size_t slot = 0; slot < N; ++slot) {
+            if (names_[slot] == name) {
+                return slot;
+            }
+        }
+        throw "not a member name of this type";
+    }
+
+    std::size_t find(std::string_view name) const noexcept
+    {
+        for (std::size_t at = hash(name) & (tableSize - 1);; at = (at + 1) & (tableSize - 1)) {
+            const std::uint8_t slot = slots_[at];
+            if (slot == empty) {
+                return N;
+            }
+            if (names_[slot] == name) {
+                return slot;
+            }
+        }
+    }
+
+    std::string_view name(std::size_t slot) const noexcept { return names_[slot]; }
+
+private:
+    static_assert(N < 255, "slots are bytes");
+    static constexpr std::uint8_t empty = 0xFF;
+    // At most a quarter of the table is taken, so a probe ends after a slot or two.
+    static constexpr std::size_t tableSize = std::bit_ceil(4 * N);
+
+    /// Names are short and differ mostly in length and in their first, middle and last letters.
+    static constexpr std::size_t hash(std::string_view name) noexcept
+    {
+        if (name.empty()) {
+            return 0;
+        }
+        const auto byte = [&name](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(name[at])); };
+        const std::size_t mixed = (name.size() * 0x9E3779B1u) ^ (byte(0) * 0x85EBCA77u) ^
+                                  (byte(name.size() / 2) * 0xC2B2AE3Du) ^ (byte(name.size() - 1) * 0x27D4EB2Fu);
+        return mixed ^ (mixed >> 15);
+    }
+
+    std::array<std::string_view, N> names_;
+    std::array<std::uint8_t, tableSize> slots_{};
+};
+
+template <class... Names>
+MemberNames(Names...) -> MemberNames<sizeof...(Names)>;
+
+using Slots = std::initializer_list<std::size_t>;
+
+/// The members of one row object by the slots of its type's `MemberNames`, read in one pass over
+/// the object instead of one look-up per name. Each slot holds what a look-up of its name finds
+/// (null included), so reading slots in a key list's order keeps the list's precedence. Under a
+/// key rule that cannot name members by themselves, each name is looked up instead.
+template <std::size_t N>
+class RowMembers {
+public:
+    RowMembers(const MemberNames<N>& names, const JsonReader& row) : names_(names), row_(row)
+    {
+        const bool read = row.forEachNamedMember([this](std::string_view name, const JsonReader& value) {
+            if (const std::size_t slot = names_.find(name); slot < N) {
+                members_[slot].emplace(value);
+            }
+        });
+        if (!read) {
+            for (std::size_t slot = 0; slot < N; ++slot) {
+                if (row.contains(names.name(slot))) {
+                    members_[slot].emplace(row.nested(names.name(slot)));
+                }
+            }
+        }
+    }
+
+    /// The member in `slot`, null included; nothing when the row has no such key.
+    const std::optional<JsonReader>& member(std::size_t slot) const noexcept { return members_[slot]; }
+    /// The member in `slot` unless it is missing or null.
+    const JsonReader* present(std::size_t slot) const noexcept
+    {
+        return members_[slot] && !members_[slot]->isNull() ? &*members_[slot] : nullptr;
+    }
+
+    // The lenient readers of the toolkit (see `decodeFirst`, `decodeInt` and `decodeDate`), over
+    // slots in place of keys.
+
+    template <class T>
+    std::optional<T> first(Slots slots) const
+    {
+        for (const std::size_t slot : slots) {
+            if (const JsonReader* value = present(slot)) {
+                if (std::optional<T> result = readValue<T>(*value)) {
+                    return result;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> integer(Slots slots) const;
+    std::optional<Date> date(Slots slots) const { return first<Date>(slots); }
+
+    // The strict readers of `JsonReader`, with its errors.
+
+    /// The member; fails as `JsonReader::nested(key)` does when it is missing.
+    const JsonReader& required(std::size_t slot) const
+    {
+        if (!members_[slot]) {
+            row_.nested(names_.name(slot)); // throws: no value for the key
+        }
+        return *members_[slot];
+    }
+    /// The member as a `T`; fails as `JsonReader::decode(key)` does when it is missing.
+    template <class T>
+    T decode(std::size_t slot) const
+    {
+        return required(slot).template decode<T>();
+    }
+    /// Absent when the member is missing or null, else the member as a `T`.
+    template <class T>
+    std::optional<T> decodeIfPresent(std::size_t slot) const
+    {
+        if (const JsonReader* value = present(slot)) {
+            return value->template decode<T>();
+        }
+        return std::nullopt;
+    }
+
+private:
+    const MemberNames<N>& names_;
+    const JsonReader& row_;
+    std::array<std::optional<JsonReader>, N> members_;
+};
+
+/// A number's whole value by the rule of `decodeInt`, or nothing.
+std::optional<std::int64_t> lenientWholeValue(const JsonReader& value);
+
+template <std::size_t N>
+std::optional<std::int64_t> RowMembers<N>::integer(Slots slots) const
+{
+    for (const std::size_t slot : slots) {
+        if (const JsonReader* value = present(slot)) {
+            if (std::optional<std::int64_t> result = lenientWholeValue(*value)) {
+                return result;
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 /// The nested object under `key` read as a `Nested`, nothing when the key is missing, null, not
 /// an object, or any field of it fails.

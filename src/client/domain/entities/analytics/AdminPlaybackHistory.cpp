@@ -1,33 +1,46 @@
 #include "client/domain/entities/analytics/AdminPlaybackHistory.h"
 
 #include "client/domain/entities/CatalogCoding.h"
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/domain/entities/analytics/AdminAnalyticsDecodingSupport.h"
 
 namespace Vantrel {
 
 using VantrelNetwork::JsonReader;
 using VantrelNetwork::JsonWriter;
 
+namespace {
+
+constexpr AdminAnalyticsDecoding::MemberNames itemNames(
+    "id", "playbackAttemptID", "userID", "userEmail", "userDisplayName", "sessionID", "appSessionID", "platform",
+    "deviceLabel", "appVersion", "firstObservedAt", "lastObservedAt", "sampleCount", "hasStartReport", "hasEndReport",
+    "latestEvent", "lastPlayingEvent");
+
+} // namespace
+
 AdminPlaybackHistoryItem AdminPlaybackHistoryItem::decode(const JsonReader& reader)
 {
-    using CatalogCoding::decodeUUID;
-    const auto text = [&reader](std::string_view key) { return reader.decodeIfPresent<std::string>(key); };
-    const auto id = decodeUUID(reader, "id");
-    const auto playbackAttemptID = decodeUUID(reader, "playbackAttemptID");
-    const auto userID = decodeUUID(reader, "userID");
-    auto userEmail = reader.decode<std::string>("userEmail");
-    auto userDisplayName = text("userDisplayName");
-    const auto sessionID = decodeUUID(reader, "sessionID");
-    const auto appSessionID = decodeUUID(reader, "appSessionID");
-    auto platform = text("platform");
-    auto deviceLabel = text("deviceLabel");
-    auto appVersion = text("appVersion");
-    const auto firstObservedAt = reader.decode<Date>("firstObservedAt");
-    const auto lastObservedAt = reader.decode<Date>("lastObservedAt");
-    const auto sampleCount = reader.decode<std::int64_t>("sampleCount");
-    const auto hasStartReport = reader.decode<bool>("hasStartReport");
-    const auto hasEndReport = reader.decode<bool>("hasEndReport");
-    auto latestEvent = reader.decode<AdminUserSessionTimelineEvent>("latestEvent");
-    auto lastPlayingEvent = reader.decodeIfPresent<AdminUserSessionTimelineEvent>("lastPlayingEvent");
+    constexpr const auto& k = itemNames;
+    const AdminAnalyticsDecoding::RowMembers members(itemNames, reader);
+    const auto uuid = [&members](std::size_t slot) { return AccountCoding::decodeUUID(members.required(slot)); };
+    const auto text = [&members](std::size_t slot) { return members.decodeIfPresent<std::string>(slot); };
+    const auto id = uuid(k["id"]);
+    const auto playbackAttemptID = uuid(k["playbackAttemptID"]);
+    const auto userID = uuid(k["userID"]);
+    auto userEmail = members.decode<std::string>(k["userEmail"]);
+    auto userDisplayName = text(k["userDisplayName"]);
+    const auto sessionID = uuid(k["sessionID"]);
+    const auto appSessionID = uuid(k["appSessionID"]);
+    auto platform = text(k["platform"]);
+    auto deviceLabel = text(k["deviceLabel"]);
+    auto appVersion = text(k["appVersion"]);
+    const auto firstObservedAt = members.decode<Date>(k["firstObservedAt"]);
+    const auto lastObservedAt = members.decode<Date>(k["lastObservedAt"]);
+    const auto sampleCount = members.decode<std::int64_t>(k["sampleCount"]);
+    const auto hasStartReport = members.decode<bool>(k["hasStartReport"]);
+    const auto hasEndReport = members.decode<bool>(k["hasEndReport"]);
+    auto latestEvent = members.decode<AdminUserSessionTimelineEvent>(k["latestEvent"]);
+    auto lastPlayingEvent = members.decodeIfPresent<AdminUserSessionTimelineEvent>(k["lastPlayingEvent"]);
     return AdminPlaybackHistoryItem(id, playbackAttemptID, userID, std::move(userEmail), std::move(userDisplayName),
                                     sessionID, appSessionID, std::move(platform), std::move(deviceLabel),
                                     std::move(appVersion), firstObservedAt, lastObservedAt, sampleCount,

@@ -1,6 +1,8 @@
 #include "client/domain/entities/analytics/AdminUserSessionActivity.h"
 
 #include "client/domain/entities/CatalogCoding.h"
+#include "client/domain/entities/account/AccountCoding.h"
+#include "client/domain/entities/analytics/AdminAnalyticsDecodingSupport.h"
 #include "client/text/TextPatterns.h"
 
 #include <limits>
@@ -35,20 +37,40 @@ std::optional<std::size_t> AdminSessionVocabularyDetail::match(std::string_view 
     return find(TextPatterns::lowercased(TextPatterns::trimmingWhitespace(text)));
 }
 
+namespace {
+
+using AdminAnalyticsDecoding::MemberNames;
+using AdminAnalyticsDecoding::RowMembers;
+
+constexpr MemberNames sessionNames("id", "userID", "userEmail", "userDisplayName", "deviceLabel", "appVersion",
+                                   "startedAt", "lastSeenAt", "endedAt", "durationSeconds", "isActive", "endReason");
+
+constexpr MemberNames appRunNames("id", "schemaVersion", "appVersion", "platform", "deviceLabel", "openedAt",
+                                  "lastEventAt", "endedAt", "exactEndedAt", "inferredEndedAt", "effectiveEndedAt",
+                                  "endReason", "endSource", "endAccuracy", "inferenceStaleAt", "state", "isOpen");
+
+constexpr MemberNames eventNames("id", "appSessionID", "sequence", "monotonicOffsetMilliseconds", "kind", "name",
+                                 "screen", "target", "targetDisplay", "occurredAt", "receivedAt", "relatedErrorID",
+                                 "diagnostics");
+
+} // namespace
+
 AdminUserSessionActivity AdminUserSessionActivity::decode(const JsonReader& reader)
 {
-    const auto id = CatalogCoding::decodeUUID(reader, "id");
-    const auto userID = CatalogCoding::decodeUUID(reader, "userID");
-    auto userEmail = reader.decode<std::string>("userEmail");
-    auto userDisplayName = reader.decodeIfPresent<std::string>("userDisplayName");
-    auto deviceLabel = reader.decodeIfPresent<std::string>("deviceLabel");
-    auto appVersion = reader.decodeIfPresent<std::string>("appVersion");
-    const auto startedAt = reader.decode<Date>("startedAt");
-    const auto lastSeenAt = reader.decode<Date>("lastSeenAt");
-    const auto endedAt = reader.decodeIfPresent<Date>("endedAt");
-    const auto durationSeconds = reader.decode<std::int64_t>("durationSeconds");
-    const auto isActive = reader.decode<bool>("isActive");
-    auto endReason = reader.decodeIfPresent<std::string>("endReason");
+    constexpr const auto& k = sessionNames;
+    const RowMembers members(sessionNames, reader);
+    const auto id = AccountCoding::decodeUUID(members.required(k["id"]));
+    const auto userID = AccountCoding::decodeUUID(members.required(k["userID"]));
+    auto userEmail = members.decode<std::string>(k["userEmail"]);
+    auto userDisplayName = members.decodeIfPresent<std::string>(k["userDisplayName"]);
+    auto deviceLabel = members.decodeIfPresent<std::string>(k["deviceLabel"]);
+    auto appVersion = members.decodeIfPresent<std::string>(k["appVersion"]);
+    const auto startedAt = members.decode<Date>(k["startedAt"]);
+    const auto lastSeenAt = members.decode<Date>(k["lastSeenAt"]);
+    const auto endedAt = members.decodeIfPresent<Date>(k["endedAt"]);
+    const auto durationSeconds = members.decode<std::int64_t>(k["durationSeconds"]);
+    const auto isActive = members.decode<bool>(k["isActive"]);
+    auto endReason = members.decodeIfPresent<std::string>(k["endReason"]);
     return AdminUserSessionActivity(id, userID, std::move(userEmail), std::move(userDisplayName), std::move(deviceLabel),
                                     std::move(appVersion), startedAt, lastSeenAt, endedAt, durationSeconds, isActive,
                                     std::move(endReason));
@@ -102,25 +124,27 @@ std::int64_t AdminClientAppSessionSummary::normalizedDurationSeconds() const noe
 
 AdminClientAppSessionSummary AdminClientAppSessionSummary::decode(const JsonReader& reader)
 {
-    const auto date = [&reader](std::string_view key) { return reader.decodeIfPresent<Date>(key); };
-    const auto text = [&reader](std::string_view key) { return reader.decodeIfPresent<std::string>(key); };
-    const auto id = CatalogCoding::decodeUUID(reader, "id");
-    const auto schemaVersion = reader.decode<std::int64_t>("schemaVersion");
-    auto appVersion = text("appVersion");
-    auto platform = text("platform");
-    auto deviceLabel = text("deviceLabel");
-    const auto openedAt = reader.decode<Date>("openedAt");
-    const auto lastEventAt = date("lastEventAt");
-    const auto endedAt = date("endedAt");
-    const auto exactEndedAt = date("exactEndedAt");
-    const auto inferredEndedAt = date("inferredEndedAt");
-    const auto effectiveEndedAt = date("effectiveEndedAt");
-    auto endReason = text("endReason");
-    auto endSource = text("endSource");
-    auto endAccuracy = reader.decodeIfPresent<AdminClientAppSessionEndAccuracy>("endAccuracy");
-    const auto inferenceStaleAt = date("inferenceStaleAt");
-    auto state = reader.decodeIfPresent<AdminClientAppSessionState>("state");
-    const auto isOpen = reader.decode<bool>("isOpen");
+    constexpr const auto& k = appRunNames;
+    const RowMembers members(appRunNames, reader);
+    const auto date = [&members](std::size_t slot) { return members.decodeIfPresent<Date>(slot); };
+    const auto text = [&members](std::size_t slot) { return members.decodeIfPresent<std::string>(slot); };
+    const auto id = AccountCoding::decodeUUID(members.required(k["id"]));
+    const auto schemaVersion = members.decode<std::int64_t>(k["schemaVersion"]);
+    auto appVersion = text(k["appVersion"]);
+    auto platform = text(k["platform"]);
+    auto deviceLabel = text(k["deviceLabel"]);
+    const auto openedAt = members.decode<Date>(k["openedAt"]);
+    const auto lastEventAt = date(k["lastEventAt"]);
+    const auto endedAt = date(k["endedAt"]);
+    const auto exactEndedAt = date(k["exactEndedAt"]);
+    const auto inferredEndedAt = date(k["inferredEndedAt"]);
+    const auto effectiveEndedAt = date(k["effectiveEndedAt"]);
+    auto endReason = text(k["endReason"]);
+    auto endSource = text(k["endSource"]);
+    auto endAccuracy = members.decodeIfPresent<AdminClientAppSessionEndAccuracy>(k["endAccuracy"]);
+    const auto inferenceStaleAt = date(k["inferenceStaleAt"]);
+    auto state = members.decodeIfPresent<AdminClientAppSessionState>(k["state"]);
+    const auto isOpen = members.decode<bool>(k["isOpen"]);
     return AdminClientAppSessionSummary(id, schemaVersion, std::move(appVersion), std::move(platform),
                                         std::move(deviceLabel), openedAt, lastEventAt, endedAt, std::move(endReason),
                                         std::move(endSource), isOpen, exactEndedAt, inferredEndedAt, effectiveEndedAt,
@@ -165,19 +189,24 @@ void AdminUserSessionTimelineTargetDisplay::encode(JsonWriter& writer) const
 
 AdminUserSessionTimelineEvent AdminUserSessionTimelineEvent::decode(const JsonReader& reader)
 {
-    const auto id = CatalogCoding::decodeUUID(reader, "id");
-    const auto appSessionID = CatalogCoding::decodeUUID(reader, "appSessionID");
-    const auto sequence = reader.decode<std::int64_t>("sequence");
-    const auto monotonicOffsetMilliseconds = reader.decode<std::int64_t>("monotonicOffsetMilliseconds");
-    auto kind = reader.decode<AdminUserSessionTimelineEventKind>("kind");
-    auto name = reader.decode<std::string>("name");
-    auto screen = reader.decodeIfPresent<std::string>("screen");
-    auto target = reader.decodeIfPresent<std::string>("target");
-    auto targetDisplay = reader.decodeIfPresent<AdminUserSessionTimelineTargetDisplay>("targetDisplay");
-    const auto occurredAt = reader.decode<Date>("occurredAt");
-    const auto receivedAt = reader.decode<Date>("receivedAt");
-    const auto relatedErrorID = CatalogCoding::decodeOptionalUUID(reader, "relatedErrorID");
-    auto diagnostics = reader.decodeIfPresent<SessionTelemetryDiagnostics>("diagnostics");
+    constexpr const auto& k = eventNames;
+    const RowMembers members(eventNames, reader);
+    const auto id = AccountCoding::decodeUUID(members.required(k["id"]));
+    const auto appSessionID = AccountCoding::decodeUUID(members.required(k["appSessionID"]));
+    const auto sequence = members.decode<std::int64_t>(k["sequence"]);
+    const auto monotonicOffsetMilliseconds = members.decode<std::int64_t>(k["monotonicOffsetMilliseconds"]);
+    auto kind = members.decode<AdminUserSessionTimelineEventKind>(k["kind"]);
+    auto name = members.decode<std::string>(k["name"]);
+    auto screen = members.decodeIfPresent<std::string>(k["screen"]);
+    auto target = members.decodeIfPresent<std::string>(k["target"]);
+    auto targetDisplay = members.decodeIfPresent<AdminUserSessionTimelineTargetDisplay>(k["targetDisplay"]);
+    const auto occurredAt = members.decode<Date>(k["occurredAt"]);
+    const auto receivedAt = members.decode<Date>(k["receivedAt"]);
+    std::optional<boost::uuids::uuid> relatedErrorID;
+    if (const JsonReader* related = members.present(k["relatedErrorID"])) {
+        relatedErrorID = AccountCoding::decodeUUID(*related);
+    }
+    auto diagnostics = members.decodeIfPresent<SessionTelemetryDiagnostics>(k["diagnostics"]);
     return AdminUserSessionTimelineEvent(id, appSessionID, sequence, monotonicOffsetMilliseconds, std::move(kind),
                                          std::move(name), std::move(screen), std::move(target),
                                          std::move(targetDisplay), occurredAt, receivedAt, relatedErrorID,
