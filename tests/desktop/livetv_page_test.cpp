@@ -512,12 +512,14 @@ TEST(LiveTVPageTest, KeyboardReachesTheStripTheBrowseControlsAndTheRowsAndPresse
                                      << QStringList(reached.begin(), reached.end()).join(", ").toStdString();
     }
 
-    // The menu opens from a row's button by the Menu key and by Shift+F10.
-    QObject* menu = page.item(rowName(news))->findChild<QObject*>(rowName(news) + ".menu");
-    ASSERT_NE(menu, nullptr);
+    // The menu opens from a row's button by the Menu key and by Shift+F10 (it is made when it
+    // first opens).
+    const auto rowMenu = [&] { return page.item(rowName(news))->findChild<QObject*>(rowName(news) + ".menu"); };
+    EXPECT_EQ(rowMenu(), nullptr);
     page.item(rowName(news) + ".program")->forceActiveFocus(Qt::TabFocusReason);
     page.harness.pressKey(Qt::Key_Menu);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return rowMenu() && rowMenu()->property("opened").toBool(); }));
+    QObject* menu = rowMenu();
     page.harness.pressKey(Qt::Key_Escape);
     ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
     page.item(rowName(news) + ".favorite")->forceActiveFocus(Qt::TabFocusReason);

@@ -30,8 +30,11 @@ Rectangle {
     signal moveUp()
     signal moveDown()
 
+    // The menu is made the first time it opens: rows are built and rebound as the list
+    // scrolls, and most are never asked for their menu.
     function openMenu(x: real, y: real): void {
-        menu.popup(row, x, y);
+        menuLoader.active = true;
+        (menuLoader.item as Menu).popup(row, x, y);
     }
 
     objectName: "mac.liveTV.channel." + row.itemId.toUpperCase()
@@ -143,31 +146,39 @@ Rectangle {
         }
     }
 
-    Menu {
-        id: menu
-        objectName: row.objectName + ".menu"
-        MenuItem {
-            text: qsTr("Play")
-            enabled: row.canPlay
-            onTriggered: row.play()
-        }
-        MenuItem {
-            text: row.isFavorite ? qsTr("Remove from favorites") : qsTr("Add to favorites")
-            onTriggered: row.favorite()
-        }
-        MenuItem {
-            text: qsTr("Program information")
-            onTriggered: row.program()
-        }
-        MenuItem {
-            text: qsTr("Move up")
-            enabled: row.canMoveUp
-            onTriggered: row.moveUp()
-        }
-        MenuItem {
-            text: qsTr("Move down")
-            enabled: row.canMoveDown
-            onTriggered: row.moveDown()
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: rowMenu
+    }
+
+    Component {
+        id: rowMenu
+        Menu {
+            objectName: row.objectName + ".menu"
+            MenuItem {
+                text: qsTr("Play")
+                enabled: row.canPlay
+                onTriggered: row.play()
+            }
+            MenuItem {
+                text: row.isFavorite ? qsTr("Remove from favorites") : qsTr("Add to favorites")
+                onTriggered: row.favorite()
+            }
+            MenuItem {
+                text: qsTr("Program information")
+                onTriggered: row.program()
+            }
+            MenuItem {
+                text: qsTr("Move up")
+                enabled: row.canMoveUp
+                onTriggered: row.moveUp()
+            }
+            MenuItem {
+                text: qsTr("Move down")
+                enabled: row.canMoveDown
+                onTriggered: row.moveDown()
+            }
         }
     }
 }

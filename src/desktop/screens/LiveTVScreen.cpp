@@ -124,7 +124,12 @@ LiveTVScreen::LiveTVScreen(std::shared_ptr<LiveTVViewModel> model, ModelOwnershi
     watches_.add(shown->selectedCountry.observe(rows));
     watches_.add(shown->selectedCountryCategory.observe(rows));
     watches_.add(shown->countryCategories.observe(rows));
-    watches_.add(shown->countryCategoryChannels.observe(rows));
+    watches_.add(shown->countryCategoryChannels.observe([this](const auto&) {
+        if (!appendChannelRows()) {
+            updateRows();
+        }
+        Q_EMIT stateChanged();
+    }));
     watches_.add(shown->countries.observe([this](const auto&) {
         updateOptions();
         updateRows();
@@ -197,28 +202,7 @@ void LiveTVScreen::updateRows()
     } else {
         list = shown->isSearchVisible() ? &shown->displayedSearchChannels() : &shown->displayedChannels();
     }
-    const bool canMove = *shown->selectedSection == LiveTVBrowseSection::favorites && !*shown->isReorderingFavorites;
-    std::vector<boost::uuids::uuid> order;
-    for (const LiveTVFavoriteChannel& favorite : *shown->favorites) {
-        order.push_back(favorite.channelID);
-    }
-    std::vector<LiveTVChannelRow> channelRows;
-    channelRows.reserve(list->size());
-    for (const LiveTVChannel& channel : *list) {
-        LiveTVChannelRow row{detail::keyText(channel.id, 0), channel, LiveTVPage::canPlay(selected, channel),
-                             std::string(LiveTVPage::playDisabledReason(selected, channel)), false, false, {}};
-        if (canMove) {
-            if (const auto position = LiveTVPage::favoritePosition(*shown->favorites, channel.id)) {
-                const auto index = static_cast<std::int64_t>(*position);
-                row.canMoveUp = LiveTVPage::reorderedFavorites(order, index, -1).has_value();
-                row.canMoveDown = LiveTVPage::reorderedFavorites(order, index, 1).has_value();
-            }
-        }
-        if (channel.currentProgram) {
-            row.programRange = LiveTVPage::formattedProgramRange(*channel.currentProgram, inputs_.locale);
-        }
-        channelRows.push_back(std::move(row));
-    }
+    std::vector<LiveTVChannelRow> channelRows = makeChannelRows(*list, 0, selected);
     if (channelRows != channelRows_.get()) {
         channelRows_.set(std::move(channelRows));
     }
@@ -228,6 +212,57 @@ void LiveTVScreen::updateRows()
     if (shown->displayedCountryCategories() != bucketRows_.get()) {
         bucketRows_.set(shown->displayedCountryCategories());
     }
+}
+
+std::vector<LiveTVChannelRow> LiveTVScreen::makeChannelRows(const std::vector<LiveTVChannel>& list, std::size_t from,
+                                                             const LiveTVSlot* selected) const
+{
+    const LiveTVViewModel* shown = model();
+    const bool canMove = *shown->selectedSection == LiveTVBrowseSection::favorites && !*shown->isReorderingFavorites;
+    std::vector<boost::uuids::uuid> order;
+    if (canMove) {
+        for (const LiveTVFavoriteChannel& favorite : *shown->favorites) {
+            order.push_back(favorite.channelID);
+        }
+    }
+    std::vector<LiveTVChannelRow> rows;
+    rows.reserve(list.size() - std::min(from, list.size()));
+    for (std::size_t index = from; index < list.size(); ++index) {
+        const LiveTVChannel& channel = list[index];
+        LiveTVChannelRow row{detail::keyText(channel.id, 0), channel, LiveTVPage::canPlay(selected, channel),
+                             std::string(LiveTVPage::playDisabledReason(selected, channel)), false, false, {}};
+        if (canMove) {
+            if (const auto position = LiveTVPage::favoritePosition(*shown->favorites, channel.id)) {
+                const auto at = static_cast<std::int64_t>(*position);
+                row.canMoveUp = LiveTVPage::reorderedFavorites(order, at, -1).has_value();
+                row.canMoveDown = LiveTVPage::reorderedFavorites(order, at, 1).has_value();
+            }
+        }
+        if (channel.currentProgram) {
+            row.programRange = LiveTVPage::formattedProgramRange(*channel.currentProgram, inputs_.locale);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool LiveTVScreen::appendChannelRows()
+{
+    // The model appended a page to the bucket it shows: the rows shown are the list before it,
+    // so only the new channels become rows. The slots, countries and buckets did not change.
+    const LiveTVViewModel* shown = model();
+    if (!shown || !shown->countryCategoryChannels.appendedFrom() || *shown->selectedSection != LiveTVBrowseSection::countries) {
+        return false;
+    }
+    const std::vector<LiveTVChannel>& list = shown->displayedCountryCategoryChannels();
+    const std::vector<LiveTVChannelRow>& rows = channelRows_.get();
+    if (rows.size() > list.size() || (!rows.empty() && rows.back().channel.id != list[rows.size() - 1].id)) {
+        return false;
+    }
+    if (rows.size() < list.size()) {
+        channelRows_.append(makeChannelRows(list, rows.size(), currentSlot()));
+    }
+    return true;
 }
 
 void LiveTVScreen::updateOptions()

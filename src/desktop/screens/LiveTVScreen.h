@@ -187,6 +187,12 @@ private:
     std::optional<std::int64_t> selectedNumber() const;
     const LiveTVSlot* currentSlot() const;
     void updateRows();
+    /// The rows of `list` from `from` on, as the selected slot and the favourites allow.
+    std::vector<LiveTVChannelRow> makeChannelRows(const std::vector<LiveTVChannel>& list, std::size_t from,
+                                                  const LiveTVSlot* selected) const;
+    /// Takes a page the model appended to the bucket shown as appended rows; false when the
+    /// rows must be made again.
+    bool appendChannelRows();
     void updateOptions();
     void modelQueryChanged(const std::string& query);
     std::optional<boost::uuids::uuid> uuidOf(const QString& text) const;

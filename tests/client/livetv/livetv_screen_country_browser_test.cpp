@@ -230,6 +230,81 @@ TEST_F(LiveTVScreenCountryBrowserTest, BucketChannelsPageOnAndAFailureNamesCount
     EXPECT_EQ(m.countryCategoryChannels->size(), 51u);
 }
 
+TEST(LiveTVScreenBucketPagesTest, AFurtherPageIsAppendedAloneOnlyWhereTheWholeListWouldComeOutTheSame)
+{
+    const LiveTVChannel stored = channel(900, "Stored favourite");
+    const auto streamOfFavourite = [](LiveTVChannel value) {
+        value.providerStreamID = 900;
+        return value;
+    };
+    const auto flaggedByServer = [](LiveTVChannel value) {
+        value.isFavorite = true;
+        return value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<LiveTVChannel> page;
+        bool appended;
+        std::vector<std::string> lastNames;
+        std::vector<bool> lastFavourites;
+    };
+    const std::vector<Case> cases{
+        {"after the loaded ones, a server mark dropped",
+         {channel(51, "Ch 151"), flaggedByServer(channel(52, "Ch 152"))},
+         true,
+         {"Ch 150", "Ch 151", "Ch 152"},
+         {false, false, false}},
+        {"a name that sorts among the loaded ones", {channel(51, "Ch 1495")}, false, {"Ch 1495", "Ch 150"}, {false, false}},
+        {"a loaded channel again", {channel(50, "Ch 150 HD"), channel(51, "Ch 151")}, false, {"Ch 150 HD", "Ch 151"}, {false, false}},
+        {"a favourite's stream", {streamOfFavourite(channel(51, "Ch 151"))}, false, {"Ch 150", "Ch 151"}, {false, true}},
+        {"a favourite's id", {channel(900, "Ch 151")}, false, {"Ch 150", "Ch 151"}, {false, true}},
+        {"a channel of the channel list", {channel(700, "Ch 151")}, false, {"Ch 150", "Ch 151"}, {false, false}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        LiveTVHarness h;
+        LiveTVViewModel& m = *h.model;
+        const LiveTVCountry argentina = country(1, "Argentina");
+        h.answerCatalog({argentina}, {category(10, "News")}, {channel(700, "Listed")}, {}, {favorite(stored)});
+        h.send(A::selectSection(LiveTVBrowseSection::countries));
+        h.start(A::selectCountry(argentina.id));
+        h.release("countryCategories", page(std::vector<LiveTVCountryCategoryBucket>{bucket("news", "News")}, 1, false));
+        std::vector<LiveTVChannel> first;
+        for (int n = 1; n <= 50; ++n) {
+            first.push_back(channel(n, "Ch " + std::to_string(100 + n)));
+        }
+        h.start(A::selectCountryCategory("news"));
+        h.release("countryCategoryChannels", page(first, 1, true));
+        ASSERT_EQ(m.displayedCountryCategoryChannels().size(), 50u);
+        ASSERT_EQ(m.displayedChannels().size(), 50u);
+        const std::vector<LiveTVFavoriteChannel> favouritesBefore = *m.favorites;
+
+        std::vector<std::optional<std::size_t>> changes;
+        const Architecture::Subscription watching = m.countryCategoryChannels.observe(
+            [&](const auto&) { changes.push_back(m.countryCategoryChannels.appendedFrom()); });
+        h.start(A::countryCategoryChannelAppeared((*m.countryCategoryChannels)[45].id));
+        h.release("countryCategoryChannels", channelPage(test.page, 2, false));
+
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.front() == std::optional<std::size_t>(50), test.appended);
+        const std::vector<LiveTVChannel>& list = *m.countryCategoryChannels;
+        ASSERT_GE(list.size(), test.lastNames.size());
+        const std::vector<LiveTVChannel> last(list.end() - static_cast<std::ptrdiff_t>(test.lastNames.size()), list.end());
+        EXPECT_EQ(displayNames(last), test.lastNames);
+        std::vector<bool> marks;
+        for (const LiveTVChannel& value : last) {
+            marks.push_back(value.isFavorite);
+        }
+        EXPECT_EQ(marks, test.lastFavourites);
+        // The lists made of the bucket follow it, whichever way it grew.
+        EXPECT_EQ(m.displayedCountryCategoryChannels(), list);
+        EXPECT_EQ(m.displayedChannels(), list);
+        if (test.appended) {
+            EXPECT_EQ(*m.favorites, favouritesBefore);
+        }
+    }
+}
+
 TEST_F(LiveTVScreenCountryBrowserTest, SelectionsOfUnknownKeysChangeNothing)
 {
     openArgentina({bucket("news", "News")});

@@ -701,14 +701,16 @@ std::vector<LiveTVChannel> sortedChannels(std::vector<LiveTVChannel> channels, N
         [](const LiveTVChannel& channel) -> const std::string& { return channel.displayName; }, keys);
 }
 
-void NameSortKeys::useUserLocale()
+bool NameSortKeys::useUserLocale()
 {
     const std::string identifier = deviceLocaleIdentifier();
-    if (!collation_ || identifier != localeIdentifier_) {
-        collation_ = NameCollation::forLocale(identifier);
-        localeIdentifier_ = identifier;
-        kept_.clear();
+    if (collation_ && identifier == localeIdentifier_) {
+        return false;
     }
+    collation_ = NameCollation::forLocale(identifier);
+    localeIdentifier_ = identifier;
+    kept_.clear();
+    return true;
 }
 
 const std::string& NameSortKeys::of(const std::string& name)

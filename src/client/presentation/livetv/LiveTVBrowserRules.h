@@ -180,8 +180,9 @@ public:
     /// The most entries kept; beyond it the keys are made afresh.
     static constexpr std::size_t capacity = 20000;
 
-    /// Reads the user's locale; a change of it drops the keys kept. Called once per sort.
-    void useUserLocale();
+    /// Reads the user's locale; a change of it drops the keys kept (and gives true). Called
+    /// once per sort.
+    bool useUserLocale();
     /// The key of `name` in the locale last read.
     const std::string& of(const std::string& name);
     void clear() noexcept { kept_.clear(); }

@@ -104,7 +104,13 @@ void LiveTVViewModel::subscribeDerivedCaches()
     const auto channelLists = [cache](const auto&) { cache->dropChannelLists(); };
     derivedSubscriptions_.push_back(channels.observe(channelLists));
     derivedSubscriptions_.push_back(events.observe(channelLists));
-    derivedSubscriptions_.push_back(countryCategoryChannels.observe(channelLists));
+    derivedSubscriptions_.push_back(countryCategoryChannels.observe([this, cache](const auto&) {
+        if (const std::optional<std::size_t> from = countryCategoryChannels.appendedFrom()) {
+            extendCountryCategoryCaches(*from);
+        } else {
+            cache->dropChannelLists();
+        }
+    }));
     derivedSubscriptions_.push_back(slots.observe(channelLists));
     derivedSubscriptions_.push_back(favorites.observe(channelLists));
     derivedSubscriptions_.push_back(filter.observe([cache](const LiveTVFilter&) {
@@ -123,6 +129,38 @@ void LiveTVViewModel::subscribeDerivedCaches()
     derivedSubscriptions_.push_back(countries.observe([cache](const auto&) { cache->countries.reset(); }));
     derivedSubscriptions_.push_back(selectedCountry.observe([cache](const auto&) { cache->buckets.reset(); }));
     derivedSubscriptions_.push_back(countryCategories.observe([cache](const auto&) { cache->buckets.reset(); }));
+}
+
+void LiveTVViewModel::extendCountryCategoryCaches(std::size_t from)
+{
+    // Only `appendCountryCategoryChannelPage` appends, and its channels match no favourite and
+    // no other list: the favourites' resolution and the search bases (which never read the
+    // bucket) stay as they are.
+    DerivedCache& cache = *derived_;
+    const std::vector<LiveTVChannel>& list = *countryCategoryChannels;
+    const bool inBucket = *selectedSection == LiveTVBrowseSection::countries;
+    if (cache.bucketTexts) {
+        for (std::size_t index = from; index < list.size(); ++index) {
+            cache.bucketTexts->push_back(Rules::foldedSearchTexts(list[index]));
+        }
+    } else {
+        cache.bucketChannels.reset();
+    }
+    if (cache.bucketChannels && inBucket) {
+        const std::string& query = foldedQuery();
+        for (std::size_t index = from; index < list.size(); ++index) {
+            if (matchesBrowseFilters(list[index]) && Rules::foldedTextsMatch(query, (*cache.bucketTexts)[index])) {
+                cache.bucketChannels->push_back(list[index]);
+            }
+        }
+    }
+    if (cache.displayed && inBucket && *selectedCountryCategory) {
+        for (std::size_t index = from; index < list.size(); ++index) {
+            if (matchesBrowseFilters(list[index])) {
+                cache.displayed->push_back(list[index]);
+            }
+        }
+    }
 }
 
 // MARK: - Actions

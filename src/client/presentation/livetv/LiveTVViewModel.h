@@ -361,6 +361,9 @@ private:
     Architecture::Task<void> loadMoreCountryCategoryChannelsIfNeeded(UUID channelID);
     Architecture::Task<void> loadCountryCategories(bool reset);
     Architecture::Task<void> loadCountryCategoryChannels(bool reset);
+    /// Adds a further page of the bucket's channels at the end of the list when that gives the
+    /// lists a full merge, sort and favourite pass would; false (nothing changed) otherwise.
+    bool appendCountryCategoryChannelPage(const std::vector<LiveTVChannel>& page);
     Architecture::Task<void> selectSection(LiveTVBrowseSection section);
     Architecture::Task<void> updateSearchQuery(std::string text);
     Architecture::Task<void> dismissSearch();
@@ -390,6 +393,9 @@ private:
     const std::string& foldedQuery() const;
     bool matchesBrowseFilters(const LiveTVChannel& channel) const;
     void subscribeDerivedCaches();
+    /// The bucket's channels grew by an append from `from`: the derived lists made of them grow
+    /// alike; the others stay.
+    void extendCountryCategoryCaches(std::size_t from);
 
     Architecture::DependencySnapshot<LiveTVCatalogUseCaseKey> catalogUseCase_;
     Architecture::DependencySnapshot<LiveTVSlotsUseCaseKey> slotsUseCase_;

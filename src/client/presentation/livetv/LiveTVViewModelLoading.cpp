@@ -7,6 +7,8 @@
 #include "client/text/TextPatterns.h"
 
 #include <exception>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace Vantrel {
@@ -454,11 +456,15 @@ Task<void> LiveTVViewModel::loadCountryCategoryChannels(bool reset)
         co_return;
     }
     if (result.value) {
-        std::vector<LiveTVChannel> list =
-            reset ? std::move(result.value->items) : Rules::mergeChannels(*countryCategoryChannels, result.value->items);
-        countryCategoryChannels.set(Rules::sortedChannels(std::move(list), &nameSortKeys_));
-        countryCategoryChannelsMetadata_ = result.value->metadata;
-        synchronizeFavorites();
+        if (!reset && appendCountryCategoryChannelPage(result.value->items)) {
+            countryCategoryChannelsMetadata_ = result.value->metadata;
+        } else {
+            std::vector<LiveTVChannel> list = reset ? std::move(result.value->items)
+                                                    : Rules::mergeChannels(*countryCategoryChannels, result.value->items);
+            countryCategoryChannels.set(Rules::sortedChannels(std::move(list), &nameSortKeys_));
+            countryCategoryChannelsMetadata_ = result.value->metadata;
+            synchronizeFavorites();
+        }
     } else {
         const std::string description = AppError(result.failure).description();
         logger->error([&] {
@@ -479,6 +485,55 @@ Task<void> LiveTVViewModel::loadCountryCategoryChannels(bool reset)
     if (generation == contextGeneration_) {
         isLoadingCountryCategoryChannels.set(false);
     }
+}
+
+bool LiveTVViewModel::appendCountryCategoryChannelPage(const std::vector<LiveTVChannel>& page)
+{
+    // A page costs what it holds, not what is loaded, when appending it gives what the whole
+    // way gives: it sorts after the loaded channels (the stable sort keeps them first among
+    // equal names), repeats no channel of any list (which a merge would fold together) and
+    // carries no favourite's id or identity (so every favourite resolves as before, every
+    // mark stays, and its own channels are no favourites).
+    const std::vector<LiveTVChannel>& loaded = *countryCategoryChannels;
+    if (loaded.empty() || nameSortKeys_.useUserLocale()) {
+        return false;
+    }
+    Rules::UUIDSet taken;
+    taken.reserve(loaded.size() + channels->size() + events->size() + slots->size() + favorites->size() + page.size());
+    for (const std::vector<LiveTVChannel>* list : {&loaded, &*channels, &*events}) {
+        for (const LiveTVChannel& channel : *list) {
+            taken.insert(channel.id);
+        }
+    }
+    for (const LiveTVSlot& slot : *slots) {
+        if (slot.currentChannel) {
+            taken.insert(slot.currentChannel->id);
+        }
+    }
+    std::unordered_set<std::string> favoriteKeys;
+    for (const LiveTVFavoriteChannel& favorite : *favorites) {
+        taken.insert(favorite.channelID);
+        for (const std::string& key : identityKeys_.of(favorite.channel)) {
+            favoriteKeys.insert(key);
+        }
+    }
+    const std::string last = nameSortKeys_.of(loaded.back().displayName);
+    for (const LiveTVChannel& channel : page) {
+        if (!taken.insert(channel.id).second || nameSortKeys_.of(channel.displayName) < last) {
+            return false;
+        }
+        for (const std::string& key : identityKeys_.of(channel)) {
+            if (favoriteKeys.contains(key)) {
+                return false;
+            }
+        }
+    }
+    std::vector<LiveTVChannel> added = page;
+    for (LiveTVChannel& channel : added) {
+        channel.isFavorite = false;
+    }
+    countryCategoryChannels.append(Rules::sortedChannels(std::move(added), &nameSortKeys_));
+    return true;
 }
 
 // MARK: - Sections and search
