@@ -27,6 +27,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -128,6 +129,14 @@ TEST(AdminConsoleRulesTest, PosterRequestsAndShownPaths)
     EXPECT_EQ(Rules::posterWidth(-5), 1);
     EXPECT_EQ(Rules::posterWidth(nan), 1);
     EXPECT_EQ(Rules::posterWidth(44), 44);
+    // Decoded at the drawn size in pixels, never above the standard portrait decode.
+    const std::tuple<double, double, Rules::PosterPixels> pixels[] = {
+        {44, 1, {44, 66}},   {44, 2, {88, 132}},  {44, 1.25, {55, 83}}, {44, 0, {44, 66}},
+        {44, nan, {44, 66}}, {0, 2, {2, 3}},      {300, 2, {360, 540}}, {44, infinity, {44, 66}},
+    };
+    for (const auto& [width, ratio, expected] : pixels) {
+        EXPECT_EQ(Rules::posterPixels(width, ratio), expected) << width << " at " << ratio;
+    }
 }
 
 TEST(AdminConsoleRulesTest, ProgressAndChartScale)
@@ -531,6 +540,55 @@ TEST_F(AdminComponents, NavigationRowsChooseTheirLeadingElementAndAreOneButton)
     EXPECT_NE(symbolRow->property("accent").value<QColor>(), QColor(25, 61, 143));
     harness.grab(QStringLiteral("admin-rows-dark"));
     QGuiApplication::setPalette(light);
+}
+
+TEST_F(AdminComponents, ARowThatChangesItsLeadingElementKeepsWhatItBuiltAndShowsOnlyOne)
+{
+    // What a list's reuse does to a row: another item with a poster, then one without.
+    ASSERT_NE(load(QStringLiteral("rows"), {{QStringLiteral("contentWidth"), 420}}), nullptr);
+    QQuickItem* row = item("host.row.symbol");
+    ASSERT_NE(row, nullptr);
+    const auto part = [row](const char* name) -> QQuickItem* {
+        for (QQuickItem* candidate : row->findChildren<QQuickItem*>()) {
+            if (candidate->objectName() == QString::fromLatin1(name)) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    const QPointer<QQuickItem> symbol = part("mac.admin.row.symbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(part("mac.admin.row.poster"), nullptr);
+
+    row->setProperty("posterPath", QStringLiteral("/first.jpg"));
+    QuickTest::pumpEvents();
+    const QPointer<QQuickItem> poster = part("mac.admin.row.poster");
+    ASSERT_NE(poster, nullptr);
+    EXPECT_TRUE(poster->isVisible());
+    EXPECT_FALSE(symbol->isVisible());
+    EXPECT_EQ(poster->property("displayedPath").toString(), QStringLiteral("/first.jpg"));
+
+    // The hidden poster lets its picture go; the symbol shows again, the same one.
+    row->setProperty("posterPath", QString());
+    QuickTest::pumpEvents();
+    ASSERT_FALSE(poster.isNull());
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_FALSE(poster->isVisible());
+    EXPECT_TRUE(symbol->isVisible());
+    EXPECT_EQ(poster->property("displayedPath").toString(), QString());
+
+    // The next poster is shown by the poster already built.
+    row->setProperty("posterPath", QStringLiteral("/second.jpg"));
+    QuickTest::pumpEvents();
+    EXPECT_EQ(part("mac.admin.row.poster"), poster.data());
+    EXPECT_TRUE(poster->isVisible());
+    EXPECT_FALSE(symbol->isVisible());
+    EXPECT_EQ(poster->property("displayedPath").toString(), QStringLiteral("/second.jpg"));
+    // Laid out as a row that only ever had a poster: the title beside it.
+    EXPECT_TRUE(QuickTest::waitFor([&] {
+        return part("mac.admin.row.title")->mapToItem(row, QPointF(0, 0)).x()
+               == poster->mapToItem(row, QPointF(poster->width(), 0)).x() + 12;
+    }));
 }
 
 TEST_F(AdminComponents, DiagnosticsFormatOnlyWhenOpenAndCopyEverything)

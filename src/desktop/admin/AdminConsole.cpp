@@ -78,6 +78,12 @@ QColor AdminConsole::accent(bool dark)
 
 double AdminConsole::posterWidth(double width) { return Rules::posterWidth(width); }
 
+QSizeF AdminConsole::posterPixelSize(double width, double devicePixelRatio)
+{
+    const Rules::PosterPixels pixels = Rules::posterPixels(width, devicePixelRatio);
+    return QSizeF(pixels.width, pixels.height);
+}
+
 QString AdminConsole::progressKind(const QVariant& fraction, bool indeterminate)
 {
     switch (Rules::progress(consoleFraction(fraction), indeterminate).kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
@@ -28,6 +29,8 @@ public:
     /// The row's accent: the system blue in a dark palette, else the utility blue (25, 61, 143).
     Q_INVOKABLE static QColor accent(bool dark);
     Q_INVOKABLE static double posterWidth(double width);
+    /// The decoded size of a poster of that width on a screen of that pixel ratio.
+    Q_INVOKABLE static QSizeF posterPixelSize(double width, double devicePixelRatio);
     /// "bar", "indeterminate" or "none" for a fraction (a number, or null / undefined for none).
     Q_INVOKABLE static QString progressKind(const QVariant& fraction, bool indeterminate);
     /// The fraction clamped to 0…1 (0 for none, NaN or infinity).

@@ -91,6 +91,14 @@ std::string fixtureKey(const AdminPosterSource& source) { return source.descript
 
 double posterWidth(double width) noexcept { return width > 1 ? width : 1; }
 
+PosterPixels posterPixels(double width, double devicePixelRatio) noexcept
+{
+    constexpr double widest = 360;
+    const double ratio = devicePixelRatio > 1 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1;
+    const double pixels = std::min(std::ceil(posterWidth(width) * ratio), widest);
+    return {static_cast<int>(pixels), static_cast<int>(std::ceil(pixels * 1.5))};
+}
+
 Progress progress(std::optional<double> fraction, bool indeterminate) noexcept
 {
     if (fraction && std::isfinite(*fraction)) {

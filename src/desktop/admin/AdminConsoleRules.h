@@ -63,6 +63,15 @@ std::string fixtureKey(const AdminPosterSource& source);
 
 /// The width of a poster: the given width, at least 1 (also for NaN); the height is 1.5 times it.
 double posterWidth(double width) noexcept;
+/// The pixels a poster of that width is decoded at on a screen of `devicePixelRatio` (1 when
+/// below 1 or unknown): the drawn size in pixels, rounded up, at most the standard portrait
+/// decode of 360 × 540 (the picture the server sends has no more detail).
+struct PosterPixels {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PosterPixels&, const PosterPixels&) = default;
+};
+PosterPixels posterPixels(double width, double devicePixelRatio) noexcept;
 
 /// A progress element of the acquisition panel: a bar of a known fraction (clamped to 0…1; a NaN
 /// or infinite fraction is no fraction), else a spinner when the work is marked indeterminate,

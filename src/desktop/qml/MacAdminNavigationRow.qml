@@ -36,6 +36,7 @@ AbstractButton {
     Keys.onReturnPressed: row.clicked()
     Keys.onEnterPressed: row.clicked()
 
+
     background: Rectangle {
         radius: 8
         color: row.hovered || row.down ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.06) : "transparent"
@@ -46,13 +47,20 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: 12
 
-        // The leading poster or symbol exists only while the row shows it: a hidden one would
-        // still be built, bound and moved with the list on every scroll step, in every row.
+        // The leading poster or symbol is not built before the row first shows it (a hidden one
+        // would still be bound and moved with the list on every scroll step, in every row); once
+        // built it stays, hidden while the row shows the other: a list reuses its rows for other
+        // items as it scrolls, and a row that built and dropped its poster whenever it passed
+        // between an item with a poster and one with a symbol would pay for both on most steps.
         // The loaded parts read the row through their component's context: bound components
         // are refused inside the rows a GridRow makes, so the linter is told these are meant.
         Loader {
-            active: row.leading === "poster"
-            visible: active
+            readonly property bool shown: row.leading === "poster"
+            property bool built: false
+            active: shown || built
+            visible: shown
+            onShownChanged: if (shown) built = true
+            Component.onCompleted: if (shown) built = true
             Layout.alignment: Qt.AlignVCenter
             sourceComponent: MacAdminPosterView {
                 objectName: "mac.admin.row.poster"
@@ -63,8 +71,12 @@ AbstractButton {
             }
         }
         Loader {
-            active: row.leading === "symbol"
-            visible: active
+            readonly property bool shown: row.leading === "symbol"
+            property bool built: false
+            active: shown || built
+            visible: shown
+            onShownChanged: if (shown) built = true
+            Component.onCompleted: if (shown) built = true
             Layout.alignment: Qt.AlignVCenter
             sourceComponent: Rectangle {
                 objectName: "mac.admin.row.symbol"
@@ -104,11 +116,15 @@ AbstractButton {
                 font.pixelSize: 11
                 color: row.palette.placeholderText
             }
-            // The badge and the detail, as the leading element, exist only with a text.
+            // The badge and the detail, as the leading element, are built once there is a text, then kept.
             Loader {
                 Layout.fillWidth: true
-                active: row.badge !== ""
-                visible: active
+                readonly property bool shown: row.badge !== ""
+                property bool built: false
+                active: shown || built
+                visible: shown
+                onShownChanged: if (shown) built = true
+                Component.onCompleted: if (shown) built = true
                 sourceComponent: Label {
                     objectName: "mac.admin.row.badge"
                     text: row.badge // qmllint disable unqualified
@@ -121,8 +137,12 @@ AbstractButton {
             }
             Loader {
                 Layout.fillWidth: true
-                active: row.detail !== ""
-                visible: active
+                readonly property bool shown: row.detail !== ""
+                property bool built: false
+                active: shown || built
+                visible: shown
+                onShownChanged: if (shown) built = true
+                Component.onCompleted: if (shown) built = true
                 sourceComponent: Label {
                     objectName: "mac.admin.row.detail"
                     text: row.detail // qmllint disable unqualified

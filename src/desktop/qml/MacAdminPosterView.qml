@@ -4,7 +4,8 @@ import Vantrel.Desktop
 // A console poster: a title's picture in portrait 2 : 3 at `posterWidth` (at least 1; the height
 // is 1.5 times it), rounded 7, through the shared artwork view. A known `posterPath` that is not
 // blank wins; else the source (`sourceKind`, `sourceId`) is resolved through the shared poster
-// loader, while the poster is shown and the application is active. Decorative.
+// loader, while the poster is shown and the application is active. The picture is decoded at the
+// size it is drawn in the window's pixels, not at the standard poster size. Decorative.
 Item {
     id: poster
 
@@ -37,6 +38,7 @@ Item {
         anchors.fill: parent
         path: load.displayedPath
         aspectRatio: 2 / 3
+        pixelSize: AdminConsole.posterPixelSize(poster.posterWidth, Screen.devicePixelRatio)
         radius: 7
         cornerColor: poster.cornerColor
     }

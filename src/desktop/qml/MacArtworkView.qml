@@ -5,7 +5,8 @@ import Vantrel.Desktop
 // movie-database path or a full http(s) address): the largest frame of `aspectRatio` that fits
 // the item, filled and cropped by the picture, or a neutral placeholder with a film symbol
 // while there is none, it loads, or it failed. Portrait ratios ask for "w342" at 360 × 540
-// pixels, landscape ones (from 1) for "w780" at 1200 × 675, whatever size is drawn.
+// pixels, landscape ones (from 1) for "w780" at 1200 × 675, whatever size is drawn, unless the
+// caller states a smaller `pixelSize` for a picture it always draws small.
 // Decorative: no texts, no actions, hidden from accessibility.
 Item {
     id: artwork
@@ -18,7 +19,7 @@ Item {
 
     readonly property real ratio: artwork.aspectRatio > 0 && isFinite(artwork.aspectRatio) ? artwork.aspectRatio : 2 / 3
     readonly property string url: MacComponents.artworkURL(artwork.path.trim(), artwork.ratio)
-    readonly property size pixelSize: MacComponents.artworkPixelSize(artwork.ratio)
+    property size pixelSize: MacComponents.artworkPixelSize(artwork.ratio)
     readonly property string phase: picture.phase
     readonly property real frameWidth: Math.max(0, Math.min(artwork.width, artwork.height * artwork.ratio))
     readonly property real frameHeight: artwork.frameWidth / artwork.ratio
