@@ -11,7 +11,7 @@ using VantrelNetwork::JsonWriter;
 
 namespace {
 
-constexpr AdminAnalyticsDecoding::MemberNames itemNames(
+constexpr AdminAnalyticsDecoding::MemberNames playbackItemNames(
     "id", "playbackAttemptID", "userID", "userEmail", "userDisplayName", "sessionID", "appSessionID", "platform",
     "deviceLabel", "appVersion", "firstObservedAt", "lastObservedAt", "sampleCount", "hasStartReport", "hasEndReport",
     "latestEvent", "lastPlayingEvent");
@@ -20,8 +20,8 @@ constexpr AdminAnalyticsDecoding::MemberNames itemNames(
 
 AdminPlaybackHistoryItem AdminPlaybackHistoryItem::decode(const JsonReader& reader)
 {
-    constexpr const auto& k = itemNames;
-    const AdminAnalyticsDecoding::RowMembers members(itemNames, reader);
+    constexpr const auto& k = playbackItemNames;
+    const AdminAnalyticsDecoding::RowMembers members(playbackItemNames, reader);
     const auto uuid = [&members](std::size_t slot) { return AccountCoding::decodeUUID(members.required(slot)); };
     const auto text = [&members](std::size_t slot) { return members.decodeIfPresent<std::string>(slot); };
     const auto id = uuid(k["id"]);
