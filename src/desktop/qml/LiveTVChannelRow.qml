@@ -152,6 +152,9 @@ Rectangle {
         sourceComponent: rowMenu
     }
 
+    // The menu is made when it first opens and lives in the row's context, so its reads of the
+    // row's id are meant; the uncompiled lint cannot see that context.
+    // qmllint disable unqualified
     Component {
         id: rowMenu
         Menu {
@@ -181,4 +184,5 @@ Rectangle {
             }
         }
     }
+    // qmllint enable unqualified
 }
