@@ -23,6 +23,7 @@
 #include <QtQuick/QSGTexture>
 #include <QtTest/QTest>
 
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace Vantrel::Desktop {
@@ -412,6 +413,21 @@ TEST_F(CardComponents, SharedPicturesAreDrawnOncePerWindowAndKeyAndGoWithTheirLa
     EXPECT_TRUE(gone.expired());
     EXPECT_NE(sharedTexture(&window, QStringLiteral("test/a"), draw), nullptr);
     EXPECT_EQ(drawn, 3);
+}
+
+TEST_F(CardComponents, AConsolePosterShowsItsPictureDecodedAtTheSizeItIsDrawn)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* poster = item("host.adminPoster");
+    ASSERT_NE(poster, nullptr);
+    QQuickItem* artwork = QuickTest::findInside(poster, QStringLiteral("mac.admin.poster.artwork"));
+    ASSERT_NE(artwork, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return artwork->property("phase").toString() == QStringLiteral("success"); }));
+    const qreal ratio = harness.view().effectiveDevicePixelRatio();
+    EXPECT_EQ(artwork->property("pixelSize").toSize(), QSize(qCeil(44 * ratio), qCeil(66 * ratio)));
+    EXPECT_EQ(poster->width(), 44);
+    reveal(poster);
+    harness.grab(QStringLiteral("admin-poster-drawn-size"));
 }
 
 TEST_F(CardComponents, ArtworkRoundsThePicturesCornersAndShowsItsSymbolWhileItWaits)

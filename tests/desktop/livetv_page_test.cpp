@@ -520,6 +520,7 @@ TEST(LiveTVPageTest, KeyboardReachesTheStripTheBrowseControlsAndTheRowsAndPresse
     page.harness.pressKey(Qt::Key_Menu);
     ASSERT_TRUE(QuickTest::waitFor([&] { return rowMenu() && rowMenu()->property("opened").toBool(); }));
     QObject* menu = rowMenu();
+    page.harness.grab(QStringLiteral("livetv-row-menu"));
     page.harness.pressKey(Qt::Key_Escape);
     ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
     page.item(rowName(news) + ".favorite")->forceActiveFocus(Qt::TabFocusReason);

@@ -91,6 +91,12 @@ ViewEnvironment {
                 aspectRatio: host.artworkRatio
             }
 
+            MacAdminPosterView {
+                objectName: "host.adminPoster"
+                posterPath: "/p0.jpg"
+                posterWidth: 44
+            }
+
             Rectangle {
                 objectName: "host.swipeArea"
                 implicitWidth: 300
