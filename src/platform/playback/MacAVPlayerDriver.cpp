@@ -32,6 +32,8 @@ namespace Vantrel {
 
 namespace {
 
+std::atomic<std::size_t> openDriverMpvHandles{0};
+
 using Event = MacPlaybackDriverEvent;
 
 /// The properties the driver follows; mpv keeps their values current for it, so the main
@@ -485,6 +487,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, videoParamsProperty, "video-params", MPV_FORMAT_NODE);
         }
         ++handleGeneration;
+        openDriverMpvHandles.fetch_add(1);
         auto wakeup = std::make_shared<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
         // mpv joins its threads on the way out: the last holder hands the handle to the pool.
         // The wakeup's context lives as long as the handle.
@@ -492,6 +495,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             Architecture::globalExecutor().enqueue([released, wakeup] {
                 mpv_terminate_destroy(released);
                 PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
+                openDriverMpvHandles.fetch_sub(1);
             });
         });
         mpv_set_wakeup_callback(
@@ -1513,6 +1517,8 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
 }
 
 MacAVPlayerDriver::~MacAVPlayerDriver() { stop(); }
+
+std::size_t MacAVPlayerDriver::openPlayerHandles() { return openDriverMpvHandles.load(); }
 
 void MacAVPlayerDriver::setEventHandler(EventHandler handler) { core_->handler = std::move(handler); }
 

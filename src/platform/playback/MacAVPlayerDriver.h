@@ -15,6 +15,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +88,11 @@ public:
     MacAVPlayerDriver();
     explicit MacAVPlayerDriver(Options options);
     ~MacAVPlayerDriver() override;
+
+    /// How many of the drivers' mpv handles exist: made and not yet destroyed. A handle
+    /// outlives its driver while mpv joins its threads on the pool, so this is what tells
+    /// that every player has finished writing.
+    static std::size_t openPlayerHandles();
     MacAVPlayerDriver(const MacAVPlayerDriver&) = delete;
     MacAVPlayerDriver& operator=(const MacAVPlayerDriver&) = delete;
 

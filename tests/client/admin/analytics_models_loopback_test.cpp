@@ -8,6 +8,7 @@
 
 #include "client/app/AdminDependencyKeys.h"
 #include "client/data/remote/RemoteAdminRepository.h"
+#include "client/domain/entities/account/AccountCoding.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsActivityViewModel.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsErrorsViewModel.h"
 #include "client/presentation/admin/analytics/AdminAnalyticsUserSessionDetailViewModel.h"

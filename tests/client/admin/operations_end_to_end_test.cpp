@@ -16,6 +16,7 @@
 #include "client/presentation/admin/operations/MissingReleasedEpisodes/AdminMissingReleasedEpisodesViewModel.h"
 
 #include "architecture/core/ManualClock.h"
+#include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/domain/entities/account/AccountCoding.h"

@@ -401,6 +401,7 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
 {
     CoordinatorEndToEnd e2e;
     e2e.serveMovie();
+    const std::size_t handlesBefore = MacAVPlayerDriver::openPlayerHandles();
     // What the players, FFmpeg and this process write to disk lands in a home, cache and
     // temporary folder of this test's own, read back at the end.
     const fs::path written = fs::temp_directory_path() / ("vantrel-output-files-" + std::to_string(::getpid()));
@@ -492,7 +493,9 @@ TEST(CoordinatorEndToEnd, NoStreamCapabilityOrTokenReachesTheProcessOutputWhileP
     for (const Testing::RecordedRequest& request : e2e.harness.server.requests()) {
         sent += request.method + " " + request.path + "\n" + request.body + "\n";
     }
-    e2e.harness.loop.runUntil([] { return false; }, 500ms); // the last handles go on the pool
+    // The last players' handles are destroyed on the pool, after their drivers; mpv may write
+    // until then.
+    ASSERT_TRUE(e2e.waitFor([&] { return MacAVPlayerDriver::openPlayerHandles() <= handlesBefore; })) << output.release();
     const std::string printed = output.release();
     folders.clear();
     const std::string files = contentsOfFilesUnder(written);
