@@ -79,8 +79,11 @@ GroupBox {
                     id: menu
                     objectName: editor.objectName + ".suggestionsMenu"
                     y: suggestions.height
+                    // The items exist only while the menu shows: a menu inserts each item with
+                    // a walk of all the others, so a list of every language kept built cost
+                    // a quadratic rebuild on each change of the chosen values.
                     Repeater {
-                        model: editor.openOptions
+                        model: menu.visible ? editor.openOptions : []
                         delegate: MenuItem {
                             required property string modelData
                             text: editor.shown(modelData)
