@@ -20,6 +20,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -140,7 +141,7 @@ public:
             if (slot == empty) {
                 return N;
             }
-            if (names_[slot] == name) {
+            if (sameName(names_[slot], name)) {
                 return slot;
             }
         }
@@ -164,6 +165,36 @@ private:
         const std::size_t mixed = (name.size() * 0x9E3779B1u) ^ (byte(0) * 0x85EBCA77u) ^
                                   (byte(name.size() / 2) * 0xC2B2AE3Du) ^ (byte(name.size() - 1) * 0x27D4EB2Fu);
         return mixed ^ (mixed >> 15);
+    }
+
+    /// Text equality without a call for names of up to 32 bytes (all of them, nearly): loads
+    /// within the texts, the last ones overlapping.
+    static bool sameName(std::string_view a, std::string_view b) noexcept
+    {
+        const std::size_t size = a.size();
+        if (size != b.size()) {
+            return false;
+        }
+        const auto differs = [&a, &b]<class Word>(Word, std::size_t at) {
+            Word wordA, wordB;
+            std::memcpy(&wordA, a.data() + at, sizeof(Word));
+            std::memcpy(&wordB, b.data() + at, sizeof(Word));
+            return static_cast<std::uint64_t>(wordA ^ wordB);
+        };
+        if (size >= 8 && size <= 16) {
+            return (differs(std::uint64_t{}, 0) | differs(std::uint64_t{}, size - 8)) == 0;
+        }
+        if (size > 16 && size <= 32) {
+            return (differs(std::uint64_t{}, 0) | differs(std::uint64_t{}, 8) | differs(std::uint64_t{}, size - 16) |
+                    differs(std::uint64_t{}, size - 8)) == 0;
+        }
+        if (size >= 4 && size < 8) {
+            return (differs(std::uint32_t{}, 0) | differs(std::uint32_t{}, size - 4)) == 0;
+        }
+        if (size < 4) {
+            return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+        }
+        return a == b;
     }
 
     std::array<std::string_view, N> names_;

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace Vantrel {
 
@@ -88,6 +90,50 @@ constexpr bool tableWrittenUnescaped()
 static_assert(tableWrittenUnescaped());
 
 const Rule& ruleOf(Field field) noexcept { return rules[static_cast<std::size_t>(field)]; }
+
+// The field a member name is, found by hashing the name instead of a search through the sorted
+// names: every decoded map looks up each of its members.
+constexpr std::size_t fieldNameHash(std::string_view name) noexcept
+{
+    if (name.empty()) {
+        return 0;
+    }
+    const auto byte = [&name](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(name[at])); };
+    const std::size_t mixed = (name.size() * 0x9E3779B1u) ^ (byte(0) * 0x85EBCA77u) ^
+                              (byte(name.size() / 2) * 0xC2B2AE3Du) ^ (byte(name.size() - 1) * 0x27D4EB2Fu);
+    return mixed ^ (mixed >> 15);
+}
+
+static_assert(caseCount<Field>() < 0xFF, "slots are bytes");
+// At most a quarter of the slots are taken, so a probe ends after a slot or two.
+constexpr std::size_t fieldSlotCount = std::bit_ceil(4 * caseCount<Field>());
+constexpr std::uint8_t noField = 0xFF;
+constexpr std::array<std::uint8_t, fieldSlotCount> fieldSlots = [] {
+    std::array<std::uint8_t, fieldSlotCount> slots{};
+    slots.fill(noField);
+    for (std::size_t field = 0; field < caseCount<Field>(); ++field) {
+        std::size_t at = fieldNameHash(TelemetryRawValues<Field>::texts[field]) & (fieldSlotCount - 1);
+        while (slots[at] != noField) {
+            at = (at + 1) & (fieldSlotCount - 1);
+        }
+        slots[at] = static_cast<std::uint8_t>(field);
+    }
+    return slots;
+}();
+
+/// The field whose raw name is exactly `name`, as `fromRawValue` finds it.
+std::optional<Field> fieldNamed(std::string_view name) noexcept
+{
+    for (std::size_t at = fieldNameHash(name) & (fieldSlotCount - 1);; at = (at + 1) & (fieldSlotCount - 1)) {
+        const std::uint8_t field = fieldSlots[at];
+        if (field == noField) {
+            return std::nullopt;
+        }
+        if (TelemetryRawValues<Field>::texts[field] == name) {
+            return static_cast<Field>(field);
+        }
+    }
+}
 
 bool isLowerLetter(char c) noexcept { return c >= 'a' && c <= 'z'; }
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
@@ -170,6 +216,20 @@ std::size_t encodedValueBytes(const Value& value) noexcept
     return std::visit(Bytes{}, value.value());
 }
 
+/// At least what `encodedValueBytes` gives for any value of the same case: a number's shortest
+/// form has at most 17 digits, a sign, a point and an exponent of five characters
+/// ("-1.2345678901234567e-308" is 24 bytes).
+std::size_t longestValueBytes(const Value& value) noexcept
+{
+    struct Bytes {
+        std::size_t operator()(const Value::UUID&) const noexcept { return 36 + 2; }
+        std::size_t operator()(const Value::Number&) const noexcept { return 24; }
+        std::size_t operator()(const Value::Bool&) const noexcept { return 5; }
+        std::size_t operator()(const Value::Category& category) const noexcept { return category.value.size() + 2; }
+    };
+    return std::visit(Bytes{}, value.value());
+}
+
 /// `"name":value`
 std::size_t encodedMemberBytes(Field field, const Value& value) noexcept
 {
@@ -184,6 +244,22 @@ bool diagnosticsRuleAccepts(Field field, const Value& value) { return accepts(ru
 
 void sanitizeDiagnostics(Values& values, std::size_t maximumFieldCount, std::size_t maximumEncodedBytes)
 {
+    // Most maps keep every field: each value keeps its rule, and even written at the longest its
+    // kind allows the map fits. Then nothing is left out and no number needs writing to count.
+    if (values.size() <= maximumFieldCount) {
+        std::size_t longestBytes = 2 + (values.empty() ? 0 : values.size() - 1);
+        bool allKept = true;
+        for (const auto& [field, value] : values) {
+            if (!accepts(ruleOf(field), value)) {
+                allKept = false;
+                break;
+            }
+            longestBytes += rawValue(field).size() + 3 + longestValueBytes(value);
+        }
+        if (allKept && longestBytes <= maximumEncodedBytes) {
+            return;
+        }
+    }
     // The compact object's size is "{}" plus each member plus a comma between members,
     // whatever the members' order, so a candidate's size is the kept part's size plus what the
     // new member adds. This is the size the encoder gives the candidate, without encoding it.
@@ -271,14 +347,9 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         return {};
     }
     Values read;
-    // Member names go through the decoder's key rule as field names do ("buffer_trend" is
-    // "bufferTrend" to a snake-case decoder); of two names that read alike the first counts.
-    // `allKeys` lists the members in the order `forEachMember` visits them.
-    const std::vector<std::string> names = reader.allKeys();
-    std::size_t index = 0;
     std::array<bool, allCases<Field>().size()> seen{};
-    reader.forEachMember([&](std::string_view, const VantrelNetwork::JsonReader& member) {
-        const std::optional<Field> field = fromRawValue<Field>(names[index++]);
+    auto take = [&read, &seen](std::string_view name, const VantrelNetwork::JsonReader& member) {
+        const std::optional<Field> field = fieldNamed(name);
         if (!field || seen[static_cast<std::size_t>(*field)]) {
             return;
         }
@@ -296,7 +367,7 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
             break;
         case Rule::Kind::uuid:
             if (member.kind() == Kind::string) {
-                if (const auto id = AccountCoding::parseUUID(member.readString())) {
+                if (const auto id = AccountCoding::parseUUID(member.readStringView())) {
                     value = Value::uuid(*id);
                 }
             }
@@ -316,8 +387,18 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         if (value) {
             read.insert_or_assign(*field, std::move(*value));
         }
-    });
-    return SessionTelemetryDiagnostics(read);
+    };
+    // Member names go through the decoder's key rule as field names do ("buffer_trend" is
+    // "bufferTrend" to a snake-case decoder); of two names that read alike the first counts.
+    if (!reader.forEachNamedMember(take)) {
+        // A rule that names a member only for the field asking for it: names as `allKeys` gives
+        // them, in the order `forEachMember` visits the members.
+        const std::vector<std::string> names = reader.allKeys();
+        std::size_t index = 0;
+        reader.forEachMember(
+            [&](std::string_view, const VantrelNetwork::JsonReader& member) { take(names[index++], member); });
+    }
+    return SessionTelemetryDiagnostics(std::move(read));
 }
 
 } // namespace Vantrel
