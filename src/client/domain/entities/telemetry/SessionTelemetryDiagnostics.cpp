@@ -1,5 +1,6 @@
 #include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 
+#include "client/domain/entities/MemberNames.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "network/coding/CodingError.h"
 
@@ -7,11 +8,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Vantrel {
@@ -92,47 +93,20 @@ static_assert(tableWrittenUnescaped());
 const Rule& ruleOf(Field field) noexcept { return rules[static_cast<std::size_t>(field)]; }
 
 // The field a member name is, found by hashing the name instead of a search through the sorted
-// names: every decoded map looks up each of its members.
-constexpr std::size_t fieldNameHash(std::string_view name) noexcept
-{
-    if (name.empty()) {
-        return 0;
-    }
-    const auto byte = [&name](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(name[at])); };
-    const std::size_t mixed = (name.size() * 0x9E3779B1u) ^ (byte(0) * 0x85EBCA77u) ^
-                              (byte(name.size() / 2) * 0xC2B2AE3Du) ^ (byte(name.size() - 1) * 0x27D4EB2Fu);
-    return mixed ^ (mixed >> 15);
-}
-
-static_assert(caseCount<Field>() < 0xFF, "slots are bytes");
-// At most a quarter of the slots are taken, so a probe ends after a slot or two.
-constexpr std::size_t fieldSlotCount = std::bit_ceil(4 * caseCount<Field>());
-constexpr std::uint8_t noField = 0xFF;
-constexpr std::array<std::uint8_t, fieldSlotCount> fieldSlots = [] {
-    std::array<std::uint8_t, fieldSlotCount> slots{};
-    slots.fill(noField);
-    for (std::size_t field = 0; field < caseCount<Field>(); ++field) {
-        std::size_t at = fieldNameHash(TelemetryRawValues<Field>::texts[field]) & (fieldSlotCount - 1);
-        while (slots[at] != noField) {
-            at = (at + 1) & (fieldSlotCount - 1);
-        }
-        slots[at] = static_cast<std::uint8_t>(field);
-    }
-    return slots;
-}();
+// names: every decoded map looks up each of its members. A field's slot is its place in
+// declaration order.
+constexpr auto fieldNames = []<std::size_t... Index>(std::index_sequence<Index...>) consteval {
+    return MemberNames(TelemetryRawValues<Field>::texts[Index]...);
+}(std::make_index_sequence<caseCount<Field>()>());
 
 /// The field whose raw name is exactly `name`, as `fromRawValue` finds it.
 std::optional<Field> fieldNamed(std::string_view name) noexcept
 {
-    for (std::size_t at = fieldNameHash(name) & (fieldSlotCount - 1);; at = (at + 1) & (fieldSlotCount - 1)) {
-        const std::uint8_t field = fieldSlots[at];
-        if (field == noField) {
-            return std::nullopt;
-        }
-        if (TelemetryRawValues<Field>::texts[field] == name) {
-            return static_cast<Field>(field);
-        }
+    const std::size_t slot = fieldNames.find(name);
+    if (slot == fieldNames.size) {
+        return std::nullopt;
     }
+    return static_cast<Field>(slot);
 }
 
 bool isLowerLetter(char c) noexcept { return c >= 'a' && c <= 'z'; }
