@@ -678,6 +678,19 @@ TEST(JSONDecoder, NamedMembersAreWhatLookUpsFind)
         EXPECT_EQ(JSONCoder::decoder(std::nullopt, c.keys).decode<Probed>(c.json).text, c.expected);
     }
 
+    // An object of more members than the pass names on the stack, with a key written twice and
+    // one that converts like another.
+    std::string wide = "{";
+    std::string wideExpected;
+    for (int member = 0; member < 70; ++member) {
+        wide += "\"m_" + std::to_string(member) + "\":" + std::to_string(member) + ",";
+        wideExpected += "m" + std::to_string(member) + "=" + (member == 5 ? "100" : std::to_string(member)) + "@m_" +
+                        std::to_string(member) + ",";
+    }
+    wide += R"("m_5":100,"m69":7})";
+    probe = named;
+    EXPECT_EQ(JSONCoder::decoder(std::nullopt, snake).decode<Probed>(wide).text, wideExpected);
+
     // Objects eight levels below share the top object's tables: reading four of other shapes
     // there, from within the pass, takes them all.
     const std::string deep = "[[[[[[[" R"({"p":1},{"q":1},{"r":1},{"s":1})" "]]]]]]]";

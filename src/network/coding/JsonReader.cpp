@@ -7,12 +7,14 @@
 #include "network/coding/KeyConversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace VantrelNetwork {
 
@@ -486,19 +488,49 @@ bool JsonReader::forEachNamedMemberImpl(void (*call)(void*, std::string_view, co
     if (context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames) {
         return false;
     }
+    // One walk over the object, without the member table that look-ups keep: a row read this
+    // way is seldom looked into again, and rows whose keys are spelled differently would each
+    // make a table. The members are named first and passed afterwards, since the body's reads
+    // number further keys and mark names for objects of their own. The document's rules are
+    // those of the table (`ConvertedKeys::assign`): a key written twice is one member in its
+    // first place with its last value; of two keys that convert alike the first wins.
+    struct Named {
+        std::uint32_t name;
+        std::uint32_t written;
+        // The token of the member's value; its key's is the one before.
+        std::uint32_t value;
+    };
     const detail::JsonTape& tape = *context_->tape;
-    const auto object = static_cast<std::uint32_t>(value_ - tape.tokens.data());
-    const detail::JsonPathNode* parent = storedPath();
-    for (std::size_t index = 0;; ++index) {
-        // Reading a value may take this object's table for another object: the table is asked
-        // for at each step, and made again alike when it was taken.
-        const detail::ConvertedKeys& keys = context_->convertedKeysOf(object, step_.depth);
-        if (index >= keys.size()) {
-            return true;
-        }
-        const std::uint32_t key = keys.keyTokenAt(index);
-        call(context, keys.nameAt(index), JsonReader(&tape.tokens[key + 1], context_, parent, tape.tokens[key].string(), 0, false));
+    const std::uint32_t* entries = tape.entriesOf(*value_);
+    const std::uint32_t count = value_->size;
+    constexpr std::uint32_t onStack = 64;
+    std::array<Named, onStack> local;
+    std::vector<Named> large;
+    Named* named = local.data();
+    if (count > onStack) {
+        large.resize(count);
+        named = large.data();
     }
+    detail::KeyNames& names = context_->names;
+    names.startMarking();
+    std::uint32_t members = 0;
+    for (std::uint32_t place = 0; place < count; ++place) {
+        const detail::KeyNames::Numbers key = names.ofWrittenKey(tape.tokens[entries[place]].string());
+        const std::uint32_t earlier = names.markOf(key.name);
+        if (earlier == detail::KeyNames::none) {
+            names.mark(key.name, members);
+            named[members++] = Named{key.name, key.written, entries[place] + 1};
+        } else if (named[earlier].written == key.written) {
+            named[earlier].value = entries[place] + 1;
+        }
+    }
+    const detail::JsonPathNode* parent = storedPath();
+    for (std::uint32_t member = 0; member < members; ++member) {
+        const std::uint32_t value = named[member].value;
+        call(context, names.nameText(named[member].name),
+             JsonReader(&tape.tokens[value], context_, parent, tape.tokens[value - 1].string(), 0, false));
+    }
+    return true;
 }
 
 std::size_t JsonReader::count() const

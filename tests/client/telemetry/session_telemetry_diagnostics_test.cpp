@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -408,12 +409,50 @@ TEST(SessionTelemetryDiagnostics, MemberNamesFollowTheDecodersKeyRule)
          R"({"bufferTrend":"stable"})"},
         {R"({"buffer_trend":7,"bufferTrend":"stable"})", "{}", R"({"bufferTrend":"stable"})"},
     };
+    // A rule that converts each field's name instead of the document's keys reads them as written.
+    const auto fieldNamesToSnakeCase = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::matchSnakeCaseFieldNames);
     for (const auto& c : cases) {
         EXPECT_EQ(encoded(snakeCase.decode<SessionTelemetryDiagnostics>(std::string_view(c.json))), c.snakeCase)
             << c.json;
         EXPECT_EQ(encoded(asWritten.decode<SessionTelemetryDiagnostics>(std::string_view(c.json))), c.asWritten)
             << c.json;
+        EXPECT_EQ(encoded(fieldNamesToSnakeCase.decode<SessionTelemetryDiagnostics>(std::string_view(c.json))),
+                  c.asWritten)
+            << c.json;
     }
+}
+
+// Every field is read back from its own name, and from no name that differs from it by a letter's
+// case or an extra letter.
+TEST(SessionTelemetryDiagnostics, EveryFieldIsReadFromItsOwnNameOnly)
+{
+    const VantrelNetwork::JSONDecoder decoder;
+    std::size_t read = 0;
+    for (const Field field : fieldsByRawName()) {
+        for (const Value& value : {Value::number(1), Value::number(0.5), Value::uuid(sampleUUID()), Value::bool_(true),
+                                   Value::category("en"), Value::category("unknown"), Value::category("other")}) {
+            if (!detail::diagnosticsRuleAccepts(field, value)) {
+                continue;
+            }
+            const std::string name(rawValue(field));
+            const std::string json = encoded(SessionTelemetryDiagnostics(Values{{field, value}}));
+            ASSERT_EQ(json.rfind("{\"" + name + "\":", 0), 0u) << json;
+            EXPECT_EQ(decoder.decode<SessionTelemetryDiagnostics>(std::string_view(json)).values(),
+                      (Values{{field, value}}))
+                << json;
+            std::string capital = json;
+            capital[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[2])));
+            std::string longer = json;
+            longer.insert(2 + name.size(), "s");
+            for (const std::string& other : {capital, longer}) {
+                EXPECT_TRUE(decoder.decode<SessionTelemetryDiagnostics>(std::string_view(other)).isEmpty()) << other;
+            }
+            ++read;
+            break;
+        }
+    }
+    // Fields whose rule takes none of the values above (a category of other words) are left out.
+    EXPECT_GE(read, fieldsByRawName().size() * 3 / 4);
 }
 
 } // namespace SessionTelemetryDiagnosticsTests

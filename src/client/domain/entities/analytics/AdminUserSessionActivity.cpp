@@ -5,6 +5,7 @@
 #include "client/domain/entities/analytics/AdminAnalyticsDecodingSupport.h"
 #include "client/text/TextPatterns.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Vantrel {
@@ -33,6 +34,15 @@ std::optional<std::size_t> AdminSessionVocabularyDetail::match(std::string_view 
     // A text that is already a raw value is its own trimmed, lower-cased form.
     if (const std::optional<std::size_t> exact = find(text)) {
         return exact;
+    }
+    // Printable ASCII without a space has no white space to trim under any definition, and its
+    // only letters the root rules lower-case are A to Z: no need for ICU. Raw values are short.
+    constexpr std::size_t shortText = 32;
+    if (text.size() <= shortText && std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c <= '~'; })) {
+        char lower[shortText];
+        std::transform(text.begin(), text.end(), lower,
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return find(std::string_view(lower, text.size()));
     }
     return find(TextPatterns::lowercased(TextPatterns::trimmingWhitespace(text)));
 }

@@ -1,5 +1,6 @@
 #include "client/domain/entities/telemetry/SessionTelemetryDiagnostics.h"
 
+#include "client/domain/entities/MemberNames.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "network/coding/CodingError.h"
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace Vantrel {
 
@@ -88,6 +91,23 @@ constexpr bool tableWrittenUnescaped()
 static_assert(tableWrittenUnescaped());
 
 const Rule& ruleOf(Field field) noexcept { return rules[static_cast<std::size_t>(field)]; }
+
+// The field a member name is, found by hashing the name instead of a search through the sorted
+// names: every decoded map looks up each of its members. A field's slot is its place in
+// declaration order.
+constexpr auto fieldNames = []<std::size_t... Index>(std::index_sequence<Index...>) consteval {
+    return MemberNames(TelemetryRawValues<Field>::texts[Index]...);
+}(std::make_index_sequence<caseCount<Field>()>());
+
+/// The field whose raw name is exactly `name`, as `fromRawValue` finds it.
+std::optional<Field> fieldNamed(std::string_view name) noexcept
+{
+    const std::size_t slot = fieldNames.find(name);
+    if (slot == fieldNames.size) {
+        return std::nullopt;
+    }
+    return static_cast<Field>(slot);
+}
 
 bool isLowerLetter(char c) noexcept { return c >= 'a' && c <= 'z'; }
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
@@ -170,6 +190,20 @@ std::size_t encodedValueBytes(const Value& value) noexcept
     return std::visit(Bytes{}, value.value());
 }
 
+/// At least what `encodedValueBytes` gives for any value of the same case: a number's shortest
+/// form has at most 17 digits, a sign, a point and an exponent of five characters
+/// ("-1.2345678901234567e-308" is 24 bytes).
+std::size_t longestValueBytes(const Value& value) noexcept
+{
+    struct Bytes {
+        std::size_t operator()(const Value::UUID&) const noexcept { return 36 + 2; }
+        std::size_t operator()(const Value::Number&) const noexcept { return 24; }
+        std::size_t operator()(const Value::Bool&) const noexcept { return 5; }
+        std::size_t operator()(const Value::Category& category) const noexcept { return category.value.size() + 2; }
+    };
+    return std::visit(Bytes{}, value.value());
+}
+
 /// `"name":value`
 std::size_t encodedMemberBytes(Field field, const Value& value) noexcept
 {
@@ -184,6 +218,22 @@ bool diagnosticsRuleAccepts(Field field, const Value& value) { return accepts(ru
 
 void sanitizeDiagnostics(Values& values, std::size_t maximumFieldCount, std::size_t maximumEncodedBytes)
 {
+    // Most maps keep every field: each value keeps its rule, and even written at the longest its
+    // kind allows the map fits. Then nothing is left out and no number needs writing to count.
+    if (values.size() <= maximumFieldCount) {
+        std::size_t longestBytes = 2 + (values.empty() ? 0 : values.size() - 1);
+        bool allKept = true;
+        for (const auto& [field, value] : values) {
+            if (!accepts(ruleOf(field), value)) {
+                allKept = false;
+                break;
+            }
+            longestBytes += rawValue(field).size() + 3 + longestValueBytes(value);
+        }
+        if (allKept && longestBytes <= maximumEncodedBytes) {
+            return;
+        }
+    }
     // The compact object's size is "{}" plus each member plus a comma between members,
     // whatever the members' order, so a candidate's size is the kept part's size plus what the
     // new member adds. This is the size the encoder gives the candidate, without encoding it.
@@ -271,14 +321,9 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         return {};
     }
     Values read;
-    // Member names go through the decoder's key rule as field names do ("buffer_trend" is
-    // "bufferTrend" to a snake-case decoder); of two names that read alike the first counts.
-    // `allKeys` lists the members in the order `forEachMember` visits them.
-    const std::vector<std::string> names = reader.allKeys();
-    std::size_t index = 0;
     std::array<bool, allCases<Field>().size()> seen{};
-    reader.forEachMember([&](std::string_view, const VantrelNetwork::JsonReader& member) {
-        const std::optional<Field> field = fromRawValue<Field>(names[index++]);
+    auto take = [&read, &seen](std::string_view name, const VantrelNetwork::JsonReader& member) {
+        const std::optional<Field> field = fieldNamed(name);
         if (!field || seen[static_cast<std::size_t>(*field)]) {
             return;
         }
@@ -296,7 +341,7 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
             break;
         case Rule::Kind::uuid:
             if (member.kind() == Kind::string) {
-                if (const auto id = AccountCoding::parseUUID(member.readString())) {
+                if (const auto id = AccountCoding::parseUUID(member.readStringView())) {
                     value = Value::uuid(*id);
                 }
             }
@@ -316,8 +361,18 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         if (value) {
             read.insert_or_assign(*field, std::move(*value));
         }
-    });
-    return SessionTelemetryDiagnostics(read);
+    };
+    // Member names go through the decoder's key rule as field names do ("buffer_trend" is
+    // "bufferTrend" to a snake-case decoder); of two names that read alike the first counts.
+    if (!reader.forEachNamedMember(take)) {
+        // A rule that names a member only for the field asking for it: names as `allKeys` gives
+        // them, in the order `forEachMember` visits the members.
+        const std::vector<std::string> names = reader.allKeys();
+        std::size_t index = 0;
+        reader.forEachMember(
+            [&](std::string_view, const VantrelNetwork::JsonReader& member) { take(names[index++], member); });
+    }
+    return SessionTelemetryDiagnostics(std::move(read));
 }
 
 } // namespace Vantrel
