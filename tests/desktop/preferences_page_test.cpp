@@ -16,6 +16,7 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -239,15 +240,23 @@ TEST(PreferencesPageTest, ANoteTypedAndDeletedIsSavedAgainAndACheckboxOnlyReport
     QQuickItem* note = page.item("mac.preferences.freeformLikes.text");
     ASSERT_NE(note, nullptr);
     note->forceActiveFocus();
-    page.harness.type(QStringLiteral("ab"));
+    // The save state is told when it changes, not on every key.
+    QSignalSpy saveState(page.screen.get(), &PreferencesScreen::hasUnsavedChangesChanged);
+    page.harness.type(QStringLiteral("abc"));
     page.settle();
-    EXPECT_EQ(page.model->draft->freeformLikes, "ab");
+    EXPECT_EQ(page.model->draft->freeformLikes, "abc");
     EXPECT_EQ(page.screen->saveStateText(), "Unsaved changes");
-    page.harness.pressKey(Qt::Key_Backspace);
-    page.harness.pressKey(Qt::Key_Backspace);
+    EXPECT_EQ(page.screen->saveStateSymbol(), "pencil.circle");
+    EXPECT_TRUE(page.screen->hasUnsavedChanges());
+    EXPECT_EQ(saveState.count(), 1);
+    for (int key = 0; key < 3; ++key) {
+        page.harness.pressKey(Qt::Key_Backspace);
+    }
     page.settle();
     EXPECT_EQ(note->property("text").toString(), "");
     EXPECT_EQ(page.screen->saveStateText(), "Saved");
+    EXPECT_FALSE(page.screen->hasUnsavedChanges());
+    EXPECT_EQ(saveState.count(), 2);
 
     QQuickItem* box = page.item("mac.preferences.runtime.under_90");
     ASSERT_NE(box, nullptr);

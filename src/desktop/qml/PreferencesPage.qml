@@ -267,10 +267,15 @@ ScreenPage {
         property string lastSent
         signal edited(string text)
         Layout.fillWidth: true
+        // The column gives the box its width: the text's own width (which grows as the member
+        // types) would make the page's columns lay out again on every key.
+        contentWidth: 0
+        // Each read of a text property makes a script string: the handlers read each once.
         onValueChanged: {
-            if (notes.value !== notes.lastSent) {
-                notes.lastSent = notes.value;
-                area.text = notes.value;
+            const value = notes.value;
+            if (value !== notes.lastSent) {
+                notes.lastSent = value;
+                area.text = value;
             }
         }
         Component.onCompleted: {
@@ -291,9 +296,10 @@ ScreenPage {
             readonly property real lineHeight: Math.ceil(area.font.pixelSize * 1.35)
             implicitHeight: Math.max(4, Math.min(10, area.lineCount)) * area.lineHeight + area.topPadding + area.bottomPadding
             onTextChanged: {
-                if (area.text !== notes.lastSent) {
-                    notes.lastSent = area.text;
-                    notes.edited(area.text);
+                const text = area.text;
+                if (text !== notes.lastSent) {
+                    notes.lastSent = text;
+                    notes.edited(text);
                 }
             }
         }

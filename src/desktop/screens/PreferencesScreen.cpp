@@ -115,9 +115,10 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
                                                                 addExampleTo(Case::dislikedExampleAdded));
     likedExampleBox_->refresh();
     dislikedExampleBox_->refresh();
+    followSaveState(false);
     if (auto* shown = this->model()) {
         followDraft(*shown->draft, false);
-        const auto changed = [this](const auto&) { Q_EMIT hasUnsavedChangesChanged(); };
+        const auto changed = [this](const auto&) { followSaveState(true); };
         watches_.add(shown->draft.observe(changed));
         watches_.add(shown->draft.observe([this](const RecommendationPreferencesPayload& draft) { followDraft(draft, true); }));
         watches_.add(shown->savedPreferences.observe(changed));
@@ -226,22 +227,21 @@ QString PreferencesScreen::dislikesText(const RecommendationPreferencesPayload& 
     return QString::fromStdString(draft.freeformDislikes);
 }
 
-bool PreferencesScreen::hasUnsavedChanges() const
+void PreferencesScreen::followSaveState(bool notify)
 {
     const auto* shown = model();
-    return shown && shown->hasUnsavedChanges();
-}
-
-QString PreferencesScreen::saveStateText() const
-{
-    const auto* shown = model();
-    return toQt(Rules::saveState(shown && *shown->isSaving, hasUnsavedChanges()).text);
-}
-
-QString PreferencesScreen::saveStateSymbol() const
-{
-    const auto* shown = model();
-    return toQt(Rules::saveState(shown && *shown->isSaving, hasUnsavedChanges()).symbol);
+    const bool unsaved = shown && shown->hasUnsavedChanges();
+    const Rules::SaveState state = Rules::saveState(shown && *shown->isSaving, unsaved);
+    if (unsaved == hasUnsavedChanges_ && saveState_ && state == *saveState_) {
+        return;
+    }
+    hasUnsavedChanges_ = unsaved;
+    saveState_ = state;
+    saveStateText_ = toQt(state.text);
+    saveStateSymbol_ = toQt(state.symbol);
+    if (notify) {
+        Q_EMIT hasUnsavedChangesChanged();
+    }
 }
 
 QString PreferencesScreen::retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context)

@@ -2,6 +2,7 @@
 
 #include "architecture/presentation/Observable.h"
 #include "client/config/ProcessEnvironment.h"
+#include "client/presentation/recommendations/PreferencePageRules.h"
 #include "client/presentation/recommendations/RecommendationPreferencesViewModel.h"
 #include "architecture/di/DependencyContext.h"
 #include "desktop/bridge/ScreenAdapter.h"
@@ -48,6 +49,8 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     VANTREL_PROJECTED_FIELD(bool, allowAdult, draft, adultAllowed)
     VANTREL_PROJECTED_FIELD(QString, freeformLikes, draft, likesText)
     VANTREL_PROJECTED_FIELD(QString, freeformDislikes, draft, dislikesText)
+    // The save state is told only when it changed: typing a note changes the draft on every
+    // key, while the state stays "Unsaved changes".
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
     Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY hasUnsavedChangesChanged)
     Q_PROPERTY(QString saveStateSymbol READ saveStateSymbol NOTIFY hasUnsavedChangesChanged)
@@ -101,9 +104,9 @@ public:
     const QVariantMap& lists() const noexcept { return lists_; }
     const QVariantList& favoritePeople() const noexcept { return favoritePeople_; }
     const QVariantList& avoidPeople() const noexcept { return avoidPeople_; }
-    bool hasUnsavedChanges() const;
-    QString saveStateText() const;
-    QString saveStateSymbol() const;
+    bool hasUnsavedChanges() const noexcept { return hasUnsavedChanges_; }
+    const QString& saveStateText() const noexcept { return saveStateText_; }
+    const QString& saveStateSymbol() const noexcept { return saveStateSymbol_; }
     static QString retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context);
     const QStringList& genreOptions() const noexcept { return genreOptions_; }
     const QStringList& languageOptions() const noexcept { return languageOptions_; }
@@ -154,6 +157,8 @@ private:
     /// boxes are worked out again only where their own lists changed, so typing a note
     /// rebuilds none of them.
     void followDraft(const RecommendationPreferencesPayload& draft, bool notify);
+    /// Works the save state out again from the model; tells QML only when it changed.
+    void followSaveState(bool notify);
 
     Inputs inputs_;
     // Worked out once: QML reads a list property again for each element it touches, and the
@@ -168,6 +173,10 @@ private:
     std::unique_ptr<PreferenceExampleBox> likedExampleBox_;
     std::unique_ptr<PreferenceExampleBox> dislikedExampleBox_;
     std::optional<boost::uuids::uuid> lastUser_;
+    bool hasUnsavedChanges_ = false;
+    std::optional<PreferencePageRules::SaveState> saveState_;
+    QString saveStateText_;
+    QString saveStateSymbol_;
     QVariantMap lists_;
     QVariantList favoritePeople_;
     QVariantList avoidPeople_;

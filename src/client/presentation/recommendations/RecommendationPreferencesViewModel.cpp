@@ -168,6 +168,10 @@ RecommendationPreferencesViewModel::RecommendationPreferencesViewModel(Architect
     : autoSaveDelay_(autoSaveDelay), isUITestModeEnabled_(isUITestModeEnabled),
       canAccessPreferences_(std::move(canAccessPreferences)), environment_(std::move(environment))
 {
+    // Compared once per change, before any other observer asks.
+    const auto compare = [this](const Payload&) { hasUnsavedChanges_ = *draft != *savedPreferences; };
+    unsavedWatches_[0] = draft.observe(compare);
+    unsavedWatches_[1] = savedPreferences.observe(compare);
 }
 
 RecommendationPreferencesViewModel::~RecommendationPreferencesViewModel()
@@ -304,10 +308,10 @@ bool RecommendationPreferencesViewModel::applyEdit(const Action& action)
         mutateDraft([&](Payload& payload) { payload.allowAdult = std::get<bool>(action.payload); });
         return true;
     case Case::freeformLikesChanged:
-        mutateDraft([&](Payload& payload) { payload.freeformLikes = std::get<std::string>(action.payload); });
+        replaceDraftText(&Payload::freeformLikes, std::get<std::string>(action.payload));
         return true;
     case Case::freeformDislikesChanged:
-        mutateDraft([&](Payload& payload) { payload.freeformDislikes = std::get<std::string>(action.payload); });
+        replaceDraftText(&Payload::freeformDislikes, std::get<std::string>(action.payload));
         return true;
     default: return false;
     }
@@ -321,7 +325,20 @@ void RecommendationPreferencesViewModel::mutateDraft(const std::function<void(Pa
     if (copy == *draft) {
         return;
     }
-    draft.set(std::move(copy));
+    draft.assign(std::move(copy)); // known to differ: not compared again
+    scheduleAutoSaveIfNeeded();
+}
+
+void RecommendationPreferencesViewModel::replaceDraftText(std::string Payload::*field, const std::string& text)
+{
+    // A note changes on every key: only the note itself is compared.
+    clearMessages();
+    if ((*draft).*field == text) {
+        return;
+    }
+    Payload copy = *draft;
+    copy.*field = text;
+    draft.assign(std::move(copy));
     scheduleAutoSaveIfNeeded();
 }
 

@@ -126,7 +126,7 @@ public:
     Architecture::Observable<bool> hasLoadedPreferences{false};
 
     /// The draft differs from the saved profile (lists in order, texts byte for byte).
-    bool hasUnsavedChanges() const { return *draft != *savedPreferences; }
+    bool hasUnsavedChanges() const noexcept { return hasUnsavedChanges_; }
     bool isAutoSaveArmed() const noexcept { return autoSaveTask_.has_value(); }
 
     /// Starts a new context: results of operations already sent are dropped, the autosave is
@@ -145,6 +145,8 @@ private:
     /// Applies an edit; false when the action is no edit.
     bool applyEdit(const Action& action);
     void mutateDraft(const std::function<void(Payload&)>& change);
+    /// Sets one of the draft's notes, as `mutateDraft` would.
+    void replaceDraftText(std::string Payload::*field, const std::string& text);
     bool isCurrent(std::uint64_t generation) const;
     Architecture::Task<void> loadPreferences(bool force);
     Architecture::Task<void> savePreferences(SaveTrigger trigger);
@@ -164,6 +166,8 @@ private:
     std::function<bool()> canAccessPreferences_;
     EnvironmentLookup environment_;
     std::optional<Architecture::TaskHandle<void>> autoSaveTask_;
+    bool hasUnsavedChanges_ = false;
+    std::array<Architecture::Subscription, 2> unsavedWatches_;
     bool flushAfterCurrentSave_ = false;
     std::uint64_t contextGeneration_ = 0;
 };
