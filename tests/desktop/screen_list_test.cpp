@@ -126,4 +126,53 @@ TEST(SampleScreen, APageTheModelAppendsIsOneInsertionWithoutADiff)
     EXPECT_EQ(titles->rowCount(), 2);
 }
 
+TEST(SampleScreen, RowsTheModelReplacesInPlaceAreOneChangeEachWithoutADiff)
+{
+    auto model = std::make_shared<SampleViewModel>();
+    std::vector<boost::uuids::uuid> ids;
+    for (int i = 0; i < 5; ++i) {
+        ids.push_back(presentation::newUUID());
+    }
+    model->rows.set({{ids[0], "Arrival"}, {ids[1], "Blade Runner"}, {ids[2], "Contact"}, {std::nullopt, "Untitled"}});
+    SampleScreen screen(model);
+    QAbstractItemModel* titles = screen.titles();
+    QAbstractItemModelTester tester(titles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(titles, &QAbstractItemModel::dataChanged);
+    QSignalSpy structure(titles, &QAbstractItemModel::layoutChanged);
+    QSignalSpy moved(titles, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(titles, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(titles, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(titles, &QAbstractItemModel::modelReset);
+    const auto shown = [titles] {
+        std::vector<std::string> rows;
+        for (int row = 0; row < titles->rowCount(); ++row) {
+            const QModelIndex index = titles->index(row, 0);
+            rows.push_back(titles->data(index, Vantrel::Desktop::IdListModelBase::itemIdRole).toString().toStdString() +
+                           " " + titles->data(index, Vantrel::Desktop::IdListModelBase::itemIdRole + 1).toString().toStdString());
+        }
+        return rows;
+    };
+    const auto key = [&](int i) { return presentation::lowercaseText(ids[static_cast<std::size_t>(i)]); };
+    using Changes = std::vector<std::pair<std::size_t, SampleRow>>;
+
+    // Two neighbours and the row without an id, each keeping its key: one change per run.
+    model->rows.replaceAt(Changes{{1, {ids[1], "Blade Runner 2049"}}, {2, {ids[2], "Contact (1997)"}}, {3, {std::nullopt, "Unnamed"}}});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 3);
+    EXPECT_EQ(shown(), (std::vector<std::string>{key(0) + " Arrival", key(1) + " Blade Runner 2049", key(2) + " Contact (1997)", "#3 Unnamed"}));
+    EXPECT_EQ(moved.count() + inserted.count() + removed.count() + reset.count() + structure.count(), 0);
+
+    // A replacement under another id is not a change in place: the list follows the model's.
+    model->rows.replaceAt(Changes{{0, {ids[3], "Dune"}}});
+    EXPECT_EQ(shown(), (std::vector<std::string>{key(3) + " Dune", key(1) + " Blade Runner 2049", key(2) + " Contact (1997)", "#3 Unnamed"}));
+
+    // A list that repeats an id shows one row less than the model lists: a replacement after
+    // the repeat lands on the row that shows the model's element at that position.
+    model->rows.set({{ids[0], "Arrival"}, {ids[0], "Arrival again"}, {ids[1], "Blade Runner"}, {ids[4], "Eraserhead"}});
+    ASSERT_EQ(titles->rowCount(), 3);
+    model->rows.replaceAt(Changes{{2, {ids[1], "Blade Runner (Final Cut)"}}});
+    EXPECT_EQ(shown(), (std::vector<std::string>{key(0) + " Arrival", key(1) + " Blade Runner (Final Cut)", key(4) + " Eraserhead"}));
+}
+
 } // namespace

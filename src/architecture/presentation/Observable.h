@@ -121,6 +121,43 @@ public:
     /// again ends it for the observers after it, which then see the whole value as new.
     std::optional<std::size_t> appendedFrom() const noexcept { return appendedFrom_; }
 
+    /// Replaces elements of a list value where they differ, each `{position, element}` of
+    /// `changes` in increasing position order (a position out of the list, or not after the one
+    /// before it, is skipped), and tells the observers when at least one element changed;
+    /// returns whether it did. Nothing else is copied or compared: the cost follows `changes`,
+    /// not the list. While the observers of this change run, `replacedAt()` lists the positions
+    /// whose element changed, increasing, so an observer that keeps its own copy of the list
+    /// can take only those. An observer that changes the value again ends it for the observers
+    /// after it, as for `append`.
+    template <class Value = T>
+        requires std::same_as<Value, T> && requires(Value& list, std::size_t position) { list[position] = list[position]; }
+    bool replaceAt(std::vector<std::pair<std::size_t, typename Value::value_type>> changes)
+    {
+        presentation::requireMainThread("Observable", "replaceAt");
+        std::vector<std::size_t> replaced;
+        std::optional<std::size_t> previous;
+        for (auto& [position, element] : changes) {
+            if (position >= value_.size() || (previous && position <= *previous)) {
+                continue;
+            }
+            previous = position;
+            if (value_[position] == element) {
+                continue;
+            }
+            value_[position] = std::move(element);
+            replaced.push_back(position);
+        }
+        if (replaced.empty()) {
+            return false;
+        }
+        notify(std::nullopt, &replaced);
+        return true;
+    }
+
+    /// During the notification of a `replaceAt`, the positions it changed; null during any
+    /// other notification and outside notifications.
+    const std::vector<std::size_t>* replacedAt() const noexcept { return replacedAt_; }
+
     /// Applies `change` to a copy of the value and stores the result with `set`.
     template <class F>
     bool modify(F&& change)
@@ -223,19 +260,23 @@ private:
         bool hasRemoved_ = false;
     };
 
-    void notify(std::optional<std::size_t> appendedFrom = std::nullopt)
+    void notify(std::optional<std::size_t> appendedFrom = std::nullopt,
+                const std::vector<std::size_t>* replacedAt = nullptr)
     {
         if (!list_) {
             return;
         }
         std::shared_ptr<List> keepAlive = list_;
         appendedFrom_ = appendedFrom;
+        replacedAt_ = replacedAt;
         keepAlive->notify(value_);
         appendedFrom_.reset();
+        replacedAt_ = nullptr;
     }
 
     T value_{};
     std::optional<std::size_t> appendedFrom_;
+    const std::vector<std::size_t>* replacedAt_ = nullptr;
     mutable std::shared_ptr<List> list_;
 };
 

@@ -75,6 +75,10 @@ public:
         auto apply = [this, key, &observable](const std::vector<Row>& values) {
             // A page the model appended is taken alone, without a diff of the whole list.
             const std::optional<std::size_t> appendedFrom = observable.appendedFrom();
+            if (const std::vector<std::size_t>* replaced = observable.replacedAt();
+                replaced && refreshReplaced(key, values, *replaced)) {
+                return;
+            }
             if (!appendedFrom && refreshInPlace(key, values)) {
                 return;
             }
@@ -122,6 +126,33 @@ public:
     }
 
 private:
+    /// A list the model changed only at `positions` (`Observable::replaceAt`) takes those rows
+    /// alone, when each keeps its key; false, having changed nothing, otherwise. The shown rows
+    /// mirror the list as it was before (later duplicates dropped), so an equal count means
+    /// every shown row stands at its position in the list.
+    template <class Key>
+    bool refreshReplaced(const Key& key, const std::vector<Row>& values, const std::vector<std::size_t>& positions)
+    {
+        const std::vector<KeyedRow<Row>>& shown = list_.rows();
+        if (values.size() != shown.size()) {
+            return false;
+        }
+        std::vector<std::pair<std::size_t, KeyedRow<Row>>> rows;
+        rows.reserve(positions.size());
+        for (const std::size_t position : positions) {
+            if (position >= values.size()) {
+                return false;
+            }
+            std::string id = keyOf(key, values[position], position);
+            if (id != shown[position].id) {
+                return false;
+            }
+            rows.emplace_back(position, KeyedRow<Row>{std::move(id), values[position]});
+        }
+        list_.replaceRowsAt(std::move(rows));
+        return true;
+    }
+
     /// A list republished with the shown keys in the shown order (a poll, a refresh) copies
     /// only the rows that differ; false, having changed nothing, for any other list.
     template <class Key>

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +85,59 @@ TEST(ObservableTest, appendAlwaysNotifiesAndTellsWhereTheNewTailBegins)
     EXPECT_EQ(heard, (std::vector<Heard>{{{1, 2, 3}, 2}, {{1, 2, 3}, 3}, {{1, 2}, std::nullopt}, {{1, 2, 4, 5}, 2}, {{9}, std::nullopt}}));
     // The third observer heard the nested change first, then the rest of the append as a whole value.
     EXPECT_EQ(last, (std::vector<std::optional<std::size_t>>{2, 3, std::nullopt, std::nullopt, std::nullopt}));
+}
+
+TEST(ObservableTest, replaceAtNotifiesOnlyOfChangedPositionsAndSkipsPositionsOutOfOrder)
+{
+    using Changes = std::vector<std::pair<std::size_t, int>>;
+    using Positions = std::vector<std::size_t>;
+    struct Case {
+        const char* name;
+        Changes changes;
+        std::vector<int> after;
+        std::optional<Positions> heard; // none: no notification
+    };
+    const std::vector<Case> cases{
+        {"two changes", {{1, 20}, {3, 40}}, {1, 20, 3, 40}, Positions{1, 3}},
+        {"an equal element is no change", {{0, 1}, {2, 30}}, {1, 2, 30, 4}, Positions{2}},
+        {"all equal", {{0, 1}, {3, 4}}, {1, 2, 3, 4}, std::nullopt},
+        {"nothing", {}, {1, 2, 3, 4}, std::nullopt},
+        {"out of the list", {{4, 50}, {9, 90}}, {1, 2, 3, 4}, std::nullopt},
+        {"a position not after the one before", {{2, 30}, {2, 31}, {1, 20}, {3, 40}}, {1, 2, 30, 40}, Positions{2, 3}},
+        {"after an equal element", {{1, 2}, {1, 21}}, {1, 2, 3, 4}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Observable<std::vector<int>> items{{1, 2, 3, 4}};
+        std::vector<std::pair<std::vector<int>, std::optional<Positions>>> heard;
+        Subscription watch = items.observe([&](const std::vector<int>& value) {
+            const Positions* replaced = items.replacedAt();
+            heard.emplace_back(value, replaced ? std::optional<Positions>(*replaced) : std::nullopt);
+        });
+        EXPECT_EQ(items.replaceAt(c.changes), c.heard.has_value()) << c.name;
+        EXPECT_EQ(*items, c.after) << c.name;
+        ASSERT_EQ(heard.size(), c.heard ? 1u : 0u) << c.name;
+        if (c.heard) {
+            EXPECT_EQ(heard[0].first, c.after) << c.name;
+            EXPECT_EQ(heard[0].second, c.heard) << c.name;
+        }
+        EXPECT_EQ(items.replacedAt(), nullptr) << c.name;
+    }
+
+    // An observer that changes the value again ends the replacement for those after it, and a
+    // later whole-value change carries no positions.
+    Observable<std::vector<int>> items{{1, 2}};
+    Subscription rewriting = items.observe([&](const std::vector<int>& value) {
+        if (value == std::vector<int>{1, 5}) {
+            items.set({7});
+        }
+    });
+    std::vector<bool> hadPositions;
+    Subscription last = items.observe([&](const std::vector<int>&) { hadPositions.push_back(items.replacedAt() != nullptr); });
+    items.replaceAt(Changes{{1, 3}});
+    items.replaceAt(Changes{{1, 5}});
+    items.set({8});
+    EXPECT_EQ(*items, (std::vector<int>{8}));
+    EXPECT_EQ(hadPositions, (std::vector<bool>{true, false, false, false}));
 }
 
 TEST(ObservableTest, aSubscriptionMayOutliveTheObservedValue)

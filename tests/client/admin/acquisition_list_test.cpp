@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -447,6 +448,52 @@ TEST(AcquisitionJobListPolling, APollPassPublishesTheListOnceWithEveryPagesChang
     // The next pass changes nothing and publishes nothing.
     p.h.advance(5min);
     EXPECT_EQ(published, 1u);
+}
+
+TEST(AcquisitionJobListPolling, APassThatKeepsEveryJobInItsPlaceReplacesOnlyTheChangedRows)
+{
+    // Jobs 1-20 were created at 999…980, 21-40 at 499…480 and 41 at 10.
+    struct Case {
+        const char* name;
+        std::function<void(ThreePages&)> change;
+        std::optional<std::vector<std::size_t>> positions; // none: the whole list is published
+    };
+    const std::vector<Case> cases{
+        {"progress on two pages", [](ThreePages& p) { p.first[1].transferProgress = 0.4; p.second[4].transferProgress = 0.2; },
+         std::vector<std::size_t>{1, 24}},
+        {"a newer date that keeps the top", [](ThreePages& p) { p.first[0].progressUpdatedAt = at(1500); },
+         std::vector<std::size_t>{0}},
+        {"a date equal to the job above", [](ThreePages& p) { p.second[0].progressUpdatedAt = at(980); },
+         std::vector<std::size_t>{20}},
+        {"a date that moves a job up", [](ThreePages& p) { p.third[0].progressUpdatedAt = at(990); }, std::nullopt},
+        {"a date newer than the one above", [](ThreePages& p) { p.first[5].progressUpdatedAt = at(996); }, std::nullopt},
+        {"a job that leaves the filters", [](ThreePages& p) { p.second[4].status = Status::cancelled; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ThreePages p;
+        ASSERT_EQ(p.h.model->downloads->size(), 41u) << c.name;
+        c.change(p);
+        std::vector<Job> expected;
+        for (const std::vector<Job>* page : {&p.first, &p.second, &p.third}) {
+            std::ranges::copy_if(*page, std::back_inserter(expected), [](const Job& j) { return j.status != Status::cancelled; });
+        }
+        expected = Model::sortDownloads(std::move(expected));
+        std::vector<std::optional<std::vector<std::size_t>>> heard;
+        const auto watch = p.h.model->downloads.observe([&](const auto&) {
+            const std::vector<std::size_t>* replaced = p.h.model->downloads.replacedAt();
+            heard.push_back(replaced ? std::optional(*replaced) : std::nullopt);
+        });
+        p.h.advance(5s);
+        ASSERT_EQ(heard.size(), 1u) << c.name;
+        EXPECT_EQ(heard[0], c.positions) << c.name;
+        EXPECT_EQ(*p.h.model->downloads, expected) << c.name;
+        // The pass counts as a change: the next one, of the three pages, comes 5 seconds later.
+        const std::size_t before = p.h.polls();
+        p.h.advance(5s - 1ms);
+        EXPECT_EQ(p.h.polls(), before) << c.name;
+        p.h.advance(1ms);
+        EXPECT_EQ(p.h.polls(), before + 3) << c.name;
+    }
 }
 
 TEST(AcquisitionJobListPolling, AnUpdateArrivingMidPassIsNeitherLostNorOverwrittenByThePassesOlderCopy)

@@ -288,6 +288,52 @@ TEST_F(RequestsTest, ARefreshPassRereadsTheLoadedPagesAndAFailedPageKeepsTheList
     EXPECT_FALSE(h.model->errorMessage->has_value()) << "the next success clears it";
 }
 
+TEST_F(RequestsTest, ARefreshThatKeepsTheLengthTellsObserversOnlyThePositionsThatChanged)
+{
+    using Positions = std::vector<std::size_t>;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<MediaRequestSummary>> pages; // as the pass reads them
+        std::optional<std::optional<Positions>> heard;       // none: not told; a none inside: the whole list
+    };
+    std::vector<MediaRequestSummary> retitled = adminRequests(1, 20);
+    retitled[2].title = "Retitled";
+    std::vector<MediaRequestSummary> replaced = adminRequests(2, 19);
+    replaced.push_back(adminRequest(26, Status::available, 26));
+    // The newest request comes first and every other moves one down: each position changed.
+    Positions everyPosition;
+    for (std::size_t i = 0; i < 25; ++i) {
+        everyPosition.push_back(i);
+    }
+    const std::vector<Case> cases{
+        {"one request changed", {retitled, adminRequests(21, 5)}, std::optional<Positions>(Positions{22})},
+        {"nothing changed", {adminRequests(1, 20), adminRequests(21, 5)}, std::nullopt},
+        {"one request for another", {replaced, adminRequests(21, 5)}, std::optional<Positions>(everyPosition)},
+        {"one request fewer", {adminRequests(1, 20), adminRequests(21, 4)}, std::optional<Positions>(std::nullopt)},
+    };
+    for (const Case& c : cases) {
+        make(false);
+        answerPages({adminRequests(1, 20), adminRequests(21, 5)});
+        h.send(RequestsAction::load());
+        h.send(RequestsAction::loadNextPageIfNeeded(h.model->requests->back().id()));
+        ASSERT_EQ(h.model->requests->size(), 25u) << c.name;
+        std::vector<std::optional<Positions>> heard;
+        const auto watch = h.model->requests.observe([&](const auto&) {
+            const Positions* positions = h.model->requests.replacedAt();
+            heard.push_back(positions ? std::optional(*positions) : std::nullopt);
+        });
+        answerPages(c.pages);
+        h.send(RequestsAction::refreshVisible());
+        std::vector<MediaRequestSummary> expected = c.pages[0];
+        expected.insert(expected.end(), c.pages[1].begin(), c.pages[1].end());
+        EXPECT_EQ(*h.model->requests, AdminRequestsViewModel::requestsOrderedLatestFirst(expected)) << c.name;
+        ASSERT_EQ(heard.size(), c.heard ? 1u : 0u) << c.name;
+        if (c.heard) {
+            EXPECT_EQ(heard[0], *c.heard) << c.name;
+        }
+    }
+}
+
 TEST_F(RequestsTest, AFilterChangeStopsARunningPassAndAPassAfterAFailedFirstLoadReadsPageOne)
 {
     h.board->answerWithError("fetchRequests", offline());

@@ -14,7 +14,9 @@
 #include "client/presentation/admin/acquisition/AcquisitionModelSources.h"
 #include "client/presentation/admin/acquisition/DownloaderStatusTexts.h"
 
+#include <boost/container_hash/hash.hpp>
 #include <boost/uuid/uuid.hpp>
+#include <boost/uuid/uuid_hash.hpp>
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -221,12 +224,17 @@ private:
     /// is published once per pass rather than once per changed job. Any other change of the
     /// list publishes these first, so changes still land in the order they were read.
     struct PollChanges {
+        static constexpr std::size_t unlisted = static_cast<std::size_t>(-1);
         std::uint64_t generation = 0;
+        /// The list's revision when `listedAt` was taken.
+        std::uint64_t listedRevision = 0;
         /// Fresh copies in the order read: those under the filters replace their rows, the
         /// others leave the list.
         std::vector<TorrentDownload> updates;
+        /// Where each update's job stood in the list when it was read; `unlisted` if unknown.
+        std::vector<std::size_t> listedAt{};
         /// Jobs the server no longer has.
-        std::set<UUID> gone;
+        std::set<UUID> gone{};
     };
 
     struct ReplacementDiscoverySource {
@@ -250,6 +258,11 @@ private:
     void replaceDownload(const TorrentDownload& download);
     /// Applies what the running poll pass has read so far, in one publication.
     void publishPollChanges();
+    /// Publishes `changes` as replacements of their rows alone when that gives the list the
+    /// whole merge would; false, having changed nothing, otherwise. `last`: each job's last
+    /// update.
+    bool replacePollChangesInPlace(const PollChanges& changes,
+                                   const std::unordered_map<UUID, std::size_t, boost::hash<UUID>>& last);
     void loadUITestFixtures(bool reset, bool showRefreshIndicator);
     void stampUpdated() { lastUpdatedAt.set(sources_.now()); }
 

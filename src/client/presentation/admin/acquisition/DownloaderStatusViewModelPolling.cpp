@@ -225,9 +225,12 @@ Task<void> DownloaderStatusViewModel::refreshLoadedPagesForPolling()
                 stampUpdated();
             } else {
                 if (!pollChanges_) {
-                    pollChanges_ = PollChanges{.generation = generation, .updates = {}, .gone = {}};
+                    pollChanges_ = PollChanges{.generation = generation, .listedRevision = indexedRevision};
                 }
                 pollChanges_->updates.push_back(download);
+                pollChanges_->listedAt.push_back(listed != positions.end() && pollChanges_->listedRevision == indexedRevision
+                                                     ? listed->second
+                                                     : PollChanges::unlisted);
             }
         }
     }
@@ -267,38 +270,40 @@ void DownloaderStatusViewModel::publishPollChanges()
     for (std::size_t i = 0; i < changes.updates.size(); ++i) {
         last.insert_or_assign(changes.updates[i].id, i);
     }
-    std::vector<TorrentDownload> next = *downloads;
-    Index positions;
-    positions.reserve(next.size());
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        positions.emplace(next[i].id, i);
-    }
-    std::unordered_set<UUID, boost::hash<UUID>> leaving(changes.gone.begin(), changes.gone.end());
-    bool changed = false;
-    for (std::size_t i = 0; i < changes.updates.size(); ++i) {
-        const TorrentDownload& download = changes.updates[i];
-        if (last.at(download.id) != i) {
-            continue;
+    if (!replacePollChangesInPlace(changes, last)) {
+        std::vector<TorrentDownload> next = *downloads;
+        Index positions;
+        positions.reserve(next.size());
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            positions.emplace(next[i].id, i);
         }
-        const auto listed = positions.find(download.id);
-        if (!matchesCurrentFilters(download)) {
-            leaving.insert(download.id);
-        } else if (listed == positions.end()) {
-            next.push_back(download);
-            changed = true;
-        } else if (!(next[listed->second] == download)) {
-            next[listed->second] = download;
-            changed = true;
+        std::unordered_set<UUID, boost::hash<UUID>> leaving(changes.gone.begin(), changes.gone.end());
+        bool changed = false;
+        for (std::size_t i = 0; i < changes.updates.size(); ++i) {
+            const TorrentDownload& download = changes.updates[i];
+            if (last.at(download.id) != i) {
+                continue;
+            }
+            const auto listed = positions.find(download.id);
+            if (!matchesCurrentFilters(download)) {
+                leaving.insert(download.id);
+            } else if (listed == positions.end()) {
+                next.push_back(download);
+                changed = true;
+            } else if (!(next[listed->second] == download)) {
+                next[listed->second] = download;
+                changed = true;
+            }
         }
-    }
-    const std::size_t removed =
-        std::erase_if(next, [&](const TorrentDownload& download) { return leaving.contains(download.id); });
-    if (changed || removed > 0) {
-        downloads.assign(sortDownloads(std::move(next)));
-        ++downloadsRevision_;
-    }
-    if (removed > 0) {
-        updatePolling();
+        const std::size_t removed =
+            std::erase_if(next, [&](const TorrentDownload& download) { return leaving.contains(download.id); });
+        if (changed || removed > 0) {
+            downloads.assign(sortDownloads(std::move(next)));
+            ++downloadsRevision_;
+        }
+        if (removed > 0) {
+            updatePolling();
+        }
     }
     for (const TorrentDownload& download : changes.updates) {
         if (!matchesCurrentFilters(download)) {
@@ -306,6 +311,53 @@ void DownloaderStatusViewModel::publishPollChanges()
         }
     }
     stampUpdated();
+}
+
+bool DownloaderStatusViewModel::replacePollChangesInPlace(
+    const PollChanges& changes, const std::unordered_map<UUID, std::size_t, boost::hash<UUID>>& last)
+{
+    // Only where the merge would keep every job and its place: nothing leaves or joins, and
+    // the list with the fresh copies is still in order, so the stable sort would move nothing.
+    // Then the fresh copies replace their rows alone, and the list is not copied.
+    if (!changes.gone.empty() || changes.listedRevision != downloadsRevision_) {
+        return false;
+    }
+    const std::vector<TorrentDownload>& listed = *downloads;
+    std::vector<std::pair<std::size_t, const TorrentDownload*>> fresh; // by position
+    for (std::size_t i = 0; i < changes.updates.size(); ++i) {
+        const TorrentDownload& download = changes.updates[i];
+        if (last.at(download.id) != i) {
+            continue;
+        }
+        const std::size_t position = i < changes.listedAt.size() ? changes.listedAt[i] : PollChanges::unlisted;
+        if (position >= listed.size() || listed[position].id != download.id || !matchesCurrentFilters(download)) {
+            return false;
+        }
+        if (!(listed[position] == download)) {
+            fresh.emplace_back(position, &download);
+        }
+    }
+    std::ranges::sort(fresh, {}, &std::pair<std::size_t, const TorrentDownload*>::first);
+    std::size_t next = 0;
+    std::optional<Architecture::Date> previous;
+    for (std::size_t position = 0; position < listed.size(); ++position) {
+        const bool isFresh = next < fresh.size() && fresh[next].first == position;
+        const Architecture::Date date = sortDate(isFresh ? *fresh[next].second : listed[position]);
+        next += isFresh ? 1 : 0;
+        if (previous && date > *previous) {
+            return false;
+        }
+        previous = date;
+    }
+    std::vector<std::pair<std::size_t, TorrentDownload>> replaced;
+    replaced.reserve(fresh.size());
+    for (const auto& [position, download] : fresh) {
+        replaced.emplace_back(position, *download);
+    }
+    if (downloads.replaceAt(std::move(replaced))) {
+        ++downloadsRevision_;
+    }
+    return true;
 }
 
 Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUID> ids, std::uint64_t generation)
@@ -336,11 +388,12 @@ Task<void> DownloaderStatusViewModel::recoverMissingActiveDownloads(std::set<UUI
         co_return;
     }
     if (!pollChanges_) {
-        pollChanges_ = PollChanges{.generation = generation, .updates = {}, .gone = {}};
+        pollChanges_ = PollChanges{.generation = generation, .listedRevision = downloadsRevision_};
     }
     for (MissingDownloadRecoveryResult& result : results) {
         if (auto* recovered = std::get_if<MissingDownloadRecovered>(&result)) {
             pollChanges_->updates.push_back(std::move(recovered->download));
+            pollChanges_->listedAt.push_back(PollChanges::unlisted);
         } else if (const auto* gone = std::get_if<MissingDownloadNotFound>(&result)) {
             pollChanges_->gone.insert(gone->id);
         }

@@ -405,12 +405,29 @@ Task<void> AdminRequestsViewModel::refreshLoadedPagesForPolling()
         appendUniqueRequests(collected, seen, last->items);
     }
     const auto loaded = static_cast<std::int64_t>(collected.size());
-    requests.set(requestsOrderedLatestFirst(std::move(collected)));
+    storeRefreshedRequests(requestsOrderedLatestFirst(std::move(collected)));
     metadata.set(last->metadata);
     currentPage_ = boundedAnswerPage(last->metadata.page, lastPage);
     hasMorePages_ = computeHasMore(last->metadata, static_cast<std::int64_t>(last->items.size()), loaded);
     errorMessage.set(std::nullopt);
     isRequestInFlight_ = false;
+}
+
+void AdminRequestsViewModel::storeRefreshedRequests(std::vector<MediaRequestSummary> next)
+{
+    if (next.size() != requests->size()) {
+        requests.set(std::move(next));
+        return;
+    }
+    // The same length (a refresh that added and dropped nothing): the list ends equal to
+    // `next` either way, but its observers hear only of the positions that changed.
+    std::vector<std::pair<std::size_t, MediaRequestSummary>> changed;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        if (!((*requests)[i] == next[i])) {
+            changed.emplace_back(i, std::move(next[i]));
+        }
+    }
+    requests.replaceAt(std::move(changed));
 }
 
 } // namespace Vantrel

@@ -185,6 +185,9 @@ private:
     void updatePolling();
     void cancelPolling();
     Architecture::Task<void> refreshLoadedPagesForPolling();
+    /// Stores a refreshed list: one of the listed length replaces only the requests that
+    /// differ, in place.
+    void storeRefreshedRequests(std::vector<MediaRequestSummary> next);
     static Architecture::Task<void> pollActiveRequests(std::weak_ptr<Architecture::ViewModelObject> weak,
                                                        std::uint64_t runID);
 
