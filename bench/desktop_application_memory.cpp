@@ -16,6 +16,8 @@
 #include "poster_children.h"
 
 #include "architecture/runtime/BlockingWait.h"
+#include "desktop/app/MacApplicationEntry.h"
+#include "platform/system/HeapRelease.h"
 
 #include <unistd.h>
 
@@ -33,6 +35,8 @@ constexpr int browsedPosters = 150;
 
 int showApplication(int argc, char** argv, const std::string& base)
 {
+    // As the application's start does, before any thread.
+    Vantrel::limitHeapArenas(Vantrel::Desktop::applicationHeapArenaCount);
     const int figures = ::dup(STDOUT_FILENO);
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     QuickTest::prepareEnvironment();

@@ -13,6 +13,7 @@
 #include "desktop/window/IncomingLinks.h"
 #include "desktop/window/SleepSignals.h"
 #include "platform/FileUserDefaults.h"
+#include "platform/system/HeapRelease.h"
 #include "shell/composition/ApplicationProcess.h"
 #include "shell/launch/MacApplicationLaunchMode.h"
 #include "shell/model/MacApplicationModel.h"
@@ -44,6 +45,10 @@ std::shared_ptr<MacApplicationModel> makeApplicationModel(MacApplicationLaunchMo
 
 int runWindowedApplication(int argc, char** argv)
 {
+    // Every pool, transfer and decoding thread would otherwise get an arena of its own, and
+    // after browsing each keeps megabytes of freed pictures and buffers resident between the
+    // blocks still in use, which the idle heap release cannot give back.
+    limitHeapArenas(applicationHeapArenaCount);
     installApplicationProcessServices();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));

@@ -18,4 +18,14 @@ bool releaseFreedHeap() noexcept
 #endif
 }
 
+bool limitHeapArenas(int count) noexcept
+{
+#if defined(__GLIBC__)
+    return count >= 1 && ::mallopt(M_ARENA_MAX, count) == 1;
+#else
+    (void)count;
+    return false;
+#endif
+}
+
 } // namespace Vantrel

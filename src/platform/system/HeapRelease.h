@@ -7,4 +7,10 @@ namespace Vantrel {
 /// allocator has no such call (nothing is done).
 bool releaseFreedHeap() noexcept;
 
+/// Caps how many arenas the allocator makes for the process's threads (glibc:
+/// `mallopt(M_ARENA_MAX, count)`; by default up to eight per core). Call first thing in `main()`,
+/// before any thread exists: an arena made before stays. False where the allocator has no such
+/// setting, or refuses it (nothing is done).
+bool limitHeapArenas(int count) noexcept;
+
 } // namespace Vantrel
