@@ -6,8 +6,8 @@
 // - a chunked read that frames other events, or ends otherwise, than the same body in one read;
 // - a delivered event that does not write and read back equal;
 // - heap held by the framer between two reads beyond what its two caps allow (a line and one
-//   event's data of 1 MiB each, with their buffers' growth), as AddressSanitizer's allocator
-//   counts it (the fuzz preset always builds with it).
+//   event's data of 1 MiB each, with their buffers' growth) and its decoder's bound, as
+//   AddressSanitizer's allocator counts it (the fuzz preset always builds with it).
 
 #include "client/data/remote/LiveTVSlotEventStream.h"
 #include "fuzz_coding.h"
@@ -36,9 +36,11 @@ struct Framing {
 };
 
 /// The framer's buffers: a line and one event's data, each at most 1 MiB, in buffers that may
-/// have grown to twice that, and some room for the framer's own bookkeeping.
+/// have grown to twice that, what its decoder keeps from one event to the next, and some room
+/// for the framer's own bookkeeping.
 constexpr std::size_t framerHeapBound =
-    2 * (SlotEventStreamFramer::maximumLineBytes + SlotEventStreamParser::maximumDataBytes) + 64 * 1024;
+    2 * (SlotEventStreamFramer::maximumLineBytes + SlotEventStreamParser::maximumDataBytes) +
+    VantrelNetwork::JsonStreamDecoder::maximumKeptBytes + 64 * 1024;
 
 /// The next read length, 1 to `longest` bytes, from a small linear congruential generator.
 std::size_t nextReadLength(std::uint32_t& state, std::size_t longest)

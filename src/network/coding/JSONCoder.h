@@ -113,6 +113,7 @@ public:
     KeyDecodingStrategy keyDecodingStrategy() const noexcept { return keyDecodingStrategy_; }
 
 private:
+    friend class JsonStreamDecoder;
     void withRootReader(std::string_view json, const std::function<void(const JsonReader&)>& body) const;
 
     DateDecodingStrategy dateDecodingStrategy_;

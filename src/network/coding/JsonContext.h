@@ -61,8 +61,12 @@ class KeyNames {
 public:
     static constexpr std::uint32_t none = NumberedTexts::none;
 
-    KeyNames(std::pmr::memory_resource* arena, KeyConversion convert)
-        : arena_(arena), convert_(convert), written_(arena), names_(arena), nameOfWritten_(arena), marks_(arena)
+    /// With `copiesKeys`, each key text is copied into `arena` when it is first met, so that the
+    /// names outlive the document they came from (a decoder of many documents keeps them);
+    /// otherwise the names point into the document.
+    KeyNames(std::pmr::memory_resource* arena, KeyConversion convert, bool copiesKeys = false)
+        : arena_(arena), convert_(convert), copiesKeys_(copiesKeys), written_(arena), names_(arena),
+          nameOfWritten_(arena), marks_(arena)
     {
         nameOfWritten_.reserve(16);
         marks_.reserve(16);
@@ -79,6 +83,8 @@ public:
     /// The number of a name decoders ask for, or `none` when no key read so far converts to it.
     std::uint32_t ofName(std::string_view name) const noexcept { return names_.find(name, keyTextHash(name)); }
     std::string_view nameText(std::uint32_t name) const noexcept { return names_.text(name); }
+    /// The text of a key as written, where the names keep it.
+    std::string_view writtenText(std::uint32_t written) const noexcept { return written_.text(written); }
 
     /// Marks of names, for the member table being built (see `ConvertedKeys::assign`): a new
     /// round forgets every mark.
@@ -104,6 +110,7 @@ private:
     };
     std::pmr::memory_resource* arena_;
     KeyConversion convert_;
+    bool copiesKeys_;
     NumberedTexts written_;
     NumberedTexts names_;
     // By written key: its name.
@@ -129,6 +136,15 @@ public:
 
     /// The token of the object the table is for, or `none`.
     std::uint32_t object() const noexcept { return object_; }
+    /// Lets go of the object the table is for, keeping its keys: an object of another document
+    /// with the same keys may take the table over (`hasKeysOf`), none is taken for it by its
+    /// token. The keys must then be texts the names keep (`KeyNames` copying keys).
+    void forgetObject() noexcept
+    {
+        object_ = none;
+        entries_ = nullptr;
+        next_ = 0;
+    }
     /// True when the object at `object` has the keys, as written and in order, of the object
     /// the table was made for.
     bool hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept;
@@ -164,12 +180,14 @@ private:
         return (nameBits_[nameBit(name) / 64] >> (nameBit(name) % 64) & 1) != 0;
     }
     std::uint32_t object_ = none;
+    // True once the table holds the keys of an object (`assign`), whether or not it is for one.
+    bool made_ = false;
     std::array<std::uint64_t, nameBitCount / 64> nameBits_{};
     // The entries of the object the table is for (its members' key tokens).
     const std::uint32_t* entries_ = nullptr;
     std::pmr::vector<Member> members_;
-    // The keys as written of the object the table was made for. They point into the
-    // document, which outlives the table.
+    // The keys as written of the object the table was made for, as the names keep them: in the
+    // document, which outlives the table, unless the names copy keys.
     std::pmr::vector<std::string_view> originals_;
     std::size_t next_ = 0;
 };

@@ -324,7 +324,13 @@ KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
     if (known != none) {
         return Numbers{known, nameOfWritten_[known]};
     }
-    std::string_view name = key;
+    std::string_view written = key;
+    if (copiesKeys_) {
+        char* copy = static_cast<char*>(arena_->allocate(key.size() == 0 ? 1 : key.size(), 1));
+        std::memcpy(copy, key.data(), key.size());
+        written = std::string_view(copy, key.size());
+    }
+    std::string_view name = written;
     if (convert_) {
         // Converted keys are never longer than their originals.
         char* at = static_cast<char*>(arena_->allocate(key.size() == 0 ? 1 : key.size(), 1));
@@ -332,19 +338,20 @@ KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
             name = std::string_view(at, length);
         }
     }
-    const std::uint32_t written = written_.addNew(key, hash);
-    const std::uint32_t number = name.data() == key.data() ? names_.add(name, hash) : names_.add(name, keyTextHash(name));
+    const std::uint32_t writtenNumber = written_.addNew(written, hash);
+    const std::uint32_t number =
+        name.data() == written.data() ? names_.add(name, hash) : names_.add(name, keyTextHash(name));
     nameOfWritten_.push_back(number);
     if (number == marks_.size()) {
         marks_.push_back(Mark{0, none});
     }
-    return Numbers{written, number};
+    return Numbers{writtenNumber, number};
 }
 
 bool ConvertedKeys::hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept
 {
     const JsonToken& token = tape.tokens[object];
-    if (object_ == none || token.size != originals_.size()) {
+    if (!made_ || token.size != originals_.size()) {
         return false;
     }
     const std::uint32_t* entries = tape.entriesOf(token);
@@ -368,6 +375,7 @@ void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, KeyNames&
     const JsonToken& token = tape.tokens[object];
     const std::uint32_t count = token.size;
     reuseFor(tape, object);
+    made_ = true;
     originals_.clear();
     originals_.reserve(count);
     members_.clear();
@@ -377,9 +385,8 @@ void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, KeyNames&
     // without a search.
     names.startMarking();
     for (std::uint32_t place = 0; place < count; ++place) {
-        const std::string_view original = tape.tokens[entries_[place]].string();
-        originals_.push_back(original);
-        const KeyNames::Numbers key = names.ofWrittenKey(original);
+        const KeyNames::Numbers key = names.ofWrittenKey(tape.tokens[entries_[place]].string());
+        originals_.push_back(names.writtenText(key.written));
         const std::uint32_t earlier = names.markOf(key.name);
         if (earlier == KeyNames::none) {
             names.mark(key.name, static_cast<std::uint32_t>(members_.size()));

@@ -36,6 +36,9 @@ struct JsonToken;
 void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
                   const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion);
+/// Runs `body` with a reader of the top value of `context`'s tape under the context's rules,
+/// with the key names and member tables it holds.
+void readDocumentIn(JsonDecodingContext& context, const std::function<void(const JsonReader&)>& body);
 
 /// One step of a coding path: a document key or an array index. Keys point into the
 /// document, which outlives every reader of the decode.
@@ -221,6 +224,7 @@ private:
     friend class SharedJsonValue;
     friend void detail::readDocument(const detail::JsonTape&, KeyDecodingStrategy, const DateDecodingStrategy&,
                                      const std::function<void(const JsonReader&)>&, KeyConversion);
+    friend void detail::readDocumentIn(detail::JsonDecodingContext&, const std::function<void(const JsonReader&)>&);
 
     /// The top value of a document.
     JsonReader(const detail::JsonToken* value, detail::JsonDecodingContext* context) noexcept

@@ -131,6 +131,9 @@ public:
 
     TapeWriter(JsonTape& tape, std::string_view input) : tape_(tape), input_(input), open_(tape.arena), pending_(tape.arena)
     {
+        // Room for the nesting and entries of the usual records without growing.
+        open_.reserve(16);
+        pending_.reserve(64);
     }
 
     bool on_document_begin(boost::json::error_code&) { return true; }

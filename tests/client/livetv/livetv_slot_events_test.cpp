@@ -109,6 +109,42 @@ TEST(LiveTVSlotEventFramingTest, LinesAndFieldsFrameEventsAsTheEventStreamFormat
     }
 }
 
+// One stream's decoder keeps what it learnt of one event's keys for the next: events of several
+// shapes in a row (with and without a channel, snake-case and escaped keys, each shape again),
+// read whole or in small pieces, are each what a decode of their data alone gives.
+TEST(LiveTVSlotEventFramingTest, EachEventOfAStreamIsWhatItsDataAloneDecodesTo)
+{
+    const auto replaced = [](std::string json, const std::string& from, const std::string& to) {
+        for (std::size_t at = json.find(from); at != std::string::npos; at = json.find(from, at + to.size())) {
+            json.replace(at, from.size(), to);
+        }
+        return json;
+    };
+    boost::json::object withoutChannel = object(eventJSON("bare"));
+    withoutChannel["state"].as_object().erase("currentChannel");
+    withoutChannel["state"].as_object()["failureReason"] = nullptr;
+    const std::string full = eventJSON("full");
+    const std::string snake = replaced(replaced(full, "\"slotNumber\"", "\"slot_number\""), "\"emittedAt\"", "\"emitted_at\"");
+    const std::string escaped = replaced(full, "\"trigger\"", "\"trig\\u0067er\"");
+    const std::vector<std::string> datas = {full, text(withoutChannel), snake, escaped, full, text(withoutChannel)};
+    std::string body;
+    std::vector<LiveTVSlotEvent> expected;
+    for (const std::string& data : datas) {
+        body += "data: " + data + "\n\n";
+        expected.push_back(decoder().decode<LiveTVSlotEvent>(data));
+    }
+    for (const std::size_t piece : {body.size(), std::size_t{7}}) {
+        SlotEventStreamFramer framer(decoder());
+        std::vector<LiveTVSlotEvent> events;
+        const auto deliver = [&](LiveTVSlotEvent event) { events.push_back(std::move(event)); };
+        for (std::size_t at = 0; at < body.size(); at += piece) {
+            framer.feed(std::string_view(body).substr(at, piece), deliver);
+        }
+        framer.finish(deliver);
+        EXPECT_EQ(events, expected) << piece;
+    }
+}
+
 class LiveTVSlotEventsTest : public ::testing::Test {
 protected:
     Testing::FakeServer server;

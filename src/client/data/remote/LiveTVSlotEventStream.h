@@ -8,6 +8,7 @@
 
 #include "client/domain/entities/livetv/LiveTVSlot.h"
 #include "network/coding/JSONCoder.h"
+#include "network/coding/JsonStreamDecoder.h"
 
 #include <cstddef>
 #include <functional>
@@ -37,7 +38,8 @@ public:
     std::optional<LiveTVSlotEvent> finish() { return flush(); }
 
 private:
-    VantrelNetwork::JSONDecoder decoder_;
+    // One decoder for the stream's events, which keeps their key names from one to the next.
+    VantrelNetwork::JsonStreamDecoder decoder_;
     std::optional<std::string> eventName_;
     // The pending data lines joined by "\n", in one buffer: what an event holds is its bytes,
     // however many lines they came in.
