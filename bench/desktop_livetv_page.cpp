@@ -122,6 +122,9 @@ Desktop::LiveTVScreen* screen()
     return shown ? qobject_cast<Desktop::LiveTVScreen*>(shown->property("screen").value<QObject*>()) : nullptr;
 }
 int channelRows() { return screen()->channels()->rowCount(); }
+/// The channel rows' count of `shown`: what the timed waits poll, so that they do not search
+/// the window's item tree for the page on every pass.
+int channelRows(Desktop::LiveTVScreen* shown) { return shown->channels()->rowCount(); }
 QQuickItem* pageScroller() { return page()->property("flickable").value<QQuickItem*>(); }
 
 /// The live-TV page in the window, on the countries section's first country, its bucket shown.
@@ -166,9 +169,10 @@ bool showBucket()
 double clickBucket(int rows)
 {
     QQuickItem* bucket = application->item(QStringLiteral("mac.liveTV.bucket.news"));
+    Desktop::LiveTVScreen* shown = screen();
     const auto start = std::chrono::steady_clock::now();
     application->click(bucket);
-    if (!runUntil([rows] { return channelRows() == rows; })) {
+    if (!runUntil([shown, rows] { return channelRows(shown) == rows; })) {
         return -1;
     }
     benchmark::DoNotOptimize(application->window()->grabWindow());
@@ -288,9 +292,10 @@ void BM_Page18AnswerToFrame(benchmark::State& state)
             break;
         }
         scrollToEnd(*pageScroller(), *application->window());
+        Desktop::LiveTVScreen* shown = screen();
         const auto start = std::chrono::steady_clock::now();
         live->lastBucketPage->open();
-        if (!runUntil([] { return channelRows() == LiveTVServer::bucketChannels; })) {
+        if (!runUntil([shown] { return channelRows(shown) == LiveTVServer::bucketChannels; })) {
             state.SkipWithError("page 18 did not show");
             break;
         }

@@ -302,6 +302,12 @@ TEST(LiveTVScreenBucketPagesTest, AFurtherPageIsAppendedAloneOnlyWhereTheWholeLi
         if (test.appended) {
             EXPECT_EQ(*m.favorites, favouritesBefore);
         }
+        // A search text given after the pages came finds a channel of the last one; without
+        // it, every channel is shown again.
+        m.filter.modify([&](LiveTVFilter& value) { value.query = test.lastNames.back(); });
+        EXPECT_EQ(displayNames(m.displayedCountryCategoryChannels()), (std::vector<std::string>{test.lastNames.back()}));
+        m.filter.modify([](LiveTVFilter& value) { value.query.clear(); });
+        EXPECT_EQ(m.displayedCountryCategoryChannels(), list);
     }
 }
 

@@ -414,18 +414,61 @@ bool channelsShareFavoriteIdentity(const LiveTVChannel& lhs, const LiveTVChannel
     return false;
 }
 
-std::vector<LiveTVChannel> availableDisplayChannels(const std::vector<LiveTVChannel>& channels,
-                                                    const std::vector<LiveTVChannel>& events,
-                                                    const std::vector<LiveTVChannel>& countryCategoryChannels,
-                                                    const std::vector<LiveTVSlot>& slots)
+namespace {
+
+std::vector<const LiveTVChannel*> rulesPointers(const std::vector<LiveTVChannel>& list)
 {
-    std::vector<LiveTVChannel> slotChannels;
+    std::vector<const LiveTVChannel*> pointers;
+    pointers.reserve(list.size());
+    for (const LiveTVChannel& channel : list) {
+        pointers.push_back(&channel);
+    }
+    return pointers;
+}
+
+} // namespace
+
+AvailableChannels::AvailableChannels(const std::vector<LiveTVChannel>& channels, const std::vector<LiveTVChannel>& events,
+                                     const std::vector<LiveTVChannel>& countryCategoryChannels,
+                                     const std::vector<LiveTVSlot>& slots)
+{
+    // The same merges, in the same grouping, as `mergeChannels` of the copies would make.
+    std::vector<const LiveTVChannel*> slotChannels;
     for (const LiveTVSlot& slot : slots) {
         if (slot.currentChannel) {
-            slotChannels.push_back(*slot.currentChannel);
+            slotChannels.push_back(&*slot.currentChannel);
         }
     }
-    return mergeChannels(mergeChannels(channels, events), mergeChannels(countryCategoryChannels, slotChannels));
+    const std::vector<const LiveTVChannel*> listed = merge(rulesPointers(channels), rulesPointers(events));
+    const std::vector<const LiveTVChannel*> shown = merge(rulesPointers(countryCategoryChannels), slotChannels);
+    records_ = merge(listed, shown);
+}
+
+AvailableChannels::AvailableChannels(const std::vector<LiveTVChannel>& available) : records_(rulesPointers(available)) {}
+
+std::vector<const LiveTVChannel*> AvailableChannels::merge(const std::vector<const LiveTVChannel*>& first,
+                                                           const std::vector<const LiveTVChannel*>& second)
+{
+    std::vector<const LiveTVChannel*> merged;
+    merged.reserve(first.size() + second.size());
+    std::unordered_map<UUID, std::size_t, boost::hash<UUID>> positions;
+    positions.reserve(first.size() + second.size());
+    const auto add = [&](const LiveTVChannel* channel) {
+        const auto [found, inserted] = positions.try_emplace(channel->id, merged.size());
+        if (inserted) {
+            merged.push_back(channel);
+        } else {
+            merged_.push_back(mergedChannelCopy(*channel, *merged[found->second]));
+            merged[found->second] = &merged_.back();
+        }
+    };
+    for (const LiveTVChannel* channel : first) {
+        add(channel);
+    }
+    for (const LiveTVChannel* channel : second) {
+        add(channel);
+    }
+    return merged;
 }
 
 LiveTVChannel mergedFavoriteDisplayChannel(const LiveTVFavoriteChannel& favorite, const LiveTVChannel& preferred)
@@ -433,74 +476,71 @@ LiveTVChannel mergedFavoriteDisplayChannel(const LiveTVFavoriteChannel& favorite
     return mergedChannelCopy(preferred, favorite.channel, favorite.channelID, true);
 }
 
-ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVChannel>& available,
-                                                     const std::vector<LiveTVFavoriteChannel>& favorites,
-                                                     FavoriteIdentityKeys* cache)
+FavoriteResolution resolvedFavorites(const AvailableChannels& available,
+                                     const std::vector<LiveTVFavoriteChannel>& favorites, FavoriteIdentityKeys* cache)
 {
     std::vector<std::string> scratch;
-    ChannelsByFavoriteID resolution;
+    FavoriteResolution result;
     if (favorites.empty()) {
-        return resolution;
+        return result;
     }
+    // Only the favourites' ids and keys are ever looked up, so only they are indexed: for each,
+    // the last available record that has it, as an index of every record would give.
     std::unordered_map<UUID, const LiveTVChannel*, boost::hash<UUID>> byID;
     std::unordered_map<std::string, const LiveTVChannel*> byKey;
-    byID.reserve(available.size());
-    byKey.reserve(available.size() * 4);
-    for (const LiveTVChannel& channel : available) {
-        byID.insert_or_assign(channel.id, &channel);
-        for (const std::string& key : rulesKeysOf(channel, cache, scratch)) {
-            byKey.insert_or_assign(key, &channel);
+    for (const LiveTVFavoriteChannel& favorite : favorites) {
+        result.ids.insert(favorite.channelID);
+        byID.try_emplace(favorite.channelID, nullptr);
+        for (const std::string& key : rulesKeysOf(favorite.channel, cache, scratch)) {
+            byKey.try_emplace(key, nullptr);
+        }
+    }
+    for (const LiveTVChannel* channel : available.records()) {
+        if (const auto found = byID.find(channel->id); found != byID.end()) {
+            found->second = channel;
+        }
+        for (const std::string& key : rulesKeysOf(*channel, cache, scratch)) {
+            if (const auto found = byKey.find(key); found != byKey.end()) {
+                found->second = channel;
+                result.ids.insert(channel->id);
+            }
         }
     }
     for (const LiveTVFavoriteChannel& favorite : favorites) {
-        const LiveTVChannel* match = nullptr;
-        if (const auto found = byID.find(favorite.channelID); found != byID.end()) {
-            match = found->second;
-        } else {
+        const LiveTVChannel* match = byID.find(favorite.channelID)->second;
+        if (!match) {
             for (const std::string& key : rulesKeysOf(favorite.channel, cache, scratch)) {
-                if (const auto keyed = byKey.find(key); keyed != byKey.end()) {
-                    match = keyed->second;
+                if (const LiveTVChannel* keyed = byKey.find(key)->second) {
+                    match = keyed;
                     break;
                 }
             }
         }
         if (match) {
-            resolution.insert_or_assign(favorite.channelID, mergedFavoriteDisplayChannel(favorite, *match));
+            const LiveTVChannel& shown =
+                result.channels.insert_or_assign(favorite.channelID, mergedFavoriteDisplayChannel(favorite, *match))
+                    .first->second;
+            result.ids.insert(shown.id);
         }
     }
-    return resolution;
+    return result;
 }
 
-UUIDSet resolvedFavoriteChannelIDs(const std::vector<LiveTVChannel>& available,
-                                   const std::vector<LiveTVFavoriteChannel>& favorites,
-                                   const ChannelsByFavoriteID& resolution, FavoriteIdentityKeys* cache)
+ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const AvailableChannels& available,
+                                                     const std::vector<LiveTVFavoriteChannel>& favorites,
+                                                     FavoriteIdentityKeys* cache)
 {
-    UUIDSet ids;
-    std::unordered_set<std::string> favoriteKeys;
-    std::vector<std::string> scratch;
-    for (const LiveTVFavoriteChannel& favorite : favorites) {
-        ids.insert(favorite.channelID);
-        for (const std::string& key : rulesKeysOf(favorite.channel, cache, scratch)) {
-            favoriteKeys.insert(key);
-        }
-    }
-    if (!favoriteKeys.empty()) {
-        for (const LiveTVChannel& channel : available) {
-            for (const std::string& key : rulesKeysOf(channel, cache, scratch)) {
-                if (favoriteKeys.contains(key)) {
-                    ids.insert(channel.id);
-                    break;
-                }
-            }
-        }
-    }
-    for (const auto& [favoriteID, channel] : resolution) {
-        ids.insert(channel.id);
-    }
-    return ids;
+    return resolvedFavorites(available, favorites, cache).channels;
 }
 
-std::optional<UUID> resolvedFavoriteChannelID(const UUID& channelID, const std::vector<LiveTVChannel>& available,
+ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVChannel>& available,
+                                                     const std::vector<LiveTVFavoriteChannel>& favorites,
+                                                     FavoriteIdentityKeys* cache)
+{
+    return resolvedFavoriteDisplayChannels(AvailableChannels(available), favorites, cache);
+}
+
+std::optional<UUID> resolvedFavoriteChannelID(const UUID& channelID, const AvailableChannels& available,
                                               const std::vector<LiveTVFavoriteChannel>& favorites)
 {
     for (const LiveTVFavoriteChannel& favorite : favorites) {
@@ -508,13 +548,14 @@ std::optional<UUID> resolvedFavoriteChannelID(const UUID& channelID, const std::
             return favorite.channelID;
         }
     }
-    const auto shown = std::find_if(available.begin(), available.end(),
-                                    [&](const LiveTVChannel& channel) { return channel.id == channelID; });
-    if (shown == available.end()) {
+    const auto& records = available.records();
+    const auto shown = std::find_if(records.begin(), records.end(),
+                                    [&](const LiveTVChannel* channel) { return channel->id == channelID; });
+    if (shown == records.end()) {
         return std::nullopt;
     }
     for (const LiveTVFavoriteChannel& favorite : favorites) {
-        if (channelsShareFavoriteIdentity(favorite.channel, *shown)) {
+        if (channelsShareFavoriteIdentity(favorite.channel, **shown)) {
             return favorite.channelID;
         }
     }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,25 +100,52 @@ private:
     std::vector<std::string> scratch_;
 };
 /// Every channel the model holds, once per id: channels, events, the bucket's channels and the
-/// slots' channels (later records merged over earlier ones of the same id).
-std::vector<LiveTVChannel> availableDisplayChannels(const std::vector<LiveTVChannel>& channels,
-                                                    const std::vector<LiveTVChannel>& events,
-                                                    const std::vector<LiveTVChannel>& countryCategoryChannels,
-                                                    const std::vector<LiveTVSlot>& slots);
+/// slots' channels, in first-seen order (later records merged over earlier ones of the same id,
+/// as `mergeChannels(mergeChannels(channels, events), mergeChannels(bucket, slot channels))`).
+/// A record held once is not copied: each points into the lists it was made from, or to a
+/// merged copy it owns. Valid while those lists are unchanged; not copied or moved, so its own
+/// copies stay where they are.
+class AvailableChannels {
+public:
+    AvailableChannels(const std::vector<LiveTVChannel>& channels, const std::vector<LiveTVChannel>& events,
+                      const std::vector<LiveTVChannel>& countryCategoryChannels, const std::vector<LiveTVSlot>& slots);
+    explicit AvailableChannels(const std::vector<LiveTVChannel>& available);
+    AvailableChannels(const AvailableChannels&) = delete;
+    AvailableChannels& operator=(const AvailableChannels&) = delete;
+
+    const std::vector<const LiveTVChannel*>& records() const noexcept { return records_; }
+
+private:
+    std::vector<const LiveTVChannel*> merge(const std::vector<const LiveTVChannel*>& first,
+                                            const std::vector<const LiveTVChannel*>& second);
+
+    std::deque<LiveTVChannel> merged_;
+    std::vector<const LiveTVChannel*> records_;
+};
+
 /// For each favourite with a match among `available` (its id, else its stored record's keys in
 /// order stream, guide, name, display; of records sharing a key the later one): the match
 /// merged over the stored record, with the favourite's id and marked favourite.
+/// The favourites' resolution and the ids marked favourite, from one pass over `available`.
+struct FavoriteResolution {
+    /// As `resolvedFavoriteDisplayChannels` gives it.
+    ChannelsByFavoriteID channels;
+    /// The favourites' ids, every available record sharing a key with a favourite's stored
+    /// record, and the ids in `channels`.
+    UUIDSet ids;
+};
+FavoriteResolution resolvedFavorites(const AvailableChannels& available,
+                                     const std::vector<LiveTVFavoriteChannel>& favorites,
+                                     FavoriteIdentityKeys* keys = nullptr);
+ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const AvailableChannels& available,
+                                                     const std::vector<LiveTVFavoriteChannel>& favorites,
+                                                     FavoriteIdentityKeys* keys = nullptr);
 ChannelsByFavoriteID resolvedFavoriteDisplayChannels(const std::vector<LiveTVChannel>& available,
                                                      const std::vector<LiveTVFavoriteChannel>& favorites,
                                                      FavoriteIdentityKeys* keys = nullptr);
-/// The favourites' ids, every available record sharing a key with a favourite's stored record,
-/// and the ids in `resolution`.
-UUIDSet resolvedFavoriteChannelIDs(const std::vector<LiveTVChannel>& available,
-                                   const std::vector<LiveTVFavoriteChannel>& favorites,
-                                   const ChannelsByFavoriteID& resolution, FavoriteIdentityKeys* keys = nullptr);
 /// The favourite a channel is: the favourite with this id; else the first favourite whose
 /// stored record is the same broadcast as the available record with this id; none otherwise.
-std::optional<UUID> resolvedFavoriteChannelID(const UUID& channelID, const std::vector<LiveTVChannel>& available,
+std::optional<UUID> resolvedFavoriteChannelID(const UUID& channelID, const AvailableChannels& available,
                                               const std::vector<LiveTVFavoriteChannel>& favorites);
 /// `channel` with `isFavorite` true exactly when `favoriteIDs` holds its id.
 LiveTVChannel channelWithFavoriteState(const LiveTVChannel& channel, const UUIDSet& favoriteIDs);

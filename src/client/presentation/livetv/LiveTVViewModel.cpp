@@ -139,17 +139,18 @@ void LiveTVViewModel::extendCountryCategoryCaches(std::size_t from)
     DerivedCache& cache = *derived_;
     const std::vector<LiveTVChannel>& list = *countryCategoryChannels;
     const bool inBucket = *selectedSection == LiveTVBrowseSection::countries;
+    const std::string& query = foldedQuery();
     if (cache.bucketTexts) {
         for (std::size_t index = from; index < list.size(); ++index) {
             cache.bucketTexts->push_back(Rules::foldedSearchTexts(list[index]));
         }
-    } else {
+    } else if (!query.empty()) {
         cache.bucketChannels.reset();
     }
     if (cache.bucketChannels && inBucket) {
-        const std::string& query = foldedQuery();
         for (std::size_t index = from; index < list.size(); ++index) {
-            if (matchesBrowseFilters(list[index]) && Rules::foldedTextsMatch(query, (*cache.bucketTexts)[index])) {
+            if (matchesBrowseFilters(list[index]) &&
+                (query.empty() || Rules::foldedTextsMatch(query, (*cache.bucketTexts)[index]))) {
                 cache.bucketChannels->push_back(list[index]);
             }
         }
@@ -500,9 +501,9 @@ bool LiveTVViewModel::matchesBrowseFilters(const LiveTVChannel& channel) const
     return true;
 }
 
-std::vector<LiveTVChannel> LiveTVViewModel::availableDisplayChannels() const
+Rules::AvailableChannels LiveTVViewModel::availableDisplayChannels() const
 {
-    return Rules::availableDisplayChannels(*channels, *events, *countryCategoryChannels, *slots);
+    return Rules::AvailableChannels(*channels, *events, *countryCategoryChannels, *slots);
 }
 
 const Rules::ChannelsByFavoriteID& LiveTVViewModel::resolvedFavoriteDisplayChannelsByFavoriteChannelID() const
@@ -585,7 +586,9 @@ const std::vector<LiveTVChannel>& LiveTVViewModel::displayedCountryCategoryChann
     if (!derived_->bucketChannels) {
         std::vector<LiveTVChannel> list;
         if (*selectedSection == LiveTVBrowseSection::countries) {
-            if (!derived_->bucketTexts) {
+            // Without a search text every channel matches: the folded texts wait for one.
+            const std::string& query = foldedQuery();
+            if (!query.empty() && !derived_->bucketTexts) {
                 std::vector<std::vector<std::string>> texts;
                 texts.reserve(countryCategoryChannels->size());
                 for (const LiveTVChannel& channel : *countryCategoryChannels) {
@@ -593,10 +596,10 @@ const std::vector<LiveTVChannel>& LiveTVViewModel::displayedCountryCategoryChann
                 }
                 derived_->bucketTexts = std::move(texts);
             }
-            const std::string& query = foldedQuery();
             for (std::size_t index = 0; index < countryCategoryChannels->size(); ++index) {
                 const LiveTVChannel& channel = (*countryCategoryChannels)[index];
-                if (matchesBrowseFilters(channel) && Rules::foldedTextsMatch(query, (*derived_->bucketTexts)[index])) {
+                if (matchesBrowseFilters(channel) &&
+                    (query.empty() || Rules::foldedTextsMatch(query, (*derived_->bucketTexts)[index]))) {
                     list.push_back(channel);
                 }
             }

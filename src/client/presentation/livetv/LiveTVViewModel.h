@@ -389,7 +389,8 @@ private:
     void keepAttemptedDetailsOfCurrentFavorites();
 
     // Derived values
-    std::vector<LiveTVChannel> availableDisplayChannels() const;
+    /// Every channel held, once per id, pointing into the lists (valid until they change).
+    LiveTVBrowserRules::AvailableChannels availableDisplayChannels() const;
     const std::string& foldedQuery() const;
     bool matchesBrowseFilters(const LiveTVChannel& channel) const;
     void subscribeDerivedCaches();

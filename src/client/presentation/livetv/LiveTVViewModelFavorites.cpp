@@ -191,11 +191,13 @@ Task<void> LiveTVViewModel::refreshFavoritesAfterFailedReorder()
 
 void LiveTVViewModel::synchronizeFavorites()
 {
-    const std::vector<LiveTVChannel> available = availableDisplayChannels();
-    const Rules::ChannelsByFavoriteID resolution =
-        Rules::resolvedFavoriteDisplayChannels(available, *favorites, &identityKeys_);
-    const Rules::UUIDSet favoriteIDs =
-        Rules::resolvedFavoriteChannelIDs(available, *favorites, resolution, &identityKeys_);
+    // `available` points into the lists, which the marks below replace: it ends first.
+    const Rules::FavoriteResolution resolved = [&] {
+        const Rules::AvailableChannels available = availableDisplayChannels();
+        return Rules::resolvedFavorites(available, *favorites, &identityKeys_);
+    }();
+    const Rules::ChannelsByFavoriteID& resolution = resolved.channels;
+    const Rules::UUIDSet& favoriteIDs = resolved.ids;
     // A list whose flags already agree is left as it is (the write would store an equal value).
     const auto mark = [&](Architecture::Observable<std::vector<LiveTVChannel>>& list) {
         const bool agrees = std::all_of(list->begin(), list->end(), [&](const LiveTVChannel& channel) {
