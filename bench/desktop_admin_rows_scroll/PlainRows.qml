@@ -1,6 +1,7 @@
 import QtQuick
 
-// The reference: a bare ListView of the same texts and, every fifth row, the same picture.
+// The reference: a bare ListView of the same texts and, every fifth row, the same picture,
+// decoded at the size it is drawn in the window's pixels, as the console's rows decode theirs.
 ListView {
     id: list
     property url assetFolder
@@ -21,7 +22,7 @@ ListView {
             Image {
                 anchors.fill: parent
                 visible: index % 5 === 0
-                sourceSize: Qt.size(360, 540)
+                sourceSize: Qt.size(Math.ceil(44 * Screen.devicePixelRatio), Math.ceil(66 * Screen.devicePixelRatio))
                 fillMode: Image.PreserveAspectCrop
                 source: index % 5 === 0 ? list.assetFolder + "/p" + (index % 40) + ".jpg" : ""
             }
