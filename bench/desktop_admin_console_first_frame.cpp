@@ -5,12 +5,14 @@
 // frame, in the same run, in the real library window of a signed-in administrator. Goal: at most
 // 1.3x. Beside the wall time, `main_cpu_ms` is the main thread's processor time over the same
 // span: the software renderer hands parts of its drawing to other threads, whose wait grows with
-// the machine's load.
+// the machine's load. The console's admin API is served by the tests' loopback admin server, so
+// the page shows what it loaded and no failure is reported on the way.
 
 #include "played_window_paging.h"
 
 #include "desktop/admin/AdminConsoleModel.h"
 #include "shell/admin/MacAdminNavigationViewModel.h"
+#include "support/AdminAPIServer.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtQml/QQmlContext>
@@ -30,6 +32,7 @@ using namespace Vantrel;
 using namespace Vantrel::EndToEndTesting;
 
 PlayedApplication* application = nullptr;
+std::unique_ptr<Testing::AdminAPIServer> adminServer;
 std::shared_ptr<MacAdminNavigationViewModel> console;
 
 bool shownItem(const char* name)
@@ -89,8 +92,17 @@ void BM_ConsolePage(benchmark::State& state)
         return;
     }
     const int directoryDepth = depthOf(pages);
-    if (!openOverview(directoryRow(), pages, directoryDepth) || !showsOverview() || !backToTheDirectory(pages, directoryDepth)) {
+    if (!openOverview(directoryRow(), pages, directoryDepth) || !showsOverview()) {
         state.SkipWithError("the usage overview did not open");
+        return;
+    }
+    // The page times what it shows with its overview loaded, as on every later visit.
+    if (!shownItem("mac.admin.analytics.overview.cards")) {
+        state.SkipWithError("the usage overview did not load");
+        return;
+    }
+    if (!backToTheDirectory(pages, directoryDepth)) {
+        state.SkipWithError("Back left the page");
         return;
     }
     double mainSeconds = 0;
@@ -178,8 +190,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "the console's Activity directory did not open\n");
             }
             console.reset();
+            adminServer.reset();
             application = nullptr;
             return result;
         },
-        {}, [](PlayedApplication& app) { app.signInAsAdministrator = true; });
+        {},
+        [](PlayedApplication& app) {
+            app.signInAsAdministrator = true;
+            adminServer = std::make_unique<Testing::AdminAPIServer>(app.server);
+            adminServer->allowAdministratorToken("played-access-token");
+        });
 }

@@ -230,9 +230,19 @@ std::string oneFractionDigitText(double value, std::string_view locale)
 
 std::string groupedCountText(std::int64_t value, std::string_view locale)
 {
+    // Making a formatter (the locale's symbols and numbering system) costs far more than
+    // formatting, and a page writes many counts in one locale: each thread keeps the formatters
+    // it made, by locale (what a formatter does depends on the locale's text alone).
+    thread_local std::map<std::string, icu::number::LocalizedNumberFormatter, std::less<>> formatters;
+    auto found = formatters.find(locale);
+    if (found == formatters.end()) {
+        if (formatters.size() >= 16) {
+            formatters.clear();
+        }
+        found = formatters.emplace(std::string(locale), icu::number::NumberFormatter::withLocale(icuLocaleOf(locale))).first;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text =
-        icu::number::NumberFormatter::withLocale(icuLocaleOf(locale)).formatInt(value, status).toString(status);
+    const icu::UnicodeString text = found->second.formatInt(value, status).toString(status);
     return U_FAILURE(status) ? std::to_string(value) : utf8Of(text);
 }
 
