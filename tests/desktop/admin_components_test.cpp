@@ -740,11 +740,12 @@ TEST(AdminConsoleSources, PicturesGoOnlyThroughTheArtworkView)
 /// A catalogue server whose library movies each have one poster, "/p-<id>.jpg"; it counts the
 /// lookups per movie and the most it answered at once.
 struct PosterServer {
-    Testing::FakeServer api;
     std::mutex mutex;
     std::map<std::string, int> lookups;
     std::atomic<int> running{0};
     std::atomic<int> mostRunning{0};
+    // Last, so that it goes first: its handler threads use the members above until it stops.
+    Testing::FakeServer api;
 
     PosterServer()
     {
