@@ -137,6 +137,9 @@ ScreenPage {
         spacing: page.itemSpacing
         cacheBuffer: 320
         reuseItems: true
+        // No current row: the view would make the first row that arrives its current one and
+        // give it the keyboard focus, taking it from a search field the user is typing in.
+        currentIndex: -1
         model: page.lazy ? page.rows : null
         // The caller's row is made by a holder in the caller's own context (a bound component
         // may not be made in this file's).
