@@ -221,6 +221,7 @@ TEST(PreferencesEndToEnd, TheProfilesEntryOpensAPageThatLoadsFailsRetriesAndSave
     QObject* menu = f.popup("mac.preferences.favoriteGenres.suggestionsMenu");
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
+    QuickTest::grab(*f.app.window(), QStringLiteral("preferences-end-to-end-suggestions"));
     f.press(Qt::Key_Down);
     f.press(Qt::Key_Return);
     ASSERT_TRUE(QuickTest::waitFor([&] { return f.screen()->lists().value("favoriteGenres").toStringList().size() == 3; }));
