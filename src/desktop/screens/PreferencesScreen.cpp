@@ -232,13 +232,11 @@ void PreferencesScreen::followSaveState(bool notify)
     const auto* shown = model();
     const bool unsaved = shown && shown->hasUnsavedChanges();
     const Rules::SaveState state = Rules::saveState(shown && *shown->isSaving, unsaved);
-    if (unsaved == hasUnsavedChanges_ && saveState_ && state == *saveState_) {
+    if (unsaved == hasUnsavedChanges_ && state == saveState_) {
         return;
     }
     hasUnsavedChanges_ = unsaved;
     saveState_ = state;
-    saveStateText_ = toQt(state.text);
-    saveStateSymbol_ = toQt(state.symbol);
     if (notify) {
         Q_EMIT hasUnsavedChangesChanged();
     }

@@ -105,8 +105,8 @@ public:
     const QVariantList& favoritePeople() const noexcept { return favoritePeople_; }
     const QVariantList& avoidPeople() const noexcept { return avoidPeople_; }
     bool hasUnsavedChanges() const noexcept { return hasUnsavedChanges_; }
-    const QString& saveStateText() const noexcept { return saveStateText_; }
-    const QString& saveStateSymbol() const noexcept { return saveStateSymbol_; }
+    QString saveStateText() const { return toQt(saveState_.text); }
+    QString saveStateSymbol() const { return toQt(saveState_.symbol); }
     static QString retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context);
     const QStringList& genreOptions() const noexcept { return genreOptions_; }
     const QStringList& languageOptions() const noexcept { return languageOptions_; }
@@ -174,9 +174,7 @@ private:
     std::unique_ptr<PreferenceExampleBox> dislikedExampleBox_;
     std::optional<boost::uuids::uuid> lastUser_;
     bool hasUnsavedChanges_ = false;
-    std::optional<PreferencePageRules::SaveState> saveState_;
-    QString saveStateText_;
-    QString saveStateSymbol_;
+    PreferencePageRules::SaveState saveState_ = PreferencePageRules::saveState(false, false);
     QVariantMap lists_;
     QVariantList favoritePeople_;
     QVariantList avoidPeople_;
