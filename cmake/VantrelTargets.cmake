@@ -192,6 +192,11 @@ function(vantrel_test name)
   if(ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
+  # The ThreadSanitizer build compiles only a suite's files where threads meet, when
+  # tests/CMakeLists.txt names them (VANTREL_TSAN_FILES_<suite>); the rest run under ASan+UBSan.
+  if(VANTREL_SANITIZE STREQUAL "thread" AND DEFINED VANTREL_TSAN_FILES_${name})
+    list(FILTER sources INCLUDE REGEX "${VANTREL_TSAN_FILES_${name}}")
+  endif()
   if(NOT sources)
     return()
   endif()
