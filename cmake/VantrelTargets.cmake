@@ -10,7 +10,12 @@ if(VANTREL_SANITIZE STREQUAL "address")
   # was most of UBSan's compile time (a fifth of a client group's). A call through a freed
   # object is still AddressSanitizer's use-after-free report; what goes is the report of a
   # member call on an object of another dynamic type or one under destruction.
-  target_compile_options(vantrel_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Nor its null and alignment checks, for the same reason (about a tenth of a desktop file's
+  # compile time, 15.1 s against 16.9 s): a null pointer read or written through still faults
+  # and AddressSanitizer reports it with its stack; what goes is the report of a member call or
+  # reference bound through null that touches nothing, and of misaligned access, which x86-64
+  # performs.
+  target_compile_options(vantrel_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr,null,alignment -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vantrel_options INTERFACE -fsanitize=address,undefined)
 elseif(VANTREL_SANITIZE STREQUAL "fuzzer")
   # The fuzz preset: coverage for libFuzzer in every library, so it reaches the decoders; only
