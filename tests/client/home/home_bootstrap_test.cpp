@@ -75,6 +75,44 @@ TEST(HomeRefreshFlight, CoalescesCallsByWhatRunsAndWhatArrives)
     }
 }
 
+TEST(HomeRefreshFlight, ACallMadeOnceARunHasShownItsAnswersDoesNotJoinIt)
+{
+    // The call is made as the run reports its end (`isLoading` turning false), before the
+    // run's outcome has travelled back through the flight: the flight still holds the run.
+    const std::vector<FlightCase> cases{
+        {"refresh", HomeAction::load(), HomeAction::refresh(), {"force=1", "force=1"}},
+        {"load", HomeAction::load(), HomeAction::load(), {"force=1", "force=1"}},
+        {"appear on filled rows", HomeAction::load(), HomeAction::appear(), {"force=1"}},
+    };
+    for (const FlightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeHarness h;
+        h.noSnapshot();
+        std::optional<Architecture::TaskHandle<void>> second;
+        Architecture::Subscription watch = h.model->isLoading.observe([&](const bool& loading) {
+            if (!loading && !second) {
+                second = Architecture::spawnImmediately(
+                    h.model->processActionInCurrentPipeline(*c.arriving, Architecture::TelemetryActionOrigin::submitted),
+                    &h.loop);
+            }
+        });
+        auto first = h.start(c.running);
+        answerRun(h);
+        ASSERT_TRUE(h.until([&] { return second.has_value(); }));
+        if (c.runs.size() > 1) {
+            answerRun(h);
+        }
+        ASSERT_TRUE(h.until([&] { return first.isFinished() && second->isFinished(); }));
+        h.quiesce();
+        std::vector<std::string> flags;
+        for (const std::string& call : h.board->calls("homePrimary")) {
+            flags.push_back(call.substr(call.find("force="), 7));
+        }
+        EXPECT_EQ(flags, c.runs);
+        EXPECT_EQ(h.board->heldCount(), 0u);
+    }
+}
+
 TEST(HomeRefreshFlight, AppearOnFilledRowsWithoutPendingRetryRequestsNothing)
 {
     HomeHarness h;

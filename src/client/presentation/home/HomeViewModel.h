@@ -112,7 +112,9 @@ struct HomeAction {
 /// and error state.
 ///
 /// Loading: every refresh goes through one coalesced operation (a single flight on the pool
-/// that hops to the main executor for each state change). It shows the durable home snapshot
+/// that hops to the main executor for each state change). A call joins a run only while that
+/// run still waits for answers: once a run has applied its last one it counts as ended, even
+/// though the flight hears of its end a pool hop later. It shows the durable home snapshot
 /// at once, then asks the versioned home contract for the three primary sections and, in two
 /// concurrent requests, for the watchlists and the recommendations, applying each section as
 /// it arrives. Only when the server lacks that contract are the seven rows loaded one by one
@@ -186,7 +188,14 @@ public:
 
 private:
     enum class RefreshOperation { home };
-    using RefreshFlight = Architecture::SingleFlight<RefreshOperation, bool>;
+    /// What a run of the refresh flight hands its callers: whether it revalidated, and its
+    /// number (0: the model was gone and nothing ran).
+    struct RefreshRun {
+        bool forced = false;
+        std::uint64_t number = 0;
+        bool operator==(const RefreshRun&) const = default;
+    };
+    using RefreshFlight = Architecture::SingleFlight<RefreshOperation, RefreshRun>;
     using ErrorText = Architecture::Observable<std::optional<std::string>>;
 
     bool needsInitialLoad() const;
@@ -194,9 +203,10 @@ private:
 
     // Refresh and fallback loads.
     Architecture::Task<void> loadHomeData(bool force);
-    static Architecture::Task<bool> runRefreshOperation(std::weak_ptr<Architecture::ViewModelObject> weakModel,
-                                                        bool forceRevalidation);
-    Architecture::Task<void> refresh(bool forceRevalidation);
+    static Architecture::Task<RefreshRun> runRefreshOperation(std::weak_ptr<Architecture::ViewModelObject> weakModel,
+                                                              bool forceRevalidation);
+    /// One run's loads; returns the run's number.
+    Architecture::Task<std::uint64_t> refresh(bool forceRevalidation);
     Architecture::Task<void> runFallback();
     /// Applies one fallback section; fails with the error that stops the fallback.
     void applyHomeFallbackOutcome(HomeFallbackOutcome& outcome);
@@ -259,6 +269,9 @@ private:
     const Locale locale_;
     const std::int64_t recentPageSize_;
     const std::shared_ptr<RefreshFlight> refreshFlight_;
+    /// Runs started, and the highest number of a run that has applied its last answer.
+    std::uint64_t refreshRunsStarted_ = 0;
+    std::uint64_t lastEndedRefreshRun_ = 0;
     bool homeBootstrapNeedsRetry_ = false;
     std::int64_t recentMoviesCurrentPage_ = 1;
     bool recentMoviesHasMorePages_ = true;

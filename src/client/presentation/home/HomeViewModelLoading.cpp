@@ -69,6 +69,9 @@ Task<void> HomeViewModel::loadHomeData(bool force)
             co_return;
         }
     }
+    // A run that ended before this call asks may still be in the flight when the call gets
+    // there: its answers are older than the call, so joining it is no answer.
+    const std::uint64_t endedBeforeAsking = lastEndedRefreshRun_;
     std::optional<RefreshFlight::Result> result;
     try {
         std::weak_ptr<Architecture::ViewModelObject> weakModel = weak_from_this();
@@ -81,10 +84,16 @@ Task<void> HomeViewModel::loadHomeData(bool force)
     if (!result || Architecture::isCurrentTaskCancelled() || !result->wasCoalesced) {
         co_return;
     }
+    if (result->value.number != 0 && result->value.number <= endedBeforeAsking) {
+        // The flight let go of that run before handing its outcome out, so asking again starts
+        // a run or joins a later one.
+        co_await loadHomeData(force);
+        co_return;
+    }
     // Joined a run another call started: a forced call runs once more, forced, unless that run
     // was forced already; an unforced one only while a bootstrap retry is pending.
     if (force) {
-        if (!result->value) {
+        if (!result->value.forced) {
             co_await loadHomeData(true);
         }
     } else if (homeBootstrapNeedsRetry_) {
@@ -92,21 +101,24 @@ Task<void> HomeViewModel::loadHomeData(bool force)
     }
 }
 
-Task<bool> HomeViewModel::runRefreshOperation(std::weak_ptr<Architecture::ViewModelObject> weakModel,
-                                              bool forceRevalidation)
+Task<HomeViewModel::RefreshRun> HomeViewModel::runRefreshOperation(std::weak_ptr<Architecture::ViewModelObject> weakModel,
+                                                                   bool forceRevalidation)
 {
     co_await Architecture::hopTo(Architecture::mainExecutor());
+    RefreshRun run{.forced = forceRevalidation};
     std::shared_ptr<Architecture::ViewModelObject> model = weakModel.lock();
     if (model) {
-        co_await static_cast<HomeViewModel&>(*model).refresh(forceRevalidation);
+        run.number = co_await static_cast<HomeViewModel&>(*model).refresh(forceRevalidation);
         // Let go here, on the main executor: the last owner may be this run.
         model.reset();
     }
-    co_return forceRevalidation;
+    co_return run;
 }
 
-Task<void> HomeViewModel::refresh(bool forceRevalidation)
+Task<std::uint64_t> HomeViewModel::refresh(bool forceRevalidation)
 {
+    // A cancelled run may still be finishing here when the next one starts: numbers only grow.
+    const std::uint64_t number = ++refreshRunsStarted_;
     const bool isInitialLoad = needsInitialLoad();
     if (isInitialLoad) {
         isLoading.set(true);
@@ -117,9 +129,13 @@ Task<void> HomeViewModel::refresh(bool forceRevalidation)
     if (!co_await loadVersionedHomeData(forceRevalidation)) {
         co_await runFallback();
     }
+    // The run counts as ended from here, before `isLoading` tells anyone: a call made from now
+    // on (an observer's included) starts a run of its own.
+    lastEndedRefreshRun_ = std::max(lastEndedRefreshRun_, number);
     if (isInitialLoad) {
         isLoading.set(false);
     }
+    co_return number;
 }
 
 Task<void> HomeViewModel::runFallback()
