@@ -135,7 +135,7 @@ std::optional<ArtworkImageLoadResult> cached(const ArtworkImageRequest& request,
     std::shared_ptr<const ArtworkPicture> picture;
     try {
         bytes = ArtworkImageLoader::boundedFileData(file, configuration.maximumSourceBytes);
-        picture = environment.codec->downsampledImage(bytes, request.maximumPixelDimension(),
+        picture = environment.codec->downsampledImage(bytes, request.decodeBox(),
                                                       configuration.maximumSourcePixelCount);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<ArtworkImageLoadResult> cached(const ArtworkImageRequest& request,
 std::shared_ptr<const ArtworkPicture> decoded(const ArtworkImageRequest& request, const ArtworkImageLoadEnvironment& environment,
                                               std::string_view bytes)
 {
-    auto picture = environment.codec->downsampledImage(bytes, request.maximumPixelDimension(),
+    auto picture = environment.codec->downsampledImage(bytes, request.decodeBox(),
                                                        environment.configuration.maximumSourcePixelCount);
     if (!picture) {
         fail(Code::decodingFailed);
@@ -263,6 +263,12 @@ std::string ArtworkImageLoader::diskKey(const ArtworkImageRequest& request)
     key += std::to_string(request.targetPixelWidth);
     key += 'x';
     key += std::to_string(request.targetPixelHeight);
+    // The first scaling keeps the names of the files written before there was a choice.
+    if (request.scaling == ArtworkImageScaling::fit) {
+        key += "/fit";
+    } else if (request.scaling == ArtworkImageScaling::cover) {
+        key += "/cover";
+    }
     key += "::";
     key += request.url.absoluteString();
     return key;

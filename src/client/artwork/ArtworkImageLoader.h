@@ -82,7 +82,8 @@ struct ArtworkImageLoader {
     static ArtworkImageLoadResult shadowFromLogo(const ArtworkImageRequest& request, const ArtworkPicture& trimmedLogo,
                                                  const ArtworkImageLoadEnvironment& environment);
 
-    /// "<variant raw value>::<width>x<height>::<URL text>".
+    /// "<variant raw value>::<width>x<height>::<URL text>", with "/fit" or "/cover" after the
+    /// height for those scalings.
     static std::string diskKey(const ArtworkImageRequest& request);
     /// The request's cache file: the SHA-256 of its key in lowercase hexadecimal, then
     /// ".image", in `folder`; none without a folder.

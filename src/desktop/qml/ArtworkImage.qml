@@ -1,8 +1,11 @@
 import QtQuick
 import Vantrel.Desktop
 
-// A poster, backdrop, portrait or channel logo through the artwork pipeline, decoded at the
-// pixel size the caller states (`targetPixelSize`, never the laid-out size). `phase` is "empty"
+// A poster, backdrop, portrait or channel logo through the artwork pipeline. Shown cropped
+// (`Image.PreserveAspectCrop`) it is decoded to cover the size it is drawn at, shown whole
+// (`Image.PreserveAspectFit`, the default) to fit inside it, in the window's pixels, that size
+// rounded up a step (`ArtworkImages.drawnPixelSize`) and never beyond the pixel size the caller
+// states (`targetPixelSize`); other fill modes decode at `targetPixelSize`. `phase` is "empty"
 // while there is nothing to show or a load runs, "success" once the picture is shown, "failure"
 // when the load failed; callers draw their placeholder and failure views from it. Qt's pixmap
 // cache keeps no second copy of a loaded picture (`cache: false`; the pipeline keeps its own).
@@ -16,6 +19,14 @@ Item {
     property alias fillMode: picture.fillMode
     property string phase: "empty"
     readonly property string snapshotSource: ArtworkImages.snapshotSource(root.url)
+    readonly property string scaling: picture.fillMode === Image.PreserveAspectCrop ? "cover"
+                                      : picture.fillMode === Image.PreserveAspectFit ? "fit" : ""
+    /// The pixel box the picture is decoded against.
+    readonly property size decodeSize: root.scaling === "" || root.snapshotSource !== ""
+                                       ? Qt.size(Math.max(1, Math.ceil(root.targetPixelSize.width)),
+                                                 Math.max(1, Math.ceil(root.targetPixelSize.height)))
+                                       : ArtworkImages.drawnPixelSize(root.targetPixelSize, Qt.size(root.width, root.height),
+                                                                      Screen.devicePixelRatio)
 
     signal imageReady(size size)
 
@@ -40,9 +51,8 @@ Item {
         cache: root.snapshotSource !== ""
         asynchronous: root.snapshotSource === ""
         fillMode: Image.PreserveAspectFit
-        sourceSize.width: Math.max(1, Math.ceil(root.targetPixelSize.width))
-        sourceSize.height: Math.max(1, Math.ceil(root.targetPixelSize.height))
-        source: root.snapshotSource !== "" ? root.snapshotSource : ArtworkImages.source(root.url, "standard", false)
+        sourceSize: root.decodeSize
+        source: root.snapshotSource !== "" ? root.snapshotSource : ArtworkImages.source(root.url, "standard", false, root.scaling)
         onStatusChanged: root.settle()
     }
 }

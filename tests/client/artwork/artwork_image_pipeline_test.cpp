@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 
@@ -161,6 +162,42 @@ TEST(ArtworkImagePipelineTest, CacheFileIsNamedByTheDigestOfVariantSizeAndURL)
     const fs::path expected = f.cacheFolder() / (sha256Hex(ArtworkImageLoader::diskKey(logo)) + ".image");
     ASSERT_EQ(f.cacheFiles(), std::vector<fs::path>{expected});
     EXPECT_EQ(expected.filename().string().size(), 64u + 6u);
+}
+
+TEST(ArtworkImagePipelineTest, EachScalingIsItsOwnValueAndFileAndComesBackFromDiskAtItsSize)
+{
+    Fixture f;
+    const std::string wide = "https://images.example.test/wide.jpg";
+    f.session->reply(wide, {200, pictureBytes(780, 439)});
+    struct Case {
+        ArtworkImageScaling scaling;
+        const char* keySuffix;
+        std::int64_t width, height;
+    };
+    const std::array cases{Case{ArtworkImageScaling::longestSide, "", 234, 132},
+                           Case{ArtworkImageScaling::fit, "/fit", 156, 88},
+                           Case{ArtworkImageScaling::cover, "/cover", 416, 234}};
+    const auto scaled = [&](ArtworkImageScaling scaling) {
+        return ArtworkImageRequest::make(URL(wide), 156, 234, ArtworkImageVariant::standard, scaling);
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArtworkImageLoader::diskKey(scaled(c.scaling)), std::string("standard-v1::156x234") + c.keySuffix + "::" + wide);
+        const auto value = f.load(scaled(c.scaling));
+        EXPECT_EQ(pictureOf(value).width, c.width) << c.keySuffix;
+        EXPECT_EQ(pictureOf(value).height, c.height) << c.keySuffix;
+    }
+    EXPECT_EQ(f.session->requestCount(wide), 3);
+    EXPECT_EQ(f.cacheFiles().size(), 3u);
+
+    // A fresh pipeline over the same folder reads each from its own file at the same size.
+    f.pipeline = f.make({});
+    for (const Case& c : cases) {
+        const auto value = f.load(scaled(c.scaling));
+        EXPECT_EQ(pictureOf(value).width, c.width) << c.keySuffix;
+        EXPECT_EQ(pictureOf(value).height, c.height) << c.keySuffix;
+    }
+    EXPECT_EQ(f.session->requestCount(wide), 3);
+    EXPECT_EQ(f.statistics().diskHitCount, 3);
 }
 
 TEST(ArtworkImagePipelineTest, IdenticalRequestsShareOneLoadAndOneValue)
