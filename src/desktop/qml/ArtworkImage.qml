@@ -51,7 +51,8 @@ Item {
         cache: root.snapshotSource !== ""
         asynchronous: root.snapshotSource === ""
         fillMode: Image.PreserveAspectFit
-        sourceSize: root.decodeSize
+        sourceSize.width: root.decodeSize.width
+        sourceSize.height: root.decodeSize.height
         source: root.snapshotSource !== "" ? root.snapshotSource : ArtworkImages.source(root.url, "standard", false, root.scaling)
         onStatusChanged: root.settle()
     }
