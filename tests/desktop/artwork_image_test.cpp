@@ -88,6 +88,25 @@ struct ArtworkViews : ::testing::Test {
         return harness.find(QString::fromLatin1(name))->property("phase").toString();
     }
     ArtworkImagePipelineStatistics statistics() const { return Architecture::blockingWait(pipeline->statistics()); }
+    /// Serves the views from a new pipeline keeping its files in `folder`.
+    void useDiskCache(const std::filesystem::path& folder, double memoryIdleTrimDelay = 1.5)
+    {
+        ArtworkImagePipeline::Settings settings;
+        settings.session = delayed;
+        settings.codec = std::make_shared<QtArtworkImageCodec>();
+        settings.cacheDirectory = folder;
+        settings.configuration.memoryIdleTrimDelay = memoryIdleTrimDelay;
+        pipeline = ArtworkImagePipeline::make(std::move(settings));
+        const QString provider = QString::fromLatin1(ArtworkImageProvider::providerName);
+        harness.engine().removeImageProvider(provider);
+        harness.engine().addImageProvider(provider, new ArtworkImageProvider(pipeline));
+    }
+    /// The picture a view shows now: its visible image, when that has a picture.
+    static QQuickItem* shownPicture(QQuickItem* view)
+    {
+        QQuickItem* picture = QuickTest::findInside(view, QStringLiteral("artworkImage.picture"));
+        return picture && picture->isVisible() && picture->property("status").toInt() == 1 /* Image.Ready */ ? picture : nullptr;
+    }
 
     const ArtworkResponseCounts baseline = ArtworkImageProvider::responseCounts();
     std::shared_ptr<ScriptedSession> session = std::make_shared<ScriptedSession>();
@@ -208,18 +227,88 @@ TEST_F(ArtworkViews, CroppedPictureIsDecodedToCoverItsFrameAndAFittedOneToFitIns
     harness.grab(QStringLiteral("artwork-cropped-and-fitted"));
 }
 
+TEST_F(ArtworkViews, AResizeAcrossASizeStepKeepsEachPictureShownAndFetchesNothingAgain)
+{
+    ASSERT_EQ(harness.view().effectiveDevicePixelRatio(), 1.0);
+    Testing::ScratchFolder scratch;
+    useDiskCache(scratch.path() / "artwork");
+    const std::string url = base + "/tall.png";
+    session->reply(url, {200, poster(400, 600)});
+    QQuickItem* root = harness.load(artworkFrames, {{"url", QString::fromStdString(url)}});
+    ASSERT_NE(root, nullptr);
+    QQuickItem* cropped = harness.findItem(QStringLiteral("host.cropped"));
+    QQuickItem* fitted = harness.findItem(QStringLiteral("host.fitted"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return shownPicture(cropped) && shownPicture(fitted); }));
+    const auto decoded = [](QQuickItem* view) {
+        QQuickItem* picture = shownPicture(view);
+        return picture ? QSize(picture->property("implicitWidth").toInt(), picture->property("implicitHeight").toInt()) : QSize();
+    };
+    EXPECT_EQ(decoded(cropped), QSize(121, 182));
+    EXPECT_EQ(decoded(fitted), QSize(121, 182));
+    const int requests = session->requestCount(url);
+    const std::int64_t diskHits = statistics().diskHitCount;
+
+    // From now on every frame drawn shows both pictures, and no phase changes.
+    QSignalSpy croppedPhase(cropped, SIGNAL(phaseChanged()));
+    QSignalSpy fittedPhase(fitted, SIGNAL(phaseChanged()));
+    int framesWithout = 0;
+    const QMetaObject::Connection frames = QObject::connect(&harness.view(), &QQuickWindow::afterAnimating, [&] {
+        framesWithout += shownPicture(cropped) && shownPicture(fitted) ? 0 : 1;
+    });
+    // 300 points high goes past the 256 step to the 362 one: a box of 242 × 363.
+    root->setWidth(500);
+    root->setHeight(340);
+    cropped->setSize(QSizeF(200, 300));
+    fitted->parentItem()->setX(230);
+    fitted->parentItem()->setSize(QSizeF(200, 300));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return decoded(cropped) == QSize(242, 363) && decoded(fitted) == QSize(242, 363); }));
+    QObject::disconnect(frames);
+    EXPECT_EQ(framesWithout, 0);
+    EXPECT_EQ(croppedPhase.count(), 0);
+    EXPECT_EQ(fittedPhase.count(), 0);
+    // Both decoded again from the one file of the fetched bytes.
+    EXPECT_EQ(session->requestCount(url), requests);
+    EXPECT_EQ(statistics().diskHitCount, diskHits + 2);
+    // The pictures at the old box are let go: one image each is left with a source.
+    for (QQuickItem* view : {cropped, fitted}) {
+        EXPECT_EQ(QuickTest::findInside(view, QStringLiteral("artworkImage.spare"))->property("source").toUrl(), QUrl());
+    }
+    harness.grab(QStringLiteral("artwork-resized-across-a-step"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
+}
+
+TEST_F(ArtworkViews, AViewSizedWhileItsPictureLoadsLetsThatLoadFinishAndThenDecodesItsBoxFromDisk)
+{
+    ASSERT_EQ(harness.view().effectiveDevicePixelRatio(), 1.0);
+    Testing::ScratchFolder scratch;
+    useDiskCache(scratch.path() / "artwork");
+    const std::string url = base + "/late.png";
+    session->reply(url, {200, poster(400, 600)});
+    session->hold(true);
+    QQuickItem* root = harness.load(artworkFrames, {{"url", QString::fromStdString(url)}});
+    ASSERT_NE(root, nullptr);
+    QQuickItem* cropped = harness.findItem(QStringLiteral("host.cropped"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 2; }));
+    // The layout gives the cropped view its size only now.
+    cropped->setSize(QSizeF(50, 75));
+    session->hold(false);
+    session->releaseAll();
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        QQuickItem* picture = shownPicture(cropped);
+        return picture && picture->property("sourceSize").toSize() == QSize(61, 91);
+    }));
+    EXPECT_EQ(cropped->property("phase").toString(), QStringLiteral("success"));
+    // The held load was not cancelled for the new box, and nothing was fetched again.
+    EXPECT_EQ(session->requestCount(url), 2);
+    EXPECT_EQ(statistics().diskHitCount, 1);
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
+}
+
 TEST_F(ArtworkViews, OnceIdleTheMemoryCacheKeepsTheShownPosterAndLetsTheOtherGo)
 {
     Testing::ScratchFolder scratch;
-    ArtworkImagePipeline::Settings settings;
-    settings.session = delayed;
-    settings.codec = std::make_shared<QtArtworkImageCodec>();
-    settings.cacheDirectory = scratch.path() / "artwork";
-    settings.configuration.memoryIdleTrimDelay = 0.05;
-    const auto trimming = ArtworkImagePipeline::make(std::move(settings));
-    const QString provider = QString::fromLatin1(ArtworkImageProvider::providerName);
-    harness.engine().removeImageProvider(provider);
-    harness.engine().addImageProvider(provider, new ArtworkImageProvider(trimming));
+    useDiskCache(scratch.path() / "artwork", 0.05);
+    const auto trimming = pipeline;
     const std::string left = base + "/left.png";
     const std::string shown = base + "/shown.png";
     session->reply(left, {200, poster(300, 200)});
