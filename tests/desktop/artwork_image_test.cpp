@@ -88,9 +88,10 @@ struct ArtworkViews : ::testing::Test {
         return harness.find(QString::fromLatin1(name))->property("phase").toString();
     }
     ArtworkImagePipelineStatistics statistics() const { return Architecture::blockingWait(pipeline->statistics()); }
-    /// Serves the views from a new pipeline keeping its files in `folder`.
-    void useDiskCache(const std::filesystem::path& folder, double memoryIdleTrimDelay = 1.5)
+    /// Serves the views from a new pipeline keeping its files in the scratch folder.
+    void useDiskCache(double memoryIdleTrimDelay = 1.5)
     {
+        const std::filesystem::path folder = scratch.path() / "artwork";
         ArtworkImagePipeline::Settings settings;
         settings.session = delayed;
         settings.codec = std::make_shared<QtArtworkImageCodec>();
@@ -101,6 +102,12 @@ struct ArtworkViews : ::testing::Test {
         harness.engine().removeImageProvider(provider);
         harness.engine().addImageProvider(provider, new ArtworkImageProvider(pipeline));
     }
+    /// `ArtworkFramesHost`'s two frames showing a 400 × 600 poster served at `url`.
+    QQuickItem* loadFrames(const std::string& url)
+    {
+        session->reply(url, {200, poster(400, 600)});
+        return harness.load(artworkFrames, {{"url", QString::fromStdString(url)}});
+    }
     /// The picture a view shows now: its visible image, when that has a picture.
     static QQuickItem* shownPicture(QQuickItem* view)
     {
@@ -109,6 +116,8 @@ struct ArtworkViews : ::testing::Test {
     }
 
     const ArtworkResponseCounts baseline = ArtworkImageProvider::responseCounts();
+    /// Outlives the pipelines that write into it.
+    Testing::ScratchFolder scratch;
     std::shared_ptr<ScriptedSession> session = std::make_shared<ScriptedSession>();
     std::shared_ptr<DelayedSession> delayed = std::make_shared<DelayedSession>(session);
     std::shared_ptr<ArtworkImagePipeline> pipeline;
@@ -230,11 +239,9 @@ TEST_F(ArtworkViews, CroppedPictureIsDecodedToCoverItsFrameAndAFittedOneToFitIns
 TEST_F(ArtworkViews, AResizeAcrossASizeStepKeepsEachPictureShownAndFetchesNothingAgain)
 {
     ASSERT_EQ(harness.view().effectiveDevicePixelRatio(), 1.0);
-    Testing::ScratchFolder scratch;
-    useDiskCache(scratch.path() / "artwork");
+    useDiskCache();
     const std::string url = base + "/tall.png";
-    session->reply(url, {200, poster(400, 600)});
-    QQuickItem* root = harness.load(artworkFrames, {{"url", QString::fromStdString(url)}});
+    QQuickItem* root = loadFrames(url);
     ASSERT_NE(root, nullptr);
     QQuickItem* cropped = harness.findItem(QStringLiteral("host.cropped"));
     QQuickItem* fitted = harness.findItem(QStringLiteral("host.fitted"));
@@ -280,12 +287,10 @@ TEST_F(ArtworkViews, AResizeAcrossASizeStepKeepsEachPictureShownAndFetchesNothin
 TEST_F(ArtworkViews, AViewSizedWhileItsPictureLoadsLetsThatLoadFinishAndThenDecodesItsBoxFromDisk)
 {
     ASSERT_EQ(harness.view().effectiveDevicePixelRatio(), 1.0);
-    Testing::ScratchFolder scratch;
-    useDiskCache(scratch.path() / "artwork");
+    useDiskCache();
     const std::string url = base + "/late.png";
-    session->reply(url, {200, poster(400, 600)});
     session->hold(true);
-    QQuickItem* root = harness.load(artworkFrames, {{"url", QString::fromStdString(url)}});
+    QQuickItem* root = loadFrames(url);
     ASSERT_NE(root, nullptr);
     QQuickItem* cropped = harness.findItem(QStringLiteral("host.cropped"));
     ASSERT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 2; }));
@@ -306,8 +311,7 @@ TEST_F(ArtworkViews, AViewSizedWhileItsPictureLoadsLetsThatLoadFinishAndThenDeco
 
 TEST_F(ArtworkViews, OnceIdleTheMemoryCacheKeepsTheShownPosterAndLetsTheOtherGo)
 {
-    Testing::ScratchFolder scratch;
-    useDiskCache(scratch.path() / "artwork", 0.05);
+    useDiskCache(0.05);
     const auto trimming = pipeline;
     const std::string left = base + "/left.png";
     const std::string shown = base + "/shown.png";
