@@ -82,7 +82,7 @@ fs::path temporarySibling(const fs::path& target)
 
 /// Writes `bytes` to `target` through a temporary file and a rename: a reader sees the old file
 /// or the new one, never a part. False when it failed (nothing is left behind).
-bool writeAtomically(const fs::path& target, const std::string& bytes)
+bool writeAtomically(const fs::path& target, std::string_view bytes)
 {
     const fs::path temporary = temporarySibling(target);
     {
@@ -103,27 +103,37 @@ bool writeAtomically(const fs::path& target, const std::string& bytes)
     return true;
 }
 
-/// Stores a network result as the request's cache file; the entry when it was written.
-std::optional<ArtworkDiskEntry> store(const ArtworkImageLoadEnvironment& environment, const std::optional<fs::path>& file,
-                                      const ArtworkPicture& picture)
+/// Stores `bytes` as a cache file; the entry when it was written.
+std::optional<ArtworkDiskEntry> storeBytes(const ArtworkImageLoadEnvironment& environment, const std::optional<fs::path>& file,
+                                           std::string_view bytes)
 {
     const auto& configuration = environment.configuration;
-    if (configuration.diskByteLimit < 1 || !file) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> png = environment.codec->pngData(picture);
-    if (!png || configuration.maximumSourceBytes < 0 ||
-        png->size() > static_cast<std::uint64_t>(configuration.maximumSourceBytes)) {
+    if (configuration.diskByteLimit < 1 || !file || configuration.maximumSourceBytes < 0 ||
+        bytes.size() > static_cast<std::uint64_t>(configuration.maximumSourceBytes)) {
         return std::nullopt;
     }
     std::error_code ignored;
     fs::create_directories(file->parent_path(), ignored);
-    if (!writeAtomically(*file, *png)) {
+    if (!writeAtomically(*file, bytes)) {
         return std::nullopt;
     }
     const Date now = environment.now();
     setModificationDate(*file, now);
-    return ArtworkDiskEntry{*file, static_cast<std::int64_t>(png->size()), now};
+    return ArtworkDiskEntry{*file, static_cast<std::int64_t>(bytes.size()), now};
+}
+
+/// Stores a made picture (a logo's shadow) as a PNG cache file; the entry when it was written.
+std::optional<ArtworkDiskEntry> storePicture(const ArtworkImageLoadEnvironment& environment, const std::optional<fs::path>& file,
+                                             const ArtworkPicture& picture)
+{
+    if (environment.configuration.diskByteLimit < 1 || !file) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> png = environment.codec->pngData(picture);
+    if (!png) {
+        return std::nullopt;
+    }
+    return storeBytes(environment, file, *png);
 }
 
 /// The cache file's value, or none when it is missing, unreadable, too large or no image.
@@ -135,7 +145,7 @@ std::optional<ArtworkImageLoadResult> cached(const ArtworkImageRequest& request,
     std::shared_ptr<const ArtworkPicture> picture;
     try {
         bytes = ArtworkImageLoader::boundedFileData(file, configuration.maximumSourceBytes);
-        picture = environment.codec->downsampledImage(bytes, request.maximumPixelDimension(),
+        picture = environment.codec->downsampledImage(bytes, request.decodeBox(),
                                                       configuration.maximumSourcePixelCount);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -143,10 +153,18 @@ std::optional<ArtworkImageLoadResult> cached(const ArtworkImageRequest& request,
     if (!picture) {
         return std::nullopt;
     }
+    // A shadow's file holds the finished shadow; every other file the fetched bytes, so a logo
+    // is trimmed again (a shadow is never blurred again).
+    if (request.variant != ArtworkImageVariant::logoShadow) {
+        try {
+            picture = finished(request, *environment.codec, std::move(picture));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
     Architecture::checkCancellation();
     const Date accessedAt = environment.now();
     setModificationDate(file, accessedAt);
-    // The file holds the finished picture: a logo is not trimmed again, nor a shadow blurred.
     return ArtworkImageLoadResult{std::make_shared<const ArtworkImageValue>(std::move(picture)), ArtworkLoadSource::disk,
                                   ArtworkDiskEntry{file, static_cast<std::int64_t>(bytes.size()), accessedAt}};
 }
@@ -154,7 +172,7 @@ std::optional<ArtworkImageLoadResult> cached(const ArtworkImageRequest& request,
 std::shared_ptr<const ArtworkPicture> decoded(const ArtworkImageRequest& request, const ArtworkImageLoadEnvironment& environment,
                                               std::string_view bytes)
 {
-    auto picture = environment.codec->downsampledImage(bytes, request.maximumPixelDimension(),
+    auto picture = environment.codec->downsampledImage(bytes, request.decodeBox(),
                                                        environment.configuration.maximumSourcePixelCount);
     if (!picture) {
         fail(Code::decodingFailed);
@@ -197,7 +215,9 @@ Architecture::Task<ArtworkImageLoadResult> loadFromNetwork(ArtworkImageRequest r
     }
     auto picture = finished(request, *environment->codec, decoded(request, *environment, answer.data.view()));
     Architecture::checkCancellation();
-    std::optional<ArtworkDiskEntry> entry = store(*environment, file, *picture);
+    // The bytes as fetched, whatever the box: any other size or scaling of this URL is decoded
+    // from them later without a download.
+    std::optional<ArtworkDiskEntry> entry = storeBytes(*environment, file, answer.data.view());
     co_return ArtworkImageLoadResult{std::make_shared<const ArtworkImageValue>(std::move(picture)),
                                      ArtworkLoadSource::network, std::move(entry)};
 }
@@ -250,7 +270,7 @@ ArtworkImageLoadResult ArtworkImageLoader::shadowFromLogo(const ArtworkImageRequ
     Architecture::checkCancellation();
     std::optional<ArtworkDiskEntry> entry;
     if (!isFileURL(request.url)) {
-        entry = store(environment, diskURL(request, environment.cacheDirectory), *shadow);
+        entry = storePicture(environment, diskURL(request, environment.cacheDirectory), *shadow);
     }
     return ArtworkImageLoadResult{std::make_shared<const ArtworkImageValue>(std::move(shadow)), ArtworkLoadSource::derived,
                                   std::move(entry)};
@@ -258,6 +278,9 @@ ArtworkImageLoadResult ArtworkImageLoader::shadowFromLogo(const ArtworkImageRequ
 
 std::string ArtworkImageLoader::diskKey(const ArtworkImageRequest& request)
 {
+    if (request.variant != ArtworkImageVariant::logoShadow) {
+        return std::string(sourceKeyPrefix) + request.url.absoluteString();
+    }
     std::string key(rawValue(request.variant));
     key += "::";
     key += std::to_string(request.targetPixelWidth);

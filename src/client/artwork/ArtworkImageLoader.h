@@ -2,8 +2,9 @@
 
 // One artwork load, off the pipeline's bookkeeping: the cache file, the network or a local file,
 // each read under a hard byte cap, decoded straight to the requested size, trimmed for logos
-// (and turned into a shadow for logo shadows), and a network result stored as a PNG cache file.
-// Keeps no state of its own.
+// (and turned into a shadow for logo shadows). A network answer is stored as fetched, one cache
+// file per URL whatever size or scaling asked for it; a made shadow as a PNG cache file of its
+// own. Keeps no state of its own.
 
 #include "architecture/core/Clock.h"
 #include "architecture/runtime/Task.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VantrelNetwork {
@@ -82,6 +84,9 @@ struct ArtworkImageLoader {
     static ArtworkImageLoadResult shadowFromLogo(const ArtworkImageRequest& request, const ArtworkPicture& trimmedLogo,
                                                  const ArtworkImageLoadEnvironment& environment);
 
+    /// The key of a URL's fetched bytes: this, then the URL text.
+    static constexpr std::string_view sourceKeyPrefix = "source-v1::";
+    /// "source-v1::<URL text>" for every variant but a logo's shadow, whose made picture is
     /// "<variant raw value>::<width>x<height>::<URL text>".
     static std::string diskKey(const ArtworkImageRequest& request);
     /// The request's cache file: the SHA-256 of its key in lowercase hexadecimal, then

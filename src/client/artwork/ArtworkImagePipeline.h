@@ -21,9 +21,10 @@ namespace Vantrel {
 /// The one image loader behind every poster, backdrop, portrait and logo. Between a request and
 /// its load it keeps a memory cache of finished values (bounded by byte cost, least recently
 /// used out first), a negative cache of URLs that answered 404, the loads in flight (identical
-/// requests share one), and an index of the disk cache (PNG files of finished pictures, bounded
-/// by size, count and age, rebuilt by a scan on the first request and then at most once per
-/// maintenance interval).
+/// requests share one), and an index of the disk cache (each URL's fetched bytes, which every
+/// size and scaling of it is decoded from, and logo shadows as PNG files; bounded by size, count
+/// and age, rebuilt by a scan on the first request and then at most once per maintenance
+/// interval).
 ///
 /// Memory rules: while pictures keep arriving, the memory cache holds up to its byte limit, so
 /// scrolling back over what was just seen costs nothing. Once no value has been inserted for

@@ -113,13 +113,12 @@ class ArtworkImageCodec {
 public:
     virtual ~ArtworkImageCodec() = default;
 
-    /// Decodes `bytes` straight to a picture whose longest side is at most
-    /// `maximumPixelDimension` (the aspect ratio kept, never enlarged), with the picture's own
-    /// orientation applied. Throws `sourceTooLarge` when the header announces more than
-    /// `maximumSourcePixelCount` pixels (or a count that overflows), `decodingFailed` when the
-    /// bytes are no image.
-    virtual std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes,
-                                                                   std::int64_t maximumPixelDimension,
+    /// Decodes `bytes` straight to the size `box` gives the picture as it is shown
+    /// (`ArtworkDecodeBox::decodedSize`; the aspect ratio kept, never enlarged), with the
+    /// picture's own orientation applied. Throws `sourceTooLarge` when the header announces more
+    /// than `maximumSourcePixelCount` pixels (or a count that overflows), `decodingFailed` when
+    /// the bytes are no image.
+    virtual std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes, const ArtworkDecodeBox& box,
                                                                    std::int64_t maximumSourcePixelCount) const = 0;
     /// The picture as PNG bytes; none when it cannot be encoded.
     virtual std::optional<std::string> pngData(const ArtworkPicture& picture) const = 0;

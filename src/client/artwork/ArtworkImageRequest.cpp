@@ -1,5 +1,6 @@
 #include "client/artwork/ArtworkImageRequest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -52,9 +53,38 @@ std::optional<ArtworkImageVariant> artworkImageVariant(std::string_view raw) noe
 }
 
 ArtworkImageRequest ArtworkImageRequest::make(VantrelNetwork::URL url, double pixelWidth, double pixelHeight,
-                                              ArtworkImageVariant variant)
+                                              ArtworkImageVariant variant, ArtworkImageScaling scaling)
 {
-    return ArtworkImageRequest{std::move(url), pixelSide(pixelWidth), pixelSide(pixelHeight), variant};
+    return ArtworkImageRequest{std::move(url), pixelSide(pixelWidth), pixelSide(pixelHeight), variant, scaling};
+}
+
+ArtworkPixelSize ArtworkDecodeBox::decodedSize(std::int64_t sourceWidth, std::int64_t sourceHeight) const noexcept
+{
+    const ArtworkPixelSize source{sourceWidth, sourceHeight};
+    if (sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1) {
+        return source;
+    }
+    const double across = static_cast<double>(width) / static_cast<double>(sourceWidth);
+    const double down = static_cast<double>(height) / static_cast<double>(sourceHeight);
+    double scale = 1;
+    switch (scaling) {
+    case ArtworkImageScaling::longestSide:
+        scale = static_cast<double>(std::max(width, height)) / static_cast<double>(std::max(sourceWidth, sourceHeight));
+        break;
+    case ArtworkImageScaling::fit:
+        scale = std::min(across, down);
+        break;
+    case ArtworkImageScaling::cover:
+        scale = std::max(across, down);
+        break;
+    }
+    if (!(scale < 1)) {
+        return source;
+    }
+    const auto side = [scale](std::int64_t length) {
+        return std::max<std::int64_t>(1, std::llround(static_cast<double>(length) * scale));
+    };
+    return {side(sourceWidth), side(sourceHeight)};
 }
 
 ArtworkImageValue::ArtworkImageValue(std::shared_ptr<const ArtworkPicture> picture) : picture_(std::move(picture))
@@ -78,5 +108,6 @@ std::size_t std::hash<Vantrel::ArtworkImageRequest>::operator()(const Vantrel::A
     mix(std::hash<std::int64_t>{}(request.targetPixelWidth));
     mix(std::hash<std::int64_t>{}(request.targetPixelHeight));
     mix(std::hash<std::string_view>{}(Vantrel::rawValue(request.variant)));
+    mix(static_cast<std::size_t>(request.scaling));
     return seed;
 }

@@ -63,8 +63,7 @@ void boxBlur(std::vector<float>& values, int count, int length, std::size_t step
 
 } // namespace
 
-std::shared_ptr<const ArtworkPicture> QtArtworkImageCodec::downsampledImage(std::string_view bytes,
-                                                                            std::int64_t maximumPixelDimension,
+std::shared_ptr<const ArtworkPicture> QtArtworkImageCodec::downsampledImage(std::string_view bytes, const ArtworkDecodeBox& box,
                                                                             std::int64_t maximumSourcePixelCount) const
 {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -79,7 +78,7 @@ std::shared_ptr<const ArtworkPicture> QtArtworkImageCodec::downsampledImage(std:
         throw ArtworkImagePipelineError(Code::decodingFailed);
     }
     // The size in the header, before the orientation is applied: the scaled size is given in
-    // the same frame, and the longest side is the same in both.
+    // that frame, so a box meant for the turned picture is turned back first.
     const QSize source = reader.size();
     if (source.width() > 0 && source.height() > 0) {
         const std::int64_t width = source.width();
@@ -87,11 +86,13 @@ std::shared_ptr<const ArtworkPicture> QtArtworkImageCodec::downsampledImage(std:
         if (width > std::numeric_limits<std::int64_t>::max() / height || width * height > maximumSourcePixelCount) {
             throw ArtworkImagePipelineError(Code::sourceTooLarge);
         }
-        const std::int64_t longest = std::max(width, height);
-        if (maximumPixelDimension >= 1 && longest > maximumPixelDimension) {
-            const double scale = static_cast<double>(maximumPixelDimension) / static_cast<double>(longest);
-            reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * scale))),
-                                       std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * scale)))));
+        ArtworkDecodeBox stored = box;
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+            std::swap(stored.width, stored.height);
+        }
+        const ArtworkPixelSize scaled = stored.decodedSize(width, height);
+        if (scaled.width != width || scaled.height != height) {
+            reader.setScaledSize(QSize(static_cast<int>(scaled.width), static_cast<int>(scaled.height)));
         }
     }
     QImage image = reader.read();

@@ -28,7 +28,7 @@ private:
 
 class QtArtworkImageCodec final : public ArtworkImageCodec {
 public:
-    std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes, std::int64_t maximumPixelDimension,
+    std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes, const ArtworkDecodeBox& box,
                                                            std::int64_t maximumSourcePixelCount) const override;
     std::optional<std::string> pngData(const ArtworkPicture& picture) const override;
     std::shared_ptr<const ArtworkPicture> trimmingTransparentPadding(const std::shared_ptr<const ArtworkPicture>& picture,

@@ -4,9 +4,9 @@ import Vantrel.Desktop
 // The rounded picture of a title (poster, backdrop, video thumbnail) from an artwork path (a
 // movie-database path or a full http(s) address): the largest frame of `aspectRatio` that fits
 // the item, filled and cropped by the picture, or a neutral placeholder with a film symbol
-// while there is none, it loads, or it failed. Portrait ratios ask for "w342" at 360 × 540
-// pixels, landscape ones (from 1) for "w780" at 1200 × 675, whatever size is drawn, unless the
-// caller states a smaller `pixelSize` for a picture it always draws small.
+// while there is none, it loads, or it failed. Portrait ratios ask for "w342", landscape ones
+// (from 1) for "w780"; the picture is decoded to cover the frame as drawn in the window's
+// pixels, at most at 360 × 540 or 1200 × 675 (`pixelSize`, which a caller may state smaller).
 // Decorative: no texts, no actions, hidden from accessibility.
 Item {
     id: artwork

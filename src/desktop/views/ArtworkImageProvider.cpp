@@ -13,6 +13,7 @@
 #include <cctype>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace Vantrel::Desktop {
 
@@ -191,18 +192,30 @@ QQuickImageResponse* ArtworkImageProvider::requestImageResponse(const QString& i
         return response;
     }
     ArtworkImageRequest request =
-        ArtworkImageRequest::make(std::move(*url), requestedSize.width(), requestedSize.height(), parsed->variant);
+        ArtworkImageRequest::make(std::move(*url), requestedSize.width(), requestedSize.height(), parsed->variant, parsed->scaling);
     std::lock_guard lock(state->mutex);
     state->task = Architecture::spawnDetached(load(state, pipeline_, std::move(request), parsed->forceReload, id), nullptr,
                                               Architecture::TaskPriority::utility);
     return response;
 }
 
+namespace {
+
+constexpr std::pair<ArtworkImageScaling, const char*> scalingNames[] = {{ArtworkImageScaling::fit, "fit"},
+                                                                       {ArtworkImageScaling::cover, "cover"}};
+
+} // namespace
+
 QString ArtworkImageProvider::imageID(const ArtworkImageID& id)
 {
     QString text = QString::fromUtf8(rawValue(id.variant).data(), static_cast<qsizetype>(rawValue(id.variant).size()));
     text += QLatin1Char('/');
     text += QString::fromLatin1(id.url.toUtf8().toHex());
+    for (const auto& [scaling, name] : scalingNames) {
+        if (id.scaling == scaling) {
+            text += QLatin1Char('/') + QLatin1String(name);
+        }
+    }
     if (id.forceReload) {
         text += QStringLiteral("/reload");
     }
@@ -211,8 +224,22 @@ QString ArtworkImageProvider::imageID(const ArtworkImageID& id)
 
 std::optional<ArtworkImageID> ArtworkImageProvider::parseImageID(const QString& id)
 {
-    const QStringList parts = id.split(QLatin1Char('/'));
-    if (parts.size() < 2 || parts.size() > 3 || (parts.size() == 3 && parts[2] != QStringLiteral("reload"))) {
+    QStringList parts = id.split(QLatin1Char('/'));
+    const bool forceReload = parts.size() > 2 && parts.back() == QStringLiteral("reload");
+    if (forceReload) {
+        parts.removeLast();
+    }
+    ArtworkImageScaling scaling = ArtworkImageScaling::longestSide;
+    if (parts.size() == 3) {
+        const auto named = std::find_if(std::begin(scalingNames), std::end(scalingNames),
+                                        [&](const auto& entry) { return parts[2] == QLatin1String(entry.second); });
+        if (named == std::end(scalingNames)) {
+            return std::nullopt;
+        }
+        scaling = named->first;
+        parts.removeLast();
+    }
+    if (parts.size() != 2) {
         return std::nullopt;
     }
     const auto variant = artworkImageVariant(parts[0].toStdString());
@@ -221,7 +248,7 @@ std::optional<ArtworkImageID> ArtworkImageProvider::parseImageID(const QString& 
         !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
         return std::nullopt;
     }
-    return ArtworkImageID{QString::fromUtf8(QByteArray::fromHex(hex)), *variant, parts.size() == 3};
+    return ArtworkImageID{QString::fromUtf8(QByteArray::fromHex(hex)), *variant, forceReload, scaling};
 }
 
 bool ArtworkImageProvider::endedCancelled(const QString& id)

@@ -31,6 +31,8 @@ struct ArtworkImageID {
     QString url;
     ArtworkImageVariant variant = ArtworkImageVariant::standard;
     bool forceReload = false;
+    /// How the picture's decoded size follows the `Image`'s `sourceSize`.
+    ArtworkImageScaling scaling = ArtworkImageScaling::longestSide;
 };
 
 /// Each response loads on a task of its own and finishes exactly once: with the picture, with
@@ -47,8 +49,9 @@ public:
 
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
-    /// "<variant raw value>/<URL as hexadecimal UTF-8>", then "/reload" for a forced reload: no
-    /// character of the URL can be read as part of the image URL around it.
+    /// "<variant raw value>/<URL as hexadecimal UTF-8>", then "/fit" or "/cover" for those
+    /// scalings and "/reload" for a forced reload: no character of the URL can be read as part
+    /// of the image URL around it.
     static QString imageID(const ArtworkImageID& id);
     static std::optional<ArtworkImageID> parseImageID(const QString& id);
 

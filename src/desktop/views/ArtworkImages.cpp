@@ -9,7 +9,10 @@
 #include "desktop/imaging/QtArtworkImageCodec.h"
 #include "platform/XDGDirectories.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <numbers>
 
 namespace Vantrel::Desktop {
 
@@ -69,7 +72,7 @@ FailedImageReloadCenter& ArtworkImages::sharedReloadCenter()
     return *center;
 }
 
-QString ArtworkImages::source(const QString& url, const QString& variant, bool forceReload) const
+QString ArtworkImages::source(const QString& url, const QString& variant, bool forceReload, const QString& scaling) const
 {
     if (url.isEmpty()) {
         return {};
@@ -80,8 +83,34 @@ QString ArtworkImages::source(const QString& url, const QString& variant, bool f
     } else if (variant == QStringLiteral("logoShadow")) {
         chosen = ArtworkImageVariant::logoShadow;
     }
+    ArtworkImageScaling chosenScaling = ArtworkImageScaling::longestSide;
+    if (scaling == QStringLiteral("fit")) {
+        chosenScaling = ArtworkImageScaling::fit;
+    } else if (scaling == QStringLiteral("cover")) {
+        chosenScaling = ArtworkImageScaling::cover;
+    }
     return QStringLiteral("image://") + QString::fromLatin1(ArtworkImageProvider::providerName) + QLatin1Char('/') +
-           ArtworkImageProvider::imageID(ArtworkImageID{url, chosen, forceReload});
+           ArtworkImageProvider::imageID(ArtworkImageID{url, chosen, forceReload, chosenScaling});
+}
+
+QSize ArtworkImages::drawnPixelSize(const QSizeF& target, const QSizeF& drawn, double devicePixelRatio)
+{
+    const auto side = [](double value) { return std::max(1, static_cast<int>(std::ceil(value - 1e-6))); };
+    const double targetWidth = std::isfinite(target.width()) ? std::max(1.0, target.width()) : 1.0;
+    const double targetHeight = std::isfinite(target.height()) ? std::max(1.0, target.height()) : 1.0;
+    const double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const double width = drawn.width() * ratio;
+    const double height = drawn.height() * ratio;
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) {
+        return QSize(side(targetWidth), side(targetHeight));
+    }
+    const double longer = std::max(width, height);
+    double step = 64;
+    while (step < longer - 1e-6) {
+        step *= std::numbers::sqrt2;
+    }
+    const double scale = std::min({step / longer, targetWidth / width, targetHeight / height});
+    return QSize(std::min(side(width * scale), side(targetWidth)), std::min(side(height * scale), side(targetHeight)));
 }
 
 QString ArtworkImages::snapshotSource(const QString& url) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -36,8 +37,17 @@ public:
     explicit ArtworkImages(QObject* parent = nullptr);
 
     /// "image://artwork/…" for the URL in the variant ("standard", "trimmedLogo" or "logoShadow";
-    /// any other name is "standard"); empty for an empty URL.
-    Q_INVOKABLE QString source(const QString& url, const QString& variant, bool forceReload = false) const;
+    /// any other name is "standard"), its decoded size following the `sourceSize` by `scaling`
+    /// ("fit": inside it, "cover": covering it; anything else: the longest side within its
+    /// longer side); empty for an empty URL.
+    Q_INVOKABLE QString source(const QString& url, const QString& variant, bool forceReload = false,
+                               const QString& scaling = QString()) const;
+    /// The pixel box to decode a picture drawn at `drawn` (in the window's points) against, at
+    /// `devicePixelRatio`: the drawn size in pixels with its longer side rounded up to the next
+    /// step of a ladder (64 pixels, then each step √2 times the last), so that small changes of
+    /// the layout load nothing again, and never beyond `target` on either side. `target` itself
+    /// when nothing is drawn yet.
+    Q_INVOKABLE static QSize drawnPixelSize(const QSizeF& target, const QSizeF& drawn, double devicePixelRatio);
     /// In snapshot runs, the file URL of the local picture that stands for the URL; else empty.
     Q_INVOKABLE QString snapshotSource(const QString& url) const;
     /// The URL to load for a logo (see `FailedImageReloadCenter::retryURL`).

@@ -48,7 +48,7 @@ inline std::string pictureBytes(std::int64_t width, std::int64_t height, std::in
 
 class FakeCodec final : public ArtworkImageCodec {
 public:
-    std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes, std::int64_t maximumPixelDimension,
+    std::shared_ptr<const ArtworkPicture> downsampledImage(std::string_view bytes, const ArtworkDecodeBox& box,
                                                            std::int64_t maximumSourcePixelCount) const override
     {
         decodeCount.fetch_add(1);
@@ -61,8 +61,8 @@ public:
         if (width * height > maximumSourcePixelCount) {
             throw ArtworkImagePipelineError(ArtworkImagePipelineError::Code::sourceTooLarge);
         }
-        const double scale = std::min(1.0, static_cast<double>(maximumPixelDimension) / std::max(width, height));
-        return std::make_shared<FakePicture>(std::llround(width * scale), std::llround(height * scale), padding);
+        const ArtworkPixelSize scaled = box.decodedSize(width, height);
+        return std::make_shared<FakePicture>(scaled.width, scaled.height, padding);
     }
     /// The picture's text, then one filler byte per ten pixels, so size follows the picture.
     std::optional<std::string> pngData(const ArtworkPicture& picture) const override

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 
@@ -146,21 +147,73 @@ TEST(ArtworkImagePipelineTest, LoadsDownsampledFromTheNetworkThenAnswersFromMemo
     EXPECT_EQ(statistics.diskCacheEntryCount, 1);
     EXPECT_EQ(f.session->policies().front(), VantrelNetwork::URLRequestCachePolicy::returnCacheDataElseLoad);
 
-    // Another size is another memory entry, another load and another file.
-    f.load(request(poster, 300, 450));
-    EXPECT_EQ(f.session->requestCount(poster), 2);
-    EXPECT_EQ(f.cacheFiles().size(), 2u);
+    // Another size is another memory entry, decoded from the same file without a download.
+    EXPECT_EQ(pictureOf(f.load(request(poster, 300, 450))).width, 300);
+    EXPECT_EQ(f.session->requestCount(poster), 1);
+    EXPECT_EQ(f.statistics().diskHitCount, 1);
+    EXPECT_EQ(f.cacheFiles().size(), 1u);
 }
 
-TEST(ArtworkImagePipelineTest, CacheFileIsNamedByTheDigestOfVariantSizeAndURL)
+TEST(ArtworkImagePipelineTest, CacheFileIsNamedByTheDigestOfTheURLAndAShadowsAlsoByItsSize)
 {
     Fixture f;
-    const auto logo = request(poster, 1200, 600, ArtworkImageVariant::trimmedLogo);
-    EXPECT_EQ(ArtworkImageLoader::diskKey(logo), std::string("trimmed-logo-v3::1200x600::") + poster);
+    using enum ArtworkImageVariant;
+    const std::string source = std::string("source-v1::") + poster;
+    struct Case {
+        ArtworkImageRequest request;
+        std::string key;
+    };
+    for (const Case& c : {Case{request(poster), source}, Case{request(poster, 92, 138), source},
+                          Case{ArtworkImageRequest::make(URL(poster), 92, 138, standard, ArtworkImageScaling::cover), source},
+                          Case{request(poster, 1200, 600, trimmedLogo), source},
+                          Case{request(poster, 1200, 600, logoShadow), std::string("logo-shadow-v1::1200x600::") + poster}}) {
+        EXPECT_EQ(ArtworkImageLoader::diskKey(c.request), c.key);
+    }
+    const auto logo = request(poster, 1200, 600, trimmedLogo);
     f.load(logo);
-    const fs::path expected = f.cacheFolder() / (sha256Hex(ArtworkImageLoader::diskKey(logo)) + ".image");
+    const fs::path expected = f.cacheFolder() / (sha256Hex(source) + ".image");
     ASSERT_EQ(f.cacheFiles(), std::vector<fs::path>{expected});
     EXPECT_EQ(expected.filename().string().size(), 64u + 6u);
+}
+
+TEST(ArtworkImagePipelineTest, EachScalingIsItsOwnValueDecodedAtItsSizeFromTheOneFetchedFile)
+{
+    Fixture f;
+    const std::string wide = "https://images.example.test/wide.jpg";
+    f.session->reply(wide, {200, pictureBytes(780, 439)});
+    struct Case {
+        ArtworkImageScaling scaling;
+        double boxWidth, boxHeight;
+        std::int64_t width, height;
+    };
+    // A landscape picture in portrait boxes: the longest side, inside, covering; then a box a
+    // step larger and one of the picture's own shape.
+    const std::array cases{Case{ArtworkImageScaling::longestSide, 156, 234, 234, 132},
+                           Case{ArtworkImageScaling::fit, 156, 234, 156, 88},
+                           Case{ArtworkImageScaling::cover, 156, 234, 416, 234},
+                           Case{ArtworkImageScaling::cover, 221, 331, 588, 331},
+                           Case{ArtworkImageScaling::fit, 390, 220, 390, 220}};
+    const auto scaled = [&](const Case& c) {
+        return ArtworkImageRequest::make(URL(wide), c.boxWidth, c.boxHeight, ArtworkImageVariant::standard, c.scaling);
+    };
+    for (const Case& c : cases) {
+        const auto value = f.load(scaled(c));
+        EXPECT_EQ(pictureOf(value).width, c.width) << c.boxWidth;
+        EXPECT_EQ(pictureOf(value).height, c.height) << c.boxWidth;
+    }
+    EXPECT_EQ(f.session->requestCount(wide), 1);
+    EXPECT_EQ(f.cacheFiles().size(), 1u);
+    EXPECT_EQ(f.statistics().diskHitCount, static_cast<std::int64_t>(cases.size()) - 1);
+
+    // A fresh pipeline over the same folder decodes each from that file at the same size.
+    f.pipeline = f.make({});
+    for (const Case& c : cases) {
+        const auto value = f.load(scaled(c));
+        EXPECT_EQ(pictureOf(value).width, c.width) << c.boxWidth;
+        EXPECT_EQ(pictureOf(value).height, c.height) << c.boxWidth;
+    }
+    EXPECT_EQ(f.session->requestCount(wide), 1);
+    EXPECT_EQ(f.statistics().diskHitCount, static_cast<std::int64_t>(cases.size()));
 }
 
 TEST(ArtworkImagePipelineTest, IdenticalRequestsShareOneLoadAndOneValue)
@@ -535,11 +588,11 @@ TEST(ArtworkImagePipelineTest, SourceLimitsAndUndecodableBodies)
     const std::string garbage = "https://images.example.test/garbage";
     f.session->reply(garbage, {200, "<html>"});
     EXPECT_EQ(codeOf([&] { f.load(request(garbage)); }), Code::decodingFailed);
-    // A finished PNG above the cap: the load succeeds, nothing is stored.
-    const std::string wide = "https://images.example.test/wide";
-    f.session->reply(wide, {200, pictureBytes(100, 100)});
-    EXPECT_NO_THROW(f.load(request(wide, 100, 100)));
-    EXPECT_FALSE(fs::exists(*ArtworkImageLoader::diskURL(request(wide, 100, 100), f.cacheFolder())));
+    // The body at the cap is stored as it came, not as a decoded picture; the refused ones not.
+    std::ifstream stored(*ArtworkImageLoader::diskURL(request(exact), f.cacheFolder()), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}),
+              pictureBytes(10, 10) + std::string(500 - pictureBytes(10, 10).size(), ' '));
+    EXPECT_EQ(f.cacheFiles().size(), 1u);
 }
 
 TEST(ArtworkImagePipelineTest, FileURLsAreReadOnlyInsideTheirFoldersAndOtherSchemesAreRefused)

@@ -1,5 +1,5 @@
 // The artwork pipeline over the real pieces: libcurl against a loopback server, QImage decoding
-// and PNG files in the disk cache.
+// and the fetched bytes in the disk cache.
 
 #include "client/artwork/ArtworkImagePipeline.h"
 #include "desktop/imaging/QtArtworkImageCodec.h"
@@ -76,27 +76,27 @@ struct Loading : ::testing::Test {
     std::shared_ptr<CurlURLSession> session = std::make_shared<CurlURLSession>();
 };
 
-TEST_F(Loading, PosterFromTheServerIsDownsampledAndStoredAsPNG)
+TEST_F(Loading, PosterFromTheServerIsDownsampledAndItsFetchedBytesStored)
 {
     QImage poster(2000, 3000, QImage::Format_RGB32);
     poster.fill(Qt::darkRed);
-    server.on("GET", "/poster.jpg", imageReply(encoded(poster, "JPEG")));
+    const std::string jpeg = encoded(poster, "JPEG");
+    server.on("GET", "/poster.jpg", imageReply(jpeg));
     auto pipeline = make();
     const auto value = blockingWait(pipeline->image(request("/poster.jpg"), false));
     EXPECT_EQ(imageOf(value).size(), QSize(360, 540));
     const auto file = ArtworkImageLoader::diskURL(request("/poster.jpg"), folder.path() / "cache");
     ASSERT_TRUE(fs::exists(*file));
-    QImage stored;
-    ASSERT_TRUE(stored.load(QString::fromStdString(file->string()), "PNG"));
-    EXPECT_EQ(stored.size(), QSize(360, 540));
+    EXPECT_EQ(ArtworkImageLoader::boundedFileData(*file, 1 << 24), jpeg);
 
-    // The next run reads the cache file, not the server.
-    const auto fromDisk = blockingWait(make()->image(request("/poster.jpg"), false));
-    EXPECT_EQ(imageOf(fromDisk).size(), QSize(360, 540));
+    // The next run reads the cache file, not the server, at any size.
+    const auto next = make();
+    EXPECT_EQ(imageOf(blockingWait(next->image(request("/poster.jpg"), false))).size(), QSize(360, 540));
+    EXPECT_EQ(imageOf(blockingWait(next->image(request("/poster.jpg", 92, 138), false))).size(), QSize(92, 138));
     EXPECT_EQ(server.count("GET", "/poster.jpg"), 1u);
 }
 
-TEST_F(Loading, LogoIsStoredTrimmedAndReadBackWithoutTrimmingAgain)
+TEST_F(Loading, LogoIsStoredAsFetchedAndTrimmedWhenReadBack)
 {
     QImage logo(1200, 600, QImage::Format_ARGB32);
     logo.fill(Qt::transparent);
@@ -110,8 +110,9 @@ TEST_F(Loading, LogoIsStoredTrimmedAndReadBackWithoutTrimmingAgain)
     EXPECT_EQ(imageOf(blockingWait(make()->image(logoRequest, false))).size(), QSize(800, 200));
     QImage stored;
     ASSERT_TRUE(stored.load(QString::fromStdString(ArtworkImageLoader::diskURL(logoRequest, folder.path() / "cache")->string())));
-    EXPECT_EQ(stored.size(), QSize(800, 200));
+    EXPECT_EQ(stored.size(), QSize(1200, 600));
     EXPECT_EQ(imageOf(blockingWait(make()->image(logoRequest, false))).size(), QSize(800, 200));
+    EXPECT_EQ(server.count("GET", "/logo.png"), 1u);
 }
 
 TEST_F(Loading, AnswersAndBodiesTheServerShouldNotHaveSent)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace Vantrel {
 namespace {
@@ -23,7 +24,7 @@ QImage imageOf(const std::shared_ptr<const ArtworkPicture>& picture)
 Code codeOf(const std::string& bytes, std::int64_t dimension = 540)
 {
     try {
-        QtArtworkImageCodec().downsampledImage(bytes, dimension, 50'000'000);
+        QtArtworkImageCodec().downsampledImage(bytes, ArtworkDecodeBox{dimension, dimension}, 50'000'000);
     } catch (const ArtworkImagePipelineError& error) {
         return error.errorCode();
     }
@@ -31,23 +32,46 @@ Code codeOf(const std::string& bytes, std::int64_t dimension = 540)
     return Code::invalidResponse;
 }
 
-TEST(QtArtworkImageCodecTest, DownsamplesToTheLongestRequestedSideKeepingTheAspect)
+TEST(QtArtworkImageCodecTest, DecodesToTheBoxByItsScalingKeepingTheAspectAndNeverEnlarging)
 {
     const QtArtworkImageCodec codec;
+    using enum ArtworkImageScaling;
     struct Case {
         int width, height;
-        std::int64_t dimension;
+        ArtworkDecodeBox box;
         QSize expected;
     };
-    for (const Case& c : {Case{2000, 3000, 540, QSize(360, 540)}, Case{3000, 2000, 540, QSize(540, 360)},
-                          Case{200, 100, 540, QSize(200, 100)}}) {
-        const auto picture = codec.downsampledImage(encoded(filled(c.width, c.height), "JPEG", 80), c.dimension, 50'000'000);
-        EXPECT_EQ(imageOf(picture).size(), c.expected) << c.width << "x" << c.height;
+    for (const Case& c : {
+             Case{2000, 3000, {540, 540, longestSide}, QSize(360, 540)},
+             Case{3000, 2000, {360, 540, longestSide}, QSize(540, 360)},
+             Case{200, 100, {540, 540, longestSide}, QSize(200, 100)},
+             // A wide picture in a portrait frame: whole inside it, or covering it to be cropped.
+             Case{780, 439, {156, 234, fit}, QSize(156, 88)},
+             Case{780, 439, {156, 234, cover}, QSize(416, 234)},
+             // A tall picture in a wide frame.
+             Case{400, 600, {300, 120, fit}, QSize(80, 120)},
+             Case{400, 600, {300, 120, cover}, QSize(300, 450)},
+             // The frame's own shape: the same either way.
+             Case{360, 540, {156, 234, fit}, QSize(156, 234)},
+             Case{360, 540, {156, 234, cover}, QSize(156, 234)},
+             // Too small to cover the frame: kept as it is, never enlarged.
+             Case{200, 100, {156, 234, cover}, QSize(200, 100)},
+             Case{100, 150, {156, 234, fit}, QSize(100, 150)},
+         }) {
+        const auto picture = codec.downsampledImage(encoded(filled(c.width, c.height), "JPEG", 80), c.box, 50'000'000);
+        EXPECT_EQ(imageOf(picture).size(), c.expected)
+            << c.width << "x" << c.height << " in " << c.box.width << "x" << c.box.height << " "
+            << static_cast<int>(c.box.scaling);
         EXPECT_EQ(picture->bitmapByteCount(), imageOf(picture).sizeInBytes());
     }
-    // The picture's orientation is applied: stored 200 × 100, shown turned a quarter.
-    const auto turned = codec.downsampledImage(withOrientation(encoded(filled(200, 100), "JPEG", 80), 6), 100, 50'000'000);
-    EXPECT_EQ(imageOf(turned).size(), QSize(50, 100));
+    // The picture's orientation is applied, and the box is the shown picture's: stored 200 × 100,
+    // shown turned a quarter (100 × 200).
+    const std::string turned = withOrientation(encoded(filled(200, 100), "JPEG", 80), 6);
+    for (const auto& [box, expected] : std::array{std::pair{ArtworkDecodeBox{100, 100, longestSide}, QSize(50, 100)},
+                                                  std::pair{ArtworkDecodeBox{80, 120, fit}, QSize(60, 120)},
+                                                  std::pair{ArtworkDecodeBox{80, 120, cover}, QSize(80, 160)}}) {
+        EXPECT_EQ(imageOf(codec.downsampledImage(turned, box, 50'000'000)).size(), expected) << static_cast<int>(box.scaling);
+    }
 }
 
 TEST(QtArtworkImageCodecTest, PictureIsHeldElsewhereWhileACopyOfItsImageLives)
@@ -56,7 +80,7 @@ TEST(QtArtworkImageCodecTest, PictureIsHeldElsewhereWhileACopyOfItsImageLives)
     // the memory cache may let it go; a shown copy shares the bitmap until it goes.
     const QtArtworkImageCodec codec;
     for (const char* format : {"JPEG", "PNG"}) {
-        const auto picture = codec.downsampledImage(encoded(filled(400, 600), format, 80), 540, 50'000'000);
+        const auto picture = codec.downsampledImage(encoded(filled(400, 600), format, 80), ArtworkDecodeBox{540, 540}, 50'000'000);
         EXPECT_FALSE(picture->isHeldElsewhere()) << format;
         {
             const QImage shown = imageOf(picture);
@@ -74,7 +98,7 @@ TEST(QtArtworkImageCodecTest, RefusesTooManyPixelsFromTheHeaderAndBytesThatAreNo
     EXPECT_EQ(codeOf("<html>not a picture</html>"), Code::decodingFailed);
     EXPECT_EQ(codeOf(""), Code::decodingFailed);
     // 49,999,041 pixels are just within the bound.
-    const auto large = QtArtworkImageCodec().downsampledImage(encoded(filled(7'071, 7'071), "JPEG", 5), 540, 50'000'000);
+    const auto large = QtArtworkImageCodec().downsampledImage(encoded(filled(7'071, 7'071), "JPEG", 5), ArtworkDecodeBox{540, 540}, 50'000'000);
     EXPECT_EQ(imageOf(large).size(), QSize(540, 540));
 }
 
@@ -181,7 +205,7 @@ TEST(QtArtworkImageCodecTest, EncodesPNGThatDecodesToTheSamePicture)
     const auto png = codec.pngData(QtArtworkPicture(image));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(1, 3), "PNG");
-    const QImage back = imageOf(codec.downsampledImage(*png, 100, 50'000'000));
+    const QImage back = imageOf(codec.downsampledImage(*png, ArtworkDecodeBox{100, 100}, 50'000'000));
     EXPECT_EQ(back.size(), image.size());
     EXPECT_EQ(back.pixelColor(4, 4).alpha(), 128);
 }
