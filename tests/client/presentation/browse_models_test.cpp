@@ -34,6 +34,7 @@ public:
     virtual TaskHandle<void> load() = 0;
     virtual TaskHandle<void> appear() = 0;
     virtual TaskHandle<void> refresh() = 0;
+    virtual TaskHandle<void> refreshAtOnce() = 0;
     /// The item at `index` came into view: a rail asks its trigger and sends the next-page
     /// action when granted; a grid sends its next-page action.
     virtual std::optional<TaskHandle<void>> scroll(std::int64_t index) = 0;
@@ -41,6 +42,9 @@ public:
     virtual std::optional<std::string> error() const = 0;
     virtual bool isListLoading() const = 0;
     virtual bool isStatusLoading() const { return false; }
+    /// Every loading flag the model shows, and how many requests one of its refreshes makes.
+    virtual std::vector<const Architecture::Observable<bool>*> loadingFlags() const = 0;
+    virtual std::size_t requestsPerRefresh() const = 0;
 };
 
 /// Actions go straight to `handleAction`, as the view lifecycle binding sends them, so that
@@ -50,6 +54,14 @@ TaskHandle<void> sendDirectly(BrowseWorld& world, const std::shared_ptr<Model>& 
 {
     return Architecture::spawn(model->processActionInCurrentPipeline(std::move(action), TelemetryActionOrigin::submitted),
                                &world.main.loop);
+}
+
+/// As `sendDirectly`, but the action runs at once, up to its first wait, inside the caller.
+template <class Model>
+TaskHandle<void> sendAtOnce(BrowseWorld& world, const std::shared_ptr<Model>& model, typename Model::Action action)
+{
+    return Architecture::spawnImmediately(
+        model->processActionInCurrentPipeline(std::move(action), TelemetryActionOrigin::submitted), &world.main.loop);
 }
 
 class MoviesSubject final : public Subject {
@@ -64,6 +76,7 @@ public:
     TaskHandle<void> load() override { return sendDirectly(world_, model, MoviesAction::load()); }
     TaskHandle<void> appear() override { return sendDirectly(world_, model, MoviesAction::appear()); }
     TaskHandle<void> refresh() override { return sendDirectly(world_, model, MoviesAction::refresh()); }
+    TaskHandle<void> refreshAtOnce() override { return sendAtOnce(world_, model, MoviesAction::refresh()); }
     std::optional<TaskHandle<void>> scroll(std::int64_t index) override
     {
         if (!model->shouldLoadNextLatestReleasePage(index)) {
@@ -75,6 +88,11 @@ public:
     bool isListLoading() const override { return *model->isLoadingLatestReleaseMovies(); }
     bool isStatusLoading() const override { return *model->isLoadingLibraryStatus(); }
     std::optional<std::string> error() const override { return *model->errorMessage; }
+    std::vector<const Architecture::Observable<bool>*> loadingFlags() const override
+    {
+        return {&model->isLoadingLatestReleaseMovies(), &model->isLoadingLibraryStatus()};
+    }
+    std::size_t requestsPerRefresh() const override { return 2; }
 
     std::shared_ptr<MoviesViewModel> model;
 
@@ -94,6 +112,7 @@ public:
     TaskHandle<void> load() override { return sendDirectly(world_, model, ShowsAction::load()); }
     TaskHandle<void> appear() override { return sendDirectly(world_, model, ShowsAction::appear()); }
     TaskHandle<void> refresh() override { return sendDirectly(world_, model, ShowsAction::refresh()); }
+    TaskHandle<void> refreshAtOnce() override { return sendAtOnce(world_, model, ShowsAction::refresh()); }
     std::optional<TaskHandle<void>> scroll(std::int64_t index) override
     {
         if (!model->shouldLoadNextRecentPage(index)) {
@@ -105,6 +124,11 @@ public:
     bool isListLoading() const override { return *model->isLoadingRecentShows(); }
     bool isStatusLoading() const override { return *model->isLoadingLibraryStatus(); }
     std::optional<std::string> error() const override { return *model->errorMessage; }
+    std::vector<const Architecture::Observable<bool>*> loadingFlags() const override
+    {
+        return {&model->isLoadingRecentShows(), &model->isLoadingLibraryStatus()};
+    }
+    std::size_t requestsPerRefresh() const override { return 2; }
 
     std::shared_ptr<ShowsViewModel> model;
 
@@ -126,6 +150,7 @@ public:
     TaskHandle<void> load() override { return sendDirectly(world_, model, GenreGridAction::load()); }
     TaskHandle<void> appear() override { return sendDirectly(world_, model, GenreGridAction::appear()); }
     TaskHandle<void> refresh() override { return sendDirectly(world_, model, GenreGridAction::refresh()); }
+    TaskHandle<void> refreshAtOnce() override { return sendAtOnce(world_, model, GenreGridAction::refresh()); }
     std::optional<TaskHandle<void>> scroll(std::int64_t index) override
     {
         return sendDirectly(world_, model, GenreGridAction::loadNextPageIfNeeded(index));
@@ -133,6 +158,11 @@ public:
     std::size_t itemCount() const override { return model->items()->size(); }
     bool isListLoading() const override { return *model->isLoadingFirstPage() || *model->isLoadingMore(); }
     std::optional<std::string> error() const override { return *model->errorMessage; }
+    std::vector<const Architecture::Observable<bool>*> loadingFlags() const override
+    {
+        return {&model->isLoadingFirstPage(), &model->isLoadingMore()};
+    }
+    std::size_t requestsPerRefresh() const override { return 1; }
 
     std::shared_ptr<Model> model;
 
@@ -457,6 +487,52 @@ TEST(ShowsTab, RefreshesRecentShowsAndStatusTogetherAndAppearsUntilBothLoaded)
     world.catalog->answer(4, 0, 1);
     world.catalog->answer(5, 0, 0);
     ASSERT_TRUE(world.until([&] { return reload.isFinished(); }));
+}
+
+TEST(BrowseRefresh, ARefreshAskedOnceARunHasAppliedItsAnswersLoadsAgain)
+{
+    // The refresh is asked as the run shows its last answer (its loading flags all turning
+    // false), before the run's end has travelled back through the flight, which still holds it.
+    for (const auto& make : everyModel()) {
+        BrowseWorld world;
+        const std::unique_ptr<Subject> subject = make(world);
+        SCOPED_TRACE(subject->name());
+        bool lastAnswerGiven = false;
+        std::optional<TaskHandle<void>> second;
+        std::vector<Architecture::Subscription> watches;
+        for (const Architecture::Observable<bool>* flag : subject->loadingFlags()) {
+            watches.push_back(flag->observe([&](const bool&) {
+                if (lastAnswerGiven && !second && !subject->isListLoading() && !subject->isStatusLoading()) {
+                    second = subject->refreshAtOnce();
+                }
+            }));
+        }
+        // Answers one refresh's requests as they come.
+        const auto answerRefresh = [&](bool armLast) {
+            for (std::size_t answered = 1; answered <= subject->requestsPerRefresh(); ++answered) {
+                ASSERT_TRUE(world.until([&] { return world.catalog->waitingCount() > 0; }));
+                lastAnswerGiven = armLast && answered == subject->requestsPerRefresh();
+                world.catalog->answer(*world.catalog->oldestWaiting(), 20, 3);
+            }
+        };
+        TaskHandle<void> first = subject->load();
+        answerRefresh(true);
+        ASSERT_TRUE(world.until([&] { return second.has_value(); }));
+        lastAnswerGiven = false;
+        ASSERT_TRUE(world.until([&] {
+            return world.catalog->waitingCount() > 0 || (first.isFinished() && second->isFinished());
+        }));
+        if (world.catalog->waitingCount() == 0) {
+            ADD_FAILURE() << "the second refresh joined the ended run and sent nothing";
+            continue;
+        }
+        answerRefresh(false);
+        ASSERT_TRUE(world.until([&] { return first.isFinished() && second->isFinished(); }));
+        world.main.loop.runUntilIdle();
+        EXPECT_EQ(world.catalog->calls.size(), 2 * subject->requestsPerRefresh());
+        EXPECT_EQ(world.catalog->waitingCount(), 0u);
+        EXPECT_EQ(subject->itemCount(), 20u);
+    }
 }
 
 TEST(BrowseTabs, CancellationsAreLoggedAtInfoAndNeverShown)
