@@ -22,10 +22,13 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace PreferencesPageTests {
 
@@ -272,6 +275,63 @@ TEST(PreferencesPageTest, ANoteTypedAndDeletedIsSavedAgainAndACheckboxOnlyReport
     EXPECT_TRUE(page.model->draft->movieRuntimeBuckets.empty());
 }
 
+TEST(PreferencesPageTest, AnEditRefreshesOnlyTheListItChangedAndALoadRefreshesThemAll)
+{
+    PreferencesPageFixture page(profileJSON(R"(["Drama"])"));
+    ASSERT_TRUE(page.loaded());
+    PreferencesScreen* screen = page.screen.get();
+    QSignalSpy lists(screen, &PreferencesScreen::listsChanged);
+    QSignalSpy favorite(screen, &PreferencesScreen::favoritePeopleChanged);
+    QSignalSpy avoid(screen, &PreferencesScreen::avoidPeopleChanged);
+    Desktop::IdListModelBase* liked = screen->likedExampleBox()->examples();
+    const QString example = liked->index(0).data(Desktop::IdListModelBase::itemIdRole).toString();
+    const auto genres = [&] { return screen->lists().value("favoriteGenres").toStringList(); };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        int listsSignals;
+        int favoriteSignals;
+        int avoidSignals;
+        std::function<bool()> shown;
+    };
+    const std::vector<Step> steps{
+        {"a note", [&] { screen->setFreeformLikes("x"); }, 0, 0, 0, [&] { return screen->freeformLikes() == "x"; }},
+        {"a runtime", [&] { screen->toggleRuntime("under_90"); }, 0, 0, 0, [&] { return screen->runtimes().size() == 2; }},
+        {"a genre", [&] { screen->addToken("favoriteGenres", "Comedy"); }, 1, 0, 0,
+         [&] { return genres() == QStringList{"Drama", "Comedy"}; }},
+        {"a decade", [&] { screen->addToken("decades", "1970"); }, 1, 0, 0,
+         [&] { return screen->lists().value("decades").toStringList().size() == 4; }},
+        {"a person to avoid",
+         [&] { screen->addPerson("avoid", QVariantMap{{"tmdbPersonID", 116}, {"name", "Keira Knightley"}, {"role", ""}}); }, 0,
+         0, 1, [&] { return screen->avoidPeople().size() == 1; }},
+        {"a favourite person removed", [&] { screen->removePerson("favorite", screen->favoritePeople().at(0).toMap()); }, 0, 1,
+         0, [&] { return screen->favoritePeople().size() == 1; }},
+        {"a liked example removed", [&] { screen->removeExample("liked", example); }, 0, 0, 0, [&] { return liked->count() == 0; }},
+        // A load replaces the whole draft: every list follows.
+        {"a load",
+         [&] {
+             page.setGet(200, profileJSON(R"(["Western"])"));
+             screen->retry();
+         },
+         1, 1, 1, [&] { return genres() == QStringList{"Western"}; }},
+    };
+    for (const Step& step : steps) {
+        lists.clear();
+        favorite.clear();
+        avoid.clear();
+        step.edit();
+        EXPECT_TRUE(QuickTest::waitFor(step.shown)) << step.name;
+        page.settle();
+        EXPECT_EQ(lists.count(), step.listsSignals) << step.name;
+        EXPECT_EQ(favorite.count(), step.favoriteSignals) << step.name;
+        EXPECT_EQ(avoid.count(), step.avoidSignals) << step.name;
+    }
+    EXPECT_EQ(screen->favoritePeople().size(), 2);
+    EXPECT_TRUE(screen->avoidPeople().isEmpty());
+    EXPECT_EQ(liked->count(), 1);
+    EXPECT_EQ(screen->lists().value("decades").toStringList(), (QStringList{"2010", "1990", "1985"}));
+}
+
 TEST(PreferencesPageTest, LeavingSavesOnlyForTheOwnerAndNotInSnapshotRuns)
 {
     struct Case {
@@ -490,6 +550,19 @@ TEST(PreferencesPageTest, EveryPlaceTabReachesIsScrolledIntoView)
     };
     ASSERT_FALSE(inView(notes)) << "the notes start below the fold";
 
+    // Every box is passed on the way, the ones scrolled far out of view included.
+    const QStringList boxes{"favoriteGenres", "avoidGenres", "favoriteTopics", "avoidTopics", "favoritePeople",
+                            "avoidPeople", "preferredLanguages", "avoidLanguages", "decades", "runtime",
+                            "showLength", "moods", "likedExamples", "dislikedExamples"};
+    QStringList reached;
+    const auto noteBox = [&](QQuickItem* focused) {
+        for (QQuickItem* item = focused; item; item = item->parentItem()) {
+            const QString name = item->objectName().remove(QStringLiteral("mac.preferences."));
+            if (boxes.contains(name) && !reached.contains(name)) {
+                reached.push_back(name);
+            }
+        }
+    };
     page.item("mac.preferences.favoriteGenres.input")->forceActiveFocus(Qt::TabFocusReason);
     int stops = 0;
     while (page.harness.view().activeFocusItem() != notes && stops < 200) {
@@ -498,10 +571,27 @@ TEST(PreferencesPageTest, EveryPlaceTabReachesIsScrolledIntoView)
         QQuickItem* focused = page.harness.view().activeFocusItem();
         ASSERT_NE(focused, nullptr);
         ASSERT_TRUE(inView(focused)) << focused->objectName().toStdString() << " after " << stops << " tabs";
+        noteBox(focused);
     }
     EXPECT_EQ(page.harness.view().activeFocusItem(), notes);
+    EXPECT_EQ(reached.join(", ").toStdString(), boxes.join(", ").toStdString());
     EXPECT_GT(scroller->property("contentY").toDouble(), 0.0);
     page.harness.grab(QStringLiteral("preferences-focused-notes"));
+
+    // And backwards.
+    reached.clear();
+    QQuickItem* first = page.item("mac.preferences.favoriteGenres.input");
+    for (stops = 0; page.harness.view().activeFocusItem() != first && stops < 200; ++stops) {
+        page.harness.pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QQuickItem* focused = page.harness.view().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(inView(focused)) << focused->objectName().toStdString() << " after " << stops << " back tabs";
+        noteBox(focused);
+    }
+    EXPECT_EQ(page.harness.view().activeFocusItem(), first);
+    std::reverse(reached.begin(), reached.end());
+    EXPECT_EQ(reached.join(", ").toStdString(), boxes.join(", ").toStdString());
+    notes->forceActiveFocus(Qt::TabFocusReason);
 
     // The focus going back to the first field scrolls the page back up.
     page.item("mac.preferences.favoriteGenres.input")->forceActiveFocus(Qt::BacktabFocusReason);

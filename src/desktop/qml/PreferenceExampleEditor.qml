@@ -16,6 +16,9 @@ GroupBox {
     property PreferenceExampleBox box
     property string mediaType: "movie"
     property bool expanded: false
+    /// False while the box is far from the part of the page in view: its content leaves the
+    /// scene (the box keeps its place and size), so frames do not walk what cannot be seen.
+    property bool contentShown: true
 
     /// A chosen example's remove button: the row's key, never its place.
     signal removed(string itemId)
@@ -40,6 +43,7 @@ GroupBox {
 
     ColumnLayout {
         id: column
+        visible: editor.contentShown
         x: 8
         y: 8
         width: parent.width - 16

@@ -13,6 +13,9 @@ GroupBox {
 
     property var people: []
     property PreferencePeopleSearch search
+    /// False while the box is far from the part of the page in view: its content leaves the
+    /// scene (the box keeps its place and size), so frames do not walk what cannot be seen.
+    property bool contentShown: true
 
     signal added(var person)
     signal removed(var person)
@@ -28,6 +31,7 @@ GroupBox {
 
     ColumnLayout {
         id: column
+        visible: editor.contentShown
         x: 8
         y: 8
         width: parent.width - 16

@@ -19,6 +19,9 @@ GroupBox {
     property string kind
     property PreferencesScreen screen
     property bool dark: false
+    /// False while the box is far from the part of the page in view: its content leaves the
+    /// scene (the box keeps its place and size), so frames do not walk what cannot be seen.
+    property bool contentShown: true
 
     signal added(string value)
     signal removed(string value)
@@ -51,6 +54,7 @@ GroupBox {
 
     ColumnLayout {
         id: column
+        visible: editor.contentShown
         x: 8
         y: 8
         width: parent.width - 16

@@ -39,6 +39,18 @@ ScreenPage {
         }
     }
     property var headings: ({})
+    /// Whether `box` (an editor of the sections) lies within one page height of the part of the
+    /// page in view. The boxes further away hide their content: the software renderer walks
+    /// every node of the scene on each frame, and a full profile makes thousands. The page
+    /// height around keeps the next place Tab or Shift+Tab goes to shown (hidden items take no
+    /// focus), and a box holding the focus stays shown however far it is scrolled.
+    function nearView(box: Item): bool {
+        if (box.activeFocus)
+            return true;
+        const top = content.y + sections.y + box.y;
+        return top + box.height > scroller.contentY - scroller.height
+            && top < scroller.contentY + 2 * scroller.height;
+    }
     /// Scrolls as little as needed to show `item` (inside the page's content) whole, or its top
     /// when it is taller than the page.
     function reveal(item: Item): void {
@@ -233,11 +245,13 @@ ScreenPage {
         id: box
         property var choices: []
         property var chosen: []
+        property bool contentShown: true
         signal toggled(string value)
         Layout.fillWidth: true
         contentHeight: choiceColumn.implicitHeight + 16
         ColumnLayout {
             id: choiceColumn
+            visible: box.contentShown
             x: 8
             y: 8
             width: parent.width - 16
@@ -367,6 +381,7 @@ ScreenPage {
             }
 
             ColumnLayout {
+                id: sections
                 objectName: "mac.recommendationPreferences.sections"
                 visible: page.loaded
                 enabled: !page.clearing
@@ -375,7 +390,9 @@ ScreenPage {
 
                 SectionHeading { sectionId: "interests"; text: qsTr("Interests") }
                 PreferenceTokenEditor {
+                    id: favoriteGenresBox
                     objectName: "mac.preferences.favoriteGenres"
+                    contentShown: page.nearView(favoriteGenresBox)
                     title: qsTr("Favorite genres")
                     prompt: qsTr("Add a genre")
                     dark: page.dark
@@ -385,7 +402,9 @@ ScreenPage {
                     onRemoved: value => page.screen?.removeToken("favoriteGenres", value)
                 }
                 PreferenceTokenEditor {
+                    id: avoidGenresBox
                     objectName: "mac.preferences.avoidGenres"
+                    contentShown: page.nearView(avoidGenresBox)
                     title: qsTr("Avoid genres")
                     prompt: qsTr("Add a genre to avoid")
                     dark: page.dark
@@ -395,7 +414,9 @@ ScreenPage {
                     onRemoved: value => page.screen?.removeToken("avoidGenres", value)
                 }
                 PreferenceTokenEditor {
+                    id: favoriteTopicsBox
                     objectName: "mac.preferences.favoriteTopics"
+                    contentShown: page.nearView(favoriteTopicsBox)
                     title: qsTr("Favorite topics")
                     prompt: qsTr("Add a topic")
                     dark: page.dark
@@ -404,7 +425,9 @@ ScreenPage {
                     onRemoved: value => page.screen?.removeToken("favoriteTopics", value)
                 }
                 PreferenceTokenEditor {
+                    id: avoidTopicsBox
                     objectName: "mac.preferences.avoidTopics"
+                    contentShown: page.nearView(avoidTopicsBox)
                     title: qsTr("Avoid topics")
                     prompt: qsTr("Add a topic to avoid")
                     dark: page.dark
@@ -415,7 +438,9 @@ ScreenPage {
 
                 SectionHeading { sectionId: "people"; text: qsTr("People") }
                 PreferencePeopleEditor {
+                    id: favoritePeopleBox
                     objectName: "mac.preferences.favoritePeople"
+                    contentShown: page.nearView(favoritePeopleBox)
                     title: qsTr("Favorite people")
                     people: page.screen?.favoritePeople ?? []
                     search: page.screen?.favoritePeopleSearch ?? null
@@ -423,7 +448,9 @@ ScreenPage {
                     onRemoved: person => page.screen?.removePerson("favorite", person)
                 }
                 PreferencePeopleEditor {
+                    id: avoidPeopleBox
                     objectName: "mac.preferences.avoidPeople"
+                    contentShown: page.nearView(avoidPeopleBox)
                     title: qsTr("Avoid people")
                     people: page.screen?.avoidPeople ?? []
                     search: page.screen?.avoidPeopleSearch ?? null
@@ -433,7 +460,9 @@ ScreenPage {
 
                 SectionHeading { sectionId: "viewing"; text: qsTr("Viewing preferences") }
                 PreferenceTokenEditor {
+                    id: preferredLanguagesBox
                     objectName: "mac.preferences.preferredLanguages"
+                    contentShown: page.nearView(preferredLanguagesBox)
                     title: qsTr("Preferred original languages")
                     prompt: qsTr("Add a language code")
                     dark: page.dark
@@ -445,7 +474,9 @@ ScreenPage {
                     onRemoved: value => page.screen?.removeToken("preferredLanguages", value)
                 }
                 PreferenceTokenEditor {
+                    id: avoidLanguagesBox
                     objectName: "mac.preferences.avoidLanguages"
+                    contentShown: page.nearView(avoidLanguagesBox)
                     title: qsTr("Avoid original languages")
                     prompt: qsTr("Add a language code to avoid")
                     dark: page.dark
@@ -457,7 +488,9 @@ ScreenPage {
                     onRemoved: value => page.screen?.removeToken("avoidLanguages", value)
                 }
                 PreferenceTokenEditor {
+                    id: decadesBox
                     objectName: "mac.preferences.decades"
+                    contentShown: page.nearView(decadesBox)
                     title: qsTr("Preferred decades")
                     prompt: qsTr("Add a decade like 1990")
                     dark: page.dark
@@ -467,21 +500,27 @@ ScreenPage {
                     onRemoved: value => page.screen?.removeToken("decades", value)
                 }
                 ChoiceBox {
+                    id: runtimeBox
                     objectName: "mac.preferences.runtime"
+                    contentShown: page.nearView(runtimeBox)
                     title: qsTr("Movie runtime")
                     choices: page.screen?.runtimeChoices ?? []
                     chosen: page.screen?.runtimes ?? []
                     onToggled: value => page.screen?.toggleRuntime(value)
                 }
                 ChoiceBox {
+                    id: showLengthBox
                     objectName: "mac.preferences.showLength"
+                    contentShown: page.nearView(showLengthBox)
                     title: qsTr("Show length")
                     choices: page.screen?.showLengthChoices ?? []
                     chosen: page.screen?.showLengths ?? []
                     onToggled: value => page.screen?.toggleShowLength(value)
                 }
                 PreferenceTokenEditor {
+                    id: moodsBox
                     objectName: "mac.preferences.moods"
+                    contentShown: page.nearView(moodsBox)
                     title: qsTr("Mood preferences")
                     prompt: qsTr("Add a mood")
                     dark: page.dark
@@ -508,13 +547,17 @@ ScreenPage {
 
                 SectionHeading { sectionId: "examples"; text: qsTr("Examples") }
                 PreferenceExampleEditor {
+                    id: likedExamplesBox
                     objectName: "mac.preferences.likedExamples"
+                    contentShown: page.nearView(likedExamplesBox)
                     title: qsTr("Liked examples")
                     box: page.screen?.likedExampleBox ?? null
                     onRemoved: itemId => page.screen?.removeExample("liked", itemId)
                 }
                 PreferenceExampleEditor {
+                    id: dislikedExamplesBox
                     objectName: "mac.preferences.dislikedExamples"
+                    contentShown: page.nearView(dislikedExamplesBox)
                     title: qsTr("Disliked examples")
                     box: page.screen?.dislikedExampleBox ?? null
                     onRemoved: itemId => page.screen?.removeExample("disliked", itemId)

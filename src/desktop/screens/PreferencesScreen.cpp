@@ -66,6 +66,32 @@ const TextList* textList(const QString& name)
     return nullptr;
 }
 
+/// The part of the draft the page shows as lists that an edit may change.
+enum class DraftPart { textLists, favoritePeople, avoidPeople, likedExamples, dislikedExamples, other };
+
+DraftPart draftPart(Case kind)
+{
+    switch (kind) {
+    case Case::favoritePersonAdded:
+    case Case::favoritePersonRemoved: return DraftPart::favoritePeople;
+    case Case::avoidPersonAdded:
+    case Case::avoidPersonRemoved: return DraftPart::avoidPeople;
+    case Case::likedExampleAdded:
+    case Case::likedExampleRemoved: return DraftPart::likedExamples;
+    case Case::dislikedExampleAdded:
+    case Case::dislikedExampleRemoved: return DraftPart::dislikedExamples;
+    case Case::preferredDecadeAdded:
+    case Case::preferredDecadeRemoved: return DraftPart::textLists;
+    default: break;
+    }
+    for (const TextList& list : textListTable) {
+        if (kind == list.add || kind == list.remove) {
+            return DraftPart::textLists;
+        }
+    }
+    return DraftPart::other;
+}
+
 std::string localeName()
 {
     return DetailLocaleText::currentLocaleIdentifier();
@@ -140,9 +166,16 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
 
 void PreferencesScreen::followDraft(const RecommendationPreferencesPayload& draft, bool notify)
 {
-    bool textChanged = shownTextLists_.size() != std::size(textListTable) || draft.preferredDecades != shownDecades_;
-    for (std::size_t index = 0; !textChanged && index < std::size(textListTable); ++index) {
-        textChanged = draft.*textListTable[index].values != shownTextLists_[index];
+    // An edit changed one part only (a note on every key): the other lists are not compared.
+    const auto* shown = model();
+    const std::optional<Case> edit = shown ? shown->draftEdit() : std::nullopt;
+    const auto mayHaveChanged = [&](DraftPart part) { return !edit || draftPart(*edit) == part; };
+    bool textChanged = false;
+    if (mayHaveChanged(DraftPart::textLists)) {
+        textChanged = shownTextLists_.size() != std::size(textListTable) || draft.preferredDecades != shownDecades_;
+        for (std::size_t index = 0; !textChanged && index < std::size(textListTable); ++index) {
+            textChanged = draft.*textListTable[index].values != shownTextLists_[index];
+        }
     }
     if (textChanged) {
         shownTextLists_.clear();
@@ -155,10 +188,10 @@ void PreferencesScreen::followDraft(const RecommendationPreferencesPayload& draf
             Q_EMIT listsChanged();
         }
     }
-    const auto followPeople = [&](const std::vector<RecommendationPersonPreference>& people,
+    const auto followPeople = [&](DraftPart part, const std::vector<RecommendationPersonPreference>& people,
                                   std::vector<RecommendationPersonPreference>& shownPeople, QVariantList& rows,
                                   PreferencePeopleSearch& search, void (PreferencesScreen::*changed)()) {
-        if (people == shownPeople) {
+        if (!mayHaveChanged(part) || people == shownPeople) {
             return;
         }
         shownPeople = people;
@@ -168,15 +201,15 @@ void PreferencesScreen::followDraft(const RecommendationPreferencesPayload& draf
             (this->*changed)();
         }
     };
-    followPeople(draft.favoritePeople, shownFavoritePeople_, favoritePeople_, *favoritePeopleSearch_,
+    followPeople(DraftPart::favoritePeople, draft.favoritePeople, shownFavoritePeople_, favoritePeople_, *favoritePeopleSearch_,
                  &PreferencesScreen::favoritePeopleChanged);
-    followPeople(draft.avoidPeople, shownAvoidPeople_, avoidPeople_, *avoidPeopleSearch_,
+    followPeople(DraftPart::avoidPeople, draft.avoidPeople, shownAvoidPeople_, avoidPeople_, *avoidPeopleSearch_,
                  &PreferencesScreen::avoidPeopleChanged);
-    if (draft.likedExamples != shownLikedExamples_) {
+    if (mayHaveChanged(DraftPart::likedExamples) && draft.likedExamples != shownLikedExamples_) {
         shownLikedExamples_ = draft.likedExamples;
         likedExampleBox_->refresh();
     }
-    if (draft.dislikedExamples != shownDislikedExamples_) {
+    if (mayHaveChanged(DraftPart::dislikedExamples) && draft.dislikedExamples != shownDislikedExamples_) {
         shownDislikedExamples_ = draft.dislikedExamples;
         dislikedExampleBox_->refresh();
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,56 @@ TEST(RecommendationPreferencesViewModel, TheAutosaveSendsOnceAQuietPeriodAfterTh
     EXPECT_FALSE(*world.model->isSaving);
     world.advance(5s);
     EXPECT_EQ(world.callCount("savePreferences"), 1u);
+}
+
+TEST(RecommendationPreferencesViewModel, EditsWhileTheAutosaveWaitsMoveItsOneDeadline)
+{
+    struct Edit {
+        std::chrono::milliseconds after; // since the edit before
+        Case kind;
+        std::string value;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Edit> edits;
+        std::optional<std::string> saved; // the genres sent a delay after the last edit; none: nothing is sent
+    };
+    const std::vector<Row> rows{
+        {"keys within one wait",
+         {{0ms, Case::favoriteGenreAdded, "A"},
+          {100ms, Case::freeformLikesChanged, "n"},
+          {100ms, Case::freeformLikesChanged, "no"},
+          {100ms, Case::freeformLikesChanged, "not"}},
+         "Drama|A"},
+        {"an edit just before the wake", {{0ms, Case::favoriteGenreAdded, "A"}, {799ms, Case::favoriteGenreAdded, "B"}}, "Drama|A|B"},
+        {"across two wakes",
+         {{0ms, Case::favoriteGenreAdded, "A"}, {700ms, Case::favoriteGenreAdded, "B"}, {700ms, Case::favoriteGenreAdded, "C"}},
+         "Drama|A|B|C"},
+        {"a note typed and deleted", {{0ms, Case::freeformLikesChanged, "a"}, {300ms, Case::freeformLikesChanged, ""}}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        PreferencesWorld world;
+        world.load();
+        for (const Edit& edit : row.edits) {
+            world.advance(edit.after);
+            world.edit(edit.kind, edit.value);
+            // One waiting autosave at most, however many keys come.
+            EXPECT_LE(world.clock->sleeperCount(), 1u) << row.name;
+        }
+        EXPECT_EQ(world.callCount("savePreferences"), 0u) << row.name;
+        EXPECT_EQ(world.model->isAutoSaveArmed(), row.saved.has_value()) << row.name;
+        world.advance(799ms);
+        EXPECT_EQ(world.callCount("savePreferences"), 0u) << row.name;
+        world.advance(1ms);
+        if (row.saved) {
+            EXPECT_EQ(world.board->heldArguments("savePreferences"), std::vector<std::string>{*row.saved}) << row.name;
+            EXPECT_EQ(world.model->draft->freeformLikes, row.edits.back().kind == Case::freeformLikesChanged ? row.edits.back().value : "")
+                << row.name;
+        } else {
+            world.advance(5s);
+            EXPECT_EQ(world.callCount("savePreferences"), 0u) << row.name;
+        }
+    }
 }
 
 TEST(RecommendationPreferencesViewModel, AnEditDuringAnAutosaveSurvivesItAndIsSavedNext)

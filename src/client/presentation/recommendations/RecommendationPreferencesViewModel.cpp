@@ -90,28 +90,33 @@ std::optional<std::int64_t> preferenceDecade(std::string_view token)
     return value;
 }
 
+// Each edit of a list says whether it changed it.
+
 template <class Value>
-void appendMissing(std::vector<Value>& list, const Value& value)
+bool appendMissing(std::vector<Value>& list, const Value& value)
 {
-    if (std::find(list.begin(), list.end(), value) == list.end()) {
-        list.push_back(value);
+    if (std::find(list.begin(), list.end(), value) != list.end()) {
+        return false;
     }
+    list.push_back(value);
+    return true;
 }
 
 template <class Value>
-void removeEvery(std::vector<Value>& list, const Value& value)
+bool removeEvery(std::vector<Value>& list, const Value& value)
 {
-    std::erase(list, value);
+    return std::erase(list, value) > 0;
 }
 
 template <class Value>
-void toggle(std::vector<Value>& list, const Value& value)
+bool toggle(std::vector<Value>& list, const Value& value)
 {
     if (const auto found = std::find(list.begin(), list.end(), value); found != list.end()) {
         list.erase(found);
     } else {
         list.push_back(value);
     }
+    return true;
 }
 
 std::vector<std::string> Payload::*tokenList(Case kind)
@@ -223,12 +228,22 @@ Task<RecommendationPreferencesViewModel::SideEffect> RecommendationPreferencesVi
         break;
     case Case::dismissError: clearMessages(); break;
     case Case::dismissToast: toastMessage.set(std::nullopt); break;
-    default: applyEdit(action); break;
+    default:
+        applyEdit(action);
+        if (std::exchange(autoSaveMoves_, false)) {
+            // The armed autosave now waits a full delay from this edit: its task reads the time
+            // when it wakes and sleeps on for what is left.
+            const Architecture::Date editedAt = co_await clock_()->now();
+            if (autoSaveTask_) {
+                lastEditAt_ = editedAt;
+            }
+        }
+        break;
     }
     co_return SideEffect::none();
 }
 
-bool RecommendationPreferencesViewModel::applyEdit(const Action& action)
+bool RecommendationPreferencesViewModel::applyEdit(Action& action)
 {
     const Case kind = action.kind;
     if (isTokenAddition(kind) || kind == Case::preferredDecadeAdded) {
@@ -243,25 +258,29 @@ bool RecommendationPreferencesViewModel::applyEdit(const Action& action)
             if (decades.empty()) {
                 return true; // nothing readable: not even the messages change
             }
-            mutateDraft([&](Payload& payload) {
+            mutateDraft(kind, [&](Payload& payload) {
+                bool added = false;
                 for (std::int64_t decade : decades) {
-                    appendMissing(payload.preferredDecades, decade);
+                    added = appendMissing(payload.preferredDecades, decade) || added;
                 }
+                return added;
             });
             return true;
         }
         if (tokens.empty()) {
             return true;
         }
-        mutateDraft([&](Payload& payload) {
+        mutateDraft(kind, [&](Payload& payload) {
+            bool added = false;
             for (const std::string& token : tokens) {
-                appendMissing(payload.*tokenList(kind), token);
+                added = appendMissing(payload.*tokenList(kind), token) || added;
             }
+            return added;
         });
         return true;
     }
     if (std::vector<std::string> Payload::*list = tokenList(kind)) {
-        mutateDraft([&](Payload& payload) { removeEvery(payload.*list, std::get<std::string>(action.payload)); });
+        mutateDraft(kind, [&](Payload& payload) { return removeEvery(payload.*list, std::get<std::string>(action.payload)); });
         return true;
     }
     switch (kind) {
@@ -272,9 +291,9 @@ bool RecommendationPreferencesViewModel::applyEdit(const Action& action)
         const auto& person = std::get<RecommendationPersonPreference>(action.payload);
         const bool favorite = kind == Case::favoritePersonAdded || kind == Case::favoritePersonRemoved;
         const bool adds = kind == Case::favoritePersonAdded || kind == Case::avoidPersonAdded;
-        mutateDraft([&](Payload& payload) {
+        mutateDraft(kind, [&](Payload& payload) {
             auto& people = favorite ? payload.favoritePeople : payload.avoidPeople;
-            adds ? appendMissing(people, person) : removeEvery(people, person);
+            return adds ? appendMissing(people, person) : removeEvery(people, person);
         });
         return true;
     }
@@ -285,61 +304,78 @@ bool RecommendationPreferencesViewModel::applyEdit(const Action& action)
         const auto& example = std::get<RecommendationExampleReference>(action.payload);
         const bool liked = kind == Case::likedExampleAdded || kind == Case::likedExampleRemoved;
         const bool adds = kind == Case::likedExampleAdded || kind == Case::dislikedExampleAdded;
-        mutateDraft([&](Payload& payload) {
+        mutateDraft(kind, [&](Payload& payload) {
             auto& examples = liked ? payload.likedExamples : payload.dislikedExamples;
-            adds ? appendMissing(examples, example) : removeEvery(examples, example);
+            return adds ? appendMissing(examples, example) : removeEvery(examples, example);
         });
         return true;
     }
     case Case::preferredDecadeRemoved:
-        mutateDraft([&](Payload& payload) { removeEvery(payload.preferredDecades, std::get<std::int64_t>(action.payload)); });
+        mutateDraft(kind, [&](Payload& payload) {
+            return removeEvery(payload.preferredDecades, std::get<std::int64_t>(action.payload));
+        });
         return true;
     case Case::movieRuntimeBucketToggled:
-        mutateDraft([&](Payload& payload) {
-            toggle(payload.movieRuntimeBuckets, std::get<RecommendationMovieRuntimeBucket>(action.payload));
+        mutateDraft(kind, [&](Payload& payload) {
+            return toggle(payload.movieRuntimeBuckets, std::get<RecommendationMovieRuntimeBucket>(action.payload));
         });
         return true;
     case Case::showLengthPreferenceToggled:
-        mutateDraft([&](Payload& payload) {
-            toggle(payload.showLengthPreference, std::get<RecommendationShowLengthPreference>(action.payload));
+        mutateDraft(kind, [&](Payload& payload) {
+            return toggle(payload.showLengthPreference, std::get<RecommendationShowLengthPreference>(action.payload));
         });
         return true;
     case Case::allowAdultChanged:
-        mutateDraft([&](Payload& payload) { payload.allowAdult = std::get<bool>(action.payload); });
+        mutateDraft(kind, [&](Payload& payload) {
+            const bool allowed = std::get<bool>(action.payload);
+            return std::exchange(payload.allowAdult, allowed) != allowed;
+        });
         return true;
     case Case::freeformLikesChanged:
-        replaceDraftText(&Payload::freeformLikes, std::get<std::string>(action.payload));
-        return true;
     case Case::freeformDislikesChanged:
-        replaceDraftText(&Payload::freeformDislikes, std::get<std::string>(action.payload));
+        mutateDraft(kind, [&](Payload& payload) {
+            std::string& note = kind == Case::freeformLikesChanged ? payload.freeformLikes : payload.freeformDislikes;
+            std::string& text = std::get<std::string>(action.payload);
+            if (note == text) {
+                return false;
+            }
+            note = std::move(text);
+            return true;
+        });
         return true;
     default: return false;
     }
 }
 
-void RecommendationPreferencesViewModel::mutateDraft(const std::function<void(Payload&)>& change)
+void RecommendationPreferencesViewModel::mutateDraft(Case kind, const std::function<bool(Payload&)>& change)
 {
     clearMessages();
-    Payload copy = *draft;
-    change(copy);
-    if (copy == *draft) {
+    // Edited in place, not on a copy: an edit touches one part of the profile, and a note
+    // changes on every key, while a copy of a full profile is a few hundred allocations. The
+    // stored draft is changed where it stands (nothing observes it in between: main thread
+    // only, no observer runs inside `change`), then handed to `assign` by move, which tells the
+    // observers; `change` reports whether it changed anything, so nothing is compared. (Should
+    // `change` fail to allocate halfway, what it changed before is not announced.)
+    auto& stored = const_cast<Payload&>(draft.get());
+    if (!change(stored)) {
         return;
     }
-    draft.assign(std::move(copy)); // known to differ: not compared again
-    scheduleAutoSaveIfNeeded();
-}
-
-void RecommendationPreferencesViewModel::replaceDraftText(std::string Payload::*field, const std::string& text)
-{
-    // A note changes on every key: only the note itself is compared.
-    clearMessages();
-    if ((*draft).*field == text) {
-        return;
+    {
+        // The edit is named to the draft's observers only, even should one of them throw.
+        struct EditScope {
+            std::optional<Case>& edit;
+            ~EditScope() { edit.reset(); }
+        } scope{draftEdit_};
+        draftEdit_ = kind;
+        draft.assign(std::move(stored));
     }
-    Payload copy = *draft;
-    copy.*field = text;
-    draft.assign(std::move(copy));
-    scheduleAutoSaveIfNeeded();
+    if (!canAutoSave()) {
+        cancelAutoSave();
+    } else if (autoSaveTask_) {
+        autoSaveMoves_ = true; // no cancellation per key: the armed task's deadline moves
+    } else {
+        spawnAutoSave();
+    }
 }
 
 Task<void> RecommendationPreferencesViewModel::loadPreferences(bool force)
@@ -496,19 +532,30 @@ Task<void> RecommendationPreferencesViewModel::clearPreferences()
     }
 }
 
+bool RecommendationPreferencesViewModel::canAutoSave() const
+{
+    return !isUITestModeEnabled_ && canAccessPreferences_() && *hasLoadedPreferences && hasUnsavedChanges() &&
+           !*isClearing;
+}
+
 void RecommendationPreferencesViewModel::scheduleAutoSaveIfNeeded()
 {
     cancelAutoSave();
-    if (isUITestModeEnabled_ || !canAccessPreferences_() || !*hasLoadedPreferences || !hasUnsavedChanges() ||
-        *isClearing) {
-        return;
+    if (canAutoSave()) {
+        spawnAutoSave();
     }
+}
+
+void RecommendationPreferencesViewModel::spawnAutoSave()
+{
+    lastEditAt_.reset();
     autoSaveTask_ = Architecture::spawn(runAutoSave(weak_from_this(), clock_(), autoSaveDelay_),
                                         &Architecture::mainExecutor());
 }
 
 void RecommendationPreferencesViewModel::cancelAutoSave()
 {
+    lastEditAt_.reset();
     if (autoSaveTask_) {
         autoSaveTask_->cancel();
         autoSaveTask_.reset();
@@ -519,10 +566,31 @@ Task<void> RecommendationPreferencesViewModel::runAutoSave(std::weak_ptr<Archite
                                                            std::shared_ptr<Architecture::Clock> clock,
                                                            Architecture::Duration delay)
 {
-    try {
-        co_await clock->sleep(delay);
-    } catch (...) {
-        co_return; // disarmed
+    Architecture::Duration wait = delay;
+    for (;;) {
+        try {
+            co_await clock->sleep(wait);
+        } catch (...) {
+            co_return; // disarmed
+        }
+        std::optional<Architecture::Date> editedAt;
+        {
+            const std::shared_ptr<RecommendationPreferencesViewModel> model = lockedPreferencesModel(weak);
+            if (!model || Architecture::isCurrentTaskCancelled()) {
+                co_return;
+            }
+            editedAt = std::exchange(model->lastEditAt_, std::nullopt);
+        }
+        if (!editedAt) {
+            break; // no edit while it slept: a full delay has passed since the last one
+        }
+        const Architecture::Date now = co_await clock->now();
+        const Architecture::Duration since = now - *editedAt;
+        // Never more than one delay, so a wall clock set back does not put the save off further.
+        wait = since <= Architecture::Duration::zero() ? delay : since >= delay ? Architecture::Duration::zero() : delay - since;
+        if (wait == Architecture::Duration::zero()) {
+            break;
+        }
     }
     const std::shared_ptr<RecommendationPreferencesViewModel> model = lockedPreferencesModel(weak);
     if (!model || Architecture::isCurrentTaskCancelled()) {

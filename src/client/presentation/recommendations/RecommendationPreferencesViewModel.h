@@ -128,6 +128,10 @@ public:
     /// The draft differs from the saved profile (lists in order, texts byte for byte).
     bool hasUnsavedChanges() const noexcept { return hasUnsavedChanges_; }
     bool isAutoSaveArmed() const noexcept { return autoSaveTask_.has_value(); }
+    /// While the draft's observers hear an edit, the edit's case: only the part of the draft
+    /// that case names changed. None while they hear any other change of the draft (a load, a
+    /// save's answer, a reset, a new context), which may change every part.
+    std::optional<Action::Case> draftEdit() const noexcept { return draftEdit_; }
 
     /// Starts a new context: results of operations already sent are dropped, the autosave is
     /// disarmed and everything goes back to not loaded.
@@ -142,16 +146,19 @@ private:
     enum class SaveTrigger { manual, autoSave, flush };
 
     void clearMessages();
-    /// Applies an edit; false when the action is no edit.
-    bool applyEdit(const Action& action);
-    void mutateDraft(const std::function<void(Payload&)>& change);
-    /// Sets one of the draft's notes, as `mutateDraft` would.
-    void replaceDraftText(std::string Payload::*field, const std::string& text);
+    /// Applies an edit (its payload may be moved from); false when the action is no edit.
+    bool applyEdit(Action& action);
+    /// Applies the edit `kind` to the draft in place: `change` says whether it changed it. A
+    /// change arms the autosave, or moves the armed one's deadline.
+    void mutateDraft(Action::Case kind, const std::function<bool(Payload&)>& change);
     bool isCurrent(std::uint64_t generation) const;
     Architecture::Task<void> loadPreferences(bool force);
     Architecture::Task<void> savePreferences(SaveTrigger trigger);
     Architecture::Task<void> clearPreferences();
+    bool canAutoSave() const;
+    /// Arms the autosave afresh when it may save: a full delay from now.
     void scheduleAutoSaveIfNeeded();
+    void spawnAutoSave();
     void cancelAutoSave();
     static Architecture::Task<void> runAutoSave(std::weak_ptr<Architecture::ViewModelObject> weak,
                                                 std::shared_ptr<Architecture::Clock> clock,
@@ -166,6 +173,12 @@ private:
     std::function<bool()> canAccessPreferences_;
     EnvironmentLookup environment_;
     std::optional<Architecture::TaskHandle<void>> autoSaveTask_;
+    // An edit while the autosave is armed moves its deadline instead of starting it over: the
+    // edit's time is kept here, and the task, on waking, sleeps on until a delay after it.
+    std::optional<Architecture::Date> lastEditAt_;
+    // Set by an edit that moves the deadline; the action then reads the time.
+    bool autoSaveMoves_ = false;
+    std::optional<Action::Case> draftEdit_;
     bool hasUnsavedChanges_ = false;
     std::array<Architecture::Subscription, 2> unsavedWatches_;
     bool flushAfterCurrentSave_ = false;
