@@ -478,6 +478,12 @@ TEST_F(DetailComponents, TrailerRailPlaysThroughThePageAndLinksToTheVideoSite)
 
 TEST_F(DetailComponents, LibraryTilesShowTheCountsOrTheFirstLoad)
 {
+    // The process's default locale is given back at the end: later tests of this process count
+    // in it.
+    struct DefaultLocaleRestorer {
+        QLocale before;
+        ~DefaultLocaleRestorer() { QLocale::setDefault(before); }
+    } restorer;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_NE(load(), nullptr);
     QQuickItem* root = harness.view().rootObject();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,22 @@ public:
     {
         value_ = std::move(value);
         notify();
+    }
+
+    /// Changes the stored value where it stands: `change` is given it and returns whether it
+    /// changed anything, and the observers are told only when it did. Unlike `modify`, nothing is
+    /// copied or compared, for a large value edited a little at a time. `change` must not read or set this
+    /// observable in any other way; should it throw, what it changed before is not told.
+    template <class Change>
+        requires std::is_invocable_r_v<bool, Change&, T&>
+    bool editInPlace(Change&& change)
+    {
+        presentation::requireMainThread("Observable", "editInPlace");
+        if (!change(value_)) {
+            return false;
+        }
+        notify();
+        return true;
     }
 
     /// Appends `items` to a list value and tells the observers, even when `items` is empty. It

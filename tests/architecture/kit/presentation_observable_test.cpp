@@ -33,6 +33,22 @@ TEST(ObservableTest, onlyAChangeNotifiesAndEndedSubscriptionsHearNothing)
     EXPECT_EQ(title.observerCount(), 0u);
 }
 
+TEST(ObservableTest, editInPlaceTellsOnlyAnEditThatSaysItChangedTheValue)
+{
+    Observable<std::vector<std::string>> notes{{"a", "b"}};
+    std::vector<std::vector<std::string>> heard;
+    Subscription subscription = notes.observe([&](const std::vector<std::string>& value) { heard.push_back(value); });
+    const std::string* stored = notes->data();
+
+    EXPECT_TRUE(notes.editInPlace([](std::vector<std::string>& value) {
+        value[1] += "c";
+        return true;
+    }));
+    EXPECT_FALSE(notes.editInPlace([](std::vector<std::string>&) { return false; }));
+    EXPECT_EQ(heard, (std::vector<std::vector<std::string>>{{"a", "bc"}}));
+    EXPECT_EQ(notes->data(), stored) << "edited where it stands, not replaced by a copy";
+}
+
 TEST(ObservableTest, observersMayCancelAndSubscribeWhileBeingNotified)
 {
     Observable<int> count{0};

@@ -351,15 +351,9 @@ void RecommendationPreferencesViewModel::mutateDraft(Case kind, const std::funct
 {
     clearMessages();
     // Edited in place, not on a copy: an edit touches one part of the profile, and a note
-    // changes on every key, while a copy of a full profile is a few hundred allocations. The
-    // stored draft is changed where it stands (nothing observes it in between: main thread
-    // only, no observer runs inside `change`), then handed to `assign` by move, which tells the
-    // observers; `change` reports whether it changed anything, so nothing is compared. (Should
-    // `change` fail to allocate halfway, what it changed before is not announced.)
-    auto& stored = const_cast<Payload&>(draft.get());
-    if (!change(stored)) {
-        return;
-    }
+    // changes on every key, while a copy of a full profile is a few hundred allocations.
+    // `change` reports whether it changed anything, so nothing is compared.
+    bool changed = false;
     {
         // The edit is named to the draft's observers only, even should one of them throw.
         struct EditScope {
@@ -367,7 +361,10 @@ void RecommendationPreferencesViewModel::mutateDraft(Case kind, const std::funct
             ~EditScope() { edit.reset(); }
         } scope{draftEdit_};
         draftEdit_ = kind;
-        draft.assign(std::move(stored));
+        changed = draft.editInPlace(change);
+    }
+    if (!changed) {
+        return;
     }
     if (!canAutoSave()) {
         cancelAutoSave();
