@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -169,6 +170,33 @@ TEST(JSONCoderDates, DecimalFractionsReadBackEqualFromSeconds)
     EXPECT_EQ(decodeDate("0.0000004"), Date(microseconds(0)));
     EXPECT_EQ(decodeDate("1.9999996"), Date(microseconds(2'000'000)));
     EXPECT_EQ(decodeDate("-0.0000006"), Date(microseconds(-1)));
+}
+
+// Seconds in text read as the number form does, to the microsecond, whether the text is a plain
+// decimal or one of the other forms the text rule reads.
+TEST(JSONCoderDates, SecondsInTextReadAsTheNumberForm)
+{
+    const struct {
+        const char* text;
+        long long microseconds;
+    } cases[] = {
+        {"1714613050.73882637817068098", 1714613050738826},
+        {"8589012389.33456230745809280", 8589012389334562},
+        {"-0.0000006", -1},
+        {"1E3", 1'000'000'000},
+        {"1e+3", 1'000'000'000},
+        {"-0", 0},
+        {"00012", 12'000'000},
+        {"1e-400", 0},
+        {"+90.5", 90'500'000},
+        {".5", 500'000},
+        {"5.", 5'000'000},
+        {"0x10", 16'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decodeDate('"' + std::string(c.text) + '"'), Date(microseconds(c.microseconds)));
+    }
 }
 
 TEST(JSONCoderDates, FarDatesAreHeldAtTheLimitsInsteadOfOverflowing)
@@ -713,6 +741,97 @@ TEST(JSONDecoder, NamedMembersAreWhatLookUpsFind)
         return text;
     };
     EXPECT_EQ(JSONCoder::decoder(std::nullopt, snake).decode<Probed>(json).text, "first,2111,secondKey,third,");
+    probe = nullptr;
+}
+
+// The slotted reading of rows gives each member of a caller's list under its slot with what a
+// look-up by its name finds, asks the list about each name once per decode, and stays right when
+// more lists are read in one decode than it keeps slots for, and when rows write their keys in
+// changing spellings and orders.
+TEST(JSONDecoder, MembersInSlotsAreWhatLookUpsFind)
+{
+    struct List {
+        std::vector<std::string> names;
+        int asked = 0;
+    };
+    const auto slotOf = [](const void* list, std::string_view name) -> std::uint8_t {
+        auto& self = *static_cast<List*>(const_cast<void*>(list));
+        ++self.asked;
+        for (std::size_t slot = 0; slot < self.names.size(); ++slot) {
+            if (self.names[slot] == name) {
+                return static_cast<std::uint8_t>(slot);
+            }
+        }
+        return JsonReader::noSlot;
+    };
+    const auto slotted = [&slotOf](List& list, const JsonReader& row) {
+        std::string text;
+        const bool read = row.forEachMemberInSlots(&list, slotOf, [&](std::size_t slot, const JsonReader& value) {
+            const std::string& name = list.names[slot];
+            const std::string shown = value.isNull() ? "null" : std::to_string(value.decode<int>());
+            const JsonReader found = row.nested(name);
+            const std::string lookedUp = found.isNull() ? "null" : std::to_string(found.decode<int>());
+            text += name + "=" + shown + (shown == lookedUp ? "" : "!") + "@" + value.codingPath() + ",";
+        });
+        return read ? text : "not read";
+    };
+    const auto snake = KeyDecodingStrategy::convertFromSnakeCase;
+
+    // One list over rows of mixed spellings and orders, a key written twice, keys that convert
+    // alike and keys the list does not hold.
+    List list{{"userId", "aB", "c"}};
+    probe = [&](const JsonReader& r) {
+        std::string text;
+        for (std::size_t index = 0; index < r.count(); ++index) {
+            text += slotted(list, r.element(index)) + ";";
+        }
+        return text;
+    };
+    const char* rows = R"([{"user_id":1,"a_b":2,"zz":9},{"userId":3,"a_b":4},{"a_b":5,"user_id":6},)"
+                       R"({"c":7,"c":8,"user_id":null},{"userId":1,"user_id":2},{"zz":1},{}])";
+    EXPECT_EQ(JSONCoder::decoder(std::nullopt, snake).decode<Probed>(rows).text,
+              "userId=1@[0].user_id,aB=2@[0].a_b,;userId=3@[1].userId,aB=4@[1].a_b,;aB=5@[2].a_b,userId=6@[2].user_id,;"
+              "c=8@[3].c,userId=null@[3].user_id,;userId=1@[4].userId,;;;");
+    // Names: userId, aB, zz, c; each asked once in the decode.
+    EXPECT_EQ(list.asked, 4);
+    EXPECT_EQ(JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::matchSnakeCaseFieldNames).decode<Probed>(rows).text,
+              "not read;not read;not read;not read;not read;not read;not read;");
+
+    // Ten lists of two names each in turn over the same rows, more than are kept: each row reads
+    // as a look-up does, whichever list's slots were let go of meanwhile.
+    const std::string all[] = {"aB", "userId", "c", "zz"};
+    std::vector<List> lists;
+    for (std::size_t which = 0; which < 10; ++which) {
+        lists.push_back(List{{all[which % 4], all[(which + 1) % 4]}});
+    }
+    probe = [&](const JsonReader& r) {
+        std::string text;
+        for (std::size_t round = 0; round < 3; ++round) {
+            for (List& each : lists) {
+                text += slotted(each, r.element(round)) + ";";
+            }
+        }
+        return text;
+    };
+    const std::string read = JSONCoder::decoder(std::nullopt, snake).decode<Probed>(rows).text;
+    // The first three rows' members in document order: name, value, key as written.
+    const std::vector<std::vector<std::array<std::string, 3>>> members = {
+        {{"userId", "1", "user_id"}, {"aB", "2", "a_b"}, {"zz", "9", "zz"}},
+        {{"userId", "3", "userId"}, {"aB", "4", "a_b"}},
+        {{"aB", "5", "a_b"}, {"userId", "6", "user_id"}},
+    };
+    std::string expected;
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (const List& each : lists) {
+            for (const auto& [name, value, key] : members[round]) {
+                if (name == each.names[0] || name == each.names[1]) {
+                    expected += name + "=" + value + "@[" + std::to_string(round) + "]." + key + ",";
+                }
+            }
+            expected += ";";
+        }
+    }
+    EXPECT_EQ(read, expected);
     probe = nullptr;
 }
 

@@ -45,6 +45,21 @@ std::string streamEcho(const JsonReader& r)
         r.forEachNamedMember([&](std::string_view name, const JsonReader& value) {
             text += "|" + std::string(name) + ":" + std::to_string(static_cast<int>(value.kind()));
         });
+        // A row reader's fixed list of names, whose slots a stream keeps with its names.
+        static const char* const listed[] = {"aB", "userId", "countValue", "c"};
+        r.forEachMemberInSlots(
+            listed,
+            [](const void*, std::string_view name) {
+                for (std::uint8_t slot = 0; slot < 4; ++slot) {
+                    if (name == listed[slot]) {
+                        return slot;
+                    }
+                }
+                return JsonReader::noSlot;
+            },
+            [&](std::size_t slot, const JsonReader& value) {
+                text += "#" + std::string(listed[slot]) + ":" + std::to_string(static_cast<int>(value.kind()));
+            });
         return text + "}";
     }
     }

@@ -34,6 +34,39 @@ bool looksLikeCalendarDate(std::string_view text) noexcept
            text[4] == '-';
 }
 
+/// The seconds a numeric text names, by the rule of `Text::parseDouble`. A plain decimal text
+/// ([-]digits[.digits][e[+-]digits], which that rule reads whole, to the nearest double as this
+/// does) is read in place; any other, and one beyond the range of a double, goes to the rule.
+std::optional<double> secondsFromText(std::string_view text)
+{
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    const auto digitsFrom = [&text, &at] {
+        const std::size_t start = at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+        }
+        return at > start;
+    };
+    bool plain = digitsFrom();
+    if (plain && at < text.size() && text[at] == '.') {
+        ++at;
+        plain = digitsFrom();
+    }
+    if (plain && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        at += at < text.size() && (text[at] == '+' || text[at] == '-') ? 1 : 0;
+        plain = digitsFrom();
+    }
+    if (plain && at == text.size()) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) {
+            return value;
+        }
+    }
+    return Text::parseDouble(text);
+}
+
 Date decodeStandardDate(const JsonReader& reader)
 {
     switch (reader.kind()) {
@@ -43,7 +76,7 @@ Date decodeStandardDate(const JsonReader& reader)
         const std::string_view text = reader.readStringView();
         // A numeric text counts only when it is finite, as the number form requires: "inf" or
         // "1e400" is no point in time, not the last one a date can hold.
-        if (const std::optional<double> seconds = looksLikeCalendarDate(text) ? std::nullopt : Text::parseDouble(text);
+        if (const std::optional<double> seconds = looksLikeCalendarDate(text) ? std::nullopt : secondsFromText(text);
             seconds && std::isfinite(*seconds)) {
             return dateOrUnsupported(reader, detail::dateFromSeconds(*seconds));
         }

@@ -27,6 +27,15 @@ template <class T>
 concept HasReaderDecode = requires(JsonReader& reader) {
     { T::decode(reader) } -> std::same_as<T>;
 };
+/// Converts to the `T` its reader decodes, so that a container constructs the element in
+/// place from the decode's result.
+template <class T>
+struct DecodedElement {
+    const JsonReader& reader;
+    operator T() const { return decodeNamingType<T>(reader); }
+};
+/// A type nothing converts to, for telling types that take any argument.
+struct UnrelatedValue {};
 template <class T>
 concept HasMemberEncode = requires(const T& value, JsonWriter& writer) { value.encode(writer); };
 } // namespace detail
@@ -167,7 +176,13 @@ struct JsonCoding<std::vector<T, Allocator>> {
         std::vector<T, Allocator> result;
         result.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            result.push_back(decodeNamingType<T>(reader.element(i)));
+            if constexpr (std::is_constructible_v<T, const detail::UnrelatedValue&>) {
+                // A type that takes any argument would take the element maker itself.
+                result.push_back(decodeNamingType<T>(reader.element(i)));
+            } else {
+                // Made in its place: the decoded value is the element, not moved into it.
+                result.emplace_back(detail::DecodedElement<T>{reader.element(i)});
+            }
         }
         return result;
     }

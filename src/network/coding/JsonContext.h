@@ -66,9 +66,10 @@ public:
     /// otherwise the names point into the document.
     KeyNames(std::pmr::memory_resource* arena, KeyConversion convert, bool copiesKeys = false)
         : arena_(arena), convert_(convert), copiesKeys_(copiesKeys), written_(arena), names_(arena),
-          nameOfWritten_(arena), marks_(arena)
+          nameOfWritten_(arena), following_(arena), marks_(arena)
     {
         nameOfWritten_.reserve(16);
+        following_.reserve(16);
         marks_.reserve(16);
     }
 
@@ -80,6 +81,14 @@ public:
     };
     /// The numbers of a key as the document writes it; a new key is converted here.
     Numbers ofWrittenKey(std::string_view key);
+    /// `ofWrittenKey` for the key that follows the key numbered `previous` in an object (`none`
+    /// for an object's first key). Objects of one kind mostly write their keys in one order, so
+    /// the key that followed `previous` last time is compared first, which costs less than
+    /// finding the key by its hash.
+    Numbers ofWrittenKeyAfter(std::uint32_t previous, std::string_view key);
+    /// How many names there are: every name number is below it.
+    std::uint32_t nameCount() const noexcept { return names_.size(); }
+    std::pmr::memory_resource* arena() const noexcept { return arena_; }
     /// The number of a name decoders ask for, or `none` when no key read so far converts to it.
     std::uint32_t ofName(std::string_view name) const noexcept { return names_.find(name, keyTextHash(name)); }
     std::string_view nameText(std::uint32_t name) const noexcept { return names_.text(name); }
@@ -115,6 +124,10 @@ private:
     NumberedTexts names_;
     // By written key: its name.
     std::pmr::vector<std::uint32_t> nameOfWritten_;
+    // By written key: the written key that followed it in the object met last, or `none`; and
+    // the first key of that object.
+    std::pmr::vector<std::uint32_t> following_;
+    std::uint32_t firstKey_ = none;
     // By name.
     std::pmr::vector<Mark> marks_;
     std::uint32_t round_ = 0;
@@ -218,6 +231,53 @@ struct JsonDecodingContext {
     KeyConversion keyConversion = nullptr;
     // The document's keys and names, by the rule in effect.
     KeyNames names;
+
+    /// The slots a caller's list of names gives each name number (see
+    /// `JsonReader::forEachMemberInSlots`), `unknownSlot` where not asked yet. The numbers are
+    /// those of `names`, which live as long as this context.
+    struct NameSlots {
+        static constexpr std::uint8_t unknownSlot = 0xFE;
+        const void* list = nullptr;
+        std::uint8_t* slots = nullptr;
+        std::uint32_t size = 0;
+        std::uint64_t lastUse = 0;
+    };
+    // A decode reads rows of a few types; the list unused longest gives its place to a new one.
+    static constexpr std::size_t slotLists = 8;
+    std::array<NameSlots, slotLists> nameSlots{};
+
+    /// The slots of `list`, with room for every name number there is.
+    NameSlots& nameSlotsOf(const void* list)
+    {
+        NameSlots* found = nullptr;
+        for (NameSlots& entry : nameSlots) {
+            if (entry.list == list) {
+                found = &entry;
+                break;
+            }
+        }
+        if (!found) {
+            found = &nameSlots[0];
+            for (NameSlots& entry : nameSlots) {
+                if (entry.lastUse < found->lastUse) {
+                    found = &entry;
+                }
+            }
+            found->list = list;
+            std::fill(found->slots, found->slots + found->size, NameSlots::unknownSlot);
+        }
+        found->lastUse = ++uses;
+        if (const std::uint32_t count = names.nameCount(); count > found->size) {
+            // Grown in the arena, which takes nothing back before the context goes.
+            const std::uint32_t size = std::max<std::uint32_t>(64, std::max(count, 2 * found->size));
+            auto* slots = static_cast<std::uint8_t*>(names.arena()->allocate(size, 1));
+            std::copy(found->slots, found->slots + found->size, slots);
+            std::fill(slots + found->size, slots + size, NameSlots::unknownSlot);
+            found->slots = slots;
+            found->size = size;
+        }
+        return *found;
+    }
 
     /// How document keys are converted before they are matched; none: as written.
     KeyConversion keyConversionInEffect() const noexcept { return keyConversionFor(keyDecodingStrategy, keyConversion); }

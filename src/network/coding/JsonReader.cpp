@@ -94,30 +94,6 @@ std::optional<__int128> wholeValue(const JsonToken& number) noexcept
 
 } // namespace
 
-JsonReader::Kind JsonReader::kind() const noexcept
-{
-    switch (value_->kind) {
-    case JsonToken::Kind::null:
-        return Kind::null;
-    case JsonToken::Kind::boolean:
-        return Kind::boolean;
-    case JsonToken::Kind::int64:
-    case JsonToken::Kind::uint64:
-    case JsonToken::Kind::double_:
-        return Kind::number;
-    case JsonToken::Kind::string:
-    case JsonToken::Kind::key:
-        return Kind::string;
-    case JsonToken::Kind::array:
-        return Kind::array;
-    case JsonToken::Kind::object:
-        return Kind::object;
-    }
-    return Kind::null;
-}
-
-bool JsonReader::isNull() const noexcept { return value_->kind == JsonToken::Kind::null; }
-
 std::string JsonReader::codingPath() const
 {
     return detail::codingPathText(innermostStep(), [](const detail::JsonPathNode* step) { return step->parent; });
@@ -342,10 +318,22 @@ KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
     const std::uint32_t number =
         name.data() == written.data() ? names_.add(name, hash) : names_.add(name, keyTextHash(name));
     nameOfWritten_.push_back(number);
+    following_.push_back(none);
     if (number == marks_.size()) {
         marks_.push_back(Mark{0, none});
     }
     return Numbers{writtenNumber, number};
+}
+
+KeyNames::Numbers KeyNames::ofWrittenKeyAfter(std::uint32_t previous, std::string_view key)
+{
+    const std::uint32_t predicted = previous == none ? firstKey_ : following_[previous];
+    if (predicted != none && sameKey(written_.text(predicted), key)) {
+        return Numbers{predicted, nameOfWritten_[predicted]};
+    }
+    const Numbers numbers = ofWrittenKey(key);
+    (previous == none ? firstKey_ : following_[previous]) = numbers.written;
+    return numbers;
 }
 
 bool ConvertedKeys::hasKeysOf(const JsonTape& tape, std::uint32_t object) const noexcept
@@ -384,8 +372,10 @@ void ConvertedKeys::assign(const JsonTape& tape, std::uint32_t object, KeyNames&
     // Each name's member is marked while the table is built, so a name met again is found
     // without a search.
     names.startMarking();
+    std::uint32_t previous = KeyNames::none;
     for (std::uint32_t place = 0; place < count; ++place) {
-        const KeyNames::Numbers key = names.ofWrittenKey(tape.tokens[entries_[place]].string());
+        const KeyNames::Numbers key = names.ofWrittenKeyAfter(previous, tape.tokens[entries_[place]].string());
+        previous = key.written;
         originals_.push_back(names.writtenText(key.written));
         const std::uint32_t earlier = names.markOf(key.name);
         if (earlier == KeyNames::none) {
@@ -487,6 +477,54 @@ void JsonReader::forEachMemberImpl(void (*call)(void*, std::string_view, const J
     });
 }
 
+std::uint32_t JsonReader::nameMembers(NamedMember* named) const
+{
+    // One walk over the object, without the member table that look-ups keep: a row read this
+    // way is seldom looked into again, and rows whose keys are spelled differently would each
+    // make a table. The document's rules are those of the table (`ConvertedKeys::assign`): a key
+    // written twice is one member in its first place with its last value; of two keys that
+    // convert alike the first wins.
+    const detail::JsonTape& tape = *context_->tape;
+    const std::uint32_t* entries = tape.entriesOf(*value_);
+    const std::uint32_t count = value_->size;
+    detail::KeyNames& names = context_->names;
+    names.startMarking();
+    std::uint32_t members = 0;
+    std::uint32_t previous = detail::KeyNames::none;
+    for (std::uint32_t place = 0; place < count; ++place) {
+        const detail::KeyNames::Numbers key = names.ofWrittenKeyAfter(previous, tape.tokens[entries[place]].string());
+        previous = key.written;
+        const std::uint32_t earlier = names.markOf(key.name);
+        if (earlier == detail::KeyNames::none) {
+            names.mark(key.name, members);
+            named[members++] = NamedMember{key.name, key.written, entries[place] + 1};
+        } else if (named[earlier].written == key.written) {
+            named[earlier].value = entries[place] + 1;
+        }
+    }
+    return members;
+}
+
+namespace {
+
+/// Room for the members of an object while they are named: on the stack for the usual rows.
+template <class Named>
+struct NamedMembers {
+    static constexpr std::uint32_t onStack = 64;
+    explicit NamedMembers(std::uint32_t count)
+    {
+        if (count > onStack) {
+            large.resize(count);
+            data = large.data();
+        }
+    }
+    std::array<Named, onStack> local;
+    std::vector<Named> large;
+    Named* data = local.data();
+};
+
+} // namespace
+
 bool JsonReader::forEachNamedMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const
 {
     if (value_->kind != JsonToken::Kind::object) {
@@ -495,46 +533,53 @@ bool JsonReader::forEachNamedMemberImpl(void (*call)(void*, std::string_view, co
     if (context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames) {
         return false;
     }
-    // One walk over the object, without the member table that look-ups keep: a row read this
-    // way is seldom looked into again, and rows whose keys are spelled differently would each
-    // make a table. The members are named first and passed afterwards, since the body's reads
-    // number further keys and mark names for objects of their own. The document's rules are
-    // those of the table (`ConvertedKeys::assign`): a key written twice is one member in its
-    // first place with its last value; of two keys that convert alike the first wins.
-    struct Named {
-        std::uint32_t name;
-        std::uint32_t written;
-        // The token of the member's value; its key's is the one before.
-        std::uint32_t value;
-    };
+    // The members are named first and passed afterwards, since the body's reads number further
+    // keys and mark names for objects of their own.
+    NamedMembers<NamedMember> named(value_->size);
+    const std::uint32_t members = nameMembers(named.data);
     const detail::JsonTape& tape = *context_->tape;
-    const std::uint32_t* entries = tape.entriesOf(*value_);
-    const std::uint32_t count = value_->size;
-    constexpr std::uint32_t onStack = 64;
-    std::array<Named, onStack> local;
-    std::vector<Named> large;
-    Named* named = local.data();
-    if (count > onStack) {
-        large.resize(count);
-        named = large.data();
-    }
-    detail::KeyNames& names = context_->names;
-    names.startMarking();
-    std::uint32_t members = 0;
-    for (std::uint32_t place = 0; place < count; ++place) {
-        const detail::KeyNames::Numbers key = names.ofWrittenKey(tape.tokens[entries[place]].string());
-        const std::uint32_t earlier = names.markOf(key.name);
-        if (earlier == detail::KeyNames::none) {
-            names.mark(key.name, members);
-            named[members++] = Named{key.name, key.written, entries[place] + 1};
-        } else if (named[earlier].written == key.written) {
-            named[earlier].value = entries[place] + 1;
-        }
-    }
     const detail::JsonPathNode* parent = storedPath();
     for (std::uint32_t member = 0; member < members; ++member) {
-        const std::uint32_t value = named[member].value;
-        call(context, names.nameText(named[member].name),
+        const std::uint32_t value = named.data[member].value;
+        call(context, context_->names.nameText(named.data[member].name),
+             JsonReader(&tape.tokens[value], context_, parent, tape.tokens[value - 1].string(), 0, false));
+    }
+    return true;
+}
+
+bool JsonReader::forEachMemberInSlotsImpl(const void* list, std::uint8_t (*slotOf)(const void*, std::string_view),
+                                          void (*call)(void*, std::size_t, const JsonReader&), void* context) const
+{
+    if (value_->kind != JsonToken::Kind::object) {
+        failValue("an object");
+    }
+    if (context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames) {
+        return false;
+    }
+    NamedMembers<NamedMember> named(value_->size);
+    const std::uint32_t members = nameMembers(named.data);
+    // Every name of the object has its number now; the list's slots cover them all. The slots
+    // are read before the body runs: its reads may add names and grow the list's slots.
+    using Slots = detail::JsonDecodingContext::NameSlots;
+    Slots& slots = context_->nameSlotsOf(list);
+    std::uint32_t kept = 0;
+    for (std::uint32_t member = 0; member < members; ++member) {
+        const std::uint32_t name = named.data[member].name;
+        std::uint8_t slot = slots.slots[name];
+        if (slot == Slots::unknownSlot) {
+            slot = slotOf(list, context_->names.nameText(name));
+            slots.slots[name] = slot;
+        }
+        if (slot != noSlot) {
+            // The slot takes the place of the written number, which is not needed any more.
+            named.data[kept++] = NamedMember{name, slot, named.data[member].value};
+        }
+    }
+    const detail::JsonTape& tape = *context_->tape;
+    const detail::JsonPathNode* parent = kept > 0 ? storedPath() : nullptr;
+    for (std::uint32_t member = 0; member < kept; ++member) {
+        const std::uint32_t value = named.data[member].value;
+        call(context, named.data[member].written,
              JsonReader(&tape.tokens[value], context_, parent, tape.tokens[value - 1].string(), 0, false));
     }
     return true;

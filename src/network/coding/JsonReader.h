@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/coding/JsonToken.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +34,6 @@ using KeyConversion = std::size_t (*)(std::string_view key, char* out) noexcept;
 namespace detail {
 struct JsonDecodingContext;
 struct JsonTape;
-struct JsonToken;
 void readDocument(const JsonTape& document, KeyDecodingStrategy keyDecodingStrategy,
                   const DateDecodingStrategy& dateDecodingStrategy,
                   const std::function<void(const JsonReader&)>& body, KeyConversion keyConversion);
@@ -122,8 +123,29 @@ public:
 
     // The value itself.
 
-    Kind kind() const noexcept;
-    bool isNull() const noexcept;
+    Kind kind() const noexcept
+    {
+        using Token = detail::JsonToken::Kind;
+        switch (value_->kind) {
+        case Token::null:
+            return Kind::null;
+        case Token::boolean:
+            return Kind::boolean;
+        case Token::int64:
+        case Token::uint64:
+        case Token::double_:
+            return Kind::number;
+        case Token::string:
+        case Token::key:
+            return Kind::string;
+        case Token::array:
+            return Kind::array;
+        case Token::object:
+            return Kind::object;
+        }
+        return Kind::null;
+    }
+    bool isNull() const noexcept { return value_->kind == detail::JsonToken::Kind::null; }
     /// This value as a `T`.
     template <class T>
     T decode() const
@@ -183,6 +205,27 @@ public:
         return forEachNamedMemberImpl(
             [](void* context, std::string_view name, const JsonReader& value) {
                 (*static_cast<std::remove_reference_t<Body>*>(context))(name, value);
+            },
+            &body);
+    }
+
+    /// A slot a caller's list gives no member name (see `forEachMemberInSlots`).
+    static constexpr std::uint8_t noSlot = 0xFF;
+
+    /// `forEachNamedMember` for a reader of a fixed list of names: calls `body(slot, value)` for
+    /// every member whose name the list holds, where `slotOf(list, name)` gives the name's slot
+    /// (below `noSlot`) or `noSlot` for a name the caller does not read. Each name's slot is
+    /// asked once per decode and list (`list` identifies the list and must stay the same list
+    /// for the whole decode), so the rows of a page are read without a name look-up per member.
+    /// Returns false, calling nothing, where `forEachNamedMember` does.
+    template <class Body>
+    bool forEachMemberInSlots(const void* list, std::uint8_t (*slotOf)(const void* list, std::string_view name),
+                              Body&& body) const
+    {
+        return forEachMemberInSlotsImpl(
+            list, slotOf,
+            [](void* context, std::size_t slot, const JsonReader& value) {
+                (*static_cast<std::remove_reference_t<Body>*>(context))(slot, value);
             },
             &body);
     }
@@ -256,6 +299,17 @@ private:
     const detail::JsonPathNode* innermostStep() const noexcept { return step_.depth == 0 ? nullptr : &step_; }
     void forEachMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
     bool forEachNamedMemberImpl(void (*call)(void*, std::string_view, const JsonReader&), void* context) const;
+    bool forEachMemberInSlotsImpl(const void* list, std::uint8_t (*slotOf)(const void*, std::string_view),
+                                  void (*call)(void*, std::size_t, const JsonReader&), void* context) const;
+    /// Names the distinct members of this object (see `forEachNamedMember`) into `named`, which
+    /// has room for as many as the object has; answers how many.
+    struct NamedMember {
+        std::uint32_t name;
+        std::uint32_t written;
+        // The token of the member's value; its key's is the one before.
+        std::uint32_t value;
+    };
+    std::uint32_t nameMembers(NamedMember* named) const;
     [[noreturn]] void failValue(std::string_view expected) const;
 
     // The value's token in the decode's tape.

@@ -265,17 +265,23 @@ private:
     /// escape in it); any other is put together from its parts and copied to the arena.
     void pushText(JsonToken::Kind kind, boost::json::string_view last, std::size_t size)
     {
-        JsonToken& token = tape_.tokens.emplace_back();
-        token.kind = kind;
-        token.boolean = false;
-        token.whole = JsonToken::Whole::no;
-        token.size = static_cast<std::uint32_t>(size);
-        const bool inInput = partial_.empty() && last.size() == size && last.data() >= input_.data() &&
-                             last.data() + last.size() <= input_.data() + input_.size();
-        if (inInput) {
+        // Most texts have no escape and come whole from the input: kept inline, they cost a
+        // token and nothing more. A new token is all zeros (no boolean, no whole number).
+        if (partial_.empty() && last.size() == size && last.data() >= input_.data() &&
+            last.data() + size <= input_.data() + input_.size()) [[likely]] {
+            JsonToken& token = tape_.tokens.emplace_back();
+            token.kind = kind;
+            token.size = static_cast<std::uint32_t>(size);
             token.text = last.data();
             return;
         }
+        pushCopiedText(kind, last, size);
+    }
+    [[gnu::noinline]] void pushCopiedText(JsonToken::Kind kind, boost::json::string_view last, std::size_t size)
+    {
+        JsonToken& token = tape_.tokens.emplace_back();
+        token.kind = kind;
+        token.size = static_cast<std::uint32_t>(size);
         if (partial_.empty()) {
             // Whole, from the parser's own buffer.
             token.text = copyToArena(last.data(), last.size());

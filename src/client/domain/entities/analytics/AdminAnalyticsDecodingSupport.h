@@ -109,11 +109,14 @@ class RowMembers {
 public:
     RowMembers(const MemberNames<N>& names, const JsonReader& row) : names_(names), row_(row)
     {
-        const bool read = row.forEachNamedMember([this](std::string_view name, const JsonReader& value) {
-            if (const std::size_t slot = names_.find(name); slot < N) {
-                members_[slot].emplace(value);
-            }
-        });
+        static_assert(N < JsonReader::noSlot - 1, "slots are bytes below the reader's marks");
+        const bool read = row.forEachMemberInSlots(
+            &names,
+            [](const void* list, std::string_view name) {
+                const std::size_t slot = static_cast<const MemberNames<N>*>(list)->find(name);
+                return slot < N ? static_cast<std::uint8_t>(slot) : JsonReader::noSlot;
+            },
+            [this](std::size_t slot, const JsonReader& value) { members_[slot].emplace(value); });
         if (!read) {
             for (std::size_t slot = 0; slot < N; ++slot) {
                 if (row.contains(names.name(slot))) {
