@@ -8,7 +8,10 @@
 //   one reply;
 // - page 18's answer to the frame showing its rows (the reply is held at the server until the
 //   page, scrolled to its end, has asked for it and settled; timed from its release) against
-//   the bare ListView, scrolled to its end, given the same 50 rows after 850;
+//   the bare ListView, scrolled to its end, given the same 50 rows after 850; the bare list has
+//   as much space below its last row as the page has below its list while the page is asked
+//   for (the loading indicator, the spacing and the page's margin), so both build the rows
+//   that appear there;
 // - the mean time of one scroll step of 240 points with its frame over the 870 rows, against
 //   the bare ListView of the same rows (both after one pass that lets the logos load);
 // - typing 20 characters into the search field over 870 loaded channels: the main thread's CPU
@@ -264,6 +267,19 @@ void BM_BareListFirstRows(benchmark::State& state)
     }
 }
 
+/// The page's space below its channel list, scrolled to its end while page 18 is asked for:
+/// what the bare list gets below its last row. -1 until measured.
+double spaceBelowRows = -1;
+
+double spaceBelowChannels()
+{
+    QQuickItem* scroller = pageScroller();
+    QQuickItem* list = application->item(QStringLiteral("mac.liveTV.channels"));
+    const auto* content = scroller->property("contentItem").value<QQuickItem*>();
+    const double bottom = list->mapToItem(content, QPointF(0, list->height())).y();
+    return std::max(0.0, scroller->property("contentHeight").toDouble() - bottom);
+}
+
 /// Scrolls `scroller` to its end and draws `window`.
 void scrollToEnd(QQuickItem& scroller, QQuickWindow& window)
 {
@@ -292,6 +308,7 @@ void BM_Page18AnswerToFrame(benchmark::State& state)
             break;
         }
         scrollToEnd(*pageScroller(), *application->window());
+        spaceBelowRows = spaceBelowChannels();
         Desktop::LiveTVScreen* shown = screen();
         const auto start = std::chrono::steady_clock::now();
         live->lastBucketPage->open();
@@ -306,7 +323,12 @@ void BM_Page18AnswerToFrame(benchmark::State& state)
 
 void BM_BareListPage18(benchmark::State& state)
 {
+    if (spaceBelowRows < 0) {
+        state.SkipWithError("the page's space below its rows was not measured (run BM_Page18AnswerToFrame first)");
+        return;
+    }
     QQuickView& view = bareList();
+    view.rootObject()->setProperty("footerHeight", spaceBelowRows);
     const QVariantList first = bucketRows(1, 17);
     const QVariantList last = bucketRows(18, 18);
     for (auto _ : state) {
@@ -321,6 +343,8 @@ void BM_BareListPage18(benchmark::State& state)
             break;
         }
     }
+    view.rootObject()->setProperty("footerHeight", 0.0);
+    state.counters["spaceBelow"] = spaceBelowRows;
 }
 
 /// The next offset of a step of 240 points, back to the top past the end.

@@ -5,7 +5,10 @@
 // options: no outputs, no configuration files, no yt-dlp) loading the same stream address to
 // its first playback restart, in the same run; beside it, noted, the bare handle with its making
 // and initialization timed too. Each iteration stops the player first and waits
-// until the slot's membership has been left.
+// until the slot's membership has been left. Beside the figures, the timeline of both sides
+// as counters (mean milliseconds after the click, or after `loadfile` on the bare side): when
+// the server saw the join, the slot's read, the playlist and the first segment, and when the
+// coordinator reported the session ready.
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
 // it, and must come before the model's header.
@@ -19,6 +22,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,6 +32,46 @@ using namespace Vantrel;
 using namespace Vantrel::EndToEndTesting;
 
 PlayedApplication* application = nullptr;
+
+using Clock = std::chrono::steady_clock;
+
+/// Milliseconds from `start` to the first request of `method` whose path starts with `prefix`
+/// that arrived after `start`; -1 when none did.
+double firstArrival(Clock::time_point start, const std::string& method, const std::string& prefix, bool exact)
+{
+    std::optional<Clock::time_point> first;
+    for (const Testing::RecordedRequest& request : application->server.requests()) {
+        const bool matches = exact ? request.path == prefix : request.path.starts_with(prefix);
+        if (request.method == method && matches && request.receivedAt >= start && (!first || request.receivedAt < *first)) {
+            first = request.receivedAt;
+        }
+    }
+    return first ? std::chrono::duration<double, std::milli>(*first - start).count() : -1;
+}
+
+/// The timeline's counters: the server's arrivals after `start` and `extra` stages, as means
+/// over the iterations.
+struct Timeline {
+    std::map<std::string, double> sums;
+    int runs = 0;
+
+    void addArrivals(Clock::time_point start, bool membership)
+    {
+        if (membership) {
+            sums["join"] += firstArrival(start, "POST", "/api/live-tv/slots/1/join", true);
+            sums["slotRead"] += firstArrival(start, "GET", "/api/live-tv/slots/1", true);
+        }
+        sums["playlist"] += firstArrival(start, "GET", "/api/live-tv/slots/1/stream", true);
+        sums["segment"] += firstArrival(start, "GET", "/api/live-tv/slots/1/seg", false);
+        ++runs;
+    }
+    void report(benchmark::State& state) const
+    {
+        for (const auto& [name, sum] : sums) {
+            state.counters[name] = runs > 0 ? sum / runs : 0;
+        }
+    }
+};
 
 bool slotPlays()
 {
@@ -51,6 +96,14 @@ bool stopped(std::size_t leaves)
 void BM_WatchToPlaying(benchmark::State& state)
 {
     std::size_t plays = 0;
+    Timeline timeline;
+    std::optional<Clock::time_point> clicked;
+    std::optional<Clock::time_point> ready;
+    const Architecture::Subscription readiness = application->coordinator->state.observe([&](const MacPlaybackCoordinator::State& now) {
+        if (clicked && !ready && now.kind == MacPlaybackCoordinator::State::Kind::ready) {
+            ready = Clock::now();
+        }
+    });
     for (auto _ : state) {
         if (!stopped(plays)) {
             state.SkipWithError("the slot was not left or Watch is not offered");
@@ -59,6 +112,8 @@ void BM_WatchToPlaying(benchmark::State& state)
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(200));
         application->window()->grabWindow();
         const auto start = std::chrono::steady_clock::now();
+        clicked = start;
+        ready.reset();
         application->click(application->item(QStringLiteral("mac.liveTV.watchSelectedSlot")));
         const auto deadline = start + std::chrono::seconds(30);
         while (!slotPlays() && std::chrono::steady_clock::now() < deadline) {
@@ -68,23 +123,36 @@ void BM_WatchToPlaying(benchmark::State& state)
             state.SkipWithError("the slot did not play");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto playing = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(playing - start).count());
+        timeline.addArrivals(start, true);
+        timeline.sums["ready"] += ready ? std::chrono::duration<double, std::milli>(*ready - start).count() : -1;
+        clicked.reset();
         ++plays;
     }
+    timeline.report(state);
     stopped(plays);
 }
 
 void BM_BareMpvOnTheSlotStream(benchmark::State& state)
 {
     const std::string url = application->server.baseURL() + "/api/live-tv/slots/1/stream";
+    Timeline timeline;
     for (auto _ : state) {
-        const double seconds = BenchSupport::bareFirstFrame(url, {{"vo", "null"}, {"ao", "null"}, {"ytdl", "no"}});
-        if (seconds < 0) {
+        mpv_handle* handle = BenchSupport::bareHandle({{"vo", "null"}, {"ao", "null"}, {"ytdl", "no"}});
+        const auto start = Clock::now();
+        const char* load[] = {"loadfile", url.c_str(), nullptr};
+        mpv_command_async(handle, 0, load);
+        const bool restarted = BenchSupport::waitForFirstRestart(handle);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        mpv_terminate_destroy(handle);
+        if (!restarted) {
             state.SkipWithError("mpv did not play the stream");
             return;
         }
-        state.SetIterationTime(seconds);
+        timeline.addArrivals(start, false);
     }
+    timeline.report(state);
 }
 
 /// The same with the handle's making and initialization timed too, as the application makes a

@@ -2,9 +2,13 @@ import QtQuick
 
 // The reference of the live-TV page benchmark: a bare ListView of channel rows (a logo loaded
 // straight from its address, the name, a state line) as tall as the page's rows, with no
-// bindings to a screen. `rows` replaces the list; `appendRows` adds rows at its end.
+// bindings to a screen. `rows` replaces the list; `appendRows` adds rows at its end. Below the
+// last row stands `footerHeight` of space, as the page has its loading indicator and its end
+// below its rows, so a list scrolled to its end builds the rows appended into that space.
 ListView {
     id: list
+
+    property real footerHeight: 0
 
     function appendRows(rows: var): void {
         for (let i = 0; i < rows.length; ++i)
@@ -16,6 +20,10 @@ ListView {
     }
 
     model: ListModel { id: channels }
+    footer: Item {
+        width: 1
+        height: list.footerHeight
+    }
     spacing: 10
     topMargin: 16
     leftMargin: 16
