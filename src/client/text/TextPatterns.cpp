@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -29,10 +32,86 @@ std::string utf8(const icu::UnicodeString& text)
     return out;
 }
 
+/// Patterns compiled once and shared by every thread. Compiling an ICU pattern costs far more
+/// than matching it over a short text, and the error reporter runs seventeen patterns over every
+/// report. A `RegexPattern` is immutable once made, and any thread may make matchers from it;
+/// only the table is guarded. Entries are never removed (a matcher points at its pattern), so a
+/// pattern handed out stays valid for the process. The table keeps at most `limit` patterns (one
+/// that fails to compile is kept as null); past that, a pattern is compiled for its call alone,
+/// so patterns built from data cannot grow it without bound.
+class CompiledPatterns {
+public:
+    static constexpr std::size_t limit = 256;
+
+    struct Found {
+        const icu::RegexPattern* pattern = nullptr;
+        /// False when the table is full and the pattern is not in it.
+        bool kept = true;
+    };
+
+    Found find(std::string_view pattern)
+    {
+        {
+            std::shared_lock lock(mutex_);
+            if (const auto found = patterns_.find(pattern); found != patterns_.end()) {
+                return {found->second.get()};
+            }
+            if (patterns_.size() >= limit) {
+                return {nullptr, false};
+            }
+        }
+        std::unique_ptr<icu::RegexPattern> made = compiled(pattern);
+        std::unique_lock lock(mutex_);
+        if (const auto found = patterns_.find(pattern); found != patterns_.end()) {
+            return {found->second.get()}; // another thread kept it first
+        }
+        if (patterns_.size() >= limit) {
+            return {nullptr, false};
+        }
+        return {patterns_.emplace(std::string(pattern), std::move(made)).first->second.get()};
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
+
+    static std::unique_ptr<icu::RegexPattern> compiled(std::string_view pattern)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError error;
+        std::unique_ptr<icu::RegexPattern> made(icu::RegexPattern::compile(unicode(pattern), 0, error, status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }
+
+    std::shared_mutex mutex_;
+    std::unordered_map<std::string, std::unique_ptr<icu::RegexPattern>, Hash, std::equal_to<>> patterns_;
+};
+
+/// Made at the first use and never destroyed: threads still reporting at exit may use it.
+CompiledPatterns& compiledPatterns()
+{
+    static CompiledPatterns* const patterns = new CompiledPatterns();
+    return *patterns;
+}
+
+/// A matcher of `pattern` over `input` (which must outlive it); null when the pattern does not
+/// compile.
 std::unique_ptr<icu::RegexMatcher> compile(std::string_view pattern, const icu::UnicodeString& input)
 {
+    const CompiledPatterns::Found found = compiledPatterns().find(pattern);
     UErrorCode status = U_ZERO_ERROR;
-    auto matcher = std::make_unique<icu::RegexMatcher>(unicode(pattern), input, 0, status);
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    if (found.kept) {
+        if (!found.pattern) {
+            return nullptr;
+        }
+        matcher.reset(found.pattern->matcher(input, status));
+    } else {
+        // The matcher compiles and owns a pattern of its own.
+        matcher = std::make_unique<icu::RegexMatcher>(unicode(pattern), input, 0, status);
+    }
     if (U_FAILURE(status)) {
         return nullptr;
     }

@@ -93,7 +93,20 @@ Page {
             next.appeared(page)
     }
 
-    AlertDialog {
-        presenter: page.adapter ? page.adapter.alert : null
+    // The alert is built when the adapter first presents one, then kept: most pages never show
+    // one, and a dialog dropped as soon as its alert ends would not report its close. The dialog
+    // reads the holder through its component's context (this file is not bound), which the
+    // linter is told is meant.
+    Loader {
+        id: alertHolder
+        readonly property AlertPresenter presenter: page.adapter ? page.adapter.alert : null
+        property bool built: false
+        anchors.fill: parent
+        active: alertHolder.built || (alertHolder.presenter !== null && alertHolder.presenter.presented)
+        onLoaded: alertHolder.built = true
+        sourceComponent: AlertDialog {
+            parent: alertHolder // qmllint disable unqualified
+            presenter: alertHolder.presenter // qmllint disable unqualified
+        }
     }
 }

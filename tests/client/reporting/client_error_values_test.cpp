@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace Vantrel {
 namespace {
@@ -188,6 +191,53 @@ TEST(ClientSupportTest, Sha256AndCharacterCounts)
     EXPECT_EQ(TextPatterns::characterPrefix("abc", 0), "");
     EXPECT_EQ(TextPatterns::replacingMatches("a1b22", "(\\d+)", "<$1>"), "a<1>b<22>");
     EXPECT_EQ(TextPatterns::replacingMatches("keep", "(", "x"), "keep");
+    EXPECT_EQ(TextPatterns::firstMatch("x", "("), std::nullopt);
+}
+
+// Patterns are compiled once and shared: threads matching the same patterns at once each get
+// their own result, a pattern that does not compile keeps failing, and patterns past the table's
+// room (built from data) still match.
+TEST(ClientSupportTest, PatternsSharedAcrossThreadsGiveEachCallItsOwnResult)
+{
+    struct Case {
+        std::string text;
+        std::string pattern;
+        std::string replacement;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"a1b22", "(\\d+)", "<$1>", "a<1>b<22>"},
+        {"Bearer abc.def", "(?i)bearer\\s+[a-z0-9._~+/=-]+", "Bearer [REDACTED]", "Bearer [REDACTED]"},
+        {"keep", "(", "x", "keep"},
+        {"x@example.test y", "[a-z]+@[a-z.]+", "[MAIL]", "[MAIL] y"},
+    };
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 200; ++round) {
+                const Case& item = cases[static_cast<std::size_t>(round + thread) % cases.size()];
+                if (TextPatterns::replacingMatches(item.text, item.pattern, item.replacement) != item.expected) {
+                    ++wrong;
+                }
+                const std::string number = std::to_string(round);
+                const std::vector<std::optional<std::string>> groups{"x" + number, number};
+                if (TextPatterns::firstMatch("x" + number, "x(\\d+)") != groups) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+
+    for (int n = 0; n < 600; ++n) {
+        const std::string word = "w" + std::to_string(n) + "z";
+        ASSERT_EQ(TextPatterns::replacingMatches("<" + word + ">", word, "$0$0"), "<" + word + word + ">") << n;
+    }
+    EXPECT_EQ(TextPatterns::replacingMatches("a1b22", "(\\d+)", "<$1>"), "a<1>b<22>");
     EXPECT_EQ(TextPatterns::firstMatch("x", "("), std::nullopt);
 }
 
