@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,22 @@ TorrentDownloadsPage onePage(std::vector<TorrentDownload> jobs, std::int64_t pag
     return TorrentDownloadsPage{std::move(jobs), {page, 20, count * pageCount, pageCount}};
 }
 
+/// The job cards shown, by their row's id.
+std::map<QString, QPointer<QQuickItem>> jobsCards(QQuickItem* root)
+{
+    std::map<QString, QPointer<QQuickItem>> cards;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("mac.admin.downloads.card")) {
+            cards[item->property("itemId").toString()] = item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(root);
+    return cards;
+}
+
 TEST(AdminAcquisitionJobsPage, CardsShowTheirTransferAndPackagingAndTheSummary)
 {
     TorrentDownload torrent{.id = AdminTesting::idOf(5), .status = Status::failed, .mediaType = MediaType::movie};
@@ -197,6 +214,28 @@ TEST(AdminAcquisitionJobsPage, CardsShowTheirTransferAndPackagingAndTheSummary)
     EXPECT_FALSE(summaries[0].isValid());
     EXPECT_EQ(rows->data(rows->index(3, 0), titleRole).toString(), QStringLiteral("Untitled"));
     EXPECT_EQ(rows->data(rows->index(3, 0), subtitleRole).toString(), QStringLiteral("Warning \u00B7 Torrent"));
+
+    // The bars on the page: built only for a transfer value, showing it.
+    QuickTest::pumpEvents();
+    const std::map<QString, QPointer<QQuickItem>> cards = jobsCards(f.page);
+    ASSERT_EQ(cards.size(), 4u);
+    const std::map<QString, std::optional<double>> bars{
+        {QStringLiteral("VOD 1"), 1.0}, {QStringLiteral("VOD 2"), 0.25}, {QStringLiteral("VOD 3"), std::nullopt},
+        {QStringLiteral("Untitled"), std::nullopt}};
+    for (const auto& [id, card] : cards) {
+        ASSERT_TRUE(card);
+        const QString title = card->property("jobTitle").toString();
+        ASSERT_TRUE(bars.contains(title)) << title.toStdString();
+        const QQuickItem* bar = QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.transfer"));
+        if (const std::optional<double> expected = bars.at(title)) {
+            ASSERT_NE(bar, nullptr) << title.toStdString();
+            EXPECT_TRUE(bar->isVisible()) << title.toStdString();
+            EXPECT_GT(bar->width(), 0) << title.toStdString();
+            EXPECT_DOUBLE_EQ(bar->property("value").toDouble(), *expected) << title.toStdString();
+        } else {
+            EXPECT_EQ(bar, nullptr) << title.toStdString() << " has no transfer value and builds no bar";
+        }
+    }
 
     EXPECT_EQ(f.text("mac.admin.downloads.summary"), QStringLiteral("All statuses \u00B7 Movies and shows"));
     EXPECT_FALSE(f.harness.find("mac.admin.downloads.clear")->property("enabled").toBool());
@@ -272,22 +311,6 @@ TEST(AdminAcquisitionJobsPage, LoadMoreAsksForTheNextPageAndOpensAJob)
     EXPECT_EQ(f.opened.front(), "VOD 1");
     QMetaObject::invokeMethod(f.harness.findItem("mac.admin.downloads.history"), "clicked");
     EXPECT_TRUE(f.waitFor([&] { return f.historyOpens == 1; }));
-}
-
-/// The job cards shown, by their row's id.
-std::map<QString, QPointer<QQuickItem>> jobsCards(QQuickItem* root)
-{
-    std::map<QString, QPointer<QQuickItem>> cards;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        if (item->objectName() == QLatin1String("mac.admin.downloads.card")) {
-            cards[item->property("itemId").toString()] = item;
-        }
-        for (QQuickItem* child : item->childItems()) {
-            walk(child);
-        }
-    };
-    walk(root);
-    return cards;
 }
 
 TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUnchangedPollNothing)

@@ -167,6 +167,16 @@ MacAdminPage {
 
         objectName: "mac.admin.downloads.card"
         width: page.columnWidth
+        // The card's own background with its edge in the opaque colour the translucent border
+        // shows over the page: the software renderer blends a translucent edge as tall as the
+        // card line by line, which Qt splits across its GUI thread pool and waits for, in every
+        // card on every frame; an opaque edge is a plain fill.
+        background: Rectangle {
+            radius: 14
+            color: UtilityScreenStyle.cardBackground
+            border.width: 1
+            border.color: Qt.tint(UtilityScreenStyle.pageBackground, UtilityScreenStyle.borderColor)
+        }
 
         MacAdminNavigationRow {
             objectName: "mac.admin.downloads.row"
@@ -176,14 +186,23 @@ MacAdminPage {
             posterId: card.posterId
             onClicked: page.screen?.open(card.itemId)
         }
-        ProgressBar {
-            objectName: "mac.admin.downloads.transfer"
-            visible: typeof card.progress === "number"
-            from: 0
-            to: 1
-            // A job without a transfer value has no number to show (and none to assign).
-            value: typeof card.progress === "number" ? card.progress : 0
+        // Only a job with a transfer value builds its bar: torrent jobs have none, and a hidden
+        // bar would still be made, bound and laid out in each card the list makes or reuses.
+        // Loaded from its file: a component declared here would be bound to this file's
+        // context, which the cards a list row makes do not share.
+        Loader {
+            id: transfer
+            active: typeof card.progress === "number"
+            visible: transfer.active
             Layout.fillWidth: true
+            source: "MacAdminDownloadTransfer.qml"
+
+            Binding {
+                target: transfer.item
+                property: "progress"
+                value: card.progress
+                when: transfer.item !== null
+            }
         }
         Text {
             objectName: "mac.admin.downloads.packaging"
