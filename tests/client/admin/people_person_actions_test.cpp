@@ -202,7 +202,8 @@ TEST(AdminPersonActions, ResetSignsOutOnlyThePersonStoredHere)
         world.loadDetail();
         startOperation(world, Operation::reset);
         world.release("resetPassword", true);
-        EXPECT_EQ(world.signedInUser(), std::nullopt) << "one's own reset removes the stored session";
+        EXPECT_TRUE(world.waitForSignedInUser([](const std::optional<User>& user) { return !user; }))
+            << "one's own reset removes the stored session";
         EXPECT_EQ(world.model->toastMessage.get(), std::nullopt);
     }
 }
@@ -280,7 +281,7 @@ TEST(AdminPersonActions, TheCurrentSessionSignsOutOnlyWhenItIsThisComputersOwn)
         listSessions(world, {1, 2}, 2);
         world.start(A{A::RevokeSession{sessionRowID(1)}});
         world.release("revokeSession", true);
-        EXPECT_EQ(world.signedInUser(), std::nullopt);
+        EXPECT_TRUE(world.waitForSignedInUser([](const std::optional<User>& user) { return !user; }));
         EXPECT_EQ(world.model->toastMessage.get(), std::nullopt);
     }
 }
@@ -299,7 +300,7 @@ TEST(AdminPersonActions, RevokeAllEmptiesTheSessions)
     PersonWorld own(PersonWorld::ada());
     own.startAction<A::RevokeAllSessions>();
     own.release("revokeAll", true);
-    EXPECT_EQ(own.signedInUser(), std::nullopt);
+    EXPECT_TRUE(own.waitForSignedInUser([](const std::optional<User>& user) { return !user; }));
     EXPECT_EQ(own.model->toastMessage.get(), std::nullopt);
 }
 

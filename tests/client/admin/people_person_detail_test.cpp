@@ -144,12 +144,14 @@ TEST(AdminPersonDetail, OnlyTheSignedInAdministratorsOwnStoredUserFollows)
         PersonWorld world(PersonWorld::ada());
         world.loadDetail(personUser(1, "ada@example.test", std::string("Loaded")));
         EXPECT_TRUE(world.model->isInspectingCurrentUser());
-        EXPECT_EQ(world.signedInUser()->displayName(), "Loaded");
+        EXPECT_TRUE(world.waitForSignedInUser(
+            [](const std::optional<User>& user) { return user && user->displayName() == "Loaded"; }));
         world.startAction<A::BeginAccountEditing>();
         world.model->displayNameInput.set("Saved");
         world.startAction<A::SaveAccountChanges>();
         world.release("updateUser", personUser(1, "ada@example.test", std::string("Saved")));
-        EXPECT_EQ(world.signedInUser()->displayName(), "Saved");
+        EXPECT_TRUE(world.waitForSignedInUser(
+            [](const std::optional<User>& user) { return user && user->displayName() == "Saved"; }));
     }
     {
         PersonWorld world;

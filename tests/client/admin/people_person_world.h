@@ -8,6 +8,9 @@
 
 #include "client/presentation/admin/people/AdminAnalyticsUserDetailViewModel.h"
 
+#include <chrono>
+#include <functional>
+
 namespace Vantrel::PeopleTesting {
 
 using DetailAction = AdminAnalyticsUserDetailAction;
@@ -56,6 +59,13 @@ struct PersonWorld : PeopleHarness<AdminAnalyticsUserDetailViewModel> {
     {
         const auto& session = sessionStore->session().get();
         return session ? std::optional<User>(session->user()) : std::nullopt;
+    }
+    /// Runs the loop until who is signed in on this computer is as `expected` says (the session
+    /// store writes on an executor of its own, so a change lands after the model's answer);
+    /// whether it came within ten seconds.
+    bool waitForSignedInUser(const std::function<bool(const std::optional<User>&)>& expected)
+    {
+        return loop.runUntil([&] { return expected(signedInUser()); }, std::chrono::seconds(10));
     }
 
     void loadDetail(const User& user = ada())
