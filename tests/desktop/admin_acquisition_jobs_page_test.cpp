@@ -215,19 +215,29 @@ TEST(AdminAcquisitionJobsPage, CardsShowTheirTransferAndPackagingAndTheSummary)
     EXPECT_EQ(rows->data(rows->index(3, 0), titleRole).toString(), QStringLiteral("Untitled"));
     EXPECT_EQ(rows->data(rows->index(3, 0), subtitleRole).toString(), QStringLiteral("Warning \u00B7 Torrent"));
 
-    // The bars on the page: built only for a transfer value, showing it.
+    // The bars on the page: built only for a transfer value, showing it; the packaging line
+    // shown only for a job with a packaging summary, with its text.
     QuickTest::pumpEvents();
     const std::map<QString, QPointer<QQuickItem>> cards = jobsCards(f.page);
     ASSERT_EQ(cards.size(), 4u);
-    const std::map<QString, std::optional<double>> bars{
-        {QStringLiteral("VOD 1"), 1.0}, {QStringLiteral("VOD 2"), 0.25}, {QStringLiteral("VOD 3"), std::nullopt},
-        {QStringLiteral("Untitled"), std::nullopt}};
+    struct Shown {
+        std::optional<double> bar;
+        QString packaging;
+    };
+    const std::map<QString, Shown> shown{{QStringLiteral("VOD 1"), {1.0, {}}},
+                                         {QStringLiteral("VOD 2"), {0.25, {}}},
+                                         {QStringLiteral("VOD 3"), {std::nullopt, {}}},
+                                         {QStringLiteral("Untitled"), {std::nullopt, QStringLiteral("Items 1/4")}}};
     for (const auto& [id, card] : cards) {
         ASSERT_TRUE(card);
         const QString title = card->property("jobTitle").toString();
-        ASSERT_TRUE(bars.contains(title)) << title.toStdString();
+        ASSERT_TRUE(shown.contains(title)) << title.toStdString();
+        const QQuickItem* packaging = QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.packaging"));
+        ASSERT_NE(packaging, nullptr) << title.toStdString();
+        EXPECT_EQ(packaging->isVisible(), !shown.at(title).packaging.isEmpty()) << title.toStdString();
+        EXPECT_EQ(packaging->property("text").toString(), shown.at(title).packaging) << title.toStdString();
         const QQuickItem* bar = QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.transfer"));
-        if (const std::optional<double> expected = bars.at(title)) {
+        if (const std::optional<double> expected = shown.at(title).bar) {
             ASSERT_NE(bar, nullptr) << title.toStdString();
             EXPECT_TRUE(bar->isVisible()) << title.toStdString();
             EXPECT_GT(bar->width(), 0) << title.toStdString();
