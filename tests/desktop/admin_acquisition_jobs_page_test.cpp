@@ -325,13 +325,17 @@ TEST(AdminAcquisitionJobsPage, LoadMoreAsksForTheNextPageAndOpensAJob)
 
 TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUnchangedPollNothing)
 {
-    const auto moving = [](unsigned char n, double fraction) {
+    const auto moving = [](unsigned char n, double fraction, std::optional<TorrentDownload::Progress> packaging = {}) {
         TorrentDownload job = vodJob(n, fraction, std::nullopt, std::nullopt);
         job.status = Status::downloading;
+        job.hlsProgress = packaging;
         return job;
     };
     double secondFraction = 0.2;
-    JobsPageFixture f([&](std::int64_t) { return onePage({moving(1, 0.1), moving(2, secondFraction), moving(3, 0.3)}); });
+    std::optional<TorrentDownload::Progress> secondPackaging = TorrentDownload::Progress{.processedItems = 1, .totalItems = 4};
+    JobsPageFixture f([&](std::int64_t) {
+        return onePage({moving(1, 0.1), moving(2, secondFraction, secondPackaging), moving(3, 0.3)});
+    });
     ASSERT_TRUE(f.waitFor([&] { return f.cards() == 3 && f.model->isPolling(); }));
     QAbstractItemModelTester tester(f.screen->downloads(), QAbstractItemModelTester::FailureReportingMode::Warning);
     QuickTest::pumpEvents();
@@ -355,8 +359,22 @@ TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUncha
     QuickTest::pumpEvents();
     EXPECT_EQ(changed.count() + inserted.count() + removed.count() + moved.count() + reset.count(), 0);
 
-    // One job moves on: one change of its row alone, and no card is made again.
+    // One job moves on and its packaging summary goes: one change of its row alone, and no card
+    // is made again; its card's packaging line is hidden and empty, not left with the old text.
+    const auto packagingOf = [&](const QString& title) -> const QQuickItem* {
+        for (const auto& [id, card] : jobsCards(f.page)) {
+            if (card && card->property("jobTitle").toString() == title) {
+                return QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.packaging"));
+            }
+        }
+        return nullptr;
+    };
+    const QQuickItem* packaging = packagingOf(QStringLiteral("VOD 2"));
+    ASSERT_NE(packaging, nullptr);
+    EXPECT_TRUE(packaging->isVisible());
+    EXPECT_EQ(packaging->property("text").toString(), QStringLiteral("Items 1/4"));
     secondFraction = 0.6;
+    secondPackaging.reset();
     ASSERT_TRUE(poll());
     ASSERT_TRUE(f.waitFor([&] { return changed.count() > 0; }));
     QuickTest::pumpEvents();
@@ -372,6 +390,9 @@ TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUncha
         ASSERT_TRUE(after.contains(id));
         EXPECT_EQ(after.at(id).data(), card.data()) << "the card of " << id.toStdString() << " was made again";
     }
+    ASSERT_EQ(packagingOf(QStringLiteral("VOD 2")), packaging);
+    EXPECT_FALSE(packaging->isVisible());
+    EXPECT_EQ(packaging->property("text").toString(), QString());
 }
 
 TEST(AdminAcquisitionHistoryPage, ThreeRowsTwoDividersAndRawRoutes)
