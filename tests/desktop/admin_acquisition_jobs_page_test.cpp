@@ -215,19 +215,29 @@ TEST(AdminAcquisitionJobsPage, CardsShowTheirTransferAndPackagingAndTheSummary)
     EXPECT_EQ(rows->data(rows->index(3, 0), titleRole).toString(), QStringLiteral("Untitled"));
     EXPECT_EQ(rows->data(rows->index(3, 0), subtitleRole).toString(), QStringLiteral("Warning \u00B7 Torrent"));
 
-    // The bars on the page: built only for a transfer value, showing it.
+    // The bars on the page: built only for a transfer value, showing it; the packaging line
+    // shown only for a job with a packaging summary, with its text.
     QuickTest::pumpEvents();
     const std::map<QString, QPointer<QQuickItem>> cards = jobsCards(f.page);
     ASSERT_EQ(cards.size(), 4u);
-    const std::map<QString, std::optional<double>> bars{
-        {QStringLiteral("VOD 1"), 1.0}, {QStringLiteral("VOD 2"), 0.25}, {QStringLiteral("VOD 3"), std::nullopt},
-        {QStringLiteral("Untitled"), std::nullopt}};
+    struct Shown {
+        std::optional<double> bar;
+        QString packaging;
+    };
+    const std::map<QString, Shown> shown{{QStringLiteral("VOD 1"), {1.0, {}}},
+                                         {QStringLiteral("VOD 2"), {0.25, {}}},
+                                         {QStringLiteral("VOD 3"), {std::nullopt, {}}},
+                                         {QStringLiteral("Untitled"), {std::nullopt, QStringLiteral("Items 1/4")}}};
     for (const auto& [id, card] : cards) {
         ASSERT_TRUE(card);
         const QString title = card->property("jobTitle").toString();
-        ASSERT_TRUE(bars.contains(title)) << title.toStdString();
+        ASSERT_TRUE(shown.contains(title)) << title.toStdString();
+        const QQuickItem* packaging = QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.packaging"));
+        ASSERT_NE(packaging, nullptr) << title.toStdString();
+        EXPECT_EQ(packaging->isVisible(), !shown.at(title).packaging.isEmpty()) << title.toStdString();
+        EXPECT_EQ(packaging->property("text").toString(), shown.at(title).packaging) << title.toStdString();
         const QQuickItem* bar = QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.transfer"));
-        if (const std::optional<double> expected = bars.at(title)) {
+        if (const std::optional<double> expected = shown.at(title).bar) {
             ASSERT_NE(bar, nullptr) << title.toStdString();
             EXPECT_TRUE(bar->isVisible()) << title.toStdString();
             EXPECT_GT(bar->width(), 0) << title.toStdString();
@@ -315,13 +325,17 @@ TEST(AdminAcquisitionJobsPage, LoadMoreAsksForTheNextPageAndOpensAJob)
 
 TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUnchangedPollNothing)
 {
-    const auto moving = [](unsigned char n, double fraction) {
+    const auto moving = [](unsigned char n, double fraction, std::optional<TorrentDownload::Progress> packaging = {}) {
         TorrentDownload job = vodJob(n, fraction, std::nullopt, std::nullopt);
         job.status = Status::downloading;
+        job.hlsProgress = packaging;
         return job;
     };
     double secondFraction = 0.2;
-    JobsPageFixture f([&](std::int64_t) { return onePage({moving(1, 0.1), moving(2, secondFraction), moving(3, 0.3)}); });
+    std::optional<TorrentDownload::Progress> secondPackaging = TorrentDownload::Progress{.processedItems = 1, .totalItems = 4};
+    JobsPageFixture f([&](std::int64_t) {
+        return onePage({moving(1, 0.1), moving(2, secondFraction, secondPackaging), moving(3, 0.3)});
+    });
     ASSERT_TRUE(f.waitFor([&] { return f.cards() == 3 && f.model->isPolling(); }));
     QAbstractItemModelTester tester(f.screen->downloads(), QAbstractItemModelTester::FailureReportingMode::Warning);
     QuickTest::pumpEvents();
@@ -345,8 +359,22 @@ TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUncha
     QuickTest::pumpEvents();
     EXPECT_EQ(changed.count() + inserted.count() + removed.count() + moved.count() + reset.count(), 0);
 
-    // One job moves on: one change of its row alone, and no card is made again.
+    // One job moves on and its packaging summary goes: one change of its row alone, and no card
+    // is made again; its card's packaging line is hidden and empty, not left with the old text.
+    const auto packagingOf = [&](const QString& title) -> const QQuickItem* {
+        for (const auto& [id, card] : jobsCards(f.page)) {
+            if (card && card->property("jobTitle").toString() == title) {
+                return QuickTest::findInside(card.data(), QStringLiteral("mac.admin.downloads.packaging"));
+            }
+        }
+        return nullptr;
+    };
+    const QQuickItem* packaging = packagingOf(QStringLiteral("VOD 2"));
+    ASSERT_NE(packaging, nullptr);
+    EXPECT_TRUE(packaging->isVisible());
+    EXPECT_EQ(packaging->property("text").toString(), QStringLiteral("Items 1/4"));
     secondFraction = 0.6;
+    secondPackaging.reset();
     ASSERT_TRUE(poll());
     ASSERT_TRUE(f.waitFor([&] { return changed.count() > 0; }));
     QuickTest::pumpEvents();
@@ -362,6 +390,9 @@ TEST(AdminAcquisitionJobsPage, APollThatChangesOneJobChangesOnlyItsRowAndAnUncha
         ASSERT_TRUE(after.contains(id));
         EXPECT_EQ(after.at(id).data(), card.data()) << "the card of " << id.toStdString() << " was made again";
     }
+    ASSERT_EQ(packagingOf(QStringLiteral("VOD 2")), packaging);
+    EXPECT_FALSE(packaging->isVisible());
+    EXPECT_EQ(packaging->property("text").toString(), QString());
 }
 
 TEST(AdminAcquisitionHistoryPage, ThreeRowsTwoDividersAndRawRoutes)

@@ -167,16 +167,6 @@ MacAdminPage {
 
         objectName: "mac.admin.downloads.card"
         width: page.columnWidth
-        // The card's own background with its edge in the opaque colour the translucent border
-        // shows over the page: the software renderer blends a translucent edge as tall as the
-        // card line by line, which Qt splits across its GUI thread pool and waits for, in every
-        // card on every frame; an opaque edge is a plain fill.
-        background: Rectangle {
-            radius: 14
-            color: UtilityScreenStyle.cardBackground
-            border.width: 1
-            border.color: Qt.tint(UtilityScreenStyle.pageBackground, UtilityScreenStyle.borderColor)
-        }
 
         MacAdminNavigationRow {
             objectName: "mac.admin.downloads.row"
@@ -206,8 +196,10 @@ MacAdminPage {
         }
         Text {
             objectName: "mac.admin.downloads.packaging"
-            visible: card.summary !== null && card.summary !== undefined
-            text: card.summary ?? ""
+            // A job without a packaging summary has none to show: the role is then empty, which
+            // is no text to assign.
+            visible: typeof card.summary === "string"
+            text: typeof card.summary === "string" ? card.summary : ""
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: card.palette.windowText
