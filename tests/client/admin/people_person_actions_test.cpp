@@ -194,7 +194,7 @@ TEST(AdminPersonActions, ResetSignsOutOnlyThePersonStoredHere)
         world.loadDetail();
         startOperation(world, Operation::reset);
         world.release("resetPassword", true);
-        EXPECT_EQ(world.model->toastMessage.get(), "Password reset");
+        EXPECT_TRUE(world.waitForToast("Password reset"));
         EXPECT_EQ(world.signedInUser(), PersonWorld::admin());
     }
     {
@@ -250,7 +250,7 @@ TEST(AdminPersonActions, RevokingASessionDropsItAndItsCount)
     EXPECT_FALSE(world.model->isRevokingSession(sessionRowID(2)));
     ASSERT_EQ(world.model->sessions.items->size(), 2u);
     EXPECT_EQ(world.model->sessions.metadata.get()->total(), 2);
-    EXPECT_EQ(world.model->toastMessage.get(), "Session revoked");
+    EXPECT_TRUE(world.waitForToast("Session revoked"));
 
     world.start(A{A::RevokeSession{"not listed"}});
     world.release("revokeSession", true);
@@ -274,7 +274,7 @@ TEST(AdminPersonActions, TheCurrentSessionSignsOutOnlyWhenItIsThisComputersOwn)
         world.start(A{A::RevokeSession{sessionRowID(1)}});
         world.release("revokeSession", true);
         EXPECT_EQ(world.signedInUser(), PersonWorld::admin());
-        EXPECT_EQ(world.model->toastMessage.get(), "Session revoked");
+        EXPECT_TRUE(world.waitForToast("Session revoked"));
     }
     {
         PersonWorld world(PersonWorld::ada());
@@ -295,7 +295,7 @@ TEST(AdminPersonActions, RevokeAllEmptiesTheSessions)
     EXPECT_TRUE(world.model->sessions.items->empty());
     EXPECT_EQ(world.model->sessions.metadata.get(), UserSessionPageMetadata(1, 20, 0, 0));
     EXPECT_FALSE(world.model->canLoadMore(AdminPersonCollection::sessions));
-    EXPECT_EQ(world.model->toastMessage.get(), "All sessions revoked");
+    EXPECT_TRUE(world.waitForToast("All sessions revoked"));
 
     PersonWorld own(PersonWorld::ada());
     own.startAction<A::RevokeAllSessions>();

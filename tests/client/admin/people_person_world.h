@@ -67,6 +67,12 @@ struct PersonWorld : PeopleHarness<AdminAnalyticsUserDetailViewModel> {
     {
         return loop.runUntil([&] { return expected(signedInUser()); }, std::chrono::seconds(10));
     }
+    /// Runs the loop until the model shows `text` as its toast (an action's last steps run after
+    /// its answer is released, on other executors); whether it came within ten seconds.
+    bool waitForToast(const std::string& text)
+    {
+        return until([&] { return model->toastMessage.get() == std::optional<std::string>(text); });
+    }
 
     void loadDetail(const User& user = ada())
     {
