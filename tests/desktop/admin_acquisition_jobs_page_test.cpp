@@ -4,6 +4,7 @@
 
 #include "support/quick/QuickHarness.h"
 
+#include "architecture/core/AppError.h"
 #include "architecture/core/ManualClock.h"
 #include "architecture/di/DependencyContext.h"
 #include "client/admin/admin_scripted_repository.h"
@@ -253,6 +254,25 @@ TEST(AdminAcquisitionJobsPage, CardsShowTheirTransferAndPackagingAndTheSummary)
     EXPECT_TRUE(f.harness.isShown("mac.admin.downloads.history"));
     EXPECT_FALSE(f.harness.isShown("mac.admin.downloads.loadMore"));
     f.harness.grab("admin-acquisition-jobs");
+}
+
+TEST(AdminAcquisitionJobsPage, AnEmptyAndAFailedFirstPageShowTheirStatusAsPlainText)
+{
+    {
+        JobsPageFixture f([](std::int64_t) { return onePage({}); });
+        ASSERT_TRUE(f.waitFor([&] { return f.harness.isShown(QStringLiteral("mac.admin.status.empty")); }));
+        EXPECT_EQ(f.cards(), 0);
+        f.harness.grab("admin-acquisition-jobs-empty");
+    }
+    JobsPageFixture f([](std::int64_t) -> TorrentDownloadsPage {
+        throw Architecture::AppError::network("Jobs <b>unreachable</b>");
+    });
+    ASSERT_TRUE(f.waitFor([&] { return f.harness.isShown(QStringLiteral("mac.admin.status.errorText")); }));
+    QObject* error = f.harness.find(QStringLiteral("mac.admin.status.errorText"));
+    EXPECT_TRUE(error->property("text").toString().contains(QStringLiteral("Jobs <b>unreachable</b>")));
+    EXPECT_EQ(error->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_TRUE(f.harness.isShown(QStringLiteral("mac.admin.status.retry")));
+    f.harness.grab("admin-acquisition-jobs-failed");
 }
 
 TEST(AdminAcquisitionJobsPage, MenuRowsSendTheNewSetsAndFollowTheModel)
