@@ -16,6 +16,8 @@
 #include <QtCore/QBuffer>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
+#include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "client/app/AppDependencyKeys.h"
 #include "client/app/CannedDependencyKeys.h"
 #include "client/data/stubs/CannedRepository.h"
+#include "client/domain/repositories/DownloadsRepository.h"
 #include "shell/composition/composition_world.h"
 
 #include <gtest/gtest.h>

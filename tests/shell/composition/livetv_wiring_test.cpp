@@ -11,6 +11,7 @@
 namespace Vantrel {
 namespace {
 
+using CompositionTesting::FixedDeviceInfo;
 using CompositionTesting::World;
 using Testing::ScriptedReply;
 
