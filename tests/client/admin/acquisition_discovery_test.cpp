@@ -272,6 +272,10 @@ TEST(AcquisitionMissingJobRecovery, ReadsTheEightSmallestAndSettlesEachOutcome)
         }
     });
     h.advance(5s);
+    // The eight reads run at once and their outcomes are applied together once all have come
+    // back; the job the server no longer knows leaving the list marks that moment.
+    ASSERT_TRUE(h.until([&] { return !h.lists(0x10); }));
+    h.quiesce();
     std::vector<std::string> read;
     for (const std::string& call : h.calls("job")) {
         read.push_back(call.substr(4));

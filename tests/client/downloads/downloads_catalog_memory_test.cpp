@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -201,6 +202,13 @@ TEST(DownloadsCatalogMemoryTest, ProgressFromManyThreadsWrittenBehindEndsInTheFi
     second.reset();
     for (int writer = 0; writer < writers; ++writer) {
         ASSERT_TRUE(last[writer]);
+    }
+    // A delayed flush may be writing on the rows' executor as the catalogs go; it then holds
+    // the rows and its write is the last, so the file comes to hold every writer's last.
+    EXPECT_TRUE(fileComesToHold(world.file(), [&](const auto&) {
+        return std::ranges::all_of(last, [&](const auto& row) { return storedRow(world.file(), row->id) == row; });
+    }));
+    for (int writer = 0; writer < writers; ++writer) {
         EXPECT_EQ(storedRow(world.file(), last[writer]->id), last[writer]);
     }
 }
