@@ -535,6 +535,44 @@ TEST(BrowseRefresh, ARefreshAskedOnceARunHasAppliedItsAnswersLoadsAgain)
     }
 }
 
+TEST(BrowseRefresh, AGridAsksForItsNextPageAsSoonAsItsFirstPageIsShown)
+{
+    // The next-page action is sent as the first page is shown and runs once the refresh has
+    // returned, before the run's end has travelled back through the flight, which still holds it.
+    for (const auto& make : everyModel()) {
+        BrowseWorld world;
+        const std::unique_ptr<Subject> subject = make(world);
+        if (subject->isRail()) {
+            continue;
+        }
+        SCOPED_TRACE(subject->name());
+        std::optional<std::optional<TaskHandle<void>>> next;
+        std::vector<Architecture::Subscription> watches;
+        for (const Architecture::Observable<bool>* flag : subject->loadingFlags()) {
+            watches.push_back(flag->observe([&](const bool&) {
+                if (!next && subject->itemCount() == 20 && !subject->isListLoading()) {
+                    next = subject->scroll(19);
+                }
+            }));
+        }
+        TaskHandle<void> first = subject->load();
+        ASSERT_TRUE(world.until([&] { return world.catalog->waitingCount() > 0; }));
+        world.catalog->answer(*world.catalog->oldestWaiting(), 20, 3);
+        ASSERT_TRUE(world.until([&] { return next.has_value(); }));
+        ASSERT_TRUE(next->has_value());
+        ASSERT_TRUE(world.until([&] {
+            return world.catalog->waitingCount() > 0 || (first.isFinished() && (*next)->isFinished());
+        }));
+        if (world.catalog->waitingCount() == 0) {
+            ADD_FAILURE() << "the next-page action took the ended run for a refresh and asked for nothing";
+            continue;
+        }
+        EXPECT_EQ(world.catalog->calls.back().page, 2);
+        world.catalog->answer(*world.catalog->oldestWaiting(), 20, 3);
+        ASSERT_TRUE(world.until([&] { return subject->itemCount() == 40; }));
+    }
+}
+
 TEST(BrowseTabs, CancellationsAreLoggedAtInfoAndNeverShown)
 {
     BrowseWorld world;

@@ -54,6 +54,8 @@ Task<void> BrowseRefreshFlight::run(std::weak_ptr<Architecture::ViewModelObject>
         // A cancelled waiter, or the refresh cancelled once nobody waited: nothing to report.
         co_return;
     }
+    // Back on the main executor, as every caller is.
+    lastHandedOut_ = std::max(lastHandedOut_, number);
     if (number != 0 && (number <= endedBeforeAsking || (within.flight == this && within.number == number))) {
         // The flight let go of that run before handing its outcome out, so asking again starts
         // a run or joins a later one.
@@ -63,7 +65,16 @@ Task<void> BrowseRefreshFlight::run(std::weak_ptr<Architecture::ViewModelObject>
 
 Task<bool> BrowseRefreshFlight::isRunning()
 {
-    co_return co_await flight_->isRunning(RefreshOperation::refresh);
+    if (!co_await flight_->isRunning(RefreshOperation::refresh)) {
+        co_return false;
+    }
+    // Back on the main executor. The flight holds either a run whose refresh has not returned
+    // (or not started), or one that ended and whose outcome is on its way to the waiters; a
+    // call made meanwhile joins that ended run, so no later run can be waiting behind it.
+    if (runsStarted_ > lastEndedRun_) {
+        co_return true;
+    }
+    co_return lastEndedRun_ <= lastHandedOut_;
 }
 
 } // namespace Vantrel

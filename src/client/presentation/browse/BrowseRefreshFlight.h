@@ -29,6 +29,8 @@ public:
     Architecture::Task<void> run(std::weak_ptr<Architecture::ViewModelObject> owner,
                                  std::function<Architecture::Task<void>()> refresh);
 
+    /// Whether a refresh is asked for or running. A run whose refresh has returned counts as
+    /// ended although the flight still holds it until its waiters are handed its outcome.
     Architecture::Task<bool> isRunning();
 
 private:
@@ -37,9 +39,11 @@ private:
     using Flight = Architecture::SingleFlight<RefreshOperation, std::uint64_t>;
 
     std::shared_ptr<Flight> flight_;
-    // Main executor only. Runs started, and the highest number of a run whose refresh returned.
+    // Main executor only. Runs started, the highest number of a run whose refresh returned,
+    // and the highest number the flight has handed to a waiter.
     std::uint64_t runsStarted_ = 0;
     std::uint64_t lastEndedRun_ = 0;
+    std::uint64_t lastHandedOut_ = 0;
 };
 
 } // namespace Vantrel
