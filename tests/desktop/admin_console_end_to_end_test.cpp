@@ -87,9 +87,9 @@ TEST(AdminConsoleEndToEnd, TheStatusLoadsSlowlyFailsAndLoadsAndTheWindowsCommand
     c.app.click(c.app.item(QStringLiteral("mac.admin.status.retry")));
     ASSERT_TRUE(c.shown(QStringLiteral("mac.admin.overview.admission")));
     EXPECT_FALSE(c.app.item(QStringLiteral("mac.admin.status.error"))->isVisible());
-    // Retry asks again. The count is not exact: on two loaded cores one more status request of
-    // the opening console has been seen arriving after the failure showed.
-    EXPECT_GT(c.count("GET", statusPath), failed);
+    // Retry asks once more; the opening console asked once, however often its page reported
+    // being shown.
+    EXPECT_EQ(c.count("GET", statusPath), failed + 1);
     QuickTest::grab(*c.app.window(), QStringLiteral("admin-console-home"));
 
     // Return on the Activity card opens its directory; its "Usage overview" the overview page.

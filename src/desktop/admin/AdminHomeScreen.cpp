@@ -58,7 +58,11 @@ void AdminHomeScreen::openLink(const QString& link)
 
 void AdminHomeScreen::startLoading()
 {
-    loading_.cancel();
+    // The page may report being shown again while its first load still runs (as its stack
+    // activates it); that load is the one to wait for, and asking again would send a second.
+    if (loading_.valid() && !loading_.isFinished()) {
+        return;
+    }
     const std::shared_ptr<AdminViewModel> shown = weakModel().lock();
     if (!shown) {
         return;

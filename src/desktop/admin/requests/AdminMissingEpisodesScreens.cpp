@@ -113,7 +113,10 @@ void AdminMissingEpisodesScreen::select(const QString& showID)
 
 void AdminMissingEpisodesScreen::startLoading()
 {
-    loading_.cancel();
+    // Shown again while the load still runs: that load is the one to wait for.
+    if (loading_.valid() && !loading_.isFinished()) {
+        return;
+    }
     const std::shared_ptr<MissingModel> shown = weakModel().lock();
     if (!shown || isRetired()) {
         return;
