@@ -182,13 +182,14 @@ endfunction()
 # those of the files listed with vantrel_test(... ISOLATE <file>...).
 set(VANTREL_TEST_SHARD_FILES 0 CACHE STRING "Test files per test process; 0 = one process per test case")
 
-# vantrel_test(<name> DIRS <dir>... LIBS <target>... [LABEL <label>] [EXCLUDE <regex>]
+# vantrel_test(<name> DIRS <dir>... LIBS <target>... [LABEL <label>] [EXCLUDE <regex>] [COST <n>]
 #              [ISOLATE <source relative to tests/>...] [SEPARATE <source relative to tests/>...])
 # One gtest executable per library, registered with ctest (see VANTREL_TEST_SHARD_FILES). Its
 # files compile in unity groups (vantrel_unity_sources) except those listed with SEPARATE; ctest
-# registration always reads the original files.
+# registration always reads the original files. COST (ctest's property) starts the suite's
+# tests before those without one: for suites that mostly wait, so they do not end a run alone.
 function(vantrel_test name)
-  cmake_parse_arguments(ARG "" "LABEL;EXCLUDE" "DIRS;LIBS;ISOLATE;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;EXCLUDE;COST" "DIRS;LIBS;ISOLATE;SEPARATE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -224,7 +225,11 @@ function(vantrel_test name)
   foreach(file IN LISTS ARG_ISOLATE)
     list(APPEND isolated ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
-  vantrel_register_tests(${name} SOURCES ${sources} ISOLATE ${isolated} PROPERTIES LABELS ${ARG_LABEL})
+  set(cost)
+  if(ARG_COST)
+    set(cost COST ${ARG_COST})
+  endif()
+  vantrel_register_tests(${name} SOURCES ${sources} ISOLATE ${isolated} PROPERTIES LABELS ${ARG_LABEL} ${cost})
 endfunction()
 
 # vantrel_register_tests(<target> SOURCES <file>... [ISOLATE <file>...] [PROPERTIES <property> <value>...])
