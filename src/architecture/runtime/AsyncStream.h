@@ -60,10 +60,11 @@ private:
 
     void grow()
     {
-        // Sizes are powers of two, so that a slot's place wraps with a mask.
+        // Sizes are powers of two, so that a slot's place wraps with a mask. Elements are copied
+        // where moving them might throw, so that a failed growth leaves the buffer as it was.
         std::vector<std::optional<T>> grown(std::max<std::size_t>(8, 2 * slots_.size()));
         for (std::size_t index = 0; index < size_; ++index) {
-            grown[index].emplace(std::move(*slots_[(head_ + index) & (slots_.size() - 1)]));
+            grown[index].emplace(std::move_if_noexcept(*slots_[(head_ + index) & (slots_.size() - 1)]));
         }
         slots_ = std::move(grown);
         head_ = 0;
