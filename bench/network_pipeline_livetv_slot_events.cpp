@@ -5,9 +5,13 @@
 // figure is the CPU time the client side spends: the process's CPU time less what the server's
 // thread spent writing the body (both sides get the same body from the same server). Goal: at
 // most 1.5x.
+//
+// `SlotEventFramingInMemory` is the floor under the stream: the same bytes, in the same 16 KiB
+// pieces, framed and decoded on one thread with no network, no hand-off and no consumer.
 
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
+#include "client/data/remote/LiveTVSlotEventStream.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
 #include "platform/CurlURLSession.h"
 #include "driven_main_loop.h"
@@ -90,6 +94,7 @@ public:
 
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::size_t bodySize() const { return body_.size(); }
+    const std::string& body() const { return body_; }
     double serverSeconds() const { return serverSeconds_.load(); }
 
 private:
@@ -146,6 +151,29 @@ void SlotEventStream(benchmark::State& state)
 }
 BENCHMARK(SlotEventStream)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void SlotEventFramingInMemory(benchmark::State& state)
+{
+    const std::string& body = SlotEventsServer::shared().body();
+    const auto decoder =
+        VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase);
+    timeClientCPU(state, [&] {
+        Vantrel::SlotEventStreamFramer framer(decoder);
+        int events = 0;
+        const Vantrel::SlotEventStreamFramer::Deliver deliver = [&events](Vantrel::LiveTVSlotEvent&& event) {
+            benchmark::DoNotOptimize(event.slotNumber);
+            ++events;
+        };
+        for (std::size_t at = 0; at < body.size(); at += 16 * 1024) {
+            framer.feed(std::string_view(body).substr(at, 16 * 1024), deliver);
+        }
+        framer.finish(deliver);
+        if (events != eventCount) {
+            throw std::runtime_error("the framer did not deliver every event");
+        }
+    });
+}
+BENCHMARK(SlotEventFramingInMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 /// libcurl alone: the same GET, its bytes split into lines, the lines counted.
 struct BareLines {
     std::string partial;
@@ -194,5 +222,6 @@ int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     SlotEventsServer::shared();
-    return BenchSupport::runWithRatios(argc, argv, {{"SlotEventStream", "BareCurlLines", 1.5}});
+    return BenchSupport::runWithRatios(argc, argv, {{"SlotEventStream", "BareCurlLines", 1.5},
+                                                 {"SlotEventFramingInMemory", "BareCurlLines", std::nullopt}});
 }

@@ -2,8 +2,8 @@
 
 #include "architecture/runtime/Task.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -11,8 +11,71 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Architecture {
+
+namespace detail {
+
+/// The elements a stream holds, first in first out, in one block of slots used round and round:
+/// an element costs no allocation of its own (a deque gives every element of more than half a
+/// kilobyte a block of its own, allocated as it comes and freed as it goes). The block doubles
+/// when full; once the buffer is empty again, a block past `keptBytes` is given back.
+template <class T>
+class StreamBuffer {
+public:
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    T& front() noexcept { return *slots_[head_]; }
+
+    void push_back(T&& value)
+    {
+        if (size_ == slots_.size()) {
+            grow();
+        }
+        slots_[(head_ + size_) & (slots_.size() - 1)].emplace(std::move(value));
+        ++size_;
+    }
+    void pop_front() noexcept
+    {
+        slots_[head_].reset();
+        head_ = (head_ + 1) & (slots_.size() - 1);
+        if (--size_ == 0) {
+            head_ = 0;
+            if (slots_.size() > keptSlots) {
+                std::vector<std::optional<T>>().swap(slots_);
+            }
+        }
+    }
+    void clear() noexcept
+    {
+        std::vector<std::optional<T>>().swap(slots_);
+        head_ = 0;
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t keptBytes = 16 * 1024;
+    static constexpr std::size_t keptSlots = std::max<std::size_t>(8, keptBytes / sizeof(std::optional<T>));
+
+    void grow()
+    {
+        // Sizes are powers of two, so that a slot's place wraps with a mask. Elements are copied
+        // where moving them might throw, so that a failed growth leaves the buffer as it was.
+        std::vector<std::optional<T>> grown(std::max<std::size_t>(8, 2 * slots_.size()));
+        for (std::size_t index = 0; index < size_; ++index) {
+            grown[index].emplace(std::move_if_noexcept(*slots_[(head_ + index) & (slots_.size() - 1)]));
+        }
+        slots_ = std::move(grown);
+        head_ = 0;
+    }
+
+    std::vector<std::optional<T>> slots_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
+
+} // namespace detail
 
 /// How an `AsyncStream` buffers elements that no consumer has taken yet.
 struct BufferingPolicy {
@@ -58,7 +121,7 @@ class AsyncStream {
     struct State {
         std::mutex mutex;
         BufferingPolicy policy;
-        std::deque<T> buffer;
+        detail::StreamBuffer<T> buffer;
         bool finished = false;
         // The error the stream ended with, until the consumer has been given it.
         std::exception_ptr error;
@@ -196,6 +259,18 @@ public:
     {
         const std::shared_ptr<Consumer> consumer = consumer_; // the consumer waits: it is not gone
         std::shared_ptr<State> state = consumer->state;
+        // A buffered element is taken without waiting, so nothing is there for a cancellation to
+        // end: a consumer draining a burst sets up no handler per element. A consumer already
+        // cancelled takes the way below, which ends the stream.
+        if (!isCurrentTaskCancelled()) {
+            std::unique_lock lock(state->mutex);
+            if (!state->buffer.empty()) {
+                std::optional<T> value(std::move(state->buffer.front()));
+                state->buffer.pop_front();
+                lock.unlock();
+                co_return value;
+            }
+        }
         CancellationHandlerScope onCancel([state] {
             std::function<void()> callback;
             {

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -477,6 +478,56 @@ TEST(AsyncStreamTest, BufferingPoliciesReportWhatHappened)
             co_return out;
         };
         EXPECT_EQ(blockingWait(drain(stream)), c.drained);
+    }
+}
+
+TEST(AsyncStreamTest, ElementsKeepTheirOrderWhileTheBufferGrowsWrapsAndEmpties)
+{
+    // Large elements, each with a text of its own on the heap: a buffer of them is given back
+    // once it empties, and an element moved wrongly as the buffer grows shows in its text.
+    struct Large {
+        int value;
+        std::string text;
+        std::array<char, 2048> padding{};
+    };
+    const auto textOf = [](int value) { return std::string(40, 'x') + std::to_string(value); };
+    // Steps: a positive count yields that many elements, a negative one takes that many (each
+    // take finds an element buffered). Growth with the oldest element part-way round the
+    // buffer, and a burst after the buffer emptied, are in every script.
+    const std::vector<int> script{5, -3, 12, -10, 1, -5, 40, -20, 7, -27, 9, -9, 3, -3};
+    struct Case {
+        BufferingPolicy policy;
+    };
+    const std::vector<Case> cases{{BufferingPolicy::unbounded()},
+                                  {BufferingPolicy::bufferingOldest(16)},
+                                  {BufferingPolicy::bufferingNewest(16)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.policy.kind));
+        auto [stream, continuation] = AsyncStream<Large>::make(c.policy);
+        std::deque<int> model;
+        int next = 0;
+        for (const int step : script) {
+            for (int n = 0; n < step; ++n, ++next) {
+                const bool full = c.policy.kind != BufferingPolicy::Kind::unbounded && model.size() == c.policy.limit;
+                continuation.yield(Large{next, textOf(next)});
+                if (!full) {
+                    model.push_back(next);
+                } else if (c.policy.kind == BufferingPolicy::Kind::bufferingNewest) {
+                    model.pop_front();
+                    model.push_back(next);
+                }
+            }
+            for (int n = 0; n < -step && !model.empty(); ++n) {
+                const std::optional<Large> taken = blockingWait(stream.next());
+                ASSERT_TRUE(taken);
+                EXPECT_EQ(taken->value, model.front());
+                EXPECT_EQ(taken->text, textOf(model.front()));
+                model.pop_front();
+            }
+        }
+        continuation.finish();
+        EXPECT_TRUE(model.empty());
+        EXPECT_EQ(blockingWait(stream.next()), std::nullopt);
     }
 }
 

@@ -52,7 +52,9 @@ private:
 class SlotEventStreamFramer {
 public:
     static constexpr std::size_t maximumLineBytes = 1 << 20;
-    using Deliver = std::function<void(LiveTVSlotEvent)>;
+    /// Takes each event by reference to move it on: an event is large, and each move on its way
+    /// to the consumer costs.
+    using Deliver = std::function<void(LiveTVSlotEvent&&)>;
 
     explicit SlotEventStreamFramer(VantrelNetwork::JSONDecoder decoder) : parser_(std::move(decoder)) {}
 

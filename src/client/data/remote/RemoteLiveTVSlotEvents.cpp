@@ -97,7 +97,7 @@ Task<VantrelNetwork::URLRequest> slotEventsRequest(const SlotEventStreamProvider
     co_return request;
 }
 
-void deliverSlotEvent(const SlotEvents::Continuation& events, LiveTVSlotEvent event)
+void deliverSlotEvent(const SlotEvents::Continuation& events, LiveTVSlotEvent&& event)
 {
     const Architecture::YieldResult<LiveTVSlotEvent> result = events.yield(std::move(event));
     if (result.isTerminated()) {
@@ -121,7 +121,7 @@ Task<void> produceSlotEvents(SlotEventStreamProviders providers, std::int64_t nu
                                                         &Architecture::mainExecutor())};
         SlotEventStreamFramer framer(providers.decoder);
         bool delivered = false;
-        const auto send = [&events, &delivered](LiveTVSlotEvent event) {
+        const SlotEventStreamFramer::Deliver send = [&events, &delivered](LiveTVSlotEvent&& event) {
             deliverSlotEvent(events, std::move(event));
             delivered = true;
         };
