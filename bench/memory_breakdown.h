@@ -2,14 +2,20 @@
 
 // Where a process's resident memory goes: its mappings' resident sizes from /proc/self/smaps by
 // kind, glibc's heap in use and free (mallinfo2) and its thread count, as one text to print.
+// With VANTREL_BENCH_MAPPINGS set, each file (and segment) of more than 0.1 MB resident is listed
+// too, largest first; anonymous mappings of a thread stack's size are listed as one line.
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace BenchSupport {
 
@@ -41,13 +47,18 @@ inline std::string mappingKind(const std::string& path)
     return "program and other files";
 }
 
-/// "<kind> <MB>" lines, then the heap's figures and the thread count.
+/// "<kind> <MB>" lines (after the listing of mappings, when asked for), then the heap's
+/// figures and the thread count.
 inline std::string residentBreakdown()
 {
     std::map<std::string, long> kilobytes;
+    // Each mapping's path and permissions ("[anonymous, thread stack size]" for 8 MiB anonymous
+    // mappings), for the listing.
+    std::map<std::string, long> mappingKilobytes;
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
     std::string kind;
+    std::string mapping;
     while (std::getline(smaps, line)) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
             std::istringstream fields(line);
@@ -55,12 +66,30 @@ inline std::string residentBreakdown()
             fields >> range >> perms >> offset >> device >> inode;
             std::getline(fields >> std::ws, path);
             kind = mappingKind(path);
+            mapping = (path.empty() ? std::string("[anonymous]") : path) + " " + perms;
+        } else if (line.starts_with("Size:") && mapping.starts_with("[anonymous]") && std::stol(line.substr(5)) == 8192) {
+            mapping = "[anonymous, thread stack size]";
         } else if (line.starts_with("Rss:")) {
-            kilobytes[kind] += std::stol(line.substr(4));
+            const long size = std::stol(line.substr(4));
+            kilobytes[kind] += size;
+            mappingKilobytes[mapping] += size;
         }
     }
     std::string out;
-    char text[160];
+    char text[400];
+    if (std::getenv("VANTREL_BENCH_MAPPINGS")) {
+        std::vector<std::pair<long, std::string>> largest;
+        for (const auto& [name, size] : mappingKilobytes) {
+            if (size > 100) {
+                largest.emplace_back(size, name);
+            }
+        }
+        std::sort(largest.rbegin(), largest.rend());
+        for (const auto& [size, name] : largest) {
+            std::snprintf(text, sizeof text, "    %8.2f MB %s\n", size / 1024.0, name.c_str());
+            out += text;
+        }
+    }
     for (const auto& [name, size] : kilobytes) {
         std::snprintf(text, sizeof text, "  %-52s %8.1f MB\n", name.c_str(), size / 1024.0);
         out += text;

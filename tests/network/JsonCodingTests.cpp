@@ -958,3 +958,42 @@ TEST(ResponseDecoding, HandlesRawEmptyAndOptionalAnswers)
         EXPECT_EQ(ResponseDecoding::isSemanticallyEmptyPayload(Data::fromString(body)), empty) << body;
     }
 }
+
+// Under the snake-case field rule each asked name's snake-case form is made once per decode and
+// kept by the name's text: names asked from one reused buffer, names that pick the same kept
+// entry, and more names than are kept each find their own member, in either order.
+TEST(JSONDecoder, TheSnakeCaseFieldRuleFindsEachNameAskedFromOneReusedBuffer)
+{
+    std::vector<std::pair<std::string, std::string>> names; // asked, written
+    for (int n = 0; n < 40; ++n) {
+        names.emplace_back("member" + std::to_string(n) + "Value", "member" + std::to_string(n) + "_value");
+    }
+    // Of one length, with the same first, middle and last letters.
+    for (const char c : std::string("abcdefgh")) {
+        names.emplace_back(std::string("k") + c + "YmidQ", std::string("k") + c + "_ymid_q");
+    }
+    std::string json = "{";
+    std::string expected;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        json += (n == 0 ? "\"" : ",\"") + names[n].second + "\":" + std::to_string(n);
+        expected += std::to_string(n) + ",";
+    }
+    json += "}";
+    for (std::size_t n = names.size(); n-- > 0;) {
+        expected += std::to_string(n) + ",";
+    }
+    probe = [&names](const JsonReader& r) {
+        std::string text;
+        std::string asked;
+        for (const bool forward : {true, false}) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                asked = names[forward ? i : names.size() - 1 - i].first;
+                text += std::to_string(r.decode<int>(asked)) + ",";
+            }
+        }
+        asked = "memberValue";
+        return text + (r.contains(asked) ? "member_value found" : "");
+    };
+    EXPECT_EQ(JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::matchSnakeCaseFieldNames).decode<Probed>(json).text,
+              expected);
+}

@@ -94,8 +94,9 @@ public:
     Architecture::Task<MovieUserState> fetchMovieUserState(UUID movieID, Locale locale, bool forceRevalidation) const;
     Architecture::Task<ShowUserState> fetchShowUserState(UUID showID, std::vector<UUID> episodeIDs, Locale locale,
                                                          bool forceRevalidation) const;
-    /// The cached home with the resume markers laid over it; never fails.
-    Architecture::Task<std::optional<HomeBootstrapResponse>> cachedHomeSnapshot(Locale locale) const;
+    /// The cached home with the resume markers laid over it (null for none); never fails. Without
+    /// markers to lay over it, it is the repository's shared value itself.
+    Architecture::Task<SharedHomeBootstrapResponse> cachedHomeSnapshot(Locale locale) const;
     /// Settles queued progress first (revalidating when the caller asks or an update left the
     /// outbox), then reconciles the markers with the fresh continue-watching section and writes
     /// the positions still safe to show over it.
@@ -144,6 +145,8 @@ public:
     Architecture::Task<HomeBootstrapResponse> reconcilePendingShowResumeMarkers(HomeBootstrapResponse response) const;
     /// Lays the markers over the continue-watching section without sending or removing any.
     HomeBootstrapResponse overlayPendingShowResumeMarkers(HomeBootstrapResponse response) const;
+    /// The same over a shared value: the value itself when no marker applies, else an overlaid copy.
+    SharedHomeBootstrapResponse overlayPendingShowResumeMarkers(SharedHomeBootstrapResponse response) const;
     /// The server's entries, one per show (the first), with each marker's entry in place of its
     /// show's, latest `lastPlayedAt` first (ties: server order, then marker order).
     static std::vector<ShowContinueWatchingItem> mergingPendingShowResumeMarkers(

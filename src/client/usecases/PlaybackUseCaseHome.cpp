@@ -207,13 +207,10 @@ Task<ShowUserState> readShowState(PlaybackUseCase self, UUID showID, std::vector
     rethrowForReader(failure);
 }
 
-Task<std::optional<HomeBootstrapResponse>> readCachedHome(PlaybackUseCase self, PlaybackUseCase::Locale locale)
+Task<SharedHomeBootstrapResponse> readCachedHome(PlaybackUseCase self, PlaybackUseCase::Locale locale)
 {
-    std::optional<HomeBootstrapResponse> snapshot = co_await self.repository()->cachedHomeSnapshot(std::move(locale));
-    if (!snapshot) {
-        co_return std::nullopt;
-    }
-    co_return self.overlayPendingShowResumeMarkers(std::move(*snapshot));
+    SharedHomeBootstrapResponse snapshot = co_await self.repository()->cachedHomeSnapshot(std::move(locale));
+    co_return self.overlayPendingShowResumeMarkers(std::move(snapshot));
 }
 
 Task<HomeBootstrapResponse> readHome(PlaybackUseCase self, std::set<HomeBootstrapSectionID> sections,
@@ -252,7 +249,7 @@ Task<ShowUserState> PlaybackUseCase::fetchShowUserState(UUID showID, std::vector
     return playbackhome::readShowState(*this, showID, std::move(episodeIDs), std::move(locale), forceRevalidation);
 }
 
-Task<std::optional<HomeBootstrapResponse>> PlaybackUseCase::cachedHomeSnapshot(Locale locale) const
+Task<SharedHomeBootstrapResponse> PlaybackUseCase::cachedHomeSnapshot(Locale locale) const
 {
     return playbackhome::readCachedHome(*this, std::move(locale));
 }

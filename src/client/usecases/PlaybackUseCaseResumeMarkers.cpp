@@ -238,16 +238,42 @@ Task<HomeBootstrapResponse> PlaybackUseCase::reconcilePendingShowResumeMarkers(H
     return playbackmarkers::reconcileMarkersInHome(*this, std::move(response));
 }
 
+namespace {
+
+/// Lays `markers` (not empty) over the continue-watching section `response` has.
+void layMarkersOver(const std::vector<PendingShowResumeMarker>& markers, HomeBootstrapResponse& response)
+{
+    auto& section = *response.sections.continueWatching;
+    auto [movies, shows] = PlaybackUseCaseSupport::splitEntries(section.value.value_or(std::vector<UnifiedContinueWatchingItem>{}));
+    section.value = PlaybackUseCaseSupport::sortedEntries(
+        std::move(movies), PlaybackUseCase::mergingPendingShowResumeMarkers(markers, std::move(shows)));
+}
+
+} // namespace
+
 HomeBootstrapResponse PlaybackUseCase::overlayPendingShowResumeMarkers(HomeBootstrapResponse response) const
 {
     const std::vector<PendingShowResumeMarker> markers = pendingShowResumeStore_->markersForActiveUser();
     if (markers.empty() || !response.sections.continueWatching) {
         return response;
     }
-    auto& section = *response.sections.continueWatching;
-    auto [movies, shows] = PlaybackUseCaseSupport::splitEntries(section.value.value_or(std::vector<UnifiedContinueWatchingItem>{}));
-    section.value = PlaybackUseCaseSupport::sortedEntries(std::move(movies), mergingPendingShowResumeMarkers(markers, std::move(shows)));
+    layMarkersOver(markers, response);
     return response;
+}
+
+SharedHomeBootstrapResponse PlaybackUseCase::overlayPendingShowResumeMarkers(SharedHomeBootstrapResponse response) const
+{
+    if (!response) {
+        return response;
+    }
+    const std::vector<PendingShowResumeMarker> markers = pendingShowResumeStore_->markersForActiveUser();
+    if (markers.empty() || !response->sections.continueWatching) {
+        return response;
+    }
+    // The shared value stays as its keeper holds it; the markers go over a copy.
+    HomeBootstrapResponse overlaid = *response;
+    layMarkersOver(markers, overlaid);
+    return std::make_shared<const HomeBootstrapResponse>(std::move(overlaid));
 }
 
 std::vector<ShowContinueWatchingItem> PlaybackUseCase::mergingPendingShowResumeMarkers(

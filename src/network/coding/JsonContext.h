@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -245,6 +247,49 @@ struct JsonDecodingContext {
     // A decode reads rows of a few types; the list unused longest gives its place to a new one.
     static constexpr std::size_t slotLists = 8;
     std::array<NameSlots, slotLists> nameSlots{};
+
+    /// The snake-case form of a field name asked for under `matchSnakeCaseFieldNames`, kept by
+    /// the name's text: a decode asks for the same few names thousands of times (each title of a
+    /// stored home for its twenty), and converting each time was a fifth of the read.
+    struct SnakeCaseName {
+        /// The longest name kept; longer ones are converted each time.
+        static constexpr std::size_t longestAsked = 64;
+        /// `askedSize` above `longestAsked`: an entry not used yet.
+        std::uint8_t askedSize = 0xFF;
+        std::uint8_t size = 0;
+        char asked[longestAsked];
+        char text[2 * longestAsked];
+    };
+    // A power of two: the entry's number is the top bits of a multiplicative hash.
+    static constexpr std::size_t snakeCaseNameCount = 128;
+    // Made in the arena on the first name asked for.
+    SnakeCaseName* snakeCaseNames = nullptr;
+
+    /// The snake-case form of `asked` (at most `SnakeCaseName::longestAsked` bytes), valid until
+    /// the next call. The entry is picked by where the name lies (field names are mostly
+    /// literals, each in a place of its own) and then compared with the name in full, so only the
+    /// same text finds a kept form, wherever it lies.
+    std::string_view snakeCaseOf(std::string_view asked)
+    {
+        if (asked.empty()) {
+            return {};
+        }
+        if (!snakeCaseNames) {
+            void* memory = names.arena()->allocate(sizeof(SnakeCaseName) * snakeCaseNameCount, alignof(SnakeCaseName));
+            snakeCaseNames = static_cast<SnakeCaseName*>(memory);
+            std::uninitialized_default_construct_n(snakeCaseNames, snakeCaseNameCount);
+        }
+        const std::size_t size = asked.size();
+        const std::uint64_t place = reinterpret_cast<std::uintptr_t>(asked.data()) + size;
+        static_assert(snakeCaseNameCount == 1u << 7);
+        SnakeCaseName& entry = snakeCaseNames[(place * 0x9E3779B97F4A7C15ull) >> 57];
+        if (entry.askedSize != size || std::memcmp(entry.asked, asked.data(), size) != 0) {
+            entry.size = static_cast<std::uint8_t>(writeConvertedToSnakeCase(asked, entry.text));
+            std::memcpy(entry.asked, asked.data(), size);
+            entry.askedSize = static_cast<std::uint8_t>(size);
+        }
+        return {entry.text, entry.size};
+    }
 
     /// The slots of `list`, with room for every name number there is.
     NameSlots& nameSlotsOf(const void* list)

@@ -143,10 +143,9 @@ const detail::JsonToken* JsonReader::memberValue(std::string_view key, std::stri
     std::uint32_t member = detail::ConvertedKeys::none;
     if (context_->keyDecodingStrategy != KeyDecodingStrategy::matchSnakeCaseFieldNames) {
         member = keys.find(key, context_->names);
-    } else if (key.size() <= 64) {
-        // Field names are short: their snake-case form is made on the stack.
-        char snakeCase[128];
-        member = keys.find(std::string_view(snakeCase, writeConvertedToSnakeCase(key, snakeCase)), context_->names);
+    } else if (key.size() <= detail::JsonDecodingContext::SnakeCaseName::longestAsked) {
+        // Field names are short and few: their snake-case forms are kept for the decode.
+        member = keys.find(context_->snakeCaseOf(key), context_->names);
     } else {
         member = keys.find(convertToSnakeCase(key), context_->names);
     }

@@ -311,9 +311,11 @@ public:
 
     explicit FakePersonalization(std::shared_ptr<Switchboard> board) : board_(std::move(board)) {}
 
-    Task<std::optional<HomeBootstrapResponse>> cachedHomeSnapshot(Locale locale) override
+    Task<SharedHomeBootstrapResponse> cachedHomeSnapshot(Locale locale) override
     {
-        return board_->call<std::optional<HomeBootstrapResponse>>("snapshot", "locale=" + homeLocaleText(locale));
+        std::optional<HomeBootstrapResponse> snapshot =
+            co_await board_->call<std::optional<HomeBootstrapResponse>>("snapshot", "locale=" + homeLocaleText(locale));
+        co_return snapshot ? std::make_shared<const HomeBootstrapResponse>(std::move(*snapshot)) : nullptr;
     }
     Task<HomeBootstrapResponse> fetchHomeSections(std::set<SectionID> sections, Locale locale, std::int64_t limit,
                                                   bool forceRevalidation) override

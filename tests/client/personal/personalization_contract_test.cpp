@@ -208,7 +208,7 @@ TEST(PersonalizationContractTest, StubServesItsFieldsAndTheDefaultsTheRest)
     EXPECT_EQ(main.run(repository.createTrailerPlaybackSession("s", "device")).expiresAt, Date::max());
 
     for (const auto& locale : {std::optional<std::string>(), std::optional<std::string>("en-US")}) {
-        EXPECT_EQ(main.run(repository.cachedHomeSnapshot(locale)), std::nullopt);
+        EXPECT_EQ(main.run(repository.cachedHomeSnapshot(locale)), nullptr);
     }
     expectUnsupported(main, repository.fetchHomeSections({}, std::nullopt, 20, false));
     expectUnsupported(main, repository.fetchHomeSections({HomeBootstrapSectionID::continueWatching}, "en", 5, true));

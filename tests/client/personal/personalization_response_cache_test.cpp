@@ -179,6 +179,10 @@ TEST(PersonalizationResponseCache, WavesMergeIntoOneSnapshotThatOutlivesTheCache
     {
         auto cache = world.make();
         world.run(cache->storeHomeWave(full, scope, {Section::trendingMovies}, 20));
+        // Readers share the one value the cache keeps, and a later wave leaves it as it was.
+        const auto first = world.run(cache->homeSnapshot(scope));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(world.run(cache->homeSnapshot(scope)), first);
         world.clock.advance(5s);
         // The second wave carries only the continue-watching section, now empty.
         HomeBootstrapResponse second = home(R"({"continueWatching":{"state":"fresh","value":[]}})", "authenticated",
@@ -190,6 +194,7 @@ TEST(PersonalizationResponseCache, WavesMergeIntoOneSnapshotThatOutlivesTheCache
         EXPECT_TRUE(merged->sections.continueWatching->value->empty());
         EXPECT_EQ(merged->sections.trendingMovies, full.sections.trendingMovies);
         EXPECT_EQ(merged->sections.showWatchlist, full.sections.showWatchlist);
+        EXPECT_EQ(*first, full);
         EXPECT_EQ(world.run(cache->homeWave(scope, {Section::continueWatching}, 10))->value, second);
         EXPECT_EQ(world.files().size(), 1u);
     }
@@ -315,7 +320,7 @@ TEST(PersonalizationResponseCache, AnotherActiveUserEmptiesTheMemoryAndOnlySigni
         EXPECT_EQ(world.run(cache->movieHistoryPage(page)).has_value(), c.keepsMemory);
         EXPECT_EQ(world.files().size(), c.filesLeft);
         // An account that becomes active again finds its file.
-        EXPECT_EQ(world.run(cache->homeSnapshot(Scope(accountB, "en-us"))).has_value(), true);
+        EXPECT_TRUE(world.run(cache->homeSnapshot(Scope(accountB, "en-us"))));
     }
 }
 

@@ -342,7 +342,7 @@ TEST(ProgressReconciliation, TheVersionedContractsErrorReachesReadersUnchanged)
         throw VersionedPersonalizationContractError::unsupported();
         co_return HomeBootstrapResponse(1, at(1), "en", HomeBootstrapResponse::AccountScope::authenticated, "h", {});
     };
-    world.repository->cachedHome = returning(std::optional<HomeBootstrapResponse>());
+    world.repository->cachedHome = returning(SharedHomeBootstrapResponse());
     EXPECT_TRUE(isA<VersionedPersonalizationContractError>(world.failure(world.useCase.fetchMovieUserState(movieA, std::nullopt, false))));
     EXPECT_TRUE(isA<VersionedPersonalizationContractError>(
         world.failure(world.useCase.fetchHomeSections({HomeBootstrapSectionID::continueWatching}, std::nullopt, 20, false))));

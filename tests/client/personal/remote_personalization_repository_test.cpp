@@ -180,7 +180,9 @@ TEST(RemotePersonalizationRepository, HomeSectionsCheckTheAccountScopeOfTheAnswe
     EXPECT_EQ(home.sections.movieWatchlist->value->items.size(), 1u);
     // Forced: still conditional, and a 304 serves the stored wave.
     EXPECT_EQ(world.run(world.repository->fetchHomeSections(sections, "en-US", 50, true)), home);
-    EXPECT_EQ(world.run(world.repository->cachedHomeSnapshot("EN-us")), home);
+    const auto stored = world.run(world.repository->cachedHomeSnapshot("EN-us"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, home);
 
     const auto requests = world.requestsTo("/api/home");
     ASSERT_EQ(requests.size(), 3u);

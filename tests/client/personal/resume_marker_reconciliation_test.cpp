@@ -125,8 +125,11 @@ TEST(ResumeMarkerReconciliation, AStaleSectionOnlyShowsTheMarkersAndTheCachedSna
         EXPECT_EQ(result.sections.continueWatching->state, state);
         EXPECT_EQ(showsOf(result), std::vector{later.item}) << "the later marker of the show wins";
     }
-    world.repository->cachedHome = returning(std::optional(homeWith({})));
+    // The repository's value is shared with its keeper: the markers go over a copy.
+    const auto stored = std::make_shared<const HomeBootstrapResponse>(homeWith({}));
+    world.repository->cachedHome = returning(SharedHomeBootstrapResponse(stored));
     EXPECT_EQ(showsOf(*world.run(world.useCase.cachedHomeSnapshot("en"))), std::vector{later.item});
+    EXPECT_EQ(*stored, homeWith({}));
     EXPECT_EQ(world.sends(), 1u) << "only the snapshot read";
     EXPECT_TRUE(world.pending());
 }

@@ -68,7 +68,7 @@ public:
     Script<std::vector<ShowContinueWatchingItem>> showContinueWatching;
     Script<std::vector<UnifiedContinueWatchingItem>> unifiedContinueWatching;
     Script<TrailerStreamSession> trailerSession;
-    Script<std::optional<HomeBootstrapResponse>> cachedHome;
+    Script<SharedHomeBootstrapResponse> cachedHome;
     Script<HomeBootstrapResponse> home;
     std::function<Architecture::Task<MovieUserState>(UUID)> movieState;
     std::function<Architecture::Task<ShowUserState>(UUID, std::vector<UUID>)> showState;
@@ -142,7 +142,7 @@ public:
     {
         return run(trailerSession, "createTrailerPlaybackSession " + streamIdentifier);
     }
-    Architecture::Task<std::optional<HomeBootstrapResponse>> cachedHomeSnapshot(Locale locale) override
+    Architecture::Task<SharedHomeBootstrapResponse> cachedHomeSnapshot(Locale locale) override
     {
         return run(cachedHome, "cachedHomeSnapshot " + locale.value_or("-"));
     }

@@ -128,7 +128,7 @@ TEST(CannedPersonalStateTest, ProgressRatingsAndWatchlistAnswerTheirFixturesAndC
     EXPECT_EQ(trailer.playbackURL.absoluteString(), "https://trailers.vantrel.invalid/trailer.m3u8");
     EXPECT_EQ(trailer.expiresAt, StubFixtures::distantFuture());
     EXPECT_FALSE(trailer.renewAfter.has_value());
-    EXPECT_FALSE(main.run(personal.cachedHomeSnapshot(std::nullopt)).has_value());
+    EXPECT_FALSE(main.run(personal.cachedHomeSnapshot(std::nullopt)));
     EXPECT_THROW(main.run(personal.fetchMovieUserState(movieID, std::nullopt, false)),
                  VersionedPersonalizationContractError);
     EXPECT_THROW(main.run(personal.fetchHomeSections({}, std::nullopt, 10, true)),

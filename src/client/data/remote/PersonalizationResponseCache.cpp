@@ -106,38 +106,40 @@ Task<void> Cache::storeHomeWave(HomeBootstrapResponse response, Scope scope,
     }
     homeWaves_.insert_or_assign(HomeWaveKey(scope, sections, limit), Cached<HomeBootstrapResponse>{response, now_()});
     const auto existing = homeSnapshots_.find(scope);
-    HomeBootstrapResponse merged =
-        existing == homeSnapshots_.end() ? std::move(response) : existing->second.value.merging(response);
-    if (!isValidHomeSnapshot(merged, scope)) {
+    auto merged = std::make_shared<const HomeBootstrapResponse>(
+        existing == homeSnapshots_.end() ? std::move(response) : existing->second.value->merging(response));
+    if (!isValidHomeSnapshot(*merged, scope)) {
         co_return;
     }
-    homeSnapshots_.insert_or_assign(scope, Cached<HomeBootstrapResponse>{merged, now_()});
-    files_.persist(merged, scope);
+    homeSnapshots_.insert_or_assign(scope, Cached<SharedHomeBootstrapResponse>{merged, now_()});
+    files_.persist(*merged, scope);
 }
 
-Task<std::optional<HomeBootstrapResponse>> Cache::homeSnapshot(Scope scope)
+Task<SharedHomeBootstrapResponse> Cache::homeSnapshot(Scope scope)
 {
-    // Made only while holding the cache (as its executor, or in its place).
-    const auto read = [this, &scope]() -> std::optional<HomeBootstrapResponse> {
+    // Made only while holding the cache (as its executor, or in its place). The caller and the
+    // cache share the one decoded value.
+    const auto read = [this, &scope]() -> SharedHomeBootstrapResponse {
         const Date now = now_();
         if (const auto found = homeSnapshots_.find(scope); found != homeSnapshots_.end()) {
             const double age = std::chrono::duration<double>(now - found->second.storedAt).count();
-            if (age <= homeSnapshotMaximumAge_ && isValidHomeSnapshot(found->second.value, scope)) {
+            if (age <= homeSnapshotMaximumAge_ && isValidHomeSnapshot(*found->second.value, scope)) {
                 return found->second.value;
             }
             homeSnapshots_.erase(found);
         }
         std::optional<HomeSnapshotFiles::Loaded> loaded = files_.load(scope, now);
         if (!loaded) {
-            return std::nullopt;
+            return nullptr;
         }
-        homeSnapshots_.insert_or_assign(scope, Cached<HomeBootstrapResponse>{loaded->response, loaded->modifiedAt});
-        return std::move(loaded->response);
+        auto snapshot = std::make_shared<const HomeBootstrapResponse>(std::move(loaded->response));
+        homeSnapshots_.insert_or_assign(scope, Cached<SharedHomeBootstrapResponse>{snapshot, loaded->modifiedAt});
+        return snapshot;
     };
     // Showing home at start waits for this read: while the cache is free it runs here at once,
     // holding the cache as its executor would, instead of waiting for a pool thread to take the
     // hop up and for the caller's executor to take the answer back.
-    std::optional<HomeBootstrapResponse> snapshot;
+    SharedHomeBootstrapResponse snapshot;
     if (Architecture::runHereIfIdle(executor_, [&] { snapshot = read(); })) {
         co_return snapshot;
     }

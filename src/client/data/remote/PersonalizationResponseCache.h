@@ -110,8 +110,9 @@ public:
     Architecture::Task<void> storeHomeWave(HomeBootstrapResponse response, Scope scope,
                                            std::set<HomeBootstrapSectionID> sections, std::int64_t limit);
     /// The scope's merged snapshot from memory while it is young enough and valid, else from its
-    /// file (which ages from the time it was written).
-    Architecture::Task<std::optional<HomeBootstrapResponse>> homeSnapshot(Scope scope);
+    /// file (which ages from the time it was written); null when there is none. The value is the
+    /// one the cache keeps, shared and never changed: a later wave replaces it with a new one.
+    Architecture::Task<SharedHomeBootstrapResponse> homeSnapshot(Scope scope);
 
     Architecture::Task<std::optional<Cached<UserCollectionPage<HistoryEntry>>>> movieHistoryPage(CollectionKey key);
     Architecture::Task<void> storeMovieHistoryPage(UserCollectionPage<HistoryEntry> page, CollectionKey key);
@@ -162,7 +163,7 @@ private:
     HomeSnapshotFiles files_;
 
     // Confined to `executor_`.
-    std::unordered_map<Scope, Cached<HomeBootstrapResponse>, Hash> homeSnapshots_;
+    std::unordered_map<Scope, Cached<SharedHomeBootstrapResponse>, Hash> homeSnapshots_;
     std::unordered_map<HomeWaveKey, Cached<HomeBootstrapResponse>, Hash> homeWaves_;
     std::unordered_map<CollectionKey, Cached<UserCollectionPage<HistoryEntry>>, Hash> movieHistoryPages_;
     std::unordered_map<CollectionKey, Cached<UserCollectionPage<ShowHistoryEntry>>, Hash> showHistoryPages_;

@@ -158,7 +158,7 @@ Task<UserCollectionPage<ShowHistoryEntry>> RemotePersonalizationRepository::fetc
 
 // MARK: Home
 
-Task<std::optional<HomeBootstrapResponse>> RemotePersonalizationRepository::cachedHomeSnapshot(Locale locale)
+Task<SharedHomeBootstrapResponse> RemotePersonalizationRepository::cachedHomeSnapshot(Locale locale)
 {
     co_await Architecture::hopTo(Architecture::mainExecutor());
     const std::optional<UUID> owner = ownerUserIDProvider_();

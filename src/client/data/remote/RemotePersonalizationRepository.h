@@ -56,7 +56,7 @@ public:
                                                         std::optional<UUID> ownerUserID) override;
     Architecture::Task<TrailerStreamSession> createTrailerPlaybackSession(
         std::string streamIdentifier, std::optional<std::string> deviceFingerprint) override;
-    Architecture::Task<std::optional<HomeBootstrapResponse>> cachedHomeSnapshot(Locale locale) override;
+    Architecture::Task<SharedHomeBootstrapResponse> cachedHomeSnapshot(Locale locale) override;
     /// An empty section set fails with `unsupported` at once. An answer for the other account
     /// scope fails with `accountScopeMismatch` and is not stored.
     Architecture::Task<HomeBootstrapResponse> fetchHomeSections(std::set<HomeBootstrapSectionID> sections,

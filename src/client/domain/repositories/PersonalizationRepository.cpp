@@ -104,10 +104,10 @@ Task<ShowHistoryEntry> PersonalizationRepository::updateProgress(boost::uuids::u
     co_return co_await updateProgress(showID, episodeID, std::move(request));
 }
 
-Task<std::optional<HomeBootstrapResponse>> PersonalizationRepository::cachedHomeSnapshot(Locale)
+Task<SharedHomeBootstrapResponse> PersonalizationRepository::cachedHomeSnapshot(Locale)
 {
     co_await toMain();
-    co_return std::nullopt;
+    co_return nullptr;
 }
 
 Task<HomeBootstrapResponse> PersonalizationRepository::fetchHomeSections(std::set<HomeBootstrapSectionID>, Locale,

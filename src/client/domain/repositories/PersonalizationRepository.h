@@ -70,8 +70,9 @@ public:
                                                                 std::optional<boost::uuids::uuid> ownerUserID);
     virtual Architecture::Task<TrailerStreamSession> createTrailerPlaybackSession(
         std::string streamIdentifier, std::optional<std::string> deviceFingerprint) = 0;
-    /// The merged home snapshot kept for the locale; never fails. By default none.
-    virtual Architecture::Task<std::optional<HomeBootstrapResponse>> cachedHomeSnapshot(Locale locale);
+    /// The merged home snapshot kept for the locale, shared with its keeper (null for none);
+    /// never fails. By default none.
+    virtual Architecture::Task<SharedHomeBootstrapResponse> cachedHomeSnapshot(Locale locale);
     /// By default fails with `unsupported`, whatever is asked.
     virtual Architecture::Task<HomeBootstrapResponse> fetchHomeSections(std::set<HomeBootstrapSectionID> sections,
                                                                         Locale locale, std::int64_t limit,

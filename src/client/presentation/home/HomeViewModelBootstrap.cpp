@@ -74,7 +74,7 @@ std::string homeUnavailableText(const char* english)
 Task<bool> HomeViewModel::loadVersionedHomeData(bool forceRevalidation)
 {
     const PlaybackUseCase& playback = playbackUseCase_();
-    std::optional<HomeBootstrapResponse> snapshot;
+    SharedHomeBootstrapResponse snapshot;
     try {
         snapshot = co_await playback.cachedHomeSnapshot(locale_);
     } catch (...) {

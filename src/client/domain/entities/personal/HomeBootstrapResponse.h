@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -168,6 +169,10 @@ struct HomeBootstrapResponse {
     void encode(VantrelNetwork::JsonWriter& writer) const;
     friend bool operator==(const HomeBootstrapResponse&, const HomeBootstrapResponse&) = default;
 };
+
+/// A stored home handed out for reading: its holders share one decoded value, which nobody
+/// changes (a caller that needs it changed copies it). Null when there is none.
+using SharedHomeBootstrapResponse = std::shared_ptr<const HomeBootstrapResponse>;
 
 std::string_view rawValue(HomeBootstrapResponse::AccountScope scope) noexcept;
 std::optional<HomeBootstrapResponse::AccountScope> accountScopeFromRawValue(std::string_view text) noexcept;
