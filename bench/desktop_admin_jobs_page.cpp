@@ -3,7 +3,13 @@
 // - scrolled top to bottom against a bare ListView of the same texts in the same run: mean time
 //   of one step of 240 points with its frame rendered (see scroll_bench.h). Goal: at most 1.3x;
 // - a poll of the 500 loaded pages that changes 20 jobs (each poll moves them to and fro)
-//   against a poll that changes none, each with its frame. Goal: at most 1.2x.
+//   against a poll that changes none, each with its frame. Goal: at most 1.2x. Both polls run
+//   over one list and one page, in 30 repetitions of 0.3 s each that take turns in random
+//   order in the same process; the figure is the ratio of their medians. (When the two ran one
+//   after the other, a change of the machine's load between the halves moved the ratio as much
+//   as the 20 changes cost.) The counters say what the list told the page per poll
+//   (`rowChanges`: `dataChanged` signals; `otherListSignals`: resets, layout changes, moves,
+//   insertions and removals) and how many frames each poll rendered.
 // The pages are decoded once, before the runs: a poll's figure is the model's merge, the list's
 // updates and the frame, not the decoding. No posters: the page resolves its posters through the
 // console's catalogue lookup, which this program does not run, so its cards keep their grey
@@ -21,6 +27,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +74,10 @@ class JobPagesRepository final : public Vantrel::AdminTesting::ScriptedAdminRepo
 public:
     using ScriptedAdminRepository::fetchTorrentDownloads;
     std::vector<TorrentDownloadsPage> pages;
-    std::vector<TorrentDownloadsPage> movedPages; // by page, for the pages holding a moving job
+    /// The other form of each page holding a moving job, by page. Every other page is served
+    /// from `pages` in both states, so a moving poll reads the memory an unchanged one reads,
+    /// not a second copy of every page.
+    std::map<std::int64_t, TorrentDownloadsPage> movedPages;
     bool moved = false;
     std::size_t reads = 0;
 
@@ -75,7 +85,9 @@ public:
     {
         for (int page = 1; page <= jobPageCount; ++page) {
             pages.push_back(jobPage(page, 4));
-            movedPages.push_back(((page - 1) * jobsPerPage) % movingEvery == 0 ? jobPage(page, 5) : pages.back());
+            if (((page - 1) * jobsPerPage) % movingEvery == 0) {
+                movedPages.emplace(page, jobPage(page, 5));
+            }
         }
     }
     Architecture::Task<TorrentDownloadsPage> fetchTorrentDownloads(std::int64_t page, std::int64_t, std::set<Status>,
@@ -84,7 +96,10 @@ public:
                                                                    bool) override
     {
         ++reads;
-        co_return (moved ? movedPages : pages)[static_cast<std::size_t>(page - 1)];
+        if (const auto other = movedPages.find(page); moved && other != movedPages.end()) {
+            co_return other->second;
+        }
+        co_return pages[static_cast<std::size_t>(page - 1)];
     }
 };
 
@@ -146,24 +161,65 @@ void BM_JobsPage(benchmark::State& state)
 }
 void BM_PlainJobs(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainJobs.qml"); }
 
+/// The jobs and their page, shared by both polls so that their repetitions can take turns.
+/// Made at the first poll and never destroyed, like the main executor: the model's polling
+/// lives on that executor until the process ends.
+struct PolledPage {
+    JobsBench jobs;
+    std::unique_ptr<QQuickView> view;
+
+    PolledPage()
+    {
+        if (jobs.ready) {
+            view = ScrollBench::showPage(QStringLiteral(VANTREL_BENCH_QML_DIR), "JobsPage.qml",
+                                         {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(jobs.screen.get())}});
+        }
+    }
+};
+
 void jobsPoll(benchmark::State& state, bool moving)
 {
-    JobsBench jobs;
-    if (!jobs.ready) {
+    static PolledPage* const page = new PolledPage;
+    if (!page->view) {
         state.SkipWithError("the jobs did not load");
         return;
     }
-    std::unique_ptr<QQuickView> view = ScrollBench::showPage(QStringLiteral(VANTREL_BENCH_QML_DIR), "JobsPage.qml",
-                                                                     {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(jobs.screen.get())}});
-    for (auto _ : state) {
-        jobs.repository->moved = moving && !jobs.repository->moved;
-        if (!jobs.poll()) {
-            state.SkipWithError("a poll did not end");
-            return;
+    JobsBench& jobs = page->jobs;
+    std::int64_t rowChanges = 0;
+    std::int64_t otherListSignals = 0;
+    std::int64_t renders = 0;
+    {
+        // Counted only while this repetition runs.
+        QObject counting;
+        QAbstractItemModel* const list = jobs.screen->downloads();
+        QObject::connect(list, &QAbstractItemModel::dataChanged, &counting, [&] { ++rowChanges; });
+        const auto other = [&] { ++otherListSignals; };
+        QObject::connect(list, &QAbstractItemModel::modelReset, &counting, other);
+        QObject::connect(list, &QAbstractItemModel::layoutChanged, &counting, other);
+        QObject::connect(list, &QAbstractItemModel::rowsMoved, &counting, other);
+        QObject::connect(list, &QAbstractItemModel::rowsInserted, &counting, other);
+        QObject::connect(list, &QAbstractItemModel::rowsRemoved, &counting, other);
+        QObject::connect(page->view.get(), &QQuickWindow::afterRendering, &counting, [&] { ++renders; },
+                         Qt::DirectConnection);
+        for (auto _ : state) {
+            // An unchanged poll serves the jobs as the last poll left them.
+            if (moving) {
+                jobs.repository->moved = !jobs.repository->moved;
+            }
+            if (!jobs.poll()) {
+                state.SkipWithError("a poll did not end");
+                return;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            benchmark::DoNotOptimize(page->view->grabWindow());
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        benchmark::DoNotOptimize(view->grabWindow());
     }
+    const auto perPoll = [](std::int64_t count) {
+        return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["rowChanges"] = perPoll(rowChanges);
+    state.counters["otherListSignals"] = perPoll(otherListSignals);
+    state.counters["renders"] = perPoll(renders);
     state.counters["jobs"] = static_cast<double>(jobs.model->downloads->size());
 }
 void BM_PollMovingTwenty(benchmark::State& state) { jobsPoll(state, true); }
@@ -171,13 +227,19 @@ void BM_PollUnchanged(benchmark::State& state) { jobsPoll(state, false); }
 
 BENCHMARK(BM_JobsPage)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainJobs)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_PollMovingTwenty)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_PollUnchanged)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_PollMovingTwenty)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollUnchanged)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(30)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return AdminPageScroll::run(
-        argc, argv, {{"BM_JobsPage", "BM_PlainJobs", 1.3}, {"BM_PollMovingTwenty", "BM_PollUnchanged", 1.2}});
+    // The repetitions of the two polls take turns (a later argument can turn this off).
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    return AdminPageScroll::run(count, arguments.data(),
+                                {{"BM_JobsPage", "BM_PlainJobs", 1.3}, {"BM_PollMovingTwenty", "BM_PollUnchanged", 1.2}});
 }
