@@ -354,6 +354,30 @@ double nextStep(QQuickItem& scroller)
     return y > scroller.property("contentHeight").toDouble() - scroller.height() ? 0 : y;
 }
 
+/// One timed step: the scroll, its events and its frame. Not inlined, so that an instruction
+/// count can be limited to it (`valgrind --tool=callgrind --toggle-collect='*timedStep*'`).
+__attribute__((noinline)) void timedStep(QQuickItem& scroller, QQuickWindow& window)
+{
+    scroller.setProperty("contentY", nextStep(scroller));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    benchmark::DoNotOptimize(window.grabWindow());
+}
+
+/// The visible items of `item`'s tree that draw something (what the renderer visits and
+/// draws on each step).
+int drawnItems(const QQuickItem& item)
+{
+    if (!item.isVisible() || item.opacity() <= 0) {
+        return 0;
+    }
+    int drawn = (item.flags() & QQuickItem::ItemHasContents) ? 1 : 0;
+    for (const QQuickItem* child : item.childItems()) {
+        drawn += drawnItems(*child);
+    }
+    return drawn;
+}
+
 /// One step of 240 points and its frame per iteration, after one pass that lets the logos load.
 void scrollSteps(benchmark::State& state, QQuickItem& scroller, QQuickWindow& window)
 {
@@ -368,15 +392,13 @@ void scrollSteps(benchmark::State& state, QQuickItem& scroller, QQuickWindow& wi
         &window, &QQuickWindow::afterRendering, &window, [&renders] { ++renders; }, Qt::DirectConnection);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        scroller.setProperty("contentY", nextStep(scroller));
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        benchmark::DoNotOptimize(window.grabWindow());
+        timedStep(scroller, window);
         ++frames;
     }
     QObject::disconnect(counting);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["renders"] = static_cast<double>(renders);
+    state.counters["drawnItems"] = drawnItems(*window.contentItem());
 }
 
 void BM_ChannelsScroll(benchmark::State& state)
