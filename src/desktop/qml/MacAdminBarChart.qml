@@ -10,11 +10,11 @@ import Vantrel.Desktop
 // locale's digits. Labels are plain text; each row's accessible name is "label: value"; the
 // colours are the palette's.
 //
-// The rows are plain texts and rectangles at fixed places: the label's and the count's columns
-// have fixed widths, so the track takes what is left, and each row is as high as its texts with
-// the track centred. A page builds several charts at once, and a row laid out by a layout with
-// controls' labels cost several times what it draws.
-Column {
+// The rows are plain texts and rectangles at fixed places, 6 apart: the label's and the count's
+// columns have fixed widths, the track takes what is left, and the track is centred on the line.
+// A page builds several charts at once, and rows of controls' labels in layouts cost several
+// times what they draw (and, placed by a positioner, a second pass of the card's layout).
+Item {
     id: chart
 
     property var entries: []
@@ -27,11 +27,15 @@ Column {
     readonly property color textColor: tone.color
     readonly property color trackColor: Qt.rgba(chart.palette.windowText.r, chart.palette.windowText.g, chart.palette.windowText.b, 0.07)
     readonly property color barColor: chart.palette.highlight
+    // Every row is one line of the same font, so all are as high and the chart's height is known
+    // as soon as it is built (an empty label is one line high).
+    readonly property real rowHeight: Math.max(tone.implicitHeight, 14)
+    readonly property real spacing: 6
 
     // What a row needs beside its track: the card it stands in is at least that wide.
     Layout.preferredWidth: chart.labelWidth + chart.valueWidth + 2 * 10
     Layout.fillWidth: true
-    spacing: 6
+    implicitHeight: chart.entries.length > 0 ? chart.entries.length * (chart.rowHeight + chart.spacing) - chart.spacing : 0
 
     Label {
         id: tone
@@ -49,8 +53,9 @@ Column {
             readonly property string accessibleName: AdminConsole.barName(String(entryRow.modelData.label), entryRow.value)
 
             objectName: "mac.admin.chart.row." + entryRow.index
+            y: entryRow.index * (chart.rowHeight + chart.spacing)
             width: chart.width
-            height: Math.max(label.implicitHeight, 14, count.implicitHeight)
+            height: chart.rowHeight
             Accessible.role: Accessible.StaticText
             Accessible.name: entryRow.accessibleName
 
