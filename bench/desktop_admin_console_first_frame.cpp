@@ -61,8 +61,10 @@ QObject* pagesOf(const char* name)
 int depthOf(QObject* pages) { return pages->property("depth").toInt(); }
 
 /// Clicks the directory row and runs events until the console's stack holds the new page, then
-/// draws the frame.
-bool openOverview(QQuickItem* row, QObject* pages, int directoryDepth)
+/// draws the frame. Not inlined, as the bare page's step below: each is the span its figure
+/// times, so an instruction count can be limited to it
+/// (`valgrind --tool=callgrind --toggle-collect='*openOverview*'`, or `'*pushBarePage*'`).
+__attribute__((noinline)) bool openOverview(QQuickItem* row, QObject* pages, int directoryDepth)
 {
     if (!row) {
         return false;
@@ -161,6 +163,13 @@ QObject* windowPagesOfTheConsole()
     return nullptr;
 }
 
+/// Pushes the bare page and draws the frame (see `openOverview`).
+__attribute__((noinline)) void pushBarePage(QQmlExpression& push)
+{
+    push.evaluate();
+    benchmark::DoNotOptimize(application->window()->grabWindow());
+}
+
 /// From pushing a bare page on the window's stack for the console until it is drawn.
 void BM_BarePage(benchmark::State& state)
 {
@@ -182,10 +191,7 @@ void BM_BarePage(benchmark::State& state)
     for (auto _ : state) {
         QuickTest::pumpEvents();
         application->window()->grabWindow();
-        BenchSupport::timeIteration(state, mainSeconds, [&] {
-            push.evaluate();
-            benchmark::DoNotOptimize(application->window()->grabWindow());
-        });
+        BenchSupport::timeIteration(state, mainSeconds, [&] { pushBarePage(push); });
         if (depthOf(pages) != depth + 1 || push.hasError()) {
             state.SkipWithError("the bare page was not pushed");
             return;

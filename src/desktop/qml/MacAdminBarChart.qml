@@ -9,62 +9,91 @@ import Vantrel.Desktop
 // negatives and a largest value of 0 empty, NaN no bar at all) and the count in the current
 // locale's digits. Labels are plain text; each row's accessible name is "label: value"; the
 // colours are the palette's.
-ColumnLayout {
+//
+// The rows are plain texts and rectangles at fixed places, 6 apart: the label's and the count's
+// columns have fixed widths, the track takes what is left, and the track is centred on the line.
+// A page builds several charts at once, and rows of controls' labels in layouts cost several
+// times what they draw (and, placed by a positioner, a second pass of the card's layout).
+Item {
     id: chart
 
     property var entries: []
     property real labelWidth: 140
     property real valueWidth: 64
     readonly property real maximum: AdminConsole.chartMaximum(chart.entries.map(entry => entry.value))
+    readonly property real trackWidth: Math.max(0, chart.width - chart.labelWidth - chart.valueWidth - 2 * 10)
+    // The texts take the colour a control's label shows here (the style's, which plain items do
+    // not inherit); one label, never shown, tells it.
+    readonly property color textColor: tone.color
+    readonly property color trackColor: Qt.rgba(chart.palette.windowText.r, chart.palette.windowText.g, chart.palette.windowText.b, 0.07)
+    readonly property color barColor: chart.palette.highlight
+    // Every row is one line of the same font, so all are as high and the chart's height is known
+    // as soon as it is built (an empty label is one line high).
+    readonly property real rowHeight: Math.max(tone.implicitHeight, 14)
+    readonly property real spacing: 6
 
+    // What a row needs beside its track: the card it stands in is at least that wide.
+    Layout.preferredWidth: chart.labelWidth + chart.valueWidth + 2 * 10
     Layout.fillWidth: true
-    spacing: 6
+    implicitHeight: chart.entries.length > 0 ? chart.entries.length * (chart.rowHeight + chart.spacing) - chart.spacing : 0
+
+    Label {
+        id: tone
+        visible: false
+    }
 
     Repeater {
         model: chart.entries
-        delegate: RowLayout {
+        delegate: Item {
             id: entryRow
             required property var modelData
             required property int index
-            readonly property real length: AdminConsole.barLength(Number(entryRow.modelData.value), chart.maximum, track.width)
+            readonly property real value: Number(entryRow.modelData.value)
+            readonly property real length: AdminConsole.barLength(entryRow.value, chart.maximum, chart.trackWidth)
+            readonly property string accessibleName: AdminConsole.barName(String(entryRow.modelData.label), entryRow.value)
 
             objectName: "mac.admin.chart.row." + entryRow.index
-            Layout.fillWidth: true
-            spacing: 10
+            y: entryRow.index * (chart.rowHeight + chart.spacing)
+            width: chart.width
+            height: chart.rowHeight
             Accessible.role: Accessible.StaticText
-            readonly property string accessibleName: AdminConsole.barName(String(entryRow.modelData.label),
-                                                                          Number(entryRow.modelData.value))
             Accessible.name: entryRow.accessibleName
 
-            Label {
-                Layout.preferredWidth: chart.labelWidth
+            Text {
+                id: label
+                width: chart.labelWidth
+                anchors.verticalCenter: parent.verticalCenter
                 text: String(entryRow.modelData.label)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                color: chart.textColor
             }
-            Item {
-                id: track
-                Layout.fillWidth: true
-                implicitHeight: 14
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 3
-                    color: Qt.rgba(chart.palette.windowText.r, chart.palette.windowText.g, chart.palette.windowText.b, 0.07)
-                }
+            Rectangle {
+                x: chart.labelWidth + 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: chart.trackWidth
+                height: 14
+                radius: 3
+                color: chart.trackColor
+
                 Rectangle {
                     objectName: "mac.admin.chart.bar." + entryRow.index
                     visible: entryRow.length >= 0
                     width: Math.max(0, entryRow.length)
                     height: parent.height
                     radius: 3
-                    color: chart.palette.highlight
+                    color: chart.barColor
                 }
             }
-            Label {
-                Layout.preferredWidth: chart.valueWidth
+            Text {
+                id: count
+                x: entryRow.width - chart.valueWidth
+                width: chart.valueWidth
+                anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignRight
-                text: isNaN(Number(entryRow.modelData.value)) ? "" : Number(entryRow.modelData.value).toLocaleString(Qt.locale(), "f", 0)
+                text: isNaN(entryRow.value) ? "" : entryRow.value.toLocaleString(Qt.locale(), "f", 0)
                 textFormat: Text.PlainText
+                color: chart.textColor
             }
         }
     }

@@ -17,7 +17,9 @@ GroupBox {
     topPadding: card.title !== "" && card.label ? 16 + card.label.implicitHeight + 12 : 16
     spacing: 12
 
-    label: Label {
+    // The title is a plain text in the colour a label shows on the card: a page shows several
+    // cards at once.
+    label: Text {
         x: card.leftPadding
         y: 16
         width: card.availableWidth
@@ -25,6 +27,7 @@ GroupBox {
         text: card.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        color: card.palette.windowText
         font.weight: Font.DemiBold
         font.pixelSize: 15
     }

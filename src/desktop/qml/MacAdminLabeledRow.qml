@@ -5,7 +5,8 @@ import Vantrel.Desktop
 
 // A label and its value: side by side when both fit on one line (the label at its own width in
 // the secondary colour, the value at the trailing edge), else stacked (the label in the caption
-// size above the value, which wraps instead of being cut). Both texts are plain.
+// size above the value, which wraps instead of being cut). Both texts are plain. The label, in a
+// colour of its own, is a plain text rather than a control's label: pages show many rows at once.
 Item {
     id: row
 
@@ -27,7 +28,7 @@ Item {
     readonly property real labelWidth: Math.ceil(labelMeasure.advanceWidth) + 1
     readonly property real valueWidth: Math.ceil(valueMeasure.advanceWidth) + 1
 
-    Label {
+    Text {
         id: labelText
         objectName: "mac.admin.labeledRow.label"
         width: row.sideBySide ? row.labelWidth : row.width
