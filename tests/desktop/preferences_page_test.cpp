@@ -13,6 +13,7 @@
 #include "desktop/screens/PreferencesScreen.h"
 #include "support/ScopedEnvironmentVariable.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QAbstractItemModelTester>
@@ -273,6 +274,63 @@ TEST(PreferencesPageTest, ANoteTypedAndDeletedIsSavedAgainAndACheckboxOnlyReport
     page.settle();
     EXPECT_FALSE(box->property("checked").toBool());
     EXPECT_TRUE(page.model->draft->movieRuntimeBuckets.empty());
+}
+
+/// Sends the keys of `text` (lower-case letters and blanks) straight to `window`, one after the
+/// other with no turn of the event loop between them, as keys that arrive together are handled.
+void typeAhead(QWindow& window, const QString& text)
+{
+    for (const QChar character : text) {
+        const int key = character == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (character.toLatin1() - 'a');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(&window, &press);
+        QCoreApplication::sendEvent(&window, &release);
+    }
+}
+
+// Keys typed before the model has taken the first of them (one pass of the event loop) stay
+// where they were typed: the model's answers to the earlier texts neither reset the field nor
+// move its cursor. A value the field never sent, a reload's, replaces its text.
+TEST(PreferencesPageTest, ANoteKeepsKeysTypedAheadOfTheModelAndTakesAValueItNeverSent)
+{
+    struct Note {
+        const char* field;
+        std::string RecommendationPreferencesPayload::*value;
+        QString loaded;
+        QString reloaded;
+    };
+    const std::vector<Note> notes{
+        {"mac.preferences.freeformLikes.text", &RecommendationPreferencesPayload::freeformLikes, "Slow", "Fresh"},
+        {"mac.preferences.freeformDislikes.text", &RecommendationPreferencesPayload::freeformDislikes, "", ""},
+    };
+    for (const Note& note : notes) {
+        PreferencesPageFixture page(profileJSON("[]", note.loaded.toStdString()));
+        ASSERT_TRUE(page.loaded()) << note.field;
+        QQuickItem* field = page.item(note.field);
+        ASSERT_NE(field, nullptr) << note.field;
+        EXPECT_EQ(field->property("text").toString().toStdString(), note.loaded.toStdString()) << note.field;
+        field->forceActiveFocus();
+        field->setProperty("cursorPosition", note.loaded.size());
+        typeAhead(page.harness.view(), QStringLiteral(" burns"));
+        page.settle();
+        typeAhead(page.harness.view(), QStringLiteral("x"));
+        page.settle();
+        const QString typed = note.loaded + QStringLiteral(" burnsx");
+        EXPECT_EQ(field->property("text").toString().toStdString(), typed.toStdString()) << note.field;
+        EXPECT_EQ(field->property("cursorPosition").toInt(), typed.size()) << note.field;
+        EXPECT_EQ((*page.model->draft).*note.value, typed.toStdString()) << note.field;
+
+        page.setGet(200, profileJSON("[]", "Fresh"));
+        page.screen->retry();
+        EXPECT_TRUE(QuickTest::waitFor([&] { return field->property("text").toString() == note.reloaded; })) << note.field;
+        EXPECT_EQ((*page.model->draft).*note.value, note.reloaded.toStdString()) << note.field;
+        // And the field sends again from there.
+        page.harness.type(QStringLiteral("!"));
+        page.settle();
+        EXPECT_EQ(field->property("text").toString().size(), note.reloaded.size() + 1) << note.field;
+        EXPECT_EQ((*page.model->draft).*note.value, field->property("text").toString().toStdString()) << note.field;
+    }
 }
 
 TEST(PreferencesPageTest, AnEditRefreshesOnlyTheListItChangedAndALoadRefreshesThemAll)

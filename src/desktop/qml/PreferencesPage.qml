@@ -248,6 +248,10 @@ ScreenPage {
         property bool contentShown: true
         signal toggled(string value)
         Layout.fillWidth: true
+        // Named as the other boxes are, so a box whose content is hidden far off still stands
+        // in the accessibility tree by its title.
+        Accessible.role: Accessible.Grouping
+        Accessible.name: box.title
         contentHeight: choiceColumn.implicitHeight + 16
         ColumnLayout {
             id: choiceColumn
@@ -275,28 +279,20 @@ ScreenPage {
 
     component NotesBox: GroupBox {
         id: notes
-        property string value
+        property alias note: link.note
         property string placeholder
-        // The last text this field sent: the model's echo of it never resets the field.
-        property string lastSent
-        signal edited(string text)
         Layout.fillWidth: true
         // The column gives the box its width: the text's own width (which grows as the member
         // types) would make the page's columns lay out again on every key.
         contentWidth: 0
-        // Each read of a text property makes a script string: the handlers read each once.
-        onValueChanged: {
-            const value = notes.value;
-            if (value !== notes.lastSent) {
-                notes.lastSent = value;
-                area.text = value;
-            }
-        }
-        Component.onCompleted: {
-            notes.lastSent = notes.value;
-            area.text = notes.value;
-        }
         contentHeight: area.implicitHeight + 16
+        // The field keeps its own text: the link sends each change and takes the screen's value
+        // only when it is not the answer to a text the field sent, with no script per key.
+        PreferenceNoteLink {
+            id: link
+            screen: page.screen
+            field: area
+        }
         TextArea {
             id: area
             objectName: notes.objectName + ".text"
@@ -309,13 +305,6 @@ ScreenPage {
             Accessible.name: notes.title
             readonly property real lineHeight: Math.ceil(area.font.pixelSize * 1.35)
             implicitHeight: Math.max(4, Math.min(10, area.lineCount)) * area.lineHeight + area.topPadding + area.bottomPadding
-            onTextChanged: {
-                const text = area.text;
-                if (text !== notes.lastSent) {
-                    notes.lastSent = text;
-                    notes.edited(text);
-                }
-            }
         }
     }
 
@@ -568,15 +557,13 @@ ScreenPage {
                     objectName: "mac.preferences.freeformLikes"
                     title: qsTr("Freeform likes")
                     placeholder: qsTr("Describe what you want to watch")
-                    value: page.screen?.freeformLikes ?? ""
-                    onEdited: text => page.screen?.setFreeformLikes(text)
+                    note: PreferenceNoteLink.Likes
                 }
                 NotesBox {
                     objectName: "mac.preferences.freeformDislikes"
                     title: qsTr("Freeform dislikes")
                     placeholder: qsTr("Describe what to avoid")
-                    value: page.screen?.freeformDislikes ?? ""
-                    onEdited: text => page.screen?.setFreeformDislikes(text)
+                    note: PreferenceNoteLink.Dislikes
                 }
             }
 

@@ -154,6 +154,62 @@ TEST(RecommendationPreferencesViewModel, TheAutosaveSendsOnceAQuietPeriodAfterTh
     EXPECT_EQ(world.callCount("savePreferences"), 1u);
 }
 
+// A free text typed key after key is compared alone once its first key has told whether
+// anything else differs; every other change of the draft or of the saved profile starts that
+// over. After each step the flag is what comparing the whole draft gives.
+TEST(RecommendationPreferencesViewModel, TheUnsavedFlagFollowsNotesTypedAmongOtherEdits)
+{
+    PreferencesWorld world;
+    world.load();
+    const auto likes = [&](std::string text) { world.edit(Case::freeformLikesChanged, std::move(text)); };
+    const auto dislikes = [&](std::string text) { world.edit(Case::freeformDislikesChanged, std::move(text)); };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool unsaved;
+    };
+    const std::vector<Step> steps{
+        {"a note typed", [&] { likes("a"); }, true},
+        {"and deleted", [&] { likes(""); }, false},
+        {"a genre added", [&] { world.addGenre("A"); }, true},
+        {"the note typed beside it", [&] { likes("b"); }, true},
+        {"and deleted: the genre still differs", [&] { likes(""); }, true},
+        {"the genre removed", [&] { world.edit(Case::favoriteGenreRemoved, std::string("A")); }, false},
+        {"the note typed, then a genre",
+         [&] {
+             likes("c");
+             world.addGenre("A");
+         },
+         true},
+        {"the genre removed: the note still differs", [&] { world.edit(Case::favoriteGenreRemoved, std::string("A")); },
+         true},
+        {"a genre while the note differs", [&] { world.addGenre("A"); }, true},
+        {"the other note", [&] { dislikes("d"); }, true},
+        {"the other note deleted", [&] { dislikes(""); }, true},
+        // Both this note and the genre differ when its edits start again.
+        {"the first note edited again", [&] { likes("cc"); }, true},
+        {"the first note deleted: the genre still differs", [&] { likes(""); }, true},
+        {"the genre removed once more", [&] { world.edit(Case::favoriteGenreRemoved, std::string("A")); }, false},
+        {"a note saved as typed",
+         [&] {
+             likes("e");
+             world.advance(800ms);
+             Payload stored = storedProfile();
+             stored.freeformLikes = "e";
+             world.release("savePreferences", stored);
+         },
+         false},
+        {"typed on after the save", [&] { likes("ef"); }, true},
+        {"back to the saved text", [&] { likes("e"); }, false},
+        {"deleted: the saved text differs", [&] { likes(""); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(world.model->hasUnsavedChanges(), step.unsaved) << step.name;
+        EXPECT_EQ(world.model->hasUnsavedChanges(), *world.model->draft != *world.model->savedPreferences) << step.name;
+    }
+}
+
 TEST(RecommendationPreferencesViewModel, EditsWhileTheAutosaveWaitsMoveItsOneDeadline)
 {
     struct Edit {

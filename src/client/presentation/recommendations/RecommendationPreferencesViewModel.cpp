@@ -174,9 +174,36 @@ RecommendationPreferencesViewModel::RecommendationPreferencesViewModel(Architect
       canAccessPreferences_(std::move(canAccessPreferences)), environment_(std::move(environment))
 {
     // Compared once per change, before any other observer asks.
-    const auto compare = [this](const Payload&) { hasUnsavedChanges_ = *draft != *savedPreferences; };
-    unsavedWatches_[0] = draft.observe(compare);
-    unsavedWatches_[1] = savedPreferences.observe(compare);
+    unsavedWatches_[0] = draft.observe([this](const Payload&) { hasUnsavedChanges_ = draftDiffersFromSaved(); });
+    unsavedWatches_[1] = savedPreferences.observe([this](const Payload&) {
+        noteBaseline_.reset();
+        hasUnsavedChanges_ = *draft != *savedPreferences;
+    });
+}
+
+namespace {
+
+std::string Payload::*noteText(Case kind)
+{
+    switch (kind) {
+    case Case::freeformLikesChanged: return &Payload::freeformLikes;
+    case Case::freeformDislikesChanged: return &Payload::freeformDislikes;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool RecommendationPreferencesViewModel::draftDiffersFromSaved()
+{
+    // Only while the draft's observers hear an edit of the text the baseline was made for:
+    // every other change of the draft compares all of it.
+    if (noteBaseline_ && draftEdit_ == noteBaseline_->note) {
+        std::string Payload::*text = noteText(noteBaseline_->note);
+        return noteBaseline_->othersDiffer || (*draft).*text != (*savedPreferences).*text;
+    }
+    noteBaseline_.reset();
+    return *draft != *savedPreferences;
 }
 
 RecommendationPreferencesViewModel::~RecommendationPreferencesViewModel()
@@ -353,6 +380,24 @@ void RecommendationPreferencesViewModel::mutateDraft(Case kind, const std::funct
     // Edited in place, not on a copy: an edit touches one part of the profile, and a note
     // changes on every key, while a copy of a full profile is a few hundred allocations.
     // `change` reports whether it changed anything, so nothing is compared.
+    if (std::string Payload::*text = noteText(kind); text && (!noteBaseline_ || noteBaseline_->note != kind)) {
+        // The first edit of this text since another change: whether anything else differs, read
+        // before the edit. Equal drafts differ nowhere; drafts that differ with this text equal
+        // differ elsewhere; otherwise the rest is compared once, this text set aside.
+        bool othersDiffer = false;
+        if (hasUnsavedChanges_ && (*draft).*text == (*savedPreferences).*text) {
+            othersDiffer = true;
+        } else if (hasUnsavedChanges_) {
+            std::string saved = (*savedPreferences).*text;
+            draft.editInPlace([&](Payload& payload) {
+                std::swap(payload.*text, saved);
+                othersDiffer = payload != *savedPreferences;
+                std::swap(payload.*text, saved);
+                return false; // nothing changed: nobody is told
+            });
+        }
+        noteBaseline_ = NoteBaseline{kind, othersDiffer};
+    }
     bool changed = false;
     {
         // The edit is named to the draft's observers only, even should one of them throw.

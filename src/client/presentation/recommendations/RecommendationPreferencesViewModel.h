@@ -151,6 +151,8 @@ private:
     /// Applies the edit `kind` to the draft in place: `change` says whether it changed it. A
     /// change arms the autosave, or moves the armed one's deadline.
     void mutateDraft(Action::Case kind, const std::function<bool(Payload&)>& change);
+    /// Whether the draft differs from the saved profile, worked out after a change of the draft.
+    bool draftDiffersFromSaved();
     bool isCurrent(std::uint64_t generation) const;
     Architecture::Task<void> loadPreferences(bool force);
     Architecture::Task<void> savePreferences(SaveTrigger trigger);
@@ -180,6 +182,14 @@ private:
     bool autoSaveMoves_ = false;
     std::optional<Action::Case> draftEdit_;
     bool hasUnsavedChanges_ = false;
+    // While one free text is edited key after key: whether the draft and the saved profile
+    // differ anywhere else, worked out at its first edit. Each further edit of that text then
+    // compares only the text. Dropped by any other change of the draft or the saved profile.
+    struct NoteBaseline {
+        Action::Case note;
+        bool othersDiffer;
+    };
+    std::optional<NoteBaseline> noteBaseline_;
     std::array<Architecture::Subscription, 2> unsavedWatches_;
     bool flushAfterCurrentSave_ = false;
     std::uint64_t contextGeneration_ = 0;
