@@ -3,7 +3,8 @@
 // into a monotonic arena: an activity feed of 10,000 items in the generator's mixed shapes, half
 // of them with diagnostics; a sessions page of 10,000 rows; a playback history of 10,000 items
 // with two events each, half of the events with diagnostics. Goal: at most 1.5x the bare parse
-// each. The peak heap use of one decode is reported as a counter.
+// each. The peak heap use of one decode is reported as a counter, and the heap blocks it takes
+// per row.
 #include "client/domain/entities/analytics/AdminActivity.h"
 #include "client/domain/entities/analytics/AdminPlaybackHistory.h"
 #include "client/domain/entities/analytics/AdminUserSessionDetail.h"
@@ -56,11 +57,14 @@ void decode(benchmark::State& state, const std::string& body)
     // One more decode outside the timing, for the heap it needs at its peak and what it keeps.
     const std::size_t before = BenchSupport::heapInUse.load();
     BenchSupport::heapPeak.store(before);
+    const std::size_t blocksBefore = BenchSupport::heapBlocks.load();
     const Value value = adminDecoder().decode<Value>(body);
     state.counters["peakHeapMB"] = static_cast<double>(BenchSupport::heapPeak.load() - before) / 1e6;
     state.counters["keptHeapMB"] = static_cast<double>(BenchSupport::heapInUse.load() - before) / 1e6;
     state.counters["documentMB"] = static_cast<double>(body.size()) / 1e6;
     state.counters["rows"] = static_cast<double>(value.items.size());
+    state.counters["blocksPerRow"] =
+        static_cast<double>(BenchSupport::heapBlocks.load() - blocksBefore) / static_cast<double>(value.items.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 

@@ -2,7 +2,8 @@
 
 // Counts the heap a benchmark program uses: the global allocation functions are replaced, so
 // include this header in one source file of a program only. `heapInUse` is the bytes in use,
-// `heapPeak` their high-water mark (reset it to `heapInUse` before the span to measure).
+// `heapPeak` their high-water mark (reset it to `heapInUse` before the span to measure),
+// `heapBlocks` the blocks handed out so far.
 
 #include <algorithm>
 #include <atomic>
@@ -16,11 +17,14 @@ namespace BenchSupport {
 // functions below. Each block carries its size in a header of max_align_t.
 inline std::atomic<std::size_t> heapInUse{0};
 inline std::atomic<std::size_t> heapPeak{0};
+/// Blocks handed out so far.
+inline std::atomic<std::size_t> heapBlocks{0};
 constexpr std::size_t header = alignof(std::max_align_t);
 
 /// Adds a new block's size to the bytes in use and raises the peak.
 inline void countAllocated(std::size_t size) noexcept
 {
+    heapBlocks.fetch_add(1, std::memory_order_relaxed);
     const std::size_t now = heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
     std::size_t peak = heapPeak.load(std::memory_order_relaxed);
     while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -353,5 +354,28 @@ TEST(AccountUUIDTextTest, ParsesOnlyTheHyphenatedHexadecimalForm)
           with(3, '\0'), with(8, '0'), with(23, '_'), with(12, '-'), std::string(valid, 0, 35), valid + "0",
           std::string()}) {
         EXPECT_FALSE(AccountCoding::parseUUID(text)) << text;
+    }
+
+    // Every digit place is read into its own nibble and checked: a digit put at one place lands
+    // there alone, and a character next to the digit ranges fails the text at any place.
+    const std::string zero = "00000000-0000-0000-0000-000000000000";
+    for (std::size_t place = 0; place < zero.size(); ++place) {
+        if (zero[place] == '-') {
+            continue;
+        }
+        for (const char digit : {'7', 'a', 'F'}) {
+            std::string text = zero;
+            text[place] = digit;
+            const std::optional<boost::uuids::uuid> id = AccountCoding::parseUUID(text);
+            ASSERT_TRUE(id) << text;
+            std::string expected = text;
+            expected[place] = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+            EXPECT_EQ(AccountCoding::uuidText(*id), expected);
+        }
+        for (const char c : {'/', ':', '@', 'G', '`', 'g', '\xC3', '\0', ' '}) {
+            std::string text = zero;
+            text[place] = c;
+            EXPECT_FALSE(AccountCoding::parseUUID(text)) << place << " " << static_cast<int>(c);
+        }
     }
 }

@@ -85,8 +85,9 @@ public:
     Numbers ofWrittenKey(std::string_view key);
     /// `ofWrittenKey` for the key that follows the key numbered `previous` in an object (`none`
     /// for an object's first key). Objects of one kind mostly write their keys in one order, so
-    /// the key that followed `previous` last time is compared first, which costs less than
-    /// finding the key by its hash.
+    /// the two keys that followed `previous` last are compared first, which costs less than
+    /// finding the key by its hash (two, because rows of one kind often differ in a key's
+    /// spelling or in an optional key).
     Numbers ofWrittenKeyAfter(std::uint32_t previous, std::string_view key);
     /// How many names there are: every name number is below it.
     std::uint32_t nameCount() const noexcept { return names_.size(); }
@@ -126,10 +127,14 @@ private:
     NumberedTexts names_;
     // By written key: its name.
     std::pmr::vector<std::uint32_t> nameOfWritten_;
-    // By written key: the written key that followed it in the object met last, or `none`; and
-    // the first key of that object.
-    std::pmr::vector<std::uint32_t> following_;
-    std::uint32_t firstKey_ = none;
+    // By written key: the two written keys that followed it last (the latest first), `none`
+    // where there was none; and the first keys of objects, alike.
+    struct Followers {
+        std::uint32_t latest;
+        std::uint32_t before;
+    };
+    std::pmr::vector<Followers> following_;
+    Followers firstKeys_{none, none};
     // By name.
     std::pmr::vector<Mark> marks_;
     std::uint32_t round_ = 0;

@@ -14,6 +14,7 @@
 #include <cxxabi.h>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace VantrelNetwork {
@@ -317,7 +318,7 @@ KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
     const std::uint32_t number =
         name.data() == written.data() ? names_.add(name, hash) : names_.add(name, keyTextHash(name));
     nameOfWritten_.push_back(number);
-    following_.push_back(none);
+    following_.push_back(Followers{none, none});
     if (number == marks_.size()) {
         marks_.push_back(Mark{0, none});
     }
@@ -326,12 +327,19 @@ KeyNames::Numbers KeyNames::ofWrittenKey(std::string_view key)
 
 KeyNames::Numbers KeyNames::ofWrittenKeyAfter(std::uint32_t previous, std::string_view key)
 {
-    const std::uint32_t predicted = previous == none ? firstKey_ : following_[previous];
-    if (predicted != none && sameKey(written_.text(predicted), key)) {
-        return Numbers{predicted, nameOfWritten_[predicted]};
+    Followers& followers = previous == none ? firstKeys_ : following_[previous];
+    if (followers.latest != none && sameKey(written_.text(followers.latest), key)) {
+        return Numbers{followers.latest, nameOfWritten_[followers.latest]};
+    }
+    if (followers.before != none && sameKey(written_.text(followers.before), key)) {
+        std::swap(followers.latest, followers.before);
+        return Numbers{followers.latest, nameOfWritten_[followers.latest]};
     }
     const Numbers numbers = ofWrittenKey(key);
-    (previous == none ? firstKey_ : following_[previous]) = numbers.written;
+    // `ofWrittenKey` may have grown `following_`: the followers are found again.
+    Followers& grown = previous == none ? firstKeys_ : following_[previous];
+    grown.before = grown.latest;
+    grown.latest = numbers.written;
     return numbers;
 }
 
@@ -546,6 +554,50 @@ bool JsonReader::forEachNamedMemberImpl(void (*call)(void*, std::string_view, co
     return true;
 }
 
+std::uint32_t JsonReader::slotMembers(const void* list, std::uint8_t (*slotOf)(const void*, std::string_view),
+                                      std::size_t slotCount, NamedMember* slotted) const
+{
+    // One walk over the object. Only the names of the list matter here, and a list gives each of
+    // its names a slot of its own, so the document's rules are kept by slot: a slot is taken by
+    // the first key that names it (of two keys that convert alike the first wins) and takes the
+    // last value of that key (a key written twice counts once).
+    using Slots = detail::JsonDecodingContext::NameSlots;
+    const detail::JsonTape& tape = *context_->tape;
+    const std::uint32_t* entries = tape.entriesOf(*value_);
+    const std::uint32_t count = value_->size;
+    detail::KeyNames& names = context_->names;
+    Slots* slots = &context_->nameSlotsOf(list);
+    constexpr std::uint8_t unplaced = 0xFF;
+    std::array<std::uint8_t, maxSlots> placeOfSlot;
+    placeOfSlot.fill(unplaced);
+    std::uint32_t kept = 0;
+    std::uint32_t previous = detail::KeyNames::none;
+    for (std::uint32_t place = 0; place < count; ++place) {
+        const detail::KeyNames::Numbers key = names.ofWrittenKeyAfter(previous, tape.tokens[entries[place]].string());
+        previous = key.written;
+        if (key.name >= slots->size) [[unlikely]] {
+            // A name first met in this object: the list's slots grow to hold it.
+            slots = &context_->nameSlotsOf(list);
+        }
+        std::uint8_t slot = slots->slots[key.name];
+        if (slot == Slots::unknownSlot) [[unlikely]] {
+            slot = slotOf(list, names.nameText(key.name));
+            slots->slots[key.name] = slot;
+        }
+        if (slot >= slotCount) {
+            continue;
+        }
+        const std::uint8_t at = placeOfSlot[slot];
+        if (at == unplaced) {
+            placeOfSlot[slot] = static_cast<std::uint8_t>(kept);
+            slotted[kept++] = NamedMember{slot, key.written, entries[place] + 1};
+        } else if (slotted[at].written == key.written) {
+            slotted[at].value = entries[place] + 1;
+        }
+    }
+    return kept;
+}
+
 bool JsonReader::forEachMemberInSlotsImpl(const void* list, std::uint8_t (*slotOf)(const void*, std::string_view),
                                           void (*call)(void*, std::size_t, const JsonReader&), void* context) const
 {
@@ -555,31 +607,37 @@ bool JsonReader::forEachMemberInSlotsImpl(const void* list, std::uint8_t (*slotO
     if (context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames) {
         return false;
     }
-    NamedMembers<NamedMember> named(value_->size);
-    const std::uint32_t members = nameMembers(named.data);
-    // Every name of the object has its number now; the list's slots cover them all. The slots
-    // are read before the body runs: its reads may add names and grow the list's slots.
-    using Slots = detail::JsonDecodingContext::NameSlots;
-    Slots& slots = context_->nameSlotsOf(list);
-    std::uint32_t kept = 0;
-    for (std::uint32_t member = 0; member < members; ++member) {
-        const std::uint32_t name = named.data[member].name;
-        std::uint8_t slot = slots.slots[name];
-        if (slot == Slots::unknownSlot) {
-            slot = slotOf(list, context_->names.nameText(name));
-            slots.slots[name] = slot;
-        }
-        if (slot != noSlot) {
-            // The slot takes the place of the written number, which is not needed any more.
-            named.data[kept++] = NamedMember{name, slot, named.data[member].value};
-        }
-    }
+    // The members are placed first and passed afterwards, since the body's reads number further
+    // keys and may take the list's slots.
+    std::array<NamedMember, maxSlots> slotted;
+    const std::uint32_t kept = slotMembers(list, slotOf, noSlot, slotted.data());
     const detail::JsonTape& tape = *context_->tape;
     const detail::JsonPathNode* parent = kept > 0 ? storedPath() : nullptr;
     for (std::uint32_t member = 0; member < kept; ++member) {
-        const std::uint32_t value = named.data[member].value;
-        call(context, named.data[member].written,
+        const std::uint32_t value = slotted[member].value;
+        call(context, slotted[member].name,
              JsonReader(&tape.tokens[value], context_, parent, tape.tokens[value - 1].string(), 0, false));
+    }
+    return true;
+}
+
+bool JsonReader::readMembersInSlots(const void* list, std::uint8_t (*slotOf)(const void*, std::string_view),
+                                    std::optional<JsonReader>* slots, std::size_t slotCount) const
+{
+    if (value_->kind != JsonToken::Kind::object) {
+        failValue("an object");
+    }
+    if (context_->keyDecodingStrategy == KeyDecodingStrategy::matchSnakeCaseFieldNames) {
+        return false;
+    }
+    std::array<NamedMember, maxSlots> slotted;
+    const std::uint32_t kept = slotMembers(list, slotOf, std::min<std::size_t>(slotCount, noSlot), slotted.data());
+    const detail::JsonTape& tape = *context_->tape;
+    const detail::JsonPathNode* parent = kept > 0 ? storedPath() : nullptr;
+    for (std::uint32_t member = 0; member < kept; ++member) {
+        const std::uint32_t value = slotted[member].value;
+        slots[slotted[member].name].emplace(
+            JsonReader(&tape.tokens[value], context_, parent, tape.tokens[value - 1].string(), 0, false));
     }
     return true;
 }

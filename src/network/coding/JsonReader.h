@@ -230,6 +230,14 @@ public:
             &body);
     }
 
+    /// `forEachMemberInSlots` that fills `slots` in place of calling a body: `slots[slot]`
+    /// takes the member (null included) of each name the list holds, and the slots of names the
+    /// object does not hold are left as they are. `slotOf` must give distinct names distinct
+    /// slots below `slotCount` (a slot at or past it counts as `noSlot`). Returns false, filling
+    /// nothing, where `forEachNamedMember` does.
+    bool readMembersInSlots(const void* list, std::uint8_t (*slotOf)(const void* list, std::string_view name),
+                            std::optional<JsonReader>* slots, std::size_t slotCount) const;
+
     // Elements of an array.
 
     std::size_t count() const;
@@ -310,6 +318,12 @@ private:
         std::uint32_t value;
     };
     std::uint32_t nameMembers(NamedMember* named) const;
+    /// The members of this object whose names `list` holds (see `forEachMemberInSlots`) into
+    /// `slotted` (room for `maxSlots` members), each as its slot (in `name`), written key and
+    /// value, in the order of their first places; answers how many.
+    std::uint32_t slotMembers(const void* list, std::uint8_t (*slotOf)(const void*, std::string_view),
+                              std::size_t slotCount, NamedMember* slotted) const;
+    static constexpr std::size_t maxSlots = noSlot;
     [[noreturn]] void failValue(std::string_view expected) const;
 
     // The value's token in the decode's tape.

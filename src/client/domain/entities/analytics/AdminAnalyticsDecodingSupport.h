@@ -110,13 +110,13 @@ public:
     RowMembers(const MemberNames<N>& names, const JsonReader& row) : names_(names), row_(row)
     {
         static_assert(N < JsonReader::noSlot - 1, "slots are bytes below the reader's marks");
-        const bool read = row.forEachMemberInSlots(
+        const bool read = row.readMembersInSlots(
             &names,
             [](const void* list, std::string_view name) {
                 const std::size_t slot = static_cast<const MemberNames<N>*>(list)->find(name);
                 return slot < N ? static_cast<std::uint8_t>(slot) : JsonReader::noSlot;
             },
-            [this](std::size_t slot, const JsonReader& value) { members_[slot].emplace(value); });
+            members_.data(), N);
         if (!read) {
             for (std::size_t slot = 0; slot < N; ++slot) {
                 if (row.contains(names.name(slot))) {
