@@ -415,8 +415,10 @@ TEST_F(LoopbackStreamProxyTest, BodiesStreamThroughAndClearLetsARunningSegmentFi
 {
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "clearAll" : "clear");
-        FakeServer server;
+        // The gate outlives the server, whose handler may still be leaving its wait when an
+        // iteration ends.
         Gate gate;
+        FakeServer server;
         constexpr std::size_t half = 256 * 1024;
         server.on("GET", "/api/x/slow.ts", slowSegment(gate, half));
         const auto contexts = registerServer(server, "tok", {"/api/x"});
