@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,12 +40,25 @@ private:
 /// The console's lines, from any thread.
 struct ConsoleLines {
     std::mutex mutex;
+    std::condition_variable added;
     std::vector<std::string> lines;
 
     std::vector<std::string> snapshot()
     {
         std::lock_guard lock(mutex);
         return lines;
+    }
+    /// The number of lines containing `text`, once there are at least `count` of them or 10 s
+    /// have passed: the loggers write from their own executors.
+    std::size_t waitForLinesContaining(const std::string& text, std::size_t count)
+    {
+        std::unique_lock lock(mutex);
+        const auto matching = [&] {
+            return static_cast<std::size_t>(std::count_if(
+                lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+        };
+        added.wait_for(lock, std::chrono::seconds(10), [&] { return matching() >= count; });
+        return matching();
     }
 };
 
@@ -87,6 +101,7 @@ struct World {
             [console = console](const std::string& line) {
                 std::lock_guard lock(console->mutex);
                 console->lines.push_back(line);
+                console->added.notify_all();
             },
             SessionStorage::StreamAuthorization{[] {}, [](const std::string&, const VantrelNetwork::URL&) {}}};
     }

@@ -41,15 +41,6 @@ struct AdminComposition {
     {
         return world.run(std::move(task));
     }
-
-    std::size_t linesContaining(const std::string& text) const
-    {
-        std::lock_guard lock(world.console->mutex);
-        return static_cast<std::size_t>(std::count_if(world.console->lines.begin(), world.console->lines.end(),
-                                                      [&](const std::string& line) {
-                                                          return line.find(text) != std::string::npos;
-                                                      }));
-    }
 };
 
 boost::uuids::uuid uuid(const std::string& text) { return *AccountCoding::parseUUID(text); }
@@ -75,7 +66,7 @@ TEST(AdminWiringTest, TheRepositoryAndUseCaseResolveAndAnAdministratorRetriesAJo
     const TorrentDownload replacement = c.run(c.useCase.retryTorrentDownload(uuid(failed)));
     EXPECT_EQ(AccountCoding::uuidText(replacement.id), c.admin.replacementOf(failed));
     EXPECT_THROW(c.run(c.useCase.retryTorrentDownload(uuid(refused))), TorrentDownloadRetryError);
-    EXPECT_EQ(c.linesContaining("Retry unavailable for torrent download id=" + refused), 1u);
+    EXPECT_EQ(c.world.console->waitForLinesContaining("Retry unavailable for torrent download id=" + refused, 1u), 1u);
     EXPECT_EQ(c.world.server.requests().back().header("Authorization"), "Bearer A");
 }
 
@@ -92,7 +83,7 @@ TEST(AdminWiringTest, APrepareTheServerAnswers503IsSentOnceAndTheStatusIsThenFet
         EXPECT_EQ(error.description(), "Network error: HTTP 503");
     }
     EXPECT_EQ(c.world.server.count("POST", "/api/admin/shutdown/prepare"), 1u);
-    EXPECT_EQ(c.linesContaining("Shutdown prepare failed: Network error: HTTP 503"), 1u);
+    EXPECT_EQ(c.world.console->waitForLinesContaining("Shutdown prepare failed: Network error: HTTP 503", 1u), 1u);
     EXPECT_TRUE(c.run(c.useCase.fetchShutdownStatus()).acceptingJobs);
     c.admin.clearFaults();
     EXPECT_FALSE(c.run(c.useCase.prepareShutdown()).acceptingJobs);
@@ -111,7 +102,7 @@ TEST(AdminWiringTest, ANonAdministratorSendsNothingAndWithdrawnRightsReadAsTheSe
         EXPECT_EQ(error.description(), "Admin access required");
     }
     EXPECT_TRUE(c.admin.adminRequests().empty());
-    EXPECT_EQ(c.linesContaining("Shutdown status fetch failed: Admin access required"), 1u);
+    EXPECT_EQ(c.world.console->waitForLinesContaining("Shutdown status fetch failed: Admin access required", 1u), 1u);
 
     AdminComposition withdrawn;
     withdrawn.signIn(true); // the server no longer counts the token as an administrator's
