@@ -1,5 +1,6 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
+#include "network/coding/JsonTape.h"
 #include "network/coding/KeyConversion.h"
 #include "network/coding/ResponseDecoding.h"
 #include "network/coding/SharedJsonValue.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace VantrelNetwork;
 using namespace std::chrono;
@@ -996,4 +998,119 @@ TEST(JSONDecoder, TheSnakeCaseFieldRuleFindsEachNameAskedFromOneReusedBuffer)
     };
     EXPECT_EQ(JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::matchSnakeCaseFieldNames).decode<Probed>(json).text,
               expected);
+}
+
+namespace {
+
+/// Every value of a document as text, or the failure of its decode.
+std::string echoValue(const JsonReader& r)
+{
+    switch (r.kind()) {
+    case JsonReader::Kind::null:
+        return "null";
+    case JsonReader::Kind::boolean:
+        return r.readBool() ? "true" : "false";
+    case JsonReader::Kind::number:
+        return std::to_string(r.readDouble());
+    case JsonReader::Kind::string:
+        return "\"" + r.readString() + "\"";
+    case JsonReader::Kind::array: {
+        std::string text = "[";
+        for (std::size_t index = 0; index < r.count(); ++index) {
+            text += echoValue(r.element(index)) + ",";
+        }
+        return text + "]";
+    }
+    case JsonReader::Kind::object: {
+        std::string text = "{";
+        for (const std::string& key : r.allKeys()) {
+            text += key + "=" + echoValue(r.nested(key)) + ",";
+        }
+        return text + "}";
+    }
+    }
+    return "?";
+}
+
+struct Echoed {
+    std::string text;
+    static Echoed decode(const JsonReader& r) { return Echoed{echoValue(r)}; }
+};
+
+std::string echoOutcome(const std::string& json)
+{
+    try {
+        return JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase).decode<Echoed>(json).text;
+    } catch (const DecodingError& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+} // namespace
+
+// Each thread parses its decodes into memory it keeps from one decode to the next: whatever the
+// decode before it held or how it failed, a decode reads what it reads on a thread that kept
+// nothing, and what is kept afterwards stays within its bound.
+TEST(JsonDecoderParseMemory, EachDecodeReadsAsOnAFreshThreadAndKeepsWithinTheBound)
+{
+    std::string largeArray = "[";
+    for (int index = 0; index < 200000; ++index) {
+        largeArray += index ? ",1" : "1";
+    }
+    largeArray += "]";
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<std::string> documents = {
+        R"({"user_id":"a","counts":[1,2,{"x_y":null}]})",
+        largeArray,
+        R"({"user_id":"b"})",
+        R"([1,[2,{"open_key":)",
+        R"({"escaped_text":"line\nbreak \u00e9","plain":true})",
+        deep,
+        R"({"user_id":"c","user_id":"d","nested":{"deeper":{"list":[[],{}]}}})",
+        "",
+    };
+    for (const std::string& json : documents) {
+        SCOPED_TRACE(json.substr(0, 60));
+        std::string fresh;
+        std::thread([&] { fresh = echoOutcome(json); }).join();
+        EXPECT_EQ(echoOutcome(json), fresh);
+        EXPECT_LE(VantrelNetwork::detail::keptParseBytes(), VantrelNetwork::detail::maximumKeptParseBytes);
+    }
+    EXPECT_GT(VantrelNetwork::detail::keptParseBytes(), 0u);
+}
+
+namespace {
+
+struct Stamp {
+    std::int64_t seconds;
+    static Stamp decode(const JsonReader& r) { return Stamp{r.decode<std::int64_t>("seconds")}; }
+};
+
+struct Envelope {
+    Date when;
+    std::string name;
+    std::vector<int> values;
+    static Envelope decode(const JsonReader& r)
+    {
+        Date when = r.decode<Date>("when");
+        return Envelope{when, r.decode<std::string>("name"), r.decode<std::vector<int>>("values")};
+    }
+};
+
+} // namespace
+
+// A decode that starts inside another on the same thread (here a date rule that decodes the
+// date's text) leaves the outer document as it was.
+TEST(JsonDecoderParseMemory, ADecodeInsideAnotherLeavesTheOuterDocumentWhole)
+{
+    const JSONDecoder decoder(DateDecodingStrategy::custom([](const JsonReader& r) {
+                                  const JSONDecoder inner;
+                                  return at(static_cast<double>(inner.decode<Stamp>(r.readString()).seconds));
+                              }),
+                              KeyDecodingStrategy::useDefaultKeys);
+    const Envelope read = decoder.decode<Envelope>(
+        R"({"when":"{\"seconds\":1700000000,\"padding\":[1,2,3,4,5,6,7,8,9]}","name":"outer","values":[4,5,6]})");
+    EXPECT_EQ(read.when, at(1700000000));
+    EXPECT_EQ(read.name, "outer");
+    EXPECT_EQ(read.values, (std::vector<int>{4, 5, 6}));
 }
