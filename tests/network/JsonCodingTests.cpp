@@ -1,5 +1,6 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
+#include "network/coding/JsonStreamDecoder.h"
 #include "network/coding/JsonTape.h"
 #include "network/coding/KeyConversion.h"
 #include "network/coding/ResponseDecoding.h"
@@ -1113,4 +1114,72 @@ TEST(JsonDecoderParseMemory, ADecodeInsideAnotherLeavesTheOuterDocumentWhole)
     EXPECT_EQ(read.when, at(1700000000));
     EXPECT_EQ(read.name, "outer");
     EXPECT_EQ(read.values, (std::vector<int>{4, 5, 6}));
+}
+
+namespace {
+
+/// A row that names, in its own "ask" member, the names its reader asks for and their order:
+/// the text says what each ask found.
+struct AskingRow {
+    std::string text;
+    static AskingRow decode(const JsonReader& r)
+    {
+        std::string text;
+        std::string asks = r.decode<std::string>("ask") + ",";
+        std::string name;
+        for (std::size_t start = 0, end = asks.find(','); end != std::string::npos;
+             start = end + 1, end = asks.find(',', start)) {
+            // One reused buffer for every asked name, as callers with names of their own have.
+            name.assign(asks, start, end - start);
+            text += name + (r.contains(name) ? "=" + echoValue(r.nested(name)) : "~") + ";";
+        }
+        return AskingRow{text};
+    }
+};
+
+} // namespace
+
+// A row takes over the member table of the row before it when their keys are the same, and a
+// look-up first tries the member after the last one found. Rows of one shape asked for their
+// names in other orders, for names they do not hold (long ones too) and twice, and rows whose
+// keys are written twice or convert alike, read in one document and as a stream what each row
+// reads alone.
+TEST(JsonReaderMemberTables, RowsReadWhatEachReadsAlone)
+{
+    const std::string longMissing = "aFieldNameLongerThanAnyKeptOne";
+    const std::vector<std::string> rows = {
+        R"({"ask":"a,userId,b,missing","a":1,"user_id":"u","b":2})",
+        R"({"ask":"b,a,missing,userId","a":1,"user_id":"v","b":2})",
+        R"({"ask":"a,userId,b,missing","a":3,"user_id":"w","b":4})",
+        R"({"ask":"a,missing,b,missing,userId,a","a":5,"user_id":"x","b":6})",
+        R"({"ask":"missing,a,userId,b","a":5,"user_id":"x","b":6,"missing":7})",
+        R"({"ask":"a,userId,b,missing","a":1,"user_id":"u","b":2})",
+        R"({"ask":"a,b,a","a":1,"b":2,"a":8})",
+        R"({"ask":"a,b,a","a":1,"b":9,"a":10})",
+        R"({"ask":"userId,a,user_id","user_id":"first","userId":"second","a":0})",
+        R"({"ask":"user_id,userId,a","user_id":"first","userId":"second","a":0})",
+        R"({"ask":")" + longMissing + R"(,a,)" + longMissing + R"(x,b","a":1,"user_id":"u","b":2})",
+        R"({"ask":")" + longMissing + R"(x,a,)" + longMissing + R"(,b","a":1,"user_id":"u","b":2})",
+        R"({"ask":"b,a,userId,missing","a":{"ask":"a","a":1},"user_id":"u","b":2})",
+        R"({"ask":"A,a,userid,userId","a":1,"user_id":"u","b":2})",
+    };
+    std::string array = "[";
+    for (const std::string& row : rows) {
+        array += (array.size() > 1 ? "," : "") + row;
+    }
+    array += "]";
+    for (const KeyDecodingStrategy rule : {KeyDecodingStrategy::convertFromSnakeCase, KeyDecodingStrategy::useDefaultKeys,
+                                           KeyDecodingStrategy::matchSnakeCaseFieldNames}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, rule);
+        const std::vector<AskingRow> together = decoder.decode<std::vector<AskingRow>>(array);
+        JsonStreamDecoder stream(decoder);
+        ASSERT_EQ(together.size(), rows.size());
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            SCOPED_TRACE(rows[index]);
+            const std::string alone = decoder.decode<AskingRow>(rows[index]).text;
+            EXPECT_EQ(together[index].text, alone);
+            EXPECT_EQ(stream.decode<AskingRow>(rows[index]).text, alone);
+        }
+    }
 }
