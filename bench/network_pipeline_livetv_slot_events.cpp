@@ -7,7 +7,10 @@
 // most 1.5x.
 //
 // `SlotEventFramingInMemory` is the floor under the stream: the same bytes, in the same 16 KiB
-// pieces, framed and decoded on one thread with no network, no hand-off and no consumer.
+// pieces, framed and decoded on one thread with no network, no hand-off and no consumer. Below
+// it, `SlotEventDecodeInMemory` decodes each event's JSON with no framing, and
+// `SlotEventJsonParseOnly` only parses it (Boost.JSON into an arena), each beside the same bare
+// read.
 
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
@@ -18,6 +21,8 @@
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
 #include <curl/curl.h>
 #include <httplib.h>
 
@@ -27,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -174,6 +180,49 @@ void SlotEventFramingInMemory(benchmark::State& state)
 }
 BENCHMARK(SlotEventFramingInMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/// Each event's JSON as its data line holds it, without the framing.
+const std::vector<std::string>& eventTexts()
+{
+    static const auto* texts = [] {
+        auto* list = new std::vector<std::string>();
+        for (int index = 0; index < eventCount; ++index) {
+            const std::string event = framedEvent(index);
+            const std::size_t start = event.find("data: ") + 6;
+            list->push_back(event.substr(start, event.find('\n', start) - start));
+        }
+        return list;
+    }();
+    return *texts;
+}
+
+/// The decode alone: each event's JSON read by the stream's decoder, with no framing.
+void SlotEventDecodeInMemory(benchmark::State& state)
+{
+    const std::vector<std::string>& texts = eventTexts();
+    VantrelNetwork::JsonStreamDecoder decoder(
+        VantrelNetwork::JSONCoder::decoder(std::nullopt, VantrelNetwork::KeyDecodingStrategy::convertFromSnakeCase));
+    timeClientCPU(state, [&] {
+        for (const std::string& text : texts) {
+            benchmark::DoNotOptimize(decoder.decode<Vantrel::LiveTVSlotEvent>(text).slotNumber);
+        }
+    });
+}
+BENCHMARK(SlotEventDecodeInMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Parsing alone: each event's JSON parsed by Boost.JSON into an arena on the stack.
+void SlotEventJsonParseOnly(benchmark::State& state)
+{
+    const std::vector<std::string>& texts = eventTexts();
+    timeClientCPU(state, [&] {
+        alignas(std::max_align_t) unsigned char buffer[16 * 1024];
+        for (const std::string& text : texts) {
+            boost::json::monotonic_resource resource(buffer, sizeof buffer);
+            benchmark::DoNotOptimize(boost::json::parse(text, &resource));
+        }
+    });
+}
+BENCHMARK(SlotEventJsonParseOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 /// libcurl alone: the same GET, its bytes split into lines, the lines counted.
 struct BareLines {
     std::string partial;
@@ -223,5 +272,7 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     SlotEventsServer::shared();
     return BenchSupport::runWithRatios(argc, argv, {{"SlotEventStream", "BareCurlLines", 1.5},
-                                                 {"SlotEventFramingInMemory", "BareCurlLines", std::nullopt}});
+                                                 {"SlotEventFramingInMemory", "BareCurlLines", std::nullopt},
+                                                 {"SlotEventDecodeInMemory", "BareCurlLines", std::nullopt},
+                                                 {"SlotEventJsonParseOnly", "BareCurlLines", std::nullopt}});
 }

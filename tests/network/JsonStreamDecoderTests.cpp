@@ -1,11 +1,14 @@
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
 #include "network/coding/JsonStreamDecoder.h"
+#include "network/coding/JsonTape.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -221,5 +224,149 @@ TEST(JsonStreamDecoder, KeepsNoMoreThanItsBoundsAfterALargeDocument)
     for (const std::string* json : {&small, &std::as_const(manyKeys), &small, &std::as_const(longArray), &small}) {
         EXPECT_EQ(streamOutcome<StreamRecord>(stream, *json), streamOutcome<StreamRecord>(decoder, *json));
         EXPECT_LE(stream.keptBytes(), bound);
+    }
+}
+
+// Each thread parses its decodes into memory it keeps from one decode to the next: whatever the
+// decode before it held or how it failed, a decode reads what it reads on a thread that kept
+// nothing, and what is kept afterwards stays within its bound.
+TEST(JsonDecoderParseMemory, EachDecodeReadsAsOnAFreshThreadAndKeepsWithinTheBound)
+{
+    std::string largeArray = "[";
+    for (int index = 0; index < 200000; ++index) {
+        largeArray += index ? ",1" : "1";
+    }
+    largeArray += "]";
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<std::string> documents = {
+        R"({"user_id":"a","counts":[1,2,{"x_y":null}]})",
+        largeArray,
+        R"({"user_id":"b"})",
+        R"([1,[2,{"open_key":)",
+        R"({"escaped_text":"line\nbreak \u00e9","plain":true})",
+        deep,
+        R"({"user_id":"c","user_id":"d","nested":{"deeper":{"list":[[],{}]}}})",
+        "",
+    };
+    const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, KeyDecodingStrategy::convertFromSnakeCase);
+    for (const std::string& json : documents) {
+        SCOPED_TRACE(json.substr(0, 60));
+        std::string fresh;
+        std::thread([&] { fresh = streamOutcome<StreamEcho>(decoder, json); }).join();
+        EXPECT_EQ(streamOutcome<StreamEcho>(decoder, json), fresh);
+        EXPECT_LE(VantrelNetwork::detail::keptParseBytes(), VantrelNetwork::detail::maximumKeptParseBytes);
+    }
+    EXPECT_GT(VantrelNetwork::detail::keptParseBytes(), 0u);
+}
+
+namespace {
+
+Date secondsAfter1970(std::int64_t seconds) { return Date(std::chrono::seconds(seconds)); }
+
+struct Stamp {
+    std::int64_t seconds;
+    static Stamp decode(const JsonReader& r) { return Stamp{r.decode<std::int64_t>("seconds")}; }
+};
+
+struct Envelope {
+    Date when;
+    std::string name;
+    std::vector<int> values;
+    static Envelope decode(const JsonReader& r)
+    {
+        Date when = r.decode<Date>("when");
+        return Envelope{when, r.decode<std::string>("name"), r.decode<std::vector<int>>("values")};
+    }
+};
+
+} // namespace
+
+// A decode that starts inside another on the same thread (here a date rule that decodes the
+// date's text) leaves the outer document as it was.
+TEST(JsonDecoderParseMemory, ADecodeInsideAnotherLeavesTheOuterDocumentWhole)
+{
+    const JSONDecoder decoder(DateDecodingStrategy::custom([](const JsonReader& r) {
+                                  const JSONDecoder inner;
+                                  return secondsAfter1970(inner.decode<Stamp>(r.readString()).seconds);
+                              }),
+                              KeyDecodingStrategy::useDefaultKeys);
+    const Envelope read = decoder.decode<Envelope>(
+        R"({"when":"{\"seconds\":1700000000,\"padding\":[1,2,3,4,5,6,7,8,9]}","name":"outer","values":[4,5,6]})");
+    EXPECT_EQ(read.when, secondsAfter1970(1700000000));
+    EXPECT_EQ(read.name, "outer");
+    EXPECT_EQ(read.values, (std::vector<int>{4, 5, 6}));
+}
+
+namespace {
+
+/// A row that names, in its own "ask" member, the names its reader asks for and their order:
+/// the text says what each ask found.
+struct AskingRow {
+    std::string text;
+    static AskingRow decode(const JsonReader& r)
+    {
+        std::string text;
+        std::string asks = r.decode<std::string>("ask") + ",";
+        std::string name;
+        for (std::size_t start = 0, end = asks.find(','); end != std::string::npos;
+             start = end + 1, end = asks.find(',', start)) {
+            // One reused buffer for every asked name, as callers with names of their own have.
+            name.assign(asks, start, end - start);
+            text += name + (r.contains(name) ? "=" + streamEcho(r.nested(name)) : "~") + ";";
+        }
+        return AskingRow{text};
+    }
+};
+
+} // namespace
+
+// A row takes over the member table of the row before it when their keys are the same, and a
+// look-up first tries the member after the last one found. Rows of one shape asked for their
+// names in other orders, for names they do not hold (long ones too) and twice, and rows whose
+// keys are written twice or convert alike, read in one document and as a stream what each row
+// reads alone.
+TEST(JsonReaderMemberTables, RowsReadWhatEachReadsAlone)
+{
+    const std::string longMissing = "aFieldNameLongerThanAnyKeptOne";
+    const std::vector<std::string> rows = {
+        R"({"ask":"a,userId,b,missing","a":1,"user_id":"u","b":2})",
+        R"({"ask":"b,a,missing,userId","a":1,"user_id":"v","b":2})",
+        R"({"ask":"a,userId,b,missing","a":3,"user_id":"w","b":4})",
+        R"({"ask":"a,missing,b,missing,userId,a","a":5,"user_id":"x","b":6})",
+        R"({"ask":"missing,a,userId,b","a":5,"user_id":"x","b":6,"missing":7})",
+        R"({"ask":"a,userId,b,missing","a":1,"user_id":"u","b":2})",
+        R"({"ask":"a,b,a","a":1,"b":2,"a":8})",
+        R"({"ask":"a,b,a","a":1,"b":9,"a":10})",
+        R"({"ask":"userId,a,user_id","user_id":"first","userId":"second","a":0})",
+        R"({"ask":"user_id,userId,a","user_id":"first","userId":"second","a":0})",
+        R"({"ask":")" + longMissing + R"(,a,)" + longMissing + R"(x,b","a":1,"user_id":"u","b":2})",
+        R"({"ask":")" + longMissing + R"(x,a,)" + longMissing + R"(,b","a":1,"user_id":"u","b":2})",
+        R"({"ask":"b,a,userId,missing","a":{"ask":"a","a":1},"user_id":"u","b":2})",
+        R"({"ask":"A,a,userid,userId","a":1,"user_id":"u","b":2})",
+    };
+    std::string array = "[";
+    for (const std::string& row : rows) {
+        array += (array.size() > 1 ? "," : "") + row;
+    }
+    array += "]";
+    for (const KeyDecodingStrategy rule : {KeyDecodingStrategy::convertFromSnakeCase, KeyDecodingStrategy::useDefaultKeys,
+                                           KeyDecodingStrategy::matchSnakeCaseFieldNames}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        const JSONDecoder decoder = JSONCoder::decoder(std::nullopt, rule);
+        const std::vector<AskingRow> together = decoder.decode<std::vector<AskingRow>>(array);
+        JsonStreamDecoder stream(decoder);
+        ASSERT_EQ(together.size(), rows.size());
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            SCOPED_TRACE(rows[index]);
+            const std::string alone = decoder.decode<AskingRow>(rows[index]).text;
+            // Paths inside the array start at the row's index.
+            std::string inArray = together[index].text;
+            const std::string prefix = "@[" + std::to_string(index) + "].";
+            for (std::size_t at = inArray.find(prefix); at != std::string::npos; at = inArray.find(prefix, at)) {
+                inArray.replace(at, prefix.size(), "@");
+            }
+            EXPECT_EQ(inArray, alone);
+            EXPECT_EQ(stream.decode<AskingRow>(rows[index]).text, alone);
+        }
     }
 }

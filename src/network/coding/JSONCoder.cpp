@@ -246,16 +246,81 @@ JSONDecoder::JSONDecoder(DateDecodingStrategy dateDecodingStrategy, KeyConversio
 {
 }
 
+namespace {
+
+/// The tape and working stacks of the decodes on one thread, reused from one decode to the next.
+/// A tape made and freed for each decode had glibc grow the heap and trim it again in some
+/// programs (two `brk` calls and some fifty page faults for a page of fifty channels), which
+/// made the same decode take half as long again. A decode that starts while another one on its
+/// thread is reading (a custom date rule that decodes, say) parses into memory of its own.
+struct KeptParseMemory {
+    detail::JsonTape tape{std::pmr::new_delete_resource()};
+    detail::JsonTapeStacks stacks{std::pmr::new_delete_resource()};
+    bool inUse = false;
+
+    std::size_t bytes() const noexcept
+    {
+        return tape.tokens.capacity() * sizeof(detail::JsonToken) + tape.entries.capacity() * sizeof(std::uint32_t) +
+               stacks.capacityBytes();
+    }
+
+    /// Empties the tape for the next decode, giving its memory back when it passes the bound.
+    void endDecode() noexcept
+    {
+        tape.tokens.clear();
+        tape.entries.clear();
+        stacks.open.clear();
+        stacks.pending.clear();
+        tape.arena = std::pmr::new_delete_resource();
+        if (bytes() > detail::maximumKeptParseBytes) {
+            std::pmr::vector<detail::JsonToken>(std::pmr::new_delete_resource()).swap(tape.tokens);
+            std::pmr::vector<std::uint32_t>(std::pmr::new_delete_resource()).swap(tape.entries);
+            std::pmr::vector<detail::JsonTapeStacks::Open>(std::pmr::new_delete_resource()).swap(stacks.open);
+            std::pmr::vector<std::uint32_t>(std::pmr::new_delete_resource()).swap(stacks.pending);
+        }
+        inUse = false;
+    }
+};
+
+KeptParseMemory& keptParseMemory() noexcept
+{
+    thread_local KeptParseMemory kept;
+    return kept;
+}
+
+[[noreturn]] void failNotJSON()
+{
+    throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
+}
+
+} // namespace
+
+std::size_t detail::keptParseBytes() noexcept { return keptParseMemory().bytes(); }
+
 void JSONDecoder::withRootReader(std::string_view json, const std::function<void(const JsonReader&)>& body) const
 {
-    // A small document's tape is kept without going to the heap.
-    alignas(std::max_align_t) std::byte tapeBuffer[8192];
-    std::pmr::monotonic_buffer_resource tapeArena(tapeBuffer, sizeof tapeBuffer);
-    detail::JsonTape tape(&tapeArena);
-    if (!detail::parseJsonTape(json, 256, tape)) {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data was not valid JSON.");
+    // Texts with escapes, which cannot stay in the input: a few in most documents.
+    alignas(std::max_align_t) std::byte textBuffer[2048];
+    std::pmr::monotonic_buffer_resource textArena(textBuffer, sizeof textBuffer);
+    KeptParseMemory& kept = keptParseMemory();
+    if (kept.inUse) [[unlikely]] {
+        detail::JsonTape tape(&textArena);
+        if (!detail::parseJsonTape(json, 256, tape)) {
+            failNotJSON();
+        }
+        detail::readDocument(tape, keyDecodingStrategy_, dateDecodingStrategy_, body, keyConversion_);
+        return;
     }
-    detail::readDocument(tape, keyDecodingStrategy_, dateDecodingStrategy_, body, keyConversion_);
+    kept.inUse = true;
+    kept.tape.arena = &textArena;
+    struct EndDecode {
+        KeptParseMemory& kept;
+        ~EndDecode() { kept.endDecode(); }
+    } endDecode{kept};
+    if (!detail::parseJsonTape(json, 256, kept.tape, kept.stacks)) {
+        failNotJSON();
+    }
+    detail::readDocument(kept.tape, keyDecodingStrategy_, dateDecodingStrategy_, body, keyConversion_);
 }
 
 namespace detail {

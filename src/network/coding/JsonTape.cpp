@@ -129,7 +129,8 @@ public:
     static constexpr std::size_t max_key_size = boost::json::string::max_size();
     static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
-    TapeWriter(JsonTape& tape, std::string_view input) : tape_(tape), input_(input), open_(tape.arena), pending_(tape.arena)
+    TapeWriter(JsonTape& tape, std::string_view input, JsonTapeStacks& stacks)
+        : tape_(tape), input_(input), open_(stacks.open), pending_(stacks.pending)
     {
         // Room for the nesting and entries of the usual records without growing.
         open_.reserve(16);
@@ -220,12 +221,7 @@ public:
     bool on_comment(boost::json::string_view, boost::json::error_code&) { return true; }
 
 private:
-    struct Open {
-        std::uint32_t token;
-        // Where this container's entries start on the pending stack.
-        std::uint32_t firstPending;
-        bool isArray;
-    };
+    using Open = JsonTapeStacks::Open;
 
     /// An element of an array is an entry of it; a member's entry is its key, pushed before.
     void beginValue()
@@ -300,14 +296,20 @@ private:
 
     JsonTape& tape_;
     std::string_view input_;
-    std::pmr::vector<Open> open_;
-    std::pmr::vector<std::uint32_t> pending_;
+    std::pmr::vector<Open>& open_;
+    std::pmr::vector<std::uint32_t>& pending_;
     std::string partial_;
 };
 
 } // namespace
 
 bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape)
+{
+    JsonTapeStacks stacks(tape.arena);
+    return parseJsonTape(json, maxDepth, tape, stacks);
+}
+
+bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape, JsonTapeStacks& stacks)
 {
     // Token and entry indexes are 32 bits: a document has fewer values than bytes.
     if (json.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -318,9 +320,12 @@ bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape)
     tape.entries.reserve(json.size() / 12 + 8);
     boost::json::parse_options options;
     options.max_depth = maxDepth;
-    boost::json::basic_parser<TapeWriter> parser(options, tape, json);
+    boost::json::basic_parser<TapeWriter> parser(options, tape, json, stacks);
     boost::json::error_code error;
     const std::size_t used = parser.write_some(false, json.data(), json.size(), error);
+    // A failed parse leaves containers open.
+    stacks.open.clear();
+    stacks.pending.clear();
     return !error && used == json.size();
 }
 

@@ -35,11 +35,43 @@ struct JsonTape {
     }
 };
 
+/// The parser's working stacks: the containers open at the moment and the entries of those not
+/// closed yet. Empty between parses; a caller that parses many documents keeps one so that its
+/// memory is reused.
+struct JsonTapeStacks {
+    struct Open {
+        std::uint32_t token;
+        // Where this container's entries start on the pending stack.
+        std::uint32_t firstPending;
+        bool isArray;
+    };
+
+    explicit JsonTapeStacks(std::pmr::memory_resource* memory) : open(memory), pending(memory) {}
+
+    std::pmr::vector<Open> open;
+    std::pmr::vector<std::uint32_t> pending;
+
+    std::size_t capacityBytes() const noexcept
+    {
+        return open.capacity() * sizeof(Open) + pending.capacity() * sizeof(std::uint32_t);
+    }
+};
+
 /// Parses `json` into `tape` (whose vectors are empty) by the rules of `boost::json::parse`:
 /// strict JSON in valid UTF-8, no comments, at most `maxDepth` levels, nothing after the value.
 /// False when the text is not such a document (or is 4 GB or more). The tape refers into
-/// `json`, which must outlive it.
+/// `json`, which must outlive it. The working stacks come from the tape's arena.
 bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape);
+/// `parseJsonTape` with working stacks of the caller's (empty; left empty on success).
+bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape, JsonTapeStacks& stacks);
+
+/// What a thread keeps of its decodes' parse memory (`JSONDecoder` parses into one tape and one
+/// set of working stacks per thread, cleared after each decode) at most: after a decode whose
+/// tape and stacks grew past it, they are given back. Their resident pages are those the largest
+/// document decoded since touched, so a thread that decodes only small replies keeps little.
+inline constexpr std::size_t maximumKeptParseBytes = 1024 * 1024;
+/// The parse memory the calling thread keeps for its next decode.
+std::size_t keptParseBytes() noexcept;
 
 /// Where one value lies in its tape, and what a copy of it takes.
 struct JsonValueExtent {
