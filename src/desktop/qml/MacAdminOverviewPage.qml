@@ -26,10 +26,6 @@ MacAdminPage {
                 page.screen.load();
         }
     }
-    Component.onCompleted: {
-        if (page.shown && page.screen)
-            page.screen.load();
-    }
 
     Button {
         objectName: "mac.admin.analytics.overview.refresh"
