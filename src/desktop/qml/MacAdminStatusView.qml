@@ -40,7 +40,7 @@ ColumnLayout {
         visible: shown
         onShownChanged: if (shown) built = true
         Component.onCompleted: if (shown) built = true
-        Layout.fillWidth: true
+        // At its own width, at the leading edge, as the page has always shown it.
         Layout.margins: 11
         sourceComponent: ColumnLayout {
             spacing: 6
