@@ -15,6 +15,8 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 
@@ -228,6 +230,20 @@ TEST(AdminAnalyticsOverviewPage, CardLinksPushTheirRoutesAndTheLastActivityShows
     EXPECT_EQ(page.routes, (std::vector<AdminNavigationRoute>{AdminNavigationRoute::analyticsUsers(),
                                                               AdminNavigationRoute::analyticsContent(),
                                                               AdminNavigationRoute::analyticsErrors()}));
+
+    // The keyboard: Tab goes from one card's link to the next, which shows its focus edge and
+    // is pressed with Space; each link is named for assistive tools by its text.
+    page.routes.clear();
+    QQuickItem* people = page.item(QStringLiteral("mac.admin.analytics.overview.people.link"));
+    QQuickItem* activity = page.item(QStringLiteral("mac.admin.analytics.overview.activity.link"));
+    people->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(activity->hasActiveFocus());
+    EXPECT_TRUE(activity->property("visualFocus").toBool());
+    page.harness.pressKey(Qt::Key_Space);
+    EXPECT_EQ(page.routes, std::vector<AdminNavigationRoute>{AdminNavigationRoute::analyticsContent()});
+    EXPECT_EQ(QQmlProperty(activity, QStringLiteral("Accessible.name"), qmlContext(activity)).read().toString(),
+              activity->property("text").toString());
 }
 
 /// A reload that brings the same overview leaves the cards as they are (their rows and bars
