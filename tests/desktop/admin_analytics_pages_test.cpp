@@ -13,7 +13,10 @@
 #include "network/coding/JSONCoder.h"
 #include "support/ScopedEnvironmentVariable.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 
@@ -23,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace AdminAnalyticsPagesTests {
@@ -226,6 +230,67 @@ TEST(AdminAnalyticsOverviewPage, CardLinksPushTheirRoutesAndTheLastActivityShows
     EXPECT_EQ(page.routes, (std::vector<AdminNavigationRoute>{AdminNavigationRoute::analyticsUsers(),
                                                               AdminNavigationRoute::analyticsContent(),
                                                               AdminNavigationRoute::analyticsErrors()}));
+
+    // The keyboard: Tab goes from one card's link to the next, which shows its focus edge and
+    // is pressed with Space; each link is named for assistive tools by its text.
+    page.routes.clear();
+    QQuickItem* people = page.item(QStringLiteral("mac.admin.analytics.overview.people.link"));
+    QQuickItem* activity = page.item(QStringLiteral("mac.admin.analytics.overview.activity.link"));
+    people->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(activity->hasActiveFocus());
+    EXPECT_TRUE(activity->property("visualFocus").toBool());
+    page.harness.pressKey(Qt::Key_Space);
+    EXPECT_EQ(page.routes, std::vector<AdminNavigationRoute>{AdminNavigationRoute::analyticsContent()});
+    EXPECT_EQ(QQmlProperty(activity, QStringLiteral("Accessible.name"), qmlContext(activity)).read().toString(),
+              activity->property("text").toString());
+}
+
+/// A reload that brings the same overview leaves the cards as they are (their rows and bars
+/// are the items already drawn); one that brings a new count shows it.
+TEST(AdminAnalyticsOverviewPage, AReloadOfTheSameOverviewKeepsTheCardsAndANewCountShows)
+{
+    OverviewPageFixture page(false, true);
+    ASSERT_TRUE(page.waitForIdle(1));
+    ASSERT_TRUE(page.shows("mac.admin.analytics.overview.people"));
+    const auto drawn = [&] {
+        std::vector<QPointer<QQuickItem>> items;
+        for (const char* card : {"people", "activity", "issues"}) {
+            QQuickItem* cardItem = page.item(QStringLiteral("mac.admin.analytics.overview.%1").arg(QLatin1String(card)));
+            items.emplace_back(cardItem);
+            items.emplace_back(QuickTest::findInside(cardItem, QStringLiteral("mac.admin.labeledRow.value")));
+            if (std::string_view(card) != "issues") {
+                items.emplace_back(QuickTest::findInside(cardItem, QStringLiteral("mac.admin.chart.row.0")));
+            }
+        }
+        items.emplace_back(page.item(QStringLiteral("mac.admin.analytics.overview.lastActivity")));
+        return items;
+    };
+    const std::vector<QPointer<QQuickItem>> before = drawn();
+    for (const QPointer<QQuickItem>& item : before) {
+        ASSERT_FALSE(item.isNull());
+    }
+
+    page.screen->refresh();
+    ASSERT_TRUE(page.waitForIdle(2));
+    const std::vector<QPointer<QQuickItem>> after = drawn();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FALSE(before[i].isNull()) << "item " << i << " was rebuilt";
+        EXPECT_EQ(before[i].data(), after[i].data()) << "item " << i;
+    }
+
+    {
+        const std::lock_guard guard(page.lock);
+        page.body.replace(page.body.find("1234567"), 7, "7654321");
+    }
+    page.screen->refresh();
+    ASSERT_TRUE(page.waitForIdle(3));
+    const QString grouped = QString::fromStdString(AdminAnalyticsPageRules::count(7654321));
+    EXPECT_TRUE(QuickTest::waitFor([&] {
+        QQuickItem* people = page.item(QStringLiteral("mac.admin.analytics.overview.people"));
+        QQuickItem* total = people ? QuickTest::findInside(people, QStringLiteral("mac.admin.labeledRow.value")) : nullptr;
+        return total && total->property("text").toString() == grouped;
+    }));
 }
 
 TEST(AdminAnalyticsOverviewPage, AFailureShowsTheErrorAndRetryAsksAgain)

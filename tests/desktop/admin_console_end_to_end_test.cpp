@@ -87,8 +87,7 @@ TEST(AdminConsoleEndToEnd, TheStatusLoadsSlowlyFailsAndLoadsAndTheWindowsCommand
     c.app.click(c.app.item(QStringLiteral("mac.admin.status.retry")));
     ASSERT_TRUE(c.shown(QStringLiteral("mac.admin.overview.admission")));
     EXPECT_FALSE(c.app.item(QStringLiteral("mac.admin.status.error"))->isVisible());
-    // Retry asks once more; the opening console asked once, however often its page reported
-    // being shown.
+    // Retry asks once more; the opening console asked once: its home was built and shown once.
     EXPECT_EQ(c.count("GET", statusPath), failed + 1);
     QuickTest::grab(*c.app.window(), QStringLiteral("admin-console-home"));
 

@@ -122,6 +122,49 @@ TEST(ScreenPage, ReportsItsLifecycleInAStackALoaderAndASheet)
     }
 }
 
+/// What a page's `shown` says, wherever the page is: false until the page is complete, then
+/// each showing once, ended by one hiding, also when the page is let go while shown (a stack
+/// cleared, its loader emptied): what follows `shown` (a load, a poll) hears it end before the
+/// page goes. (A stack shows the page pushed before it hides the one covered.)
+TEST(ScreenPage, EachShowingIsReportedOnceAndEndsWithAHidingAlsoWhenThePageIsLetGo)
+{
+    const QUrl reportsHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/ShownReportsHost.qml"));
+    struct Step {
+        const char* call;
+        const char* name; // the argument, if any
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> reports;
+    };
+    const std::vector<Case> cases{
+        {"pushed, covered, uncovered and popped",
+         {{"pushPage", "A"}, {"pushPage", "B"}, {"popPage", nullptr}, {"clearStack", nullptr}},
+         {"A shown", "B shown", "A hidden", "B hidden", "A shown", "A hidden"}},
+        {"the root's page covered, then let go under the cover",
+         {{"loadRoot", "R"}, {"pushPage", "A"}, {"unloadRoot", nullptr}, {"clearStack", nullptr}},
+         {"R shown", "A shown", "R hidden", "A hidden"}},
+        {"the root's page let go while shown, and a new one loaded",
+         {{"loadRoot", "R"}, {"unloadRoot", nullptr}, {"loadRoot", "S"}, {"loadRoot", "T"}},
+         {"R shown", "R hidden", "S shown", "S hidden", "T shown"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickTest::QuickHarness harness;
+        QQuickItem* host = harness.load(reportsHost);
+        ASSERT_NE(host, nullptr);
+        for (const Step& step : c.steps) {
+            call(host, step.call, step.name ? QVariant(QString::fromLatin1(step.name)) : QVariant());
+        }
+        std::vector<std::string> reports;
+        for (const QVariant& report : host->property("reports").toList()) {
+            reports.push_back(report.toString().toStdString());
+        }
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
 /// A page its view lets go loses its QML context at once and is deleted later: until then the
 /// adapter's changes reach none of its bindings; a page shown later follows them again.
 TEST(ScreenPage, APageLetGoHearsNoChangeUntilItIsDeletedAndANewPageDoes)

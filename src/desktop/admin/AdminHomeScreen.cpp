@@ -58,11 +58,7 @@ void AdminHomeScreen::openLink(const QString& link)
 
 void AdminHomeScreen::startLoading()
 {
-    // The page may report being shown again while its first load still runs (as its stack
-    // activates it); that load is the one to wait for, and asking again would send a second.
-    if (loading_.valid() && !loading_.isFinished()) {
-        return;
-    }
+    loading_.cancel();
     const std::shared_ptr<AdminViewModel> shown = weakModel().lock();
     if (!shown) {
         return;

@@ -40,9 +40,15 @@ ScreenPage {
     // One stack per console context: a new context loads a new one.
     readonly property bool consoleShown: page.screen !== null && page.screen.accessGranted && page.screen.host !== null
     readonly property string contextID: page.screen ? page.screen.contextID : ""
-    onConsoleShownChanged: page.loadConsole()
-    onContextIDChanged: page.loadConsole()
-    Component.onCompleted: page.loadConsole()
+    // Built once the page is complete: the values settle while it is made, and a stack built
+    // for each of them would be thrown away with its home (which asks the server on showing).
+    property bool built: false
+    onConsoleShownChanged: if (page.built) page.loadConsole()
+    onContextIDChanged: if (page.built) page.loadConsole()
+    Component.onCompleted: {
+        page.built = true
+        page.loadConsole()
+    }
 
     function loadConsole(): void {
         consoleLoader.source = ""

@@ -32,10 +32,6 @@ MacAdminPage {
                 page.screen.load();
         }
     }
-    Component.onCompleted: {
-        if (page.shown && page.screen)
-            page.screen.load();
-    }
 
     MacSegmentedPicker {
         objectName: "mac.admin.analytics.content.type"

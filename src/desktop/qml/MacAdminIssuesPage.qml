@@ -33,10 +33,6 @@ MacAdminPage {
                 page.screen.load();
         }
     }
-    Component.onCompleted: {
-        if (page.shown && page.screen)
-            page.screen.load();
-    }
 
     Button {
         id: issuesRefresh

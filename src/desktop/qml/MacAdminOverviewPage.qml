@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Vantrel.Desktop
 
 // The usage overview: "Refresh" (always enabled; each press reloads), the status view, then,
@@ -25,10 +26,6 @@ MacAdminPage {
             if (page.shown && page.screen)
                 page.screen.load();
         }
-    }
-    Component.onCompleted: {
-        if (page.shown && page.screen)
-            page.screen.load();
     }
 
     Button {
@@ -89,10 +86,41 @@ MacAdminPage {
                 Item {
                     Layout.fillHeight: true
                 }
-                Button {
+                // Drawn as the style's button draws one without an icon (its size, padding,
+                // colours and focus edge), over the template alone: each card has one, and the
+                // style's icon and label machinery cost several times what it draws.
+                T.AbstractButton {
+                    id: link
                     objectName: "mac.admin.analytics.overview." + String(card.data.key) + ".link"
                     text: String(card.data.link)
+                    focusPolicy: Qt.StrongFocus
+                    padding: 6
+                    horizontalPadding: 8
+                    implicitWidth: Math.max(link.implicitBackgroundWidth, link.implicitContentWidth + link.leftPadding + link.rightPadding)
+                    implicitHeight: Math.max(link.implicitBackgroundHeight, link.implicitContentHeight + link.topPadding + link.bottomPadding)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: link.text
                     onClicked: page.screen.navigate(String(card.data.route))
+
+                    contentItem: Text {
+                        text: link.text
+                        textFormat: Text.PlainText
+                        font: link.font
+                        color: link.palette.buttonText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        implicitWidth: 100
+                        implicitHeight: 40
+                        color: link.down ? Qt.rgba((link.palette.button.r + link.palette.mid.r) / 2,
+                                                   (link.palette.button.g + link.palette.mid.g) / 2,
+                                                   (link.palette.button.b + link.palette.mid.b) / 2,
+                                                   (link.palette.button.a + link.palette.mid.a) / 2)
+                                         : link.palette.button
+                        border.color: link.palette.highlight
+                        border.width: link.visualFocus ? 2 : 0
+                    }
                 }
             }
         }

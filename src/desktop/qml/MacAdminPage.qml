@@ -84,16 +84,6 @@ ScreenPage {
             page.saveOffset();
         }
     }
-    Component.onCompleted: {
-        if (page.shown) {
-            page.wasShown = true;
-            page.restoreOffset();
-        }
-    }
-    Component.onDestruction: {
-        if (page.shown && page.wasShown)
-            page.saveOffset();
-    }
 
     PageScrollMemory {
         id: memory

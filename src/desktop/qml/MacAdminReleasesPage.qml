@@ -21,10 +21,6 @@ MacAdminPage {
         if (page.shown)
             page.screen?.loadIfNeeded();
     }
-    Component.onCompleted: {
-        if (page.shown)
-            page.screen?.loadIfNeeded();
-    }
 
     RowLayout {
         objectName: "mac.admin.releases.header"

@@ -17,8 +17,10 @@ Page {
     id: page
     /// The page's adapter (the host that made the page owns it).
     property ScreenAdapter adapter: null
-    /// Whether the page is shown now.
-    readonly property bool shown: inStack ? stackActive : visible
+    /// Whether the page is shown now: false until the page is complete (it then knows whether
+    /// a stack holds it), and false again as its destruction begins, so each showing is told
+    /// once, after the page's own completion handlers, and ends before the page goes.
+    readonly property bool shown: completed && !leaving && (inStack ? stackActive : visible)
 
     // A page once in a StackView follows its activations (the attached view is gone by the
     // time a removed page is deactivated); other pages follow their visibility.
@@ -27,6 +29,7 @@ Page {
     // The adapter told that the page is shown, if any.
     property ScreenAdapter reported: null
     property bool completed: false
+    property bool leaving: false
 
     StackView.onActivating: inStack = true
     StackView.onActivated: {
@@ -49,6 +52,7 @@ Page {
         report()
     }
     Component.onDestruction: {
+        leaving = true
         const window = page.Window.window
         if (window && window.pageHidden !== undefined)
             window.pageHidden(page)

@@ -113,10 +113,7 @@ void AdminMissingEpisodesScreen::select(const QString& showID)
 
 void AdminMissingEpisodesScreen::startLoading()
 {
-    // Shown again while the load still runs: that load is the one to wait for.
-    if (loading_.valid() && !loading_.isFinished()) {
-        return;
-    }
+    loading_.cancel();
     const std::shared_ptr<MissingModel> shown = weakModel().lock();
     if (!shown || isRetired()) {
         return;
