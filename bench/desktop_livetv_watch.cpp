@@ -20,6 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -80,6 +83,26 @@ bool slotPlays()
     return request && request->media.asLiveTV() && coordinator->state.get().kind == MacPlaybackCoordinator::State::Kind::playing;
 }
 
+/// Runs the Qt loop, asleep between events as the application's own loop is, until the
+/// coordinator reports the slot playing or 30 s passed; whether it plays. (Turning
+/// `processEvents` in a loop would keep the main thread busy polling while mpv, the server and
+/// the rest of the application want the cores.)
+bool waitUntilPlaying()
+{
+    if (slotPlays()) {
+        return true;
+    }
+    QEventLoop loop;
+    const Architecture::Subscription playing = application->coordinator->state.observe([&](const MacPlaybackCoordinator::State&) {
+        if (slotPlays()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
+    loop.exec();
+    return slotPlays();
+}
+
 /// Stops the player and waits for the slot to be left and Watch to be offered again.
 bool stopped(std::size_t leaves)
 {
@@ -115,11 +138,7 @@ void BM_WatchToPlaying(benchmark::State& state)
         clicked = start;
         ready.reset();
         application->click(application->item(QStringLiteral("mac.liveTV.watchSelectedSlot")));
-        const auto deadline = start + std::chrono::seconds(30);
-        while (!slotPlays() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-        }
-        if (!slotPlays()) {
+        if (!waitUntilPlaying()) {
             state.SkipWithError("the slot did not play");
             return;
         }

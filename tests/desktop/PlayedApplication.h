@@ -243,11 +243,13 @@ struct PlayedApplication {
             configuration.services = livePlaybackServices(environment);
             configuration.clock = clock ? std::shared_ptr<Architecture::Clock>(clock) : std::make_shared<Architecture::SystemClock>();
             configuration.automaticallyPresentsWindow = false;
-            configuration.makeDriver = [] {
+            const auto driverOptions = [] {
                 MacAVPlayerDriver::Options options;
                 options.withoutOutputs = true;
-                return std::make_shared<MacAVPlayerDriver>(std::move(options));
+                return options;
             };
+            configuration.preparePlayer = [driverOptions] { return MacAVPlayerDriver::prepareHandle(driverOptions()); };
+            configuration.makeDriver = [driverOptions] { return std::make_shared<MacAVPlayerDriver>(driverOptions()); };
             coordinator = MacPlaybackCoordinator::make(std::move(configuration));
             return drivenPlaybackCoordinator(coordinator);
         };

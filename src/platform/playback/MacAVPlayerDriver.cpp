@@ -23,8 +23,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -65,6 +67,143 @@ class PlayerError : public std::runtime_error {
 public:
     explicit PlayerError(int code) : std::runtime_error(mpv_error_string(code)) {}
 };
+
+/// The options an mpv handle is made with, in the order they are given.
+using HandleSettings = std::vector<std::pair<std::string, std::string>>;
+
+HandleSettings handleSettingsOf(const MacAVPlayerDriver::Options& options)
+{
+    // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:
+    // nothing here uses them, and their threads set up the subtitle renderer's fonts for
+    // nothing.
+    HandleSettings settings{
+        {"config", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"idle", "yes"}, {"input-default-bindings", "no"},
+        {"osc", "no"}, {"load-scripts", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+    };
+    if (options.withoutOutputs) {
+        settings.emplace_back("vo", "null");
+        settings.emplace_back("ao", "null");
+    } else if (options.rendersIntoView) {
+        settings.emplace_back("vo", "libmpv");
+    }
+    if (!options.audioOutput.empty()) {
+        settings.emplace_back("ao", options.audioOutput);
+    }
+    if (!options.audioDevice.empty()) {
+        settings.emplace_back("audio-device", options.audioDevice);
+    }
+    if (options.fillsView) {
+        settings.emplace_back("panscan", "1");
+    }
+    if (options.loopsFile) {
+        settings.emplace_back("loop-file", "inf");
+    }
+    return settings;
+}
+
+/// A handle made with `settings` and initialized, counted among the open handles; null when mpv
+/// refused. Any thread: mpv's client calls are.
+mpv_handle* makeInitializedHandle(const HandleSettings& settings)
+{
+    mpv_handle* made = mpv_create();
+    if (!made) {
+        return nullptr;
+    }
+    for (const auto& [name, value] : settings) {
+        mpv_set_option_string(made, name.c_str(), value.c_str());
+    }
+    const bool initialized = mpv_initialize(made) >= 0;
+    if (!initialized) {
+        mpv_terminate_destroy(made);
+    }
+    PlayerLog::takeOverFFmpegLog(); // mpv's initialization took FFmpeg's logger
+    if (!initialized) {
+        return nullptr;
+    }
+    openDriverMpvHandles.fetch_add(1);
+    return made;
+}
+
+/// Destroys a handle of `makeInitializedHandle` on the calling thread (mpv joins its threads).
+void destroyHandle(mpv_handle* released)
+{
+    mpv_terminate_destroy(released);
+    PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
+    openDriverMpvHandles.fetch_sub(1);
+}
+
+/// A handle made on the pool ahead of its load (`MacAVPlayerDriver::prepareHandle`). The pool's
+/// job and the main executor meet only in `Shared`, under its mutex; everything else is the
+/// main executor's.
+struct HandleAhead {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable finishedChanged;
+        /// The pool began making the handle; a taker waits for it only then.
+        bool started = false;
+        bool finished = false;
+        /// Nobody takes the handle any more: the job destroys what it makes.
+        bool abandoned = false;
+        mpv_handle* handle = nullptr;
+    };
+
+    HandleSettings settings;
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
+    HandleAhead(const HandleAhead&) = delete;
+    HandleAhead& operator=(const HandleAhead&) = delete;
+    explicit HandleAhead(HandleSettings made) : settings(std::move(made)) {}
+
+    /// The handle once made (waiting for the job if it is making it now); null when it was not
+    /// begun yet (it is then never made) or mpv refused.
+    mpv_handle* take()
+    {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->started) {
+            shared->abandoned = true;
+            return nullptr;
+        }
+        shared->finishedChanged.wait(lock, [&] { return shared->finished; });
+        shared->abandoned = true;
+        return std::exchange(shared->handle, nullptr);
+    }
+
+    ~HandleAhead()
+    {
+        mpv_handle* unused = nullptr;
+        {
+            const std::lock_guard lock(shared->mutex);
+            shared->abandoned = true;
+            unused = std::exchange(shared->handle, nullptr);
+        }
+        if (unused) {
+            Architecture::globalExecutor().enqueue([unused] { destroyHandle(unused); });
+        }
+    }
+};
+
+/// The handles being made ahead, not yet taken nor given up. Main executor only.
+std::vector<std::weak_ptr<HandleAhead>>& handlesAhead()
+{
+    static std::vector<std::weak_ptr<HandleAhead>> ahead;
+    return ahead;
+}
+
+/// The handle made ahead with these settings, taken; null when there is none.
+mpv_handle* takeHandleAhead(const HandleSettings& settings)
+{
+    auto& ahead = handlesAhead();
+    std::erase_if(ahead, [](const std::weak_ptr<HandleAhead>& entry) { return entry.expired(); });
+    for (auto entry = ahead.begin(); entry != ahead.end(); ++entry) {
+        const std::shared_ptr<HandleAhead> held = entry->lock();
+        if (held->settings == settings) {
+            ahead.erase(entry);
+            return held->take();
+        }
+    }
+    return nullptr;
+}
 
 void cancelIfSet(std::function<void()>& cancel)
 {
@@ -428,45 +567,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     bool makeHandle()
     {
-        handle = mpv_create();
+        const HandleSettings settings = handleSettingsOf(options);
+        handle = takeHandleAhead(settings);
+        if (!handle) {
+            handle = makeInitializedHandle(settings);
+        }
         if (!handle) {
             return false;
         }
-        // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:
-        // nothing here uses them, and their threads set up the subtitle renderer's fonts for
-        // nothing.
-        const std::pair<const char*, const char*> settings[] = {
-            {"config", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"idle", "yes"}, {"input-default-bindings", "no"},
-            {"osc", "no"}, {"load-scripts", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
-            {"load-auto-profiles", "no"},
-        };
-        for (const auto& [name, value] : settings) {
-            mpv_set_option_string(handle, name, value);
-        }
-        if (options.withoutOutputs) {
-            mpv_set_option_string(handle, "vo", "null");
-            mpv_set_option_string(handle, "ao", "null");
-        } else if (options.rendersIntoView) {
-            mpv_set_option_string(handle, "vo", "libmpv");
-        }
-        if (!options.audioOutput.empty()) {
-            mpv_set_option_string(handle, "ao", options.audioOutput.c_str());
-        }
-        if (!options.audioDevice.empty()) {
-            mpv_set_option_string(handle, "audio-device", options.audioDevice.c_str());
-        }
-        if (options.fillsView) {
-            mpv_set_option_string(handle, "panscan", "1");
-        }
-        if (options.loopsFile) {
-            mpv_set_option_string(handle, "loop-file", "inf");
-        }
-        if (mpv_initialize(handle) < 0) {
-            mpv_terminate_destroy(std::exchange(handle, nullptr));
-            PlayerLog::takeOverFFmpegLog();
-            return false;
-        }
-        PlayerLog::takeOverFFmpegLog();
         mpv_request_log_messages(handle, "warn");
         applySound();
         mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
@@ -487,16 +595,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, videoParamsProperty, "video-params", MPV_FORMAT_NODE);
         }
         ++handleGeneration;
-        openDriverMpvHandles.fetch_add(1);
         auto wakeup = std::make_shared<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
         // mpv joins its threads on the way out: the last holder hands the handle to the pool.
         // The wakeup's context lives as long as the handle.
         sharedHandle = std::shared_ptr<mpv_handle>(handle, [wakeup](mpv_handle* released) {
-            Architecture::globalExecutor().enqueue([released, wakeup] {
-                mpv_terminate_destroy(released);
-                PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
-                openDriverMpvHandles.fetch_sub(1);
-            });
+            Architecture::globalExecutor().enqueue([released, wakeup] { destroyHandle(released); });
         });
         mpv_set_wakeup_callback(
             handle,
@@ -1519,6 +1622,34 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
 MacAVPlayerDriver::~MacAVPlayerDriver() { stop(); }
 
 std::size_t MacAVPlayerDriver::openPlayerHandles() { return openDriverMpvHandles.load(); }
+
+std::shared_ptr<void> MacAVPlayerDriver::prepareHandle(const Options& options)
+{
+    auto ahead = std::make_shared<HandleAhead>(handleSettingsOf(options));
+    handlesAhead().push_back(ahead);
+    Architecture::globalExecutor().enqueue([shared = ahead->shared, settings = ahead->settings] {
+        {
+            const std::lock_guard lock(shared->mutex);
+            if (shared->abandoned) {
+                return;
+            }
+            shared->started = true;
+        }
+        mpv_handle* made = makeInitializedHandle(settings);
+        std::unique_lock lock(shared->mutex);
+        if (shared->abandoned) {
+            lock.unlock();
+            if (made) {
+                destroyHandle(made);
+            }
+            return;
+        }
+        shared->handle = made;
+        shared->finished = true;
+        shared->finishedChanged.notify_all();
+    });
+    return ahead;
+}
 
 void MacAVPlayerDriver::setEventHandler(EventHandler handler) { core_->handler = std::move(handler); }
 

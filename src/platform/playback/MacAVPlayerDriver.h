@@ -1,7 +1,7 @@
 #pragma once
 
-// The player driver over libmpv: one mpv handle per driver, made on the first load and kept
-// until `stop()`; mpv's events are drained on the main executor and checked against the handle
+// The player driver over libmpv: one mpv handle per driver, made on the first load (or taken
+// from one made ahead on the pool, `prepareHandle`) and kept until `stop()`; mpv's events are drained on the main executor and checked against the handle
 // and the load they belong to, so nothing of an earlier load or of a stopped player is
 // reported. A stream's completion and failures also weigh what the loopback proxy answered the
 // player (`StreamOutcomeFanout`). With statistics, one `StreamPlayerStatsMonitor` per driver
@@ -93,6 +93,11 @@ public:
     /// outlives its driver while mpv joins its threads on the pool, so this is what tells
     /// that every player has finished writing.
     static std::size_t openPlayerHandles();
+    /// Starts making, on the pool, the mpv handle a driver of these options makes at its first
+    /// load: the next such driver to load while the returned holder lives takes it instead of
+    /// making one (waiting for it if it is being made then). Letting go of the holder gives up a
+    /// handle nobody took. Main executor.
+    static std::shared_ptr<void> prepareHandle(const Options& options);
     MacAVPlayerDriver(const MacAVPlayerDriver&) = delete;
     MacAVPlayerDriver& operator=(const MacAVPlayerDriver&) = delete;
 

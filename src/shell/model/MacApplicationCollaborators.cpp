@@ -48,11 +48,16 @@ std::shared_ptr<MacPlaybackCoordinating> makeApplicationPlaybackCoordinator(
     configuration.clock = std::make_shared<Architecture::SystemClock>();
     const std::weak_ptr<MacPlaybackPresentation> weakPresentation = presentation;
     // With a playback window, the picture goes to its view.
-    configuration.makeDriver = [weakPresentation, inWindow = presentation != nullptr] {
+    const auto driverOptions = [inWindow = presentation != nullptr] {
         MacAVPlayerDriver::Options options;
         options.preventsDisplaySleep = true;
         options.rendersIntoView = inWindow;
-        auto driver = std::make_shared<MacAVPlayerDriver>(std::move(options));
+        return options;
+    };
+    // The player's handle is made on the pool while the source is prepared.
+    configuration.preparePlayer = [driverOptions] { return MacAVPlayerDriver::prepareHandle(driverOptions()); };
+    configuration.makeDriver = [weakPresentation, driverOptions] {
+        auto driver = std::make_shared<MacAVPlayerDriver>(driverOptions());
         if (const auto held = weakPresentation.lock()) {
             held->adopt(driver);
         }

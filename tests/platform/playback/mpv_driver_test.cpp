@@ -318,6 +318,50 @@ TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
     EXPECT_EQ(h.driver.currentTime(), 0.0);
 }
 
+TEST(MpvDriver, AHandleMadeAheadIsTakenOnlyByADriverOfItsOptionsAndClosedWhenNobodyTookIt)
+{
+    const fs::path clip = mp4Fixture();
+    ASSERT_FALSE(clip.empty());
+    Harness h;
+    const std::size_t before = MacAVPlayerDriver::openPlayerHandles();
+    const auto openHandles = [&h](std::size_t count) {
+        return h.loop.runUntil([count] { return MacAVPlayerDriver::openPlayerHandles() == count; }, 20s);
+    };
+    MacAVPlayerDriver::Options looping = h.options(1s);
+    looping.loopsFile = true;
+    struct Case {
+        const char* name;
+        bool sameOptions;
+        /// Otherwise the load may come while the pool makes it, or before it began.
+        bool madeBeforeTheLoad;
+    };
+    for (const Case& c : {Case{"same options, made", true, true}, Case{"same options, at once", true, false},
+                          Case{"other options", false, true}}) {
+        SCOPED_TRACE(c.name);
+        h.events.clear();
+        std::shared_ptr<void> ahead = MacAVPlayerDriver::prepareHandle(h.options(1s));
+        if (c.madeBeforeTheLoad) {
+            ASSERT_TRUE(openHandles(before + 1)) << "the pool made the handle";
+        }
+        {
+            MacAVPlayerDriver driver(c.sameOptions ? h.options(1s) : looping);
+            driver.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+            driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+            // Taken (or, not begun yet, never made), or left beside the driver's own.
+            EXPECT_EQ(MacAVPlayerDriver::openPlayerHandles(), before + (c.sameOptions ? 1 : 2));
+            ASSERT_TRUE(h.waitFor(ready));
+            driver.play(1);
+            ASSERT_TRUE(h.waitFor(playing));
+            ahead.reset();
+            // The handle nobody took is closed; the driver's plays on.
+            EXPECT_TRUE(openHandles(before + 1));
+            EXPECT_EQ(h.count<Event::Failed>(), 0);
+            driver.stop();
+        }
+        EXPECT_TRUE(openHandles(before));
+    }
+}
+
 TEST(MpvDriver, ASourceThatCannotBeOpenedFailsOnceAndItsTimeOutStaysQuiet)
 {
     Harness h;

@@ -291,6 +291,9 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
                                                                 : MacPlaybackIssue::classify(error));
             }),
         &Architecture::mainExecutor());
+    if (configuration_.preparePlayer) {
+        preparedPlayer_ = configuration_.preparePlayer();
+    }
 }
 
 void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback> prepared, std::uint64_t session)
@@ -310,6 +313,7 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
         }
     });
     driver_->load(*source_, request.get()->media.isLive());
+    preparedPlayer_.reset();
     driver_->apply(selection.get());
     driver_->setStatisticsVisible(showsStatistics.get());
     player.set(driver_);
@@ -346,6 +350,7 @@ void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
     pendingLiveWake_.reset();
     preparation_.cancel();
     preparation_ = {};
+    preparedPlayer_.reset();
     cancelAndClear({&startupWatchdog_, &livePlaybackWatchdog_, &liveRecoveryTask_, &stallWatchdog_});
     ++liveRecoveryID_;
     seekTask_.cancel();
@@ -956,6 +961,7 @@ void MacPlaybackCoordinator::fail(MacPlaybackIssue issue)
     recordCheckpoint();
     preparation_.cancel();
     preparation_ = {};
+    preparedPlayer_.reset();
     seekTask_.cancel();
     seekTask_ = {};
     isSeeking_ = false;

@@ -84,6 +84,10 @@ public:
         std::function<Architecture::Task<void>(Duration)> waitForRecovery;
         /// A new driver for every session.
         std::function<std::shared_ptr<MacPlaybackDriving>()> makeDriver;
+        /// Called as a session's preparation starts: begins what its driver will need (the
+        /// player's own set-up) while the source is prepared. What it returns is held until
+        /// the driver has loaded or the session ended. Empty: nothing is made ahead.
+        std::function<std::shared_ptr<void>()> preparePlayer;
         /// Empty: no window.
         std::shared_ptr<MacPlaybackWindowPresenting> window;
         /// Whether the application is active (the diagnostics' scene); empty: always active.
@@ -241,6 +245,8 @@ private:
 
     // Tasks of the session, each cancelled by retirement.
     Architecture::TaskHandle<void> preparation_;
+    /// What `preparePlayer` began for the session being prepared.
+    std::shared_ptr<void> preparedPlayer_;
     Architecture::TaskHandle<void> seekTask_;
     std::optional<Architecture::TaskHandle<void>> renewal_;
     std::optional<Architecture::TaskHandle<void>> startupWatchdog_;

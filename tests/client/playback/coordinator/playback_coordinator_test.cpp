@@ -101,6 +101,10 @@ struct PlaybackCoordinatorTest : ::testing::Test {
     std::vector<std::string> events;
     std::vector<MacPlaybackIssue> reports;
     std::vector<std::shared_ptr<RecordingDriver>> drivers;
+    /// What each session's `preparePlayer` returned, and whether it was still held as each
+    /// driver was made.
+    std::vector<std::weak_ptr<int>> playersPrepared;
+    std::vector<bool> playerPreparedAtDriver;
     std::vector<std::chrono::nanoseconds> recoveryWaits;
     std::vector<Architecture::Continuation<void>> heldRecoveryWaits;
     double uptime = 100;
@@ -146,8 +150,14 @@ struct PlaybackCoordinatorTest : ::testing::Test {
                 [this](Architecture::Continuation<void> done) { heldRecoveryWaits.push_back(std::move(done)); });
         };
         configuration.makeDriver = [this] {
+            playerPreparedAtDriver.push_back(!playersPrepared.empty() && !playersPrepared.back().expired());
             drivers.push_back(std::make_shared<RecordingDriver>());
             return drivers.back();
+        };
+        configuration.preparePlayer = [this] {
+            auto prepared = std::make_shared<int>(0);
+            playersPrepared.push_back(prepared);
+            return std::shared_ptr<void>(prepared);
         };
         configuration.isApplicationActive = [this] { return applicationActive; };
         configuration.observeSystemSleep = [this](std::function<void()> onSleep, std::function<void()> onWake) {
@@ -274,6 +284,41 @@ TEST_F(PlaybackCoordinatorTest, APlayResumesAtTheSavedMinuteAndHandsEachMinuteRe
     time(3 * 60 + 1); // seeking back hands the earlier minute
     EXPECT_EQ(checkpoints.back(), (std::pair<std::string, std::int64_t>{id, 3}));
     EXPECT_EQ(checkpoints.size(), 3u);
+}
+
+TEST_F(PlaybackCoordinatorTest, WhatWasPreparedForThePlayerIsHeldUntilTheDriverLoadedOrTheSessionEnded)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PlaybackCoordinatorTest&)> end;
+        bool madeADriver;
+    };
+    const Case cases[] = {
+        {"loaded", [](PlaybackCoordinatorTest& t) { t.prepare(); }, true},
+        {"preparation failed", [](PlaybackCoordinatorTest& t) { t.preparations.back().refuse(MacPlaybackIssue::unavailable()); }, false},
+        {"stopped", [](PlaybackCoordinatorTest& t) { t.coordinator->stop(); }, false},
+        {"replaced", [](PlaybackCoordinatorTest& t) { t.coordinator->play(live(), {}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        coordinator->stop();
+        settle();
+        playersPrepared.clear();
+        playerPreparedAtDriver.clear();
+        const std::size_t driversBefore = drivers.size();
+        coordinator->play(movie(), {});
+        settle();
+        ASSERT_EQ(playersPrepared.size(), 1u); // once, as the preparation starts
+        EXPECT_FALSE(playersPrepared[0].expired());
+        c.end(*this);
+        settle();
+        EXPECT_TRUE(playersPrepared[0].expired());
+        EXPECT_EQ(drivers.size() - driversBefore, c.madeADriver ? 1u : 0u);
+        EXPECT_EQ(playerPreparedAtDriver, std::vector<bool>(c.madeADriver ? 1 : 0, true)); // held as the driver was made
+    }
+    // The replacing session prepared its own, held while it is prepared.
+    ASSERT_EQ(playersPrepared.size(), 2u);
+    EXPECT_FALSE(playersPrepared[1].expired());
 }
 
 TEST_F(PlaybackCoordinatorTest, ALatePreparationIsRetiredWithoutTouchingTheNewSession)
