@@ -17,6 +17,8 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace {
@@ -48,12 +50,30 @@ const VantrelNetwork::JSONDecoder& adminDecoder()
     return decoder;
 }
 
+// Each side's timed span is the decode or the parse alone: the value it made is released with
+// the timer stopped (on both sides, so neither pays for its teardown), and the release's own time
+// is reported as a counter.
+template <class Made>
+double releaseUntimed(benchmark::State& state, std::optional<Made>& made)
+{
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    made.reset();
+    const auto end = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 template <class Value>
 void decode(benchmark::State& state, const std::string& body)
 {
+    double releaseMs = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(adminDecoder().decode<Value>(body));
+        std::optional<Value> decoded(adminDecoder().decode<Value>(body));
+        benchmark::DoNotOptimize(decoded);
+        releaseMs += releaseUntimed(state, decoded);
     }
+    state.counters["releaseMs"] = releaseMs / static_cast<double>(state.iterations());
     // One more decode outside the timing, for the heap it needs at its peak and what it keeps.
     const std::size_t before = BenchSupport::heapInUse.load();
     BenchSupport::heapPeak.store(before);
@@ -71,10 +91,16 @@ void decode(benchmark::State& state, const std::string& body)
 // Reference: the same bytes parsed into a DOM held in a monotonic arena, and nothing more.
 void parse(benchmark::State& state, const std::string& body)
 {
+    double releaseMs = 0;
     for (auto _ : state) {
-        boost::json::monotonic_resource resource;
-        benchmark::DoNotOptimize(boost::json::parse(body, &resource));
+        std::optional<boost::json::monotonic_resource> resource(std::in_place);
+        {
+            boost::json::value parsed = boost::json::parse(body, &*resource);
+            benchmark::DoNotOptimize(parsed);
+        } // a value in a monotonic arena frees nothing; the arena's release below frees it all
+        releaseMs += releaseUntimed(state, resource);
     }
+    state.counters["releaseMs"] = releaseMs / static_cast<double>(state.iterations());
     const std::size_t before = BenchSupport::heapInUse.load();
     BenchSupport::heapPeak.store(before);
     {

@@ -251,6 +251,29 @@ TEST(AdminPlaybackHistory, ItemsAreStrictAndMayShareIdentities)
     (void)failure<AdminPlaybackHistoryPage>(R"({"items":[)" + playbackJSON() + "," + snake + "]," + pageMetadata + "}");
 }
 
+// Of two faults in one row the earlier field's is reported, the fields taken in the order the
+// item and its events declare them.
+TEST(AdminPlaybackHistory, OfTwoFaultsTheEarlierFieldsIsReported)
+{
+    const struct {
+        std::string json;
+        const char* path;
+    } cases[] = {
+        {playbackJSON(R"(,"userID":"x","userEmail":5)"), "userID"},
+        {playbackJSON(R"(,"userEmail":5,"platform":5)"), "userEmail"},
+        {playbackJSON(R"(,"appVersion":5,"firstObservedAt":"x")"), "appVersion"},
+        {playbackJSON(R"(,"sampleCount":"1","hasStartReport":1)"), "sampleCount"},
+        {playbackJSON(R"(,"hasEndReport":1,"latestEvent":{})"), "hasEndReport"},
+        {playbackJSON(R"(,"latestEvent":)" + eventJSON(R"(,"kind":7,"name":7)")), "latestEvent.kind"},
+        {playbackJSON(R"(,"latestEvent":)" + eventJSON(R"(,"screen":7,"occurredAt":"x")")), "latestEvent.screen"},
+        {playbackJSON(R"(,"lastPlayingEvent":)" + eventJSON(R"(,"receivedAt":"x","relatedErrorID":"x")")),
+         "lastPlayingEvent.receivedAt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failure<AdminPlaybackHistoryItem>(c.json).codingPath(), c.path) << c.json;
+    }
+}
+
 TEST(AdminUserDevice, IsStrict)
 {
     const auto bare = decoded<AdminUserDevice>(R"({"id":)" + quoted(1) + "}");

@@ -387,6 +387,46 @@ TEST(SessionTelemetryDiagnostics, DecodingNeverFails)
     EXPECT_TRUE(VantrelNetwork::JSONDecoder().decode<Holder>(R"({"diagnostics":"x"})").diagnostics.isEmpty());
 }
 
+// However its members are ordered, a decoded map is the map the same fields make: sorted by raw
+// name, every field found by its name, equal to the map built field by field.
+TEST(SessionTelemetryDiagnostics, DecodingSortsTheMembersWhateverTheirOrder)
+{
+    Values values;
+    for (const Field field : fieldsByRawName()) {
+        if (const auto value = someValidValue(field); value && values.size() < 40) {
+            values.emplace(field, *value);
+        }
+    }
+    const SessionTelemetryDiagnostics built(values);
+    ASSERT_EQ(built.values().size(), 40u);
+    const std::string json = encoded(built);
+    std::vector<std::string> members; // no member of this map holds a comma
+    for (std::size_t start = 1, end = 0; start < json.size(); start = end + 1) {
+        end = json.find_first_of(",}", start);
+        members.push_back(json.substr(start, end - start));
+    }
+    ASSERT_EQ(members.size(), 40u);
+
+    std::vector<std::string> reversed(members.rbegin(), members.rend());
+    std::vector<std::string> interleaved; // odd places first, then even ones
+    for (const std::size_t first : {1, 0}) {
+        for (std::size_t at = first; at < members.size(); at += 2) {
+            interleaved.push_back(members[at]);
+        }
+    }
+    for (const auto& order : {members, reversed, interleaved}) {
+        std::string reordered = "{";
+        for (const std::string& member : order) {
+            reordered += (reordered.size() > 1 ? "," : "") + member;
+        }
+        const SessionTelemetryDiagnostics read = decoded(reordered + "}");
+        EXPECT_EQ(read, built) << reordered;
+        for (const auto& [field, value] : values) {
+            EXPECT_EQ(read[field], value) << rawValue(field);
+        }
+    }
+}
+
 // Member names follow the decoder's key rule as field names do: a snake-case decoder reads
 // "buffer_trend" as "bufferTrend" (the first of two names that read alike counts), while the
 // stored form, raw names read as written, is unchanged.

@@ -75,40 +75,68 @@ constexpr MemberNames itemNames(
 
 } // namespace
 
+// The fields are read in declaration order; every reader here is lenient and none fails, so
+// the order changes nothing but where each value is made.
+struct AdminActivityItem::Members {
+    explicit Members(const JsonReader& reader) : row(itemNames, reader) {}
+
+    std::optional<UUID> uuid(Slots slots) const { return row.first<UUID>(slots); }
+    Text text(Slots slots) const { return row.first<std::string>(slots); }
+    Number whole(std::size_t slot) const { return row.first<std::int64_t>({slot}); }
+    Number lenientWhole(Slots slots) const { return row.integer(slots); }
+    AdminActivityType type() const
+    {
+        const JsonReader* kind = row.present(itemNames["type"]);
+        return kind ? kind->decode<AdminActivityType>() : AdminActivityType::unknown;
+    }
+    std::optional<SessionTelemetryDiagnostics> diagnostics() const
+    {
+        if (const std::optional<JsonReader>& value = row.member(itemNames["diagnostics"])) {
+            return SessionTelemetryDiagnostics::decode(*value);
+        }
+        return std::nullopt;
+    }
+
+    RowMembers<itemNames.size> row;
+};
+
+AdminActivityItem::AdminActivityItem(const Members& m)
+    : id(idOrRandom(m.uuid({itemNames["id"]}))), type(m.type()),
+      userID(m.uuid({itemNames["userID"], itemNames["userId"]})),
+      userEmail(m.text({itemNames["userEmail"], itemNames["user_email"]})),
+      userDisplayName(m.text({itemNames["userDisplayName"], itemNames["user_display_name"]})),
+      occurredAt(m.row.date({itemNames["occurredAt"]})),
+      movieID(m.uuid({itemNames["movieID"], itemNames["movieId"]})), movieTitle(m.text({itemNames["movieTitle"]})),
+      runtimeMinute(m.whole(itemNames["runtimeMinute"])),
+      watchedPercentage(m.lenientWhole({itemNames["watchedPercentage"], itemNames["watched_percentage"]})),
+      showID(m.uuid({itemNames["showID"], itemNames["showId"]})), showTitle(m.text({itemNames["showTitle"]})),
+      episodeID(m.uuid({itemNames["episodeID"], itemNames["episodeId"]})),
+      seasonNumber(m.whole(itemNames["seasonNumber"])), episodeNumber(m.whole(itemNames["episodeNumber"])),
+      episodeTitle(m.text({itemNames["episodeTitle"]})),
+      channelID(m.uuid({itemNames["channelID"], itemNames["channelId"], itemNames["channel_id"]})),
+      channelName(m.text({itemNames["channelName"], itemNames["channel_name"]})),
+      watchDurationSeconds(m.lenientWhole({itemNames["watchDurationSeconds"], itemNames["watch_duration_seconds"]})),
+      errorID(m.uuid({itemNames["errorID"], itemNames["errorId"]})), errorType(m.text({itemNames["errorType"]})),
+      errorCode(m.text({itemNames["errorCode"]})), errorMessage(m.text({itemNames["errorMessage"]})),
+      errorGroupKey(m.text({itemNames["errorGroupKey"], itemNames["error_group_key"]})),
+      errorTitle(m.text({itemNames["errorTitle"], itemNames["error_title"]})),
+      errorSeverity(m.text({itemNames["errorSeverity"], itemNames["error_severity"]})),
+      errorStatusCode(m.lenientWhole({itemNames["errorStatusCode"], itemNames["error_status_code"]})),
+      errorPath(m.text({itemNames["errorPath"], itemNames["error_path"]})),
+      errorSource(m.text({itemNames["errorSource"], itemNames["error_source"]})),
+      errorMethod(m.text({itemNames["errorMethod"], itemNames["error_method"]})),
+      errorRoute(m.text({itemNames["errorRoute"], itemNames["error_route"]})),
+      errorAppVersion(m.text({itemNames["errorAppVersion"], itemNames["error_app_version"]})),
+      errorPlatform(m.text({itemNames["errorPlatform"], itemNames["error_platform"]})),
+      errorDeviceLabel(m.text({itemNames["errorDeviceLabel"], itemNames["error_device_label"]})),
+      diagnostics(m.diagnostics())
+{
+}
+
 AdminActivityItem AdminActivityItem::decode(const JsonReader& reader)
 {
     requireObject(reader);
-    constexpr const auto& k = itemNames;
-    const RowMembers members(itemNames, reader);
-    std::optional<SessionTelemetryDiagnostics> diagnostics;
-    if (const std::optional<JsonReader>& value = members.member(k["diagnostics"])) {
-        diagnostics = SessionTelemetryDiagnostics::decode(*value);
-    }
-    const auto uuid = [&members](Slots slots) { return members.first<UUID>(slots); };
-    const auto text = [&members](Slots slots) { return members.first<std::string>(slots); };
-    const auto whole = [&members](std::size_t slot) { return members.first<std::int64_t>({slot}); };
-    const auto lenientWhole = [&members](Slots slots) { return members.integer(slots); };
-
-    const UUID id = idOrRandom(uuid({k["id"]}));
-    AdminActivityType type = AdminActivityType::unknown;
-    if (const JsonReader* kind = members.present(k["type"])) {
-        type = kind->decode<AdminActivityType>();
-    }
-    return AdminActivityItem(
-        id, type, uuid({k["userID"], k["userId"]}), text({k["userEmail"], k["user_email"]}),
-        text({k["userDisplayName"], k["user_display_name"]}), members.date({k["occurredAt"]}),
-        uuid({k["movieID"], k["movieId"]}), text({k["movieTitle"]}), whole(k["runtimeMinute"]),
-        uuid({k["showID"], k["showId"]}), text({k["showTitle"]}), uuid({k["episodeID"], k["episodeId"]}),
-        whole(k["seasonNumber"]), whole(k["episodeNumber"]), text({k["episodeTitle"]}),
-        uuid({k["errorID"], k["errorId"]}), text({k["errorType"]}), text({k["errorCode"]}), text({k["errorMessage"]}),
-        text({k["errorGroupKey"], k["error_group_key"]}), text({k["errorTitle"], k["error_title"]}),
-        text({k["errorSeverity"], k["error_severity"]}), lenientWhole({k["errorStatusCode"], k["error_status_code"]}),
-        text({k["errorPath"], k["error_path"]}), text({k["errorSource"], k["error_source"]}),
-        text({k["errorMethod"], k["error_method"]}), text({k["errorRoute"], k["error_route"]}),
-        text({k["errorAppVersion"], k["error_app_version"]}), text({k["errorPlatform"], k["error_platform"]}),
-        text({k["errorDeviceLabel"], k["error_device_label"]}), uuid({k["channelID"], k["channelId"], k["channel_id"]}),
-        text({k["channelName"], k["channel_name"]}), lenientWhole({k["watchedPercentage"], k["watched_percentage"]}),
-        lenientWhole({k["watchDurationSeconds"], k["watch_duration_seconds"]}), std::move(diagnostics));
+    return AdminActivityItem(Members(reader));
 }
 
 void AdminActivityItem::encode(JsonWriter& writer) const

@@ -152,6 +152,12 @@ struct AdminActivityItem {
     /// "id" and "type" always, every other field under its own name when present.
     void encode(VantrelNetwork::JsonWriter& writer) const;
     friend bool operator==(const AdminActivityItem&, const AdminActivityItem&) = default;
+
+private:
+    // An item object's members by name; the decoding constructor reads each field from them
+    // straight into its place.
+    struct Members;
+    explicit AdminActivityItem(const Members& members);
 };
 
 /// One group of similar client errors; its identity is `key`. Read strictly: "key", "title",

@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace Vantrel {
 
@@ -173,12 +175,25 @@ public:
     std::optional<T> decodeIfPresent(std::size_t slot) const
     {
         if (const JsonReader* value = present(slot)) {
-            return value->template decode<T>();
+            if constexpr (std::is_constructible_v<T, const Unrelated&>) {
+                // A type that takes any argument would take the maker below itself.
+                return value->template decode<T>();
+            } else {
+                // Made in the optional's place: a nested row is not moved into it.
+                return std::optional<T>(std::in_place, Decoded<T>{*value});
+            }
         }
         return std::nullopt;
     }
 
 private:
+    struct Unrelated {};
+    template <class T>
+    struct Decoded {
+        const JsonReader& value;
+        operator T() const { return value.template decode<T>(); }
+    };
+
     const MemberNames<N>& names_;
     const JsonReader& row_;
     std::array<std::optional<JsonReader>, N> members_;

@@ -18,33 +18,36 @@ constexpr AdminAnalyticsDecoding::MemberNames playbackItemNames(
 
 } // namespace
 
+struct AdminPlaybackHistoryItem::Members {
+    explicit Members(const JsonReader& reader) : row(playbackItemNames, reader) {}
+
+    UUID uuid(std::size_t slot) const { return AccountCoding::decodeUUID(row.required(slot)); }
+    std::optional<std::string> text(std::size_t slot) const { return row.decodeIfPresent<std::string>(slot); }
+
+    AdminAnalyticsDecoding::RowMembers<playbackItemNames.size> row;
+};
+
+// The fields are read in declaration order, which is the order of their checks: of two faults
+// the first field's is reported.
+AdminPlaybackHistoryItem::AdminPlaybackHistoryItem(const Members& m)
+    : id(m.uuid(playbackItemNames["id"])), playbackAttemptID(m.uuid(playbackItemNames["playbackAttemptID"])),
+      userID(m.uuid(playbackItemNames["userID"])), userEmail(m.row.decode<std::string>(playbackItemNames["userEmail"])),
+      userDisplayName(m.text(playbackItemNames["userDisplayName"])), sessionID(m.uuid(playbackItemNames["sessionID"])),
+      appSessionID(m.uuid(playbackItemNames["appSessionID"])), platform(m.text(playbackItemNames["platform"])),
+      deviceLabel(m.text(playbackItemNames["deviceLabel"])), appVersion(m.text(playbackItemNames["appVersion"])),
+      firstObservedAt(m.row.decode<Date>(playbackItemNames["firstObservedAt"])),
+      lastObservedAt(m.row.decode<Date>(playbackItemNames["lastObservedAt"])),
+      sampleCount(m.row.decode<std::int64_t>(playbackItemNames["sampleCount"])),
+      hasStartReport(m.row.decode<bool>(playbackItemNames["hasStartReport"])),
+      hasEndReport(m.row.decode<bool>(playbackItemNames["hasEndReport"])),
+      latestEvent(m.row.decode<AdminUserSessionTimelineEvent>(playbackItemNames["latestEvent"])),
+      lastPlayingEvent(m.row.decodeIfPresent<AdminUserSessionTimelineEvent>(playbackItemNames["lastPlayingEvent"]))
+{
+}
+
 AdminPlaybackHistoryItem AdminPlaybackHistoryItem::decode(const JsonReader& reader)
 {
-    constexpr const auto& k = playbackItemNames;
-    const AdminAnalyticsDecoding::RowMembers members(playbackItemNames, reader);
-    const auto uuid = [&members](std::size_t slot) { return AccountCoding::decodeUUID(members.required(slot)); };
-    const auto text = [&members](std::size_t slot) { return members.decodeIfPresent<std::string>(slot); };
-    const auto id = uuid(k["id"]);
-    const auto playbackAttemptID = uuid(k["playbackAttemptID"]);
-    const auto userID = uuid(k["userID"]);
-    auto userEmail = members.decode<std::string>(k["userEmail"]);
-    auto userDisplayName = text(k["userDisplayName"]);
-    const auto sessionID = uuid(k["sessionID"]);
-    const auto appSessionID = uuid(k["appSessionID"]);
-    auto platform = text(k["platform"]);
-    auto deviceLabel = text(k["deviceLabel"]);
-    auto appVersion = text(k["appVersion"]);
-    const auto firstObservedAt = members.decode<Date>(k["firstObservedAt"]);
-    const auto lastObservedAt = members.decode<Date>(k["lastObservedAt"]);
-    const auto sampleCount = members.decode<std::int64_t>(k["sampleCount"]);
-    const auto hasStartReport = members.decode<bool>(k["hasStartReport"]);
-    const auto hasEndReport = members.decode<bool>(k["hasEndReport"]);
-    auto latestEvent = members.decode<AdminUserSessionTimelineEvent>(k["latestEvent"]);
-    auto lastPlayingEvent = members.decodeIfPresent<AdminUserSessionTimelineEvent>(k["lastPlayingEvent"]);
-    return AdminPlaybackHistoryItem(id, playbackAttemptID, userID, std::move(userEmail), std::move(userDisplayName),
-                                    sessionID, appSessionID, std::move(platform), std::move(deviceLabel),
-                                    std::move(appVersion), firstObservedAt, lastObservedAt, sampleCount,
-                                    hasStartReport, hasEndReport, std::move(latestEvent), std::move(lastPlayingEvent));
+    return AdminPlaybackHistoryItem(Members(reader));
 }
 
 void AdminPlaybackHistoryItem::encode(JsonWriter& writer) const

@@ -62,6 +62,12 @@ struct AdminPlaybackHistoryItem {
     static AdminPlaybackHistoryItem decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
     friend bool operator==(const AdminPlaybackHistoryItem&, const AdminPlaybackHistoryItem&) = default;
+
+private:
+    // An item object's members by name; the decoding constructor reads each field from them
+    // straight into its place, the two events included.
+    struct Members;
+    explicit AdminPlaybackHistoryItem(const Members& members);
 };
 
 using AdminPlaybackHistoryPage = AdminAnalyticsListPage<AdminPlaybackHistoryItem>;

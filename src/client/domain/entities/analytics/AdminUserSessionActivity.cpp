@@ -197,30 +197,40 @@ void AdminUserSessionTimelineTargetDisplay::encode(JsonWriter& writer) const
     writer.encodeIfPresent("episodeNumber", episodeNumber);
 }
 
+struct AdminUserSessionTimelineEvent::Members {
+    explicit Members(const JsonReader& reader) : row(eventNames, reader) {}
+
+    boost::uuids::uuid uuid(std::size_t slot) const { return AccountCoding::decodeUUID(row.required(slot)); }
+    std::optional<boost::uuids::uuid> uuidIfPresent(std::size_t slot) const
+    {
+        const JsonReader* value = row.present(slot);
+        return value ? std::optional(AccountCoding::decodeUUID(*value)) : std::nullopt;
+    }
+
+    RowMembers<eventNames.size> row;
+};
+
+// The fields are read in declaration order, which is the order of their checks: of two faults
+// the first field's is reported.
+AdminUserSessionTimelineEvent::AdminUserSessionTimelineEvent(const Members& m)
+    : id(m.uuid(eventNames["id"])), appSessionID(m.uuid(eventNames["appSessionID"])),
+      sequence(m.row.decode<std::int64_t>(eventNames["sequence"])),
+      monotonicOffsetMilliseconds(m.row.decode<std::int64_t>(eventNames["monotonicOffsetMilliseconds"])),
+      kind(m.row.decode<AdminUserSessionTimelineEventKind>(eventNames["kind"])),
+      name(m.row.decode<std::string>(eventNames["name"])),
+      screen(m.row.decodeIfPresent<std::string>(eventNames["screen"])),
+      target(m.row.decodeIfPresent<std::string>(eventNames["target"])),
+      targetDisplay(m.row.decodeIfPresent<AdminUserSessionTimelineTargetDisplay>(eventNames["targetDisplay"])),
+      occurredAt(m.row.decode<Date>(eventNames["occurredAt"])),
+      receivedAt(m.row.decode<Date>(eventNames["receivedAt"])),
+      relatedErrorID(m.uuidIfPresent(eventNames["relatedErrorID"])),
+      diagnostics(m.row.decodeIfPresent<SessionTelemetryDiagnostics>(eventNames["diagnostics"]))
+{
+}
+
 AdminUserSessionTimelineEvent AdminUserSessionTimelineEvent::decode(const JsonReader& reader)
 {
-    constexpr const auto& k = eventNames;
-    const RowMembers members(eventNames, reader);
-    const auto id = AccountCoding::decodeUUID(members.required(k["id"]));
-    const auto appSessionID = AccountCoding::decodeUUID(members.required(k["appSessionID"]));
-    const auto sequence = members.decode<std::int64_t>(k["sequence"]);
-    const auto monotonicOffsetMilliseconds = members.decode<std::int64_t>(k["monotonicOffsetMilliseconds"]);
-    auto kind = members.decode<AdminUserSessionTimelineEventKind>(k["kind"]);
-    auto name = members.decode<std::string>(k["name"]);
-    auto screen = members.decodeIfPresent<std::string>(k["screen"]);
-    auto target = members.decodeIfPresent<std::string>(k["target"]);
-    auto targetDisplay = members.decodeIfPresent<AdminUserSessionTimelineTargetDisplay>(k["targetDisplay"]);
-    const auto occurredAt = members.decode<Date>(k["occurredAt"]);
-    const auto receivedAt = members.decode<Date>(k["receivedAt"]);
-    std::optional<boost::uuids::uuid> relatedErrorID;
-    if (const JsonReader* related = members.present(k["relatedErrorID"])) {
-        relatedErrorID = AccountCoding::decodeUUID(*related);
-    }
-    auto diagnostics = members.decodeIfPresent<SessionTelemetryDiagnostics>(k["diagnostics"]);
-    return AdminUserSessionTimelineEvent(id, appSessionID, sequence, monotonicOffsetMilliseconds, std::move(kind),
-                                         std::move(name), std::move(screen), std::move(target),
-                                         std::move(targetDisplay), occurredAt, receivedAt, relatedErrorID,
-                                         std::move(diagnostics));
+    return AdminUserSessionTimelineEvent(Members(reader));
 }
 
 void AdminUserSessionTimelineEvent::encode(JsonWriter& writer) const

@@ -279,6 +279,12 @@ struct AdminUserSessionTimelineEvent {
     static AdminUserSessionTimelineEvent decode(const VantrelNetwork::JsonReader& reader);
     void encode(VantrelNetwork::JsonWriter& writer) const;
     friend bool operator==(const AdminUserSessionTimelineEvent&, const AdminUserSessionTimelineEvent&) = default;
+
+private:
+    // An event object's members by name; the decoding constructor reads each field from them
+    // straight into its place.
+    struct Members;
+    explicit AdminUserSessionTimelineEvent(const Members& members);
 };
 
 } // namespace Vantrel

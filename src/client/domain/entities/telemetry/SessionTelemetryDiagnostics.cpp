@@ -4,6 +4,7 @@
 #include "client/domain/entities/account/AccountCoding.h"
 #include "network/coding/CodingError.h"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <span>
 #include <utility>
 #include <vector>
@@ -320,8 +322,11 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
     if (reader.kind() != Kind::object) {
         return {};
     }
-    Values read;
+    // The fields as the object gives them, each at most once; sorted and handed to the map in
+    // one block at the end.
+    boost::container::small_vector<Values::value_type, 16> read;
     std::array<bool, allCases<Field>().size()> seen{};
+    static_assert(allCases<Field>().size() <= 256, "a place in `read` is a byte");
     auto take = [&read, &seen](std::string_view name, const VantrelNetwork::JsonReader& member) {
         const std::optional<Field> field = fieldNamed(name);
         if (!field || seen[static_cast<std::size_t>(*field)]) {
@@ -359,7 +364,7 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
             break;
         }
         if (value) {
-            read.insert_or_assign(*field, std::move(*value));
+            read.emplace_back(*field, std::move(*value));
         }
     };
     // Member names go through the decoder's key rule as field names do ("buffer_trend" is
@@ -372,7 +377,19 @@ SessionTelemetryDiagnostics SessionTelemetryDiagnostics::decode(const VantrelNet
         reader.forEachMember(
             [&](std::string_view, const VantrelNetwork::JsonReader& member) { take(names[index++], member); });
     }
-    return SessionTelemetryDiagnostics(std::move(read));
+    // Sorting the places, not the values, moves each value only once more, into the map's block.
+    boost::container::small_vector<std::uint8_t, 16> order(read.size());
+    std::iota(order.begin(), order.end(), std::uint8_t{0});
+    std::sort(order.begin(), order.end(),
+              [&read](std::uint8_t a, std::uint8_t b) { return RawNameOrder{}(read[a].first, read[b].first); });
+    Values::sequence_type fields;
+    fields.reserve(read.size());
+    for (const std::uint8_t place : order) {
+        fields.push_back(std::move(read[place]));
+    }
+    Values values;
+    values.adopt_sequence(boost::container::ordered_unique_range, std::move(fields)); // `seen` kept each field once
+    return SessionTelemetryDiagnostics(std::move(values));
 }
 
 } // namespace Vantrel

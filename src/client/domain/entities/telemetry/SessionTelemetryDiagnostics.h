@@ -3,12 +3,12 @@
 #include "client/domain/entities/telemetry/SessionTelemetryDiagnosticsFields.h"
 #include "client/domain/entities/telemetry/TelemetryRawValue.h"
 
+#include <boost/container/flat_map.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,7 +97,10 @@ public:
     struct RawNameOrder {
         bool operator()(Field a, Field b) const noexcept { return rawValueRank(a) < rawValueRank(b); }
     };
-    using Values = std::map<Field, Value, RawNameOrder>;
+    /// A sorted map in one block: a map holds a handful of fields and is read far more often
+    /// than changed, so its fields sit side by side instead of one heap node each. Inserting or
+    /// erasing a field moves the later ones, so it ends every iterator into the map.
+    using Values = boost::container::flat_map<Field, Value, RawNameOrder>;
 
     static constexpr int maximumFieldCount = 96;
     /// The compact JSON form of a map, as the request encoder writes it, never exceeds this.
