@@ -168,8 +168,10 @@ bool showBucket()
     return shownBucket;
 }
 
-/// Clicks the bucket's row; the seconds until the frame shows `rows` channels, or -1.
-double clickBucket(int rows)
+/// Clicks the bucket's row; the seconds until the frame shows `rows` channels, or -1. Not
+/// inlined, so that an instruction count can be limited to it (`--toggle-collect='*clickBucket*'`
+/// with `--benchmark_filter=BM_BucketRowToFirstRows`).
+__attribute__((noinline)) double clickBucket(int rows)
 {
     QQuickItem* bucket = application->item(QStringLiteral("mac.liveTV.bucket.news"));
     Desktop::LiveTVScreen* shown = screen();
