@@ -168,8 +168,10 @@ bool showBucket()
     return shownBucket;
 }
 
-/// Clicks the bucket's row; the seconds until the frame shows `rows` channels, or -1.
-double clickBucket(int rows)
+/// Clicks the bucket's row; the seconds until the frame shows `rows` channels, or -1. Not
+/// inlined, so that an instruction count can be limited to it (`--toggle-collect='*clickBucket*'`
+/// with `--benchmark_filter=BM_BucketRowToFirstRows`).
+__attribute__((noinline)) double clickBucket(int rows)
 {
     QQuickItem* bucket = application->item(QStringLiteral("mac.liveTV.bucket.news"));
     Desktop::LiveTVScreen* shown = screen();
@@ -289,8 +291,22 @@ void scrollToEnd(QQuickItem& scroller, QQuickWindow& window)
     settle();
 }
 
+/// Page 18 let go, until its rows are drawn; false when they did not come. Not inlined, so that
+/// an instruction count can be limited to it (`--toggle-collect='*timedPage18*'`).
+__attribute__((noinline)) bool timedPage18(Desktop::LiveTVScreen* shown)
+{
+    live->lastBucketPage->open();
+    if (!runUntil([shown] { return channelRows(shown) == LiveTVServer::bucketChannels; })) {
+        return false;
+    }
+    benchmark::DoNotOptimize(application->window()->grabWindow());
+    return true;
+}
+
 void BM_Page18AnswerToFrame(benchmark::State& state)
 {
+    double mainThread = 0;
+    int timed = 0;
     for (auto _ : state) {
         if (!showBucket() || clickBucket(50) < 0) {
             state.SkipWithError("the bucket's first page did not show");
@@ -309,16 +325,19 @@ void BM_Page18AnswerToFrame(benchmark::State& state)
         }
         scrollToEnd(*pageScroller(), *application->window());
         spaceBelowRows = spaceBelowChannels();
-        Desktop::LiveTVScreen* shown = screen();
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
-        live->lastBucketPage->open();
-        if (!runUntil([shown] { return channelRows(shown) == LiveTVServer::bucketChannels; })) {
+        if (!timedPage18(screen())) {
             state.SkipWithError("page 18 did not show");
             break;
         }
-        benchmark::DoNotOptimize(application->window()->grabWindow());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        mainThread += threadSeconds() - cpuStart;
+        ++timed;
     }
+    // The main thread's CPU time of the timed part (the rest of the wall time is the answer's
+    // transport and decoding on other threads, and waiting).
+    state.counters["mainThreadMs"] = timed > 0 ? mainThread * 1000 / timed : 0;
 }
 
 void BM_BareListPage18(benchmark::State& state)
@@ -331,13 +350,18 @@ void BM_BareListPage18(benchmark::State& state)
     view.rootObject()->setProperty("footerHeight", spaceBelowRows);
     const QVariantList first = bucketRows(1, 17);
     const QVariantList last = bucketRows(18, 18);
+    double mainThread = 0;
+    int timed = 0;
     for (auto _ : state) {
         setBareRows(first);
         scrollToEnd(*view.rootObject(), view);
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         QMetaObject::invokeMethod(view.rootObject(), "appendRows", Q_ARG(QVariant, QVariant(last)));
         benchmark::DoNotOptimize(view.grabWindow());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        mainThread += threadSeconds() - cpuStart;
+        ++timed;
         if (view.rootObject()->property("count").toInt() != LiveTVServer::bucketChannels) {
             state.SkipWithError("the bare list did not take page 18");
             break;
@@ -345,6 +369,7 @@ void BM_BareListPage18(benchmark::State& state)
     }
     view.rootObject()->setProperty("footerHeight", 0.0);
     state.counters["spaceBelow"] = spaceBelowRows;
+    state.counters["mainThreadMs"] = timed > 0 ? mainThread * 1000 / timed : 0;
 }
 
 /// The next offset of a step of 240 points, back to the top past the end.

@@ -311,6 +311,36 @@ TEST_F(ArtworkViews, AViewSizedWhileItsPictureLoadsLetsThatLoadFinishAndThenDeco
     EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
 }
 
+TEST_F(ArtworkViews, AViewThatKeepsItsPicturesShowsAnAddressItShowedBeforeAtOnce)
+{
+    QQuickItem* root = harness.load(artworkHost, {{"posterURL", QString()}});
+    ASSERT_NE(root, nullptr);
+    QObject* view = harness.find(QStringLiteral("host.poster"));
+    const auto show = [&](const std::string& url) {
+        root->setProperty("posterURL", QString::fromStdString(url));
+        return QuickTest::waitFor([&] { return phaseOf("host.poster") == "success"; });
+    };
+    // A reused row: one address, another, then the first again. Without the option the first
+    // waits for the pipeline's answer, however soon it comes, and the placeholder shows.
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "keeps its pictures" : "keeps none");
+        const std::string first = base + (keeps ? "/kept-first.png" : "/unkept-first.png");
+        const std::string second = base + (keeps ? "/kept-second.png" : "/unkept-second.png");
+        session->reply(first, {200, poster()});
+        session->reply(second, {200, poster(100, 100)});
+        view->setProperty("keepsPictures", keeps);
+        ASSERT_TRUE(show(first));
+        ASSERT_TRUE(show(second));
+        const std::int64_t made = responsesCreated();
+        root->setProperty("posterURL", QString::fromStdString(first));
+        EXPECT_EQ(phaseOf("host.poster"), keeps ? "success" : "empty");
+        ASSERT_TRUE(QuickTest::waitFor([&] { return phaseOf("host.poster") == "success"; }));
+        EXPECT_EQ(root->property("readySize").toSizeF(), QSizeF(100, 150));
+        EXPECT_EQ(responsesCreated() - made, keeps ? 0 : 1);
+    }
+    EXPECT_TRUE(QuickTest::waitFor([&] { return responsesSettled(); }));
+}
+
 TEST_F(ArtworkViews, OnceIdleTheMemoryCacheKeepsTheShownPosterAndLetsTheOtherGo)
 {
     useDiskCache(0.05);

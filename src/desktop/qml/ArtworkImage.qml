@@ -8,7 +8,8 @@ import Vantrel.Desktop
 // states (`targetPixelSize`); other fill modes decode at `targetPixelSize`. `phase` is "empty"
 // while there is nothing to show or a load runs, "success" once the picture is shown, "failure"
 // when the load failed; callers draw their placeholder and failure views from it. Qt's pixmap
-// cache keeps no second copy of a loaded picture (`cache: false`; the pipeline keeps its own).
+// cache keeps no second copy of a loaded picture (`cache: false`; the pipeline keeps its own),
+// unless the caller asks for it with `keepsPictures`.
 // In snapshot runs a local stand-in shows at once, decoded once per file and size through Qt's
 // pixmap cache, so a page of rows on the same stand-in never decodes it again per row.
 //
@@ -24,6 +25,13 @@ Item {
     required property size targetPixelSize
     property int fillMode: Image.PreserveAspectFit
     property string phase: "empty"
+    /// Whether Qt's pixmap cache keeps this view's pictures (by address and box), so that a view
+    /// given again an address it showed a moment ago (a reused row of a scrolled list) shows the
+    /// picture at once: the pipeline answers on its own threads, and the placeholder would show
+    /// for a frame or more in between. For small pictures such as logos: Qt's cache keeps,
+    /// within its own limit, pictures that no view shows any more (a shown one shares the
+    /// pipeline's bitmap).
+    property bool keepsPictures: false
     readonly property string snapshotSource: ArtworkImages.snapshotSource(root.url)
     readonly property string scaling: root.fillMode === Image.PreserveAspectCrop ? "cover"
                                       : root.fillMode === Image.PreserveAspectFit ? "fit" : ""
@@ -143,7 +151,7 @@ Item {
         objectName: root.front === 0 ? "artworkImage.picture" : "artworkImage.spare"
         anchors.fill: parent
         visible: root.front === 0
-        cache: root.snapshotSource !== ""
+        cache: root.keepsPictures || root.snapshotSource !== ""
         asynchronous: root.snapshotSource === ""
         fillMode: root.fillMode
         onStatusChanged: root.changed(first)
@@ -154,7 +162,7 @@ Item {
         objectName: root.front === 1 ? "artworkImage.picture" : "artworkImage.spare"
         anchors.fill: parent
         visible: root.front === 1
-        cache: root.snapshotSource !== ""
+        cache: root.keepsPictures || root.snapshotSource !== ""
         asynchronous: root.snapshotSource === ""
         fillMode: root.fillMode
         onStatusChanged: root.changed(second)

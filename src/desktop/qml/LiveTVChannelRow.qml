@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vantrel.Desktop
 
 // One channel in the live-TV page's lists: its logo (a TV symbol until one loads), its name,
@@ -32,9 +31,12 @@ Rectangle {
 
     // The menu is made the first time it opens: rows are built and rebound as the list
     // scrolls, and most are never asked for their menu.
+    property Menu menu: null
+
     function openMenu(x: real, y: real): void {
-        menuLoader.active = true;
-        (menuLoader.item as Menu).popup(row, x, y);
+        if (!row.menu)
+            row.menu = rowMenu.createObject(row) as Menu;
+        row.menu.popup(row, x, y);
     }
 
     objectName: "mac.liveTV.channel." + row.itemId.toUpperCase()
@@ -52,109 +54,132 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
+    // The row is placed by anchors, and what it does not show is not made (the move buttons
+    // outside the favourites): a scrolling list moves and redraws every item of its built rows.
+    TapHandler {
         acceptedButtons: Qt.RightButton
-        onClicked: mouse => row.openMenu(mouse.x, mouse.y)
+        onTapped: (eventPoint, button) => row.openMenu(eventPoint.position.x, eventPoint.position.y)
     }
 
-    RowLayout {
-        anchors.fill: parent
+    ArtworkImage {
+        id: logo
+        objectName: row.objectName + ".logo"
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 48
+        height: 48
+        url: row.logoURL
+        targetPixelSize: Qt.size(144, 144)
+        fillMode: Image.PreserveAspectFit
+        // A row reused for a channel it showed shows its logo at once, not the "tv" symbol.
+        keepsPictures: true
+        visible: logo.phase === "success"
+    }
+    SymbolIcon {
+        anchors.centerIn: logo
+        visible: logo.phase !== "success"
+        name: "tv"
+        size: 28
+        color: UtilityScreenStyle.systemColor("gray")
+    }
+    Column {
+        id: texts
+        anchors.left: logo.right
         anchors.leftMargin: 10
-        anchors.rightMargin: 8
-        spacing: 10
-        Item {
-            Layout.preferredWidth: 48
-            Layout.preferredHeight: 48
-            Accessible.ignored: true
-            ArtworkImage {
-                id: logo
-                objectName: row.objectName + ".logo"
-                anchors.fill: parent
-                url: row.logoURL
-                targetPixelSize: Qt.size(144, 144)
-                fillMode: Image.PreserveAspectFit
-                visible: logo.phase === "success"
-            }
-            SymbolIcon {
-                anchors.centerIn: parent
-                visible: logo.phase !== "success"
-                name: "tv"
-                size: 28
-                color: UtilityScreenStyle.systemColor("gray")
-            }
+        anchors.right: moves.active ? moves.left : favoriteButton.left
+        anchors.rightMargin: 10
+        y: Math.ceil((row.height - texts.height) / 2)
+        spacing: 2
+        Label {
+            objectName: row.objectName + ".title"
+            width: parent.width
+            text: row.title
+            textFormat: Text.PlainText
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 2
-            Label {
-                objectName: row.objectName + ".title"
-                Layout.fillWidth: true
-                text: row.title
-                textFormat: Text.PlainText
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-            }
-            Label {
-                visible: row.programTitle !== ""
-                Layout.fillWidth: true
-                text: row.programRange !== "" ? row.programTitle + " · " + row.programRange : row.programTitle
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                opacity: 0.7
-                font.pixelSize: 12
-            }
-            Label {
-                text: row.availabilityTitle
-                textFormat: Text.PlainText
-                font.pixelSize: 11
-                color: UtilityScreenStyle.systemColor(row.availabilityColor)
-            }
+        Label {
+            visible: row.programTitle !== ""
+            width: parent.width
+            text: row.programRange !== "" ? row.programTitle + " · " + row.programRange : row.programTitle
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            opacity: 0.7
+            font.pixelSize: 12
         }
-        MacIconButton {
-            objectName: row.objectName + ".moveUp"
-            visible: row.canMoveUp
-            iconName: "arrow.up"
-            text: qsTr("Move up")
-            onClicked: row.moveUp()
-        }
-        MacIconButton {
-            objectName: row.objectName + ".moveDown"
-            visible: row.canMoveDown
-            iconName: "arrow.down"
-            text: qsTr("Move down")
-            onClicked: row.moveDown()
-        }
-        MacIconButton {
-            objectName: row.objectName + ".favorite"
-            iconName: row.isFavorite ? "star.fill" : "star"
-            text: row.isFavorite ? qsTr("Remove from favorites") : qsTr("Add to favorites")
-            onClicked: row.favorite()
-        }
-        MacIconButton {
-            objectName: row.objectName + ".program"
-            iconName: "info.circle"
-            text: qsTr("Program information")
-            onClicked: row.program()
-        }
-        MacIconButton {
-            objectName: row.objectName + ".play"
-            iconName: "play.fill"
-            text: row.canPlay ? qsTr("Play") : row.playDisabledReason
-            enabled: row.canPlay
-            onClicked: row.play()
+        Label {
+            width: Math.min(implicitWidth, parent.width)
+            text: row.availabilityTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: UtilityScreenStyle.systemColor(row.availabilityColor)
         }
     }
-
     Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: rowMenu
+        id: moves
+        anchors.right: favoriteButton.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        active: row.canMoveUp || row.canMoveDown
+        visible: moves.active
+        sourceComponent: moveButtons
+    }
+    MacIconButton {
+        id: favoriteButton
+        objectName: row.objectName + ".favorite"
+        anchors.right: programButton.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: row.isFavorite ? "star.fill" : "star"
+        text: row.isFavorite ? qsTr("Remove from favorites") : qsTr("Add to favorites")
+        onClicked: row.favorite()
+    }
+    MacIconButton {
+        id: programButton
+        objectName: row.objectName + ".program"
+        anchors.right: playButton.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "info.circle"
+        text: qsTr("Program information")
+        onClicked: row.program()
+    }
+    MacIconButton {
+        id: playButton
+        objectName: row.objectName + ".play"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "play.fill"
+        text: row.canPlay ? qsTr("Play") : row.playDisabledReason
+        enabled: row.canPlay
+        onClicked: row.play()
     }
 
-    // The menu is made when it first opens and lives in the row's context, so its reads of the
-    // row's id are meant; the uncompiled lint cannot see that context.
+    // The move buttons and the menu are made when they are needed and live in the row's
+    // context, so their reads of the row's id are meant; the uncompiled lint cannot see that
+    // context.
     // qmllint disable unqualified
+    Component {
+        id: moveButtons
+        Row {
+            spacing: 10
+            MacIconButton {
+                objectName: row.objectName + ".moveUp"
+                visible: row.canMoveUp
+                iconName: "arrow.up"
+                text: qsTr("Move up")
+                onClicked: row.moveUp()
+            }
+            MacIconButton {
+                objectName: row.objectName + ".moveDown"
+                visible: row.canMoveDown
+                iconName: "arrow.down"
+                text: qsTr("Move down")
+                onClicked: row.moveDown()
+            }
+        }
+    }
     Component {
         id: rowMenu
         Menu {

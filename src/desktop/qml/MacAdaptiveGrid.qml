@@ -4,10 +4,10 @@ import QtQuick.Layouts
 import Vantrel.Desktop
 
 // A grid of equal items (posters, tiles) over a list model, row by row, as wide as its column
-// allows. Only the rows on screen have items: the grid is as tall as all its rows, and a view
-// of rows the height of the page's visible part follows the page's scrolling inside it, so
-// long paged lists build what is seen and ask for the next page (`fetchMore`) as the end comes
-// into view. In snapshot runs every item is built at once.
+// allows. Only the rows on screen have items: the grid and its view of rows are as tall as all
+// its rows, and the view builds only the rows in the part of the grid the page shows, so long
+// paged lists build what is seen and ask for the next page (`fetchMore`) as the end comes into
+// view. In snapshot runs every item is built at once.
 //
 // The view is a `ListView` of `GridRow`s, not a `GridView`: Qt 6.4's list view reuses the rows
 // that scroll out for the rows that scroll in (its grid view makes every item anew), so a
@@ -67,7 +67,6 @@ Item {
         if (!grid.scroller || grid.snapshotMode) {
             grid.windowTop = 0;
             grid.windowHeight = grid.height;
-            view.contentY = view.originY;
             return;
         }
         const top = grid.mapToItem(grid.scroller.contentItem, 0, 0).y;
@@ -75,7 +74,9 @@ Item {
         const visibleBottom = Math.max(0, Math.min(grid.height, grid.scroller.contentY + grid.scroller.height - top));
         grid.windowTop = visibleTop;
         grid.windowHeight = Math.max(0, visibleBottom - visibleTop);
-        view.contentY = view.originY + grid.windowTop;
+        // The view's margins follow the window; its rows are laid out now, as a view scrolled
+        // by its own content does, so that what is built is known at once.
+        view.forceLayout();
         // The end in sight asks for the next page (also when the last item was built before
         // the model could take another request).
         if (grid.windowHeight > 0 && visibleBottom >= grid.height - grid.itemHeight)
@@ -179,42 +180,42 @@ Item {
         columns: grid.columns
     }
 
-    // The view moves inside a holder, not by itself: a change of the view's own geometry makes
-    // it lay out anew, which throws away the rows it keeps for reuse.
-    Item {
-        id: holder
-        y: grid.snapshotMode ? 0 : grid.windowTop
+    // The view stands still, as tall as the grid, and builds only the rows on screen: its
+    // display margins, negative, cut its filled range down to the part of the grid the page
+    // shows. Nothing inside the grid moves when the page scrolls, so the renderer walks the
+    // built rows once per step (under the page's own move), not again under a moving holder
+    // and a counter-moving content. The view's own geometry changes only with the grid's
+    // height.
+    ListView {
+        id: view
+        objectName: "macAdaptiveGrid.view"
+        readonly property real cellWidth: grid.itemWidth + grid.horizontalSpacing
+        readonly property real cellHeight: grid.itemHeight + grid.verticalSpacing
         width: grid.columns * view.cellWidth
-        height: grid.snapshotMode ? grid.height : grid.windowHeight
-
-        ListView {
-            id: view
-            objectName: "macAdaptiveGrid.view"
-            readonly property real cellWidth: grid.itemWidth + grid.horizontalSpacing
-            readonly property real cellHeight: grid.itemHeight + grid.verticalSpacing
-            width: holder.width
-            height: holder.height
-            interactive: false
-            keyNavigationEnabled: false
-            cacheBuffer: 0
-            reuseItems: true
-            // No current row: the view would keep it built (and its cells out of reuse) wherever
-            // the page scrolls.
-            currentIndex: -1
-            model: rowModel
-            delegate: GridRow {
-                id: row
-                required property int index
-                width: view.width
-                height: view.cellHeight
-                source: grid.model
-                delegate: grid.delegate
-                columns: grid.columns
-                first: index * grid.columns
-                cellWidth: view.cellWidth
-                ListView.onPooled: row.releaseFocus()
-            }
-            onOriginYChanged: view.contentY = view.originY + grid.windowTop
+        height: grid.height
+        interactive: false
+        keyNavigationEnabled: false
+        cacheBuffer: 0
+        // Rounded outward, so that a row only partly on screen is built.
+        displayMarginBeginning: grid.snapshotMode ? 0 : -Math.floor(grid.windowTop)
+        displayMarginEnd: grid.snapshotMode ? 0 : -Math.floor(Math.max(0, grid.height - grid.windowTop - grid.windowHeight))
+        reuseItems: true
+        // No current row: the view would keep it built (and its cells out of reuse) wherever
+        // the page scrolls.
+        currentIndex: -1
+        model: rowModel
+        delegate: GridRow {
+            id: row
+            required property int index
+            width: view.width
+            height: view.cellHeight
+            source: grid.model
+            delegate: grid.delegate
+            columns: grid.columns
+            first: index * grid.columns
+            cellWidth: view.cellWidth
+            ListView.onPooled: row.releaseFocus()
         }
+        onOriginYChanged: view.contentY = view.originY
     }
 }

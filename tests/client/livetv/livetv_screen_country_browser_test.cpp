@@ -259,6 +259,7 @@ TEST(LiveTVScreenBucketPagesTest, AFurtherPageIsAppendedAloneOnlyWhereTheWholeLi
         {"a favourite's stream", {streamOfFavourite(channel(51, "Ch 151"))}, false, {"Ch 150", "Ch 151"}, {false, true}},
         {"a favourite's id", {channel(900, "Ch 151")}, false, {"Ch 150", "Ch 151"}, {false, true}},
         {"a channel of the channel list", {channel(700, "Ch 151")}, false, {"Ch 150", "Ch 151"}, {false, false}},
+        {"one channel twice in the page", {channel(51, "Ch 151"), channel(51, "Ch 151")}, false, {"Ch 150", "Ch 151"}, {false, false}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

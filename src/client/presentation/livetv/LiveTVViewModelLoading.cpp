@@ -498,28 +498,39 @@ bool LiveTVViewModel::appendCountryCategoryChannelPage(const std::vector<LiveTVC
     if (loaded.empty() || nameSortKeys_.useUserLocale()) {
         return false;
     }
-    Rules::UUIDSet taken;
-    taken.reserve(loaded.size() + channels->size() + events->size() + slots->size() + favorites->size() + page.size());
+    // The lists are scanned against the page's few ids: a set of everything loaded would be
+    // built anew for every page.
+    Rules::UUIDSet pageIDs;
+    pageIDs.reserve(page.size());
+    for (const LiveTVChannel& channel : page) {
+        if (!pageIDs.insert(channel.id).second) {
+            return false;
+        }
+    }
     for (const std::vector<LiveTVChannel>* list : {&loaded, &*channels, &*events}) {
         for (const LiveTVChannel& channel : *list) {
-            taken.insert(channel.id);
+            if (pageIDs.contains(channel.id)) {
+                return false;
+            }
         }
     }
     for (const LiveTVSlot& slot : *slots) {
-        if (slot.currentChannel) {
-            taken.insert(slot.currentChannel->id);
+        if (slot.currentChannel && pageIDs.contains(slot.currentChannel->id)) {
+            return false;
         }
     }
     std::unordered_set<std::string> favoriteKeys;
     for (const LiveTVFavoriteChannel& favorite : *favorites) {
-        taken.insert(favorite.channelID);
+        if (pageIDs.contains(favorite.channelID)) {
+            return false;
+        }
         for (const std::string& key : identityKeys_.of(favorite.channel)) {
             favoriteKeys.insert(key);
         }
     }
     const std::string last = nameSortKeys_.of(loaded.back().displayName);
     for (const LiveTVChannel& channel : page) {
-        if (!taken.insert(channel.id).second || nameSortKeys_.of(channel.displayName) < last) {
+        if (nameSortKeys_.of(channel.displayName) < last) {
             return false;
         }
         for (const std::string& key : identityKeys_.of(channel)) {
