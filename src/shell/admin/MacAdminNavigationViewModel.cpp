@@ -173,3 +173,5 @@ void MacAdminNavigationViewModel::retire()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::MacAdminNavigationViewModel, Vantrel::MacAdminNavigationAction>;

@@ -148,3 +148,5 @@ struct std::hash<Vantrel::MacAdminNavigationAction> {
         return action.value.index();
     }
 };
+
+extern template class Architecture::ViewModel<Vantrel::MacAdminNavigationViewModel, Vantrel::MacAdminNavigationAction>;

@@ -484,3 +484,5 @@ Architecture::Task<MacWindowModel::SideEffect> MacWindowModel::handleAction(MacW
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::MacWindowModel, Vantrel::MacWindowAction>;

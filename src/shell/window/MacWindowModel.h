@@ -123,3 +123,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::MacWindowModel, Vantrel::MacWindowAction>;

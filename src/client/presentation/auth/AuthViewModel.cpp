@@ -141,3 +141,5 @@ Task<void> AuthViewModel::submit()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AuthViewModel, Vantrel::AuthAction>;

@@ -96,3 +96,5 @@ template <>
 struct std::hash<Vantrel::AuthAction> {
     std::size_t operator()(const Vantrel::AuthAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::AuthViewModel, Vantrel::AuthAction>;

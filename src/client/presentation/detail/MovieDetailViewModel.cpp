@@ -344,3 +344,5 @@ std::optional<std::string> MovieDetailViewModel::overviewText(const Movie& movie
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::MovieDetailViewModel, Vantrel::MovieDetailAction>;

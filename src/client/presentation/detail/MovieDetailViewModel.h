@@ -348,3 +348,5 @@ template <>
 struct std::hash<Vantrel::MovieDetailAction> {
     std::size_t operator()(const Vantrel::MovieDetailAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::MovieDetailViewModel, Vantrel::MovieDetailAction>;

@@ -257,3 +257,5 @@ Task<void> PersonDetailViewModel::loadCredits(CreditKind kind)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::PersonDetailViewModel, Vantrel::PersonDetailAction>;

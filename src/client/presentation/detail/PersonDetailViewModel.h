@@ -132,3 +132,5 @@ template <>
 struct std::hash<Vantrel::PersonDetailAction> {
     std::size_t operator()(const Vantrel::PersonDetailAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::PersonDetailViewModel, Vantrel::PersonDetailAction>;

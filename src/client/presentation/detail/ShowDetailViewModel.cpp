@@ -229,3 +229,5 @@ std::vector<DetailMetadataItem> ShowDetailViewModel::metadataItems(const Show& s
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::ShowDetailViewModel, Vantrel::ShowDetailAction>;

@@ -379,3 +379,5 @@ template <>
 struct std::hash<Vantrel::ShowDetailAction> {
     std::size_t operator()(const Vantrel::ShowDetailAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::ShowDetailViewModel, Vantrel::ShowDetailAction>;

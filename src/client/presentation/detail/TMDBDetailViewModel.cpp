@@ -446,3 +446,6 @@ template class TMDBDetailViewModel<TMDBMovieDetailKind>;
 template class TMDBDetailViewModel<TMDBShowDetailKind>;
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::TMDBDetailViewModel<Vantrel::TMDBMovieDetailKind>, Vantrel::TMDBDetailAction>;
+template class Architecture::ViewModel<Vantrel::TMDBDetailViewModel<Vantrel::TMDBShowDetailKind>, Vantrel::TMDBDetailAction>;

@@ -171,3 +171,6 @@ template <>
 struct std::hash<Vantrel::TMDBDetailAction> {
     std::size_t operator()(const Vantrel::TMDBDetailAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::TMDBDetailViewModel<Vantrel::TMDBMovieDetailKind>, Vantrel::TMDBDetailAction>;
+extern template class Architecture::ViewModel<Vantrel::TMDBDetailViewModel<Vantrel::TMDBShowDetailKind>, Vantrel::TMDBDetailAction>;

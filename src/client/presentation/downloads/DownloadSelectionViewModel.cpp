@@ -108,3 +108,5 @@ Task<DownloadSelectionViewModel::SideEffect> DownloadSelectionViewModel::handleA
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::DownloadSelectionViewModel, Vantrel::DownloadSelectionAction>;

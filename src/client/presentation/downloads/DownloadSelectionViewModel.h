@@ -95,3 +95,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::DownloadSelectionViewModel, Vantrel::DownloadSelectionAction>;

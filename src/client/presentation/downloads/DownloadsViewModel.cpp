@@ -309,3 +309,5 @@ void DownloadsViewModel::invalidateContext()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::DownloadsViewModel, Vantrel::DownloadsAction>;

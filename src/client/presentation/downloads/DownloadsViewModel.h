@@ -252,3 +252,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::DownloadsViewModel, Vantrel::DownloadsAction>;

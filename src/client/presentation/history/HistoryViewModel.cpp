@@ -195,3 +195,5 @@ Task<bool> HistoryViewModel::fetchAndApplyShowPage()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::HistoryViewModel, Vantrel::HistoryAction>;

@@ -122,3 +122,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::HistoryViewModel, Vantrel::HistoryAction>;

@@ -122,3 +122,5 @@ Task<HomeViewModel::SideEffect> HomeViewModel::handleAction(HomeAction action)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::HomeViewModel, Vantrel::HomeAction>;

@@ -290,3 +290,5 @@ template <>
 struct std::hash<Vantrel::HomeAction> {
     std::size_t operator()(const Vantrel::HomeAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::HomeViewModel, Vantrel::HomeAction>;

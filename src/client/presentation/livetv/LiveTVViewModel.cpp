@@ -675,3 +675,5 @@ bool LiveTVViewModel::shouldLoadCountryBrowserContext() const
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::LiveTVViewModel, Vantrel::LiveTVAction>;

@@ -433,3 +433,5 @@ template <>
 struct std::hash<Vantrel::LiveTVAction> {
     std::size_t operator()(const Vantrel::LiveTVAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::LiveTVViewModel, Vantrel::LiveTVAction>;

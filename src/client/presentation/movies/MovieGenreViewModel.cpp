@@ -28,3 +28,5 @@ MovieGenreViewModel::MovieGenreViewModel(MovieGenreLibraryList list, std::option
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::MovieGenreViewModel, Vantrel::GenreGridAction>;

@@ -69,3 +69,5 @@ void MoviesViewModel::emitRoute(MoviesNavigationRoute route)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::MoviesViewModel, Vantrel::MoviesAction>;

@@ -156,3 +156,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::MoviesViewModel, Vantrel::MoviesAction>;

@@ -317,3 +317,5 @@ std::size_t std::hash<Vantrel::RequestsDetailRoute>::operator()(const Vantrel::R
         route.value);
     return seed;
 }
+
+template class Architecture::ViewModel<Vantrel::RequestsViewModel, Vantrel::RequestsAction>;

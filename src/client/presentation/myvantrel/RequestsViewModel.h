@@ -169,3 +169,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::RequestsViewModel, Vantrel::RequestsAction>;

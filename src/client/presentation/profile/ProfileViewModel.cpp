@@ -378,3 +378,5 @@ Task<void> ProfileViewModel::performLogout()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::ProfileViewModel, Vantrel::ProfileAction>;

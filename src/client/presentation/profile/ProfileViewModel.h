@@ -170,3 +170,5 @@ template <>
 struct std::hash<Vantrel::ProfileAction> {
     std::size_t operator()(const Vantrel::ProfileAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::ProfileViewModel, Vantrel::ProfileAction>;

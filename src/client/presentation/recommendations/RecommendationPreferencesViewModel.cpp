@@ -669,3 +669,5 @@ void RecommendationPreferencesViewModel::invalidateContext()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::RecommendationPreferencesViewModel, Vantrel::RecommendationPreferencesAction>;

@@ -196,3 +196,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::RecommendationPreferencesViewModel, Vantrel::RecommendationPreferencesAction>;

@@ -735,3 +735,5 @@ void SearchViewModel::applyRecommendationFeedbackSuccess(const std::string& item
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::SearchViewModel, Vantrel::SearchAction>;

@@ -390,3 +390,5 @@ template <>
 struct std::hash<Vantrel::SearchAction> {
     std::size_t operator()(const Vantrel::SearchAction& action) const noexcept { return action.value.index(); }
 };
+
+extern template class Architecture::ViewModel<Vantrel::SearchViewModel, Vantrel::SearchAction>;

@@ -28,3 +28,5 @@ ShowGenreViewModel::ShowGenreViewModel(ShowGenreLibraryList list, std::optional<
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::ShowGenreViewModel, Vantrel::GenreGridAction>;

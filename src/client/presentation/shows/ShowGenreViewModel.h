@@ -30,3 +30,5 @@ public:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::ShowGenreViewModel, Vantrel::GenreGridAction>;

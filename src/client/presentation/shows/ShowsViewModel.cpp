@@ -80,3 +80,5 @@ void ShowsViewModel::emitRoute(ShowsNavigationRoute route)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::ShowsViewModel, Vantrel::ShowsAction>;

@@ -166,3 +166,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::ShowsViewModel, Vantrel::ShowsAction>;

@@ -148,3 +148,5 @@ Task<void> WatchlistViewModel::removeShowItem(ShowWatchlistItem item)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::WatchlistViewModel, Vantrel::WatchlistAction>;

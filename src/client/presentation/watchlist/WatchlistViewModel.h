@@ -114,3 +114,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::WatchlistViewModel, Vantrel::WatchlistAction>;

@@ -34,3 +34,5 @@ Architecture::Task<AdminDownloadLoaderViewModel::SideEffect> AdminDownloadLoader
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminDownloadLoaderViewModel, Vantrel::AdminDownloadLoaderAction>;

@@ -51,3 +51,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminDownloadLoaderViewModel, Vantrel::AdminDownloadLoaderAction>;

@@ -401,3 +401,5 @@ void DownloaderStatusViewModel::loadUITestFixtures(bool reset, bool showRefreshI
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::DownloaderStatusViewModel, Vantrel::DownloaderStatusAction>;

@@ -314,3 +314,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::DownloaderStatusViewModel, Vantrel::DownloaderStatusAction>;

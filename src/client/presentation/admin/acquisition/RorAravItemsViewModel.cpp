@@ -181,3 +181,5 @@ void RorAravItemsViewModel::loadUITestFixtures(bool reset)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::RorAravItemsViewModel, Vantrel::RorAravItemsAction>;

@@ -132,3 +132,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::RorAravItemsViewModel, Vantrel::RorAravItemsAction>;

@@ -392,3 +392,5 @@ Task<void> TorrentDownloadDetailViewModel::pollDownload(std::weak_ptr<Architectu
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::TorrentDownloadDetailViewModel, Vantrel::TorrentDownloadDetailAction>;

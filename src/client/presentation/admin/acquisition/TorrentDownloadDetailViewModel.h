@@ -170,3 +170,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::TorrentDownloadDetailViewModel, Vantrel::TorrentDownloadDetailAction>;

@@ -286,3 +286,5 @@ Task<void> AdminAnalyticsActivityViewModel::runPendingReload(std::weak_ptr<Archi
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsActivityViewModel, Vantrel::AdminAnalyticsActivityAction>;

@@ -167,3 +167,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsActivityViewModel, Vantrel::AdminAnalyticsActivityAction>;

@@ -49,3 +49,5 @@ Task<void> AdminAnalyticsErrorDetailViewModel::load()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsErrorDetailViewModel, Vantrel::AdminAnalyticsErrorDetailAction>;

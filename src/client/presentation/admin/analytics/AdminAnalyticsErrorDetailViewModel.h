@@ -66,3 +66,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsErrorDetailViewModel, Vantrel::AdminAnalyticsErrorDetailAction>;

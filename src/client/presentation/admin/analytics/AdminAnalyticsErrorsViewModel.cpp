@@ -127,3 +127,5 @@ Task<void> AdminAnalyticsErrorsViewModel::loadSummary(bool force)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsErrorsViewModel, Vantrel::AdminAnalyticsErrorsAction>;

@@ -115,3 +115,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsErrorsViewModel, Vantrel::AdminAnalyticsErrorsAction>;

@@ -35,3 +35,6 @@ template class AdminAnalyticsTitleInsightsViewModel<AdminShowInsightsKind>;
 template class AdminAnalyticsTitleInsightsViewModel<AdminMovieInsightsKind>;
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsTitleInsightsViewModel<Vantrel::AdminShowInsightsKind>, Vantrel::AdminAnalyticsListAction<>>;
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsTitleInsightsViewModel<Vantrel::AdminMovieInsightsKind>, Vantrel::AdminAnalyticsListAction<>>;

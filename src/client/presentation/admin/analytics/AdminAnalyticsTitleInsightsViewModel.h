@@ -84,3 +84,6 @@ extern template class AdminAnalyticsTitleInsightsViewModel<AdminShowInsightsKind
 extern template class AdminAnalyticsTitleInsightsViewModel<AdminMovieInsightsKind>;
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsTitleInsightsViewModel<Vantrel::AdminShowInsightsKind>, Vantrel::AdminAnalyticsListAction<>>;
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsTitleInsightsViewModel<Vantrel::AdminMovieInsightsKind>, Vantrel::AdminAnalyticsListAction<>>;

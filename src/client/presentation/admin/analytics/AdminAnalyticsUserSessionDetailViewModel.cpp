@@ -145,3 +145,5 @@ AdminUserSessionDetail AdminAnalyticsUserSessionDetailViewModel::uiTestDetail(UU
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsUserSessionDetailViewModel, Vantrel::AdminAnalyticsUserSessionDetailAction>;

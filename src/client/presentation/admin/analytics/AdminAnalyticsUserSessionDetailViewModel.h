@@ -118,3 +118,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsUserSessionDetailViewModel, Vantrel::AdminAnalyticsUserSessionDetailAction>;

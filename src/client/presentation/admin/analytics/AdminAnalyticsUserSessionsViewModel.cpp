@@ -65,3 +65,5 @@ std::vector<AdminUserSessionActivity> AdminAnalyticsUserSessionsViewModel::uiTes
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsUserSessionsViewModel, Vantrel::AdminAnalyticsUserSessionsAction>;

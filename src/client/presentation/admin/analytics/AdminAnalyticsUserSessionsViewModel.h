@@ -63,3 +63,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsUserSessionsViewModel, Vantrel::AdminAnalyticsUserSessionsAction>;

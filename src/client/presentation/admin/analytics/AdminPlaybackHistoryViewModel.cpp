@@ -71,3 +71,5 @@ Task<void> AdminPlaybackHistoryViewModel::load(std::int64_t page, bool reset)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminPlaybackHistoryViewModel, Vantrel::AdminPlaybackHistoryAction>;

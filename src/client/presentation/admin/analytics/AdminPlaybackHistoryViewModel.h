@@ -92,3 +92,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminPlaybackHistoryViewModel, Vantrel::AdminPlaybackHistoryAction>;

@@ -102,3 +102,5 @@ AdminAnalyticsContentViewModel::handleAction(AdminAnalyticsContentAction action)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsContentViewModel, Vantrel::AdminAnalyticsContentAction>;

@@ -161,3 +161,5 @@ struct std::hash<Vantrel::AdminAnalyticsContentAction> {
         return action.value.index();
     }
 };
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsContentViewModel, Vantrel::AdminAnalyticsContentAction>;

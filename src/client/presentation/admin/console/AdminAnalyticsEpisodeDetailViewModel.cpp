@@ -105,3 +105,5 @@ AdminAnalyticsEpisodeDetailViewModel::handleAction(AdminAnalyticsEpisodeDetailAc
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsEpisodeDetailViewModel, Vantrel::AdminAnalyticsEpisodeDetailAction>;

@@ -120,3 +120,5 @@ struct std::hash<Vantrel::AdminAnalyticsEpisodeDetailAction> {
         return action.value.index();
     }
 };
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsEpisodeDetailViewModel, Vantrel::AdminAnalyticsEpisodeDetailAction>;

@@ -58,3 +58,5 @@ Architecture::Task<void> AdminAnalyticsOverviewViewModel::load(bool force)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsOverviewViewModel, Vantrel::AdminAnalyticsOverviewAction>;

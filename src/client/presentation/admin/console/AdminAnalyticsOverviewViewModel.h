@@ -81,3 +81,5 @@ struct std::hash<Vantrel::AdminAnalyticsOverviewAction> {
         return action.value.index();
     }
 };
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsOverviewViewModel, Vantrel::AdminAnalyticsOverviewAction>;

@@ -124,3 +124,5 @@ Task<void> AdminRemoveShowViewModel::remove()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminRemoveShowViewModel, Vantrel::AdminRemoveShowAction>;

@@ -431,3 +431,5 @@ void AdminRequestsViewModel::storeRefreshedRequests(std::vector<MediaRequestSumm
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminRequestsViewModel, Vantrel::AdminRequestsAction>;

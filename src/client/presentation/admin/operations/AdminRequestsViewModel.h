@@ -211,3 +211,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminRequestsViewModel, Vantrel::AdminRequestsAction>;

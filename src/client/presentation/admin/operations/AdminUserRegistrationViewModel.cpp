@@ -110,3 +110,5 @@ Task<void> AdminUserRegistrationViewModel::registerPerson()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminUserRegistrationViewModel, Vantrel::AdminUserRegistrationAction>;

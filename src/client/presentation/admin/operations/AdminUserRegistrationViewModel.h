@@ -87,3 +87,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminUserRegistrationViewModel, Vantrel::AdminUserRegistrationAction>;

@@ -119,3 +119,5 @@ Task<void> AdminViewModel::fetchShutdownStatus()
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminViewModel, Vantrel::AdminAction>;

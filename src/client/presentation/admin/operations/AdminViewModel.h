@@ -103,3 +103,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminViewModel, Vantrel::AdminAction>;

@@ -173,3 +173,5 @@ Task<void> AutoDownloadShowsViewModel::removeShow(AutoDownloadShow show)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AutoDownloadShowsViewModel, Vantrel::AutoDownloadShowsAction>;

@@ -125,3 +125,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AutoDownloadShowsViewModel, Vantrel::AutoDownloadShowsAction>;

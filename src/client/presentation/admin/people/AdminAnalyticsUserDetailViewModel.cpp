@@ -291,3 +291,5 @@ Task<AdminAnalyticsUserDetailViewModel::SideEffect> AdminAnalyticsUserDetailView
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsUserDetailViewModel, Vantrel::AdminAnalyticsUserDetailAction>;

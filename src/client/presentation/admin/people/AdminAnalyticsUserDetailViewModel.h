@@ -244,3 +244,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsUserDetailViewModel, Vantrel::AdminAnalyticsUserDetailAction>;

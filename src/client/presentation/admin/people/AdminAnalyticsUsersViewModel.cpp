@@ -109,3 +109,5 @@ Task<AdminAnalyticsUsersViewModel::SideEffect> AdminAnalyticsUsersViewModel::han
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminAnalyticsUsersViewModel, Vantrel::AdminAnalyticsUsersAction>;

@@ -129,3 +129,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminAnalyticsUsersViewModel, Vantrel::AdminAnalyticsUsersAction>;

@@ -438,3 +438,5 @@ Model::RecoveryPresentation Model::presentation(const RecoveryState& state)
 }
 
 } // namespace Vantrel
+
+template class Architecture::ViewModel<Vantrel::AdminMissingReleasedEpisodesViewModel, Vantrel::AdminMissingReleasedEpisodesAction>;

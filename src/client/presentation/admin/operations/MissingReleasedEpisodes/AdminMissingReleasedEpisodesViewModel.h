@@ -147,3 +147,5 @@ private:
 };
 
 } // namespace Vantrel
+
+extern template class Architecture::ViewModel<Vantrel::AdminMissingReleasedEpisodesViewModel, Vantrel::AdminMissingReleasedEpisodesAction>;
