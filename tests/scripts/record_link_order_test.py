@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
 """scripts/record-link-order's reading of callgrind dumps: which names, in which order."""
 
-import importlib.machinery
-import importlib.util
 import tempfile
+import types
 import unittest
 from pathlib import Path
 
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "record-link-order"
-loader = importlib.machinery.SourceFileLoader("record_link_order", str(SCRIPT))
-spec = importlib.util.spec_from_loader(loader.name, loader)
-record = importlib.util.module_from_spec(spec)
-loader.exec_module(record)
+# The script has no ".py": loaded as a module of its own (its main does not run).
+record = types.ModuleType("record_link_order")
+record.__file__ = str(SCRIPT)
+exec(compile(SCRIPT.read_text(), str(SCRIPT), "exec"), record.__dict__)
 
 PROGRAM = "/build/bench/app"
 
@@ -19,7 +18,7 @@ PROGRAM = "/build/bench/app"
 # name given the first time it is written (also on a call's line), the last dump in the file
 # without a sequence number.
 DUMPS = {
-    # Part 1: the program's object is first named on a call's line, and so is `_Z4readv`.
+    # The first dump: the program's object is first named on a call's line, and so is `_Z4readv`.
     "out.1": """part: 1
 ob=(1) /lib/libc.so.6
 fn=(1) (below main)
@@ -42,7 +41,7 @@ ob=(1)
 fn=(6) memcpy
 0 2
 """,
-    # Part 3, in the file sorting before "out.2": its new names come after part 2's.
+    # The third, in the file sorting before "out.2": its new names come after the second's.
     "out.10": """part: 3
 ob=(1) /build/bench/app
 fn=(1) _Z4lastv
@@ -50,7 +49,7 @@ fn=(1) _Z4lastv
 fn=(2) _Z4readv
 0 1
 """,
-    # Part 2: names within one dump come sorted; one seen in part 1 keeps its place.
+    # The second: names within one dump come sorted; one seen in the first keeps its place.
     "out.2": """part: 2
 ob=(1) /build/bench/app
 fn=(1) _Z5zebrav
@@ -63,7 +62,7 @@ ob=(2) /lib/libQt6Core.so.6
 fn=(4) _ZN7QObject5eventEv
 0 1
 """,
-    # The dump at exit, part 4: nothing of the program but one name seen before.
+    # The dump at exit, the fourth: nothing of the program but one name seen before.
     "out": """part: 4
 ob=(1) /build/bench/app
 fn=(1) main
