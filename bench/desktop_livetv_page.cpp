@@ -282,13 +282,38 @@ double spaceBelowChannels()
     return std::max(0.0, scroller->property("contentHeight").toDouble() - bottom);
 }
 
-/// Scrolls `scroller` to its end and draws `window`.
+/// Where `scroller` can stand: from its top (its origin less its top margin) to its end (its
+/// last row and bottom margin at the view's bottom). Its origin need not be 0: a ListView whose
+/// rows are replaced while it is scrolled keeps its first row where the old one stood.
+struct ScrollRange {
+    double top;
+    double end;
+};
+
+ScrollRange scrollRange(const QQuickItem& scroller)
+{
+    const double origin = scroller.property("originY").toDouble();
+    const double top = origin - scroller.property("topMargin").toDouble();
+    const double end = origin + scroller.property("contentHeight").toDouble() +
+                       scroller.property("bottomMargin").toDouble() - scroller.height();
+    return {top, std::max(top, end)};
+}
+
+/// Scrolls `scroller` to its end and draws `window`. The end is read again after each frame
+/// until it holds: rows just given to a list have no content height until it is laid out.
 void scrollToEnd(QQuickItem& scroller, QQuickWindow& window)
 {
-    scroller.setProperty("contentY",
-                         std::max(0.0, scroller.property("contentHeight").toDouble() - scroller.height()));
     window.grabWindow();
     settle();
+    for (int round = 0; round < 8; ++round) {
+        const double end = scrollRange(scroller).end;
+        if (round > 0 && scroller.property("contentY").toDouble() == end) {
+            return;
+        }
+        scroller.setProperty("contentY", end);
+        window.grabWindow();
+        settle();
+    }
 }
 
 /// Page 18 let go, until its rows are drawn; false when they did not come. Not inlined, so that
@@ -375,8 +400,9 @@ void BM_BareListPage18(benchmark::State& state)
 /// The next offset of a step of 240 points, back to the top past the end.
 double nextStep(QQuickItem& scroller)
 {
+    const ScrollRange range = scrollRange(scroller);
     const double y = scroller.property("contentY").toDouble() + 240;
-    return y > scroller.property("contentHeight").toDouble() - scroller.height() ? 0 : y;
+    return y > range.end ? range.top : y;
 }
 
 /// One timed step: the scroll, its events and its frame. Not inlined, so that an instruction
@@ -404,14 +430,28 @@ int drawnItems(const QQuickItem& item)
 }
 
 /// One step of 240 points and its frame per iteration, after one pass that lets the logos load.
+/// The pass visits every place the timed steps do; the fewest items drawn at one of them tells
+/// a screen of rows from a step into empty space.
 void scrollSteps(benchmark::State& state, QQuickItem& scroller, QQuickWindow& window)
 {
-    scroller.setProperty("contentY", 0.0);
-    do {
-        scroller.setProperty("contentY", nextStep(scroller));
+    window.grabWindow();
+    settle();
+    scroller.setProperty("contentY", scrollRange(scroller).top);
+    window.grabWindow();
+    int fewestDrawn = drawnItems(*window.contentItem());
+    for (;;) {
+        const double top = scrollRange(scroller).top;
+        const double next = nextStep(scroller);
+        if (next == top) {
+            break;
+        }
+        scroller.setProperty("contentY", next);
         window.grabWindow();
         QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(30));
-    } while (scroller.property("contentY").toDouble() > 0);
+        fewestDrawn = std::min(fewestDrawn, drawnItems(*window.contentItem()));
+    }
+    scroller.setProperty("contentY", scrollRange(scroller).top);
+    window.grabWindow();
     std::int64_t renders = 0;
     const QMetaObject::Connection counting = QObject::connect(
         &window, &QQuickWindow::afterRendering, &window, [&renders] { ++renders; }, Qt::DirectConnection);
@@ -424,6 +464,7 @@ void scrollSteps(benchmark::State& state, QQuickItem& scroller, QQuickWindow& wi
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["renders"] = static_cast<double>(renders);
     state.counters["drawnItems"] = drawnItems(*window.contentItem());
+    state.counters["fewestDrawn"] = fewestDrawn;
 }
 
 void BM_ChannelsScroll(benchmark::State& state)

@@ -2,9 +2,10 @@ import QtQuick
 
 // The reference of the live-TV page benchmark: a bare ListView of channel rows (a logo loaded
 // straight from its address, the name, a state line) as tall as the page's rows, with no
-// bindings to a screen. `rows` replaces the list; `appendRows` adds rows at its end. Below the
-// last row stands `footerHeight` of space, as the page has its loading indicator and its end
-// below its rows, so a list scrolled to its end builds the rows appended into that space.
+// bindings to a screen. `replaceRows` replaces the rows and starts the list at its top;
+// `appendRows` adds rows at its end. Below the last row stands `footerHeight` of space, as the
+// page has its loading indicator and its end below its rows, so a list scrolled to its end
+// builds the rows appended into that space.
 ListView {
     id: list
 
@@ -16,6 +17,10 @@ ListView {
     }
     function replaceRows(rows: var): void {
         channels.clear();
+        // Back to the top while empty, so that the new rows are laid out from there as in a
+        // list shown anew: cleared while scrolled, a list would keep its first row where the
+        // row at the old offset stood, far from the offsets the benchmark scrolls over.
+        list.contentY = -list.topMargin;
         list.appendRows(rows);
     }
 
