@@ -323,10 +323,13 @@ TEST(MpvDriver, AHandleMadeAheadIsTakenOnlyByADriverOfItsOptionsAndClosedWhenNob
     const fs::path clip = mp4Fixture();
     ASSERT_FALSE(clip.empty());
     Harness h;
-    const std::size_t before = MacAVPlayerDriver::openPlayerHandles();
     const auto openHandles = [&h](std::size_t count) {
         return h.loop.runUntil([count] { return MacAVPlayerDriver::openPlayerHandles() == count; }, 20s);
     };
+    // The drivers of the tests before this one are gone, but their handles close on the pool and
+    // may still be closing: counted from then, this test's own handle would never be seen.
+    ASSERT_TRUE(openHandles(0)) << "the handles of earlier tests closed";
+    const std::size_t before = 0;
     MacAVPlayerDriver::Options looping = h.options(1s);
     looping.loopsFile = true;
     struct Case {
