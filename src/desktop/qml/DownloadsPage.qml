@@ -24,10 +24,6 @@ ScreenPage {
         target: page
         function onShownChanged(): void { page.screen?.pageShown(page.shown); }
     }
-    Component.onCompleted: {
-        if (page.shown)
-            page.screen?.pageShown(true);
-    }
     Component.onDestruction: {
         if (page.shown)
             page.screen?.pageShown(false);

@@ -90,12 +90,6 @@ ScreenPage {
             page.saveOffset();
         }
     }
-    Component.onCompleted: {
-        if (page.shown) {
-            page.wasShown = true;
-            page.restoreOffset();
-        }
-    }
     Component.onDestruction: {
         if (page.shown && page.wasShown)
             page.saveOffset();

@@ -32,10 +32,6 @@ MacPage {
         if (page.shown)
             page.focusQuery();
     }
-    Component.onCompleted: {
-        if (page.shown)
-            page.focusQuery();
-    }
 
     Connections {
         target: page.screen // qmllint disable type
