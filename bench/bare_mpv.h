@@ -24,6 +24,20 @@ inline mpv_handle* bareHandle(const std::vector<std::pair<const char*, const cha
     return handle;
 }
 
+/// Waits until the handle has started up and idles (mpv's idle event), 5 s at most.
+inline bool waitForIdle(mpv_handle* handle)
+{
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(handle, 5);
+        if (event->event_id == MPV_EVENT_NONE) {
+            return false;
+        }
+        if (event->event_id == MPV_EVENT_IDLE) {
+            return true;
+        }
+    }
+}
+
 /// Waits for the load's first playback restart; false when the load ended first or 20 s passed.
 inline bool waitForFirstRestart(mpv_handle* handle)
 {

@@ -4,11 +4,12 @@
 // until the coordinator reports the slot playing, against a bare libmpv handle (the same
 // options: no outputs, no configuration files, no yt-dlp) loading the same stream address to
 // its first playback restart, in the same run; beside it, noted, the bare handle with its making
-// and initialization timed too. Each iteration stops the player first and waits
-// until the slot's membership has been left. Beside the figures, the timeline of both sides
-// as counters (mean milliseconds after the click, or after `loadfile` on the bare side): when
-// the server saw the join, the slot's read, the playlist and the first segment, and when the
-// coordinator reported the session ready.
+// and initialization timed too, and the bare handle loading only once it has started up (mpv's
+// idle event: its built-in scripts are loaded by then; the plain reference's load waits for
+// them). Each iteration stops the player first and waits until the slot's membership has been
+// left. Beside the figures, the timeline of both sides as counters (mean milliseconds after the
+// click, or after `loadfile` on the bare side): when the server saw the join, the slot's read,
+// the playlist and the first segment, and when the coordinator reported the session ready.
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
 // it, and must come before the model's header.
@@ -153,12 +154,19 @@ void BM_WatchToPlaying(benchmark::State& state)
     stopped(plays);
 }
 
-void BM_BareMpvOnTheSlotStream(benchmark::State& state)
+/// A bare handle made before the clock starts loads the slot's stream, timed to its first
+/// restart; `settled`: it is given the stream only once it has started up and idles.
+void timeBareHandleOnTheSlotStream(benchmark::State& state, bool settled)
 {
     const std::string url = application->server.baseURL() + "/api/live-tv/slots/1/stream";
     Timeline timeline;
     for (auto _ : state) {
         mpv_handle* handle = BenchSupport::bareHandle({{"vo", "null"}, {"ao", "null"}, {"ytdl", "no"}});
+        if (settled && !BenchSupport::waitForIdle(handle)) {
+            mpv_terminate_destroy(handle);
+            state.SkipWithError("mpv did not start up");
+            return;
+        }
         const auto start = Clock::now();
         const char* load[] = {"loadfile", url.c_str(), nullptr};
         mpv_command_async(handle, 0, load);
@@ -173,6 +181,13 @@ void BM_BareMpvOnTheSlotStream(benchmark::State& state)
     }
     timeline.report(state);
 }
+
+void BM_BareMpvOnTheSlotStream(benchmark::State& state) { timeBareHandleOnTheSlotStream(state, false); }
+
+/// The bare handle given the stream only once it has started up and idles: its own start-up
+/// (its built-in scripts, loaded after `mpv_initialize` returns) is not timed; noted beside the
+/// ratio.
+void BM_BareMpvSettledOnTheSlotStream(benchmark::State& state) { timeBareHandleOnTheSlotStream(state, true); }
 
 /// The same with the handle's making and initialization timed too, as the application makes a
 /// player for each session; noted beside the ratio.
@@ -194,9 +209,13 @@ void BM_BareMpvMadeAndPlaying(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_WatchToPlaying)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareMpvOnTheSlotStream)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareMpvMadeAndPlaying)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+// Sixteen Watches a side: mpv's own steps (the probing between its two playlist reads, the
+// first segments to the loaded file) move by several milliseconds from one load to the next on
+// both sides, and eight of them left the ratio of one run to chance.
+BENCHMARK(BM_WatchToPlaying)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMpvOnTheSlotStream)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMpvSettledOnTheSlotStream)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMpvMadeAndPlaying)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -220,6 +239,7 @@ int main(int argc, char** argv)
             }
             app.clickOnPage(QStringLiteral("mac.liveTV.root"), app.item(QStringLiteral("mac.liveTV.slot.1")));
             const int status = BenchSupport::runWithRatios(argc, argv, {{"BM_WatchToPlaying", "BM_BareMpvOnTheSlotStream", 1.3},
+                                                             {"BM_WatchToPlaying", "BM_BareMpvSettledOnTheSlotStream", std::nullopt},
                                                              {"BM_WatchToPlaying", "BM_BareMpvMadeAndPlaying", std::nullopt}});
             application = nullptr;
             return status;

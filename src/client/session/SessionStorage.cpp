@@ -1,5 +1,6 @@
 #include "client/session/SessionStorage.h"
 
+#include "architecture/runtime/RunHereIfIdle.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "network/support/Text.h"
@@ -72,8 +73,18 @@ SessionStorage::SessionStorage(SessionPersistence persistence, Hooks hooks, Stre
 
 // MARK: Reads
 
+// The reads below, and the token hand-off to the stream registrations, run in every
+// authenticated request and in each playback's preparation, on the caller's executor: while
+// the storage is free they run here at once, holding the storage as its executor would, instead
+// of waiting for a pool thread to take the hop up and for the caller's executor to take the
+// answer back.
+
 Task<std::optional<UserSession>> SessionStorage::currentSession()
 {
+    std::optional<UserSession> read;
+    if (Architecture::runHereIfIdle(executor_, [&] { read = session_; })) {
+        co_return read;
+    }
     co_await Architecture::hopTo(executor_);
     co_return session_;
 }
@@ -86,9 +97,18 @@ Task<std::vector<UserSession>> SessionStorage::allSessions()
 
 Task<std::optional<UserSession>> SessionStorage::session(UUID userID)
 {
+    std::optional<UserSession> read;
+    const auto find = [&] {
+        if (const UserSession* found = findSession(sessions_, userID)) {
+            read = *found;
+        }
+    };
+    if (Architecture::runHereIfIdle(executor_, find)) {
+        co_return read;
+    }
     co_await Architecture::hopTo(executor_);
-    const UserSession* found = findSession(sessions_, userID);
-    co_return found ? std::optional<UserSession>(*found) : std::nullopt;
+    find();
+    co_return read;
 }
 
 Task<SessionStorage::StateSnapshot> SessionStorage::stateSnapshot()
@@ -473,14 +493,30 @@ Task<bool> SessionStorage::persistSessionUpdateWithMutationAccess(UserSession up
 Task<bool> SessionStorage::updateStreamingAuthorizationToken(std::string token, VantrelNetwork::URL baseURL,
                                                              UUID userID)
 {
+    const std::string trimmedToken = trimmedCopy(token);
+    const auto update = [&] {
+        const bool current = !trimmedToken.empty() && session_ && session_->user().id() == userID &&
+                             trimmedCopy(session_->accessToken().token()) == trimmedToken;
+        if (current && streamAuthorization_.updateToken) {
+            streamAuthorization_.updateToken(trimmedToken, baseURL);
+        }
+        return current;
+    };
+    // Without a change under way (one may hold the access across its persistence write while
+    // the executor is free), taking the access and giving it back at once is the same as not
+    // taking it.
+    std::optional<bool> updated;
+    if (Architecture::runHereIfIdle(executor_, [&] {
+            if (!mutationInProgress_) {
+                updated = update();
+            }
+        }) &&
+        updated) {
+        co_return *updated;
+    }
     co_await Architecture::hopTo(executor_);
     co_await acquireMutationAccess();
-    const std::string trimmedToken = trimmedCopy(token);
-    const bool current = !trimmedToken.empty() && session_ && session_->user().id() == userID &&
-                         trimmedCopy(session_->accessToken().token()) == trimmedToken;
-    if (current && streamAuthorization_.updateToken) {
-        streamAuthorization_.updateToken(trimmedToken, baseURL);
-    }
+    const bool current = update();
     releaseMutationAccess();
     co_return current;
 }

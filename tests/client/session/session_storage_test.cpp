@@ -45,7 +45,8 @@ struct Harness {
         };
     }
 
-    void start(bool withHooks = true)
+    /// `target`: where the storage's own jobs run (the pool when null).
+    void start(bool withHooks = true, Architecture::Executor* target = nullptr)
     {
         SessionStorage::Hooks hooks;
         if (withHooks) {
@@ -56,7 +57,7 @@ struct Harness {
             [this](const std::string& token, const VantrelNetwork::URL& url) {
                 tokenUpdates.emplace_back(token, url.absoluteString());
             }};
-        storage = SessionStorage::make(persistence(), std::move(hooks), std::move(streams));
+        storage = SessionStorage::make(persistence(), std::move(hooks), std::move(streams), target);
     }
 
     template <class T>
@@ -279,6 +280,104 @@ TEST(SessionStorageTest, StreamTokenFollowsOnlyTheActiveAccessToken)
     EXPECT_TRUE(h.run(h.storage->updateStreamingAuthorizationToken("  access-a\n", url, userID(1))));
     EXPECT_EQ(h.tokenUpdates, (std::vector<std::pair<std::string, std::string>>{{"access-a", "https://media.example.com/"}}));
     EXPECT_EQ(h.run(h.storage->accessToken()), "access-a");
+}
+
+/// Drives the main loop and the storage's own loop (and `other`) until `done()`.
+void driveUntil(Harness& h, Architecture::RunLoop& storageLoop, const std::function<bool()>& done,
+                Architecture::RunLoop* other = nullptr)
+{
+    for (int turn = 0; turn < 1000 && !done(); ++turn) {
+        h.loop.runUntilIdle();
+        storageLoop.runUntilIdle();
+        if (other) {
+            other->runUntilIdle();
+        }
+    }
+    ASSERT_TRUE(done());
+}
+
+TEST(SessionStorageTest, ReadsAndTheStreamTokenRunAtOnceWhileTheStorageIsFreeAndWaitTheirTurnOtherwise)
+{
+    // Each answers true when it saw user 1's session.
+    using Operation = Task<bool> (*)(std::shared_ptr<SessionStorage>);
+    struct Case {
+        const char* name;
+        Operation operation;
+    };
+    const std::vector<Case> cases = {
+        {"the current session",
+         [](std::shared_ptr<SessionStorage> storage) -> Task<bool> {
+             const auto session = co_await storage->currentSession();
+             co_return session && session->user().id() == userID(1);
+         }},
+        {"a stored user's session",
+         [](std::shared_ptr<SessionStorage> storage) -> Task<bool> {
+             const auto session = co_await storage->session(userID(1));
+             co_return session && session->accessToken().token() == "access-a";
+         }},
+        {"the stream token handed on",
+         [](std::shared_ptr<SessionStorage> storage) -> Task<bool> {
+             co_return co_await storage->updateStreamingAuthorizationToken("access-a", VantrelNetwork::URL("https://media.example.com/"),
+                                                                           userID(1));
+         }},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        Architecture::RunLoop storageLoop;
+        h.start(false, &storageLoop);
+        auto signIn = Architecture::spawn(h.storage->setSession(a), &h.loop);
+        driveUntil(h, storageLoop, [&] { return signIn.isFinished(); });
+
+        // Free: done on the caller's executor alone; the storage's loop is never asked.
+        auto atOnce = Architecture::spawn(c.operation(h.storage), &h.loop);
+        h.loop.runUntilIdle();
+        ASSERT_TRUE(atOnce.isFinished()) << c.name;
+        EXPECT_EQ(storageLoop.pendingCount(), 0u) << c.name;
+        EXPECT_TRUE(h.run(atOnce.value())) << c.name;
+
+        // Busy (a read queued on the storage first): it waits for the storage.
+        auto earlier = Architecture::spawn(h.storage->stateSnapshot(), &h.loop);
+        h.loop.runUntilIdle();
+        ASSERT_GT(storageLoop.pendingCount(), 0u) << c.name;
+        auto later = Architecture::spawn(c.operation(h.storage), &h.loop);
+        h.loop.runUntilIdle();
+        EXPECT_FALSE(later.isFinished()) << c.name;
+        driveUntil(h, storageLoop, [&] { return earlier.isFinished() && later.isFinished(); });
+        EXPECT_TRUE(h.run(later.value())) << c.name;
+    }
+}
+
+TEST(SessionStorageTest, TheStreamTokenWaitsForAChangeUnderWayAndIsCheckedAgainstItsOutcome)
+{
+    Harness h;
+    Architecture::RunLoop storageLoop;
+    h.start(false, &storageLoop);
+    auto signIn = Architecture::spawn(h.storage->setSession(a), &h.loop);
+    driveUntil(h, storageLoop, [&] { return signIn.isFinished(); });
+    h.tokenUpdates.clear();
+
+    // The change to user 2 holds the storage's access while its write waits for the main loop;
+    // the storage's own loop is idle meanwhile.
+    auto change = Architecture::spawn(h.storage->setSession(b), &h.loop);
+    h.loop.runUntilIdle();
+    storageLoop.runUntilIdle();
+    ASSERT_GT(h.loop.pendingCount(), 0u);
+    ASSERT_FALSE(change.isFinished());
+    ASSERT_EQ(storageLoop.pendingCount(), 0u);
+
+    Architecture::RunLoop other;
+    auto update = Architecture::spawnDetached(
+        h.storage->updateStreamingAuthorizationToken("access-a", VantrelNetwork::URL("https://media.example.com/"), userID(1)),
+        &other);
+    other.runUntilIdle();
+    EXPECT_FALSE(update.isFinished());
+    EXPECT_TRUE(h.tokenUpdates.empty()) << "user 1's token is not handed on while user 2 is being signed in";
+
+    driveUntil(h, storageLoop, [&] { return change.isFinished() && update.isFinished(); }, &other);
+    EXPECT_TRUE(h.run(change.value()));
+    EXPECT_FALSE(Architecture::blockingWait(update.value()));
+    EXPECT_TRUE(h.tokenUpdates.empty());
+    EXPECT_EQ(h.storage->activeUserIDSnapshot(), userID(2));
 }
 
 TEST(SessionStorageTest, RevisionWrapsToZero)
