@@ -306,6 +306,46 @@ TEST_F(AdminComponents, PageFrameCentresItsColumnAndBuildsOnlyTheRowsInSight)
     harness.grab(QStringLiteral("admin-page-end"));
 }
 
+TEST_F(AdminComponents, APageGetsItsScrollBarOnceItsContentDoesNotFitAndKeepsIt)
+{
+    const auto scrollBar = [&]() -> QQuickItem* {
+        for (QQuickItem* child : list()->childItems()) {
+            if (child->inherits("QQuickScrollBar")) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    const auto scrolls = [&] {
+        QQuickItem* bar = scrollBar();
+        return bar != nullptr && bar->property("size").toDouble() < 1 && bar->height() == list()->height() &&
+               bar->x() + bar->width() == list()->width();
+    };
+    struct Case {
+        int rowsAtFirst;
+        bool scrollsAtFirst;
+    };
+    for (const Case c : {Case{2, false}, Case{400, true}}) {
+        SCOPED_TRACE(c.rowsAtFirst);
+        model.setRows(plainRows(c.rowsAtFirst));
+        harness.view().resize(1200, 700);
+        ASSERT_NE(load(QStringLiteral("page")), nullptr);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return builtRows() > 0; }));
+        if (c.scrollsAtFirst) {
+            EXPECT_TRUE(QuickTest::waitFor(scrolls));
+        } else {
+            EXPECT_EQ(scrollBar(), nullptr) << "a page that fits makes no scroll bar";
+        }
+        // Rows that no longer fit bring the bar; when they fit again it stays, with nothing to show.
+        model.setRows(plainRows(400));
+        EXPECT_TRUE(QuickTest::waitFor(scrolls));
+        QQuickItem* bar = scrollBar();
+        model.setRows(plainRows(2));
+        EXPECT_TRUE(QuickTest::waitFor([&] { return bar->property("size").toDouble() == 1; }));
+        EXPECT_EQ(scrollBar(), bar);
+    }
+}
+
 TEST_F(AdminComponents, PageOffsetsAreKeptPerStoreUnderTheIdentifierAlone)
 {
     model.setRows(plainRows(400));

@@ -38,7 +38,7 @@ ScreenPage {
     readonly property real itemSpacing: 18
     /// Snapshot mode, read again whenever the page is built, shown or hidden.
     property bool snapshotMode: MacComponents.snapshotTesting()
-    readonly property Flickable flickable: page.snapshotMode ? eager : list
+    readonly property Flickable flickable: page.snapshotMode ? eagerHolder.item as Flickable : list
     /// The last vertical offset seen (a negative one, rubber-banding at the top, is 0).
     property real latestOffset: 0
     property real pendingOffset: -1
@@ -92,6 +92,9 @@ ScreenPage {
         routeless: true
     }
 
+    /// The heights of the fixed and trailing parts (the snapshot column makes room for them).
+    readonly property real fixedPartsHeight: fixedColumn.implicitHeight
+    readonly property real trailingPartsHeight: trailingColumn.implicitHeight
     readonly property real headHeight: fixedColumn.implicitHeight > 0 ? fixedColumn.implicitHeight + page.itemSpacing : 0
     readonly property real footHeight: trailingColumn.implicitHeight > 0 ? trailingColumn.implicitHeight + page.itemSpacing : 0
     readonly property bool lazy: !page.snapshotMode
@@ -100,7 +103,7 @@ ScreenPage {
     // for bound components; the margins make room for them), or in the eager column.
     ColumnLayout {
         id: fixedColumn
-        parent: page.lazy ? list.contentItem : eagerHead
+        parent: page.lazy ? list.contentItem : page.snapshotHead
         x: page.lazy ? page.columnX : 0
         width: page.columnWidth
         y: page.lazy ? list.originY - page.headHeight : 0
@@ -108,7 +111,7 @@ ScreenPage {
     }
     ColumnLayout {
         id: trailingColumn
-        parent: page.lazy ? list.contentItem : eagerFoot
+        parent: page.lazy ? list.contentItem : page.snapshotFoot
         x: page.lazy ? page.columnX : 0
         width: page.columnWidth
         y: page.lazy ? list.originY + list.contentHeight + page.itemSpacing : 0
@@ -130,22 +133,10 @@ ScreenPage {
         // No current row: the view would make the first row that arrives its current one and
         // give it the keyboard focus, taking it from a search field the user is typing in.
         currentIndex: -1
-        model: page.lazy ? page.rows : null
-        // The caller's row is made by a holder in the caller's own context (a bound component
-        // may not be made in this file's).
-        delegate: GridRow {
-            id: rowHolder
-            required property int index
-            x: page.columnX
-            width: page.columnWidth
-            height: rowHolder.childrenRect.height
-            source: page.rows
-            delegate: page.rowDelegate
-            columns: 1
-            first: rowHolder.index
-            cellWidth: page.columnWidth
-        }
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // A page without rows gives the list neither model nor delegate (either one makes the
+        // list build a delegate model); `undefined` leaves the model unset.
+        model: page.lazy && page.rows ? page.rows : undefined
+        delegate: page.lazy && page.rows ? rowHolder : null
         onContentYChanged: page.trackOffset(list.contentY - list.originY + list.topMargin)
         onContentHeightChanged: page.applyPendingOffset()
         onHeightChanged: page.applyPendingOffset()
@@ -157,54 +148,52 @@ ScreenPage {
         }
     }
 
-    Flickable {
-        id: eager
+    // The caller's row is made by a holder in the caller's own context (a bound component may
+    // not be made in this file's).
+    Component {
+        id: rowHolder
+        GridRow {
+            id: holder
+            required property int index
+            x: page.columnX
+            width: page.columnWidth
+            height: holder.childrenRect.height
+            source: page.rows
+            delegate: page.rowDelegate
+            columns: 1
+            first: holder.index
+            cellWidth: page.columnWidth
+        }
+    }
+
+    // Snapshot runs only: every row built at once, in a file of its own (a bound inline component
+    // may not be made by a Loader here when this file is the base of another page).
+    Loader {
+        id: eagerHolder
         anchors.fill: parent
         visible: !page.lazy
-        objectName: page.lazy ? "" : page.identifier + ".list"
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        contentWidth: width
-        contentHeight: eagerColumn.implicitHeight + 48
-        onContentYChanged: page.trackOffset(eager.contentY - eager.originY)
+    }
+    /// Where the snapshot column holds the fixed and the trailing parts (set by the column).
+    property Item snapshotHead: null
+    property Item snapshotFoot: null
+    function buildEager(): void {
+        if (!page.lazy && eagerHolder.item === null)
+            eagerHolder.setSource("MacAdminSnapshotColumn.qml", {frame: page});
+    }
+    onLazyChanged: page.buildEager()
+    Component.onCompleted: page.buildEager()
 
-        Column {
-            id: eagerColumn
-            x: page.columnX
-            y: 24
-            width: page.columnWidth
-            spacing: page.itemSpacing
-
-            Item {
-                id: eagerHead
-                width: page.columnWidth
-                height: fixedColumn.implicitHeight
-            }
-            Repeater {
-                model: page.lazy ? null : page.rows
-                delegate: GridRow {
-                    id: eagerRow
-                    required property int index
-                    width: page.columnWidth
-                    height: eagerRow.childrenRect.height
-                    source: page.rows
-                    delegate: page.rowDelegate
-                    columns: 1
-                    first: eagerRow.index
-                    cellWidth: page.columnWidth
-                }
-            }
-            Item {
-                id: eagerFoot
-                width: page.columnWidth
-                height: trailingColumn.implicitHeight
-            }
-            SnapshotCaptureBottomMarker {
-                width: page.columnWidth
-                visible: !page.lazy
-                identifier: page.lazy ? "" : page.identifier + ".bottom"
-                markerHeight: 1
-            }
-        }
+    // The scroll bar shows only while the content is taller than the list: it is made the first
+    // time the complete page's content does not fit, and kept (while the page is being built its
+    // heights are not settled yet).
+    Component {
+        id: scrollBarMaker
+        ScrollBar { policy: ScrollBar.AsNeeded }
+    }
+    readonly property bool overflows: page.completed && page.lazy && list.height > 0
+                                      && list.contentHeight + list.topMargin + list.bottomMargin > list.height
+    onOverflowsChanged: {
+        if (page.overflows && list.ScrollBar.vertical === null)
+            list.ScrollBar.vertical = scrollBarMaker.createObject(list) as ScrollBar;
     }
 }
