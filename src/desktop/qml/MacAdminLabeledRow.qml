@@ -22,11 +22,9 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: row.label + ": " + row.value
 
-    // What each text needs on one line.
-    TextMetrics { id: labelMeasure; text: row.label; font.pixelSize: 13 }
-    TextMetrics { id: valueMeasure; text: row.value; font.pixelSize: 13 }
-    readonly property real labelWidth: Math.ceil(labelMeasure.advanceWidth) + 1
-    readonly property real valueWidth: Math.ceil(valueMeasure.advanceWidth) + 1
+    // What each text needs on one line (measured once per text, without a text item).
+    readonly property real labelWidth: AdminConsole.lineWidth(row.label, 13)
+    readonly property real valueWidth: AdminConsole.lineWidth(row.value, 13)
 
     Text {
         id: labelText
@@ -46,7 +44,8 @@ Item {
         width: row.sideBySide ? Math.min(row.width, row.valueWidth) : row.width
         text: row.value
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        // Side by side the value is as wide as its one line; stacked it wraps.
+        wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
         horizontalAlignment: row.sideBySide ? Text.AlignRight : Text.AlignLeft
         font.pixelSize: 13
     }
