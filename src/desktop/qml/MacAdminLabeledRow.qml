@@ -10,15 +10,15 @@ import Vantrel.Desktop
 Item {
     id: row
 
-    property string label
-    property string value
+    // The texts themselves: a row shows them as given, so neither needs a binding of its own.
+    property alias label: labelText.text
+    property alias value: valueText.text
     readonly property bool sideBySide: row.labelWidth + 20 + row.valueWidth <= row.width
 
     Layout.fillWidth: true
     implicitWidth: row.labelWidth + 20 + row.valueWidth
     implicitHeight: row.sideBySide ? Math.max(labelText.implicitHeight, valueText.implicitHeight)
                                    : labelText.implicitHeight + 4 + valueText.implicitHeight
-    Layout.preferredHeight: row.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: row.label + ": " + row.value
 
@@ -30,7 +30,6 @@ Item {
         id: labelText
         objectName: "mac.admin.labeledRow.label"
         width: row.sideBySide ? row.labelWidth : row.width
-        text: row.label
         textFormat: Text.PlainText
         wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
         color: row.palette.placeholderText
@@ -42,7 +41,6 @@ Item {
         x: row.sideBySide ? row.width - valueText.width : 0
         y: row.sideBySide ? 0 : labelText.implicitHeight + 4
         width: row.sideBySide ? Math.min(row.width, row.valueWidth) : row.width
-        text: row.value
         textFormat: Text.PlainText
         // Side by side the value is as wide as its one line; stacked it wraps.
         wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
