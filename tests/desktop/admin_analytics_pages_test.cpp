@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -291,6 +293,53 @@ TEST(AdminAnalyticsOverviewPage, AReloadOfTheSameOverviewKeepsTheCardsAndANewCou
         QQuickItem* total = people ? QuickTest::findInside(people, QStringLiteral("mac.admin.labeledRow.value")) : nullptr;
         return total && total->property("text").toString() == grouped;
     }));
+}
+
+/// The cards stand in as many equal columns as fit the page's column, 16 apart, their edges on
+/// whole pixels; each is as tall as the tallest card of its row, and rows are 16 apart.
+TEST(AdminAnalyticsOverviewPage, CardsFillEqualColumnsAndEachRowIsAsTallAsItsTallestCard)
+{
+    OverviewPageFixture page(false, true);
+    ASSERT_TRUE(page.waitForIdle(1));
+    ASSERT_TRUE(page.shows("mac.admin.analytics.overview.people"));
+    struct Case {
+        int width;
+        int columns;
+    };
+    for (const Case& c : {Case{1000, 3}, Case{680, 2}, Case{420, 1}, Case{1000, 3}}) {
+        SCOPED_TRACE(c.width);
+        page.harness.view().resize(c.width, 1200);
+        page.host->setSize(QSizeF(c.width, 1200));
+        const double column = c.width - 48;
+        QQuickItem* grid = page.item(QStringLiteral("mac.admin.analytics.overview.cards"));
+        ASSERT_NE(grid, nullptr);
+        std::vector<QQuickItem*> cards;
+        for (const char* key : {"people", "activity", "issues"}) {
+            cards.push_back(page.item(QStringLiteral("mac.admin.analytics.overview.%1").arg(QLatin1String(key))));
+            ASSERT_NE(cards.back(), nullptr) << key;
+        }
+        const double width = (column - 16 * (c.columns - 1)) / c.columns;
+        ASSERT_TRUE(QuickTest::waitFor([&] {
+            return std::abs(grid->width() - column) < 0.5 && std::abs(cards[0]->width() - std::round(width)) < 0.5;
+        })) << grid->width() << " " << cards[0]->width();
+        QuickTest::pumpEvents();
+        const auto place = [&](std::size_t i) { return QPointF(cards[i]->x(), cards[i]->y()); };
+        double top = 0;
+        for (std::size_t row = 0; row * c.columns < cards.size(); ++row) {
+            double tallest = 0;
+            for (std::size_t i = row * c.columns; i < std::min(cards.size(), (row + 1) * c.columns); ++i) {
+                tallest = std::max(tallest, cards[i]->implicitHeight());
+            }
+            for (std::size_t i = row * c.columns; i < std::min(cards.size(), (row + 1) * c.columns); ++i) {
+                const double start = static_cast<double>(i % c.columns) * (width + 16);
+                EXPECT_EQ(place(i), QPointF(std::round(start), std::round(top))) << "card " << i;
+                EXPECT_EQ(cards[i]->width(), std::round(start + width) - std::round(start)) << "card " << i;
+                EXPECT_EQ(cards[i]->height(), std::round(top + tallest) - std::round(top)) << "card " << i;
+            }
+            top += tallest + 16;
+        }
+        EXPECT_NEAR(grid->height(), std::round(top - 16), 0.5);
+    }
 }
 
 TEST(AdminAnalyticsOverviewPage, AFailureShowsTheErrorAndRetryAsksAgain)

@@ -13,6 +13,7 @@
 #include "client/presentation/admin/posters/AdminPosterLoader.h"
 #include "client/presentation/myvantrel/MediaRequestAcquisitionPresentation.h"
 #include "desktop/admin/AdminAcquisitionValue.h"
+#include "desktop/admin/AdminConsole.h"
 #include "desktop/admin/AdminConsoleRules.h"
 #include "desktop/admin/AdminDiagnosticsFormat.h"
 #include "desktop/admin/AdminDiagnosticsText.h"
@@ -30,6 +31,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtQuick/QQuickItem>
@@ -189,6 +191,34 @@ struct VantrelNetwork::JsonCoding<Vantrel::Desktop::SampleRecord> {
 
 namespace Vantrel::Desktop {
 namespace {
+
+/// A label row's one-line measure is the application font's at each size asked, and follows a
+/// change of that font (the measures are kept per size between calls).
+TEST(AdminConsoleRulesTest, LineWidthsFollowTheApplicationFontAtEachSize)
+{
+    const QFont original = QGuiApplication::font();
+    const QString text = QStringLiteral("Active users \u00B7 24 hours");
+    const auto expected = [&](int pixelSize) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(pixelSize);
+        return std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
+    };
+    QFont spaced = original;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    std::map<int, double> plain;
+    for (const QFont& font : {original, spaced, original}) {
+        QGuiApplication::setFont(font);
+        for (const int size : {13, 11, 13}) {
+            EXPECT_EQ(AdminConsole::lineWidth(text, size), expected(size)) << size;
+            if (font == original) {
+                plain.emplace(size, expected(size));
+            } else {
+                EXPECT_GT(expected(size), plain.at(size)) << "the spaced font measures wider";
+            }
+        }
+    }
+    QGuiApplication::setFont(original);
+}
 
 TEST(AdminConsoleRulesTest, DiagnosticsTextIsSortedIndentedAndCut)
 {

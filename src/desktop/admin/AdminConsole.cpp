@@ -6,8 +6,11 @@
 #include <QtCore/QCoreApplication>
 
 #include <QtCore/QLocale>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace Vantrel::Desktop {
@@ -147,6 +150,27 @@ QString AdminConsole::barName(const QString& label, double value)
 {
     const QString number = std::isfinite(value) ? QLocale().toString(value, 'g', 15) : QString::number(value);
     return QStringLiteral("%1: %2").arg(label, number);
+}
+
+double AdminConsole::lineWidth(const QString& text, int pixelSize)
+{
+    // The metrics of the application font at each size asked, kept until that font changes:
+    // finding a font's engine costs many times what measuring a line with it does, and pages
+    // measure every row. QML calls this on its own thread only.
+    thread_local QFont base;
+    thread_local std::map<int, QFontMetricsF> metrics;
+    const QFont application = QGuiApplication::font();
+    if (!(application == base)) {
+        base = application;
+        metrics.clear();
+    }
+    auto found = metrics.find(pixelSize);
+    if (found == metrics.end()) {
+        QFont font = application;
+        font.setPixelSize(pixelSize);
+        found = metrics.emplace(pixelSize, QFontMetricsF(font)).first;
+    }
+    return std::ceil(found->second.horizontalAdvance(text)) + 1;
 }
 
 } // namespace Vantrel::Desktop

@@ -49,6 +49,9 @@ public:
     Q_INVOKABLE static QString sectionSymbol(const QString& section);
     /// "label: value" with the value in the current locale's digits.
     Q_INVOKABLE static QString barName(const QString& label, double value);
+    /// What `text` needs on one line in the application font at `pixelSize`: its advance,
+    /// rounded up, plus one pixel (a text's right side bearing may pass its advance).
+    Q_INVOKABLE static double lineWidth(const QString& text, int pixelSize);
 };
 
 } // namespace Vantrel::Desktop

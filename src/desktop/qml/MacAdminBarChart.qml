@@ -42,8 +42,12 @@ Item {
         visible: false
     }
 
+    // The rows are made once the chart has its width (a chart in a column layout is made at
+    // width 0 and placed by the layout's pass), so each row's bindings over the width run once.
+    readonly property bool placed: chart.width > 0
+
     Repeater {
-        model: chart.entries
+        model: chart.placed ? chart.entries : []
         delegate: Item {
             id: entryRow
             required property var modelData
@@ -80,7 +84,7 @@ Item {
                     objectName: "mac.admin.chart.bar." + entryRow.index
                     visible: entryRow.length >= 0
                     width: Math.max(0, entryRow.length)
-                    height: parent.height
+                    height: 14
                     radius: 3
                     color: chart.barColor
                 }

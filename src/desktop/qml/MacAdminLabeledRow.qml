@@ -10,29 +10,26 @@ import Vantrel.Desktop
 Item {
     id: row
 
-    property string label
-    property string value
+    // The texts themselves: a row shows them as given, so neither needs a binding of its own.
+    property alias label: labelText.text
+    property alias value: valueText.text
     readonly property bool sideBySide: row.labelWidth + 20 + row.valueWidth <= row.width
 
     Layout.fillWidth: true
     implicitWidth: row.labelWidth + 20 + row.valueWidth
     implicitHeight: row.sideBySide ? Math.max(labelText.implicitHeight, valueText.implicitHeight)
                                    : labelText.implicitHeight + 4 + valueText.implicitHeight
-    Layout.preferredHeight: row.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: row.label + ": " + row.value
 
-    // What each text needs on one line.
-    TextMetrics { id: labelMeasure; text: row.label; font.pixelSize: 13 }
-    TextMetrics { id: valueMeasure; text: row.value; font.pixelSize: 13 }
-    readonly property real labelWidth: Math.ceil(labelMeasure.advanceWidth) + 1
-    readonly property real valueWidth: Math.ceil(valueMeasure.advanceWidth) + 1
+    // What each text needs on one line (measured once per text, without a text item).
+    readonly property real labelWidth: AdminConsole.lineWidth(row.label, 13)
+    readonly property real valueWidth: AdminConsole.lineWidth(row.value, 13)
 
     Text {
         id: labelText
         objectName: "mac.admin.labeledRow.label"
         width: row.sideBySide ? row.labelWidth : row.width
-        text: row.label
         textFormat: Text.PlainText
         wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
         color: row.palette.placeholderText
@@ -44,9 +41,9 @@ Item {
         x: row.sideBySide ? row.width - valueText.width : 0
         y: row.sideBySide ? 0 : labelText.implicitHeight + 4
         width: row.sideBySide ? Math.min(row.width, row.valueWidth) : row.width
-        text: row.value
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        // Side by side the value is as wide as its one line; stacked it wraps.
+        wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
         horizontalAlignment: row.sideBySide ? Text.AlignRight : Text.AlignLeft
         font.pixelSize: 13
     }

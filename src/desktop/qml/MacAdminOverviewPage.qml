@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vantrel.Desktop
 
 // The usage overview: "Refresh" (always enabled; each press reloads), the status view, then,
@@ -28,7 +26,7 @@ MacAdminPage {
         }
     }
 
-    Button {
+    MacAdminPushButton {
         objectName: "mac.admin.analytics.overview.refresh"
         text: qsTr("Refresh")
         onClicked: page.screen.refresh()
@@ -41,8 +39,39 @@ MacAdminPage {
         onRetry: page.screen.refresh()
     }
 
-    GridLayout {
+    // The cards in equal columns over the page's column width, each as tall as the tallest of its
+    // row: a positioner with the widths computed once, where a grid layout would size the cards
+    // again on each of its passes. Each card's edges are on whole pixels, where a grid layout
+    // puts them: the positioner places each card at the sum of the sizes before it, so each size
+    // is the distance between its rounded edges.
+    Grid {
+        id: cardGrid
         objectName: "mac.admin.analytics.overview.cards"
+        readonly property real cardWidth: Math.min(1000, (page.columnWidth - 16 * (page.cardColumns - 1)) / page.cardColumns)
+
+        function snapped(start: real, length: real): real {
+            return Math.round(start + length) - Math.round(start);
+        }
+        function columnWidth(column: int): real {
+            return cardGrid.snapped(column * (cardGrid.cardWidth + 16), cardGrid.cardWidth);
+        }
+        function tallest(row: int): real {
+            let height = 0;
+            const end = Math.min(cardRepeater.count, (row + 1) * page.cardColumns);
+            for (let i = row * page.cardColumns; i < end; ++i) {
+                const item = cardRepeater.itemAt(i);
+                if (item)
+                    height = Math.max(height, item.implicitHeight);
+            }
+            return height;
+        }
+        function rowHeight(row: int): real {
+            let top = 0;
+            for (let above = 0; above < row; ++above)
+                top += cardGrid.tallest(above) + 16;
+            return cardGrid.snapped(top, cardGrid.tallest(row));
+        }
+
         Layout.fillWidth: true
         visible: page.cards.length > 0
         columns: page.cardColumns
@@ -50,6 +79,7 @@ MacAdminPage {
         rowSpacing: 16
 
         Repeater {
+            id: cardRepeater
             model: page.cards.length
             delegate: MacAdminCard {
                 id: card
@@ -58,11 +88,8 @@ MacAdminPage {
 
                 objectName: "mac.admin.analytics.overview." + String(card.data.key)
                 title: String(card.data.title)
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.maximumWidth: 1000
-                Layout.preferredWidth: 280
-                Layout.alignment: Qt.AlignTop
+                width: cardGrid.columnWidth(card.index % page.cardColumns)
+                height: cardGrid.rowHeight(Math.floor(card.index / page.cardColumns))
 
                 Repeater {
                     model: card.data.rows
@@ -83,44 +110,12 @@ MacAdminPage {
                         entries: Array.from(card.data.charts[cardChart.index])
                     }
                 }
-                Item {
-                    Layout.fillHeight: true
-                }
-                // Drawn as the style's button draws one without an icon (its size, padding,
-                // colours and focus edge), over the template alone: each card has one, and the
-                // style's icon and label machinery cost several times what it draws.
-                T.AbstractButton {
-                    id: link
+                MacAdminPushButton {
                     objectName: "mac.admin.analytics.overview." + String(card.data.key) + ".link"
+                    // 24 below the rows and charts above it: twice the column's spacing.
+                    Layout.topMargin: 12
                     text: String(card.data.link)
-                    focusPolicy: Qt.StrongFocus
-                    padding: 6
-                    horizontalPadding: 8
-                    implicitWidth: Math.max(link.implicitBackgroundWidth, link.implicitContentWidth + link.leftPadding + link.rightPadding)
-                    implicitHeight: Math.max(link.implicitBackgroundHeight, link.implicitContentHeight + link.topPadding + link.bottomPadding)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: link.text
                     onClicked: page.screen.navigate(String(card.data.route))
-
-                    contentItem: Text {
-                        text: link.text
-                        textFormat: Text.PlainText
-                        font: link.font
-                        color: link.palette.buttonText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        implicitWidth: 100
-                        implicitHeight: 40
-                        color: link.down ? Qt.rgba((link.palette.button.r + link.palette.mid.r) / 2,
-                                                   (link.palette.button.g + link.palette.mid.g) / 2,
-                                                   (link.palette.button.b + link.palette.mid.b) / 2,
-                                                   (link.palette.button.a + link.palette.mid.a) / 2)
-                                         : link.palette.button
-                        border.color: link.palette.highlight
-                        border.width: link.visualFocus ? 2 : 0
-                    }
                 }
             }
         }
