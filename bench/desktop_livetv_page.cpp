@@ -29,6 +29,8 @@
 #include "client/domain/entities/account/AccountCoding.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,17 +108,63 @@ void settle()
     }
 }
 
-/// Runs events until `done`; false after 30 s.
-bool runUntil(const std::function<bool()>& done)
+/// Runs events until `done`, polling; false after 30 s. Only for untimed waits on a state that
+/// no signal of the main thread announces (a handler held at the server).
+bool pollUntil(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     return true;
+}
+
+/// An event loop that sleeps while no event is due, as the application's own loop does, until
+/// what it waits for holds: `done` is read at the start and again each time the wait is woken.
+/// A wait that polls instead (`processEvents` in a loop, which never sleeps) takes processor
+/// time from the network thread and the loopback servers whose work is being timed.
+class Wait {
+public:
+    /// Has `done` read again; from the main thread.
+    void wake() { loop_.quit(); }
+
+    /// Runs events until `done`; false after 30 s.
+    bool until(const std::function<bool()>& done)
+    {
+        bool late = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop_, [this, &late] {
+            late = true;
+            loop_.quit();
+        });
+        limit.start(std::chrono::seconds(30));
+        while (!done()) {
+            if (late) {
+                return false;
+            }
+            loop_.exec();
+        }
+        return true;
+    }
+
+private:
+    QEventLoop loop_;
+};
+
+/// Runs events, asleep between them, until `done`, which is read at the start and after each
+/// `changed` of `source`; false after 30 s.
+template <typename Source, typename Signal>
+bool runUntil(const Source* source, Signal changed, const std::function<bool()>& done)
+{
+    Wait wait;
+    const QMetaObject::Connection woken = QObject::connect(source, changed, [&wait] { wait.wake(); });
+    const bool held = wait.until(done);
+    QObject::disconnect(woken);
+    return held;
 }
 
 QQuickItem* page() { return application->item(QStringLiteral("mac.liveTV.root")); }
@@ -129,6 +178,12 @@ int channelRows() { return screen()->channels()->rowCount(); }
 /// the window's item tree for the page on every pass.
 int channelRows(Desktop::LiveTVScreen* shown) { return shown->channels()->rowCount(); }
 QQuickItem* pageScroller() { return page()->property("flickable").value<QQuickItem*>(); }
+
+/// Runs events, asleep between them, until the channel list of `shown` has `rows` rows.
+bool runUntilChannelRows(Desktop::LiveTVScreen* shown, int rows)
+{
+    return runUntil(shown->channels(), &Desktop::IdListModelBase::countChanged, [shown, rows] { return channelRows(shown) == rows; });
+}
 
 /// The live-TV page in the window, on the countries section's first country, its bucket shown.
 bool showBucket()
@@ -168,66 +223,142 @@ bool showBucket()
     return shownBucket;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+/// Where the first rows' time goes, summed over the timed runs of one side: from the start to
+/// the bucket's request reaching the server, to the rows in the list's model, to the frame
+/// drawn; and the main thread's processor time. The arrivals are read from the server's
+/// record when reported, outside the timed (and counted) spans.
+struct FirstRowsTimeline {
+    std::vector<Clock::time_point> starts;
+    double rows = 0;
+    double frame = 0;
+    double mainThread = 0;
+    int runs = 0;
+
+    void add(Clock::time_point start, Clock::time_point rowsIn, Clock::time_point drawn, double mainThreadSeconds)
+    {
+        starts.push_back(start);
+        rows += millisecondsBetween(start, rowsIn);
+        frame += millisecondsBetween(start, drawn);
+        mainThread += mainThreadSeconds * 1000;
+        ++runs;
+    }
+
+    void report(benchmark::State& state) const
+    {
+        const double n = std::max(1, runs);
+        double request = 0;
+        for (const Clock::time_point start : starts) {
+            request += firstBucketRequest(start);
+        }
+        state.counters["requestMs"] = request / n;
+        state.counters["rowsMs"] = rows / n;
+        state.counters["frameMs"] = frame / n;
+        state.counters["mainThreadMs"] = mainThread / n;
+    }
+
+    /// Milliseconds from `start` to the first request for the bucket's channels that reached
+    /// the server after it.
+    static double firstBucketRequest(Clock::time_point start)
+    {
+        std::optional<Clock::time_point> first;
+        for (const Testing::RecordedRequest& request : application->server.requests()) {
+            if (request.method == "GET" && request.path.ends_with("/categories/news/channels") && request.receivedAt >= start &&
+                (!first || request.receivedAt < *first)) {
+                first = request.receivedAt;
+            }
+        }
+        return first ? millisecondsBetween(start, *first) : -1;
+    }
+};
+
 /// Clicks the bucket's row; the seconds until the frame shows `rows` channels, or -1. Not
 /// inlined, so that an instruction count can be limited to it (`--toggle-collect='*clickBucket*'`
 /// with `--benchmark_filter=BM_BucketRowToFirstRows`).
-__attribute__((noinline)) double clickBucket(int rows)
+__attribute__((noinline)) double clickBucket(int rows, FirstRowsTimeline* timeline = nullptr)
 {
     QQuickItem* bucket = application->item(QStringLiteral("mac.liveTV.bucket.news"));
     Desktop::LiveTVScreen* shown = screen();
-    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
+    const auto start = Clock::now();
     application->click(bucket);
-    if (!runUntil([shown, rows] { return channelRows(shown) == rows; })) {
+    if (!runUntilChannelRows(shown, rows)) {
         return -1;
     }
+    const auto rowsIn = Clock::now();
     benchmark::DoNotOptimize(application->window()->grabWindow());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto drawn = Clock::now();
+    if (timeline) {
+        timeline->add(start, rowsIn, drawn, threadSeconds() - cpuStart);
+    }
+    return std::chrono::duration<double>(drawn - start).count();
 }
 
 void timeBucketClick(benchmark::State& state, bool unpaged)
 {
     live->unpagedBucket = unpaged;
+    FirstRowsTimeline timeline;
     for (auto _ : state) {
         if (!showBucket()) {
             state.SkipWithError("the bucket did not show");
             break;
         }
-        const double seconds = clickBucket(unpaged ? LiveTVServer::bucketChannels : 50);
+        const double seconds = clickBucket(unpaged ? LiveTVServer::bucketChannels : 50, &timeline);
         if (seconds < 0) {
             state.SkipWithError("the bucket's channels did not show");
             break;
         }
         state.SetIterationTime(seconds);
     }
+    timeline.report(state);
     live->unpagedBucket = false;
 }
 
 void BM_BucketRowToFirstRows(benchmark::State& state) { timeBucketClick(state, false); }
 void BM_BucketRowToAllRowsUnpaged(benchmark::State& state) { timeBucketClick(state, true); }
 
+/// A fetch of the bare side: its rows once it has ended, and the wait it wakes then. Shared
+/// with the fetch's task, which may outlive a wait that gave up.
+struct BareFetch {
+    QVariantList rows;
+    bool done = false;
+    Wait* waiting = nullptr;
+};
+
 /// The bucket's page `number` of 50 through the composition's live-TV repository, as rows of
 /// the bare list.
-Architecture::Task<void> fetchBucketPage(int number, std::shared_ptr<QVariantList> rows, std::shared_ptr<bool> done)
+Architecture::Task<void> fetchBucketPage(int number, std::shared_ptr<BareFetch> fetch)
 {
     const auto repository = application->model->featureEnvironment()->container.resolve<LiveTVRepositoryKey>();
     const LiveTVChannelPage fetched = co_await repository->fetchCountryCategoryChannels(
         *AccountCoding::parseUUID(liveCountryID(1)), "news", number, 50, std::nullopt);
     for (const LiveTVChannel& channel : fetched.items) {
-        rows->append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(channel.displayName)},
-                                 {QStringLiteral("logo"), QString::fromStdString(channel.streamIconURL.value_or(""))}});
+        fetch->rows.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(channel.displayName)},
+                                       {QStringLiteral("logo"), QString::fromStdString(channel.streamIconURL.value_or(""))}});
     }
-    *done = true;
+    fetch->done = true;
+    if (fetch->waiting) {
+        fetch->waiting->wake();
+    }
 }
 
 QVariantList bucketRows(int firstPage, int lastPage)
 {
     QVariantList rows;
     for (int number = firstPage; number <= lastPage; ++number) {
-        auto fetched = std::make_shared<QVariantList>();
-        auto done = std::make_shared<bool>(false);
-        Architecture::spawn(fetchBucketPage(number, fetched, done), &Architecture::mainExecutor());
-        runUntil([&] { return *done; });
-        rows.append(*fetched);
+        auto fetch = std::make_shared<BareFetch>();
+        Wait wait;
+        fetch->waiting = &wait;
+        Architecture::spawn(fetchBucketPage(number, fetch), &Architecture::mainExecutor());
+        wait.until([&] { return fetch->done; });
+        fetch->waiting = nullptr;
+        rows.append(fetch->rows);
     }
     return rows;
 }
@@ -250,23 +381,37 @@ void setBareRows(const QVariantList& rows)
     QMetaObject::invokeMethod(bareList().rootObject(), "replaceRows", Q_ARG(QVariant, QVariant(rows)));
 }
 
+/// The bare side's first rows: the page fetched, given to the list and drawn; its seconds. Not
+/// inlined, so that an instruction count can be limited to it (`--toggle-collect='*bareFirstRows*'`
+/// with `--benchmark_filter=BM_BareListFirstRows`).
+__attribute__((noinline)) double bareFirstRows(QQuickView& view, FirstRowsTimeline& timeline)
+{
+    const double cpuStart = threadSeconds();
+    const auto start = Clock::now();
+    const QVariantList rows = bucketRows(1, 1);
+    setBareRows(rows);
+    const auto rowsIn = Clock::now();
+    benchmark::DoNotOptimize(view.grabWindow());
+    const auto drawn = Clock::now();
+    timeline.add(start, rowsIn, drawn, threadSeconds() - cpuStart);
+    return std::chrono::duration<double>(drawn - start).count();
+}
+
 void BM_BareListFirstRows(benchmark::State& state)
 {
     QQuickView& view = bareList();
+    FirstRowsTimeline timeline;
     for (auto _ : state) {
         setBareRows({});
         view.grabWindow();
         settle();
-        const auto start = std::chrono::steady_clock::now();
-        const QVariantList rows = bucketRows(1, 1);
-        setBareRows(rows);
-        benchmark::DoNotOptimize(view.grabWindow());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(bareFirstRows(view, timeline));
         if (view.rootObject()->property("count").toInt() != 50) {
             state.SkipWithError("the bare list did not take the page");
             break;
         }
     }
+    timeline.report(state);
 }
 
 /// The page's space below its channel list, scrolled to its end while page 18 is asked for:
@@ -321,7 +466,7 @@ void scrollToEnd(QQuickItem& scroller, QQuickWindow& window)
 __attribute__((noinline)) bool timedPage18(Desktop::LiveTVScreen* shown)
 {
     live->lastBucketPage->open();
-    if (!runUntil([shown] { return channelRows(shown) == LiveTVServer::bucketChannels; })) {
+    if (!runUntilChannelRows(shown, LiveTVServer::bucketChannels)) {
         return false;
     }
     benchmark::DoNotOptimize(application->window()->grabWindow());
@@ -339,7 +484,7 @@ void BM_Page18AnswerToFrame(benchmark::State& state)
         }
         live->lastBucketPage->close();
         // Pages 2 to 17 come as the end comes into view; page 18 is asked for and held.
-        const bool asked = runUntil([] {
+        const bool asked = pollUntil([] {
             scrollToEnd(*pageScroller(), *application->window());
             return live->lastBucketPage->waiting() == 1;
         });

@@ -166,6 +166,15 @@ TEST_F(LiveTVScreenFavoritesTest, SynchronisationMarksTheBroadcastInEveryListInO
     // The favourite now shows the catalog's record (the last of the same stream) with its own id.
     EXPECT_EQ(m.favorites->front().channel.id, uuidNumber(1));
     EXPECT_EQ(m.favorites->front().channel.displayName, "Uno 14");
+
+    // The last favourite removed: no list keeps a mark.
+    h.board->answerWith("removeFavorite", 0);
+    h.send(A::toggleFavorite(uuidNumber(11)));
+    ASSERT_TRUE(m.favorites->empty());
+    EXPECT_FALSE((*m.channels)[0].isFavorite);
+    EXPECT_FALSE((*m.events)[0].isFavorite);
+    EXPECT_FALSE((*m.countryCategoryChannels)[0].isFavorite);
+    EXPECT_FALSE((*m.slots)[0].currentChannel->isFavorite);
 }
 
 TEST_F(LiveTVScreenFavoritesTest, DetailsAreFetchedOnceForFavouritesWithoutProgrammeText)

@@ -3,6 +3,8 @@
 #include "client/config/DeviceLocale.h"
 #include "client/text/TextPatterns.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
@@ -310,7 +312,9 @@ std::vector<LiveTVChannel> mergeChannels(const std::vector<LiveTVChannel>& first
 {
     std::vector<LiveTVChannel> merged;
     merged.reserve(first.size() + second.size());
-    std::unordered_map<UUID, std::size_t, boost::hash<UUID>> positions;
+    // Open addressing: the records' places cost no allocation each, which a node-based map
+    // would for every record on every synchronisation.
+    boost::unordered_flat_map<UUID, std::size_t, boost::hash<UUID>> positions;
     positions.reserve(first.size() + second.size());
     const auto add = [&](const LiveTVChannel& channel) {
         const auto [found, inserted] = positions.try_emplace(channel.id, merged.size());
@@ -363,8 +367,10 @@ std::vector<std::string> favoriteIdentityKeys(const LiveTVChannel& channel)
 
 const std::vector<std::string>& FavoriteIdentityKeys::of(const LiveTVChannel& channel)
 {
-    std::string made;
-    made.reserve(channel.providerKey.size() + channel.normalizedName.size() + channel.displayName.size() + 40);
+    // The texts are joined into a buffer kept between calls: a look-up that finds its keys
+    // allocates nothing.
+    std::string& made = lookup_;
+    made.clear();
     made.append(channel.providerKey).push_back('\x1f');
     made.append(std::to_string(channel.providerStreamID)).push_back('\x1f');
     if (channel.epgChannelID) {
@@ -382,7 +388,7 @@ const std::vector<std::string>& FavoriteIdentityKeys::of(const LiveTVChannel& ch
         scratch_ = favoriteIdentityKeys(channel);
         return scratch_;
     }
-    return kept_.emplace(std::move(made), favoriteIdentityKeys(channel)).first->second;
+    return kept_.emplace(made, favoriteIdentityKeys(channel)).first->second;
 }
 
 namespace {
@@ -451,7 +457,9 @@ std::vector<const LiveTVChannel*> AvailableChannels::merge(const std::vector<con
 {
     std::vector<const LiveTVChannel*> merged;
     merged.reserve(first.size() + second.size());
-    std::unordered_map<UUID, std::size_t, boost::hash<UUID>> positions;
+    // Open addressing: the records' places cost no allocation each, which a node-based map
+    // would for every record on every synchronisation.
+    boost::unordered_flat_map<UUID, std::size_t, boost::hash<UUID>> positions;
     positions.reserve(first.size() + second.size());
     const auto add = [&](const LiveTVChannel* channel) {
         const auto [found, inserted] = positions.try_emplace(channel->id, merged.size());

@@ -98,6 +98,7 @@ public:
 private:
     std::unordered_map<std::string, std::vector<std::string>> kept_;
     std::vector<std::string> scratch_;
+    std::string lookup_;
 };
 /// Every channel the model holds, once per id: channels, events, the bucket's channels and the
 /// slots' channels, in first-seen order (later records merged over earlier ones of the same id,

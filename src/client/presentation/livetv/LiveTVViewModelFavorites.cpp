@@ -191,8 +191,12 @@ Task<void> LiveTVViewModel::refreshFavoritesAfterFailedReorder()
 
 void LiveTVViewModel::synchronizeFavorites()
 {
-    // `available` points into the lists, which the marks below replace: it ends first.
+    // `available` points into the lists, which the marks below replace: it ends first. Without
+    // favourites nothing resolves, so the lists are not merged.
     const Rules::FavoriteResolution resolved = [&] {
+        if (favorites->empty()) {
+            return Rules::FavoriteResolution{};
+        }
         const Rules::AvailableChannels available = availableDisplayChannels();
         return Rules::resolvedFavorites(available, *favorites, &identityKeys_);
     }();
