@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AdminActivityWindowTests {
 
@@ -46,6 +47,24 @@ bool windowShows(PlayedApplication& app, const QString& name)
 {
     return QuickTest::waitFor([&] { return app.item(name) != nullptr && app.item(name)->isVisible(); },
                               std::chrono::seconds(20));
+}
+
+/// The feed's row titled `title`: with two pages loaded, the first row found in the item tree
+/// can be either entry.
+QQuickItem* windowRowTitled(PlayedApplication& app, const QString& title)
+{
+    QQuickItem* top = app.window()->contentItem();
+    std::vector<QQuickItem*> pending{top};
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        if (item->objectName() == QStringLiteral("mac.admin.activity.row") && item->property("title").toString() == title) {
+            return item;
+        }
+        const QList<QQuickItem*> children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return nullptr;
 }
 
 QObject* windowFiltersMenu(PlayedApplication& app)
@@ -85,6 +104,7 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     ASSERT_TRUE(QuickTest::waitFor([&] { return reads().size() == 1 && app.item(QStringLiteral("mac.admin.activity.row")); },
                                    std::chrono::seconds(20)));
     EXPECT_EQ(activityQueryValue(reads().front(), "types"), "-");
+    const QString errorTitle = app.item(QStringLiteral("mac.admin.activity.row"))->property("title").toString();
     QuickTest::grab(*app.window(), QStringLiteral("admin-activity-window-feed"));
 
     // Errors, then Live TV: the second choice asks for the first page with both types, once.
@@ -128,7 +148,9 @@ TEST(AdminActivityWindow, FiltersClearAndLoadMoreReachTheServerAndAnEntryOpensIt
     // The error entry opens on its own page; its "Person" opens the person's route.
     // The offscreen window lays its pages out when it draws.
     app.window()->grabWindow();
-    app.click(app.item(QStringLiteral("mac.admin.activity.row")));
+    QQuickItem* errorRow = windowRowTitled(app, errorTitle);
+    ASSERT_NE(errorRow, nullptr);
+    app.click(errorRow);
     ASSERT_TRUE(windowShows(app, QStringLiteral("mac.admin.analytics.activityDetail")));
     EXPECT_EQ(app.item(QStringLiteral("mac.admin.activityDetail.title"))->property("text").toString(),
               QStringLiteral("Expired or replaced playback session"));
