@@ -13,9 +13,13 @@
 //   for (the loading indicator, the spacing and the page's margin), so both build the rows
 //   that appear there;
 // - the mean time of one scroll step of 240 points with its frame over the 870 rows, against
-//   the bare ListView of the same rows (both after one pass that lets the logos load);
+//   the bare ListView of the same rows (both after one pass that lets the logos load), placed
+//   where the page's scroll view stands, its rows as wide as the page's and reused as the
+//   page's are;
 // - typing 20 characters into the search field over 870 loaded channels: the main thread's CPU
 //   time per key, from the key's press to its frame, against a bare TextField.
+// The bare rows draw what the page's rows show in this state (card, logo, name, programme line
+// when there is one, availability, and the three buttons' squares and symbols) with plain items.
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
 // it, and must come before the model's header.
@@ -27,6 +31,8 @@
 
 #include "client/app/LiveTVDependencyKeys.h"
 #include "client/domain/entities/account/AccountCoding.h"
+#include "desktop/screens/LiveTVPageRules.h"
+#include "desktop/views/SymbolIcon.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QEventLoop>
@@ -34,6 +40,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtQuick/QQuickImageProvider>
 #include <QtQuick/QQuickView>
 
 #include <benchmark/benchmark.h>
@@ -46,6 +53,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -339,8 +347,13 @@ Architecture::Task<void> fetchBucketPage(int number, std::shared_ptr<BareFetch> 
     const LiveTVChannelPage fetched = co_await repository->fetchCountryCategoryChannels(
         *AccountCoding::parseUUID(liveCountryID(1)), "news", number, 50, std::nullopt);
     for (const LiveTVChannel& channel : fetched.items) {
+        std::string program;
+        if (channel.currentProgram) {
+            program = channel.currentProgram->title + " · " + Desktop::LiveTVPage::formattedProgramRange(*channel.currentProgram, "en_US");
+        }
         fetch->rows.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(channel.displayName)},
-                                       {QStringLiteral("logo"), QString::fromStdString(channel.streamIconURL.value_or(""))}});
+                                       {QStringLiteral("logo"), QString::fromStdString(channel.streamIconURL.value_or(""))},
+                                       {QStringLiteral("program"), QString::fromStdString(program)}});
     }
     fetch->done = true;
     if (fetch->waiting) {
@@ -363,10 +376,29 @@ QVariantList bucketRows(int firstPage, int lastPage)
     return rows;
 }
 
+/// The symbols of the bare rows' buttons, "<name>/<side>/<colour>" (the colour in hex,
+/// [AA]RRGGBB), drawn as the page's buttons draw them.
+class SymbolPictures : public QQuickImageProvider {
+public:
+    SymbolPictures() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString& id, QSize* size, const QSize&) override
+    {
+        const QStringList parts = id.split(QLatin1Char('/'));
+        if (parts.size() != 3) {
+            return {};
+        }
+        QImage picture = Desktop::SymbolIcon::image(parts[0], parts[1].toInt(), QColor(QLatin1Char('#') + parts[2]));
+        *size = picture.size();
+        return picture;
+    }
+};
+
 QQuickView& bareList()
 {
     if (!bare) {
         bare = std::make_unique<QQuickView>();
+        bare->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolPictures);
         bare->setResizeMode(QQuickView::SizeRootObjectToView);
         bare->setSource(QUrl::fromLocalFile(QStringLiteral(VANTREL_BENCH_QML_DIR "/BareChannels.qml")));
         bare->resize(application->window()->size());
@@ -461,6 +493,53 @@ void scrollToEnd(QQuickItem& scroller, QQuickWindow& window)
     }
 }
 
+/// Where the page shows its channel rows, as the page's side measured it: its scroll view's
+/// place and size in the window, and the left edge and width of a row in that view.
+struct PagePlace {
+    QRectF view;
+    double left = 0;
+    double width = 0;
+};
+std::optional<PagePlace> pagePlace;
+
+void measurePagePlace()
+{
+    const std::function<QQuickItem*(QQuickItem*)> channelRow = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->isVisible() && item->objectName().startsWith(QStringLiteral("mac.liveTV.channel."))) {
+            return item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = channelRow(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    QQuickItem* scroller = pageScroller();
+    if (QQuickItem* row = channelRow(application->item(QStringLiteral("mac.liveTV.channels")))) {
+        pagePlace = PagePlace{QRectF(scroller->mapToScene(QPointF(0, 0)), scroller->size()),
+                              row->mapToItem(scroller, QPointF(0, 0)).x(), row->width()};
+    }
+}
+
+/// Gives the bare list the place of the page's scroll view in its window and its rows the
+/// width and left edge of the page's channel rows, so that both lists show as many rows of the
+/// same size: the bare list in a whole window would draw more rows, and wider ones, than the
+/// page shows. False until the page's side measured them.
+bool fitBareListToPage(QQuickItem& list)
+{
+    if (!pagePlace) {
+        return false;
+    }
+    list.setPosition(pagePlace->view.topLeft());
+    list.setSize(pagePlace->view.size());
+    list.setProperty("leftMargin", pagePlace->left);
+    list.setProperty("rightMargin", pagePlace->view.width() - pagePlace->left - pagePlace->width);
+    // A new margin does not move the rows by itself.
+    list.setProperty("contentX", -pagePlace->left);
+    return true;
+}
+
 /// Page 18 let go, until its rows are drawn; false when they did not come. Not inlined, so that
 /// an instruction count can be limited to it (`--toggle-collect='*timedPage18*'`).
 __attribute__((noinline)) bool timedPage18(Desktop::LiveTVScreen* shown)
@@ -495,6 +574,7 @@ void BM_Page18AnswerToFrame(benchmark::State& state)
         }
         scrollToEnd(*pageScroller(), *application->window());
         spaceBelowRows = spaceBelowChannels();
+        measurePagePlace();
         const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (!timedPage18(screen())) {
@@ -517,6 +597,10 @@ void BM_BareListPage18(benchmark::State& state)
         return;
     }
     QQuickView& view = bareList();
+    if (!fitBareListToPage(*view.rootObject())) {
+        state.SkipWithError("the page's rows were not measured (run BM_Page18AnswerToFrame first)");
+        return;
+    }
     view.rootObject()->setProperty("footerHeight", spaceBelowRows);
     const QVariantList first = bucketRows(1, 17);
     const QVariantList last = bucketRows(18, 18);
@@ -621,12 +705,20 @@ void BM_ChannelsScroll(benchmark::State& state)
         state.SkipWithError("the 870 channels did not show");
         return;
     }
+    measurePagePlace();
     scrollSteps(state, *pageScroller(), *application->window());
 }
 
 void BM_BareListScroll(benchmark::State& state)
 {
     QQuickView& view = bareList();
+    if (!fitBareListToPage(*view.rootObject())) {
+        state.SkipWithError("the page's rows were not measured (run BM_ChannelsScroll first)");
+        return;
+    }
+    // A row that leaves is reused for one that comes, as the page's list reuses its rows while
+    // it scrolls.
+    view.rootObject()->setProperty("reuseItems", true);
     setBareRows(bucketRows(1, 18));
     view.grabWindow();
     scrollSteps(state, *view.rootObject(), view);

@@ -1,11 +1,19 @@
 import QtQuick
 
-// The reference of the live-TV page benchmark: a bare ListView of channel rows (a logo loaded
-// straight from its address, the name, a state line) as tall as the page's rows, with no
-// bindings to a screen. `replaceRows` replaces the rows and starts the list at its top;
-// `appendRows` adds rows at its end. Below the last row stands `footerHeight` of space, as the
-// page has its loading indicator and its end below its rows, so a list scrolled to its end
-// builds the rows appended into that space.
+// The reference of the live-TV page benchmark: a bare ListView of channel rows with no bindings
+// to a screen, no controls and no layouts. A row draws what the page's channel row draws in the
+// benchmark's state, with plain items at the same places and sizes: its card, the logo loaded
+// straight from its address, the name, the programme line when there is one, "Available", and
+// its three buttons (favourite, programme information and the disabled Play: each a square of
+// the button colour under its symbol, from the "symbol" image provider the benchmark installs,
+// drawn in the colour the page's button gives it). The colours are the Basic style's as the page
+// shows them, the page's opacities carried in the colours (the squares stay translucent, as the
+// page's are: the software renderer treats opaque and translucent fills differently).
+// `replaceRows` replaces the rows and starts the list at its top; `appendRows` adds rows at its
+// end. Below the last row stands `footerHeight` of space, as the page has its loading indicator
+// and its end below its rows, so a list scrolled to its end builds the rows appended into that
+// space. The benchmark places the list where the page's scroll view stands and gives it the page
+// rows' margins, so that its rows are as wide as the page's and as many show.
 ListView {
     id: list
 
@@ -24,6 +32,14 @@ ListView {
         list.appendRows(rows);
     }
 
+    // The page's background behind the cards.
+    Window.onWindowChanged: {
+        if (list.Window.window)
+            list.Window.window.color = "#efefef";
+    }
+
+    // Rows end at the list's edges, as the page's scroll view ends them.
+    clip: true
     model: ListModel { id: channels }
     footer: Item {
         width: 1
@@ -37,25 +53,82 @@ ListView {
         id: row
         required property string name
         required property string logo
+        required property string program
 
-        width: ListView.view.width - 32
+        width: list.width - list.leftMargin - list.rightMargin
         height: 68
         radius: 8
         color: "white"
         Image {
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
-            width: 40
-            height: 40
+            x: 10
+            y: 10
+            width: 48
+            height: 48
             asynchronous: true
-            sourceSize: Qt.size(80, 80)
+            sourceSize: Qt.size(48, 48)
+            fillMode: Image.PreserveAspectFit
             source: row.logo
         }
         Column {
-            x: 64
-            anchors.verticalCenter: parent.verticalCenter
-            Text { text: row.name; textFormat: Text.PlainText; font.bold: true }
-            Text { text: "Available"; textFormat: Text.PlainText; color: "green" }
+            x: 68
+            y: Math.ceil((68 - height) / 2)
+            spacing: 2
+            Text {
+                text: row.name
+                textFormat: Text.PlainText
+                font.weight: Font.DemiBold
+                color: "#26282a"
+            }
+            Text {
+                visible: row.program !== ""
+                text: row.program
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: "#b326282a"
+            }
+            Text {
+                text: "Available"
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#34c759"
+            }
+        }
+        Rectangle {
+            x: row.width - 148
+            y: 14
+            width: 40
+            height: 40
+            color: "#7fe0e0e0"
+            Image {
+                x: 11
+                y: 11
+                source: "image://symbol/star/18/26282a"
+            }
+        }
+        Rectangle {
+            x: row.width - 98
+            y: 14
+            width: 40
+            height: 40
+            color: "#7fe0e0e0"
+            Image {
+                x: 11
+                y: 11
+                source: "image://symbol/info.circle/18/26282a"
+            }
+        }
+        Rectangle {
+            x: row.width - 48
+            y: 14
+            width: 40
+            height: 40
+            color: "#7fe0e0e0"
+            Image {
+                x: 11
+                y: 11
+                // The disabled button's text colour (30 %) at the disabled symbol's 35 %.
+                source: "image://symbol/play.fill/18/1b26282a"
+            }
         }
     }
 }
