@@ -561,6 +561,35 @@ TEST_F(AdminComponents, LabelledRowsSitSideBySideWhenTheyFitAndSectionCardsAreBu
     EXPECT_EQ(root()->property("lastClicked").toString(), QStringLiteral("people"));
     EXPECT_EQ(root()->property("clicks").toInt(), 3);
     harness.grab(QStringLiteral("admin-cards"));
+
+    // Rows follow their width both ways: side by side, the value ends at the row's trailing edge
+    // on one line; stacked, it takes the row's width below the label.
+    const auto valueOf = [](QQuickItem* row) -> QQuickItem* {
+        for (QQuickItem* child : row->childItems()) {
+            if (child->objectName() == QStringLiteral("mac.admin.labeledRow.value")) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    const auto settled = [&](QQuickItem* row, bool sideBySide) {
+        QQuickItem* rowValue = valueOf(row);
+        if (!rowValue || row->property("sideBySide").toBool() != sideBySide) {
+            return false;
+        }
+        return sideBySide ? rowValue->x() + rowValue->width() == row->width() && row->height() < 2 * rowValue->implicitHeight()
+                          : rowValue->x() == 0 && rowValue->width() == row->width() && rowValue->y() > 0;
+    };
+    const struct {
+        double width;
+        bool longSideBySide;
+    } widths[] = {{2000, true}, {520, false}, {2000, true}, {520, false}};
+    for (const auto& c : widths) {
+        root()->setProperty("contentWidth", c.width);
+        EXPECT_TRUE(QuickTest::waitFor([&] { return settled(shortRow, true) && settled(longRow, c.longSideBySide); }))
+            << "at " << c.width << ": the long row " << (longRow->property("sideBySide").toBool() ? "side by side" : "stacked")
+            << ", " << longRow->height() << " high";
+    }
 }
 
 TEST_F(AdminComponents, NavigationRowsChooseTheirLeadingElementAndAreOneButton)
