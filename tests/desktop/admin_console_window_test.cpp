@@ -152,6 +152,11 @@ TEST(AdminConsoleWindow, EachStepOfTheConsoleNotifiesTheCommandsOnceAndOnlyForTh
         ASSERT_TRUE(QuickTest::waitFor([&] { return enabled.value(QStringLiteral("refresh")).toBool() == step.refresh; }))
             << step.name;
         QuickTest::pumpEvents();
+        // The toolbar's buttons follow the commands they read.
+        EXPECT_TRUE(app.item(QStringLiteral("mac.navigation.refresh"))->isVisible()) << step.name;
+        EXPECT_EQ(app.item(QStringLiteral("mac.navigation.refresh"))->isEnabled(), step.refresh) << step.name;
+        EXPECT_EQ(app.item(QStringLiteral("mac.navigation.forward"))->isEnabled(),
+                  commands.enabled().value(QStringLiteral("forward")).toBool()) << step.name;
         EXPECT_EQ(valuesChanged.count(), 1) << step.name;
         EXPECT_EQ(windowPublished.count(), 0) << step.name << ": the window itself did not change";
         for (const auto& [command, spy] : notified) {

@@ -31,9 +31,9 @@ class WindowCommands : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application.")
     Q_PROPERTY(QVariantList items READ items CONSTANT)
-    /// Command name → enabled, one property per command: a change of one command's state
-    /// re-evaluates only the bindings that read that command.
-    Q_PROPERTY(QQmlPropertyMap* enabled READ enabledMap CONSTANT)
+    /// Command name → enabled, one property per command (a `QQmlPropertyMap`): a change of one
+    /// command's state re-evaluates only the bindings that read that command.
+    Q_PROPERTY(QObject* enabled READ enabledObject CONSTANT)
 
 public:
     struct ApplicationState {
@@ -52,6 +52,7 @@ public:
     /// Command name → enabled.
     const QVariantMap& enabled() const noexcept { return enabled_; }
     QQmlPropertyMap* enabledMap() const noexcept { return enabledMap_; }
+    QObject* enabledObject() const noexcept { return enabledMap_; }
     Q_INVOKABLE QString title(const QString& command) const;
     Q_INVOKABLE QString shortcut(const QString& command) const;
 
