@@ -46,14 +46,21 @@ bool shown(PlayedApplication& app, const QString& name)
                               std::chrono::seconds(20));
 }
 
+/// Signs in an administrator and opens Admin from the sidebar, until `shows` is on screen.
+bool openConsole(PlayedApplication& app, const QString& shows)
+{
+    app.signInAsAdministrator = true;
+    if (!app.signIn() || !shown(app, QStringLiteral("mac.sidebar.admin"))) {
+        return false;
+    }
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    return shown(app, shows);
+}
+
 TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsoleModel)
 {
     PlayedApplication app;
-    app.signInAsAdministrator = true;
-    ASSERT_TRUE(app.signIn());
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.sidebar.admin")));
-    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.overview")));
+    ASSERT_TRUE(openConsole(app, QStringLiteral("mac.admin.overview")));
     EXPECT_FALSE(app.item(QStringLiteral("mac.admin.access"))->isVisible());
 
     const std::shared_ptr<MacWindowModel> window = app.state().window();
@@ -111,11 +118,7 @@ TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsol
 TEST(AdminConsoleWindow, EachStepOfTheConsoleNotifiesTheCommandsOnceAndOnlyForTheCommandsItChanges)
 {
     PlayedApplication app;
-    app.signInAsAdministrator = true;
-    ASSERT_TRUE(app.signIn());
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.sidebar.admin")));
-    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.section.activity")));
+    ASSERT_TRUE(openConsole(app, QStringLiteral("mac.admin.section.activity")));
     Desktop::FocusedWindowValues* values = Desktop::FocusedWindowValues::find(app.window());
     ASSERT_NE(values, nullptr);
     ASSERT_TRUE(QuickTest::waitFor([&] { return values->adminRefresh() != nullptr; }));
