@@ -9,12 +9,20 @@
 #include "desktop/admin/AdminConsoleModel.h"
 #include "desktop/admin/AdminConsolePages.h"
 #include "desktop/admin/AdminConsoleScreen.h"
+#include "desktop/app/LibraryWindowState.h"
+#include "desktop/app/MacApplicationShell.h"
+#include "desktop/app/WindowCommands.h"
 #include "desktop/window/FocusedWindowValues.h"
 #include "shell/admin/MacAdminNavigationViewModel.h"
 #include "shell/window/MacFeatureStore.h"
 
+#include <QtQml/QQmlPropertyMap>
+#include <QtTest/QSignalSpy>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,14 +46,21 @@ bool shown(PlayedApplication& app, const QString& name)
                               std::chrono::seconds(20));
 }
 
+/// Signs in an administrator and opens Admin from the sidebar, until `shows` is on screen.
+bool openConsole(PlayedApplication& app, const QString& shows)
+{
+    app.signInAsAdministrator = true;
+    if (!app.signIn() || !shown(app, QStringLiteral("mac.sidebar.admin"))) {
+        return false;
+    }
+    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
+    return shown(app, shows);
+}
+
 TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsoleModel)
 {
     PlayedApplication app;
-    app.signInAsAdministrator = true;
-    ASSERT_TRUE(app.signIn());
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.sidebar.admin")));
-    app.click(app.item(QStringLiteral("mac.sidebar.admin")));
-    ASSERT_TRUE(shown(app, QStringLiteral("mac.admin.overview")));
+    ASSERT_TRUE(openConsole(app, QStringLiteral("mac.admin.overview")));
     EXPECT_FALSE(app.item(QStringLiteral("mac.admin.access"))->isVisible());
 
     const std::shared_ptr<MacWindowModel> window = app.state().window();
@@ -98,6 +113,60 @@ TEST(AdminConsoleWindow, TheSidebarOpensTheConsoleHomeAndSignOutFreesEveryConsol
         << "the console's models outlive the sign-out";
     QuickTest::waitFor([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(adminRequestCount(app.server), requestsAtSignOut);
+}
+
+TEST(AdminConsoleWindow, EachStepOfTheConsoleNotifiesTheCommandsOnceAndOnlyForTheCommandsItChanges)
+{
+    PlayedApplication app;
+    ASSERT_TRUE(openConsole(app, QStringLiteral("mac.admin.section.activity")));
+    Desktop::FocusedWindowValues* values = Desktop::FocusedWindowValues::find(app.window());
+    ASSERT_NE(values, nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return values->adminRefresh() != nullptr; }));
+    Desktop::WindowCommands& commands = *app.shell->commands();
+    QQmlPropertyMap& enabled = *commands.enabledMap();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return enabled.value(QStringLiteral("refresh")).toBool(); }));
+    QuickTest::pumpEvents();
+
+    // The home has Refresh, the directory none, the usage overview one again.
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* shows;
+        bool refresh;
+    };
+    const Step steps[] = {
+        {"a section's card", [&] { app.click(app.item(QStringLiteral("mac.admin.section.activity"))); },
+         "mac.admin.directory.activity", false},
+        {"a directory's row", [&] { app.click(app.item(QStringLiteral("mac.admin.directory.row.analytics"))); },
+         "mac.admin.analytics.overview", true},
+        {"the window's Back", [&] { commands.perform(QStringLiteral("back")); }, "mac.admin.directory.activity", false},
+    };
+    for (const Step& step : steps) {
+        const QVariantMap before = commands.enabled();
+        QSignalSpy valuesChanged(values, &Desktop::FocusedWindowValues::changed);
+        QSignalSpy windowPublished(&app.state(), &Desktop::LibraryWindowState::publishedChanged);
+        std::map<QString, std::unique_ptr<QSignalSpy>> notified;
+        for (const QString& command : enabled.keys()) {
+            const QMetaProperty property = enabled.metaObject()->property(enabled.metaObject()->indexOfProperty(command.toUtf8()));
+            notified[command] = std::make_unique<QSignalSpy>(&enabled, property.notifySignal());
+        }
+        step.act();
+        ASSERT_TRUE(shown(app, QString::fromLatin1(step.shows))) << step.name;
+        ASSERT_TRUE(QuickTest::waitFor([&] { return enabled.value(QStringLiteral("refresh")).toBool() == step.refresh; }))
+            << step.name;
+        QuickTest::pumpEvents();
+        // The toolbar's buttons follow the commands they read.
+        EXPECT_TRUE(app.item(QStringLiteral("mac.navigation.refresh"))->isVisible()) << step.name;
+        EXPECT_EQ(app.item(QStringLiteral("mac.navigation.refresh"))->isEnabled(), step.refresh) << step.name;
+        EXPECT_EQ(app.item(QStringLiteral("mac.navigation.forward"))->isEnabled(),
+                  commands.enabled().value(QStringLiteral("forward")).toBool()) << step.name;
+        EXPECT_EQ(valuesChanged.count(), 1) << step.name;
+        EXPECT_EQ(windowPublished.count(), 0) << step.name << ": the window itself did not change";
+        for (const auto& [command, spy] : notified) {
+            const bool changed = before.value(command) != commands.enabled().value(command);
+            EXPECT_EQ(spy->count(), changed ? 1 : 0) << step.name << ", " << command.toStdString();
+        }
+    }
 }
 
 TEST(AdminConsoleWindow, AUserWhoIsNoAdministratorHasNoAdminRowAndNoConsoleModel)

@@ -6,8 +6,11 @@
 #include "desktop/app/ViewEnvironment.h"
 #include "desktop/bridge/RoutedNavigationEvents.h"
 #include "desktop/window/FocusedWindowValues.h"
+#include "shell/window/MacWindowControls.h"
 
+#include <QtGui/QWindow>
 #include <QtQuick/QQuickView>
+#include <QtTest/QSignalSpy>
 
 #include <QtQuick/QQuickItem>
 
@@ -223,6 +226,49 @@ TEST(PageRefreshControl, PublishesItsTargetForTheWindowAndShowsItsButtonOnlyOuts
     EXPECT_FALSE(kept.perform());
     EXPECT_FALSE(values->pageRefresh().has_value());
     EXPECT_FALSE(button->isEnabled());
+}
+
+struct StaticAdminRefresh final : Vantrel::MacAdminRefreshing {
+    bool isAvailable() const override { return true; }
+    bool perform() override { return true; }
+};
+
+TEST(FocusedWindowValues, PublishingTheConsoleValuesNotifiesOnlyWhatChanges)
+{
+    QWindow window;
+    FocusedWindowValues& values = *FocusedWindowValues::of(&window);
+    QObject console;
+    QObject otherConsole;
+    const auto target = std::make_shared<StaticAdminRefresh>();
+    const auto otherTarget = std::make_shared<StaticAdminRefresh>();
+    QSignalSpy changed(&values, &FocusedWindowValues::changed);
+    struct Step {
+        const char* name;
+        QObject* publisher; // null: `console` withdraws
+        std::shared_ptr<Vantrel::MacAdminRefreshing> refresh;
+        bool notifies;
+    };
+    const Step steps[] = {
+        {"first publication", &console, target, true},
+        {"the same again", &console, target, false},
+        {"another target", &console, otherTarget, true},
+        {"no target", &console, nullptr, true},
+        {"no target again", &console, nullptr, false},
+        {"another publisher, the same values", &otherConsole, nullptr, true},
+        {"the first publisher withdraws", nullptr, nullptr, false},
+        {"the first publisher again", &console, target, true},
+        {"the first publisher withdraws", nullptr, nullptr, true},
+    };
+    for (const Step& step : steps) {
+        changed.clear();
+        if (step.publisher) {
+            values.publishAdmin(step.publisher, {}, step.refresh);
+        } else {
+            values.withdrawAdmin(&console);
+        }
+        EXPECT_EQ(changed.count(), step.notifies ? 1 : 0) << step.name;
+        EXPECT_EQ(values.adminRefresh(), step.publisher ? step.refresh : nullptr) << step.name;
+    }
 }
 
 } // namespace

@@ -74,7 +74,7 @@ PageRegistry<AdminNavigationRoute> adminConsolePageRegistry(AdminConsoleScreen& 
 
 NavigationPage adminConsoleRoutePage(AdminConsoleScreen& console, const AdminNavigationRoute& route)
 {
-    NavigationPage inner = adminConsolePageRegistry(console).page(route);
+    NavigationPage inner = console.registeredPage(route, adminConsolePageRegistry);
     return NavigationPage(adminConsoleRoutePageURL,
                           {{QStringLiteral("page"), inner.url},
                            {QStringLiteral("pageProperties"), inner.properties},

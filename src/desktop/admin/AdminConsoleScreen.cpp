@@ -51,6 +51,7 @@ AdminConsoleScreen::AdminConsoleScreen(std::shared_ptr<MacAdminNavigationViewMod
         follow(history.path());
         publish();
     }));
+    connect(this, &AdapterBase::retiredChanged, this, [this] { registry_.reset(); });
     reconcile();
     rebuild();
 }
@@ -150,8 +151,14 @@ void AdminConsoleScreen::rebuild()
     shownRoutes_.clear();
     shownKinds_.clear();
     lookups_.clear();
+    registry_.reset();
     if (const std::shared_ptr<MacAdminPresentationStore> current = *console->store) {
         lookups_ = observeAdminRouteLookups(*current, [this] { queueLookupCheck(); });
+        lookups_.push_back(current->isRetired.observe([this](bool retired) {
+            if (retired) {
+                registry_.reset();
+            }
+        }));
     }
     // The old host and home go once QML has let go of them (the pages retire their adapters).
     QPointer<NavigationHost> oldHost = host_;
@@ -203,6 +210,21 @@ void AdminConsoleScreen::follow(const MacAdminNavigationViewModel::Path& path)
     }
     shownRoutes_ = path;
     host_->show(static_cast<int>(keep), std::move(added));
+}
+
+NavigationPage AdminConsoleScreen::registeredPage(const AdminNavigationRoute& route,
+                                                  const std::function<PageRegistry<AdminNavigationRoute>(AdminConsoleScreen&)>& make)
+{
+    if (!registry_) {
+        registry_.emplace(make(*this));
+    }
+    NavigationPage page = registry_->page(route);
+    const std::shared_ptr<MacAdminPresentationStore> current = pagesStore_.lock();
+    if (!current || current != store() || *current->isRetired || isRetired()) {
+        // Nothing to keep it for, and its rows would hold a store nobody else needs.
+        registry_.reset();
+    }
+    return page;
 }
 
 std::string AdminConsoleScreen::resolvedKind(const AdminNavigationRoute& route) const
@@ -266,7 +288,13 @@ void AdminConsoleScreen::publish()
         request = console->path().back();
     }
     std::optional<MacAdminRefreshTarget> target = MacAdminRefreshTarget::make(store(), sessionStore(), std::move(request));
-    values->publishAdmin(this, held, target ? std::make_shared<MacAdminRefreshTarget>(std::move(*target)) : nullptr);
+    // An equal target keeps the published object, so the window's commands hear of no change.
+    if (!target) {
+        publishedRefresh_.reset();
+    } else if (!publishedRefresh_ || !(*publishedRefresh_ == *target)) {
+        publishedRefresh_ = std::make_shared<MacAdminRefreshTarget>(std::move(*target));
+    }
+    values->publishAdmin(this, held, publishedRefresh_);
 }
 
 void AdminConsoleScreen::writeEnvironment(QObject* environment, const QString& routeID)

@@ -2,6 +2,7 @@
 
 #include "desktop/bridge/ScreenAdapter.h"
 #include "desktop/views/NavigationHost.h"
+#include "desktop/views/PageRegistry.h"
 #include "shell/admin/MacAdminNavigationViewModel.h"
 
 #include <QtCore/QPointer>
@@ -21,6 +22,7 @@
 
 namespace Vantrel {
 class MacAdminContentDestination;
+class MacAdminRefreshTarget;
 class MacWindowModel;
 } // namespace Vantrel
 
@@ -67,6 +69,11 @@ public:
     QString localeName() const;
     /// The context the current pages were made for.
     const boost::uuids::uuid& pagesContextID() const noexcept { return pagesContext_; }
+    /// `route`'s page from the registry of the current pages: made by `make` on first use, then
+    /// kept until the pages are made for another context or store, that store retires, or the
+    /// console page retires (its rows hold the store).
+    NavigationPage registeredPage(const AdminNavigationRoute& route,
+                                  const std::function<PageRegistry<AdminNavigationRoute>(AdminConsoleScreen&)>& make);
 
     /// Reconciles, then selects `route` under `contextID` (a page's kept context: a selection
     /// from an old context opens nothing).
@@ -111,9 +118,12 @@ private:
     MacAdminNavigationViewModel::Path shownRoutes_;
     std::vector<std::string> shownKinds_;
     std::weak_ptr<MacAdminPresentationStore> pagesStore_;
+    std::optional<PageRegistry<AdminNavigationRoute>> registry_;
     std::vector<Architecture::Subscription> lookups_;
     bool lookupCheckQueued_ = false;
     QPointer<QQuickItem> shownPage_;
+    /// The refresh target last published, handed out again while the target stays equal.
+    std::shared_ptr<MacAdminRefreshTarget> publishedRefresh_;
     std::vector<Architecture::Subscription> subscriptions_;
 };
 

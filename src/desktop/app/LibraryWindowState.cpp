@@ -135,6 +135,7 @@ LibraryWindowState::LibraryWindowState(std::shared_ptr<MacWindowModel> window, s
 {
     state_->window = std::move(window);
     state_->application = std::move(application);
+    connect(this, &LibraryWindowState::publishedChanged, this, &LibraryWindowState::showsRefreshChanged);
     State& model = *state_;
     for (NavigationHost*& host : model.hosts) {
         host = new NavigationHost(this);
@@ -238,7 +239,7 @@ void LibraryWindowState::publishIn(QWindow* window)
     state_->platformWindow = window;
     if (FocusedWindowValues* values = FocusedWindowValues::of(window)) {
         values->setWindow(state_->window);
-        connect(values, &FocusedWindowValues::changed, this, &LibraryWindowState::publishedChanged);
+        connect(values, &FocusedWindowValues::changed, this, &LibraryWindowState::showsRefreshChanged);
     }
 }
 

@@ -66,7 +66,9 @@ class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
     /// The downloads page's adapter while the window shows its offline downloads (else null).
     Q_PROPERTY(Vantrel::Desktop::AdapterBase* offlineDownloads READ offlineDownloads NOTIFY screenChanged)
     /// Whether the toolbar shows Refresh: something on the current page can be refreshed.
-    Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY publishedChanged)
+    /// Follows the window's published state and its focused values (a change of those alone
+    /// notifies this property, not the sidebar's).
+    Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY showsRefreshChanged)
     /// The sidebar footer's version text ("Version 2.1").
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     /// A snapshot-testing run ("ARCHITECTURE_SNAPSHOT_TESTING" is exactly "1").
@@ -150,8 +152,10 @@ public:
     Q_SIGNAL void navigationTextChanged();
     Q_SIGNAL void screenChanged();
     Q_SIGNAL void libraryChanged();
-    /// Something the commands read of this window changed.
+    /// Something the commands read of this window changed (its focused values notify the
+    /// commands themselves).
     Q_SIGNAL void publishedChanged();
+    Q_SIGNAL void showsRefreshChanged();
 
 private:
     struct State;

@@ -71,7 +71,7 @@ Architecture::Task<void> goForward(MacWindowNavigationControls controls)
 } // namespace
 
 WindowCommands::WindowCommands(std::function<ApplicationState()> applicationState, QObject* parent)
-    : QObject(parent), applicationState_(std::move(applicationState))
+    : QObject(parent), applicationState_(std::move(applicationState)), enabledMap_(new QQmlPropertyMap(this))
 {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowCommands::update);
     update();
@@ -202,10 +202,16 @@ void WindowCommands::update()
     for (const MacWindowCommandItem& item : MacWindowCommands::items()) {
         enabled.insert(commandName(item.command), MacWindowCommands::isEnabled(item.command, now));
     }
-    if (enabled != enabled_) {
-        enabled_ = std::move(enabled);
-        Q_EMIT enabledChanged();
+    if (enabled == enabled_) {
+        return;
     }
+    for (auto entry = enabled.cbegin(); entry != enabled.cend(); ++entry) {
+        if (enabled_.value(entry.key()) != entry.value()) {
+            enabledMap_->insert(entry.key(), entry.value());
+        }
+    }
+    enabled_ = std::move(enabled);
+    Q_EMIT enabledChanged();
 }
 
 void WindowCommands::perform(const QString& command)

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
+#include <QtQml/QQmlPropertyMap>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -30,7 +31,9 @@ class WindowCommands : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application.")
     Q_PROPERTY(QVariantList items READ items CONSTANT)
-    Q_PROPERTY(QVariantMap enabled READ enabled NOTIFY enabledChanged)
+    /// Command name → enabled, one property per command (a `QQmlPropertyMap`): a change of one
+    /// command's state re-evaluates only the bindings that read that command.
+    Q_PROPERTY(QObject* enabled READ enabledObject CONSTANT)
 
 public:
     struct ApplicationState {
@@ -48,6 +51,8 @@ public:
     QVariantList items() const;
     /// Command name → enabled.
     const QVariantMap& enabled() const noexcept { return enabled_; }
+    QQmlPropertyMap* enabledMap() const noexcept { return enabledMap_; }
+    QObject* enabledObject() const noexcept { return enabledMap_; }
     Q_INVOKABLE QString title(const QString& command) const;
     Q_INVOKABLE QString shortcut(const QString& command) const;
 
@@ -59,6 +64,7 @@ public:
     /// What the enabled states are computed from, now.
     MacWindowCommandInputs inputs() const;
 
+    /// Some command's enabled state changed.
     Q_SIGNAL void enabledChanged();
 
 private:
@@ -79,6 +85,7 @@ private:
     };
     std::vector<LayerFollower> layerFollowers_;
     QVariantMap enabled_;
+    QQmlPropertyMap* enabledMap_;
 };
 
 /// The command's name as QML uses it ("refresh", "revealMovies", …).

@@ -14,6 +14,9 @@ Pane {
 
     objectName: "library.sidebar"
     padding: 8
+    // Everything it draws is inside it; clipping lets a press elsewhere in the window skip its
+    // rows when the window looks for the item under the pointer.
+    clip: true
     background: Rectangle {
         color: sidebar.palette.window
         Rectangle {

@@ -13,6 +13,9 @@ ToolBar {
     required property LibraryWindowState windowState
 
     objectName: "library.toolbar"
+    // Everything it draws is inside it (its menu is a popup); clipping lets a press elsewhere in
+    // the window skip its buttons when the window looks for the item under the pointer.
+    clip: true
 
     RowLayout {
         anchors.fill: parent

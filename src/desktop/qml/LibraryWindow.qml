@@ -38,6 +38,9 @@ ApplicationWindow {
 
     menuBar: MenuBar {
         objectName: "library.menuBar"
+        // Its menus are popups: clipping lets a press below it skip its items when the window
+        // looks for the item under the pointer.
+        clip: true
         Menu {
             title: qsTr("File")
             width: 240

@@ -55,6 +55,11 @@ void FocusedWindowValues::withdrawPageRefresh(QObject* publisher)
 void FocusedWindowValues::publishAdmin(QObject* publisher, std::weak_ptr<MacAdminNavigationModeling> admin,
                                        std::shared_ptr<MacAdminRefreshing> refresh)
 {
+    // The same publisher with the same model and target changes nothing the commands read.
+    const bool sameAdmin = !admin_.owner_before(admin) && !admin.owner_before(admin_);
+    if (adminPublisher_ == publisher && sameAdmin && adminRefresh_ == refresh) {
+        return;
+    }
     adminPublisher_ = publisher;
     admin_ = std::move(admin);
     adminRefresh_ = std::move(refresh);

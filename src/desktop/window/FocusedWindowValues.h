@@ -45,6 +45,8 @@ public:
 
     /// `publisher` (the console page) shows `admin`'s pages now, and `refresh` is the refresh
     /// of the console page on screen (none when refused); it replaces another publisher's.
+    /// Publishing what is already published (the same publisher, model and target object)
+    /// notifies nobody.
     void publishAdmin(QObject* publisher, std::weak_ptr<MacAdminNavigationModeling> admin,
                       std::shared_ptr<MacAdminRefreshing> refresh);
     /// `publisher` is no longer on screen: the console's values go, another publisher's stay.
