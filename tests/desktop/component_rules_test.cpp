@@ -238,21 +238,16 @@ TEST(RecentPictures, KeepsTheMostRecentlyUsedWithinItsCountAndBytes)
         EXPECT_EQ(draws, c.draws) << c.what;
         EXPECT_LE(pictures.size(), 3U) << c.what;
         EXPECT_LE(pictures.bytes(), 200U) << c.what;
-        for (const QString& key : c.kept) {
-            bool drawn = false;
-            pictures.picture(key, [&] {
-                drawn = true;
-                return square(1);
-            });
-            EXPECT_FALSE(drawn) << c.what << ": " << key.toStdString();
-        }
-        for (const QString& key : c.dropped) {
-            bool drawn = false;
-            pictures.picture(key, [&] {
-                drawn = true;
-                return square(1);
-            });
-            EXPECT_TRUE(drawn) << c.what << ": " << key.toStdString();
+        // Kept keys are found as they are; dropped ones are drawn again.
+        for (const auto& [keys, drawnAgain] : {std::pair{c.kept, false}, std::pair{c.dropped, true}}) {
+            for (const QString& key : keys) {
+                bool drawn = false;
+                pictures.picture(key, [&] {
+                    drawn = true;
+                    return square(1);
+                });
+                EXPECT_EQ(drawn, drawnAgain) << c.what << ": " << key.toStdString();
+            }
         }
     }
 }
