@@ -8,6 +8,7 @@
 #include "desktop/imaging/QtArtworkImageCodec.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/SharedTexture.h"
+#include "desktop/views/SymbolIcon.h"
 #include "desktop/components/HorizontalScrollController.h"
 #include "shell/window/MacScrollPositionStore.h"
 #include "labelled_picture.h"
@@ -413,6 +414,61 @@ TEST_F(CardComponents, SharedPicturesAreDrawnOncePerWindowAndKeyAndGoWithTheirLa
     EXPECT_TRUE(gone.expired());
     EXPECT_NE(sharedTexture(&window, QStringLiteral("test/a"), draw), nullptr);
     EXPECT_EQ(drawn, 3);
+}
+
+TEST_F(CardComponents, ASymbolMadeAgainAfterItsLastIconWentIsNotPaintedAgain)
+{
+    QQuickItem* root = load();
+    ASSERT_NE(root, nullptr);
+    QQuickView& window = harness.view();
+    // A colour no other icon of the process uses, so the picture is this test's alone.
+    const QColor colour(3, 141, 59);
+    const auto makeIcon = [&](const QColor& color, qreal size = 24) {
+        auto* icon = new SymbolIcon(root);
+        icon->setName(QStringLiteral("star"));
+        icon->setColor(color);
+        icon->setSize(size);
+        icon->setWidth(size);
+        icon->setHeight(size);
+        return icon;
+    };
+    const std::uint64_t before = SymbolIcon::picturesPainted();
+    SymbolIcon* icon = makeIcon(colour);
+    const QRect place = icon->mapRectToScene(QRectF(0, 0, 24, 24)).toRect();
+    const QImage painted = window.grabWindow().copy(place);
+    EXPECT_EQ(SymbolIcon::picturesPainted(), before + 1);
+
+    delete icon;
+    EXPECT_NE(window.grabWindow().copy(place), painted) << "the icon showed its picture";
+    // The shared texture went with its last icon: a new user would make it again.
+    const QString key = QStringLiteral("symbol/star/%1/%2").arg(qCeil(24 * window.effectiveDevicePixelRatio())).arg(colour.rgba());
+    int textures = 0;
+    sharedTexture(&window, key, [&] {
+        ++textures;
+        return QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    });
+    EXPECT_EQ(textures, 1);
+
+    icon = makeIcon(colour);
+    window.grabWindow();
+    EXPECT_EQ(SymbolIcon::picturesPainted(), before + 1) << "the kept picture is shown, not painted again";
+    EXPECT_EQ(window.grabWindow().copy(place), painted);
+    delete icon;
+
+    // Many more pictures than are kept: the set stays at its bound and lets the oldest go.
+    std::vector<SymbolIcon*> many;
+    for (std::size_t index = 0; index < 2 * SymbolIcon::keptPictureLimit; ++index) {
+        many.push_back(makeIcon(QColor(7, static_cast<int>(index % 256), static_cast<int>(index / 256))));
+    }
+    window.grabWindow();
+    EXPECT_EQ(SymbolIcon::keptPictures(), SymbolIcon::keptPictureLimit);
+    qDeleteAll(many);
+    window.grabWindow();
+    const std::uint64_t paintedBefore = SymbolIcon::picturesPainted();
+    icon = makeIcon(colour);
+    window.grabWindow();
+    EXPECT_EQ(SymbolIcon::picturesPainted(), paintedBefore + 1) << "the first picture was let go for the later ones";
+    delete icon;
 }
 
 TEST_F(CardComponents, AConsolePosterShowsItsPictureDecodedAtTheSizeItIsDrawn)

@@ -6,6 +6,7 @@
 #include "desktop/components/MacLayoutMetrics.h"
 #include "desktop/components/MacRailScrolling.h"
 #include "desktop/components/MacTrackpadSwipe.h"
+#include "desktop/views/RecentPictures.h"
 #include "desktop/views/SymbolIcon.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,55 @@ TEST(SymbolIcon, DrawsEverySymbolTheSharedComponentsName)
                              "play.fill", "play.circle.fill", "clock", "star.fill", "link", "arrow.up.right",
                              "checkmark.circle.fill", "ellipsis.circle"}) {
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    }
+}
+
+TEST(RecentPictures, KeepsTheMostRecentlyUsedWithinItsCountAndBytes)
+{
+    // Pictures of 4 × 4 pixels (64 bytes); a set of three pictures and 200 bytes.
+    const auto square = [](int side) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, int>> asked; // key and side, in order
+        QStringList kept;                           // keys found without drawing afterwards
+        QStringList dropped;                        // keys drawn again afterwards
+        int draws;
+    };
+    const std::vector<Case> cases = {
+        {"a key asked again is drawn once", {{"a", 4}, {"a", 4}, {"a", 4}}, {"a"}, {}, 1},
+        {"the count bound drops the oldest", {{"a", 4}, {"b", 4}, {"c", 4}, {"d", 4}}, {"b", "c", "d"}, {"a"}, 4},
+        {"a use makes a picture recent", {{"a", 4}, {"b", 4}, {"c", 4}, {"a", 4}, {"d", 4}}, {"a", "c", "d"}, {"b"}, 4},
+        {"the byte bound drops as many as it needs", {{"a", 4}, {"b", 4}, {"c", 6}}, {"c"}, {"a", "b"}, 3},
+        {"a picture above the whole budget is not kept", {{"a", 4}, {"big", 8}, {"big", 8}}, {"a"}, {"big"}, 3},
+    };
+    for (const Case& c : cases) {
+        RecentPictures pictures(3, 200);
+        int draws = 0;
+        for (const auto& [key, side] : c.asked) {
+            const QImage picture = pictures.picture(key, [&, side = side] {
+                ++draws;
+                return square(side);
+            });
+            EXPECT_EQ(picture.width(), side) << c.what;
+        }
+        EXPECT_EQ(draws, c.draws) << c.what;
+        EXPECT_LE(pictures.size(), 3U) << c.what;
+        EXPECT_LE(pictures.bytes(), 200U) << c.what;
+        // Kept keys are found as they are; dropped ones are drawn again.
+        for (const auto& [keys, drawnAgain] : {std::pair{c.kept, false}, std::pair{c.dropped, true}}) {
+            for (const QString& key : keys) {
+                bool drawn = false;
+                pictures.picture(key, [&] {
+                    drawn = true;
+                    return square(1);
+                });
+                EXPECT_EQ(drawn, drawnAgain) << c.what << ": " << key.toStdString();
+            }
+        }
     }
 }
 

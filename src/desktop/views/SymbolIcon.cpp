@@ -1,5 +1,6 @@
 #include "desktop/views/SymbolIcon.h"
 
+#include "desktop/views/RecentPictures.h"
 #include "desktop/views/SharedTexture.h"
 
 #include <QtGui/QPainter>
@@ -8,6 +9,7 @@
 #include <QtQuick/QSGImageNode>
 #include <QtQuick/QSGTexture>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -738,6 +740,17 @@ const std::map<QString, Drawing>& drawings()
     return table;
 }
 
+std::atomic<std::uint64_t> painted{0};
+
+// The pictures of icons no longer shown: a row scrolled out and made again, or a page left and
+// visited again, shows its symbols without painting them. 96 pictures, at most 1 MiB of pixels
+// (a 24-point symbol at a device pixel ratio of 2 is 9 KiB).
+RecentPictures& recentPictures()
+{
+    static RecentPictures pictures(SymbolIcon::keptPictureLimit, std::size_t{1} << 20);
+    return pictures;
+}
+
 } // namespace
 
 SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickItem(parent)
@@ -815,6 +828,16 @@ QImage SymbolIcon::image(const QString& name, int side, const QColor& color)
     return image;
 }
 
+std::uint64_t SymbolIcon::picturesPainted()
+{
+    return painted.load(std::memory_order_relaxed);
+}
+
+std::size_t SymbolIcon::keptPictures()
+{
+    return recentPictures().size();
+}
+
 QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
     if (!isVisible()) {
@@ -829,8 +852,13 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     const int pixels = static_cast<int>(std::ceil(side * window()->effectiveDevicePixelRatio()));
     const QString name = name_;
     const QColor color = color_;
-    icon->setTexture(0, sharedTexture(window(), QStringLiteral("symbol/%1/%2/%3").arg(name).arg(pixels).arg(color.rgba()),
-                                      [&] { return image(name, pixels, color); }));
+    const QString key = QStringLiteral("symbol/%1/%2/%3").arg(name).arg(pixels).arg(color.rgba());
+    icon->setTexture(0, sharedTexture(window(), key, [&] {
+                         return recentPictures().picture(key, [&] {
+                             painted.fetch_add(1, std::memory_order_relaxed);
+                             return image(name, pixels, color);
+                         });
+                     }));
     QSGImageNode* picture = icon->image(0);
     picture->setRect(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
     picture->setSourceRect(QRectF(0, 0, pixels, pixels));

@@ -6,6 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 
+#include <cstddef>
+#include <cstdint>
+
 class QPainter;
 
 namespace Vantrel::Desktop {
@@ -16,7 +19,9 @@ namespace Vantrel::Desktop {
 ///
 /// Each drawing is painted once per name, size in pixels and colour, and shared as a texture
 /// by every icon of the window that shows it: a card that a grid reuses for another title shows
-/// its symbol again without painting it.
+/// its symbol again without painting it. The last pictures painted are kept after the last icon
+/// that showed them is gone (a bounded set, `keptPictureLimit`), so a list row or a page made
+/// again finds its symbols painted.
 class SymbolIcon : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +49,12 @@ public:
 
     /// The picture of `name` in `color`, `side` pixels square.
     static QImage image(const QString& name, int side, const QColor& color);
+
+    /// How many pictures the icons have painted since the process started.
+    static std::uint64_t picturesPainted();
+    /// How many painted pictures are kept for icons made later, and the most kept.
+    static std::size_t keptPictures();
+    static constexpr std::size_t keptPictureLimit = 96;
 
     Q_SIGNAL void nameChanged();
     Q_SIGNAL void colorChanged();
