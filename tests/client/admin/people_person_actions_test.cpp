@@ -317,6 +317,8 @@ TEST(AdminPersonActions, ADeletionIsAnnouncedOnceBeforeThePagesClose)
     world.startAction<A::DeleteUser>();
     EXPECT_TRUE(world.model->isDeletingUser.get());
     world.release("deleteUser", true);
+    // The action's last steps run after its answer is released, on other executors.
+    ASSERT_TRUE(world.until([&] { return !world.model->isDeletingUser.get(); }));
     EXPECT_EQ(posts, std::vector<boost::uuids::uuid>{rowID(1)});
     EXPECT_FALSE(dismissedAtPost);
     EXPECT_TRUE(world.model->shouldDismissAfterDelete.get());
