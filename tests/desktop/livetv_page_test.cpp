@@ -594,6 +594,7 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
     ASSERT_TRUE(QuickTest::waitFor([&] { return toolTip(program, "ToolTip.toolTip.opened").toBool(); }));
     EXPECT_EQ(toolTip(program, "ToolTip.toolTip.text").toString(), QStringLiteral("Program information"));
     EXPECT_EQ(toolTip(program, "ToolTip.toolTip.delay").toInt(), 700);
+    page.harness.grab(QStringLiteral("livetv-row-tooltip"));
     hover(favorite);
     ASSERT_TRUE(QuickTest::waitFor([&] {
         return toolTip(favorite, "ToolTip.toolTip.opened").toBool()
