@@ -17,11 +17,15 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -549,6 +553,67 @@ TEST(LiveTVPageTest, KeyboardReachesTheStripTheBrowseControlsAndTheRowsAndPresse
     EXPECT_EQ(first.data(itemRole).toString().toUpper(), QString::fromStdString(idText(sports.id)).toUpper());
     EXPECT_EQ(last.row(), first.row());
     EXPECT_EQ(reset.count() + removed.count() + inserted.count(), 0);
+}
+
+TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPressWithReturn)
+{
+    LiveTVPageFixture page(answerEverything);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; }));
+    const QString row = rowName(news);
+
+    // What a screen reader is told: each button's text, as a button; Play, disabled with no slot
+    // chosen, its reason.
+    struct Named {
+        const char* suffix;
+        const char* name;
+        bool enabled;
+    };
+    for (const Named& named : {Named{".favorite", "Remove from favorites", true},
+                               Named{".program", "Program information", true},
+                               Named{".play", "Choose a slot to watch this channel.", false}}) {
+        QQuickItem* button = page.item(row + QString::fromLatin1(named.suffix));
+        ASSERT_NE(button, nullptr) << named.suffix;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr) << named.suffix;
+        EXPECT_EQ(accessible->role(), QAccessible::Button) << named.suffix;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(named.name)) << named.suffix;
+        EXPECT_EQ(button->isEnabled(), named.enabled) << named.suffix;
+    }
+
+    // The tooltip follows the pointer from button to button and closes when it leaves them.
+    const auto hover = [&](QQuickItem* target) {
+        QTest::mouseMove(&page.harness.view(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    const auto toolTip = [&](QQuickItem* button, const char* expression) {
+        QQmlExpression evaluation(qmlContext(button), button, QString::fromLatin1(expression));
+        return evaluation.evaluate();
+    };
+    QQuickItem* program = page.item(row + ".program");
+    QQuickItem* favorite = page.item(row + ".favorite");
+    hover(program);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return toolTip(program, "ToolTip.toolTip.opened").toBool(); }));
+    EXPECT_EQ(toolTip(program, "ToolTip.toolTip.text").toString(), QStringLiteral("Program information"));
+    EXPECT_EQ(toolTip(program, "ToolTip.toolTip.delay").toInt(), 700);
+    page.harness.grab(QStringLiteral("livetv-row-tooltip"));
+    hover(favorite);
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return toolTip(favorite, "ToolTip.toolTip.opened").toBool()
+               && toolTip(favorite, "ToolTip.toolTip.text").toString() == QStringLiteral("Remove from favorites");
+    }));
+    hover(page.item(row + ".logo"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !toolTip(favorite, "ToolTip.toolTip.visible").toBool(); }));
+
+    // Return and Enter press the focused button; the disabled Play does nothing when clicked.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        program->forceActiveFocus(Qt::TabFocusReason);
+        page.harness.pressKey(key);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.title"); })) << key;
+        page.harness.pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program")->property("visible").toBool(); }));
+    }
+    page.harness.click(page.item(row + ".play"));
+    page.settle();
+    EXPECT_TRUE(page.played.empty());
 }
 
 TEST(LiveTVPageTest, TwentyKeysTypedWhileTheModelIsBusyAreAllShownAndAllSentInOrder)

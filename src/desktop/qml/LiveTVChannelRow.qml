@@ -39,6 +39,11 @@ Rectangle {
         row.menu.popup(row, x, y);
     }
 
+    // The texts are plain `Text`s in the colour a `Label` has (the palette's window text, which
+    // the buttons inherit as a label would): a row's three labels cost more to make than the
+    // rest of its texts.
+    readonly property color textColor: favoriteButton.palette.windowText
+
     objectName: "mac.liveTV.channel." + row.itemId.toUpperCase()
     radius: 8
     color: UtilityScreenStyle.cardBackground
@@ -46,9 +51,8 @@ Rectangle {
     Accessible.role: Accessible.ListItem
     Accessible.name: row.title
     // Key presses the focused button leaves open the menu, so it opens from any of them.
-    Keys.onMenuPressed: row.openMenu(row.width / 2, row.height / 2)
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
             row.openMenu(row.width / 2, row.height / 2);
             event.accepted = true;
         }
@@ -90,24 +94,26 @@ Rectangle {
         anchors.rightMargin: 10
         y: Math.ceil((row.height - texts.height) / 2)
         spacing: 2
-        Label {
+        Text {
             objectName: row.objectName + ".title"
             width: parent.width
             text: row.title
             textFormat: Text.PlainText
+            color: row.textColor
             font.weight: Font.DemiBold
             elide: Text.ElideRight
         }
-        Label {
+        Text {
             visible: row.programTitle !== ""
             width: parent.width
             text: row.programRange !== "" ? row.programTitle + " · " + row.programRange : row.programTitle
             textFormat: Text.PlainText
             elide: Text.ElideRight
+            color: row.textColor
             opacity: 0.7
             font.pixelSize: 12
         }
-        Label {
+        Text {
             width: Math.min(implicitWidth, parent.width)
             text: row.availabilityTitle
             textFormat: Text.PlainText
