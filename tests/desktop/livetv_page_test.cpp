@@ -17,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtQml/QQmlContext>
@@ -602,6 +603,19 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
     }));
     hover(page.item(row + ".logo"));
     EXPECT_TRUE(QuickTest::waitFor([&] { return !toolTip(favorite, "ToolTip.toolTip.visible").toBool(); }));
+
+    // Keyboard focus shows: the focused button's edge is drawn in the accent colour, an
+    // unfocused one's is not.
+    const auto edge = [&](QQuickItem* button) {
+        const QImage frame = page.harness.view().grabWindow();
+        return frame.pixelColor(button->mapToScene(QPointF(0.5, button->height() / 2)).toPoint());
+    };
+    program->forceActiveFocus(Qt::TabFocusReason);
+    page.settle();
+    const QColor focusedEdge = edge(program);
+    const QColor unfocusedEdge = edge(favorite);
+    EXPECT_NE(focusedEdge, unfocusedEdge);
+    EXPECT_GT(focusedEdge.blue() - focusedEdge.red(), 40) << focusedEdge.name().toStdString();
 
     // Return and Enter press the focused button; the disabled Play does nothing when clicked.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
