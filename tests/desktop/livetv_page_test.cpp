@@ -612,6 +612,7 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
     };
     program->forceActiveFocus(Qt::TabFocusReason);
     page.settle();
+    page.harness.grab(QStringLiteral("livetv-row-focused-button"));
     const QColor focusedEdge = edge(program);
     const QColor unfocusedEdge = edge(favorite);
     EXPECT_NE(focusedEdge, unfocusedEdge);
