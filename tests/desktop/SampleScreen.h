@@ -171,7 +171,7 @@ inline std::vector<Vantrel::Desktop::ListRole<SampleRow>> sampleRowRoles()
 
 } // namespace sample
 
-class SampleScreen : public Vantrel::Desktop::ScreenAdapter<sample::SampleViewModel> {
+class SampleScreen : public VANTREL_SCREEN_ADAPTER(sample::SampleViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the tests with their model.")

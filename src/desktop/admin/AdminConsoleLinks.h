@@ -36,9 +36,9 @@ class AdminConsoleLinks : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The admin console makes its pages.")
-    Q_PROPERTY(QString section READ section CONSTANT)
-    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
-    Q_PROPERTY(bool canReturn READ canReturn CONSTANT)
+    Q_PROPERTY(QString section READ section CONSTANT FINAL)
+    Q_PROPERTY(QVariantList entries READ entries CONSTANT FINAL)
+    Q_PROPERTY(bool canReturn READ canReturn CONSTANT FINAL)
 
 public:
     AdminConsoleLinks(AdminConsoleScreen* console, boost::uuids::uuid contextID, QString section, bool canReturn,

@@ -35,15 +35,15 @@ namespace Vantrel::Desktop {
 /// the console's context changes, so nothing of an old context survives; the host's Back goes
 /// through `canPerform` with the context it was made for. The console is reconciled with the
 /// window's session and locale on appear, on every change of them and before every `navigate`.
-class AdminConsoleScreen : public ScreenAdapter<MacAdminNavigationViewModel> {
+class AdminConsoleScreen : public VANTREL_SCREEN_ADAPTER(MacAdminNavigationViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The library window makes the console page.")
-    Q_PROPERTY(bool accessGranted READ accessGranted NOTIFY consoleChanged)
-    Q_PROPERTY(QString contextID READ contextID NOTIFY consoleChanged)
-    Q_PROPERTY(Vantrel::Desktop::NavigationHost* host READ host NOTIFY consoleChanged)
-    Q_PROPERTY(QUrl homeURL READ homeURL NOTIFY consoleChanged)
-    Q_PROPERTY(QVariantMap homeProperties READ homeProperties NOTIFY consoleChanged)
+    Q_PROPERTY(bool accessGranted READ accessGranted NOTIFY consoleChanged FINAL)
+    Q_PROPERTY(QString contextID READ contextID NOTIFY consoleChanged FINAL)
+    Q_PROPERTY(Vantrel::Desktop::NavigationHost* host READ host NOTIFY consoleChanged FINAL)
+    Q_PROPERTY(QUrl homeURL READ homeURL NOTIFY consoleChanged FINAL)
+    Q_PROPERTY(QVariantMap homeProperties READ homeProperties NOTIFY consoleChanged FINAL)
 
 public:
     /// Builds the page of a console route for `console`'s current context.

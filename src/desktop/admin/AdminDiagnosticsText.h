@@ -21,12 +21,12 @@ namespace Vantrel::Desktop {
 class AdminDiagnosticsText : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(QString shownText READ shownText NOTIFY textChanged)
-    Q_PROPERTY(QString omissionNote READ omissionNote NOTIFY textChanged)
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged FINAL)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged FINAL)
+    Q_PROPERTY(QString shownText READ shownText NOTIFY textChanged FINAL)
+    Q_PROPERTY(QString omissionNote READ omissionNote NOTIFY textChanged FINAL)
     /// How many times a value was formatted.
-    Q_PROPERTY(int formatCount READ formatCount NOTIFY textChanged)
+    Q_PROPERTY(int formatCount READ formatCount NOTIFY textChanged FINAL)
 
 public:
     using Formatter = std::function<std::optional<std::string>()>;

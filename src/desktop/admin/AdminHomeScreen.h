@@ -27,7 +27,7 @@ bool adminHomeHasError(const std::optional<std::string>& message);
 /// it): the job admission state, its retry, and the section cards' and quick links' routes,
 /// which go to the console with the context the home was made for. While shown it loads the
 /// status once (`startLoading`, awaited) and stops waiting when hidden.
-class AdminHomeScreen : public ScreenAdapter<AdminViewModel> {
+class AdminHomeScreen : public VANTREL_SCREEN_ADAPTER(AdminViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The admin console makes its home.")
@@ -37,7 +37,7 @@ class AdminHomeScreen : public ScreenAdapter<AdminViewModel> {
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, shutdownErrorMessage, adminHomeError)
     VANTREL_PROJECTED_FIELD(bool, hasError, shutdownErrorMessage, adminHomeHasError)
     VANTREL_ACTION(retry, AdminAction::refreshShutdownStatus())
-    Q_PROPERTY(QString localeName READ localeName CONSTANT)
+    Q_PROPERTY(QString localeName READ localeName CONSTANT FINAL)
 
 public:
     AdminHomeScreen(std::shared_ptr<AdminViewModel> model, AdminConsoleScreen* console, boost::uuids::uuid contextID,

@@ -36,15 +36,15 @@ namespace Vantrel::Desktop {
 class AdminPosterLoad : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem* item READ item WRITE setItem NOTIFY inputsChanged)
-    Q_PROPERTY(QString sourceKind READ sourceKind WRITE setSourceKind NOTIFY inputsChanged)
-    Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY inputsChanged)
+    Q_PROPERTY(QQuickItem* item READ item WRITE setItem NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(QString sourceKind READ sourceKind WRITE setSourceKind NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY inputsChanged FINAL)
     /// A known path; empty for none.
-    Q_PROPERTY(QString posterPath READ posterPath WRITE setPosterPath NOTIFY inputsChanged)
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY inputsChanged)
-    Q_PROPERTY(QVariantMap fixturePaths READ fixturePaths WRITE setFixturePaths NOTIFY inputsChanged)
-    Q_PROPERTY(QString displayedPath READ displayedPath NOTIFY displayedPathChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString posterPath READ posterPath WRITE setPosterPath NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(QVariantMap fixturePaths READ fixturePaths WRITE setFixturePaths NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(QString displayedPath READ displayedPath NOTIFY displayedPathChanged FINAL)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
 
 public:
     explicit AdminPosterLoad(QObject* parent = nullptr);

@@ -18,7 +18,7 @@ namespace Vantrel::Desktop {
 /// services: the window model's `movies` (rows of movies without an identifier are hidden),
 /// its selection, loading flag and load issue, and the movie sheet of its `modal` coordinator.
 /// The window keeps the model (`ModelOwnership::shared`).
-class LegacyMovieList : public ScreenAdapter<MacWindowModel> {
+class LegacyMovieList : public VANTREL_SCREEN_ADAPTER(MacWindowModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by its window.")
@@ -30,7 +30,7 @@ class LegacyMovieList : public ScreenAdapter<MacWindowModel> {
     VANTREL_PROJECTED_FIELD(bool, empty, movies, isEmpty)
     /// The selected movie's identifier (lower-case), or empty.
     VANTREL_PROJECTED_FIELD(QString, selectedID, selectedMovieID, uuidText)
-    Q_PROPERTY(Vantrel::Desktop::ModalHost* sheet READ sheet CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::ModalHost* sheet READ sheet CONSTANT FINAL)
     VANTREL_ACTION(refresh, MacWindowAction{MacWindowAction::Refresh{}})
     VANTREL_ACTION1(selectMovie, selectAction, boost::uuids::uuid)
     VANTREL_ACTION(clearSelection, MacWindowAction{MacWindowAction::ClearSelection{}})

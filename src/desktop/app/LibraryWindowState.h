@@ -40,39 +40,39 @@ class MacApplicationAccess;
 /// the window is signed in, idle and not restoring in a generation of the application, a
 /// snapshot of the same user and server comes back. Without a window model (an application
 /// access that makes none) the window shows home and publishes nothing.
-class LibraryWindowState : public ScreenAdapter<MacWindowModel> {
+class LibraryWindowState : public VANTREL_SCREEN_ADAPTER(MacWindowModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its window.")
-    Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY sidebarVisibleChanged)
-    Q_PROPERTY(QString navigationText READ navigationText WRITE setNavigationText NOTIFY navigationTextChanged)
+    Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY sidebarVisibleChanged FINAL)
+    Q_PROPERTY(QString navigationText READ navigationText WRITE setNavigationText NOTIFY navigationTextChanged FINAL)
     /// The screen the window shows: "restoring", "credentialsUnavailable", "offlineDownloads",
     /// "checkingServer", "recovery", "library", "loading", "legacyList" or "signIn".
-    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged FINAL)
     /// The library's stacks, one map per root destination in sidebar order: `destination`,
     /// `title`, `iconName`, `host` (a NavigationHost) and `root`, the root page (`url` and
     /// `properties`, from the window's page registry). Built anew for each generation.
-    Q_PROPERTY(QVariantList stacks READ stacks NOTIFY libraryChanged)
+    Q_PROPERTY(QVariantList stacks READ stacks NOTIFY libraryChanged FINAL)
     /// Counts the libraries built (for each generation and feature store); 0 while none is.
-    Q_PROPERTY(int libraryBuild READ libraryBuild NOTIFY libraryChanged)
+    Q_PROPERTY(int libraryBuild READ libraryBuild NOTIFY libraryChanged FINAL)
     /// The library may act: its feature store is live and its generation is the application's.
-    Q_PROPERTY(bool libraryCurrent READ libraryCurrent NOTIFY publishedChanged)
+    Q_PROPERTY(bool libraryCurrent READ libraryCurrent NOTIFY publishedChanged FINAL)
     /// The personal route the window is on ("profile", "requests", "downloads", "admin"), or empty.
-    Q_PROPERTY(QString selectedUtility READ selectedUtility NOTIFY publishedChanged)
-    Q_PROPERTY(bool isAdministrator READ isAdministrator NOTIFY publishedChanged)
+    Q_PROPERTY(QString selectedUtility READ selectedUtility NOTIFY publishedChanged FINAL)
+    Q_PROPERTY(bool isAdministrator READ isAdministrator NOTIFY publishedChanged FINAL)
     /// The recovery screen's model and the legacy list's adapter (null without a window model).
-    Q_PROPERTY(Vantrel::Desktop::StartupRecovery* recovery READ recovery CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::LegacyMovieList* legacyList READ legacyList CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::StartupRecovery* recovery READ recovery CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::LegacyMovieList* legacyList READ legacyList CONSTANT FINAL)
     /// The downloads page's adapter while the window shows its offline downloads (else null).
-    Q_PROPERTY(Vantrel::Desktop::AdapterBase* offlineDownloads READ offlineDownloads NOTIFY screenChanged)
+    Q_PROPERTY(Vantrel::Desktop::AdapterBase* offlineDownloads READ offlineDownloads NOTIFY screenChanged FINAL)
     /// Whether the toolbar shows Refresh: something on the current page can be refreshed.
     /// Follows the window's published state and its focused values (a change of those alone
     /// notifies this property, not the sidebar's).
-    Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY showsRefreshChanged)
+    Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY showsRefreshChanged FINAL)
     /// The sidebar footer's version text ("Version 2.1").
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT FINAL)
     /// A snapshot-testing run ("ARCHITECTURE_SNAPSHOT_TESTING" is exactly "1").
-    Q_PROPERTY(bool snapshotTesting READ snapshotTesting CONSTANT)
+    Q_PROPERTY(bool snapshotTesting READ snapshotTesting CONSTANT FINAL)
     /// The root destination shown ("home" without a window model).
     VANTREL_PROJECTED_FIELD(QString, destination, navigation, destinationName)
     /// Raised by each accepted Search command (Ctrl+F); the search page focuses its field on

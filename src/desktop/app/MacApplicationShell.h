@@ -36,7 +36,7 @@ class MacApplicationShell : public QObject, public FieldSource<MacApplicationAcc
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application entry.")
-    Q_PROPERTY(Vantrel::Desktop::WindowCommands* commands READ commands CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::WindowCommands* commands READ commands CONSTANT FINAL)
     VANTREL_PROJECTED_FIELD(bool, busy, shown, &MacApplicationShown::busy)
     VANTREL_PROJECTED_FIELD(bool, authenticated, shown, &MacApplicationShown::authenticated)
     VANTREL_PROJECTED_FIELD(QString, environmentTitle, shown, &MacApplicationShown::environmentTitle)

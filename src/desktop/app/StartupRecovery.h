@@ -26,13 +26,13 @@ class StartupRecovery : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by its window.")
-    Q_PROPERTY(QString environmentTitle READ environmentTitle NOTIFY changed)
-    Q_PROPERTY(QString environmentDetail READ environmentDetail NOTIFY changed)
-    Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    Q_PROPERTY(QString environmentTitle READ environmentTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QString environmentDetail READ environmentDetail NOTIFY changed FINAL)
+    Q_PROPERTY(QString message READ message NOTIFY changed FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
+    Q_PROPERTY(bool checking READ checking NOTIFY changed FINAL)
     /// One map per server the user may switch to: `id`, `title`, `detail`.
-    Q_PROPERTY(QVariantList options READ options NOTIFY changed)
+    Q_PROPERTY(QVariantList options READ options NOTIFY changed FINAL)
 
 public:
     StartupRecovery(std::shared_ptr<MacApplicationModel> application, std::function<void()> continueOffline,

@@ -31,13 +31,13 @@ namespace Vantrel::Desktop {
 class EnvironmentValues : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(qint64 refreshSequence READ refreshSequence NOTIFY valuesChanged)
-    Q_PROPERTY(bool primaryPlaybackActive READ primaryPlaybackActive NOTIFY valuesChanged)
-    Q_PROPERTY(bool requestsNetworkAvailable READ requestsNetworkAvailable NOTIFY valuesChanged)
-    Q_PROPERTY(bool hasLibraryToolbar READ hasLibraryToolbar NOTIFY valuesChanged)
-    Q_PROPERTY(bool canSignOut READ canSignOut NOTIFY valuesChanged)
+    Q_PROPERTY(qint64 refreshSequence READ refreshSequence NOTIFY valuesChanged FINAL)
+    Q_PROPERTY(bool primaryPlaybackActive READ primaryPlaybackActive NOTIFY valuesChanged FINAL)
+    Q_PROPERTY(bool requestsNetworkAvailable READ requestsNetworkAvailable NOTIFY valuesChanged FINAL)
+    Q_PROPERTY(bool hasLibraryToolbar READ hasLibraryToolbar NOTIFY valuesChanged FINAL)
+    Q_PROPERTY(bool canSignOut READ canSignOut NOTIFY valuesChanged FINAL)
     /// The kind name of the route a page files its scroll offsets under, or empty.
-    Q_PROPERTY(QString scrollPositionRoute READ scrollPositionRoute NOTIFY valuesChanged)
+    Q_PROPERTY(QString scrollPositionRoute READ scrollPositionRoute NOTIFY valuesChanged FINAL)
 
 public:
     explicit EnvironmentValues(QObject* target);

@@ -30,10 +30,10 @@ class WindowCommands : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application.")
-    Q_PROPERTY(QVariantList items READ items CONSTANT)
+    Q_PROPERTY(QVariantList items READ items CONSTANT FINAL)
     /// Command name → enabled, one property per command (a `QQmlPropertyMap`): a change of one
     /// command's state re-evaluates only the bindings that read that command.
-    Q_PROPERTY(QObject* enabled READ enabledObject CONSTANT)
+    Q_PROPERTY(QObject* enabled READ enabledObject CONSTANT FINAL)
 
 public:
     struct ApplicationState {

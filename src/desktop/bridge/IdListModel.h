@@ -26,7 +26,7 @@ namespace Vantrel::Desktop {
 class IdListModelBase : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     static constexpr int itemIdRole = Qt::UserRole + 1;

@@ -2,7 +2,7 @@
 
 // The bridge between one screen model and its QML page. A concrete adapter is
 //
-//     class SampleScreen : public Vantrel::Desktop::ScreenAdapter<SampleViewModel> {
+//     class SampleScreen : public VANTREL_SCREEN_ADAPTER(SampleViewModel) {
 //         Q_OBJECT
 //         QML_ELEMENT
 //         VANTREL_FIELD(QString, title, title)                          // a data member
@@ -19,6 +19,10 @@
 // `Observable`. The value shown is converted once per change and read by reference. Action
 // arguments from QML are converted and checked (`QtValues.h`): a value of the wrong kind is
 // refused with a warning and nothing is submitted.
+//
+// Every property is FINAL: QML's compiler reads a property through an object only when nothing
+// can redeclare it, and leaves a binding reading any other to the interpreter. A QML object of
+// an adapter's type therefore cannot declare a property of the same name (it fails to load).
 
 #include "architecture/presentation/Observable.h"
 #include "architecture/presentation/ViewLifecycle.h"
@@ -69,7 +73,7 @@ class AdapterBase : public QObject {
     QML_NAMED_ELEMENT(ScreenAdapter)
     QML_UNCREATABLE("Made with its screen model.")
     /// The alert the adapter declared (`VANTREL_ALERT`), or null; the page base shows it.
-    Q_PROPERTY(Vantrel::Desktop::AlertPresenter* alert READ alert CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::AlertPresenter* alert READ alert CONSTANT FINAL)
 
 public:
     ~AdapterBase() override;
@@ -430,10 +434,22 @@ private:
 
 } // namespace Vantrel::Desktop
 
+/// The base of a concrete adapter: `class XScreen : public VANTREL_SCREEN_ADAPTER(XModel)`.
+/// Qt's type registrar cannot name a template base, and a screen whose base it cannot name is
+/// a type of its own to QML's compiler, not a `ScreenAdapter` (nor a `QObject`), so every
+/// binding handing it on (`adapter: page.screen`) ran in the interpreter. moc therefore sees
+/// `AdapterBase` as the base: it is the meta-object the template has (the template declares
+/// no `Q_OBJECT`), so the generated code is the same.
+#ifdef Q_MOC_RUN
+#define VANTREL_SCREEN_ADAPTER(Model) Vantrel::Desktop::AdapterBase
+#else
+#define VANTREL_SCREEN_ADAPTER(Model) Vantrel::Desktop::ScreenAdapter<Model>
+#endif
+
 /// A displayed field: `name` shows the model's `Observable` `modelField` (a data member or an
 /// accessor) as `QtType`.
 #define VANTREL_FIELD(QtType, name, modelField)                                                                          \
-    Q_PROPERTY(QtType name READ name NOTIFY name##Changed)                                                               \
+    Q_PROPERTY(QtType name READ name NOTIFY name##Changed FINAL)                                                         \
 public:                                                                                                                  \
     const QtType& name() const { return name##Link_.value(); }                                                           \
     Q_SIGNAL void name##Changed();                                                                                       \
@@ -444,7 +460,7 @@ private:                                                                        
 /// A displayed field shown through `projection`: a function of the model's value, or a member
 /// of it, giving `QtType` or a value `toQt` converts.
 #define VANTREL_PROJECTED_FIELD(QtType, name, modelField, projection)                                                    \
-    Q_PROPERTY(QtType name READ name NOTIFY name##Changed)                                                               \
+    Q_PROPERTY(QtType name READ name NOTIFY name##Changed FINAL)                                                         \
 public:                                                                                                                  \
     const QtType& name() const { return name##Link_.value(); }                                                           \
     Q_SIGNAL void name##Changed();                                                                                       \
@@ -457,7 +473,7 @@ private:                                                                        
 /// changes nothing itself (the read shows the value once the model took it). A value that
 /// does not convert is refused with a warning.
 #define VANTREL_EDITABLE_FIELD(QtType, name, Name, modelField, makeAction)                                               \
-    Q_PROPERTY(QtType name READ name WRITE set##Name NOTIFY name##Changed)                                               \
+    Q_PROPERTY(QtType name READ name WRITE set##Name NOTIFY name##Changed FINAL)                                         \
 public:                                                                                                                  \
     const QtType& name() const { return name##Link_.value(); }                                                           \
     void set##Name(const QtType& value)                                                                                  \

@@ -211,7 +211,7 @@ using ListRowType = typename FieldValueType<Model, Access>::value_type;
 
 /// A list of the model's rows (see the top of this file).
 #define VANTREL_LIST(name, rowsField, key, roles)                                                                        \
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT)                                               \
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT FINAL)                                         \
 public:                                                                                                                  \
     Vantrel::Desktop::IdListModelBase* name() { return name##Link_.model(); }                                            \
                                                                                                                          \
@@ -222,7 +222,7 @@ private:                                                                        
 /// A paged list of the model's rows: also follows `pagingField` and asks for more with
 /// `nextPage` (see the top of this file).
 #define VANTREL_PAGED_LIST(name, rowsField, pagingField, nextPage, key, roles)                                           \
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT)                                               \
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT FINAL)                                         \
 public:                                                                                                                  \
     Vantrel::Desktop::IdListModelBase* name() { return name##Link_.model(); }                                            \
                                                                                                                          \

@@ -17,12 +17,12 @@ namespace Vantrel::Desktop {
 class ArtworkPlaceholder : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
-    Q_PROPERTY(QColor cornerColor READ cornerColor WRITE setCornerColor NOTIFY lookChanged)
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged)
-    Q_PROPERTY(QString symbol READ symbol WRITE setSymbol NOTIFY lookChanged)
-    Q_PROPERTY(qreal symbolSize READ symbolSize WRITE setSymbolSize NOTIFY lookChanged)
-    Q_PROPERTY(QColor symbolColor READ symbolColor WRITE setSymbolColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor cornerColor READ cornerColor WRITE setCornerColor NOTIFY lookChanged FINAL)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QString symbol READ symbol WRITE setSymbol NOTIFY lookChanged FINAL)
+    Q_PROPERTY(qreal symbolSize READ symbolSize WRITE setSymbolSize NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor symbolColor READ symbolColor WRITE setSymbolColor NOTIFY lookChanged FINAL)
 
 public:
     explicit ArtworkPlaceholder(QQuickItem* parent = nullptr);

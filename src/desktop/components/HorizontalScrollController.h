@@ -30,10 +30,10 @@ namespace Vantrel::Desktop {
 class HorizontalScrollController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(QString positionIdentifier READ positionIdentifier WRITE setPositionIdentifier NOTIFY positionIdentifierChanged)
-    Q_PROPERTY(bool canScrollLeft READ canScrollLeft NOTIFY availabilityChanged)
-    Q_PROPERTY(bool canScrollRight READ canScrollRight NOTIFY availabilityChanged)
+    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged FINAL)
+    Q_PROPERTY(QString positionIdentifier READ positionIdentifier WRITE setPositionIdentifier NOTIFY positionIdentifierChanged FINAL)
+    Q_PROPERTY(bool canScrollLeft READ canScrollLeft NOTIFY availabilityChanged FINAL)
+    Q_PROPERTY(bool canScrollRight READ canScrollRight NOTIFY availabilityChanged FINAL)
 
 public:
     explicit HorizontalScrollController(QObject* parent = nullptr);

@@ -18,8 +18,8 @@ class PageEnvironment;
 class PageEnvironmentValues : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QSizeF viewport READ viewport NOTIFY valuesChanged)
-    Q_PROPERTY(QString pageIdentifier READ pageIdentifier NOTIFY valuesChanged)
+    Q_PROPERTY(QSizeF viewport READ viewport NOTIFY valuesChanged FINAL)
+    Q_PROPERTY(QString pageIdentifier READ pageIdentifier NOTIFY valuesChanged FINAL)
 
 public:
     explicit PageEnvironmentValues(QObject* target);
@@ -47,8 +47,8 @@ class PageEnvironment : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     QML_ATTACHED(Vantrel::Desktop::PageEnvironmentValues)
-    Q_PROPERTY(QSizeF viewport READ viewport WRITE setViewport NOTIFY valuesChanged)
-    Q_PROPERTY(QString pageIdentifier READ pageIdentifier WRITE setPageIdentifier NOTIFY valuesChanged)
+    Q_PROPERTY(QSizeF viewport READ viewport WRITE setViewport NOTIFY valuesChanged FINAL)
+    Q_PROPERTY(QString pageIdentifier READ pageIdentifier WRITE setPageIdentifier NOTIFY valuesChanged FINAL)
 
 public:
     static constexpr double defaultViewportWidth = 1200;

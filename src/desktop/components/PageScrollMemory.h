@@ -23,11 +23,11 @@ namespace Vantrel::Desktop {
 class PageScrollMemory : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* page READ page WRITE setPage NOTIFY pageChanged)
-    Q_PROPERTY(QString identifier READ identifier WRITE setIdentifier NOTIFY identifierChanged)
+    Q_PROPERTY(QObject* page READ page WRITE setPage NOTIFY pageChanged FINAL)
+    Q_PROPERTY(QString identifier READ identifier WRITE setIdentifier NOTIFY identifierChanged FINAL)
     /// Keys the offset by the identifier alone, whatever route is in force (the admin console
     /// gives each of its routes a store of its own).
-    Q_PROPERTY(bool routeless MEMBER routeless_ NOTIFY routelessChanged)
+    Q_PROPERTY(bool routeless MEMBER routeless_ NOTIFY routelessChanged FINAL)
 
 public:
     explicit PageScrollMemory(QObject* parent = nullptr);

@@ -25,8 +25,8 @@ class TrailerRailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by a detail page's adapter.")
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
-    Q_PROPERTY(int count READ count NOTIFY cardsChanged)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged FINAL)
+    Q_PROPERTY(int count READ count NOTIFY cardsChanged FINAL)
 
 public:
     using PlayCallback = std::function<void(const MacPlaybackRequest&)>;

@@ -23,27 +23,27 @@ class DownloadActionControl : public QObject {
     Q_OBJECT
     QML_ELEMENT
     /// The state's raw value ("" for none; an unknown text counts as none).
-    Q_PROPERTY(QString downloadState READ downloadState WRITE setDownloadState NOTIFY inputsChanged)
+    Q_PROPERTY(QString downloadState READ downloadState WRITE setDownloadState NOTIFY inputsChanged FINAL)
     /// The local record's `stage` (raw value), `progress` and `lastErrorMessage`; empty: no record.
-    Q_PROPERTY(QVariantMap download READ download WRITE setDownload NOTIFY inputsChanged)
-    Q_PROPERTY(bool isBusy READ isBusy WRITE setIsBusy NOTIFY inputsChanged)
-    Q_PROPERTY(bool isSeason READ isSeason WRITE setIsSeason NOTIFY inputsChanged)
-    Q_PROPERTY(bool canPlayOffline READ canPlayOffline WRITE setCanPlayOffline NOTIFY inputsChanged)
+    Q_PROPERTY(QVariantMap download READ download WRITE setDownload NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(bool isBusy READ isBusy WRITE setIsBusy NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(bool isSeason READ isSeason WRITE setIsSeason NOTIFY inputsChanged FINAL)
+    Q_PROPERTY(bool canPlayOffline READ canPlayOffline WRITE setCanPlayOffline NOTIFY inputsChanged FINAL)
     /// The page handles offline play.
-    Q_PROPERTY(bool hasPlayOfflineHandler READ hasPlayOfflineHandler WRITE setHasPlayOfflineHandler NOTIFY inputsChanged)
+    Q_PROPERTY(bool hasPlayOfflineHandler READ hasPlayOfflineHandler WRITE setHasPlayOfflineHandler NOTIFY inputsChanged FINAL)
 
-    Q_PROPERTY(QString title READ title NOTIFY presentationChanged)
-    Q_PROPERTY(QString symbol READ symbol NOTIFY presentationChanged)
-    Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY presentationChanged)
+    Q_PROPERTY(QString title READ title NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY presentationChanged FINAL)
     /// "none", "request", "manage" or "playOffline".
-    Q_PROPERTY(QString activation READ activation NOTIFY presentationChanged)
-    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY presentationChanged)
+    Q_PROPERTY(QString activation READ activation NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY presentationChanged FINAL)
     /// 0…1, or null for an indeterminate indicator.
-    Q_PROPERTY(QVariant progress READ progress NOTIFY presentationChanged)
-    Q_PROPERTY(bool showsManage READ showsManage NOTIFY presentationChanged)
+    Q_PROPERTY(QVariant progress READ progress NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(bool showsManage READ showsManage NOTIFY presentationChanged FINAL)
     /// Null for none.
-    Q_PROPERTY(QVariant statusLine READ statusLine NOTIFY presentationChanged)
-    Q_PROPERTY(QVariant failureText READ failureText NOTIFY presentationChanged)
+    Q_PROPERTY(QVariant statusLine READ statusLine NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(QVariant failureText READ failureText NOTIFY presentationChanged FINAL)
 
 public:
     explicit DownloadActionControl(QObject* parent = nullptr);

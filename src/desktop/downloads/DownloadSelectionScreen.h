@@ -23,7 +23,7 @@ namespace Vantrel::Desktop {
 /// the new state). `submit` hands the asset and the model's selection on while a download can
 /// start; the sheet answers once, so a second Start or Return (before the presenter closed it)
 /// creates no second job.
-class DownloadSelectionScreen : public ScreenAdapter<DownloadSelectionViewModel> {
+class DownloadSelectionScreen : public VANTREL_SCREEN_ADAPTER(DownloadSelectionViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the presenting page.")
@@ -34,21 +34,21 @@ class DownloadSelectionScreen : public ScreenAdapter<DownloadSelectionViewModel>
     VANTREL_ACTION1(toggleAudio, DownloadSelectionAction::toggleAudio, std::string)
     VANTREL_ACTION1(toggleSubtitle, DownloadSelectionAction::toggleSubtitle, std::string)
     /// The model's title (server text).
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
     /// Each as {id, label, detail, sizeText (null without an estimate)}.
-    Q_PROPERTY(QVariantList videoOptions READ videoOptions CONSTANT)
+    Q_PROPERTY(QVariantList videoOptions READ videoOptions CONSTANT FINAL)
     /// Each as {id, label, detail}.
-    Q_PROPERTY(QVariantList audioOptions READ audioOptions CONSTANT)
-    Q_PROPERTY(QVariantList subtitleOptions READ subtitleOptions CONSTANT)
-    Q_PROPERTY(bool canStartDownload READ canStartDownload NOTIFY selectionChanged)
+    Q_PROPERTY(QVariantList audioOptions READ audioOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList subtitleOptions READ subtitleOptions CONSTANT FINAL)
+    Q_PROPERTY(bool canStartDownload READ canStartDownload NOTIFY selectionChanged FINAL)
     /// Null for none.
-    Q_PROPERTY(QVariant validationMessage READ validationMessage NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant validationMessage READ validationMessage NOTIFY selectionChanged FINAL)
     /// "Audio: %d · Subtitles: %d".
-    Q_PROPERTY(QString countsText READ countsText NOTIFY selectionChanged)
+    Q_PROPERTY(QString countsText READ countsText NOTIFY selectionChanged FINAL)
     /// "Estimated video size: %@", null for none.
-    Q_PROPERTY(QVariant sizeText READ sizeText NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant sizeText READ sizeText NOTIFY selectionChanged FINAL)
     /// The sheet has answered (a submission or a cancel).
-    Q_PROPERTY(bool answered READ answered NOTIFY answeredChanged)
+    Q_PROPERTY(bool answered READ answered NOTIFY answeredChanged FINAL)
 
 public:
     struct Answers {

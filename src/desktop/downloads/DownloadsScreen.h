@@ -70,7 +70,7 @@ struct DownloadsSectionRow {
 /// window's memory of collapsed groups (restored when the page is shown, saved and the model's
 /// context ended when it is hidden; neither under snapshot testing). The application becoming
 /// active sends `appBecameActive`.
-class DownloadsScreen : public ScreenAdapter<DownloadsViewModel> {
+class DownloadsScreen : public VANTREL_SCREEN_ADAPTER(DownloadsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window.")
@@ -82,13 +82,13 @@ class DownloadsScreen : public ScreenAdapter<DownloadsViewModel> {
     VANTREL_ACTION1(toggleEpisodeGroup, DownloadsAction::toggleEpisodeGroup, std::string)
     VANTREL_ACTION1(playDownload, DownloadsAction::playDownload, std::string)
     VANTREL_ACTION1(retryDownload, DownloadsAction::retryDownload, std::string)
-    Q_PROPERTY(bool startsInOfflineMode READ startsInOfflineMode CONSTANT)
-    Q_PROPERTY(bool hasDownloads READ hasDownloads NOTIFY downloadsChanged)
+    Q_PROPERTY(bool startsInOfflineMode READ startsInOfflineMode CONSTANT FINAL)
+    Q_PROPERTY(bool hasDownloads READ hasDownloads NOTIFY downloadsChanged FINAL)
     /// "%d saved · %d in progress".
-    Q_PROPERTY(QString summaryText READ summaryText NOTIFY downloadsChanged)
+    Q_PROPERTY(QString summaryText READ summaryText NOTIFY downloadsChanged FINAL)
     /// Roles: `itemId`, `isGroup`, `title` (a group's), `count` (a group's rows), `countText`,
     /// `collapsed`, `card` (a single download's, see `downloadCardValues`).
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* sections READ sections CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* sections READ sections CONSTANT FINAL)
 
 public:
     struct Inputs {

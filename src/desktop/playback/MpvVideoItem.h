@@ -29,8 +29,8 @@ namespace Vantrel::Desktop {
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Vantrel::Desktop::MacPlaybackWindowScreen* screen READ screen WRITE setScreen NOTIFY screenChanged)
-    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewScreen* preview READ preview WRITE setPreview NOTIFY previewChanged)
+    Q_PROPERTY(Vantrel::Desktop::MacPlaybackWindowScreen* screen READ screen WRITE setScreen NOTIFY screenChanged FINAL)
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewScreen* preview READ preview WRITE setPreview NOTIFY previewChanged FINAL)
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);

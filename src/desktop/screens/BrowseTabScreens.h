@@ -26,7 +26,7 @@ std::vector<ListRole<RecentEpisodesItem>> recentShowRoles();
 /// list card id that names no list is dropped). Each poster that comes into view asks the model
 /// whether the next page is due. Whether more releases exist is read again whenever the rail
 /// or its loading flag changes.
-class MoviesScreen : public ScreenAdapter<MoviesViewModel> {
+class MoviesScreen : public VANTREL_SCREEN_ADAPTER(MoviesViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -37,10 +37,10 @@ class MoviesScreen : public ScreenAdapter<MoviesViewModel> {
     VANTREL_FIELD(bool, isLoadingLibraryStatus, isLoadingLibraryStatus)
     VANTREL_ACTION(refresh, MoviesAction::refresh())
     VANTREL_ACTION1(selectTitle, MoviesAction::movieSelected, boost::uuids::uuid)
-    Q_PROPERTY(bool hasMoreTitles READ hasMoreTitles NOTIFY hasMoreTitlesChanged)
+    Q_PROPERTY(bool hasMoreTitles READ hasMoreTitles NOTIFY hasMoreTitlesChanged FINAL)
     /// Each card as {id, title (localized), genre, picture, backgroundStart, backgroundEnd}.
-    Q_PROPERTY(QVariantList browseCards READ browseCards CONSTANT)
-    Q_PROPERTY(QVariantList genreCards READ genreCards CONSTANT)
+    Q_PROPERTY(QVariantList browseCards READ browseCards CONSTANT FINAL)
+    Q_PROPERTY(QVariantList genreCards READ genreCards CONSTANT FINAL)
 
 public:
     MoviesScreen(std::shared_ptr<MoviesViewModel> model, ModelOwnership ownership,
@@ -66,7 +66,7 @@ private:
 
 /// The shows tab's adapter, as the movies tab's over the recently added shows; the live-TV
 /// route calls `onLiveTV` instead of opening a page.
-class ShowsScreen : public ScreenAdapter<ShowsViewModel> {
+class ShowsScreen : public VANTREL_SCREEN_ADAPTER(ShowsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -77,9 +77,9 @@ class ShowsScreen : public ScreenAdapter<ShowsViewModel> {
     VANTREL_FIELD(bool, isLoadingLibraryStatus, isLoadingLibraryStatus)
     VANTREL_ACTION(refresh, ShowsAction::refresh())
     VANTREL_ACTION1(selectTitle, ShowsAction::showSelected, boost::uuids::uuid)
-    Q_PROPERTY(bool hasMoreTitles READ hasMoreTitles NOTIFY hasMoreTitlesChanged)
-    Q_PROPERTY(QVariantList browseCards READ browseCards CONSTANT)
-    Q_PROPERTY(QVariantList genreCards READ genreCards CONSTANT)
+    Q_PROPERTY(bool hasMoreTitles READ hasMoreTitles NOTIFY hasMoreTitlesChanged FINAL)
+    Q_PROPERTY(QVariantList browseCards READ browseCards CONSTANT FINAL)
+    Q_PROPERTY(QVariantList genreCards READ genreCards CONSTANT FINAL)
 
 public:
     ShowsScreen(std::shared_ptr<ShowsViewModel> model, ModelOwnership ownership,

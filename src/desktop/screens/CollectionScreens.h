@@ -25,7 +25,7 @@ bool collectionHasLoadedPage(const std::optional<PageMetadata>& metadata);
 /// state for the footer, and the page's identifier and title. Every poster that comes into view
 /// hands its position to the model, which decides whether the next page is due; a click opens
 /// the title's page in the window without telling the model.
-class MovieCollectionScreen : public ScreenAdapter<MovieGenreViewModel> {
+class MovieCollectionScreen : public VANTREL_SCREEN_ADAPTER(MovieGenreViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -38,11 +38,11 @@ class MovieCollectionScreen : public ScreenAdapter<MovieGenreViewModel> {
     VANTREL_PROJECTED_FIELD(bool, hasLoadedPage, metadata, collectionHasLoadedPage)
     VANTREL_ACTION(refresh, GenreGridAction::refresh())
     VANTREL_ACTION1(titleAppeared, GenreGridAction::loadNextPageIfNeeded, std::int64_t)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged FINAL)
     /// "mac.movieCollection." and the model's accessibility identifier.
-    Q_PROPERTY(QString identifier READ identifier CONSTANT)
+    Q_PROPERTY(QString identifier READ identifier CONSTANT FINAL)
     /// The localized title.
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
 
 public:
     MovieCollectionScreen(std::shared_ptr<MovieGenreViewModel> model, ModelOwnership ownership,
@@ -64,7 +64,7 @@ private:
 };
 
 /// The same over a show genre's or library list's grid ("mac.showCollection.").
-class ShowCollectionScreen : public ScreenAdapter<ShowGenreViewModel> {
+class ShowCollectionScreen : public VANTREL_SCREEN_ADAPTER(ShowGenreViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -76,9 +76,9 @@ class ShowCollectionScreen : public ScreenAdapter<ShowGenreViewModel> {
     VANTREL_PROJECTED_FIELD(bool, hasLoadedPage, metadata, collectionHasLoadedPage)
     VANTREL_ACTION(refresh, GenreGridAction::refresh())
     VANTREL_ACTION1(titleAppeared, GenreGridAction::loadNextPageIfNeeded, std::int64_t)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
-    Q_PROPERTY(QString identifier READ identifier CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged FINAL)
+    Q_PROPERTY(QString identifier READ identifier CONSTANT FINAL)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
 
 public:
     ShowCollectionScreen(std::shared_ptr<ShowGenreViewModel> model, ModelOwnership ownership,

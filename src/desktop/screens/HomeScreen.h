@@ -41,7 +41,7 @@ std::vector<ListRole<ShowRecommendationItem>> homeRecommendedShowRoles();
 /// carousel's rules and clamps it when the number of trending movies changes, not on its first
 /// sight of the list. Whether more recently added movies exist is read again whenever that row
 /// or its loading flag changes, and signalled when it changed.
-class HomeScreen : public ScreenAdapter<HomeViewModel> {
+class HomeScreen : public VANTREL_SCREEN_ADAPTER(HomeViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -60,23 +60,23 @@ class HomeScreen : public ScreenAdapter<HomeViewModel> {
     VANTREL_ACTION(refresh, HomeAction::refresh())
     VANTREL_ACTION1(selectMovie, HomeAction::movieSelected, boost::uuids::uuid)
     VANTREL_ACTION1(selectShow, HomeAction::showSelected, boost::uuids::uuid)
-    Q_PROPERTY(bool hasMoreRecentMovies READ hasMoreRecentMovies NOTIFY hasMoreRecentMoviesChanged)
+    Q_PROPERTY(bool hasMoreRecentMovies READ hasMoreRecentMovies NOTIFY hasMoreRecentMoviesChanged FINAL)
     /// The stored carousel index (it may lie beyond the list).
-    Q_PROPERTY(int trendingIndex READ trendingIndex NOTIFY trendingChanged)
+    Q_PROPERTY(int trendingIndex READ trendingIndex NOTIFY trendingChanged FINAL)
     /// The index of the hero shown: the stored one within the list.
-    Q_PROPERTY(int shownTrendingIndex READ shownTrendingIndex NOTIFY trendingChanged)
+    Q_PROPERTY(int shownTrendingIndex READ shownTrendingIndex NOTIFY trendingChanged FINAL)
     /// The shown hero's movie: {title, backdropPath, logoPath (null for none), subtitle,
     /// titleId (empty for none)}; empty without trending movies.
-    Q_PROPERTY(QVariantMap trendingHero READ trendingHero NOTIFY trendingChanged)
-    Q_PROPERTY(int trendingCount READ trendingCount NOTIFY trendingChanged)
-    Q_PROPERTY(bool showsPreviousArrow READ showsPreviousArrow NOTIFY trendingChanged)
-    Q_PROPERTY(bool showsNextArrow READ showsNextArrow NOTIFY trendingChanged)
+    Q_PROPERTY(QVariantMap trendingHero READ trendingHero NOTIFY trendingChanged FINAL)
+    Q_PROPERTY(int trendingCount READ trendingCount NOTIFY trendingChanged FINAL)
+    Q_PROPERTY(bool showsPreviousArrow READ showsPreviousArrow NOTIFY trendingChanged FINAL)
+    Q_PROPERTY(bool showsNextArrow READ showsNextArrow NOTIFY trendingChanged FINAL)
     /// +1 when the last move went forward, -1 when back.
-    Q_PROPERTY(double trendingDirection READ trendingDirection NOTIFY trendingDirectionChanged)
-    Q_PROPERTY(QString recommendedMoviesTitle READ recommendedMoviesTitle NOTIFY recommendationTitlesChanged)
-    Q_PROPERTY(QString recommendedMoviesAccessibilityTitle READ recommendedMoviesAccessibilityTitle NOTIFY recommendationTitlesChanged)
-    Q_PROPERTY(QString recommendedShowsTitle READ recommendedShowsTitle NOTIFY recommendationTitlesChanged)
-    Q_PROPERTY(QString recommendedShowsAccessibilityTitle READ recommendedShowsAccessibilityTitle NOTIFY recommendationTitlesChanged)
+    Q_PROPERTY(double trendingDirection READ trendingDirection NOTIFY trendingDirectionChanged FINAL)
+    Q_PROPERTY(QString recommendedMoviesTitle READ recommendedMoviesTitle NOTIFY recommendationTitlesChanged FINAL)
+    Q_PROPERTY(QString recommendedMoviesAccessibilityTitle READ recommendedMoviesAccessibilityTitle NOTIFY recommendationTitlesChanged FINAL)
+    Q_PROPERTY(QString recommendedShowsTitle READ recommendedShowsTitle NOTIFY recommendationTitlesChanged FINAL)
+    Q_PROPERTY(QString recommendedShowsAccessibilityTitle READ recommendedShowsAccessibilityTitle NOTIFY recommendationTitlesChanged FINAL)
 
 public:
     struct Inputs {

@@ -65,7 +65,7 @@ std::vector<ListRole<LiveTVCountryCategoryBucket>> liveTVBucketRoles(std::string
 /// (not in snapshot runs). The selected slot lives in the window's browse selection, so it
 /// survives the page; selecting it sends the model nothing. The search field keeps its own
 /// text, as the search page's does: each edit is sent and remembered until the model shows it.
-class LiveTVScreen : public ScreenAdapter<LiveTVViewModel> {
+class LiveTVScreen : public VANTREL_SCREEN_ADAPTER(LiveTVViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -81,34 +81,34 @@ class LiveTVScreen : public ScreenAdapter<LiveTVViewModel> {
     VANTREL_ACTION(dismissSearch, LiveTVAction::dismissSearch())
     VANTREL_ACTION(clearSelectedCountry, LiveTVAction::clearSelectedCountry())
     VANTREL_ACTION(clearSelectedCountryCategory, LiveTVAction::clearSelectedCountryCategory())
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* slotCards READ slotCards CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* channels READ channels CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* countries READ countries CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* buckets READ buckets CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* slotCards READ slotCards CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* channels READ channels CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* countries READ countries CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* buckets READ buckets CONSTANT FINAL)
     /// "favorites", "countries", "channels", "events".
-    Q_PROPERTY(QString selectedSection READ selectedSection NOTIFY stateChanged)
+    Q_PROPERTY(QString selectedSection READ selectedSection NOTIFY stateChanged FINAL)
     /// The search text as the model holds it.
-    Q_PROPERTY(QString query READ query NOTIFY stateChanged)
-    Q_PROPERTY(bool canClearSearch READ canClearSearch NOTIFY stateChanged)
-    Q_PROPERTY(bool isSearchVisible READ isSearchVisible NOTIFY stateChanged)
+    Q_PROPERTY(QString query READ query NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canClearSearch READ canClearSearch NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isSearchVisible READ isSearchVisible NOTIFY stateChanged FINAL)
     /// The chosen country and category ids; "" for All.
-    Q_PROPERTY(QString countryFilter READ countryFilter NOTIFY stateChanged)
-    Q_PROPERTY(QString categoryFilter READ categoryFilter NOTIFY stateChanged)
+    Q_PROPERTY(QString countryFilter READ countryFilter NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString categoryFilter READ categoryFilter NOTIFY stateChanged FINAL)
     /// {value, title} entries, "All" first.
-    Q_PROPERTY(QVariantList countryOptions READ countryOptions NOTIFY optionsChanged)
-    Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantList countryOptions READ countryOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY optionsChanged FINAL)
     /// The browser level: "countries", "categories" or "channels" in the countries section,
     /// "list" in the others.
-    Q_PROPERTY(QString browserLevel READ browserLevel NOTIFY stateChanged)
-    Q_PROPERTY(QString selectedCountryName READ selectedCountryName NOTIFY stateChanged)
-    Q_PROPERTY(QString selectedCategoryName READ selectedCategoryName NOTIFY stateChanged)
+    Q_PROPERTY(QString browserLevel READ browserLevel NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString selectedCountryName READ selectedCountryName NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString selectedCategoryName READ selectedCategoryName NOTIFY stateChanged FINAL)
     /// The selected slot number; null for none.
-    Q_PROPERTY(QVariant selectedSlotNumber READ selectedSlotNumber NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant selectedSlotNumber READ selectedSlotNumber NOTIFY selectionChanged FINAL)
     /// The selected slot as the model knows it ({slotNumber, title, stateTitle, stateColor,
     /// hasChannel, channelTitle, programRange, showsControlNotice, failureReason}); null when
     /// none is selected or the number matches no slot.
-    Q_PROPERTY(QVariant selectedSlot READ selectedSlot NOTIFY selectionChanged)
-    Q_PROPERTY(bool showsSlotPrompt READ showsSlotPrompt NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant selectedSlot READ selectedSlot NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool showsSlotPrompt READ showsSlotPrompt NOTIFY selectionChanged FINAL)
 
 public:
     struct Inputs {

@@ -36,7 +36,7 @@ class TrailerRailModel;
 /// built from the model's state at the moment of the click; nothing while playback cannot start.
 /// The sheets follow the model as `DetailPageSheets` tells (the sheet page from
 /// `Inputs::downloadSheet`).
-class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
+class MovieDetailScreen : public VANTREL_SCREEN_ADAPTER(MovieDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -55,36 +55,36 @@ class MovieDetailScreen : public ScreenAdapter<MovieDetailViewModel> {
     VANTREL_ACTION(share, MovieDetailAction::shareTapped())
     VANTREL_ACTION(requestDownload, MovieDetailAction::downloadTapped())
     /// A movie is loaded (the sections show).
-    Q_PROPERTY(bool hasMovie READ hasMovie NOTIFY movieChanged)
+    Q_PROPERTY(bool hasMovie READ hasMovie NOTIFY movieChanged FINAL)
     /// The movie's title, else the localized "Movie".
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY movieChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY movieChanged FINAL)
     /// The loaded movie's texts and artwork: {title, backdropPath, logoPath (null for none),
     /// tagline (empty for none), overview (null for none), chips, sections, heroVideo (the first
     /// trailer's card, null for none)}; empty without one.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY movieChanged)
+    Q_PROPERTY(QVariantMap content READ content NOTIFY movieChanged FINAL)
     /// The user's rating, 0 for none.
-    Q_PROPERTY(int ratingValue READ ratingValue NOTIFY stateChanged)
-    Q_PROPERTY(bool canEditRating READ canEditRating NOTIFY stateChanged)
-    Q_PROPERTY(bool canStartPlayback READ canStartPlayback NOTIFY stateChanged)
+    Q_PROPERTY(int ratingValue READ ratingValue NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canEditRating READ canEditRating NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canStartPlayback READ canStartPlayback NOTIFY stateChanged FINAL)
     /// The localized "Resume" or "Play".
-    Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged)
-    Q_PROPERTY(bool showsRestart READ showsRestart NOTIFY stateChanged)
+    Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool showsRestart READ showsRestart NOTIFY stateChanged FINAL)
     /// The download control's inputs: the state's raw value ("" for none), the local record
     /// (`downloadControlRecord`: stage, progress, last error; empty for none), and whether the
     /// downloaded file can be played now.
-    Q_PROPERTY(QString downloadState READ downloadState NOTIFY stateChanged)
-    Q_PROPERTY(QVariantMap download READ download NOTIFY stateChanged)
-    Q_PROPERTY(bool canPlayOffline READ canPlayOffline NOTIFY stateChanged)
+    Q_PROPERTY(QString downloadState READ downloadState NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QVariantMap download READ download NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canPlayOffline READ canPlayOffline NOTIFY stateChanged FINAL)
     /// The download control's page (empty: the slot stays empty).
-    Q_PROPERTY(QUrl downloadControl READ downloadControl CONSTANT)
+    Q_PROPERTY(QUrl downloadControl READ downloadControl CONSTANT FINAL)
     /// Roles: `itemId`, `memberId`, `name`, `profilePath` (empty for none), `roles` (joined
     /// with " · ", empty for none), `selectable` (the card opens the person).
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT FINAL)
     /// The hero's preview context; null: no preview.
-    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* trailerPreview READ trailerPreview CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::ModalHost* shareSheet READ shareSheet CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* trailerPreview READ trailerPreview CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::ModalHost* shareSheet READ shareSheet CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT FINAL)
 
 public:
     using PlayHandler = DetailPageInputs::PlayHandler;

@@ -31,17 +31,17 @@ std::vector<ListRole<ShowHistoryEntry>> hubShowHistoryRoles();
 
 /// The history half of the personal hub: the movies and episodes watched (the entries that
 /// carry their title), their status, paging and routes. Made by `MyVantrelScreen`, which owns it.
-class MyVantrelHistoryScreen : public ScreenAdapter<HistoryViewModel> {
+class MyVantrelHistoryScreen : public VANTREL_SCREEN_ADAPTER(HistoryViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the personal hub's adapter.")
     VANTREL_FIELD(bool, isLoading, isLoading)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, hubErrorText)
     VANTREL_ACTION(refresh, HistoryAction::refresh())
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* movieEntries READ movieEntries CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* showEntries READ showEntries CONSTANT)
-    Q_PROPERTY(bool showsMovieEmptyText READ showsMovieEmptyText NOTIFY emptyTextsChanged)
-    Q_PROPERTY(bool showsShowEmptyText READ showsShowEmptyText NOTIFY emptyTextsChanged)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* movieEntries READ movieEntries CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* showEntries READ showEntries CONSTANT FINAL)
+    Q_PROPERTY(bool showsMovieEmptyText READ showsMovieEmptyText NOTIFY emptyTextsChanged FINAL)
+    Q_PROPERTY(bool showsShowEmptyText READ showsShowEmptyText NOTIFY emptyTextsChanged FINAL)
 
 public:
     MyVantrelHistoryScreen(std::shared_ptr<HistoryViewModel> model, ModelOwnership ownership,
@@ -80,7 +80,7 @@ private:
 /// The personal hub's adapter: the management tiles, the watchlists (with removal at once) over
 /// the watchlist model, the histories through its `history` adapter, and every route handed to
 /// the window. Rails key cards by position.
-class MyVantrelScreen : public ScreenAdapter<WatchlistViewModel> {
+class MyVantrelScreen : public VANTREL_SCREEN_ADAPTER(WatchlistViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen models by the window's pages.")
@@ -89,11 +89,11 @@ class MyVantrelScreen : public ScreenAdapter<WatchlistViewModel> {
     VANTREL_LIST(watchlist, watchlist, byPosition, hubMovieWatchlistRoles())
     VANTREL_LIST(showWatchlist, showWatchlist, byPosition, hubShowWatchlistRoles())
     VANTREL_ACTION(refresh, WatchlistAction::refresh())
-    Q_PROPERTY(Vantrel::Desktop::MyVantrelHistoryScreen* history READ history CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::MyVantrelHistoryScreen* history READ history CONSTANT FINAL)
     /// The tiles in order: {route, title, assetName, iconName, start, end}.
-    Q_PROPERTY(QVariantList tiles READ tiles CONSTANT)
-    Q_PROPERTY(bool showsMovieEmptyText READ showsMovieEmptyText NOTIFY emptyTextsChanged)
-    Q_PROPERTY(bool showsShowEmptyText READ showsShowEmptyText NOTIFY emptyTextsChanged)
+    Q_PROPERTY(QVariantList tiles READ tiles CONSTANT FINAL)
+    Q_PROPERTY(bool showsMovieEmptyText READ showsMovieEmptyText NOTIFY emptyTextsChanged FINAL)
+    Q_PROPERTY(bool showsShowEmptyText READ showsShowEmptyText NOTIFY emptyTextsChanged FINAL)
 
 public:
     struct Inputs {

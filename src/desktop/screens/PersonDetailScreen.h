@@ -30,7 +30,7 @@ struct PersonCreditRow {
 /// paged "Movies" and "Shows" (one card per title, `MacPersonCreditGroup`), and the page's way
 /// out: the routes the model emits for a chosen credit. A new page of credits that brings only
 /// new titles reaches the lists as one insertion at their end.
-class PersonDetailScreen : public ScreenAdapter<PersonDetailViewModel> {
+class PersonDetailScreen : public VANTREL_SCREEN_ADAPTER(PersonDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -43,17 +43,17 @@ class PersonDetailScreen : public ScreenAdapter<PersonDetailViewModel> {
     VANTREL_ACTION(retry, PersonDetailAction::load())
     VANTREL_ACTION(loadMoreMovies, PersonDetailAction::loadNextMovieCredits())
     VANTREL_ACTION(loadMoreShows, PersonDetailAction::loadNextShowCredits())
-    Q_PROPERTY(bool hasPerson READ hasPerson NOTIFY personChanged)
+    Q_PROPERTY(bool hasPerson READ hasPerson NOTIFY personChanged FINAL)
     /// The person's name, else the localized "People".
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY personChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY personChanged FINAL)
     /// {name, knownFor (as stored; null for none), age ("Age 56" in the locale; null when it
     /// cannot be worked out), biography (trimmed; null when blank), profilePath (empty for none),
     /// sections (the "Person Info" sections)}; empty without a person.
-    Q_PROPERTY(QVariantMap header READ header NOTIFY personChanged)
+    Q_PROPERTY(QVariantMap header READ header NOTIFY personChanged FINAL)
     /// Roles: `itemId` (the group's id), `creditId`, `title`, `posterPath`, `rolesLine`,
     /// `overview`, `releaseDate` (each empty for none), `isAvailableInLibrary`, `selectable`.
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* movies READ movies CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* shows READ shows CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* movies READ movies CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* shows READ shows CONSTANT FINAL)
 
 public:
     using Clock = std::function<Architecture::Date()>;

@@ -46,16 +46,16 @@ class PreferenceExampleBox : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the taste-profile page's adapter.")
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* examples READ examples CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* hits READ hits CONSTANT)
-    Q_PROPERTY(QString query READ query NOTIFY changed)
-    Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed)
-    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* examples READ examples CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* hits READ hits CONSTANT FINAL)
+    Q_PROPERTY(QString query READ query NOTIFY changed FINAL)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed FINAL)
+    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY changed FINAL)
     /// "No matching titles" shows.
-    Q_PROPERTY(bool showsEmptySearch READ showsEmptySearch NOTIFY changed)
+    Q_PROPERTY(bool showsEmptySearch READ showsEmptySearch NOTIFY changed FINAL)
     /// The identifier field's text as last handed over; emptied when an identifier was added.
-    Q_PROPERTY(QString rawID READ rawID NOTIFY changed)
-    Q_PROPERTY(QString validationMessage READ validationMessage NOTIFY changed)
+    Q_PROPERTY(QString rawID READ rawID NOTIFY changed FINAL)
+    Q_PROPERTY(QString validationMessage READ validationMessage NOTIFY changed FINAL)
 
 public:
     using Reference = RecommendationExampleReference;

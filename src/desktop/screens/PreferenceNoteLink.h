@@ -25,9 +25,9 @@ class PreferenceNoteLink : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(Vantrel::Desktop::PreferencesScreen* screen READ screen WRITE setScreen NOTIFY screenChanged)
-    Q_PROPERTY(QObject* field READ field WRITE setField NOTIFY fieldChanged)
-    Q_PROPERTY(Note note READ note WRITE setNote NOTIFY noteChanged)
+    Q_PROPERTY(Vantrel::Desktop::PreferencesScreen* screen READ screen WRITE setScreen NOTIFY screenChanged FINAL)
+    Q_PROPERTY(QObject* field READ field WRITE setField NOTIFY fieldChanged FINAL)
+    Q_PROPERTY(Note note READ note WRITE setNote NOTIFY noteChanged FINAL)
 
 public:
     enum class Note { Likes, Dislikes };

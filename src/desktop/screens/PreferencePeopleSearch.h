@@ -41,12 +41,12 @@ class PreferencePeopleSearch : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the taste-profile page's adapter.")
-    Q_PROPERTY(QString query READ query NOTIFY changed)
-    Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed)
-    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY changed)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* results READ results CONSTANT)
+    Q_PROPERTY(QString query READ query NOTIFY changed FINAL)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed FINAL)
+    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY changed FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* results READ results CONSTANT FINAL)
     /// A search for a text that is not blank ended without hits or error.
-    Q_PROPERTY(bool showsNoMatches READ showsNoMatches NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatches READ showsNoMatches NOTIFY changed FINAL)
 
 public:
     static constexpr std::int64_t limit = 6;

@@ -30,7 +30,7 @@ namespace Vantrel::Desktop {
 /// signed-in user is the one the page was made for, and otherwise starts the model over, so
 /// one account's edits never reach another's profile. A change of the signed-in user while the
 /// page is shown starts the model over too.
-class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewModel> {
+class PreferencesScreen : public VANTREL_SCREEN_ADAPTER(RecommendationPreferencesViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -41,9 +41,9 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
     VANTREL_PROJECTED_FIELD(QVariant, toastMessage, toastMessage, optionalText)
     // The lists follow the draft only when one of them changed (see `followDraft`).
-    Q_PROPERTY(QVariantMap lists READ lists NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList favoritePeople READ favoritePeople NOTIFY favoritePeopleChanged)
-    Q_PROPERTY(QVariantList avoidPeople READ avoidPeople NOTIFY avoidPeopleChanged)
+    Q_PROPERTY(QVariantMap lists READ lists NOTIFY listsChanged FINAL)
+    Q_PROPERTY(QVariantList favoritePeople READ favoritePeople NOTIFY favoritePeopleChanged FINAL)
+    Q_PROPERTY(QVariantList avoidPeople READ avoidPeople NOTIFY avoidPeopleChanged FINAL)
     VANTREL_PROJECTED_FIELD(QStringList, runtimes, draft, runtimeValues)
     VANTREL_PROJECTED_FIELD(QStringList, showLengths, draft, showLengthValues)
     VANTREL_PROJECTED_FIELD(bool, allowAdult, draft, adultAllowed)
@@ -51,26 +51,26 @@ class PreferencesScreen : public ScreenAdapter<RecommendationPreferencesViewMode
     VANTREL_PROJECTED_FIELD(QString, freeformDislikes, draft, dislikesText)
     // The save state is told only when it changed: typing a note changes the draft on every
     // key, while the state stays "Unsaved changes".
-    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
-    Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY hasUnsavedChangesChanged)
-    Q_PROPERTY(QString saveStateSymbol READ saveStateSymbol NOTIFY hasUnsavedChangesChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged FINAL)
+    Q_PROPERTY(QString saveStateText READ saveStateText NOTIFY hasUnsavedChangesChanged FINAL)
+    Q_PROPERTY(QString saveStateSymbol READ saveStateSymbol NOTIFY hasUnsavedChangesChanged FINAL)
     /// "save", "clear" or "refresh": what Retry sends.
     VANTREL_PROJECTED_FIELD(QString, retryAction, errorContext, retryActionText)
-    Q_PROPERTY(QStringList genreOptions READ genreOptions CONSTANT)
-    Q_PROPERTY(QStringList languageOptions READ languageOptions CONSTANT)
-    Q_PROPERTY(QStringList moodOptions READ moodOptions CONSTANT)
-    Q_PROPERTY(QStringList decadeOptions READ decadeOptions CONSTANT)
+    Q_PROPERTY(QStringList genreOptions READ genreOptions CONSTANT FINAL)
+    Q_PROPERTY(QStringList languageOptions READ languageOptions CONSTANT FINAL)
+    Q_PROPERTY(QStringList moodOptions READ moodOptions CONSTANT FINAL)
+    Q_PROPERTY(QStringList decadeOptions READ decadeOptions CONSTANT FINAL)
     /// Pairs of "id" and "title" (an English key).
-    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    Q_PROPERTY(QVariantList sections READ sections CONSTANT FINAL)
     /// Pairs of "value" (the raw value) and "title".
-    Q_PROPERTY(QVariantList runtimeChoices READ runtimeChoices CONSTANT)
-    Q_PROPERTY(QVariantList showLengthChoices READ showLengthChoices CONSTANT)
+    Q_PROPERTY(QVariantList runtimeChoices READ runtimeChoices CONSTANT FINAL)
+    Q_PROPERTY(QVariantList showLengthChoices READ showLengthChoices CONSTANT FINAL)
     /// The people searches of the two people boxes.
-    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* favoritePeopleSearch READ favoritePeopleSearch CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* avoidPeopleSearch READ avoidPeopleSearch CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* favoritePeopleSearch READ favoritePeopleSearch CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::PreferencePeopleSearch* avoidPeopleSearch READ avoidPeopleSearch CONSTANT FINAL)
     /// The library searches and titles of the two example boxes.
-    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* likedExampleBox READ likedExampleBox CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* dislikedExampleBox READ dislikedExampleBox CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* likedExampleBox READ likedExampleBox CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::PreferenceExampleBox* dislikedExampleBox READ dislikedExampleBox CONSTANT FINAL)
 
 public:
     struct Inputs {

@@ -47,7 +47,7 @@ QString profilePhotoPath(const std::optional<User>& user);
 /// Leaving the page (`pageLeft`) and a change of the signed-in user stop the photo work and
 /// invalidate the model; on leaving, a snapshot run ("ARCHITECTURE_SNAPSHOT_TESTING" exactly
 /// "1") keeps the model's state.
-class ProfileScreen : public ScreenAdapter<ProfileViewModel> {
+class ProfileScreen : public VANTREL_SCREEN_ADAPTER(ProfileViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's route pages.")
@@ -78,13 +78,13 @@ class ProfileScreen : public ScreenAdapter<ProfileViewModel> {
     VANTREL_ACTION(changePassword, ProfileAction::changePassword())
     VANTREL_ACTION(dismissToast, ProfileAction::dismissToast())
     /// The photo's address, resolved against the server; empty without one.
-    Q_PROPERTY(QString photoURL READ photoURL NOTIFY photoPathChanged)
-    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged)
-    Q_PROPERTY(QString imageError READ imageError NOTIFY imageErrorChanged)
+    Q_PROPERTY(QString photoURL READ photoURL NOTIFY photoPathChanged FINAL)
+    Q_PROPERTY(bool isPreparing READ isPreparing NOTIFY isPreparingChanged FINAL)
+    Q_PROPERTY(QString imageError READ imageError NOTIFY imageErrorChanged FINAL)
     /// Whether the page offers the taste-profile editor.
-    Q_PROPERTY(bool hasTasteProfile READ hasTasteProfile CONSTANT)
+    Q_PROPERTY(bool hasTasteProfile READ hasTasteProfile CONSTANT FINAL)
     /// Where "Choose Photo" opens the file dialog: the user's pictures folder.
-    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT FINAL)
 
 public:
     /// What the window gives the page.

@@ -31,7 +31,7 @@ std::vector<ListRole<MediaRequestSummary>> requestRowRoles();
 /// The requests page's adapter: the member's requests with their status and acquisition, the
 /// page's activity reported to the model (the window's state, the server's reachability and the
 /// machine's sleep), and each row's detail page handed to the window.
-class RequestsScreen : public ScreenAdapter<RequestsViewModel> {
+class RequestsScreen : public VANTREL_SCREEN_ADAPTER(RequestsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -39,10 +39,10 @@ class RequestsScreen : public ScreenAdapter<RequestsViewModel> {
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, requestsErrorText)
     VANTREL_LIST(requests, requests, &MediaRequestSummary::id, requestRowRoles())
     VANTREL_ACTION(refresh, RequestsAction::refresh())
-    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged FINAL)
     /// The empty state offers "Discover titles".
-    Q_PROPERTY(bool canDiscover READ canDiscover CONSTANT)
-    Q_PROPERTY(bool isAwake READ isAwake NOTIFY isAwakeChanged)
+    Q_PROPERTY(bool canDiscover READ canDiscover CONSTANT FINAL)
+    Q_PROPERTY(bool isAwake READ isAwake NOTIFY isAwakeChanged FINAL)
 
 public:
     struct Inputs {

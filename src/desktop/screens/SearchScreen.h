@@ -43,7 +43,7 @@ std::vector<ListRole<RecommendationQueryItem>> searchRecommendationRoles();
 /// The query field keeps its own text. Each edit is sent as it happens and remembered until
 /// the model has taken it; a query the model reaches by itself (Clear, a reset) is handed to
 /// the field through `queryReplaced`, so the model's late echoes of keystrokes never reset it.
-class SearchScreen : public ScreenAdapter<SearchViewModel> {
+class SearchScreen : public VANTREL_SCREEN_ADAPTER(SearchViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -64,16 +64,16 @@ class SearchScreen : public ScreenAdapter<SearchViewModel> {
     VANTREL_ACTION(retry, SearchAction::search())
     // Each derived value notifies alone: an edit changes one or two of them, and only the
     // bindings reading those run again.
-    Q_PROPERTY(bool canSearch READ canSearch NOTIFY canSearchChanged)
-    Q_PROPERTY(bool canClearQuery READ canClearQuery NOTIFY canClearQueryChanged)
-    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(bool canSearch READ canSearch NOTIFY canSearchChanged FINAL)
+    Q_PROPERTY(bool canClearQuery READ canClearQuery NOTIFY canClearQueryChanged FINAL)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged FINAL)
     /// The error of the current mode; null for none.
-    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool shouldShowEmptyState READ shouldShowEmptyState NOTIFY shouldShowEmptyStateChanged)
+    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(bool shouldShowEmptyState READ shouldShowEmptyState NOTIFY shouldShowEmptyStateChanged FINAL)
     /// The window's search focus counter; each change asks the page to focus its field.
-    Q_PROPERTY(qint64 focusSequence READ focusSequence NOTIFY focusSequenceChanged)
+    Q_PROPERTY(qint64 focusSequence READ focusSequence NOTIFY focusSequenceChanged FINAL)
     /// The filter segments in order: {value, title}.
-    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(QVariantList filters READ filters CONSTANT FINAL)
 
 public:
     struct Inputs {

@@ -65,7 +65,7 @@ struct ShowEpisodeRow {
 /// an episode plays with the later episodes of the show as its queue; the primary action plays
 /// the resume episode, else the first one; nothing is handed on while it cannot start. Picking a
 /// season writes the route's selection, which outlives the page.
-class ShowDetailScreen : public ScreenAdapter<ShowDetailViewModel> {
+class ShowDetailScreen : public VANTREL_SCREEN_ADAPTER(ShowDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
@@ -82,50 +82,50 @@ class ShowDetailScreen : public ScreenAdapter<ShowDetailViewModel> {
     VANTREL_ACTION(clearRating, ShowDetailAction::clearRating())
     VANTREL_ACTION(share, ShowDetailAction::shareTapped())
     /// A show is loaded (the sections show).
-    Q_PROPERTY(bool hasShow READ hasShow NOTIFY showChanged)
+    Q_PROPERTY(bool hasShow READ hasShow NOTIFY showChanged FINAL)
     /// The show's title (also an empty one), else the localized "Show".
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY showChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY showChanged FINAL)
     /// The loaded show's texts and artwork: {title, backdropPath, logoPath (null for none),
     /// tagline (empty for none), overview (null for none), chips, sections, heroVideo (the first
     /// trailer's card, null for none)}; empty without one.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY showChanged)
+    Q_PROPERTY(QVariantMap content READ content NOTIFY showChanged FINAL)
     /// The user's rating, 0 for none.
-    Q_PROPERTY(int ratingValue READ ratingValue NOTIFY stateChanged)
-    Q_PROPERTY(bool canEditRating READ canEditRating NOTIFY stateChanged)
+    Q_PROPERTY(int ratingValue READ ratingValue NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool canEditRating READ canEditRating NOTIFY stateChanged FINAL)
     /// The primary button and the hero can start the show.
-    Q_PROPERTY(bool canStart READ canStart NOTIFY stateChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY stateChanged FINAL)
     /// The localized "Resume" or "Play".
-    Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged FINAL)
     /// "Resume Season 2, Episode 5 · …"; empty without a resume episode.
-    Q_PROPERTY(QString resumeLine READ resumeLine NOTIFY stateChanged)
-    Q_PROPERTY(bool isDownloadRequestInFlight READ isDownloadRequestInFlight NOTIFY stateChanged)
+    Q_PROPERTY(QString resumeLine READ resumeLine NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isDownloadRequestInFlight READ isDownloadRequestInFlight NOTIFY stateChanged FINAL)
     /// The picker's entries, [{number, text ("Season 2")}], ascending.
-    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY stateChanged FINAL)
     /// The shown season's position among `seasons`; -1 without one (the section is the empty
     /// note alone).
-    Q_PROPERTY(int seasonIndex READ seasonIndex NOTIFY stateChanged)
+    Q_PROPERTY(int seasonIndex READ seasonIndex NOTIFY stateChanged FINAL)
     /// The shown season has no episodes.
-    Q_PROPERTY(bool showsNoEpisodes READ showsNoEpisodes NOTIFY stateChanged)
+    Q_PROPERTY(bool showsNoEpisodes READ showsNoEpisodes NOTIFY stateChanged FINAL)
     /// "Season 2 Trailer"; empty when the season has no entry in the season list.
-    Q_PROPERTY(QString seasonTrailerTitle READ seasonTrailerTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString seasonTrailerTitle READ seasonTrailerTitle NOTIFY stateChanged FINAL)
     /// The season control's inputs: the state's raw value ("" for none), the season's local
     /// record (`downloadControlRecord`), its inertness, and "2 of 10 episodes downloaded" (empty
     /// while none is).
-    Q_PROPERTY(QString seasonDownloadState READ seasonDownloadState NOTIFY stateChanged)
-    Q_PROPERTY(QVariantMap seasonDownload READ seasonDownload NOTIFY stateChanged)
-    Q_PROPERTY(bool isSeasonDownloadBusy READ isSeasonDownloadBusy NOTIFY stateChanged)
-    Q_PROPERTY(QString seasonProgress READ seasonProgress NOTIFY stateChanged)
+    Q_PROPERTY(QString seasonDownloadState READ seasonDownloadState NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QVariantMap seasonDownload READ seasonDownload NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isSeasonDownloadBusy READ isSeasonDownloadBusy NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString seasonProgress READ seasonProgress NOTIFY stateChanged FINAL)
     /// The download control's page (empty: the slots stay empty).
-    Q_PROPERTY(QUrl downloadControl READ downloadControl CONSTANT)
+    Q_PROPERTY(QUrl downloadControl READ downloadControl CONSTANT FINAL)
     /// Roles: `itemId` and the fields of `ShowEpisodeRow` of the same names.
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* episodes READ episodes CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* episodes READ episodes CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT FINAL)
     /// The hero's preview context; null: no preview.
-    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* trailerPreview READ trailerPreview CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* seasonTrailers READ seasonTrailers CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::ModalHost* shareSheet READ shareSheet CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* trailerPreview READ trailerPreview CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* seasonTrailers READ seasonTrailers CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::ModalHost* shareSheet READ shareSheet CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::ModalHost* downloadSheet READ downloadSheet CONSTANT FINAL)
 
 public:
     using PlayHandler = DetailPageInputs::PlayHandler;

@@ -34,24 +34,24 @@ class TMDBDetailScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the window's pages.")
-    Q_PROPERTY(Vantrel::Desktop::AdapterBase* adapter READ adapter CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::AdapterBase* adapter READ adapter CONSTANT FINAL)
     /// "mac.tmdb.movie" or "mac.tmdb.show".
-    Q_PROPERTY(QString identifier READ identifier CONSTANT)
-    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
+    Q_PROPERTY(QString identifier READ identifier CONSTANT FINAL)
+    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged FINAL)
     /// The title, else the localized "Movie" or "Show".
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY detailChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY detailChanged FINAL)
     /// {title, backdropPath, tagline (as stored, empty for none), logoPath (null for none),
     /// overview (null for none; an empty one is a text), chips, sections}; empty without a detail.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY detailChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap content READ content NOTIFY detailChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged FINAL)
     /// Null for none.
-    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(QVariant errorMessage READ errorMessage NOTIFY stateChanged FINAL)
     /// {statusLine, primaryTitle, primarySymbol, isPrimaryEnabled, isBusy, removeTitle (null:
     /// no remove button), isRemoving, error (null: no error line)}.
-    Q_PROPERTY(QVariantMap requestBox READ requestBox NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap requestBox READ requestBox NOTIFY stateChanged FINAL)
     /// The cast rail's rows, as on the library movie page.
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* cast READ cast CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::TrailerRailModel* trailers READ trailers CONSTANT FINAL)
 
 public:
     struct Inputs {

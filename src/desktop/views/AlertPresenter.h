@@ -24,13 +24,13 @@ class AlertPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by a screen's adapter.")
-    Q_PROPERTY(bool presented READ presented NOTIFY alertChanged)
-    Q_PROPERTY(QString alertId READ alertId NOTIFY alertChanged)
-    Q_PROPERTY(QString title READ title NOTIFY alertChanged)
-    Q_PROPERTY(QString message READ message NOTIFY alertChanged)
-    Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY alertChanged)
+    Q_PROPERTY(bool presented READ presented NOTIFY alertChanged FINAL)
+    Q_PROPERTY(QString alertId READ alertId NOTIFY alertChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY alertChanged FINAL)
+    Q_PROPERTY(QString message READ message NOTIFY alertChanged FINAL)
+    Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY alertChanged FINAL)
     /// Each button as { buttonId, label, role: "" | "cancel" | "destructive" }, in order.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY alertChanged)
+    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY alertChanged FINAL)
 
 public:
     explicit AlertPresenter(QObject* parent = nullptr) : QObject(parent) {}

@@ -31,7 +31,7 @@ class ArtworkImages : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int failureRevision READ failureRevision NOTIFY failuresChanged)
+    Q_PROPERTY(int failureRevision READ failureRevision NOTIFY failuresChanged FINAL)
 
 public:
     explicit ArtworkImages(QObject* parent = nullptr);

@@ -21,10 +21,10 @@ class ModalHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by a screen's adapter.")
-    Q_PROPERTY(bool presented READ presented NOTIFY presentationChanged)
-    Q_PROPERTY(QUrl page READ page NOTIFY presentationChanged)
-    Q_PROPERTY(QVariantMap properties READ properties NOTIFY presentationChanged)
-    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY presentationChanged)
+    Q_PROPERTY(bool presented READ presented NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(QUrl page READ page NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(QVariantMap properties READ properties NOTIFY presentationChanged FINAL)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY presentationChanged FINAL)
 
 public:
     explicit ModalHost(QObject* parent = nullptr) : QObject(parent) {}

@@ -50,8 +50,8 @@ class NavigationHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by a screen's adapter.")
-    Q_PROPERTY(int depth READ depth NOTIFY pathChanged)
-    Q_PROPERTY(QVariantList pages READ pages NOTIFY pathChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY pathChanged FINAL)
+    Q_PROPERTY(QVariantList pages READ pages NOTIFY pathChanged FINAL)
 
 public:
     explicit NavigationHost(QObject* parent = nullptr) : QObject(parent) {}

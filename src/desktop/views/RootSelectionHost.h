@@ -18,8 +18,8 @@ class RootSelectionHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by a screen's adapter.")
-    Q_PROPERTY(QUrl page READ page NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantMap properties READ properties NOTIFY selectionChanged)
+    Q_PROPERTY(QUrl page READ page NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QVariantMap properties READ properties NOTIFY selectionChanged FINAL)
 
 public:
     explicit RootSelectionHost(QObject* parent = nullptr) : QObject(parent) {}

@@ -11,8 +11,8 @@ namespace Vantrel::Desktop {
 class SnapshotBottomMarker : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(SnapshotCaptureBottomMarker)
-    Q_PROPERTY(QString identifier READ objectName WRITE setIdentifier NOTIFY identifierChanged)
-    Q_PROPERTY(double markerHeight READ markerHeight WRITE setMarkerHeight NOTIFY markerHeightChanged)
+    Q_PROPERTY(QString identifier READ objectName WRITE setIdentifier NOTIFY identifierChanged FINAL)
+    Q_PROPERTY(double markerHeight READ markerHeight WRITE setMarkerHeight NOTIFY markerHeightChanged FINAL)
 
 public:
     explicit SnapshotBottomMarker(QQuickItem* parent = nullptr);

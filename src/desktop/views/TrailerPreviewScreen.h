@@ -43,7 +43,7 @@ class TrailerPreviewContext : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the pages' adapters.")
     /// Whether the application's main player is in use (a preview never plays over it).
-    Q_PROPERTY(bool primaryPlaybackActive READ primaryPlaybackActive NOTIFY primaryPlaybackActiveChanged)
+    Q_PROPERTY(bool primaryPlaybackActive READ primaryPlaybackActive NOTIFY primaryPlaybackActiveChanged FINAL)
 
 public:
     explicit TrailerPreviewContext(TrailerPreviewInputs inputs, QObject* parent = nullptr);
@@ -69,13 +69,13 @@ class TrailerPreviewScreen : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* context READ context WRITE setContext NOTIFY contextChanged)
-    Q_PROPERTY(QVariant video READ video WRITE setVideo NOTIFY videoChanged)
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(bool hasPlayer READ hasPlayer NOTIFY playerChanged)
-    Q_PROPERTY(bool isReadyToDisplay READ isReadyToDisplay NOTIFY stateChanged)
-    Q_PROPERTY(bool hasAudioTrack READ hasAudioTrack NOTIFY stateChanged)
-    Q_PROPERTY(bool isMuted READ isMuted NOTIFY stateChanged)
+    Q_PROPERTY(Vantrel::Desktop::TrailerPreviewContext* context READ context WRITE setContext NOTIFY contextChanged FINAL)
+    Q_PROPERTY(QVariant video READ video WRITE setVideo NOTIFY videoChanged FINAL)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged FINAL)
+    Q_PROPERTY(bool hasPlayer READ hasPlayer NOTIFY playerChanged FINAL)
+    Q_PROPERTY(bool isReadyToDisplay READ isReadyToDisplay NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool hasAudioTrack READ hasAudioTrack NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY stateChanged FINAL)
 
 public:
     explicit TrailerPreviewScreen(QObject* parent = nullptr);

@@ -23,9 +23,9 @@ namespace Vantrel::Desktop {
 class TrailerPreviewVisibilityItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(TrailerPreviewVisibility)
-    Q_PROPERTY(bool visibleToUser READ visibleToUser NOTIFY visibleToUserChanged)
+    Q_PROPERTY(bool visibleToUser READ visibleToUser NOTIFY visibleToUserChanged FINAL)
     /// Whether the application is active (bound to the application's activity source).
-    Q_PROPERTY(bool applicationActive READ applicationActive WRITE setApplicationActive NOTIFY applicationActiveChanged)
+    Q_PROPERTY(bool applicationActive READ applicationActive WRITE setApplicationActive NOTIFY applicationActiveChanged FINAL)
 
 public:
     explicit TrailerPreviewVisibilityItem(QQuickItem* parent = nullptr);

@@ -15,19 +15,19 @@ class UtilityScreenStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QColor accentBlue READ accentBlue CONSTANT)
-    Q_PROPERTY(QColor accentBlueDark READ accentBlueDark CONSTANT)
+    Q_PROPERTY(QColor accentBlue READ accentBlue CONSTANT FINAL)
+    Q_PROPERTY(QColor accentBlueDark READ accentBlueDark CONSTANT FINAL)
     /// The accent blue, then the dark accent blue: the primary buttons' gradient, drawn from the
     /// top leading corner to the bottom trailing one.
-    Q_PROPERTY(QVariantList primaryButtonGradient READ primaryButtonGradient CONSTANT)
-    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY paletteChanged)
-    Q_PROPERTY(QColor authBackground READ authBackground NOTIFY paletteChanged)
-    Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY paletteChanged)
-    Q_PROPERTY(QColor borderColor READ borderColor NOTIFY paletteChanged)
+    Q_PROPERTY(QVariantList primaryButtonGradient READ primaryButtonGradient CONSTANT FINAL)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY paletteChanged FINAL)
+    Q_PROPERTY(QColor authBackground READ authBackground NOTIFY paletteChanged FINAL)
+    Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY paletteChanged FINAL)
+    Q_PROPERTY(QColor borderColor READ borderColor NOTIFY paletteChanged FINAL)
     /// The palette is dark: its window colour's lightness is below one half.
-    Q_PROPERTY(bool isDarkScheme READ isDarkScheme NOTIFY paletteChanged)
+    Q_PROPERTY(bool isDarkScheme READ isDarkScheme NOTIFY paletteChanged FINAL)
     /// Title links: the system blue in a dark palette, the accent blue in a light one.
-    Q_PROPERTY(QColor linkColor READ linkColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor linkColor READ linkColor NOTIFY paletteChanged FINAL)
 
 public:
     /// sRGB 25, 61, 143 (193D8F) and 14, 48, 117 (0E3075).

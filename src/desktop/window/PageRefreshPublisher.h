@@ -22,11 +22,11 @@ class AdapterBase;
 class PageRefreshPublisher : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Vantrel::Desktop::AdapterBase* screen READ screen WRITE setScreen NOTIFY targetChanged)
-    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY targetChanged)
-    Q_PROPERTY(bool refreshEnabled READ refreshEnabled WRITE setRefreshEnabled NOTIFY targetChanged)
-    Q_PROPERTY(bool available READ available NOTIFY targetChanged)
-    Q_PROPERTY(bool hasLibraryToolbar READ hasLibraryToolbar NOTIFY hasLibraryToolbarChanged)
+    Q_PROPERTY(Vantrel::Desktop::AdapterBase* screen READ screen WRITE setScreen NOTIFY targetChanged FINAL)
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY targetChanged FINAL)
+    Q_PROPERTY(bool refreshEnabled READ refreshEnabled WRITE setRefreshEnabled NOTIFY targetChanged FINAL)
+    Q_PROPERTY(bool available READ available NOTIFY targetChanged FINAL)
+    Q_PROPERTY(bool hasLibraryToolbar READ hasLibraryToolbar NOTIFY hasLibraryToolbarChanged FINAL)
 
 public:
     explicit PageRefreshPublisher(QQuickItem* parent = nullptr);

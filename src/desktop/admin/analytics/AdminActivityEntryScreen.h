@@ -21,24 +21,24 @@ class AdminActivityEntryScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its entry by the console's pages.")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString typeTitle READ typeTitle CONSTANT)
-    Q_PROPERTY(QString symbol READ symbol CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
+    Q_PROPERTY(QString typeTitle READ typeTitle CONSTANT FINAL)
+    Q_PROPERTY(QString symbol READ symbol CONSTANT FINAL)
     /// Colours; null for an unknown entry (the secondary text colour).
-    Q_PROPERTY(QVariant lightTint READ lightTint CONSTANT)
-    Q_PROPERTY(QVariant darkTint READ darkTint CONSTANT)
+    Q_PROPERTY(QVariant lightTint READ lightTint CONSTANT FINAL)
+    Q_PROPERTY(QVariant darkTint READ darkTint CONSTANT FINAL)
     /// Maps of "id", "label" and "value".
-    Q_PROPERTY(QVariantList rows READ rows CONSTANT)
+    Q_PROPERTY(QVariantList rows READ rows CONSTANT FINAL)
     /// The error's message; null for none.
-    Q_PROPERTY(QVariant errorMessage READ errorMessage CONSTANT)
+    Q_PROPERTY(QVariant errorMessage READ errorMessage CONSTANT FINAL)
     /// Maps of "key" ("person", "movie", "show", "error") and "title".
-    Q_PROPERTY(QVariantList links READ links CONSTANT)
+    Q_PROPERTY(QVariantList links READ links CONSTANT FINAL)
     /// The playback telemetry recorded with the entry, as the telemetry view reads it
     /// (`adminSessionTelemetry`); `hasTelemetry` whether the entry carries any.
-    Q_PROPERTY(QVariantMap telemetry READ telemetry CONSTANT)
-    Q_PROPERTY(bool hasTelemetry READ hasTelemetry CONSTANT)
+    Q_PROPERTY(QVariantMap telemetry READ telemetry CONSTANT FINAL)
+    Q_PROPERTY(bool hasTelemetry READ hasTelemetry CONSTANT FINAL)
     /// The whole entry as JSON text.
-    Q_PROPERTY(QString record READ record CONSTANT)
+    Q_PROPERTY(QString record READ record CONSTANT FINAL)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;

@@ -54,7 +54,7 @@ QVariant activityNextPage(const std::optional<std::int64_t>& page);
 /// its page submits `load` and waits for it (the model loads the first page once). The filter
 /// menu's rows show the model's selection and never switch themselves: a click sends the
 /// complete new set.
-class AdminActivityFeedScreen : public ScreenAdapter<AdminAnalyticsActivityViewModel> {
+class AdminActivityFeedScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsActivityViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -69,8 +69,8 @@ class AdminActivityFeedScreen : public ScreenAdapter<AdminAnalyticsActivityViewM
     VANTREL_ACTION(refresh, AdminAnalyticsActivityAction::refresh())
     VANTREL_ACTION1(loadNextPage, AdminAnalyticsActivityAction::loadNextPage, std::int64_t)
     /// {value, title} of each filter, in menu order ("all" first).
-    Q_PROPERTY(QVariantList filterOptions READ filterOptions CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* entries READ entries CONSTANT)
+    Q_PROPERTY(QVariantList filterOptions READ filterOptions CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* entries READ entries CONSTANT FINAL)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;

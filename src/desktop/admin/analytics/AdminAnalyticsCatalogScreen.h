@@ -47,7 +47,7 @@ inline const auto& catalogShowsError(const AdminAnalyticsContentViewModel& m) { 
 
 /// The catalog insights page's adapter: both lists, each with its own state; the page picks
 /// which one it shows.
-class AdminAnalyticsCatalogScreen : public ScreenAdapter<AdminAnalyticsContentViewModel> {
+class AdminAnalyticsCatalogScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsContentViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -70,7 +70,7 @@ class AdminAnalyticsCatalogScreen : public ScreenAdapter<AdminAnalyticsContentVi
     VANTREL_ACTION(retryShows, AdminAnalyticsContentAction::retryShows())
     /// The list shown: the route's browse state's choice (kept while the console's store keeps
     /// the route's state), else the adapter's own. Writing it asks the model for nothing.
-    Q_PROPERTY(bool showsList READ showsList WRITE setShowsList NOTIFY showsListChanged)
+    Q_PROPERTY(bool showsList READ showsList WRITE setShowsList NOTIFY showsListChanged FINAL)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;

@@ -34,7 +34,7 @@ int issuesRecentCount(const std::vector<AdminErrorEvent>& events);
 std::vector<ListRole<AdminErrorEvent>> issuesRecentRoles();
 
 /// The Issues page's adapter, over the model the console's store keeps for it.
-class AdminAnalyticsIssuesScreen : public ScreenAdapter<AdminAnalyticsErrorsViewModel> {
+class AdminAnalyticsIssuesScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsErrorsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -83,11 +83,11 @@ QVariantMap errorReportRecords(const ErrorReportDetail& detail);
 
 /// The error report's adapter for both of its pages: the full report and the diagnostics
 /// (`diagnosticsOnly`), over the one model the console's store keeps for the report.
-class AdminAnalyticsErrorReportScreen : public ScreenAdapter<AdminAnalyticsErrorDetailViewModel> {
+class AdminAnalyticsErrorReportScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsErrorDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
-    Q_PROPERTY(bool diagnosticsOnly READ diagnosticsOnly CONSTANT)
+    Q_PROPERTY(bool diagnosticsOnly READ diagnosticsOnly CONSTANT FINAL)
     VANTREL_FIELD(bool, isLoading, isLoading)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, &analyticsErrorText)
     VANTREL_NESTED_FIELD(bool, hasDetail, &errorReportDetail, &errorReportHasDetail)

@@ -23,7 +23,7 @@ QVariantList overviewCards(const std::optional<AdminAnalyticsOverview>& overview
 QString overviewLastActivity(const std::optional<AdminAnalyticsOverview>& overview);
 
 /// The usage overview page's adapter, over the model the console's store keeps.
-class AdminAnalyticsOverviewScreen : public ScreenAdapter<AdminAnalyticsOverviewViewModel> {
+class AdminAnalyticsOverviewScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsOverviewViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")

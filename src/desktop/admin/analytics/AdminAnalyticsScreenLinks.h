@@ -16,7 +16,7 @@
 #include <vector>
 
 #define VANTREL_NESTED_FIELD(QtType, name, access, projection)                                                         \
-    Q_PROPERTY(QtType name READ name NOTIFY name##Changed)                                                               \
+    Q_PROPERTY(QtType name READ name NOTIFY name##Changed FINAL)                                                         \
 public:                                                                                                                  \
     const QtType& name() const { return name##Link_.value(); }                                                           \
     Q_SIGNAL void name##Changed();                                                                                       \
@@ -24,7 +24,7 @@ public:                                                                         
 private:                                                                                                                 \
     ::Vantrel::Desktop::FieldLink<QtType> name##Link_{this, access, [this] { Q_EMIT name##Changed(); }, projection};
 #define VANTREL_NESTED_LIST(name, Row, access, roles)                                                                  \
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT)                                               \
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* name READ name CONSTANT FINAL)                                         \
 public:                                                                                                                  \
     Vantrel::Desktop::IdListModelBase* name() { return name##Link_.model(); }                                            \
                                                                                                                          \

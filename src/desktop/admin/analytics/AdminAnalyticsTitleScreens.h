@@ -33,7 +33,7 @@ QString movieInsightsMovieId(const std::optional<AdminContentMovieListItem>& mov
 bool analyticsHasStats(const std::optional<AdminContentAggregateStats>& stats);
 
 /// The movie insights page's adapter, over the model the console's store keeps for the movie.
-class AdminAnalyticsMovieScreen : public ScreenAdapter<AdminAnalyticsMovieDetailViewModel> {
+class AdminAnalyticsMovieScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsMovieDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -95,12 +95,12 @@ struct ShowInsightsEpisodeRow {
 std::vector<ShowInsightsEpisodeRow> showInsightsEpisodeRows(const std::vector<AdminContentEpisodeListItem>& episodes);
 
 /// The show insights page's adapter, over the model the console's store keeps for the show.
-class AdminAnalyticsShowScreen : public ScreenAdapter<AdminAnalyticsShowDetailViewModel> {
+class AdminAnalyticsShowScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsShowDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
-    Q_PROPERTY(QString showId READ showId CONSTANT)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* episodes READ episodes CONSTANT)
+    Q_PROPERTY(QString showId READ showId CONSTANT FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* episodes READ episodes CONSTANT FINAL)
     VANTREL_NESTED_FIELD(bool, isLoading, &showInsightsLoading, &analyticsFlag)
     VANTREL_NESTED_FIELD(bool, isLoadingMore, &showInsightsLoadingMore, &analyticsFlag)
     VANTREL_NESTED_FIELD(QVariant, errorMessage, &showInsightsError, &analyticsErrorText)
@@ -159,14 +159,14 @@ struct EpisodeInsightsShow {
 
 /// The episode insights page's adapter, over the model the console's store keeps for the
 /// episode, with the show it was opened from when there is one.
-class AdminAnalyticsEpisodeScreen : public ScreenAdapter<AdminAnalyticsEpisodeDetailViewModel> {
+class AdminAnalyticsEpisodeScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsEpisodeDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
-    Q_PROPERTY(bool hasShowContext READ hasShowContext CONSTANT)
-    Q_PROPERTY(QString showId READ showId CONSTANT)
-    Q_PROPERTY(QString heading READ heading NOTIFY headingChanged)
-    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY canLoadMoreChanged)
+    Q_PROPERTY(bool hasShowContext READ hasShowContext CONSTANT FINAL)
+    Q_PROPERTY(QString showId READ showId CONSTANT FINAL)
+    Q_PROPERTY(QString heading READ heading NOTIFY headingChanged FINAL)
+    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY canLoadMoreChanged FINAL)
     VANTREL_NESTED_FIELD(QString, title, &episodeInsightsEpisode, &episodeInsightsTitleText)
     VANTREL_NESTED_FIELD(QVariantList, summary, &episodeInsightsEpisode, &episodeInsightsSummary)
     VANTREL_NESTED_FIELD(QVariant, episodeRecord, &episodeInsightsEpisode, &episodeInsightsRecord)

@@ -30,7 +30,7 @@ inline const auto& playbackHistoryError(const AdminPlaybackHistoryViewModel& m) 
 /// The playback history's adapter, over the model the console's store keeps for the route's
 /// scope: the scope rows, the cards (keyed by id), the status and "Load more". A card's row and
 /// "Latest report" hand an event to the console, which keeps it and opens its page.
-class AdminPlaybackHistoryScreen : public ScreenAdapter<AdminPlaybackHistoryViewModel> {
+class AdminPlaybackHistoryScreen : public VANTREL_SCREEN_ADAPTER(AdminPlaybackHistoryViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -42,7 +42,7 @@ class AdminPlaybackHistoryScreen : public ScreenAdapter<AdminPlaybackHistoryView
     VANTREL_ACTION(loadMore, AdminPlaybackHistoryAction::loadMore())
     VANTREL_ACTION(retry, AdminPlaybackHistoryAction::retry())
     /// Maps of "id", "label" and "value".
-    Q_PROPERTY(QVariantList scope READ scope CONSTANT)
+    Q_PROPERTY(QVariantList scope READ scope CONSTANT FINAL)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;

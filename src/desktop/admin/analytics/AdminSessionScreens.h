@@ -42,7 +42,7 @@ inline const auto& sessionHistoryError(const AdminAnalyticsUserSessionsViewModel
 std::vector<ListRole<AdminUserSessionActivity>> sessionHistoryRoles();
 
 /// The session history page's adapter (every person's sessions, or one person's).
-class AdminSessionsScreen : public ScreenAdapter<AdminAnalyticsUserSessionsViewModel> {
+class AdminSessionsScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsUserSessionsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -128,7 +128,7 @@ std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserS
                                                     SessionTimelineTextCache* cache = nullptr);
 
 /// The session detail page's adapter.
-class AdminSessionDetailScreen : public ScreenAdapter<AdminAnalyticsUserSessionDetailViewModel> {
+class AdminSessionDetailScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsUserSessionDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the console's pages.")
@@ -144,9 +144,9 @@ class AdminSessionDetailScreen : public ScreenAdapter<AdminAnalyticsUserSessionD
                           })
     VANTREL_NESTED_FIELD(QVariant, timelineMetadata, &sessionTimelineMetadata, &analyticsMetadata)
     /// The timeline's rows (day headings and events): "heading", "title", "subtitle".
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* timeline READ timeline CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* timeline READ timeline CONSTANT FINAL)
     /// "Load more": a page has arrived, more exist, none loads and no error shows.
-    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY canLoadMoreChanged)
+    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY canLoadMoreChanged FINAL)
     VANTREL_ACTION(refresh, AdminAnalyticsUserSessionDetailAction::refresh())
     VANTREL_ACTION(retry, AdminAnalyticsUserSessionDetailAction::retryFailedPage())
     VANTREL_ACTION(loadMore, AdminAnalyticsUserSessionDetailAction::loadNextPage())
@@ -189,10 +189,10 @@ class AdminSessionRunValues : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made with the kept run by the console's pages.")
     /// Maps of "label" and "value".
-    Q_PROPERTY(QVariantList rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantList closureRows READ closureRows CONSTANT)
+    Q_PROPERTY(QVariantList rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(QVariantList closureRows READ closureRows CONSTANT FINAL)
     /// The whole run as JSON text.
-    Q_PROPERTY(QVariant record READ record CONSTANT)
+    Q_PROPERTY(QVariant record READ record CONSTANT FINAL)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;
@@ -220,14 +220,14 @@ class AdminSessionEventValues : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with the kept event by the console's pages.")
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
     /// The readable target; empty for none.
-    Q_PROPERTY(QString target READ target CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows CONSTANT)
-    Q_PROPERTY(bool hasErrorReport READ hasErrorReport CONSTANT)
+    Q_PROPERTY(QString target READ target CONSTANT FINAL)
+    Q_PROPERTY(QVariantList rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(bool hasErrorReport READ hasErrorReport CONSTANT FINAL)
     /// `adminSessionTelemetry` of the event's statistics.
-    Q_PROPERTY(QVariantMap telemetry READ telemetry CONSTANT)
-    Q_PROPERTY(QVariant record READ record CONSTANT)
+    Q_PROPERTY(QVariantMap telemetry READ telemetry CONSTANT FINAL)
+    Q_PROPERTY(QVariant record READ record CONSTANT FINAL)
 
 public:
     using Navigate = std::function<void(const AdminNavigationRoute&)>;

@@ -32,7 +32,7 @@ std::function<void(const TorrentDownload&)> adminJobUpdates(std::weak_ptr<MacAdm
 /// A pipeline control (Retry, and confirming a forced retry or a cancellation) sends one action
 /// and no other until the model has handled it: a double click queues both clicks before the
 /// model starts the first, and the model's own guard lets the second run once the first ended.
-class AdminDownloadDetailScreen : public ScreenAdapter<TorrentDownloadDetailViewModel> {
+class AdminDownloadDetailScreen : public VANTREL_SCREEN_ADAPTER(TorrentDownloadDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -44,42 +44,42 @@ class AdminDownloadDetailScreen : public ScreenAdapter<TorrentDownloadDetailView
     VANTREL_ACTION(requestForceRetry, TorrentDownloadDetailAction::requestForceRetry())
     VANTREL_ACTION(requestCancellation, TorrentDownloadDetailAction::requestCancellation())
     VANTREL_ACTION(dismissConfirmation, TorrentDownloadDetailAction::dismissConfirmation())
-    Q_PROPERTY(QString titleText READ titleText NOTIFY jobChanged)
+    Q_PROPERTY(QString titleText READ titleText NOTIFY jobChanged FINAL)
     /// Null for none.
-    Q_PROPERTY(QVariant subtitleText READ subtitleText NOTIFY jobChanged)
-    Q_PROPERTY(QString posterKind READ posterKind NOTIFY jobChanged)
-    Q_PROPERTY(QString posterId READ posterId NOTIFY jobChanged)
-    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY jobChanged)
-    Q_PROPERTY(bool statusIsWarning READ statusIsWarning NOTIFY jobChanged)
-    Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY jobChanged)
-    Q_PROPERTY(bool hasTorrentDetails READ hasTorrentDetails NOTIFY jobChanged)
+    Q_PROPERTY(QVariant subtitleText READ subtitleText NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QString posterKind READ posterKind NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QString posterId READ posterId NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY jobChanged FINAL)
+    Q_PROPERTY(bool statusIsWarning READ statusIsWarning NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY jobChanged FINAL)
+    Q_PROPERTY(bool hasTorrentDetails READ hasTorrentDetails NOTIFY jobChanged FINAL)
     /// {label, value, selectable} of the "Torrent" group.
-    Q_PROPERTY(QVariantList torrentRows READ torrentRows NOTIFY jobChanged)
-    Q_PROPERTY(bool hasTransferDetails READ hasTransferDetails NOTIFY jobChanged)
-    Q_PROPERTY(QVariant transferProgress READ transferProgress NOTIFY jobChanged)
-    Q_PROPERTY(QVariant transferByteSummary READ transferByteSummary NOTIFY jobChanged)
+    Q_PROPERTY(QVariantList torrentRows READ torrentRows NOTIFY jobChanged FINAL)
+    Q_PROPERTY(bool hasTransferDetails READ hasTransferDetails NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QVariant transferProgress READ transferProgress NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QVariant transferByteSummary READ transferByteSummary NOTIFY jobChanged FINAL)
     /// The job's own last transfer report, in the locale's date and short time; null for none.
-    Q_PROPERTY(QVariant lastUpdated READ lastUpdated NOTIFY jobChanged)
-    Q_PROPERTY(QVariantList directoryRows READ directoryRows NOTIFY jobChanged)
-    Q_PROPERTY(bool hasHLSDetails READ hasHLSDetails NOTIFY jobChanged)
-    Q_PROPERTY(QVariant hlsStatusTitle READ hlsStatusTitle NOTIFY jobChanged)
-    Q_PROPERTY(bool hasPackagingProgress READ hasPackagingProgress NOTIFY jobChanged)
-    Q_PROPERTY(QVariant packagingSummary READ packagingSummary NOTIFY jobChanged)
+    Q_PROPERTY(QVariant lastUpdated READ lastUpdated NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QVariantList directoryRows READ directoryRows NOTIFY jobChanged FINAL)
+    Q_PROPERTY(bool hasHLSDetails READ hasHLSDetails NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QVariant hlsStatusTitle READ hlsStatusTitle NOTIFY jobChanged FINAL)
+    Q_PROPERTY(bool hasPackagingProgress READ hasPackagingProgress NOTIFY jobChanged FINAL)
+    Q_PROPERTY(QVariant packagingSummary READ packagingSummary NOTIFY jobChanged FINAL)
     /// {label, value, count} of each packaging bar, in order.
-    Q_PROPERTY(QVariantList trackMetrics READ trackMetrics NOTIFY jobChanged)
+    Q_PROPERTY(QVariantList trackMetrics READ trackMetrics NOTIFY jobChanged FINAL)
     /// Null without one; an empty error is the empty text.
-    Q_PROPERTY(QVariant lastError READ lastError NOTIFY jobChanged)
+    Q_PROPERTY(QVariant lastError READ lastError NOTIFY jobChanged FINAL)
     /// The whole job as JSON text.
-    Q_PROPERTY(QString record READ record NOTIFY jobChanged)
-    Q_PROPERTY(bool retryEnabled READ retryEnabled NOTIFY controlsChanged)
-    Q_PROPERTY(bool forceRetryEnabled READ forceRetryEnabled NOTIFY controlsChanged)
-    Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY controlsChanged)
-    Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY controlsChanged)
+    Q_PROPERTY(QString record READ record NOTIFY jobChanged FINAL)
+    Q_PROPERTY(bool retryEnabled READ retryEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool forceRetryEnabled READ forceRetryEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY controlsChanged FINAL)
     /// "forceRetry", "cancelPipeline" or "" (nothing pending).
-    Q_PROPERTY(QString pendingConfirmation READ pendingConfirmation NOTIFY controlsChanged)
-    Q_PROPERTY(QString confirmationMessage READ confirmationMessage NOTIFY controlsChanged)
+    Q_PROPERTY(QString pendingConfirmation READ pendingConfirmation NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(QString confirmationMessage READ confirmationMessage NOTIFY controlsChanged FINAL)
     /// A pipeline action sent and not yet handled.
-    Q_PROPERTY(bool pipelineBusy READ pipelineBusy NOTIFY controlsChanged)
+    Q_PROPERTY(bool pipelineBusy READ pipelineBusy NOTIFY controlsChanged FINAL)
 
 public:
     AdminDownloadDetailScreen(std::shared_ptr<TorrentDownloadDetailViewModel> model, ModelOwnership ownership,
@@ -135,16 +135,16 @@ private:
 /// before that the loading page over the job's loader, with its error and Retry. The job page's
 /// adapter is made once, when the loader first holds the job, over the model `detailModel`
 /// gives for it.
-class AdminDownloadDestinationScreen : public ScreenAdapter<AdminDownloadLoaderViewModel> {
+class AdminDownloadDestinationScreen : public VANTREL_SCREEN_ADAPTER(AdminDownloadLoaderViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
     VANTREL_FIELD(bool, isLoading, isLoading)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
     VANTREL_ACTION(load, AdminDownloadLoaderAction::load())
-    Q_PROPERTY(bool hasDownload READ hasDownload NOTIFY detailChanged)
+    Q_PROPERTY(bool hasDownload READ hasDownload NOTIFY detailChanged FINAL)
     /// The job page's adapter; null until the job is known.
-    Q_PROPERTY(Vantrel::Desktop::AdminDownloadDetailScreen* detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(Vantrel::Desktop::AdminDownloadDetailScreen* detail READ detail NOTIFY detailChanged FINAL)
 
 public:
     using DetailModel = std::function<std::shared_ptr<TorrentDownloadDetailViewModel>(const TorrentDownload&)>;

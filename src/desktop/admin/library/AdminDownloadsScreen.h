@@ -27,7 +27,7 @@ QStringList adminMediaTypeValues(const std::set<TorrentDownload::MediaType>& typ
 /// The jobs page's adapter, also serving one history category: the list, its status and paging,
 /// the two filter menus (each switch sends the complete new sets; the menus show the model's
 /// sets once it applied them), the summary and the category heading.
-class AdminDownloadsScreen : public ScreenAdapter<DownloaderStatusViewModel> {
+class AdminDownloadsScreen : public VANTREL_SCREEN_ADAPTER(DownloaderStatusViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -43,15 +43,15 @@ class AdminDownloadsScreen : public ScreenAdapter<DownloaderStatusViewModel> {
     VANTREL_ACTION(retryNextPage, DownloaderStatusAction::retryNextPage())
     VANTREL_ACTION1(loadNextPage, DownloaderStatusAction::loadNextPage, std::int64_t)
     /// {value, title} of each offered status and media type, in menu order.
-    Q_PROPERTY(QVariantList statusOptions READ statusOptions CONSTANT)
-    Q_PROPERTY(QVariantList mediaTypeOptions READ mediaTypeOptions CONSTANT)
-    Q_PROPERTY(QString filterSummary READ filterSummary NOTIFY filtersChanged)
-    Q_PROPERTY(bool hasActiveFilters READ hasActiveFilters NOTIFY filtersChanged)
+    Q_PROPERTY(QVariantList statusOptions READ statusOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList mediaTypeOptions READ mediaTypeOptions CONSTANT FINAL)
+    Q_PROPERTY(QString filterSummary READ filterSummary NOTIFY filtersChanged FINAL)
+    Q_PROPERTY(bool hasActiveFilters READ hasActiveFilters NOTIFY filtersChanged FINAL)
     /// The category heading; null on the jobs page.
-    Q_PROPERTY(QVariant heading READ heading NOTIFY filtersChanged)
+    Q_PROPERTY(QVariant heading READ heading NOTIFY filtersChanged FINAL)
     /// The page "Load more" asks for; null while it is absent.
-    Q_PROPERTY(QVariant nextPageToLoad READ nextPageToLoad NOTIFY nextPageToLoadChanged)
-    Q_PROPERTY(bool hasHistory READ hasHistory CONSTANT)
+    Q_PROPERTY(QVariant nextPageToLoad READ nextPageToLoad NOTIFY nextPageToLoadChanged FINAL)
+    Q_PROPERTY(bool hasHistory READ hasHistory CONSTANT FINAL)
 
 public:
     struct Inputs {

@@ -20,7 +20,7 @@ std::vector<ListRole<RorAravItem>> adminReleaseRowRoles();
 
 /// The release feed's adapter: the header's Refresh, the list status, one row per item keyed by
 /// its id, the paging status and "Load more" (only with page metadata and more to load).
-class AdminReleasesScreen : public ScreenAdapter<RorAravItemsViewModel> {
+class AdminReleasesScreen : public VANTREL_SCREEN_ADAPTER(RorAravItemsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -33,7 +33,7 @@ class AdminReleasesScreen : public ScreenAdapter<RorAravItemsViewModel> {
     VANTREL_ACTION(refresh, RorAravItemsAction::refresh())
     VANTREL_ACTION(retryNextPage, RorAravItemsAction::retryNextPage())
     /// "Load more" is shown: metadata known and the paging rule says more exist.
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged FINAL)
 
 public:
     AdminReleasesScreen(std::shared_ptr<RorAravItemsViewModel> model, ModelOwnership ownership,
@@ -54,23 +54,23 @@ private:
 
 /// One release: the item as it was opened (fixed), and its acquisition state, read live from the
 /// feed's model. Links open only through `AdminAcquisition.openLink`.
-class AdminReleaseScreen : public ScreenAdapter<RorAravItemsViewModel> {
+class AdminReleaseScreen : public VANTREL_SCREEN_ADAPTER(RorAravItemsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
-    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString heading READ heading CONSTANT FINAL)
     /// {label, value} of each present metadata field, in order.
-    Q_PROPERTY(QVariantList metadataRows READ metadataRows CONSTANT)
+    Q_PROPERTY(QVariantList metadataRows READ metadataRows CONSTANT FINAL)
     /// {key, value} in byte order of the keys; empty for none.
-    Q_PROPERTY(QVariantList descriptionRows READ descriptionRows CONSTANT)
+    Q_PROPERTY(QVariantList descriptionRows READ descriptionRows CONSTANT FINAL)
     /// {label, value, opens} of each link block present.
-    Q_PROPERTY(QVariantList links READ links CONSTANT)
-    Q_PROPERTY(QVariant guid READ guid CONSTANT)
-    Q_PROPERTY(QVariant rawDescription READ rawDescription CONSTANT)
-    Q_PROPERTY(QString record READ record CONSTANT)
+    Q_PROPERTY(QVariantList links READ links CONSTANT FINAL)
+    Q_PROPERTY(QVariant guid READ guid CONSTANT FINAL)
+    Q_PROPERTY(QVariant rawDescription READ rawDescription CONSTANT FINAL)
+    Q_PROPERTY(QString record READ record CONSTANT FINAL)
     /// "idle", "inProgress", "success" or "failure".
-    Q_PROPERTY(QString acquisition READ acquisition NOTIFY acquisitionChanged)
-    Q_PROPERTY(QString acquisitionError READ acquisitionError NOTIFY acquisitionChanged)
+    Q_PROPERTY(QString acquisition READ acquisition NOTIFY acquisitionChanged FINAL)
+    Q_PROPERTY(QString acquisitionError READ acquisitionError NOTIFY acquisitionChanged FINAL)
 
 public:
     AdminReleaseScreen(std::shared_ptr<RorAravItemsViewModel> model, ModelOwnership ownership, RorAravItem item,

@@ -25,7 +25,7 @@ void writeModelInput(Adapter& adapter, Access access, const QString& text)
 /// A text input of the model (an `Observable<std::string>` the page writes as the user types):
 /// reads what the model holds; a write stores the typed text in the model and nothing else.
 #define VANTREL_MODEL_INPUT(name, Name, modelField)                                                                      \
-    Q_PROPERTY(QString name READ name WRITE set##Name NOTIFY name##Changed)                                              \
+    Q_PROPERTY(QString name READ name WRITE set##Name NOTIFY name##Changed FINAL)                                        \
 public:                                                                                                                  \
     const QString& name() const { return name##Link_.value(); }                                                          \
     void set##Name(const QString& value) { ::Vantrel::Desktop::writeModelInput(*this, &AdapterModel::modelField, value); } \

@@ -41,7 +41,7 @@ inline const auto& adminPeopleError(const AdminAnalyticsUsersViewModel& m) { ret
 /// one is under way is ignored, so two Returns send one registration, reload the list once and
 /// close the sheet once. After a creation it awaits `onCreated` (the list's reload), then signals
 /// `finished`.
-class AdminNewPersonScreen : public ScreenAdapter<AdminUserRegistrationViewModel> {
+class AdminNewPersonScreen : public VANTREL_SCREEN_ADAPTER(AdminUserRegistrationViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The people page opens the new-person sheet.")
@@ -53,11 +53,11 @@ class AdminNewPersonScreen : public ScreenAdapter<AdminUserRegistrationViewModel
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
     VANTREL_PROJECTED_FIELD(QVariant, successMessage, successMessage, optionalText)
     /// Something is typed in any field (a lone space counts).
-    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY formChanged)
+    Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY formChanged FINAL)
     /// The form's first failing rule, null when it may be sent.
-    Q_PROPERTY(QVariant validationMessage READ validationMessage NOTIFY formChanged)
+    Q_PROPERTY(QVariant validationMessage READ validationMessage NOTIFY formChanged FINAL)
     /// "Create" is offered: valid, nothing created yet, no creation under way.
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged FINAL)
 
 public:
     using Created = std::function<Architecture::Task<void>()>;
@@ -88,7 +88,7 @@ private:
 /// rows, the search text (typing writes the model's input and sends nothing), Search, Refresh,
 /// Retry, "Load more" with the last row, the chosen person handed to `onSelect`, and the new-person
 /// sheet, whose registration model `makeRegistration` makes for each opening.
-class AdminPeopleScreen : public ScreenAdapter<AdminAnalyticsUsersViewModel> {
+class AdminPeopleScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsUsersViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -101,10 +101,10 @@ class AdminPeopleScreen : public ScreenAdapter<AdminAnalyticsUsersViewModel> {
     VANTREL_ACTION(refresh, AdminAnalyticsUsersAction::refresh())
     VANTREL_ACTION(retry, AdminAnalyticsUsersAction::retry())
     /// "Load more" is offered: a page arrived, more exist, no request runs and a row is listed.
-    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY pagingChanged)
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY pagingChanged)
+    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY pagingChanged FINAL)
     /// The open new-person sheet's adapter, null while none is open.
-    Q_PROPERTY(Vantrel::Desktop::AdminNewPersonScreen* registration READ registration NOTIFY registrationChanged)
+    Q_PROPERTY(Vantrel::Desktop::AdminNewPersonScreen* registration READ registration NOTIFY registrationChanged FINAL)
 
 public:
     struct Inputs {

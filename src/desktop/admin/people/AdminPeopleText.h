@@ -32,7 +32,7 @@ public:
     Q_INVOKABLE static QString counterText(const QVariant& count);
     /// The host of the address, else the address as written (an invalid one too).
     Q_INVOKABLE static QString serverName(const QString& baseURL);
-    Q_INVOKABLE static QStringList confirmationLines(Confirmation confirmation, const QVariant& email);
+    Q_INVOKABLE static QStringList confirmationLines(Vantrel::Desktop::AdminPeopleText::Confirmation confirmation, const QVariant& email);
 };
 
 } // namespace Vantrel::Desktop

@@ -79,7 +79,7 @@ inline const auto& adminPersonSessions(const AdminAnalyticsUserDetailViewModel& 
 /// collections, with the route's browse state holding the chosen section and collection. The
 /// section and the collection are written to the browse state only; nothing is submitted for
 /// them but the collection's `loadCollection` when it is first shown.
-class AdminPersonScreen : public ScreenAdapter<AdminAnalyticsUserDetailViewModel> {
+class AdminPersonScreen : public VANTREL_SCREEN_ADAPTER(AdminAnalyticsUserDetailViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -111,9 +111,9 @@ class AdminPersonScreen : public ScreenAdapter<AdminAnalyticsUserDetailViewModel
     VANTREL_ACTION(discardAccountChanges,
                    AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::DiscardAccountChanges{}})
     VANTREL_ACTION(saveAccountChanges, AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::SaveAccountChanges{}})
-    Q_PROPERTY(QVariant accountValidationMessage READ accountValidationMessage NOTIFY derivedChanged)
-    Q_PROPERTY(bool canSaveAccountChanges READ canSaveAccountChanges NOTIFY derivedChanged)
-    Q_PROPERTY(bool hasUnsavedAccountChanges READ hasUnsavedAccountChanges NOTIFY derivedChanged)
+    Q_PROPERTY(QVariant accountValidationMessage READ accountValidationMessage NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool canSaveAccountChanges READ canSaveAccountChanges NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool hasUnsavedAccountChanges READ hasUnsavedAccountChanges NOTIFY derivedChanged FINAL)
     // Security.
     VANTREL_FIELD(bool, isUpdatingAdminAccess, isUpdatingAdminAccess)
     VANTREL_FIELD(bool, isDeletingUser, isDeletingUser)
@@ -125,8 +125,8 @@ class AdminPersonScreen : public ScreenAdapter<AdminAnalyticsUserDetailViewModel
     VANTREL_ACTION(toggleAdminAccess, AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::ToggleAdminAccess{}})
     VANTREL_ACTION(resetPassword, AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::ResetPassword{}})
     VANTREL_ACTION(deleteUser, AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::DeleteUser{}})
-    Q_PROPERTY(bool canResetPassword READ canResetPassword NOTIFY derivedChanged)
-    Q_PROPERTY(bool isInspectingCurrentUser READ isInspectingCurrentUser NOTIFY derivedChanged)
+    Q_PROPERTY(bool canResetPassword READ canResetPassword NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(bool isInspectingCurrentUser READ isInspectingCurrentUser NOTIFY derivedChanged FINAL)
     // Collections.
     VANTREL_NESTED_LIST(movieProgress, AdminUserMovieProgress, &adminPersonMovieProgress, adminPersonMovieProgressRoles())
     VANTREL_NESTED_LIST(episodeProgress, AdminUserEpisodeProgress, &adminPersonEpisodeProgress,
@@ -138,15 +138,15 @@ class AdminPersonScreen : public ScreenAdapter<AdminAnalyticsUserDetailViewModel
     VANTREL_NESTED_LIST(devices, AdminUserDevice, &adminPersonDevices, adminPersonDeviceRoles())
     VANTREL_FIELD(bool, isRevokingAllSessions, isRevokingAllSessions)
     /// The chosen section's raw value ("account", "security", "collections"), from the browse state.
-    Q_PROPERTY(QString section READ section WRITE setSection NOTIFY sectionChanged)
+    Q_PROPERTY(QString section READ section WRITE setSection NOTIFY sectionChanged FINAL)
     /// The chosen collection's raw value, from the browse state.
-    Q_PROPERTY(QString collection READ collection WRITE setCollection NOTIFY collectionChanged)
+    Q_PROPERTY(QString collection READ collection WRITE setCollection NOTIFY collectionChanged FINAL)
     /// The chosen collection's state: {loading, error (null for none), empty, canLoadMore}.
-    Q_PROPERTY(QVariantMap collectionState READ collectionState NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantMap collectionState READ collectionState NOTIFY derivedChanged FINAL)
     /// The ids of the sessions whose revocation runs (every id while all are revoked: "*").
-    Q_PROPERTY(QStringList revokingSessions READ revokingSessions NOTIFY derivedChanged)
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* sessions READ sessions CONSTANT)
-    Q_PROPERTY(QString collectionPage READ collectionPage CONSTANT)
+    Q_PROPERTY(QStringList revokingSessions READ revokingSessions NOTIFY derivedChanged FINAL)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* sessions READ sessions CONSTANT FINAL)
+    Q_PROPERTY(QString collectionPage READ collectionPage CONSTANT FINAL)
 
 public:
     struct Inputs {

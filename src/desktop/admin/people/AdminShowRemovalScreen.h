@@ -19,20 +19,20 @@ namespace Vantrel::Desktop {
 /// identifier: a write hands the text to the model, and the field shows what the model holds.
 /// The removal is confirmed through the adapter's own alert ("Remove this show?", the verified
 /// title as its message), whose "Remove show" sends `confirmRemoval`.
-class AdminShowRemovalScreen : public ScreenAdapter<AdminRemoveShowViewModel> {
+class AdminShowRemovalScreen : public VANTREL_SCREEN_ADAPTER(AdminRemoveShowViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The system page makes the remove-show sheet's adapter.")
-    Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
+    Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged FINAL)
     VANTREL_PROJECTED_FIELD(QVariant, verifiedTitle, verifiedTitle, optionalText)
     VANTREL_PROJECTED_FIELD(QVariant, resultMessage, resultMessage, optionalText)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
     VANTREL_FIELD(bool, isLookingUp, isLookingUp)
     VANTREL_FIELD(bool, isRemoving, isRemoving)
     /// The input names a show and nothing runs.
-    Q_PROPERTY(bool canReview READ canReview NOTIFY formChanged)
+    Q_PROPERTY(bool canReview READ canReview NOTIFY formChanged FINAL)
     /// The verified show is the one the input names and nothing runs.
-    Q_PROPERTY(bool canRemove READ canRemove NOTIFY formChanged)
+    Q_PROPERTY(bool canRemove READ canRemove NOTIFY formChanged FINAL)
     VANTREL_ACTION(lookup, AdminRemoveShowAction::lookup())
 
 public:

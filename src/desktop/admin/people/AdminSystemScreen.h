@@ -38,7 +38,7 @@ bool adminSystemSafeToShutdown(const std::optional<ShutdownStatus>& status);
 /// was given, and again; hiding the page or the application turning inactive cancels it, and
 /// becoming active again starts it anew (so it refreshes at once). In snapshot runs
 /// ("ARCHITECTURE_SNAPSHOT_TESTING" exactly "1") it never polls.
-class AdminSystemScreen : public ScreenAdapter<AdminViewModel> {
+class AdminSystemScreen : public VANTREL_SCREEN_ADAPTER(AdminViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The admin console makes the system page's adapter.")
@@ -50,15 +50,15 @@ class AdminSystemScreen : public ScreenAdapter<AdminViewModel> {
     VANTREL_FIELD(bool, isResuming, isResumingShutdown)
     VANTREL_FIELD(bool, isRefreshing, isRefreshingShutdown)
     /// The active jobs as a grouped whole number; empty without a status.
-    Q_PROPERTY(QString activeJobs READ activeJobs NOTIFY statusTextsChanged)
+    Q_PROPERTY(QString activeJobs READ activeJobs NOTIFY statusTextsChanged FINAL)
     /// The people with recent playback, grouped, or "Not recorded"; empty without a status.
-    Q_PROPERTY(QString recentPlayback READ recentPlayback NOTIFY statusTextsChanged)
+    Q_PROPERTY(QString recentPlayback READ recentPlayback NOTIFY statusTextsChanged FINAL)
     /// When the last status arrived (numeric date, short time), or null before any.
-    Q_PROPERTY(QVariant lastUpdated READ lastUpdated NOTIFY statusTextsChanged)
+    Q_PROPERTY(QVariant lastUpdated READ lastUpdated NOTIFY statusTextsChanged FINAL)
     /// The host of the server the page's window talks to, else its whole address.
-    Q_PROPERTY(QString serverName READ serverName NOTIFY serverNameChanged)
+    Q_PROPERTY(QString serverName READ serverName NOTIFY serverNameChanged FINAL)
     /// The remove-show sheet's adapter while the sheet is open, else null.
-    Q_PROPERTY(Vantrel::Desktop::AdminShowRemovalScreen* removal READ removal NOTIFY removalChanged)
+    Q_PROPERTY(Vantrel::Desktop::AdminShowRemovalScreen* removal READ removal NOTIFY removalChanged FINAL)
     VANTREL_ACTION(resume, AdminAction::resumeShutdown())
     VANTREL_ACTION(refresh, AdminAction::refreshShutdownStatus())
     VANTREL_ACTION(retry, AdminAction::refreshShutdownStatus())

@@ -33,7 +33,7 @@ std::vector<ListRole<AutoDownloadShow>> adminManagedShowRoles();
 /// confirmation and the add form. The form sends at most one add at a time: from its "Add show"
 /// until the model has handled that add, further presses send nothing, so the answer the form
 /// closes on, or the error it shows, is that of the one add it sent.
-class AdminManagedShowsScreen : public ScreenAdapter<AutoDownloadShowsViewModel> {
+class AdminManagedShowsScreen : public VANTREL_SCREEN_ADAPTER(AutoDownloadShowsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -45,13 +45,13 @@ class AdminManagedShowsScreen : public ScreenAdapter<AutoDownloadShowsViewModel>
     VANTREL_LIST(shows, shows, &AutoDownloadShow::id, adminManagedShowRoles())
     VANTREL_ACTION(refresh, AutoDownloadShowsAction::refresh())
     VANTREL_ACTION(beginAdding, AutoDownloadShowsAction::beginAdding())
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY showsChanged)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY showsChanged FINAL)
     /// The ids (lower-case texts) of the shows whose removal runs.
-    Q_PROPERTY(QStringList removingIDs READ removingIDs NOTIFY removingChanged)
+    Q_PROPERTY(QStringList removingIDs READ removingIDs NOTIFY removingChanged FINAL)
     /// The form's add was sent and the model has not handled it yet.
-    Q_PROPERTY(bool addWaiting READ addWaiting NOTIFY addWaitingChanged)
+    Q_PROPERTY(bool addWaiting READ addWaiting NOTIFY addWaitingChanged FINAL)
     /// The movie database's TV search page.
-    Q_PROPERTY(QString tvSearchURL READ tvSearchURL CONSTANT)
+    Q_PROPERTY(QString tvSearchURL READ tvSearchURL CONSTANT FINAL)
 
 public:
     AdminManagedShowsScreen(std::shared_ptr<AutoDownloadShowsViewModel> model, ModelOwnership ownership,

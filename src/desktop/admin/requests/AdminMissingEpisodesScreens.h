@@ -43,22 +43,22 @@ struct AdminMissingShowRow {
 /// date and totals, one row per show in the report's order with the recovery preview of its first
 /// listed episode, the load and error states. While shown it asks for `load` (awaited, cancelled
 /// when hidden); "Refresh", Retry and the window's refresh send `refresh`.
-class AdminMissingEpisodesScreen : public ScreenAdapter<AdminMissingReleasedEpisodesViewModel> {
+class AdminMissingEpisodesScreen : public VANTREL_SCREEN_ADAPTER(AdminMissingReleasedEpisodesViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
     VANTREL_FIELD(bool, isLoading, isLoading)
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
     VANTREL_ACTION(refresh, AdminMissingReleasedEpisodesAction::refresh())
-    Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
+    Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged FINAL)
     /// A report with no shows.
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY reportChanged)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY reportChanged FINAL)
     /// The report's date, numeric with hours and minutes.
-    Q_PROPERTY(QString reportDate READ reportDate NOTIFY reportChanged)
-    Q_PROPERTY(QString totalShows READ totalShows NOTIFY reportChanged)
-    Q_PROPERTY(QString totalEpisodes READ totalEpisodes NOTIFY reportChanged)
+    Q_PROPERTY(QString reportDate READ reportDate NOTIFY reportChanged FINAL)
+    Q_PROPERTY(QString totalShows READ totalShows NOTIFY reportChanged FINAL)
+    Q_PROPERTY(QString totalEpisodes READ totalEpisodes NOTIFY reportChanged FINAL)
     /// Rows: "title" (null without one), "missingCount" (grouped), "showID", "preview" (null for none).
-    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* shows READ shows CONSTANT)
+    Q_PROPERTY(Vantrel::Desktop::IdListModelBase* shows READ shows CONSTANT FINAL)
 
 public:
     AdminMissingEpisodesScreen(std::shared_ptr<AdminMissingReleasedEpisodesViewModel> model, ModelOwnership ownership,
@@ -91,16 +91,16 @@ private:
 
 /// One show of the report: its header and its missing episodes by season. It has no model: the
 /// console hands it the show it found (the report's copy, else the one it remembered).
-class AdminMissingShowScreen : public ScreenAdapter<AdminMissingReleasedEpisodesViewModel> {
+class AdminMissingShowScreen : public VANTREL_SCREEN_ADAPTER(AdminMissingReleasedEpisodesViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its show by the admin console.")
     /// The show's title; null without one ("Untitled Show").
-    Q_PROPERTY(QVariant showTitle READ showTitle CONSTANT)
-    Q_PROPERTY(QString showID READ showID CONSTANT)
+    Q_PROPERTY(QVariant showTitle READ showTitle CONSTANT FINAL)
+    Q_PROPERTY(QString showID READ showID CONSTANT FINAL)
     /// One map per season, ascending: "season" (number), "episodes" (maps of "id", "label"
     /// ("S1 · E2"), "subtitle" (the title, null for none)).
-    Q_PROPERTY(QVariantList seasons READ seasons CONSTANT)
+    Q_PROPERTY(QVariantList seasons READ seasons CONSTANT FINAL)
 
 public:
     struct Inputs {
@@ -128,34 +128,34 @@ private:
 /// "no longer reported" notice, the air date, the recovery line and its colour, the lookup notice,
 /// the matching and possible jobs, the media counts, the identifiers and the technical details.
 /// "Refresh recovery status" sends `refresh` and is disabled while the model refreshes.
-class AdminMissingEpisodeScreen : public ScreenAdapter<AdminMissingReleasedEpisodesViewModel> {
+class AdminMissingEpisodeScreen : public VANTREL_SCREEN_ADAPTER(AdminMissingReleasedEpisodesViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
     VANTREL_FIELD(bool, isRefreshing, isRefreshing)
     VANTREL_ACTION(refresh, AdminMissingReleasedEpisodesAction::refresh())
     /// Null without a title ("Untitled", "Untitled Show").
-    Q_PROPERTY(QVariant episodeTitle READ episodeTitle CONSTANT)
-    Q_PROPERTY(QVariant showTitle READ showTitle CONSTANT)
+    Q_PROPERTY(QVariant episodeTitle READ episodeTitle CONSTANT FINAL)
+    Q_PROPERTY(QVariant showTitle READ showTitle CONSTANT FINAL)
     /// The abbreviated date without time; null without an air date.
-    Q_PROPERTY(QVariant airDate READ airDate CONSTANT)
-    Q_PROPERTY(QString episodeID READ episodeID CONSTANT)
+    Q_PROPERTY(QVariant airDate READ airDate CONSTANT FINAL)
+    Q_PROPERTY(QString episodeID READ episodeID CONSTANT FINAL)
     /// Plain digits; null without one.
-    Q_PROPERTY(QVariant tmdbEpisodeID READ tmdbEpisodeID CONSTANT)
+    Q_PROPERTY(QVariant tmdbEpisodeID READ tmdbEpisodeID CONSTANT FINAL)
     /// Grouped counts, or "Not recorded".
-    Q_PROPERTY(QString videoVariants READ videoVariants CONSTANT)
-    Q_PROPERTY(QString audioTracks READ audioTracks CONSTANT)
-    Q_PROPERTY(QString diagnostics READ diagnostics CONSTANT)
-    Q_PROPERTY(bool noLongerReported READ noLongerReported NOTIFY recoveryChanged)
-    Q_PROPERTY(QString recoveryText READ recoveryText NOTIFY recoveryChanged)
-    Q_PROPERTY(QString recoverySymbol READ recoverySymbol NOTIFY recoveryChanged)
+    Q_PROPERTY(QString videoVariants READ videoVariants CONSTANT FINAL)
+    Q_PROPERTY(QString audioTracks READ audioTracks CONSTANT FINAL)
+    Q_PROPERTY(QString diagnostics READ diagnostics CONSTANT FINAL)
+    Q_PROPERTY(bool noLongerReported READ noLongerReported NOTIFY recoveryChanged FINAL)
+    Q_PROPERTY(QString recoveryText READ recoveryText NOTIFY recoveryChanged FINAL)
+    Q_PROPERTY(QString recoverySymbol READ recoverySymbol NOTIFY recoveryChanged FINAL)
     /// "blue", "secondary" or "orange".
-    Q_PROPERTY(QString recoveryColor READ recoveryColor NOTIFY recoveryChanged)
+    Q_PROPERTY(QString recoveryColor READ recoveryColor NOTIFY recoveryChanged FINAL)
     /// The lookup is partial or failed.
-    Q_PROPERTY(bool lookupIncomplete READ lookupIncomplete NOTIFY recoveryChanged)
+    Q_PROPERTY(bool lookupIncomplete READ lookupIncomplete NOTIFY recoveryChanged FINAL)
     /// Maps of "id" (the job's id text) and "title" (null without one: "Download").
-    Q_PROPERTY(QVariantList matchingDownloads READ matchingDownloads NOTIFY recoveryChanged)
-    Q_PROPERTY(QVariantList possibleDownloads READ possibleDownloads NOTIFY recoveryChanged)
+    Q_PROPERTY(QVariantList matchingDownloads READ matchingDownloads NOTIFY recoveryChanged FINAL)
+    Q_PROPERTY(QVariantList possibleDownloads READ possibleDownloads NOTIFY recoveryChanged FINAL)
 
 public:
     struct Inputs {

@@ -34,34 +34,34 @@ inline const QUrl adminRequestDetailPageURL{QStringLiteral("qrc:/qt/qml/Vantrel/
 /// which runs while the page is shown and the application active (`setPolling`): one refresh at
 /// once, then one every interval after the previous one ended while the shown copy still needs
 /// acquisition polling. A change of either flag cancels the run and, when shown, starts another.
-class AdminRequestDetailScreen : public ScreenAdapter<AdminRequestsViewModel> {
+class AdminRequestDetailScreen : public VANTREL_SCREEN_ADAPTER(AdminRequestsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
     VANTREL_PROJECTED_FIELD(QVariant, errorMessage, errorMessage, optionalText)
-    Q_PROPERTY(bool showsRequesters READ showsRequesters CONSTANT)
-    Q_PROPERTY(QString requestTitle READ requestTitle NOTIFY currentChanged)
+    Q_PROPERTY(bool showsRequesters READ showsRequesters CONSTANT FINAL)
+    Q_PROPERTY(QString requestTitle READ requestTitle NOTIFY currentChanged FINAL)
     /// The overview; null without one.
-    Q_PROPERTY(QVariant overview READ overview NOTIFY currentChanged)
-    Q_PROPERTY(QString posterKind READ posterKind NOTIFY currentChanged)
-    Q_PROPERTY(QString posterId READ posterId NOTIFY currentChanged)
-    Q_PROPERTY(QString posterPath READ posterPath NOTIFY currentChanged)
+    Q_PROPERTY(QVariant overview READ overview NOTIFY currentChanged FINAL)
+    Q_PROPERTY(QString posterKind READ posterKind NOTIFY currentChanged FINAL)
+    Q_PROPERTY(QString posterId READ posterId NOTIFY currentChanged FINAL)
+    Q_PROPERTY(QString posterPath READ posterPath NOTIFY currentChanged FINAL)
     /// `adminAcquisitionValue` of the acquisition's presentation; null without one.
-    Q_PROPERTY(QVariant acquisition READ acquisition NOTIFY currentChanged)
-    Q_PROPERTY(QString typeText READ typeText NOTIFY currentChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY currentChanged)
+    Q_PROPERTY(QVariant acquisition READ acquisition NOTIFY currentChanged FINAL)
+    Q_PROPERTY(QString typeText READ typeText NOTIFY currentChanged FINAL)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY currentChanged FINAL)
     /// The availability notice's message; null without one.
-    Q_PROPERTY(QVariant notice READ notice NOTIFY currentChanged)
+    Q_PROPERTY(QVariant notice READ notice NOTIFY currentChanged FINAL)
     /// The linked server downloads, upper-case UUID texts, in order.
-    Q_PROPERTY(QStringList downloadIDs READ downloadIDs NOTIFY currentChanged)
+    Q_PROPERTY(QStringList downloadIDs READ downloadIDs NOTIFY currentChanged FINAL)
     /// The server's requester count, grouped in the application's locale.
-    Q_PROPERTY(QString requesterCount READ requesterCount NOTIFY currentChanged)
+    Q_PROPERTY(QString requesterCount READ requesterCount NOTIFY currentChanged FINAL)
     /// One map per requester: "id", "title" (display name, else e-mail), "subtitle" (e-mail).
-    Q_PROPERTY(QVariantList requesters READ requesters NOTIFY currentChanged)
+    Q_PROPERTY(QVariantList requesters READ requesters NOTIFY currentChanged FINAL)
     /// The shown copy as the technical-details viewer's JSON text.
-    Q_PROPERTY(QString diagnostics READ diagnostics NOTIFY currentChanged)
+    Q_PROPERTY(QString diagnostics READ diagnostics NOTIFY currentChanged FINAL)
     /// How many refreshes the polling sent (for the page's tests).
-    Q_PROPERTY(int pollCount READ pollCount NOTIFY pollCountChanged)
+    Q_PROPERTY(int pollCount READ pollCount NOTIFY pollCountChanged FINAL)
 
 public:
     struct Inputs {

@@ -17,7 +17,7 @@ class AdminRequestHeaderLayout : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     /// Whether the text block sits beside the poster.
-    Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY arrangementChanged)
+    Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY arrangementChanged FINAL)
 
 public:
     explicit AdminRequestHeaderLayout(QQuickItem* parent = nullptr);

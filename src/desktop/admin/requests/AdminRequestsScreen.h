@@ -30,7 +30,7 @@ std::vector<ListRole<MediaRequestSummary>> adminRequestRowRoles();
 /// The admin requests page's adapter over the console's long-lived requests model: the rows, the
 /// filters the model applied (summary and menu toggles), the search text kept in the route's
 /// browse state (typing sends nothing), and the chosen row handed to the console.
-class AdminRequestsScreen : public ScreenAdapter<AdminRequestsViewModel> {
+class AdminRequestsScreen : public VANTREL_SCREEN_ADAPTER(AdminRequestsViewModel) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its screen model by the admin console.")
@@ -42,16 +42,16 @@ class AdminRequestsScreen : public ScreenAdapter<AdminRequestsViewModel> {
     VANTREL_ACTION(refresh, AdminRequestsAction::refresh())
     VANTREL_ACTION(retryPage, AdminRequestsAction::retryPage())
     /// The applied filters as one line.
-    Q_PROPERTY(QString summary READ summary NOTIFY filtersChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY filtersChanged FINAL)
     /// One entry per offered status, in menu order: {"key", "title", "checked"}.
-    Q_PROPERTY(QVariantList statusMenu READ statusMenu NOTIFY filtersChanged)
+    Q_PROPERTY(QVariantList statusMenu READ statusMenu NOTIFY filtersChanged FINAL)
     /// One entry per media type: {"key", "title", "checked"}.
-    Q_PROPERTY(QVariantList typeMenu READ typeMenu NOTIFY filtersChanged)
+    Q_PROPERTY(QVariantList typeMenu READ typeMenu NOTIFY filtersChanged FINAL)
     /// The search field's text, kept in the route's browse state.
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     /// "Load more" is offered: further pages and at least one row.
-    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY canLoadMoreChanged)
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY canLoadMoreChanged)
+    Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY canLoadMoreChanged FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY canLoadMoreChanged FINAL)
 
 public:
     struct Inputs {
