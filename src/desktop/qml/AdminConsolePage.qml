@@ -9,7 +9,7 @@ import Vantrel.Desktop
 ScreenPage {
     id: page
     property AdminConsoleScreen screen
-    adapter: screen // qmllint disable type
+    adapter: screen
     title: qsTr("Admin")
     objectName: "mac.admin.root"
 

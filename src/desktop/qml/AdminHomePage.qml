@@ -10,7 +10,7 @@ import Vantrel.Desktop
 MacAdminPage {
     id: home
     property AdminHomeScreen screen
-    adapter: screen // qmllint disable type
+    adapter: screen
     title: qsTr("Admin")
     identifier: "mac.admin.overview"
 

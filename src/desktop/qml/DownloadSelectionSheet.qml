@@ -24,8 +24,8 @@ FocusScope {
 
     objectName: "mac.downloadSelection.root"
     // Not a page base: the sheet keeps its adapter until it is destroyed itself.
-    onScreenChanged: if (sheet.screen) sheet.screen.attach(sheet) // qmllint disable type
-    Component.onCompleted: if (sheet.screen) sheet.screen.attach(sheet) // qmllint disable type
+    onScreenChanged: if (sheet.screen) sheet.screen.attach(sheet)
+    Component.onCompleted: if (sheet.screen) sheet.screen.attach(sheet)
     implicitWidth: 560
     implicitHeight: 640
     focus: true

@@ -17,7 +17,7 @@ ScreenPage {
 
     objectName: "mac.downloads.root"
     title: qsTr("Downloads")
-    adapter: screen // qmllint disable type
+    adapter: screen
     background: Rectangle { color: UtilityScreenStyle.pageBackground }
 
     Connections {
@@ -36,7 +36,7 @@ ScreenPage {
         anchors.right: parent.right
         anchors.margins: 8
         z: 1
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         kind: "downloads"
         title: qsTr("Refresh downloads")
         refreshEnabled: !(page.screen?.isLoading ?? false)

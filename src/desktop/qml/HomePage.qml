@@ -15,7 +15,7 @@ MacPage {
 
     identifier: "mac.home"
     title: qsTr("Home")
-    adapter: screen // qmllint disable type
+    adapter: screen
 
     MacStatusView {
         objectName: "mac.home.status"
@@ -27,7 +27,7 @@ MacPage {
 
     HomeTrendingSection {
         visible: (page.screen?.trendingCount ?? 0) > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
     }
 
     MacMediaRail {
@@ -55,7 +55,7 @@ MacPage {
     HomeRecommendationRail {
         objectName: "mac.home.recommendedMovies"
         visible: (page.screen?.recommendedMovies.count ?? 0) > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         title: page.screen?.recommendedMoviesTitle ?? ""
         accessibilityTitle: page.screen?.recommendedMoviesAccessibilityTitle ?? ""
         scrollIdentifier: "recommendedMovies"
@@ -70,7 +70,7 @@ MacPage {
     HomeRecommendationRail {
         objectName: "mac.home.recommendedShows"
         visible: (page.screen?.recommendedShows.count ?? 0) > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         title: page.screen?.recommendedShowsTitle ?? ""
         accessibilityTitle: page.screen?.recommendedShowsAccessibilityTitle ?? ""
         scrollIdentifier: "recommendedShows"

@@ -134,7 +134,7 @@ ColumnLayout {
     // The hero slides in when the shown movie changes.
     property int lastShownIndex: -1
     Connections {
-        target: section.screen // qmllint disable type
+        target: section.screen
         function onTrendingChanged(): void {
             if (!section.screen)
                 return;

@@ -24,7 +24,7 @@ MacPage {
 
     identifier: "mac.liveTV.root"
     title: qsTr("Live TV")
-    adapter: screen // qmllint disable type
+    adapter: screen
     // Qt reports the first value of `applicationActive` as a change while the page is made;
     // only a change after that is the application becoming active.
     property bool activationFollowed: false
@@ -35,7 +35,7 @@ MacPage {
     }
 
     Connections {
-        target: page.screen // qmllint disable type
+        target: page.screen
         // The model moved the search text by itself (Clear, a section change): the field follows.
         function onQueryReplaced(text: string): void { search.text = text; }
     }
@@ -53,7 +53,7 @@ MacPage {
         PageRefreshControl {
             objectName: "mac.liveTV.refresh"
             Layout.alignment: Qt.AlignRight
-            screen: page.screen // qmllint disable type
+            screen: page.screen
             kind: "liveTV"
             title: qsTr("Refresh")
             refreshEnabled: !page.isLoading
@@ -508,6 +508,6 @@ MacPage {
 
     LiveTVProgramSheet {
         id: programSheet
-        screen: page.screen // qmllint disable type
+        screen: page.screen
     }
 }

@@ -19,7 +19,7 @@ MacAdminPage {
 
     title: qsTr("Activity Feed")
     identifier: "mac.admin.analytics.activity"
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     RowLayout {
         objectName: "mac.admin.activity.toolbar"

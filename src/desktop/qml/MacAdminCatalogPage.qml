@@ -20,7 +20,7 @@ MacAdminPage {
                                     && AdminAnalytics.hasMore(page.metadata.page, page.metadata.pageCount,
                                                               page.metadata.total, page.rowCount)
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Catalog insights")
     identifier: "mac.admin.analytics.content"
     rows: page.shownRows

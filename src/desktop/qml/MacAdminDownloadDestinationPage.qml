@@ -27,7 +27,7 @@ Item {
         visible: !destination.hasDetail
         title: qsTr("Download")
         identifier: "mac.admin.downloadLoader"
-        adapter: destination.screen // qmllint disable type
+        adapter: destination.screen
         onShownChanged: {
             if (loading.shown)
                 destination.screen?.load();

@@ -16,7 +16,7 @@ MacAdminPage {
 
     title: qsTr("Download")
     identifier: "mac.admin.downloadDetail"
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     RowLayout {
         objectName: "mac.admin.download.identity"

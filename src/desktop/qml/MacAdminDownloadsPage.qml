@@ -17,7 +17,7 @@ MacAdminPage {
 
     title: qsTr("Downloads")
     identifier: "mac.admin.downloads"
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     Text {
         objectName: "mac.admin.downloads.heading"

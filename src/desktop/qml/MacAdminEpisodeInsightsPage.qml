@@ -16,7 +16,7 @@ MacAdminPage {
     property AdminAnalyticsEpisodeScreen screen
     readonly property int viewerCount: page.screen ? page.screen.viewers.count : 0
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Episode insights")
     identifier: "mac.admin.analytics.episode"
     rows: page.screen ? page.screen.viewers : null

@@ -18,7 +18,7 @@ MacAdminPage {
     readonly property var parts: page.screen ? page.screen.parts : ({})
     readonly property var records: page.screen ? page.screen.records : ({})
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: page.diagnosticsOnly ? qsTr("Diagnostics") : qsTr("Report")
     identifier: "mac.admin.analytics.errorDetail"
 

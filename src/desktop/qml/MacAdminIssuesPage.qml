@@ -21,7 +21,7 @@ MacAdminPage {
                                     && AdminAnalytics.hasMore(page.metadata.page, page.metadata.pageCount,
                                                               page.metadata.total, page.recentCount)
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Issues")
     identifier: "mac.admin.analytics.errors"
     rows: page.screen ? page.screen.recent : null

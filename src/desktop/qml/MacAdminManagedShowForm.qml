@@ -50,7 +50,7 @@ FocusScope {
     Keys.onEscapePressed: form.cancel()
 
     Connections {
-        target: form.screen // qmllint disable type
+        target: form.screen
         function onAddFinished(succeeded: bool): void {
             if (succeeded)
                 form.dismissRequested();

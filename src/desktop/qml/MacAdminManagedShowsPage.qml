@@ -27,7 +27,7 @@ MacAdminPage {
         return value !== null && value !== undefined ? value : qsTr("Untitled Show");
     }
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Managed Shows")
     identifier: "mac.admin.managedShows"
     rows: page.screen ? page.screen.shows : null

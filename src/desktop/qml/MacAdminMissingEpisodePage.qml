@@ -19,7 +19,7 @@ MacAdminPage {
         return value !== null && value !== undefined;
     }
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Episode")
     identifier: "mac.admin.missingEpisode"
 

@@ -13,7 +13,7 @@ MacAdminPage {
 
     property AdminMissingEpisodesScreen screen
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Missing Episodes")
     identifier: "mac.admin.missingEpisodes"
     rows: page.screen ? page.screen.shows : null

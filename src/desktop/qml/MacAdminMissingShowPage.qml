@@ -13,7 +13,7 @@ MacAdminPage {
 
     property AdminMissingShowScreen screen
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Missing Episodes")
     identifier: "mac.admin.missingShow"
 

@@ -21,7 +21,7 @@ MacAdminPage {
                                     && AdminAnalytics.hasMore(page.metadata.page, page.metadata.pageCount,
                                                               page.metadata.total, page.viewerCount)
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Movie insights")
     identifier: "mac.admin.analytics.movie"
     rows: page.hasMovie ? page.screen.viewers : null

@@ -19,7 +19,7 @@ ScreenPage {
 
     signal dismissed()
 
-    adapter: form.screen // qmllint disable type
+    adapter: form.screen
     objectName: "mac.admin.createPerson.form"
     implicitWidth: 500
     implicitHeight: column.implicitHeight + 48

@@ -9,7 +9,7 @@ import Vantrel.Desktop
 Popup {
     id: sheet
 
-    property AdminNewPersonScreen registration: null // qmllint disable type
+    property AdminNewPersonScreen registration: null
 
     signal dismissed()
 

@@ -14,7 +14,7 @@ MacAdminPage {
     readonly property var cards: page.screen ? page.screen.cards : []
     readonly property int cardColumns: AdminAnalytics.overviewColumns(page.columnWidth)
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Usage overview")
     identifier: "mac.admin.analytics.overview"
 

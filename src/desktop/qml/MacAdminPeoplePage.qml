@@ -14,7 +14,7 @@ MacAdminPage {
 
     property AdminPeopleScreen screen
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("People")
     identifier: "mac.admin.people"
     rows: page.screen ? page.screen.users : null

@@ -12,7 +12,7 @@ MacAdminPage {
     property AdminPersonScreen screen
     readonly property bool watchlist: page.screen !== null && page.screen.collectionPage === "watchlist"
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: page.watchlist ? qsTr("Watchlist") : qsTr("Progress")
     identifier: page.watchlist ? "mac.admin.person.watchlist" : "mac.admin.person.progress"
 

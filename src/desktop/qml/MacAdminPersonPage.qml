@@ -16,7 +16,7 @@ MacAdminPage {
     readonly property bool hasDetail: page.screen ? page.screen.hasDetail : false
     readonly property string section: page.screen ? page.screen.section : "account"
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Person")
     identifier: "mac.admin.person"
 

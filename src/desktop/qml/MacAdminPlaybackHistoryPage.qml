@@ -17,7 +17,7 @@ MacAdminPage {
 
     title: qsTr("Playback history")
     identifier: "mac.admin.analytics.playbacks"
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     MacAdminCard {
         objectName: "mac.admin.playbacks.scope"

@@ -16,7 +16,7 @@ MacAdminPage {
 
     title: qsTr("Release")
     identifier: "mac.admin.releaseDetail"
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     Text {
         objectName: "mac.admin.release.heading"

@@ -15,7 +15,7 @@ MacAdminPage {
 
     title: qsTr("LAT-TEAM")
     identifier: "mac.admin.releases"
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     onShownChanged: {
         if (page.shown)

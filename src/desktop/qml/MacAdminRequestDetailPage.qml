@@ -19,7 +19,7 @@ MacAdminPage {
     property bool applicationActive: Qt.application.state === Qt.ApplicationActive // qmllint disable type
     readonly property bool requestersForm: page.screen ? page.screen.showsRequesters : false
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: page.requestersForm ? qsTr("Requesters") : qsTr("Request")
     identifier: "mac.admin.requestDetail"
 

@@ -16,7 +16,7 @@ MacAdminPage {
 
     property AdminRequestsScreen screen
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Requests")
     identifier: "mac.admin.requests"
     rows: page.screen ? page.screen.requests : null

@@ -19,7 +19,7 @@ MacAdminPage {
     readonly property var summary: page.screen ? page.screen.summary : null
     property bool detailsExpanded: false
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Session Detail")
     identifier: "mac.admin.analytics.sessionDetail"
     rows: page.screen ? page.screen.timeline : null

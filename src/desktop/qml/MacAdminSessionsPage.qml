@@ -19,7 +19,7 @@ MacAdminPage {
                                     && AdminAnalytics.hasMore(page.metadata.page, page.metadata.pageCount,
                                                               page.metadata.total, page.rowCount)
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Session history")
     identifier: "mac.admin.analytics.sessions"
     rows: page.screen ? page.screen.sessions : null

@@ -19,7 +19,7 @@ MacAdminPage {
                                     && AdminAnalytics.hasMore(page.metadata.page, page.metadata.pageCount,
                                                               page.metadata.total, page.episodeCount)
 
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
     title: qsTr("Show insights")
     identifier: "mac.admin.analytics.show"
     rows: page.screen ? page.screen.episodes : null

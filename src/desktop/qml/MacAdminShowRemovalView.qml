@@ -11,7 +11,7 @@ import Vantrel.Desktop
 ScreenPage {
     id: form
     property AdminShowRemovalScreen screen
-    adapter: screen // qmllint disable type
+    adapter: screen
 
     signal closeRequested()
 

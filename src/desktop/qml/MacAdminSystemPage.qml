@@ -11,7 +11,7 @@ import Vantrel.Desktop
 MacAdminPage {
     id: page
     property AdminSystemScreen screen
-    adapter: screen // qmllint disable type
+    adapter: screen
     title: qsTr("System")
     identifier: "mac.admin.system"
 
@@ -170,6 +170,6 @@ MacAdminPage {
 
     MacAdminShowRemovalSheet {
         id: removalSheet
-        screen: page.screen // qmllint disable type
+        screen: page.screen
     }
 }

@@ -25,7 +25,7 @@ MacPage {
 
     identifier: "mac.movie.detail"
     title: page.screen?.pageTitle ?? qsTr("Movie")
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     MacStatusView {
         objectName: "macMovieDetail.status"

@@ -30,7 +30,7 @@ MacPage {
 
     identifier: "mac.myVantrel"
     title: qsTr("MyVantrel")
-    adapter: screen // qmllint disable type
+    adapter: screen
     onShownChanged: page.reportHistory()
     onCompletedChanged: page.reportHistory()
     onScreenChanged: page.reportHistory()

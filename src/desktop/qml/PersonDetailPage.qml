@@ -19,7 +19,7 @@ MacPage {
 
     identifier: "mac.person"
     title: page.screen?.pageTitle ?? qsTr("People")
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     component CreditsSection: ColumnLayout {
         id: section

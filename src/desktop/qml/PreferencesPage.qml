@@ -84,7 +84,7 @@ ScreenPage {
 
     objectName: "mac.recommendationPreferences.root"
     title: qsTr("Taste Profile")
-    adapter: screen // qmllint disable type
+    adapter: screen
     background: Rectangle { color: UtilityScreenStyle.pageBackground }
 
     NumberAnimation {

@@ -17,7 +17,7 @@ ScreenPage {
     id: page
     property ProfileScreen screen
     // The linter does not see through the adapter's template base to `ScreenAdapter`.
-    adapter: screen // qmllint disable type
+    adapter: screen
     title: qsTr("Profile")
     objectName: "mac.profile.root"
     // The content follows the page's width; the page itself asks for the column's width.
@@ -45,7 +45,7 @@ ScreenPage {
             }
             PageRefreshControl {
                 id: refreshControl
-                screen: page.screen // qmllint disable type
+                screen: page.screen
                 kind: "profile"
                 refreshEnabled: page.screen !== null && !page.screen.isLoading
             }
@@ -476,7 +476,7 @@ ScreenPage {
     }
 
     Connections {
-        target: page.screen // qmllint disable type
+        target: page.screen
         function onPhotoWorkReset() { page.isChoosingImage = false }
     }
 

@@ -31,7 +31,7 @@ MacPage {
 
     identifier: "mac.requests"
     title: qsTr("Requests")
-    adapter: screen // qmllint disable type
+    adapter: screen
     centersContent: (page.screen?.requests.count ?? 0) === 0
     onShownChanged: page.reportConditions()
     onSceneActiveChanged: page.reportConditions()

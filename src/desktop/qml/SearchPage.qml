@@ -27,14 +27,14 @@ MacPage {
 
     identifier: "mac.search"
     title: qsTr("Search")
-    adapter: screen // qmllint disable type
+    adapter: screen
     onShownChanged: {
         if (page.shown)
             page.focusQuery();
     }
 
     Connections {
-        target: page.screen // qmllint disable type
+        target: page.screen
         function onFocusSequenceChanged(): void { page.focusQuery(); }
         // The model moved the query by itself (Clear, a reset): the field follows.
         function onQueryReplaced(text: string): void { query.text = text; }
@@ -157,7 +157,7 @@ MacPage {
     SearchResultRail {
         objectName: "mac.search.movies"
         visible: !page.recommendationMode && count > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         railName: "movies"
         title: qsTr("Movies")
         model: page.screen?.movieResults ?? null
@@ -165,7 +165,7 @@ MacPage {
     SearchResultRail {
         objectName: "mac.search.shows"
         visible: !page.recommendationMode && count > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         railName: "shows"
         title: qsTr("Shows")
         model: page.screen?.showResults ?? null
@@ -173,7 +173,7 @@ MacPage {
     SearchResultRail {
         objectName: "mac.search.people"
         visible: !page.recommendationMode && count > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         railName: "people"
         title: qsTr("People")
         model: page.screen?.personResults ?? null
@@ -181,7 +181,7 @@ MacPage {
     SearchResultRail {
         objectName: "mac.search.discoverMovies"
         visible: !page.recommendationMode && count > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         railName: "discoverMovies"
         title: qsTr("Discover Movies")
         model: page.screen?.tmdbMovieResults ?? null
@@ -189,7 +189,7 @@ MacPage {
     SearchResultRail {
         objectName: "mac.search.discoverShows"
         visible: !page.recommendationMode && count > 0
-        screen: page.screen // qmllint disable type
+        screen: page.screen
         railName: "discoverShows"
         title: qsTr("Discover Shows")
         model: page.screen?.tmdbShowResults ?? null

@@ -31,7 +31,7 @@ MacPage {
 
     identifier: "mac.show.detail"
     title: page.screen?.pageTitle ?? qsTr("Show")
-    adapter: page.screen // qmllint disable type
+    adapter: page.screen
 
     MacStatusView {
         objectName: "macShowDetail.status"

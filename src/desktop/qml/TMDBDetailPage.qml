@@ -20,7 +20,7 @@ MacPage {
 
     identifier: page.screen?.identifier ?? "mac.tmdb.movie"
     title: page.screen?.pageTitle ?? qsTr("Movie")
-    adapter: page.screen?.adapter ?? null // qmllint disable type
+    adapter: page.screen?.adapter ?? null
 
     MacStatusView {
         objectName: "macTMDBDetail.status"
