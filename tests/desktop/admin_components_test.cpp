@@ -421,6 +421,26 @@ TEST_F(AdminComponents, PageOffsetsAreKeptPerStoreUnderTheIdentifierAlone)
     EXPECT_EQ(first->offset("mac.admin.analytics.sessions", std::nullopt), 0);
 }
 
+TEST_F(AdminComponents, APageAtItsTopStaysThereWhenItsHeadGrowsPastTheView)
+{
+    // No rows: the list can scroll only as far as its margins, and a head that grows past the
+    // view moves its content to the new end before the new margin is reported.
+    harness.view().resize(800, 600);
+    ASSERT_NE(load(QStringLiteral("page")), nullptr);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return list()->property("contentY").toDouble() == top(); }));
+    for (const double later : {900.0, 1400.0, 700.0}) {
+        root()->setProperty("laterContentHeight", later);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return list()->property("topMargin").toDouble() > later; })) << later;
+        EXPECT_EQ(list()->property("contentY").toDouble(), top()) << later;
+        EXPECT_EQ(item("mac.admin.analytics.sessions")->property("latestOffset").toDouble(), 0) << later;
+    }
+    // Scrolled by the user, the page is not pulled back to its top when the head changes.
+    list()->setProperty("contentY", top() + 200);
+    root()->setProperty("laterContentHeight", 1000.0);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return list()->property("topMargin").toDouble() > 1000; }));
+    EXPECT_GT(list()->property("contentY").toDouble() - top(), 0);
+}
+
 /// Restores an environment variable when the test ends.
 struct ScopedVariable {
     ScopedVariable(const char* name, const char* value) : name(name), old(qgetenv(name)), had(qEnvironmentVariableIsSet(name))

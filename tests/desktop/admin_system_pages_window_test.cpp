@@ -52,7 +52,11 @@ TEST(AdminSystemWindow, AnAdministratorPausesAndResumesNewWorkAndRemovesAShowFro
     ASSERT_TRUE(app.signIn());
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     systemWindowPress(app, QStringLiteral("mac.sidebar.admin"));
-    systemWindowPress(app, QStringLiteral("mac.admin.overview.system"));
+    // The home's link to the system page sits below the window's bottom edge: reached with Tab and
+    // pressed with Space, as the keyboard does.
+    ASSERT_TRUE(systemWindowShows(app, QStringLiteral("mac.admin.overview.system")));
+    app.item(QStringLiteral("mac.admin.overview.system"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(app.window(), Qt::Key_Space);
     ASSERT_TRUE(systemWindowShows(app, QStringLiteral("mac.admin.system")));
     ASSERT_TRUE(systemWindowShows(app, QStringLiteral("mac.admin.system.prepare")));
     const std::size_t polled = app.server.requests("GET", "/api/admin/shutdown/status").size();

@@ -41,6 +41,11 @@ ScreenPage {
     readonly property Flickable flickable: page.snapshotMode ? eagerHolder.item as Flickable : list
     /// The last vertical offset seen (a negative one, rubber-banding at the top, is 0).
     property real latestOffset: 0
+    /// The list's top margin the offsets are measured from. When the head's height changes, the
+    /// list first moves its content into the new bounds and only then reports the new margin, so
+    /// until that report the offset is measured from the margin before it: a page at its top
+    /// that a taller head makes scrollable stays at its top instead of reading as scrolled.
+    property real offsetTopMargin: 0
     property real pendingOffset: -1
     property bool wasShown: false
 
@@ -137,7 +142,7 @@ ScreenPage {
         // list build a delegate model); `undefined` leaves the model unset.
         model: page.lazy && page.rows ? page.rows : undefined
         delegate: page.lazy && page.rows ? rowHolder : null
-        onContentYChanged: page.trackOffset(list.contentY - list.originY + list.topMargin)
+        onContentYChanged: page.trackOffset(list.contentY - list.originY + page.offsetTopMargin)
         onContentHeightChanged: page.applyPendingOffset()
         onHeightChanged: page.applyPendingOffset()
         onMovementStarted: page.pendingOffset = -1
@@ -145,6 +150,8 @@ ScreenPage {
         onTopMarginChanged: {
             if (page.latestOffset <= 0 && page.pendingOffset < 0)
                 list.contentY = list.originY - list.topMargin;
+            page.offsetTopMargin = list.topMargin;
+            page.trackOffset(list.contentY - list.originY + list.topMargin);
         }
     }
 

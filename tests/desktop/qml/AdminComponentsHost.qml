@@ -24,6 +24,7 @@ ViewEnvironment {
     property var presentation: ({})
     property var entries: []
     property real contentWidth: 600
+    property real laterContentHeight: 0
     property int clicks: 0
     property string lastClicked
     property int posterCount: 0
@@ -77,6 +78,13 @@ ViewEnvironment {
                 objectName: "host.summary"
                 title: "Summary"
                 MacAdminLabeledRow { label: "Sessions"; value: "1,204" }
+                // Content that arrives later and makes the head taller (0: none).
+                Item {
+                    objectName: "host.laterContent"
+                    visible: host.laterContentHeight > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: host.laterContentHeight
+                }
             }
         }
     }
