@@ -685,11 +685,16 @@ void scrollSteps(benchmark::State& state, QQuickItem& scroller, QQuickWindow& wi
     const QMetaObject::Connection counting = QObject::connect(
         &window, &QQuickWindow::afterRendering, &window, [&renders] { ++renders; }, Qt::DirectConnection);
     std::int64_t frames = 0;
+    const double cpuStart = threadSeconds();
     for (auto _ : state) {
         timedStep(scroller, window);
         ++frames;
     }
+    const double cpu = threadSeconds() - cpuStart;
     QObject::disconnect(counting);
+    // The main thread's processor time per step: what the step costs without the time other
+    // processes on the machine take its core away.
+    state.counters["mainThreadMs"] = frames > 0 ? cpu * 1000 / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["renders"] = static_cast<double>(renders);
     state.counters["drawnItems"] = drawnItems(*window.contentItem());
