@@ -52,6 +52,10 @@ ScreenPage {
     function trackOffset(offset: real): void {
         page.latestOffset = isFinite(offset) ? Math.max(0, offset) : 0;
     }
+    /// The list's offset from its top, measured from `offsetTopMargin`.
+    function trackListOffset(): void {
+        page.trackOffset(list.contentY - list.originY + page.offsetTopMargin);
+    }
     function restoreOffset(): void {
         if (page.snapshotMode)
             return;
@@ -142,7 +146,7 @@ ScreenPage {
         // list build a delegate model); `undefined` leaves the model unset.
         model: page.lazy && page.rows ? page.rows : undefined
         delegate: page.lazy && page.rows ? rowHolder : null
-        onContentYChanged: page.trackOffset(list.contentY - list.originY + page.offsetTopMargin)
+        onContentYChanged: page.trackListOffset()
         onContentHeightChanged: page.applyPendingOffset()
         onHeightChanged: page.applyPendingOffset()
         onMovementStarted: page.pendingOffset = -1
@@ -151,7 +155,7 @@ ScreenPage {
             if (page.latestOffset <= 0 && page.pendingOffset < 0)
                 list.contentY = list.originY - list.topMargin;
             page.offsetTopMargin = list.topMargin;
-            page.trackOffset(list.contentY - list.originY + list.topMargin);
+            page.trackListOffset();
         }
     }
 
