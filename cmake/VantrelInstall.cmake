@@ -56,8 +56,8 @@ set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${VANTREL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop client of a private media server")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop client of a private media server
-Members of the server sign in to browse and play its movies and shows, keep offline
+# The summary is the Description's first line; this is the text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Members of the server sign in to browse and play its movies and shows, keep offline
 downloads, watch live TV, make requests and follow their history and watchlist.
 Administrators also get a console for the server. Opens vantrel2: links.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

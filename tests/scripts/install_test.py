@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """`cmake --install` of a build folder into a staging prefix: the installed tree, the launcher
 and metainfo as the desktop's own validators see them, and the vantrel2: scheme's handler as
-xdg-mime finds it once the desktop database of the prefix is updated.
+xdg-mime finds it once the desktop database of the prefix is updated. And the Debian package's
+settings in the build folder's CPack configuration (making the package itself takes a minute of
+stripping and compressing: `cpack --config <build>/CPackConfig.cmake`, not a test).
 
 Usage: install_test.py <cmake> <build folder> <application id>
 """
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -17,6 +20,8 @@ from pathlib import Path
 
 CMAKE, BUILD, APPLICATION_ID = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
+SOURCE = Path(__file__).resolve().parents[2]
+QML_FOLDER = Path("/usr/lib/x86_64-linux-gnu/qt6/qml")
 
 
 def tool(name, package):
@@ -108,6 +113,39 @@ class InstallTest(unittest.TestCase):
                                 capture_output=True, text=True, env=environment)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.strip(), f"{APPLICATION_ID}.desktop")
+
+
+    def test_package_computes_library_dependencies_and_lists_every_imported_qml_module(self):
+        script = self.root / "print-package.cmake"
+        names = ("CPACK_GENERATOR", "CPACK_PACKAGE_NAME", "CPACK_PACKAGING_INSTALL_PREFIX", "CPACK_STRIP_FILES",
+                 "CPACK_DEBIAN_PACKAGE_SHLIBDEPS", "CPACK_DEBIAN_PACKAGE_DEPENDS",
+                 "CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA", "CPACK_DEBIAN_PACKAGE_MAINTAINER", "CPACK_PACKAGE_CONTACT")
+        script.write_text(f"include([[{Path(BUILD) / 'CPackConfig.cmake'}]])\n" +
+                          "".join(f'message("{name}=${{{name}}}")\n' for name in names))
+        result = subprocess.run([CMAKE, "-P", str(script)], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        settings = dict(line.split("=", 1) for line in result.stderr.splitlines() if "=" in line)
+        self.assertEqual(settings["CPACK_GENERATOR"], "DEB")
+        self.assertEqual(settings["CPACK_PACKAGE_NAME"], "vantrel")
+        self.assertEqual(settings["CPACK_PACKAGING_INSTALL_PREFIX"], "/usr")
+        self.assertEqual(settings["CPACK_STRIP_FILES"], "ON")
+        self.assertEqual(settings["CPACK_DEBIAN_PACKAGE_SHLIBDEPS"], "ON")
+        self.assertEqual(settings["CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA"], "", "no maintainer scripts")
+        self.assertTrue(settings["CPACK_DEBIAN_PACKAGE_MAINTAINER"] or settings["CPACK_PACKAGE_CONTACT"])
+
+        # The QML modules are loaded at run time, so dpkg-shlibdeps cannot see them: the package
+        # of every module the views import must be listed by hand.
+        depends = {entry.split()[0] for entry in settings["CPACK_DEBIAN_PACKAGE_DEPENDS"].split(",")}
+        imports = {match.group(1) for qml in (SOURCE / "src" / "desktop" / "qml").glob("*.qml")
+                   for match in re.finditer(r"^import\s+([A-Za-z][A-Za-z0-9.]*)", qml.read_text(), re.MULTILINE)}
+        imports.discard("Vantrel.Desktop")
+        self.assertIn("QtQuick.Controls", imports)
+        for module in sorted(imports):
+            qmldir = QML_FOLDER.joinpath(*module.split(".")) / "qmldir"
+            owner = subprocess.run(["dpkg-query", "-S", str(qmldir)], capture_output=True, text=True)
+            self.assertEqual(owner.returncode, 0, f"no package holds {qmldir}: {owner.stderr}")
+            package = owner.stdout.split(":")[0]
+            self.assertIn(package, depends, f"{module} ({package}) is imported but not a dependency of the package")
 
 
 if __name__ == "__main__":
