@@ -48,7 +48,7 @@ install(FILES ${PROJECT_BINARY_DIR}/metainfo/${VANTREL_APPLICATION_ID}.metainfo.
 # The libraries' packages come from dpkg-shlibdeps; what the program loads at run time without
 # linking it (the QML modules it imports, the image format plugin of TIFF photos, the icon
 # theme it installs into) is listed here. The desktop database and icon cache are updated by
-# the triggers of desktop-file-utils and the icon cache's package: no maintainer scripts.
+# the file triggers of desktop-file-utils and hicolor-icon-theme: no maintainer scripts.
 set(VANTREL_PACKAGE_MAINTAINER "Vantrel maintainers <maintainers@vantrel.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
