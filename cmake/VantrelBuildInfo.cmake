@@ -5,8 +5,8 @@
 # The header is rewritten at every build (the source revision moves with each commit) but only
 # touched when its text changes, and only one source file includes it.
 
-set(VANTREL_PRODUCTION_HOST "production.vantrel.invalid" CACHE STRING "Host name of the production server")
-set(VANTREL_DEVELOPMENT_HOST "development.vantrel.invalid" CACHE STRING "Host name of the development server")
+set(VANTREL_PRODUCTION_HOST "production.vantrel.invalid" CACHE STRING "Host name of the production server (\":port\" for another port than 443)")
+set(VANTREL_DEVELOPMENT_HOST "development.vantrel.invalid" CACHE STRING "Host name of the development server (\":port\" for another port than 443)")
 set(VANTREL_LOCAL_NETWORK_HOST "local.vantrel.invalid" CACHE STRING "Host name of the server on the local network (both local options)")
 set(VANTREL_LOOPBACK_HOST "127.0.0.1" CACHE STRING "Loopback host of the local development preset")
 set(VANTREL_MOVIE_DATABASE_API_HOST "api.themoviedb.org" CACHE STRING "Host name of the movie database's API")
@@ -21,8 +21,18 @@ set(VANTREL_SOURCE_REVISION "" CACHE STRING "Source revision of this build (empt
 foreach(option VANTREL_PRODUCTION_HOST VANTREL_DEVELOPMENT_HOST VANTREL_LOCAL_NETWORK_HOST VANTREL_LOOPBACK_HOST
                VANTREL_MOVIE_DATABASE_API_HOST VANTREL_MOVIE_DATABASE_SITE_HOST VANTREL_MOVIE_DATABASE_IMAGE_HOST
                VANTREL_SHARE_WEB_HOST VANTREL_VIDEO_SITE_THUMBNAIL_HOST VANTREL_TITLE_DATABASE_SITE_HOST)
-  # A registered name or an IPv4 address; an IPv6 address in brackets.
-  if(NOT ${option} MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])$")
+  # A registered name or an IPv4 address; an IPv6 address in brackets. The servers' own hosts
+  # may add ":" and a port from 1 to 65535 (as their deployment settings may).
+  set(host "${${option}}")
+  if(option MATCHES "^VANTREL_(PRODUCTION|DEVELOPMENT|LOOPBACK)_HOST$" AND host MATCHES "^(.*):([0-9]+)$")
+    set(host "${CMAKE_MATCH_1}")
+    set(port "${CMAKE_MATCH_2}")
+    string(LENGTH "${port}" digits)
+    if(digits GREATER 5 OR port LESS 1 OR port GREATER 65535)
+      message(FATAL_ERROR "${option} has a port outside 1-65535: '${${option}}'")
+    endif()
+  endif()
+  if(NOT host MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])$")
     message(FATAL_ERROR "${option} is not a host name: '${${option}}'")
   endif()
 endforeach()

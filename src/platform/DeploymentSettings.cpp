@@ -116,6 +116,15 @@ InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const W
                  ": not a plain host name or address; the build's host stays in use");
         }
     });
+    // A host that feeds no server option: the user who set it would otherwise believe it used.
+    for (const DeploymentHosts::Setting setting : DeploymentHosts::all()) {
+        const std::string_view key = DeploymentHosts::key(setting);
+        if (!DeploymentHosts::isUsed(setting) && settings.contains(key) && warn) {
+            warn("Vantrel: " + std::string(key) + " in " + file.string() +
+                 " changes nothing: no server option uses it (the two local options are on "
+                 "VantrelLocalNetworkHost, ports 3005 and 3006)");
+        }
+    }
     return settings;
 }
 

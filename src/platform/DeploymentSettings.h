@@ -32,7 +32,8 @@ inline constexpr std::size_t maximumDeploymentSettingsBytes = 1024 * 1024;
 
 /// The top-level members of the file's JSON object: texts as text, anything else as a value
 /// that is not text; without the build's own keys, and without host settings that are not
-/// plain hosts (one line to `warn` for each). A missing file gives nothing, silently. A file
+/// plain hosts (one line to `warn` for each). A host setting that no server option uses
+/// (`DeploymentHosts::isUsed`) stays, with one line to `warn` that it changes nothing. A missing file gives nothing, silently. A file
 /// that cannot be read, is larger than 1 MiB, is not JSON or is not an object gives nothing and
 /// one line to `warn`. The file is read in one read. Lines name the file, the key and the fault
 /// but never repeat content (it holds credentials).

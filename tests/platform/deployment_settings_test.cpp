@@ -1,3 +1,4 @@
+#include "client/config/APIConfiguration.h"
 #include "client/config/AppVersion.h"
 #include "client/config/BuildInfo.h"
 #include "client/config/DeploymentHosts.h"
@@ -122,7 +123,7 @@ TEST(DeploymentSettingsTest, AFaultyFileIsIgnoredWithOneWarning)
     EXPECT_EQ(warnings.lines.size(), 1u);
 }
 
-TEST(DeploymentSettingsTest, HostsAreTakenWhenPlainAndEachBadOneIsRefusedWithOneWarning)
+TEST(DeploymentSettingsTest, HostsAreTakenWhenPlainEachBadOneIsRefusedAndAnUnusedOneIsNamed)
 {
     ScratchFolder folder;
     const fs::path configHome = configHomeWith(folder, R"({
@@ -135,17 +136,75 @@ TEST(DeploymentSettingsTest, HostsAreTakenWhenPlainAndEachBadOneIsRefusedWithOne
     const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
 
     EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::production, bundle).host, "media.example.test");
+    // No server option is built from the loopback host (only the loopback preset reads it), so
+    // the user is told that it changes nothing.
     EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::loopback, bundle), (ServerHost{"127.0.0.1", 4000}));
     EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::development, bundle).host,
               BuildInfo::developmentServerHost());
     EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::movieDatabaseAPI, bundle).host,
               BuildInfo::movieDatabaseAPIHost());
-    ASSERT_EQ(warnings.lines.size(), 2u);
+    ASSERT_EQ(warnings.lines.size(), 3u);
     EXPECT_NE(warnings.lines[0].find("VantrelDevelopmentHost"), std::string::npos) << warnings.lines[0];
     EXPECT_NE(warnings.lines[1].find("TMDBAPIHost"), std::string::npos) << warnings.lines[1];
+    EXPECT_NE(warnings.lines[2].find("VantrelLoopbackHost"), std::string::npos) << warnings.lines[2];
+    EXPECT_NE(warnings.lines[2].find("changes nothing"), std::string::npos) << warnings.lines[2];
     for (const std::string& line : warnings.lines) {
+        EXPECT_NE(line.find(configHome.string()), std::string::npos) << line;
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("4000"), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+}
+
+TEST(DeploymentSettingsTest, TheProductionAndDevelopmentHostsTakeAPortAndOthersDoNot)
+{
+    using Setting = DeploymentHosts::Setting;
+    struct Case {
+        Setting setting;
+        const char* value;
+        /// The https address built on the setting; none when the value is refused.
+        std::optional<std::string> address;
+    };
+    const Case cases[] = {
+        {Setting::production, "media.example.org:8443", "https://media.example.org:8443"},
+        {Setting::development, "staging.example.org:1", "https://staging.example.org:1"},
+        {Setting::production, "media.example.org:65535", "https://media.example.org:65535"},
+        {Setting::production, "192.0.2.7:8920", "https://192.0.2.7:8920"},
+        {Setting::development, "[2001:db8::7]:8443", "https://[2001:db8::7]:8443"},
+        // https's own port names the same server as no port: one address, one stored state.
+        {Setting::production, "media.example.org:443", "https://media.example.org"},
+        {Setting::production, "media.example.org:0", std::nullopt},
+        {Setting::production, "media.example.org:65536", std::nullopt},
+        {Setting::production, "media.example.org:-8443", std::nullopt},
+        {Setting::development, "staging.example.org:", std::nullopt},
+        {Setting::development, "staging.example.org:84a3", std::nullopt},
+        {Setting::development, "staging.example.org:08443", "https://staging.example.org:8443"},
+        {Setting::development, "staging.example.org:008443", std::nullopt},
+        {Setting::production, "https://media.example.org:8443", std::nullopt},
+        {Setting::production, "media.example.org:8443/api", std::nullopt},
+        {Setting::development, "2001:db8::7:8443", "https://[2001:db8::7:8443]"}, // a bare IPv6 address, no port
+        // The local options keep their fixed ports; the web sites are on 443.
+        {Setting::localNetwork, "192.168.1.20:3007", std::nullopt},
+        {Setting::shareWeb, "share.example.org:8443", std::nullopt},
+        {Setting::movieDatabaseImage, "images.example.org:8443", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string key(DeploymentHosts::key(c.setting));
+        ScratchFolder folder;
+        const fs::path configHome = configHomeWith(folder, "{\"" + key + "\": \"" + c.value + "\"}");
+        Warnings warnings;
+        const Bundle bundle =
+            loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
+        const ServerHost resolved = DeploymentHosts::resolve(c.setting, bundle);
+        if (c.address) {
+            EXPECT_TRUE(warnings.lines.empty()) << c.value;
+            EXPECT_EQ(httpsServerAddress(resolved.host, resolved.port), *c.address) << c.value;
+        } else {
+            ASSERT_EQ(warnings.lines.size(), 1u) << c.value;
+            EXPECT_NE(warnings.lines[0].find(key), std::string::npos) << warnings.lines[0];
+            EXPECT_FALSE(bundle.infoDictionary().contains(key)) << c.value;
+            EXPECT_EQ(resolved, DeploymentHosts::resolve(c.setting, Bundle(InfoDictionary{}))) << c.value;
+        }
     }
 }
 

@@ -31,6 +31,11 @@ std::string serverAddress(std::string_view scheme, std::string_view host, std::o
     return text;
 }
 
+std::string httpsServerAddress(std::string_view host, std::optional<int> port)
+{
+    return serverAddress("https", host, port == 443 ? std::nullopt : port);
+}
+
 APIConfiguration::APIConfiguration(URL baseURL, std::optional<URL> fallbackBaseURL, std::optional<std::string> defaultLocale,
                                    std::optional<NetworkEnvironment> networkEnvironment)
     : baseURL_(baseURL)
@@ -44,13 +49,15 @@ APIConfiguration::APIConfiguration(URL baseURL, std::optional<URL> fallbackBaseU
 // so `URL` cannot fail on them; if it did, the process stops.
 APIConfiguration APIConfiguration::production()
 {
-    const URL base(serverAddress("https", DeploymentHosts::resolve(DeploymentHosts::Setting::production).host));
+    const ServerHost server = DeploymentHosts::resolve(DeploymentHosts::Setting::production);
+    const URL base(httpsServerAddress(server.host, server.port));
     return APIConfiguration(base, std::nullopt, std::nullopt, NetworkEnvironment::production(base));
 }
 
 APIConfiguration APIConfiguration::development()
 {
-    const URL base(serverAddress("https", DeploymentHosts::resolve(DeploymentHosts::Setting::development).host));
+    const ServerHost server = DeploymentHosts::resolve(DeploymentHosts::Setting::development);
+    const URL base(httpsServerAddress(server.host, server.port));
     return APIConfiguration(base, std::nullopt, std::nullopt, NetworkEnvironment::development(base));
 }
 

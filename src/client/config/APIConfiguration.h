@@ -20,10 +20,11 @@ public:
                               std::optional<std::string> defaultLocale = std::nullopt,
                               std::optional<VantrelNetwork::NetworkEnvironment> networkEnvironment = std::nullopt);
 
-    /// https, the production host, default port, no path; `production(baseURL)`.
+    /// https, the production host and its port (the default one unless the setting names
+    /// another), no path; `production(baseURL)`.
     static APIConfiguration production();
-    /// https, the development host, default port, no path; `development(baseURL)`. The
-    /// configuration used when none is given.
+    /// https, the development host and its port (as production's), no path;
+    /// `development(baseURL)`. The configuration used when none is given.
     static APIConfiguration development();
     /// http, the loopback host, port 3006, no path; `custom(baseURL)`. Not the same server as
     /// the local development option, which points at the local-network host.
@@ -61,5 +62,9 @@ private:
 /// The absolute text of a server address: scheme, "://", host (an IPv6 address in brackets)
 /// and, when given, ":" and the port; no trailing "/".
 std::string serverAddress(std::string_view scheme, std::string_view host, std::optional<int> port = std::nullopt);
+
+/// The https address of a server: `serverAddress` with the port, which is left out when it is
+/// https's own 443, so "host:443" and "host" name one server (one address text, one stored state).
+std::string httpsServerAddress(std::string_view host, std::optional<int> port);
 
 } // namespace Vantrel

@@ -132,7 +132,12 @@ std::string_view DeploymentHosts::key(Setting setting)
 
 bool DeploymentHosts::allowsPort(Setting setting)
 {
-    return setting == Setting::loopback;
+    return setting == Setting::production || setting == Setting::development || setting == Setting::loopback;
+}
+
+bool DeploymentHosts::isUsed(Setting setting)
+{
+    return setting != Setting::loopback;
 }
 
 std::optional<ServerHost> DeploymentHosts::parse(std::string_view text, bool allowsPort)
@@ -197,7 +202,7 @@ ServerHost DeploymentHosts::resolve(Setting setting, const Bundle& bundle)
     }
     const std::string& fallback = buildDefault(setting);
     // The build checked its options when it was configured.
-    return parse(fallback, false).value_or(ServerHost{fallback, std::nullopt});
+    return parse(fallback, allowsPort(setting)).value_or(ServerHost{fallback, std::nullopt});
 }
 
 void DeploymentHosts::removeInvalid(InfoDictionary& info, const std::function<void(std::string_view key)>& refused)

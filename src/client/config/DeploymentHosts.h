@@ -44,9 +44,17 @@ struct DeploymentHosts {
     /// "VantrelLocalNetworkHost", "VantrelLoopbackHost", "TMDBAPIHost", "TMDBSiteHost",
     /// "TMDBImageHost", "VantrelShareHost", "VideoSiteThumbnailHost", "IMDbSiteHost".
     static std::string_view key(Setting setting);
-    /// Whether the value may name a port: only the loopback host's, whose one server has a
-    /// port of its own. The local-network host serves two servers told apart by their ports.
+    /// Whether the value may name a port: the production and development hosts' (a server
+    /// on another port than https's 443) and the loopback host's, whose one server has a port
+    /// of its own. The local-network host serves two servers told apart by their fixed ports
+    /// 3005 and 3006; the movie database's, share and picture hosts are web sites on 443.
     static bool allowsPort(Setting setting);
+    /// Whether a server option, link or picture address is built from the setting. The
+    /// loopback host is not: it feeds only the loopback preset
+    /// (`APIConfiguration::localDevelopment`), which no option offers (both local options are
+    /// on the local-network host), so the settings file's value of it changes nothing the
+    /// application does.
+    static bool isUsed(Setting setting);
 
     /// A host name (letters, digits and '-' in dot-separated labels of at most 63 characters,
     /// 253 in all), an IPv4 address, or an IPv6 address bare or in brackets; with `allowsPort`

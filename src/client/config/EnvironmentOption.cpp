@@ -14,6 +14,14 @@ std::string hostOf(DeploymentHosts::Setting setting)
 {
     return DeploymentHosts::resolve(setting).host;
 }
+
+/// The https address of a server setting, with the port it names; as the presets build it, so
+/// `infer` finds the option of a preset.
+std::string httpsAddressOf(DeploymentHosts::Setting setting)
+{
+    const ServerHost server = DeploymentHosts::resolve(setting);
+    return httpsServerAddress(server.host, server.port);
+}
 } // namespace
 
 std::vector<EnvironmentOption> EnvironmentOption::availableOptions()
@@ -90,15 +98,15 @@ std::string EnvironmentOption::urlString() const
     switch (case_) {
     case Case::production:
     case Case::offlineDownloadsOnly:
-        return serverAddress("https", hostOf(DeploymentHosts::Setting::production));
+        return httpsAddressOf(DeploymentHosts::Setting::production);
     case Case::development:
-        return serverAddress("https", hostOf(DeploymentHosts::Setting::development));
+        return httpsAddressOf(DeploymentHosts::Setting::development);
     case Case::localProduction:
         return serverAddress("http", hostOf(DeploymentHosts::Setting::localNetwork), 3005);
     case Case::localDevelopment:
         return serverAddress("http", hostOf(DeploymentHosts::Setting::localNetwork), 3006);
     }
-    return serverAddress("https", hostOf(DeploymentHosts::Setting::production));
+    return httpsAddressOf(DeploymentHosts::Setting::production);
 }
 
 APIConfiguration EnvironmentOption::configuration() const

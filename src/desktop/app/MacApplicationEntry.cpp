@@ -1,5 +1,6 @@
 #include "desktop/app/MacApplicationEntry.h"
 
+#include "desktop/app/ApplicationIdentity.h"
 #include "desktop/app/MacApplicationDelegate.h"
 #include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
@@ -19,6 +20,7 @@
 #include "shell/model/MacApplicationModel.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtQml/QQmlEngine>
 #include <QtQuickControls2/QQuickStyle>
 
@@ -41,6 +43,17 @@ std::shared_ptr<MacApplicationModel> makeApplicationModel(MacApplicationLaunchMo
                : MacApplicationModel::testing();
 }
 
+/// The application's icon at the sizes the launcher installs, from the program's resources
+/// (`src/desktop/entry/icons`): raster pictures, so no image plugin is needed to show it.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/vantrel-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 } // namespace
 
 int runWindowedApplication(int argc, char** argv)
@@ -53,6 +66,9 @@ int runWindowedApplication(int argc, char** argv)
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
+    // The windows name the installed launcher, so the desktop shows its icon and name for them.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationID));
+    QGuiApplication::setWindowIcon(applicationIcon());
     MpvVideoItem::prepareApplication();
     if (!std::getenv("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
