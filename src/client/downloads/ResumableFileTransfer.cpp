@@ -1,5 +1,7 @@
 #include "client/downloads/ResumableFileTransfer.h"
 
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/downloads/DownloadTransferIdentities.h"
 #include "client/downloads/OfflineDownloadStorage.h"
@@ -99,6 +101,11 @@ public:
         }
         std::string block(std::size_t(1) << 20, '\0');
         while (digest->length_ < length) {
+            if (Architecture::isCurrentTaskCancelled()) {
+                // The request that follows fails with the cancellation and carries the record.
+                digest->failed_ = true;
+                break;
+            }
             const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - digest->length_, block.size()));
             const ssize_t n = ::read(fd, block.data(), wanted);
             if (n < 0 && errno == EINTR) {
@@ -386,10 +393,13 @@ Architecture::Task<std::shared_ptr<PartialFileDigest>> readKeptBytes(std::filesy
 }
 
 /// The digest of the partial's first `length` bytes, read back on the pool: the transfer may run
-/// on the main executor (the plain path), and a kept part may be a gigabyte.
+/// on the main executor (the plain path), and a kept part may be a gigabyte. A cancellation of
+/// the transfer stops the reading between blocks.
 Architecture::Task<std::shared_ptr<PartialFileDigest>> digestOfKeptBytes(std::filesystem::path file, std::int64_t length)
 {
-    co_return co_await Architecture::spawnDetached(readKeptBytes(std::move(file), length)).value();
+    auto reading = Architecture::spawnDetached(readKeptBytes(std::move(file), length), &Architecture::globalExecutor());
+    Architecture::CancellationHandlerScope cancellation([reading] { reading.cancel(); });
+    co_return co_await reading.value();
 }
 
 std::exception_ptr shortRange()
