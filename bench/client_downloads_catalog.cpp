@@ -51,7 +51,8 @@ Fixture& fixture()
 void BM_ReadAndParse(benchmark::State& state)
 {
     Fixture& f = fixture();
-    BenchSupport::readAndParseFile(state, f.catalog->fileURL(), f.size);
+    // The earlier reference (a stream read and a fresh arena); its figures are recorded against it.
+    BenchSupport::streamReadAndFreshParse(state, f.catalog->fileURL(), f.size);
 }
 BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 

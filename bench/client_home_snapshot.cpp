@@ -1,8 +1,9 @@
 // Showing the home screen at once after a restart: the response cache's snapshot read of a
 // 2 MB snapshot file (file checks, one read, decoding every section with the snapshot key rule,
 // validation; a new cache each time, so nothing is served from memory), beside reading the same
-// file and parsing it with Boost.JSON into a monotonic arena. Goal: at most 3x the bare read and
-// parse.
+// file with one read(2) and parsing it with Boost.JSON (parser and arena kept). Goal: at most 3x
+// the bare read and parse. The earlier reference (a stream read, a new arena each time) is a
+// second line.
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Executor.h"
 #include "client/data/remote/PersonalizationResponseCache.h"
@@ -106,6 +107,15 @@ void BM_ReadAndParse(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
+/// The earlier reference, for comparison: the file read through a stream and parsed into a new
+/// arena each time.
+void BM_StreamReadAndFreshParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchSupport::streamReadAndFreshParse(state, f.file, f.size);
+}
+BENCHMARK(BM_StreamReadAndFreshParse)->Unit(benchmark::kMillisecond);
+
 void BM_CachedHomeSnapshot(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -127,5 +137,6 @@ BENCHMARK(BM_CachedHomeSnapshot)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithRatios(argc, argv, {{"BM_CachedHomeSnapshot", "BM_ReadAndParse", 3.0}});
+    return BenchSupport::runWithRatios(argc, argv, {{"BM_CachedHomeSnapshot", "BM_ReadAndParse", 3.0},
+                                                    {"BM_CachedHomeSnapshot", "BM_StreamReadAndFreshParse", std::nullopt}});
 }

@@ -1,8 +1,10 @@
 // The home screen after a restart: a new home screen model loads while the network never
 // answers, until its seven rows hold the stored home that a new response cache (memory empty)
 // read from its file (7 sections of 20 titles with artwork, genres and videos), beside reading
-// the same file and parsing it with Boost.JSON; the cache's read of the file alone shows the
-// model's share. Goal: at most 3x the bare read and parse.
+// the same file with one read(2) and parsing it with Boost.JSON (parser and arena kept, as the
+// product keeps its parse memory); the cache's read of the file alone shows the model's share.
+// Goal: at most 3x the bare read and parse. The earlier reference (a stream read, a new arena
+// each time) is a second line.
 #include "architecture/core/ManualClock.h"
 #include "architecture/logging/NoopLogger.h"
 #include "architecture/di/DependencyContext.h"
@@ -185,6 +187,15 @@ void BM_ReadAndParse(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
 
+/// The earlier reference, for comparison: the file read through a stream and parsed into a new
+/// arena each time.
+void BM_StreamReadAndFreshParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchSupport::streamReadAndFreshParse(state, f.file, f.size);
+}
+BENCHMARK(BM_StreamReadAndFreshParse)->Unit(benchmark::kMillisecond);
+
 void BM_HomeModelShowsStoredHome(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -231,5 +242,6 @@ BENCHMARK(BM_CacheReadsStoredHome)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return BenchSupport::runWithRatios(argc, argv, {{"BM_HomeModelShowsStoredHome", "BM_ReadAndParse", 3.0},
-                                                    {"BM_CacheReadsStoredHome", "BM_ReadAndParse", 3.0}});
+                                                    {"BM_CacheReadsStoredHome", "BM_ReadAndParse", 3.0},
+                                                    {"BM_HomeModelShowsStoredHome", "BM_StreamReadAndFreshParse", std::nullopt}});
 }

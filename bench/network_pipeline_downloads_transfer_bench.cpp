@@ -2,8 +2,10 @@
 //
 // 1. The file downloader over the offline session (the application's path: staged, fsynced,
 //    checked, moved into the downloads folder) with its SHA-256 check and without one, against
-//    `curl -s -o` of the same file into the same folder. Goal: the transfer with its check takes
-//    at most 1/0.95 of curl's time (it runs at 0.95x curl's speed or better).
+//    `curl -s -o` of the same file into the same folder followed by an fsync of its copy (the
+//    downloader says a file is there only once it is on disk). Goal: the transfer with its
+//    check takes at most 1/0.95 of that time (it runs at 0.95x its speed or better). Plain
+//    `curl -s -o`, which neither flushes nor hashes, is a second line.
 // 2. The downloads use case fetching that file (claim, progress, completion in the file-backed
 //    catalog) among 5,000 other rows of the catalog (4,999 finished episodes with their files)
 //    against the same download in a catalog holding only its own row. Goal: at most 1.2x.
@@ -177,8 +179,8 @@ BENCHMARK(UseCaseAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 int main(int argc, char** argv)
 {
     return BenchSupport::runWithRatios(argc, argv,
-                                       {{"DownloaderWithCheck", "CurlCommand", 1.0 / 0.95},
-                                        {"DownloaderWithCheck", "CurlCommandFlushed", std::nullopt},
+                                       {{"DownloaderWithCheck", "CurlCommandFlushed", 1.0 / 0.95},
+                                        {"DownloaderWithCheck", "CurlCommand", std::nullopt},
                                         {"DownloaderWithoutCheck", "CurlCommand", std::nullopt},
                                         {"UseCaseAmong5000Rows", "UseCaseAlone", 1.2}});
 }

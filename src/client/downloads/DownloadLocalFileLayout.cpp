@@ -183,6 +183,23 @@ std::string DownloadLocalFileLayout::distinctFilename(const std::vector<std::str
     // The held names in this layout's folder: the path's last folders are the components.
     std::set<std::string, std::less<>> held;
     for (const std::string& file : heldFiles) {
+        if (isStandardAbsoluteText(file)) {
+            // Already its own normal form (the catalog's paths are): split as text, which for
+            // 5,000 records was 15-20 ms of path objects on the main executor at each start.
+            std::string_view rest(file);
+            const std::string_view name = rest.substr(rest.rfind('/') + 1);
+            rest.remove_suffix(name.size() + 1);
+            bool inFolder = true;
+            for (auto folder = folders.rbegin(); inFolder && folder != folders.rend(); ++folder) {
+                const std::size_t slash = rest.rfind('/');
+                inFolder = !rest.empty() && rest.substr(slash + 1) == *folder;
+                rest = rest.substr(0, rest.empty() ? 0 : slash);
+            }
+            if (inFolder) {
+                held.emplace(name);
+            }
+            continue;
+        }
         std::filesystem::path path = std::filesystem::path(file).lexically_normal();
         std::string name = path.filename().string();
         path = path.parent_path();
@@ -204,6 +221,29 @@ std::string DownloadLocalFileLayout::distinctFilename(const std::vector<std::str
             return numbered;
         }
     }
+}
+
+bool DownloadLocalFileLayout::isStandardAbsoluteText(std::string_view text) noexcept
+{
+    if (text.empty() || text.front() != '/') {
+        return false;
+    }
+    if (text.size() == 1) {
+        return true;
+    }
+    std::size_t start = 1;
+    while (start <= text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view part = text.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string DownloadLocalFileLayout::numberedFilename(std::string_view name, int number)

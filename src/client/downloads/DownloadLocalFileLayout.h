@@ -55,6 +55,9 @@ struct DownloadLocalFileLayout {
     static std::string filenameWithDefaultExtension(std::string name);
     /// " (<number>)" before the extension, the stem cut so that the name fits.
     static std::string numberedFilename(std::string_view name, int number);
+    /// Whether the text is an absolute path in lexically normal form: no empty, "." or ".."
+    /// component and no "/" at the end (the root aside), as the catalog keeps its paths.
+    static bool isStandardAbsoluteText(std::string_view text) noexcept;
     /// " - <id>" before the extension unless the stem already ends with the id.
     static std::string filenameWithTMDBID(std::string name, std::optional<std::int64_t> tmdbID);
     static std::string destinationFilename(const MediaDownload& download);

@@ -23,31 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Whether the text is an absolute path in lexically normal form: no empty, "." or ".."
-/// component and no "/" at the end (the root aside). Such a text is its own standard form,
-/// which spares a load building and normalizing a path object for each row's file.
-bool isStandardAbsoluteText(std::string_view text) noexcept
-{
-    if (text.empty() || text.front() != '/') {
-        return false;
-    }
-    if (text.size() == 1) {
-        return true;
-    }
-    std::size_t start = 1;
-    while (start <= text.size()) {
-        std::size_t end = text.find('/', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view part = text.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
+/// Such a text is its own standard form, which spares a load building and normalizing a path
+/// object for each row's file.
+bool isStandardAbsoluteText(std::string_view text) noexcept { return DownloadLocalFileLayout::isStandardAbsoluteText(text); }
 
 /// The absolute, lexically normal form of a path (a relative one is taken from the working folder).
 fs::path standardizedCatalogPath(const fs::path& path)

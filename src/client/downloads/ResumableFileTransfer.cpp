@@ -1,5 +1,8 @@
 #include "client/downloads/ResumableFileTransfer.h"
 
+#include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
 #include "client/downloads/DownloadTransferIdentities.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/OfflineTransferError.h"
@@ -11,10 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <condition_variable>
 #include <fcntl.h>
-#include <mutex>
-#include <thread>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -80,113 +81,80 @@ void removeQuietly(const std::filesystem::path& path)
     std::filesystem::remove(path, ignored);
 }
 
-/// Hashes a file while another thread writes it, on a thread of its own that reads back what the
-/// writer says is there (from the page cache), so the digest is ready when the last byte is.
-class GrowingFileHasher {
+/// The SHA-256 of a partial file, taken from its bytes in the order they are written: a
+/// continued file's kept bytes are read back once, before its request, and each received piece
+/// is added after it was written whole. `length` counts the bytes it covers; a digest is handed
+/// out only for a file of exactly that length, so a kept part that could not be read back, a
+/// write that failed halfway or a file that is not what was written gives none (and the file's
+/// check then reads the file). Used by one thread at a time: the transfer's task, then the
+/// transport's thread while the answer arrives, then the task again once it has ended.
+class PartialFileDigest {
 public:
-    GrowingFileHasher(const std::filesystem::path& file, std::int64_t available)
-        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), available_(available)
+    /// Over the first `length` bytes of `file` as they are on disk now.
+    static std::shared_ptr<PartialFileDigest> ofKeptBytes(const std::filesystem::path& file, std::int64_t length)
     {
-        if (fd_ >= 0) {
-            thread_ = std::thread([this] { run(); });
+        auto digest = std::make_shared<PartialFileDigest>();
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            digest->failed_ = true;
+            return digest;
         }
-    }
-    ~GrowingFileHasher()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+        std::string block(std::size_t(1) << 20, '\0');
+        while (digest->length_ < length) {
+            if (Architecture::isCurrentTaskCancelled()) {
+                // The request that follows fails with the cancellation and carries the record.
+                digest->failed_ = true;
+                break;
+            }
+            const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - digest->length_, block.size()));
+            const ssize_t n = ::read(fd, block.data(), wanted);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                digest->failed_ = true;
+                break;
+            }
+            digest->add(std::string_view(block.data(), static_cast<std::size_t>(n)));
         }
-        changed_.notify_one();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    GrowingFileHasher(const GrowingFileHasher&) = delete;
-    GrowingFileHasher& operator=(const GrowingFileHasher&) = delete;
-
-    /// The file now holds this many bytes.
-    void grow(std::int64_t available)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            available_ = available;
-        }
-        changed_.notify_one();
+        ::close(fd);
+        return digest;
     }
 
-    /// The digest of the file's first `length` bytes once they are hashed; none when they could
-    /// not be read back.
-    std::optional<std::string> finish(std::int64_t length)
+    void add(std::string_view bytes)
     {
-        {
-            std::lock_guard lock(mutex_);
-            available_ = length;
-            ending_ = true;
-        }
-        changed_.notify_one();
-        if (!thread_.joinable()) {
+        hasher_.update(bytes);
+        length_ += static_cast<std::int64_t>(bytes.size());
+    }
+
+    std::int64_t length() const { return failed_ ? -1 : length_; }
+
+    /// The digest (lower-case hex) of a file of `fileLength` bytes; once.
+    std::optional<std::string> finish(std::int64_t fileLength)
+    {
+        if (failed_ || finished_ || fileLength != length_) {
             return std::nullopt;
         }
-        thread_.join();
-        if (failed_ || hashed_ != length) {
-            return std::nullopt;
-        }
+        finished_ = true;
         return hasher_.finishHex();
     }
 
 private:
-    void run()
-    {
-        std::string block(1 << 20, '\0');
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return stopping_ || ending_ || hashed_ < available_; });
-            if (stopping_ || (ending_ && hashed_ >= available_)) {
-                return;
-            }
-            const std::int64_t end = available_;
-            lock.unlock();
-            while (hashed_ < end) {
-                const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - hashed_, block.size()));
-                const ssize_t n = ::pread(fd_, block.data(), wanted, hashed_);
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n <= 0) {
-                    failed_ = true;
-                    return;
-                }
-                hasher_.update(std::string_view(block.data(), static_cast<std::size_t>(n)));
-                hashed_ += n;
-            }
-            lock.lock();
-        }
-    }
-
-    const int fd_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::int64_t available_;
-    bool ending_ = false;
-    bool stopping_ = false;
-    // The hashing thread's own; read by `finish` after joining it.
     SHA256Hasher hasher_;
-    std::int64_t hashed_ = 0;
+    std::int64_t length_ = 0;
     bool failed_ = false;
-    std::thread thread_;
+    bool finished_ = false;
 };
 
 /// Receives the answer on the transport's thread; the awaiting task reads it only after the
 /// transfer has ended.
 class PartialFileSink final : public VantrelNetwork::ResponseBodySink {
 public:
-    PartialFileSink(const ResumableFileTransfer::Job& job, std::int64_t resumeOffset, std::string sourceURLDigest)
+    /// `kept`: the digest of the partial's first `resumeOffset` bytes, for a 206 that continues them.
+    PartialFileSink(const ResumableFileTransfer::Job& job, std::int64_t resumeOffset, std::string sourceURLDigest,
+                    std::shared_ptr<PartialFileDigest> kept)
         : record(job.resumeFrom), partialFile_(job.partialFile), recordFile_(job.recordFile), progress_(job.progress),
-          resumeOffset_(resumeOffset), sourceURLDigest_(std::move(sourceURLDigest))
+          resumeOffset_(resumeOffset), sourceURLDigest_(std::move(sourceURLDigest)), kept_(std::move(kept))
     {
     }
     ~PartialFileSink() override { closeFile(); }
@@ -213,7 +181,9 @@ public:
                 return systemFailure(errno);
             }
             totalWritten = resumeOffset_;
-            hasher_ = std::make_unique<GrowingFileHasher>(partialFile_, resumeOffset_);
+            if (kept_ && kept_->length() == resumeOffset_) {
+                digest = std::move(kept_);
+            }
             const std::int64_t length = contentLengthOf(head);
             totalExpected = record->totalLength >= 0 ? record->totalLength
                             : parsed->second >= 0   ? parsed->second
@@ -225,7 +195,7 @@ public:
             return systemFailure(errno);
         }
         totalWritten = 0;
-        hasher_ = std::make_unique<GrowingFileHasher>(partialFile_, 0);
+        digest = std::make_shared<PartialFileDigest>();
         totalExpected = contentLengthOf(head);
         record = ResumableFileTransfer::recordOf(head, sourceURLDigest_);
         if (record && partialFile_.has_filename() && !recordFile_) {
@@ -262,8 +232,8 @@ public:
             done += static_cast<std::size_t>(n);
         }
         totalWritten += static_cast<std::int64_t>(bytes.size());
-        if (hasher_) {
-            hasher_->grow(totalWritten);
+        if (digest) {
+            digest->add(bytes);
         }
         if (progress_) {
             progress_(static_cast<std::int64_t>(bytes.size()), totalWritten, totalExpected);
@@ -271,7 +241,8 @@ public:
         return nullptr;
     }
 
-    /// Flushes a complete body to disk; false with `errno` set when that fails.
+    /// Flushes a complete body to disk and measures the file; false with `errno` set when the
+    /// flush fails.
     bool finishFile()
     {
         if (fd_ < 0) {
@@ -279,13 +250,14 @@ public:
         }
         const bool synced = ::fsync(fd_) == 0;
         const int savedError = errno;
+        struct stat info {};
+        if (synced && ::fstat(fd_, &info) == 0) {
+            fileLength = static_cast<std::int64_t>(info.st_size);
+        }
         closeFile();
         errno = savedError;
         return synced;
     }
-
-    /// The digest of the whole partial file, once the transfer has ended.
-    std::optional<std::string> digest() { return hasher_ ? hasher_->finish(totalWritten) : std::nullopt; }
 
     void closeFile()
     {
@@ -310,6 +282,11 @@ public:
     std::string otherBody;
     bool removeAtFailure = false;
     std::optional<DownloadResumeRecord> record;
+    /// The digest of the partial's bytes as written, for a 2xx answer (none for a 206 whose
+    /// kept bytes could not be read back).
+    std::shared_ptr<PartialFileDigest> digest;
+    /// The partial's size once flushed (-1 when unknown).
+    std::int64_t fileLength = -1;
 
 private:
     const std::filesystem::path partialFile_;
@@ -317,8 +294,8 @@ private:
     const ResumableFileTransfer::Progress progress_;
     const std::int64_t resumeOffset_;
     const std::string sourceURLDigest_;
+    std::shared_ptr<PartialFileDigest> kept_;
     int fd_ = -1;
-    std::unique_ptr<GrowingFileHasher> hasher_;
 };
 
 } // namespace
@@ -406,7 +383,24 @@ struct Round {
     std::int64_t totalWritten = 0;
     std::int64_t totalExpected = -1;
     int status = 0;
+    std::shared_ptr<PartialFileDigest> digest;
+    std::int64_t fileLength = -1;
 };
+
+Architecture::Task<std::shared_ptr<PartialFileDigest>> readKeptBytes(std::filesystem::path file, std::int64_t length)
+{
+    co_return PartialFileDigest::ofKeptBytes(file, length);
+}
+
+/// The digest of the partial's first `length` bytes, read back on the pool: the transfer may run
+/// on the main executor (the plain path), and a kept part may be a gigabyte. A cancellation of
+/// the transfer stops the reading between blocks.
+Architecture::Task<std::shared_ptr<PartialFileDigest>> digestOfKeptBytes(std::filesystem::path file, std::int64_t length)
+{
+    auto reading = Architecture::spawnDetached(readKeptBytes(std::move(file), length), &Architecture::globalExecutor());
+    Architecture::CancellationHandlerScope cancellation([reading] { reading.cancel(); });
+    co_return co_await reading.value();
+}
 
 std::exception_ptr shortRange()
 {
@@ -415,15 +409,23 @@ std::exception_ptr shortRange()
                                                         "the answered range ends before the file does"));
 }
 
-/// One request: from byte 0, or from `offset` of the partial file with `job.resumeFrom`.
-Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, std::int64_t offset, std::string digest)
+/// One request: from byte 0, or from `offset` of the partial file with `job.resumeFrom`; `kept`,
+/// the digest of the partial's first `offset` bytes when an earlier answer of this transfer
+/// wrote them (else they are read back once here).
+Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, std::int64_t offset, std::string digest,
+                                       std::shared_ptr<PartialFileDigest> kept)
 {
     VantrelNetwork::URLRequest request = job.request;
     if (offset > 0) {
         request.setHeaderValue("Range", "bytes=" + std::to_string(offset) + "-");
         request.setHeaderValue("If-Range", job.resumeFrom->validator());
+        if (!kept || kept->length() != offset) {
+            kept = co_await digestOfKeptBytes(job.partialFile, offset);
+        }
+    } else {
+        kept.reset();
     }
-    auto sink = std::make_shared<PartialFileSink>(job, offset, std::move(digest));
+    auto sink = std::make_shared<PartialFileSink>(job, offset, std::move(digest), std::move(kept));
     std::exception_ptr failure;
     Round round;
     try {
@@ -461,7 +463,8 @@ Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, st
     round.outcome.otherBody = std::move(sink->otherBody);
     round.outcome.record = sink->record;
     if (round.outcome.bodyInPartialFile) {
-        round.outcome.sha256 = sink->digest();
+        round.digest = std::move(sink->digest);
+        round.fileLength = sink->fileLength;
     }
     co_return round;
 }
@@ -527,9 +530,13 @@ Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Jo
             offset = 0;
         }
     }
+    std::shared_ptr<PartialFileDigest> written;
     for (int chained = 0;; ++chained) {
-        Round round = co_await transferOnce(job, offset, digest);
+        Round round = co_await transferOnce(job, offset, digest, std::move(written));
         if (round.status != 206 || round.totalExpected < 0 || round.totalWritten >= round.totalExpected) {
+            if (round.digest) {
+                round.outcome.sha256 = round.digest->finish(round.fileLength);
+            }
             co_return std::move(round.outcome);
         }
         // A range that ends before the announced total: the file is not complete. The next
@@ -542,6 +549,7 @@ Architecture::Task<ResumableFileTransfer::Outcome> ResumableFileTransfer::run(Jo
         }
         offset = round.totalWritten;
         job.resumeFrom = round.outcome.record;
+        written = std::move(round.digest);
     }
 }
 

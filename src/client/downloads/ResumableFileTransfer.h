@@ -53,9 +53,9 @@ struct DownloadResumeRecord {
 /// - A failed write fails with the file system's error (`std::system_error`); the partial stays.
 /// - Any other failure carries the record as resume bytes (`OfflineTransferError`) while the
 ///   partial holds bytes.
-/// - The partial's bytes are hashed while they arrive, on a thread of their own that reads back
-///   what was written (a continued transfer hashes the bytes it had first), so a file's check
-///   costs no second pass.
+/// - The partial's bytes are hashed as they are written, from the received bytes themselves; a
+///   continued transfer reads the bytes it kept back once, on the pool, before its request, so a
+///   file's check costs no second pass.
 class ResumableFileTransfer {
 public:
     /// Bytes written now, in all (counting what the partial held before), expected in all (-1
@@ -80,7 +80,8 @@ public:
         /// The record of the partial file, when it has a validator.
         std::optional<DownloadResumeRecord> record;
         /// The SHA-256 of the whole partial file (lower-case hex), hashed as its bytes were
-        /// written, for a 2xx answer; none when it could not be read back.
+        /// written, for a 2xx answer; none when the kept part could not be read back or the
+        /// flushed file's size is not the length hashed.
         std::optional<std::string> sha256;
     };
 

@@ -130,6 +130,28 @@ TEST(DownloadLocalFileLayout, ANameAnotherRecordHoldsInTheSameFolderBecomesADist
     EXPECT_EQ(layout.distinctFilename({"/data/OfflineDownloads/Accounts/b/Dune.mp4", folder + "Dune (2).mp4"}), "Dune.mp4");
     EXPECT_EQ(layout.distinctFilename({folder + "Dune.mp4"}), "Dune (2).mp4");
     EXPECT_EQ(layout.distinctFilename({folder + "Dune.mp4", folder + "./Dune (2).mp4"}), "Dune (3).mp4");
+    // Normal paths are read as text, any other by its normal form: each holds the name only in
+    // this layout's folder, its last folders equal to the components.
+    const struct {
+        const char* held;
+        bool holds;
+    } paths[] = {
+        {"/data/OfflineDownloads/Accounts/a/Dune.mp4", true},
+        {"/Accounts/a/Dune.mp4", true},
+        {"/a/Dune.mp4", false},
+        {"/Dune.mp4", false},
+        {"/data/Accounts/a/b/Dune.mp4", false},
+        {"/data/Accountsa/Dune.mp4", false},
+        {"/data/xAccounts/a/Dune.mp4", false},
+        {"/data/Accounts/b/../a/Dune.mp4", true},
+        {"/data/Accounts/a/x/../Dune.mp4", true},
+        {"/data//Accounts/a/Dune.mp4", true},
+        {"Accounts/a/Dune.mp4", true},
+        {"/data/Accounts/a/Dune.mp4/", false},
+    };
+    for (const auto& path : paths) {
+        EXPECT_EQ(layout.distinctFilename({path.held}), path.holds ? "Dune (2).mp4" : "Dune.mp4") << path.held;
+    }
     // A numbered name fits one directory entry and keeps its extension.
     layout.filename = std::string(251, 'a') + ".mkv";
     const std::string numbered = layout.distinctFilename({folder + layout.filename});

@@ -141,6 +141,25 @@ TEST_F(ResumableFileTransferTest, ContinuingAfterADroppedConnectionInEachServerM
     }
 }
 
+TEST_F(ResumableFileTransferTest, AContinuedTransfersDigestIsTheWholeFilesAsItIsOnDisk)
+{
+    // The kept bytes are hashed from the disk, not assumed to be the server's: a partial damaged
+    // while the transfer was away gets the digest of what the file holds, which its check fails.
+    const DownloadResumeRecord record = interruptedAfter(1 << 20);
+    ASSERT_GT(std::filesystem::file_size(folder.path() / "x.part"), 1000u);
+    {
+        std::fstream partial(folder.path() / "x.part", std::ios::binary | std::ios::in | std::ios::out);
+        partial.seekp(1000);
+        partial.put(static_cast<char>(fixture.content()[1000] ^ 0x55));
+    }
+    const auto outcome = blockingWait(ResumableFileTransfer::run(job(record)));
+    ASSERT_TRUE(outcome.bodyInPartialFile);
+    const std::string onDisk = readFileBytes(folder.path() / "x.part");
+    EXPECT_EQ(onDisk.size(), fileSize);
+    EXPECT_NE(sha256Hex(onDisk), sha256Hex(fixture.content()));
+    EXPECT_EQ(outcome.sha256, sha256Hex(onDisk));
+}
+
 TEST_F(ResumableFileTransferTest, ARangeThatDoesNotContinueThePartialFailsAndRemovesBothFiles)
 {
     DownloadResumeRecord record = interruptedAfter(1 << 20);
