@@ -96,6 +96,40 @@ TEST(AdminConsoleRoutePages, ACoveredPageCatchesUpWhenItIsOnTopAgain)
     }));
 }
 
+TEST(AdminConsoleRoutePages, APageWhoseModelWasTrimmedDeepInTheHistoryIsBuiltAgainWhenBackReachesIt)
+{
+    RoutePageScene s;
+    const boost::uuids::uuid person = routePageID(4);
+    const std::string key = MacAdminPresentationStore::personKey(person);
+    ASSERT_TRUE(s.open(R::analyticsUserDetail(person)));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.screen->host()->depth() == 1; }));
+    QObject* shown = s.screen->host()->adapterAt(0);
+    const void* model = s.store().cachedModelIdentity(key);
+    ASSERT_NE(model, nullptr);
+
+    // Deeper than the window the store keeps, and more recently used models than it keeps
+    // besides: the person's model is trimmed while the page is covered.
+    const std::size_t deeper = MacAdminNavigationViewModel::retainedHistoryRoutes;
+    for (std::size_t n = 0; n < deeper; ++n) {
+        ASSERT_TRUE(s.open(n % 2 == 0 ? R::library() : R::activity()));
+    }
+    for (std::size_t n = 0; n <= MacAdminPresentationStore::maximumUnprotected; ++n) {
+        s.store().cached<AdminViewModel>("other:" + std::to_string(n), [] {
+            return std::make_shared<AdminViewModel>(std::nullopt, std::nullopt);
+        });
+    }
+    ASSERT_EQ(s.store().cachedModelIdentity(key), nullptr);
+    EXPECT_EQ(s.screen->host()->adapterAt(0), shown) << "a covered page is not built while covered";
+
+    for (std::size_t n = 0; n < deeper; ++n) {
+        s.console->submitAction(MacAdminNavigationAction::back());
+    }
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.screen->host()->depth() == 1; }));
+    EXPECT_NE(s.screen->host()->adapterAt(0), shown) << "built again, over a new model";
+    EXPECT_NE(s.store().cachedModelIdentity(key), nullptr);
+    EXPECT_NE(s.store().cachedModelIdentity(key), model);
+}
+
 TEST(AdminConsoleRoutePages, AfterANewContextThePagesAreMadeOverTheNewStore)
 {
     RoutePageScene s;

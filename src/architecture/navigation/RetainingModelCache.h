@@ -129,6 +129,13 @@ public:
     }
 
     bool contains(const Key& key) const { return entries_.contains(key); }
+    /// The address of the model under `key`, whatever its type; null for none. Tells a page
+    /// whether the model it was built over is still the one kept.
+    const void* identity(const Key& key) const
+    {
+        const auto found = entries_.find(key);
+        return found == entries_.end() ? nullptr : found->second.model.get();
+    }
     std::size_t size() const noexcept { return entries_.size(); }
     /// The keys in use, least recently used first.
     const std::list<Key>& accessOrder() const noexcept { return order_; }

@@ -150,6 +150,7 @@ void AdminConsoleScreen::rebuild()
     pagesStore_ = *console->store;
     shownRoutes_.clear();
     shownKinds_.clear();
+    coveredModels_.clear();
     lookups_.clear();
     registry_.reset();
     if (const std::shared_ptr<MacAdminPresentationStore> current = *console->store) {
@@ -196,19 +197,31 @@ void AdminConsoleScreen::follow(const MacAdminNavigationViewModel::Path& path)
     }
     const auto common = std::mismatch(shownRoutes_.begin(), shownRoutes_.end(), path.begin(), path.end());
     auto keep = static_cast<std::size_t>(common.first - shownRoutes_.begin());
-    if (keep == path.size() && keep > 0 && shownKinds_[keep - 1] != resolvedKind(path[keep - 1])) {
-        --keep;
+    if (keep == path.size() && keep > 0) {
+        const std::size_t top = keep - 1;
+        const bool trimmed = coveredModels_[top] && coveredModels_[top] != cachedPageModel(path[top]);
+        if (trimmed || shownKinds_[top] != resolvedKind(path[top])) {
+            --keep;
+        }
     }
     if (keep == path.size() && keep == shownRoutes_.size()) {
         return;
     }
+    if (keep > 0 && keep == shownRoutes_.size() && keep < path.size()) {
+        // The page on screen is covered now: what it shows is noted, for when it is on top again.
+        coveredModels_[keep - 1] = cachedPageModel(path[keep - 1]);
+    }
     shownKinds_.resize(keep);
+    coveredModels_.resize(keep);
+    shownRoutes_.erase(shownRoutes_.begin() + static_cast<std::ptrdiff_t>(keep), shownRoutes_.end());
     std::vector<NavigationPage> added;
     for (auto route = path.begin() + static_cast<std::ptrdiff_t>(keep); route != path.end(); ++route) {
         shownKinds_.push_back(resolvedKind(*route));
         added.push_back(routePages_(*this, *route));
+        // A page covered as soon as it is built: its model is the one just made, if any.
+        coveredModels_.push_back(route + 1 == path.end() ? nullptr : cachedPageModel(*route));
+        shownRoutes_.push_back(*route);
     }
-    shownRoutes_ = path;
     host_->show(static_cast<int>(keep), std::move(added));
 }
 
@@ -231,6 +244,17 @@ std::string AdminConsoleScreen::resolvedKind(const AdminNavigationRoute& route) 
 {
     const std::shared_ptr<MacAdminPresentationStore> current = pagesStore_.lock();
     return std::string(pageKindName(current ? resolveAdminRoute(route, *current).page : MacAdminPageKind::unavailable));
+}
+
+const void* AdminConsoleScreen::cachedPageModel(const AdminNavigationRoute& route) const
+{
+    const std::shared_ptr<MacAdminPresentationStore> current = pagesStore_.lock();
+    if (!current) {
+        return nullptr;
+    }
+    const MacAdminRouteResolution resolution = resolveAdminRoute(route, *current);
+    const bool cached = resolution.source == MacAdminModelSource::cached || resolution.source == MacAdminModelSource::person;
+    return cached ? current->cachedModelIdentity(resolution.modelKey) : nullptr;
 }
 
 void AdminConsoleScreen::queueLookupCheck()

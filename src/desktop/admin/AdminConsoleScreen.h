@@ -99,10 +99,15 @@ public:
 private:
     void rebuild();
     /// Shows `path`: only routes new to the host are built, and the top page again when what its
-    /// route resolves to is no longer the page it shows (its item came or went).
+    /// route resolves to is no longer the page it shows (its item came or went) or when the
+    /// store no longer keeps the model it showed when it was covered (trimmed as too deep in
+    /// the history: the page is built over a new one).
     void follow(const MacAdminNavigationViewModel::Path& path);
     /// The name of the page `route` resolves to now.
     std::string resolvedKind(const AdminNavigationRoute& route) const;
+    /// The address of the page model the store keeps for `route`'s page now; null for none or
+    /// a model the store does not cache.
+    const void* cachedPageModel(const AdminNavigationRoute& route) const;
     void queueLookupCheck();
     void publish();
 
@@ -117,6 +122,9 @@ private:
     /// The routes the host shows and the page kind each was built as.
     MacAdminNavigationViewModel::Path shownRoutes_;
     std::vector<std::string> shownKinds_;
+    /// Per shown route, the cached page model it showed as it was last covered (null: none, or
+    /// not covered yet).
+    std::vector<const void*> coveredModels_;
     std::weak_ptr<MacAdminPresentationStore> pagesStore_;
     std::optional<PageRegistry<AdminNavigationRoute>> registry_;
     std::vector<Architecture::Subscription> lookups_;

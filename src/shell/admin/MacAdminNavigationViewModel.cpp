@@ -4,6 +4,8 @@
 #include "client/presentation/admin/people/AdminUserDeletedNotification.h"
 #include "client/support/RandomUUID.h"
 
+#include <algorithm>
+
 namespace Vantrel {
 
 using Route = AdminNavigationRoute;
@@ -25,9 +27,12 @@ MacAdminNavigationViewModel::~MacAdminNavigationViewModel() = default;
 
 void MacAdminNavigationViewModel::changeHistory(const std::function<void(History&)>& change)
 {
-    History next = *history;
-    change(next);
-    history.assign(std::move(next));
+    // Changed where it stands, and told on every call: a copy would cost every visit the
+    // history's whole length.
+    history.editInPlace([&](History& stacks) {
+        change(stacks);
+        return true;
+    });
 }
 
 void MacAdminNavigationViewModel::reconcile(const std::optional<UserSession>& session,
@@ -89,10 +94,7 @@ void MacAdminNavigationViewModel::personDeleted(const boost::uuids::uuid& person
         return;
     }
     const auto belongs = [&](const Route& route) { return belongsToPerson(route, personID); };
-    History next = *history;
-    if (next.cutBefore(belongs)) {
-        history.assign(std::move(next));
-    }
+    history.editInPlace([&](History& stacks) { return stacks.cutBefore(belongs); });
     retainNavigation();
     // A loaded people list does not reload on its own: it learns of the deletion here.
     if (const auto people = (*store)->existing<AdminAnalyticsUsersViewModel>(Route::analyticsUsers().id())) {
@@ -129,8 +131,17 @@ Architecture::Task<void> MacAdminNavigationViewModel::forward()
 
 void MacAdminNavigationViewModel::retainNavigation()
 {
-    Path routes = path();
-    routes.insert(routes.end(), forwardPath().begin(), forwardPath().end());
+    // The page on screen and the nearest pages on either side. Deeper pages keep their route,
+    // so Back and Forward still reach them, and their models are made again when they do.
+    const Path& back = path();
+    const Path& ahead = forwardPath();
+    const std::size_t behind = std::min(back.size(), retainedHistoryRoutes);
+    const std::size_t before = std::min(ahead.size(), retainedHistoryRoutes);
+    Path routes;
+    routes.reserve(behind + before);
+    routes.insert(routes.end(), back.end() - static_cast<std::ptrdiff_t>(behind), back.end());
+    // Forward reopens the forward stack from its end.
+    routes.insert(routes.end(), ahead.end() - static_cast<std::ptrdiff_t>(before), ahead.end());
     (*store)->retain(routes);
 }
 

@@ -72,7 +72,11 @@ struct MacAdminNavigationAction {
 /// console context (owner, administrator flag and locale, named by `contextID`), and the
 /// presentation store of that context. Another user, flag or locale (`reconcile`) starts a new
 /// context: new identifier, empty stacks, the old store retired and a new one made. After every
-/// action the store hears which routes the stacks still reach.
+/// action the store hears which routes to keep: the top `retainedHistoryRoutes` of the back
+/// stack (the page on screen among them) and as many that Forward reopens first. The stacks
+/// themselves keep every route, so Back reaches the first page however long the history; a
+/// page whose model was trimmed gets a new one when it is shown again. A visit costs the same
+/// however long the history: the stacks change in place and the store hears a bounded list.
 ///
 /// A person's deletion cuts that person's pages out of both stacks (`personDeleted`) and takes
 /// the person out of the people list the store holds. The model hears every deletion announced
@@ -89,6 +93,9 @@ public:
     static constexpr MacFeatureRetirement macFeatureRetirement = MacFeatureRetirement::retire;
     using History = Architecture::NavigationHistory<AdminNavigationRoute>;
     using Path = History::Path;
+    /// How many routes of each stack, nearest first, the store keeps the models of (as many as
+    /// the window restores of its own back stack).
+    static constexpr std::size_t retainedHistoryRoutes = 32;
 
     MacAdminNavigationViewModel(std::optional<UserSession> session, std::optional<std::string> locale,
                                 Architecture::DependencyContext context, std::function<void()> onNewRoute = {});

@@ -12,10 +12,9 @@ namespace {
 
 using Route = AdminNavigationRoute;
 
-/// The ids in a route's text: every ":"-separated part that reads as a UUID.
-void collectRouteItemIDs(const Route& route, std::set<boost::uuids::uuid>& ids)
+/// The ids in a route's text (`Route::id()`): every ":"-separated part that reads as a UUID.
+void collectRouteItemIDs(std::string_view text, std::set<boost::uuids::uuid>& ids)
 {
-    const std::string text = route.id();
     std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
@@ -147,8 +146,7 @@ void MacAdminPresentationStore::retain(const std::vector<AdminNavigationRoute>& 
     std::set<boost::uuids::uuid> itemIDs;
     using Kind = Route::Kind;
     for (const Route& route : routes) {
-        keys.insert(route.id());
-        collectRouteItemIDs(route, itemIDs);
+        collectRouteItemIDs(*keys.insert(route.id()).first, itemIDs);
         const std::optional<boost::uuids::uuid> id = route.uuid();
         switch (route.kind()) {
         case Kind::analyticsUserDetail:

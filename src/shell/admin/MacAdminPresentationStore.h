@@ -48,8 +48,9 @@ struct MacAdminEpisodeContext {
 /// for the console home, and the rows the administrator opened on list pages, by the identity
 /// their detail route carries. Every model is made inside the console's dependency context and
 /// retired as its type declares when it is evicted, removed, replaced or when the store retires.
-/// Keys the console's history still reaches are protected; of the others the 12 most recently
-/// used page models and browse states are kept, and 12 entries per selection dictionary.
+/// Keys of the routes the navigation model names (the page on screen and the nearest of its
+/// history) are protected; of the others the 12 most recently used page models and browse
+/// states are kept, and 12 entries per selection dictionary.
 ///
 /// Once retired, the store stays empty: models it hands out are retired before the caller sees
 /// them, and browse states are new every time. Main thread only; hold it through
@@ -143,7 +144,7 @@ public:
     /// The console home's browse state; never trimmed.
     std::shared_ptr<MacAdminBrowseState> overviewBrowseState();
 
-    /// The routes the console's history still reaches (back stack, then forward stack): their
+    /// The routes to keep (the navigation model names a bounded window of its history): their
     /// keys are protected, the caches and selections are trimmed.
     void retain(const std::vector<AdminNavigationRoute>& routes);
     /// Retires every model, empties every cache and selection (each selection notifying); once.
@@ -153,6 +154,8 @@ public:
     const std::unordered_set<std::string>& protectedModelKeys() const noexcept { return models_.protectedKeys(); }
     std::size_t retainCount() const noexcept { return retainCount_; }
     std::size_t cachedModelCount() const noexcept { return models_.size(); }
+    /// The address of the page model cached under `key`, whatever its type; null for none.
+    const void* cachedModelIdentity(const std::string& key) const { return models_.identity(key); }
     std::size_t browseStateCount() const noexcept { return browseStates_.size(); }
 
     /// `dictionary` without the entries whose keys are not in `retaining`, except the 12 extra

@@ -110,13 +110,16 @@ TEST_F(OperationsEndToEndTest, TheServerControlPreparesAConfirmedShutdownAndResu
     auto first = overlapping(control, AdminAction::prepareShutdown());
     auto second = overlapping(control, AdminAction::prepareShutdown());
     auto fetch = overlapping(control, AdminAction::refreshShutdownStatus());
-    ASSERT_TRUE(until([&] { return first.isFinished() && second.isFinished() && fetch.isFinished(); }));
+    ASSERT_TRUE(until([&] {
+        return first.isFinished() && second.isFinished() && fetch.isFinished() && !*control->isPreparingShutdown;
+    }));
     EXPECT_EQ(count("POST", "/api/admin/shutdown/prepare"), 1u);
     EXPECT_EQ(count("GET", "/api/admin/shutdown/status"), 1u) << "only the first load's";
     EXPECT_FALSE(control->shutdownStatus->value().acceptingJobs);
     EXPECT_FALSE(admin.acceptingJobs());
 
     send(control, AdminAction::resumeShutdown());
+    ASSERT_TRUE(until([&] { return !*control->isResumingShutdown; }));
     EXPECT_TRUE(control->shutdownStatus->value().acceptingJobs);
     EXPECT_TRUE(admin.acceptingJobs());
     EXPECT_EQ(count("POST", "/api/admin/shutdown/resume"), 1u);
@@ -230,6 +233,7 @@ TEST_F(OperationsEndToEndTest, EveryModelShowsTheRefusalOfANonAdministratorAndOf
         send(control, AdminAction::refreshShutdownStatus());
         EXPECT_EQ(*control->shutdownErrorMessage, text);
         send(control, AdminAction::deleteShow(5));
+        ASSERT_TRUE(until([&] { return !*control->isDeletingShow; }));
         EXPECT_EQ(*control->deleteShowErrorMessage, text);
 
         const auto requests = make<AdminRequestsViewModel>(std::optional<std::string>(), false);

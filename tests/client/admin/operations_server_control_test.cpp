@@ -63,6 +63,48 @@ TEST_F(ServerControlTest, AnActionOfTheShutdownGroupIsDroppedWhileAnotherRunsAnd
     }
 }
 
+TEST_F(ServerControlTest, RepeatsSubmittedWhileOneWaitsAreDroppedNotQueued)
+{
+    // Submitted as the page, a shortcut or a menu command submits them: through the queue.
+    struct Row {
+        ControlAction action;
+        std::string call;
+    };
+    const std::vector<Row> rows{{ControlAction::prepareShutdown(), "prepareShutdown"},
+                                {ControlAction::resumeShutdown(), "resumeShutdown"},
+                                {ControlAction::deleteShow(7), "deleteShow"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        OperationsHarness<AdminViewModel> world;
+        world.make(std::nullopt, std::nullopt);
+        const auto answer = [&] {
+            if (row.call == "deleteShow") {
+                world.release(row.call, true);
+            } else {
+                world.release(row.call, statusOf(true, 0));
+            }
+        };
+        for (int i = 0; i < 3; ++i) {
+            world.model->submitAction(row.action);
+        }
+        ASSERT_TRUE(world.held(row.call));
+        world.quiesce();
+        EXPECT_EQ(world.callCount(row.call), 1u);
+        answer();
+        EXPECT_EQ(world.board->heldCount(), 0u) << "nothing waited behind the first";
+        EXPECT_EQ(world.callCount(row.call), 1u);
+        world.model->submitAction(row.action);
+        ASSERT_TRUE(world.held(row.call));
+        EXPECT_EQ(world.callCount(row.call), 2u) << "a submission after the answer sends again";
+    }
+
+    // Through the queue too, a deletion runs beside a preparation that waits.
+    h.model->submitAction(ControlAction::prepareShutdown());
+    ASSERT_TRUE(h.held("prepareShutdown"));
+    h.model->submitAction(ControlAction::deleteShow(42));
+    EXPECT_TRUE(h.held("deleteShow"));
+}
+
 TEST_F(ServerControlTest, LoadAndRefreshFetchTheStatusAndStampItWithTheClockAfterTheReply)
 {
     for (ControlAction action : {ControlAction::loadShutdownStatus(), ControlAction::refreshShutdownStatus()}) {

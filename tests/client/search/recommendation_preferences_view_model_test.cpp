@@ -299,6 +299,51 @@ TEST(RecommendationPreferencesViewModel, SavesAskedForDuringASaveFoldIntoOneFlus
     EXPECT_FALSE(world.model->hasUnsavedChanges());
 }
 
+TEST(RecommendationPreferencesViewModel, EditsWhileASaveWaitsShowAtOnceAndGoOutInOneFollowUp)
+{
+    // Submitted as the page submits them: through the queue, nothing waiting for the answer.
+    PreferencesWorld world;
+    world.load();
+    world.addGenre("Comedy");
+    world.model->submitAction(Action::save());
+    ASSERT_TRUE(world.held("savePreferences"));
+    world.model->submitAction(Action::edit(Case::favoriteGenreAdded, std::string("Horror")));
+    world.model->submitAction(Action::save());
+    world.model->submitAction(Action::edit(Case::favoriteGenreAdded, std::string("Western")));
+    world.model->submitAction(Action::save());
+    world.quiesce();
+    EXPECT_EQ(world.model->draft->favoriteGenres, (std::vector<std::string>{"Drama", "Comedy", "Horror", "Western"}))
+        << "both edits show while the save waits";
+    EXPECT_TRUE(*world.model->isSaving);
+    EXPECT_EQ(world.callCount("savePreferences"), 1u);
+    world.release("savePreferences", withGenres({"Drama", "Comedy"}));
+    EXPECT_EQ(*world.model->savedPreferences, withGenres({"Drama", "Comedy"}));
+    EXPECT_EQ(world.board->heldArguments("savePreferences"), std::vector<std::string>{"Drama|Comedy|Horror|Western"});
+    world.release("savePreferences", withGenres({"Drama", "Comedy", "Horror", "Western"}));
+    world.advance(5s);
+    EXPECT_EQ(world.callCount("savePreferences"), 2u) << "one follow-up carries both edits";
+    EXPECT_FALSE(world.model->hasUnsavedChanges());
+}
+
+TEST(RecommendationPreferencesViewModel, ResetsWhileTheDeleteWaitsSendNoSecondDelete)
+{
+    PreferencesWorld world;
+    world.load();
+    world.model->submitAction(Action::clear());
+    ASSERT_TRUE(world.held("clearPreferences"));
+    world.model->submitAction(Action::clear());
+    world.model->submitAction(Action::clear());
+    world.quiesce();
+    EXPECT_EQ(world.callCount("clearPreferences"), 1u);
+    world.release("clearPreferences", true);
+    EXPECT_EQ(*world.model->toastMessage, "Preferences cleared");
+    EXPECT_EQ(world.board->heldCount(), 0u) << "nothing waited behind the first";
+    EXPECT_EQ(world.callCount("clearPreferences"), 1u);
+    world.model->submitAction(Action::clear()); // a reset confirmed later sends its own
+    ASSERT_TRUE(world.held("clearPreferences"));
+    EXPECT_EQ(world.callCount("clearPreferences"), 2u);
+}
+
 TEST(RecommendationPreferencesViewModel, ALateAnswerOfAnEarlierContextChangesNothing)
 {
     PreferencesWorld world;

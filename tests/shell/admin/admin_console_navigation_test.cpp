@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace {
 
 using Action = MacAdminNavigationAction;
 using Path = MacAdminNavigationViewModel::Path;
+using Store = MacAdminPresentationStore;
 
 const boost::uuids::uuid P = consoleID(1);
 const boost::uuids::uuid Q = consoleID(2);
@@ -162,6 +165,75 @@ TEST(AdminConsoleNavigation, EveryActionTellsTheStoreWhatTheStacksReach)
     // A push tells the store as it happens and again as its action ends.
     EXPECT_EQ(store->retainCount() - before, 5u);
     EXPECT_EQ(scene.retained(), std::vector<std::string>{A.id()});
+}
+
+TEST(AdminConsoleNavigation, TenThousandChainedVisitsStayBoundedAndBackReachesTheFirst)
+{
+    // Each person opened from the previous person's page, never Back; each page caches its
+    // person's model, as the person page does.
+    NavigationScene scene;
+    constexpr int visits = 10'000;
+    const auto person = [](int n) {
+        boost::uuids::uuid id = consoleID(0);
+        id.data[13] = static_cast<std::uint8_t>(n >> 8);
+        id.data[14] = static_cast<std::uint8_t>(n);
+        return id;
+    };
+    const auto store = *scene.model->store;
+    const auto showPerson = [&](int n) {
+        std::shared_ptr<ConsolePageModel> model;
+        scene.onMain([&] {
+            model = store->cached<ConsolePageModel>(Store::personKey(person(n)),
+                                                    [] { return std::make_shared<ConsolePageModel>(); });
+        });
+        return model;
+    };
+    // What the store may keep: the window on both stacks, and the most recently used others.
+    const std::size_t kept = 2 * MacAdminNavigationViewModel::retainedHistoryRoutes + Store::maximumUnprotected;
+    std::vector<std::weak_ptr<ConsolePageModel>> models;
+    models.reserve(visits);
+    // A visit that moves the back stack to new storage copied it, unless the stack grew past its
+    // capacity, which happens a few times over the whole walk.
+    std::size_t stackMoves = 0;
+    const auto checkBounds = [&](int done) {
+        SCOPED_TRACE(done);
+        EXPECT_LE(stackMoves, 2 * static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(visits))));
+        EXPECT_LE(store->protectedModelKeys().size(), 2 * kept);
+        EXPECT_LE(store->cachedModelCount(), kept);
+        const auto alive = std::ranges::count_if(models, [](const auto& model) { return !model.expired(); });
+        EXPECT_LE(static_cast<std::size_t>(alive), kept) << "a trimmed model is freed";
+    };
+    for (int n = 0; n < visits; ++n) {
+        const Route* storage = scene.model->path().data();
+        scene.select(Route::analyticsUserDetail(person(n)));
+        stackMoves += scene.model->path().data() != storage ? 1 : 0;
+        models.push_back(showPerson(n));
+        if ((n + 1) % 1000 == 0) {
+            checkBounds(n + 1);
+            if (HasFailure()) {
+                return; // each further visit would cost more
+            }
+        }
+    }
+    ASSERT_EQ(scene.model->path().size(), static_cast<std::size_t>(visits));
+
+    for (int n = 1; n < visits; ++n) {
+        scene.send(Action::back());
+        if (n % 1000 == 0) {
+            checkBounds(-n);
+            if (HasFailure()) {
+                return; // each further visit would cost more
+            }
+        }
+    }
+    EXPECT_EQ(scene.model->path(), Path{Route::analyticsUserDetail(person(0))});
+    EXPECT_EQ(scene.model->forwardPath().size(), static_cast<std::size_t>(visits - 1));
+    EXPECT_EQ(scene.model->forwardPath().back(), Route::analyticsUserDetail(person(1)));
+    // The first person's model was trimmed long ago; shown again, the page gets a new one.
+    EXPECT_TRUE(models.front().expired());
+    const std::shared_ptr<ConsolePageModel> again = showPerson(0);
+    EXPECT_FALSE(again->isShutDown());
+    EXPECT_EQ(showPerson(0), again) << "and keeps it while it is on screen";
 }
 
 TEST(AdminConsoleNavigation, ReconcileStartsANewContextOnlyWhenSomethingChanged)

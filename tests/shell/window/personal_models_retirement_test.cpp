@@ -86,10 +86,10 @@ TEST(PersonalModelsRetirement, ARetiredProfileModelDropsItsContextFirst)
     invalidateOnMain(world.loop, store);
     EXPECT_EQ(*world.model->draft, Payload::empty());
     EXPECT_FALSE(*world.model->hasLoadedPreferences);
-    // The late answer of the old context changes nothing.
-    Payload saved = stored;
-    saved.favoriteGenres.push_back("A");
-    world.release("savePreferences", saved);
+    // The save runs as the model's side effect, so it ends with the model's runtime: no late
+    // answer of the old context arrives.
+    EXPECT_TRUE(world.until([&] { return world.board->heldCount("savePreferences") == 0; }));
+    world.quiesce();
     EXPECT_EQ(*world.model->savedPreferences, Payload::empty());
     EXPECT_FALSE(*world.model->isSaving);
     world.advance(5s);

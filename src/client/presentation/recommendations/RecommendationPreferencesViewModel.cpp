@@ -239,20 +239,31 @@ Task<RecommendationPreferencesViewModel::SideEffect> RecommendationPreferencesVi
     case Case::load:
     case Case::refresh: co_await loadPreferences(true); break;
     case Case::appear: co_await loadPreferences(false); break;
+    // A save or a reset runs as a side effect: the queue goes on while the server answers, so
+    // edits show at once and a save or reset asked for meanwhile finds its flag raised (a save
+    // then folds into the one follow-up, a reset is dropped).
     case Case::disappear:
         cancelAutoSave();
         if (!isUITestModeEnabled_ && hasUnsavedChanges() && !*isClearing) {
-            co_await savePreferences(SaveTrigger::flush);
+            co_return saveAlongside(SaveTrigger::flush);
         }
         break;
     case Case::save:
         cancelAutoSave();
-        co_await savePreferences(SaveTrigger::manual);
-        break;
-    case Case::clear:
+        co_return saveAlongside(SaveTrigger::manual);
+    case Case::clear: {
         cancelAutoSave();
-        co_await clearPreferences();
-        break;
+        const std::optional<std::uint64_t> generation = beginClear();
+        if (!generation) {
+            break;
+        }
+        co_return SideEffect::run([weak = weak_from_this(), generation = *generation]() -> Task<std::optional<Action>> {
+            if (const auto model = lockedPreferencesModel(weak)) {
+                co_await model->finishClear(generation);
+            }
+            co_return std::nullopt;
+        });
+    }
     case Case::dismissError: clearMessages(); break;
     case Case::dismissToast: toastMessage.set(std::nullopt); break;
     default:
@@ -463,19 +474,40 @@ Task<void> RecommendationPreferencesViewModel::loadPreferences(bool force)
     }
 }
 
+RecommendationPreferencesViewModel::SideEffect RecommendationPreferencesViewModel::saveAlongside(SaveTrigger trigger)
+{
+    std::optional<StartedSave> started = beginSave(trigger);
+    if (!started) {
+        return SideEffect::none();
+    }
+    return SideEffect::run([weak = weak_from_this(), started = std::move(*started)]() -> Task<std::optional<Action>> {
+        if (const auto model = lockedPreferencesModel(weak)) {
+            co_await model->finishSave(started);
+        }
+        co_return std::nullopt;
+    });
+}
+
 Task<void> RecommendationPreferencesViewModel::savePreferences(SaveTrigger trigger)
 {
-    const Payload payload = *draft;
+    if (std::optional<StartedSave> started = beginSave(trigger)) {
+        co_await finishSave(std::move(*started));
+    }
+}
+
+std::optional<RecommendationPreferencesViewModel::StartedSave> RecommendationPreferencesViewModel::beginSave(SaveTrigger trigger)
+{
+    Payload payload = *draft;
     // Before the profile of this context has been read, a save would overwrite the stored
     // profile with edits made on an empty one: the edits wait for a load instead.
     if (!canAccessPreferences_() || !*hasLoadedPreferences || *isClearing || payload == *savedPreferences) {
-        co_return;
+        return std::nullopt;
     }
     if (*isSaving) {
         if (trigger != SaveTrigger::autoSave) {
             flushAfterCurrentSave_ = true;
         }
-        co_return;
+        return std::nullopt;
     }
     isSaving.set(true);
     const std::uint64_t generation = contextGeneration_;
@@ -486,8 +518,15 @@ Task<void> RecommendationPreferencesViewModel::savePreferences(SaveTrigger trigg
         if (generation == contextGeneration_) {
             isSaving.set(false);
         }
-        co_return;
+        return std::nullopt;
     }
+    return StartedSave{std::move(payload), generation, trigger};
+}
+
+Task<void> RecommendationPreferencesViewModel::finishSave(StartedSave started)
+{
+    const Payload& payload = started.payload;
+    const std::uint64_t generation = started.generation;
     std::optional<Payload> stored;
     std::exception_ptr failure;
     try {
@@ -529,33 +568,41 @@ Task<void> RecommendationPreferencesViewModel::savePreferences(SaveTrigger trigg
         co_return;
     }
     if (flushRequested) {
+        // Whatever was asked for while this save waited goes out as one save of the draft.
         cancelAutoSave();
         co_await savePreferences(SaveTrigger::flush);
-    } else if (trigger == SaveTrigger::autoSave) {
+    } else if (started.trigger == SaveTrigger::autoSave) {
         scheduleAutoSaveIfNeeded();
     }
 }
 
-Task<void> RecommendationPreferencesViewModel::clearPreferences()
+std::optional<std::uint64_t> RecommendationPreferencesViewModel::beginClear()
 {
     if (*isClearing || !canAccessPreferences_()) {
-        co_return;
+        return std::nullopt;
     }
     const std::uint64_t generation = contextGeneration_;
     cancelAutoSave();
     isClearing.set(true);
     clearMessages();
+    if (isUITestModeEnabled_) {
+        applyCleared(generation); // nothing to send
+        return std::nullopt;
+    }
+    return generation;
+}
+
+Task<void> RecommendationPreferencesViewModel::finishClear(std::uint64_t generation)
+{
     std::exception_ptr failure;
-    if (!isUITestModeEnabled_) {
-        try {
-            co_await recommendationsUseCase_().clearPreferences();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    try {
+        co_await recommendationsUseCase_().clearPreferences();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (Architecture::isCancellation(failure)) {
         logger_()->info([] { return std::string("Recommendation preferences clear cancelled"); });
-    } else if (!isUITestModeEnabled_ && !isCurrent(generation)) {
+    } else if (!isCurrent(generation)) {
         // A late answer: nothing changes.
     } else if (failure) {
         const std::string description = Architecture::AppError(failure).description();
@@ -563,12 +610,21 @@ Task<void> RecommendationPreferencesViewModel::clearPreferences()
         errorMessage.set(description);
         errorContext.set(ErrorContext::clear);
     } else {
-        savedPreferences.set(Payload::empty());
-        draft.set(Payload::empty());
-        hasLoadedPreferences.set(true);
-        clearMessages();
-        toastMessage.set(LocalizedText::resolved("Preferences cleared"));
+        applyCleared(generation);
+        co_return;
     }
+    if (generation == contextGeneration_) {
+        isClearing.set(false);
+    }
+}
+
+void RecommendationPreferencesViewModel::applyCleared(std::uint64_t generation)
+{
+    savedPreferences.set(Payload::empty());
+    draft.set(Payload::empty());
+    hasLoadedPreferences.set(true);
+    clearMessages();
+    toastMessage.set(LocalizedText::resolved("Preferences cleared"));
     if (generation == contextGeneration_) {
         isClearing.set(false);
     }

@@ -83,7 +83,8 @@ struct RecommendationPreferencesAction {
 /// Edits change the draft only; one that changes it arms an autosave, which sends the draft
 /// after `autoSaveDelay` without a further change. `save` sends at once, `disappear` sends
 /// edits still unsaved; at most one save request is in flight, and asks that come meanwhile
-/// fold into one follow-up save. Nothing is saved while the profile has not been loaded in the
+/// fold into one follow-up save. Saves and resets run as side effects, so edits made while the
+/// server answers show at once; a reset asked for while one waits is dropped. Nothing is saved while the profile has not been loaded in the
 /// current context, so a failed first load never lets an edit overwrite the stored profile:
 /// such edits wait in the draft until a load replaces them. `clear` deletes the profile.
 ///
@@ -155,8 +156,25 @@ private:
     bool draftDiffersFromSaved();
     bool isCurrent(std::uint64_t generation) const;
     Architecture::Task<void> loadPreferences(bool force);
+    /// A save of the draft once the checks pass, its busy flag raised.
+    struct StartedSave {
+        Payload payload;
+        std::uint64_t generation;
+        SaveTrigger trigger;
+    };
+    /// The save `trigger` asks for, as a side effect of the action (none when nothing is sent).
+    SideEffect saveAlongside(SaveTrigger trigger);
     Architecture::Task<void> savePreferences(SaveTrigger trigger);
-    Architecture::Task<void> clearPreferences();
+    /// Checks and raises `isSaving` at once: the save to send, or none (nothing to send, a save
+    /// in flight that takes the ask as its follow-up, or the UI-test mode, which saves here).
+    std::optional<StartedSave> beginSave(SaveTrigger trigger);
+    /// Sends the save and applies its answer; then the follow-up asked for meanwhile, if any.
+    Architecture::Task<void> finishSave(StartedSave started);
+    /// Checks and raises `isClearing` at once: the context of the delete to send, or none (a
+    /// reset already waits, no access, or the UI-test mode, which clears here).
+    std::optional<std::uint64_t> beginClear();
+    Architecture::Task<void> finishClear(std::uint64_t generation);
+    void applyCleared(std::uint64_t generation);
     bool canAutoSave() const;
     /// Arms the autosave afresh when it may save: a full delay from now.
     void scheduleAutoSaveIfNeeded();

@@ -23,26 +23,47 @@ std::string AdminViewModel::deletedShowText(std::int64_t id)
 
 Task<AdminViewModel::SideEffect> AdminViewModel::handleAction(AdminAction action)
 {
+    // A deletion, preparation or resumption runs as a side effect, so the queue goes on while it
+    // waits: a repeat that arrives meanwhile finds the busy flag raised and is dropped here,
+    // instead of waiting its turn and sending again. Each check and its flag are set with no
+    // suspension between them. The status fetch is awaited here, so whoever submits it (the
+    // home's load, the system page's poll) hears when the answer is in.
     if (const auto* deletion = std::get_if<AdminAction::DeleteShow>(&action.value)) {
-        co_await deleteShow(deletion->id);
-    } else if (std::holds_alternative<AdminAction::PrepareShutdown>(action.value)) {
-        co_await changeShutdown(ServerChange::prepare);
-    } else if (std::holds_alternative<AdminAction::ResumeShutdown>(action.value)) {
-        co_await changeShutdown(ServerChange::resume);
-    } else {
-        co_await fetchShutdownStatus();
+        if (*isDeletingShow) {
+            co_return SideEffect::none();
+        }
+        isDeletingShow.set(true);
+        deleteShowMessage.set(std::nullopt);
+        deleteShowErrorMessage.set(std::nullopt);
+        co_return alongside([id = deletion->id](AdminViewModel& model) { return model.deleteShow(id); });
     }
+    if (isChangingShutdown() || *isRefreshingShutdown) {
+        co_return SideEffect::none();
+    }
+    const bool prepares = std::holds_alternative<AdminAction::PrepareShutdown>(action.value);
+    if (prepares || std::holds_alternative<AdminAction::ResumeShutdown>(action.value)) {
+        const ServerChange change = prepares ? ServerChange::prepare : ServerChange::resume;
+        (prepares ? isPreparingShutdown : isResumingShutdown).set(true);
+        shutdownErrorMessage.set(std::nullopt);
+        co_return alongside([change](AdminViewModel& model) { return model.changeShutdown(change); });
+    }
+    isRefreshingShutdown.set(true);
+    co_await fetchShutdownStatus();
     co_return SideEffect::none();
+}
+
+AdminViewModel::SideEffect AdminViewModel::alongside(std::function<Task<void>(AdminViewModel&)> request)
+{
+    return SideEffect::run([weak = weak_from_this(), request = std::move(request)]() -> Task<std::optional<AdminAction>> {
+        if (const auto model = std::static_pointer_cast<AdminViewModel>(weak.lock())) {
+            co_await request(*model);
+        }
+        co_return std::nullopt;
+    });
 }
 
 Task<void> AdminViewModel::deleteShow(std::int64_t id)
 {
-    if (*isDeletingShow) {
-        co_return;
-    }
-    isDeletingShow.set(true);
-    deleteShowMessage.set(std::nullopt);
-    deleteShowErrorMessage.set(std::nullopt);
     std::exception_ptr failure;
     try {
         co_await adminUseCase_().deleteShow(id);
@@ -61,14 +82,7 @@ Task<void> AdminViewModel::deleteShow(std::int64_t id)
 
 Task<void> AdminViewModel::changeShutdown(ServerChange change)
 {
-    // The check and the flag are set with no suspension between them, so two actions delivered
-    // back to back cannot both pass.
-    if (isChangingShutdown() || *isRefreshingShutdown) {
-        co_return;
-    }
     Architecture::Observable<bool>& flag = change == ServerChange::prepare ? isPreparingShutdown : isResumingShutdown;
-    flag.set(true);
-    shutdownErrorMessage.set(std::nullopt);
     std::optional<ShutdownStatus> status;
     std::exception_ptr failure;
     try {
@@ -95,10 +109,6 @@ Task<void> AdminViewModel::changeShutdown(ServerChange change)
 
 Task<void> AdminViewModel::fetchShutdownStatus()
 {
-    if (*isRefreshingShutdown || isChangingShutdown()) {
-        co_return;
-    }
-    isRefreshingShutdown.set(true);
     std::optional<ShutdownStatus> status;
     std::exception_ptr failure;
     try {

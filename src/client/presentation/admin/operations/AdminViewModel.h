@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,8 @@ struct AdminAction {
 /// resuming, fetching the status, and deleting a show by its movie-database id.
 ///
 /// Preparation, resumption and the status fetch form one group: while one of them runs, an
-/// action of the group is dropped, not queued. A deletion runs beside them, with its own flag
+/// action of the group is dropped, not queued (each request runs as a side effect, so the
+/// action queue never waits for the server). A deletion runs beside them, with its own flag
 /// and its own texts; a second deletion while one runs is dropped. A failure keeps the last
 /// status and its time. The model never prepares by itself: the page asks the user first.
 ///
@@ -93,6 +95,9 @@ private:
     enum class ServerChange { prepare, resume };
 
     bool isChangingShutdown() const { return *isPreparingShutdown || *isResumingShutdown; }
+    /// `request` run on this model as a side effect (nothing while the model is gone).
+    SideEffect alongside(std::function<Architecture::Task<void>(AdminViewModel&)> request);
+    // The requests, once `handleAction` has raised their flag; each lowers it at the end.
     Architecture::Task<void> deleteShow(std::int64_t id);
     Architecture::Task<void> changeShutdown(ServerChange change);
     Architecture::Task<void> fetchShutdownStatus();
