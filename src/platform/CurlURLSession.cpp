@@ -4,6 +4,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/TaskState.h"
 #include "network/client/CredentialRequestPolicy.h"
+#include "network/client/ReplayRequestPolicy.h"
 #include "network/core/URLError.h"
 #include "network/retry/RetryDecisions.h"
 #include "network/support/Text.h"
@@ -87,11 +88,13 @@ struct CurlSList {
 };
 
 /// True when libcurl may send the request a second time on a fresh connection after a
-/// kept-alive one closed before any answer: only for requests the retry policy may repeat. A
-/// request without a method goes out as GET.
+/// kept-alive one closed before any answer: only for a request whose value allows a replay
+/// (`ReplayRequestPolicy`) and whose method the retry policy may repeat. A request without a
+/// method goes out as GET.
 bool mayBeSentTwice(const URLRequest& request)
 {
-    return !request.httpMethod() || VantrelNetwork::RetryDecisions::requestSupportsRetry(request);
+    return VantrelNetwork::ReplayRequestPolicy::allowsAutomaticReplay(request) &&
+           (!request.httpMethod() || VantrelNetwork::RetryDecisions::requestSupportsRetry(request));
 }
 
 /// True when the URL text starts with the scheme `prefix` ("http:"), ignoring case. The text of

@@ -24,9 +24,10 @@ namespace Vantrel {
 /// every method into a GET without a body, and any other keeps method and body); TLS peer and
 /// host verification always on; no cookie engine, no disk cache, no verbose output; no
 /// "Expect: 100-continue" and no Content-Type that the request did not set; compressed answers
-/// are decoded. A request that may not be repeated (see `RetryDecisions::requestSupportsRetry`)
-/// always goes out on a new connection, so that libcurl never sends it a second time after a
-/// kept-alive connection closed under it. A request marked as carrying a credential in its body
+/// are decoded. A request that may not be sent twice (marked by `ReplayRequestPolicy` as its
+/// value asks, or one `RetryDecisions::requestSupportsRetry` may not repeat) always goes out on a
+/// new connection, so that libcurl never sends it a second time after a kept-alive connection
+/// closed under it; other requests reuse connections. A request marked as carrying a credential in its body
 /// (`CredentialRequestPolicy`) follows no redirect to another origin: the transfer fails with
 /// `URLError::Code::badServerResponse` before anything is sent there.
 ///
