@@ -31,11 +31,11 @@ namespace Vantrel {
 /// (`CredentialRequestPolicy`) follows no redirect to another origin: the transfer fails with
 /// `URLError::Code::badServerResponse` before anything is sent there.
 ///
-/// Time-outs: a request's `timeoutInterval` is an idle time-out that starts when the request
-/// goes out on a connection (connecting counts, waiting for one of the host's connections does
-/// not): the transfer fails with `URLError::Code::timedOut` when nothing was sent or received
-/// for that long. `timeoutIntervalForResource` bounds the whole transfer from the moment it is
-/// submitted, the wait for a connection included.
+/// Time-outs: a request's `timeoutInterval` is an idle time-out that starts when the request is
+/// handed to the session (waiting for one of the host's connections and connecting count): the
+/// transfer fails with `URLError::Code::timedOut` when nothing was sent or received for that
+/// long. A streamed transfer its sink paused is not idle. `timeoutIntervalForResource` bounds
+/// the whole transfer from the moment it is submitted, the wait for a connection included.
 class CurlURLSession final : public VantrelNetwork::URLSession {
 public:
     using TaskMetricsObserver =
