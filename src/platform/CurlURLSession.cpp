@@ -361,24 +361,20 @@ struct CurlURLSession::Engine {
 
     /// Asks whoever drives the multi handle to cancel a transfer, waking it. Nothing happens
     /// once the session has shut down (its transfers have failed already).
-    void requestCancel(std::uint64_t id)
-    {
-        std::lock_guard lock(mutex);
-        if (stopping) {
-            return;
-        }
-        commands.push_back(Cancel{id});
-        wakeDriverLocked();
-    }
+    void requestCancel(std::uint64_t id) { post(Cancel{id}); }
 
     /// Asks whoever drives the multi handle to let a paused transfer read on, waking it.
-    void requestResume(std::uint64_t id)
+    void requestResume(std::uint64_t id) { post(Resume{id}); }
+
+    /// Queues a command for the driving thread and wakes it; nothing once the session has shut
+    /// down.
+    void post(Command command)
     {
         std::lock_guard lock(mutex);
         if (stopping) {
             return;
         }
-        commands.push_back(Resume{id});
+        commands.push_back(std::move(command));
         wakeDriverLocked();
     }
 

@@ -101,8 +101,9 @@ struct EmptyRowsCase {
     const char* decoder;
     std::function<Outcome(const std::string&, std::size_t)> decode;
     /// The page's size: the whole fifty megabytes for the feed; less for the others, whose
-    /// fault is the same (a reserve of the element count times the record's size), so that
-    /// the test stays quick in the sanitizer builds.
+    /// fault is the same (a reserve of the element count times the record's size, past the cap
+    /// at any size for a record over 192 bytes), so that the test stays quick in the sanitizer
+    /// builds.
     std::size_t bytes;
 };
 
@@ -113,9 +114,9 @@ TEST(ReplyDecodingMemory, APageOfEmptyRowsEndsInAValueOrAnErrorWithinASmallMulti
     }
     const EmptyRowsCase cases[] = {
         {"activity feed", &decodeMeasured<AdminActivityFeed>, 50'000'000},
-        {"playback history", &decodeMeasured<AdminPlaybackHistoryPage>, 10'000'000},
-        {"job page", &decodeMeasured<TorrentDownloadsPage>, 10'000'000},
-        {"requests page", &decodeMeasured<AdminRequestsPage>, 10'000'000},
+        {"playback history", &decodeMeasured<AdminPlaybackHistoryPage>, 4'000'000},
+        {"job page", &decodeMeasured<TorrentDownloadsPage>, 4'000'000},
+        {"requests page", &decodeMeasured<AdminRequestsPage>, 4'000'000},
     };
     for (const EmptyRowsCase& c : cases) {
         SCOPED_TRACE(c.decoder);
