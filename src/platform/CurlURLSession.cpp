@@ -4,6 +4,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/TaskState.h"
 #include "network/client/CredentialRequestPolicy.h"
+#include "network/client/ReplayRequestPolicy.h"
 #include "network/core/URLError.h"
 #include "network/retry/RetryDecisions.h"
 #include "network/support/Text.h"
@@ -87,11 +88,13 @@ struct CurlSList {
 };
 
 /// True when libcurl may send the request a second time on a fresh connection after a
-/// kept-alive one closed before any answer: only for requests the retry policy may repeat. A
-/// request without a method goes out as GET.
+/// kept-alive one closed before any answer: only for a request whose value allows a replay
+/// (`ReplayRequestPolicy`) and whose method the retry policy may repeat. A request without a
+/// method goes out as GET.
 bool mayBeSentTwice(const URLRequest& request)
 {
-    return !request.httpMethod() || VantrelNetwork::RetryDecisions::requestSupportsRetry(request);
+    return VantrelNetwork::ReplayRequestPolicy::allowsAutomaticReplay(request) &&
+           (!request.httpMethod() || VantrelNetwork::RetryDecisions::requestSupportsRetry(request));
 }
 
 /// True when the URL text starts with the scheme `prefix` ("http:"), ignoring case. The text of
@@ -203,6 +206,25 @@ private:
 
 } // namespace
 
+/// The flow of one streamed transfer, given to its sink: a pause asked inside the sink's call, a
+/// resume from any thread, which the driving thread carries out (libcurl's pause may be changed
+/// on that thread only).
+class CurlBodyFlow final : public VantrelNetwork::ResponseBodyFlow {
+public:
+    CurlBodyFlow(std::weak_ptr<CurlURLSession::Engine> engine, std::uint64_t id) : engine_(std::move(engine)), id_(id) {}
+
+    void pause() override { pauseAsked_.store(true, std::memory_order_relaxed); }
+    void resume() override;
+
+    /// The driving thread, right after the sink's call: whether it asked for a pause (cleared).
+    bool takePauseAsked() noexcept { return pauseAsked_.exchange(false, std::memory_order_relaxed); }
+
+private:
+    std::weak_ptr<CurlURLSession::Engine> engine_;
+    std::uint64_t id_;
+    std::atomic<bool> pauseAsked_{false};
+};
+
 /// One transfer in flight. Created by the caller, owned by the driving thread from then on.
 struct CurlTransfer {
     CurlTransfer(std::uint64_t id, URLRequest request, Continuation<TransportResponse> continuation)
@@ -232,11 +254,13 @@ struct CurlTransfer {
     std::vector<std::pair<std::string, std::string>> responseHeaders;
 
     std::chrono::system_clock::time_point startDate;
+    /// When the caller handed the request to the session: both time-outs count from here, the
+    /// wait for one of the host's connections included.
+    SteadyClock::time_point submitted = SteadyClock::now();
     /// The end of the resource time-out, counted from the submission.
     SteadyClock::time_point resourceDeadline;
-    /// Set once the request is about to go out on a connection: only then does the idle
-    /// time-out run (libcurl bounds the connecting by the same time-out on its own).
-    bool sent = false;
+    /// The idle time-out runs from the latest activity: the submission, the request going out,
+    /// bytes sent or received, the end of a pause.
     SteadyClock::time_point lastActivity;
     std::chrono::nanoseconds idleTimeout{0};
     curl_off_t lastDownloaded = 0;
@@ -270,13 +294,18 @@ struct CurlTransfer {
     bool sinkHasHead = false;
     /// The sink's error; the transfer was stopped and fails with it.
     std::exception_ptr sinkFailure;
+    /// A streamed transfer's flow, which its sink may pause; null without a sink.
+    std::shared_ptr<CurlBodyFlow> flow;
+    /// The sink held the body back: libcurl keeps the bytes and reads nothing until resumed.
+    bool paused = false;
 
     void touch() { lastActivity = SteadyClock::now(); }
 
-    /// When the transfer fails for lack of activity or of time in all, whichever comes first.
+    /// When the transfer fails for lack of activity or of time in all, whichever comes first. A
+    /// paused transfer waits for its reader, not for the server: only the resource time-out runs.
     SteadyClock::time_point deadline() const
     {
-        return sent ? std::min(resourceDeadline, lastActivity + idleTimeout) : resourceDeadline;
+        return paused ? resourceDeadline : std::min(resourceDeadline, lastActivity + idleTimeout);
     }
 };
 
@@ -287,7 +316,10 @@ struct CurlURLSession::Engine {
     struct Cancel {
         std::uint64_t id;
     };
-    using Command = std::variant<Add, Cancel>;
+    struct Resume {
+        std::uint64_t id;
+    };
+    using Command = std::variant<Add, Cancel, Resume>;
 
     /// A transfer that has ended, its caller not told yet.
     struct Finished {
@@ -329,13 +361,20 @@ struct CurlURLSession::Engine {
 
     /// Asks whoever drives the multi handle to cancel a transfer, waking it. Nothing happens
     /// once the session has shut down (its transfers have failed already).
-    void requestCancel(std::uint64_t id)
+    void requestCancel(std::uint64_t id) { post(Cancel{id}); }
+
+    /// Asks whoever drives the multi handle to let a paused transfer read on, waking it.
+    void requestResume(std::uint64_t id) { post(Resume{id}); }
+
+    /// Queues a command for the driving thread and wakes it; nothing once the session has shut
+    /// down.
+    void post(Command command)
     {
         std::lock_guard lock(mutex);
         if (stopping) {
             return;
         }
-        commands.push_back(Cancel{id});
+        commands.push_back(std::move(command));
         wakeDriverLocked();
     }
 
@@ -494,6 +533,8 @@ struct CurlURLSession::Engine {
         for (Command& command : batch) {
             if (auto* add = std::get_if<Add>(&command)) {
                 start(std::move(add->transfer));
+            } else if (auto* resumed = std::get_if<Resume>(&command)) {
+                resumeTransfer(resumed->id);
             } else {
                 cancel(std::get<Cancel>(command).id);
             }
@@ -552,8 +593,8 @@ struct CurlURLSession::Engine {
     {
         transfer->startDate = std::chrono::system_clock::now();
         transfer->idleTimeout = idleTimeoutOf(transfer->request);
-        transfer->touch();
-        transfer->resourceDeadline = transfer->lastActivity + configuration.timeoutIntervalForResource;
+        transfer->lastActivity = transfer->submitted;
+        transfer->resourceDeadline = transfer->submitted + configuration.timeoutIntervalForResource;
         const URLRequest& request = transfer->request;
         launch(std::move(transfer), request);
     }
@@ -612,9 +653,9 @@ struct CurlURLSession::Engine {
             // transfer went from 1.31x to about 1.0x the time of the curl tool, which reads 100 KiB).
             curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
         }
-        // The resource time-out is enforced here too (`enforceTimeouts`), also while the
-        // transfer waits for a connection. libcurl's connect time-out counts from the moment
-        // the transfer starts connecting, not from when it began to wait for a connection.
+        // Both time-outs are enforced here too (`enforceTimeouts`), from the submission on, so
+        // also while the transfer waits for one of the host's connections. libcurl's connect
+        // time-out counts from the moment the transfer starts connecting only.
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(configuration.timeoutIntervalForResource.count()));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(transfer.idleTimeout).count()));
@@ -698,7 +739,6 @@ struct CurlURLSession::Engine {
             transfer->stoppedAtSeeOther = true; // never the method again (see `followSeeOther`)
             return CURL_PREREQFUNC_ABORT;
         }
-        transfer->sent = true;
         transfer->touch();
         return CURL_PREREQFUNC_OK;
     }
@@ -859,6 +899,11 @@ struct CurlURLSession::Engine {
         if (transfer.sinkFailure) {
             return 0;
         }
+        if (transfer.flow && transfer.flow->takePauseAsked()) {
+            // Not taken: libcurl keeps the bytes and hands them again once resumed.
+            transfer.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         transfer.decodedBodyBytes += static_cast<std::int64_t>(length);
         return length;
     }
@@ -909,6 +954,20 @@ struct CurlURLSession::Engine {
             report(*transfer);
             finish(*transfer, std::make_exception_ptr(URLError(URLError::Code::cancelled, "cancelled")));
         }
+    }
+
+    /// Lets a transfer its sink paused read on: libcurl hands the kept bytes to the sink at once
+    /// (which may pause it again), then reads on.
+    void resumeTransfer(std::uint64_t id)
+    {
+        const auto found = active.find(id);
+        if (found == active.end() || !found->second->paused) {
+            return;
+        }
+        CurlTransfer& transfer = *found->second;
+        transfer.paused = false;
+        transfer.touch();
+        curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
     }
 
     void finishWithError(std::uint64_t id, std::exception_ptr error)
@@ -1004,7 +1063,6 @@ struct CurlURLSession::Engine {
         transfer->keepsMethodOnRedirect = false;
         transfer->stoppedAtSeeOther = false;
         transfer->earlierRedirects += redirects;
-        transfer->sent = false;
         transfer->lastDownloaded = 0;
         transfer->lastUploaded = 0;
         transfer->decodedBodyBytes = 0;
@@ -1172,6 +1230,13 @@ struct CurlURLSession::Engine {
     std::thread worker;
 };
 
+void CurlBodyFlow::resume()
+{
+    if (const std::shared_ptr<CurlURLSession::Engine> engine = engine_.lock()) {
+        engine->requestResume(id_);
+    }
+}
+
 CurlURLSession::CurlURLSession() : CurlURLSession(Configuration{}) {}
 
 CurlURLSession::CurlURLSession(Configuration configuration)
@@ -1234,6 +1299,10 @@ Architecture::Task<TransportResponse> CurlURLSession::send(const URLRequest& ori
             auto transfer = std::make_unique<CurlTransfer>(id, originalRequest, continuation);
             transfer->task = task;
             transfer->maximumBodyBytes = maximumBodyBytes;
+            if (sink) {
+                transfer->flow = std::make_shared<CurlBodyFlow>(engine, id);
+                sink->attachFlow(transfer->flow);
+            }
             transfer->sink = std::move(sink);
             transfer->followsRedirects = engine->configuration.followsRedirects;
             const Engine::Submission submission = engine->submit(std::move(transfer), mayDrive);

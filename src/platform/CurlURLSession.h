@@ -24,17 +24,18 @@ namespace Vantrel {
 /// every method into a GET without a body, and any other keeps method and body); TLS peer and
 /// host verification always on; no cookie engine, no disk cache, no verbose output; no
 /// "Expect: 100-continue" and no Content-Type that the request did not set; compressed answers
-/// are decoded. A request that may not be repeated (see `RetryDecisions::requestSupportsRetry`)
-/// always goes out on a new connection, so that libcurl never sends it a second time after a
-/// kept-alive connection closed under it. A request marked as carrying a credential in its body
+/// are decoded. A request that may not be sent twice (marked by `ReplayRequestPolicy` as its
+/// value asks, or one `RetryDecisions::requestSupportsRetry` may not repeat) always goes out on a
+/// new connection, so that libcurl never sends it a second time after a kept-alive connection
+/// closed under it; other requests reuse connections. A request marked as carrying a credential in its body
 /// (`CredentialRequestPolicy`) follows no redirect to another origin: the transfer fails with
 /// `URLError::Code::badServerResponse` before anything is sent there.
 ///
-/// Time-outs: a request's `timeoutInterval` is an idle time-out that starts when the request
-/// goes out on a connection (connecting counts, waiting for one of the host's connections does
-/// not): the transfer fails with `URLError::Code::timedOut` when nothing was sent or received
-/// for that long. `timeoutIntervalForResource` bounds the whole transfer from the moment it is
-/// submitted, the wait for a connection included.
+/// Time-outs: a request's `timeoutInterval` is an idle time-out that starts when the request is
+/// handed to the session (waiting for one of the host's connections and connecting count): the
+/// transfer fails with `URLError::Code::timedOut` when nothing was sent or received for that
+/// long. A streamed transfer its sink paused is not idle. `timeoutIntervalForResource` bounds
+/// the whole transfer from the moment it is submitted, the wait for a connection included.
 class CurlURLSession final : public VantrelNetwork::URLSession {
 public:
     using TaskMetricsObserver =

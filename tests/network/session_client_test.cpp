@@ -3,6 +3,8 @@
 
 #include "architecture/runtime/BlockingWait.h"
 #include "network/client/ConditionalResponsePolicy.h"
+#include "network/client/ReplayRequestPolicy.h"
+#include "network/coding/CodingError.h"
 #include "network/core/URLError.h"
 #include "network/logging/LoggingInterceptor.h"
 #include "network/session/URLSessionNetworkClient.h"
@@ -159,6 +161,52 @@ TEST(SessionClient, ASuccessLogsOneAttemptLineAndDecodesTheBodyAsInterceptorsLef
     const URLRequest sent = h.session->requests().at(0);
     ASSERT_NE(sent.property<bool>(ConditionalResponsePolicy::propertyKey), nullptr);
     EXPECT_FALSE(sent.allHTTPHeaderFields().has_value());
+}
+
+TEST(SessionClient, ARequestValueThatMayNotBeReplayedIsMarkedForTheTransport)
+{
+    Harness h;
+    h.session = FakeURLSession::answering(200, "{}");
+    URLSessionNetworkClient client = h.client(twoRetries());
+    TestGetRequest once;
+    once.replay = false;
+    send(client, once);
+    send(client, TestGetRequest{});
+    EXPECT_FALSE(ReplayRequestPolicy::allowsAutomaticReplay(h.session->requests().at(0)));
+    EXPECT_TRUE(ReplayRequestPolicy::allowsAutomaticReplay(h.session->requests().at(1)));
+    EXPECT_FALSE(h.session->requests().at(0).allHTTPHeaderFields().has_value());
+}
+
+TEST(SessionClient, AReplyLargerThanTheLimitFailsBeforeItIsDecodedNamingTheLimit)
+{
+    Harness h;
+    h.session = FakeURLSession::sequence({httpAnswer(200, R"("twenty-one bytes...")"), httpAnswer(200, R"("fits")")});
+    URLSessionNetworkClient client(URL("https://api.example"), h.session, {}, {}, twoRetries(), h.logger, {}, nullptr,
+                                   "test-v1", nullptr, nullptr, 20);
+    EXPECT_EQ(client.maximumReplyBytes(), 20u);
+    bool decoded = false;
+    const NetworkError error = [&] {
+        try {
+            blockingWait(client.sendRequest(TestGetRequest{}, [&](const Data&) { decoded = true; }));
+        } catch (const NetworkError& failure) {
+            return failure;
+        }
+        return NetworkError::unknown();
+    }();
+    ASSERT_TRUE(error.isDecoding());
+    EXPECT_FALSE(decoded);
+    try {
+        std::rethrow_exception(error.wrappedError());
+    } catch (const DecodingError& decoding) {
+        EXPECT_EQ(decoding.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(decoding.debugDescription(), "The reply of 21 bytes is larger than the 20 bytes the client decodes at most.");
+    }
+    EXPECT_EQ(h.session->count(), 1u); // not retried
+    EXPECT_EQ(send<std::string>(client, TestGetRequest{}), "fits");
+    EXPECT_EQ(URLSessionNetworkClient(URL("https://api.example"), h.session, {}, {}, std::nullopt, nullptr, {}, nullptr,
+                                      "test-v1")
+                  .maximumReplyBytes(),
+              64u * 1024 * 1024);
 }
 
 TEST(SessionClient, FailuresAreClassifiedRetriedAndLoggedByThePolicy)

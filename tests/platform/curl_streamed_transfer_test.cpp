@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -79,6 +82,91 @@ TEST(CurlStreamedTransferTest, ASinkErrorStopsTheTransferAndIsItsFailure)
         EXPECT_EQ(error.code().value(), ENOSPC);
     }
     EXPECT_LT(sink->body.size(), 1u << 20);
+}
+
+/// Takes every other piece of the body, pausing the transfer on the others; a thread of its own
+/// resumes it once the sink is told to (`releaseHeld`), as a slow reader on another thread would.
+class PausingSink final : public VantrelNetwork::ResponseBodySink {
+public:
+    void attachFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow) override { flow_ = std::move(flow); }
+    std::exception_ptr receiveHead(const HTTPURLResponse&) override { return nullptr; }
+    std::exception_ptr receiveBody(std::string_view bytes) override
+    {
+        std::lock_guard lock(lock_);
+        if (!held_ && (calls_++ % 2 == 0)) {
+            held_ = true;
+            ++pauses;
+            flow_->pause();
+            changed_.notify_all();
+            return nullptr;
+        }
+        body.append(bytes);
+        return nullptr;
+    }
+    /// Resumes each pause until `stop`; the first one only after `firstHold`.
+    void resumeUntilStopped(std::chrono::milliseconds firstHold)
+    {
+        std::unique_lock lock(lock_);
+        bool first = true;
+        while (true) {
+            changed_.wait(lock, [&] { return held_ || stopped_; });
+            if (stopped_) {
+                return;
+            }
+            if (first) {
+                first = false;
+                lock.unlock();
+                std::this_thread::sleep_for(firstHold);
+                lock.lock();
+            }
+            held_ = false;
+            lock.unlock();
+            flow_->resume();
+            lock.lock();
+        }
+    }
+    void stop()
+    {
+        std::lock_guard lock(lock_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::string body;
+    int pauses = 0;
+
+private:
+    std::condition_variable changed_;
+    std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow_;
+    int calls_ = 0;
+    bool held_ = false;
+    bool stopped_ = false;
+};
+
+TEST(CurlStreamedTransferTest, APausedBodyResumesFromAnotherThreadWithEveryByteOnceInOrderAndIsNotIdle)
+{
+    FakeServer server;
+    std::string content(8 << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    }
+    server.on("GET", "/file", ScriptedReply{.status = 200, .body = content, .contentType = "video/mp4"});
+    auto session = std::make_shared<CurlURLSession>();
+    URLRequest request(URL(server.baseURL() + "/file"));
+    // The first pause lasts longer than the idle time-out: a paused transfer waits for its reader.
+    request.setTimeoutInterval(0.5);
+    auto sink = std::make_shared<PausingSink>();
+    std::thread resumer([&] { sink->resumeUntilStopped(std::chrono::milliseconds(1200)); });
+    try {
+        blockingWait(session->streamData(request, sink));
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    sink->stop();
+    resumer.join();
+    EXPECT_GT(sink->pauses, 1);
+    EXPECT_TRUE(sink->body == content) << sink->body.size() << " of " << content.size() << " bytes";
 }
 
 } // namespace

@@ -486,7 +486,7 @@ TEST_P(CurlURLSessionTest, ARequestThatMayNotBeRepeatedReachesTheServerAtMostOnc
     }
 }
 
-TEST_P(CurlURLSessionTest, TheIdleTimeOutStartsWhenTheRequestGoesOutAndTheResourceTimeOutBoundsTheWait)
+TEST_P(CurlURLSessionTest, SendingARequestCountsAsActivityAndTheResourceTimeOutBoundsTheWait)
 {
     // Twelve requests to one host: six go out at once, six wait for a connection.
     const auto sendTwelve = [this](const std::string& url, double timeout, CurlURLSession::Configuration configuration) {
@@ -509,9 +509,9 @@ TEST_P(CurlURLSessionTest, TheIdleTimeOutStartsWhenTheRequestGoesOutAndTheResour
         return std::pair{succeeded, timedOut};
     };
 
-    // Each answer takes two thirds of the idle time-out: the waiting six would run out of time
-    // if waiting counted, and a busy machine (a sanitizer build on two cores) still has a whole
-    // second to spare.
+    // Each answer takes two thirds of the idle time-out: the waiting six wait that long, go out
+    // (which counts as activity) and wait that long again, and a busy machine (a sanitizer build
+    // on two cores) still has a whole second to spare each time.
     ScriptedReply slow = ScriptedReply::json("{}");
     slow.delay = 2s;
     server.on("GET", "/slow", slow);
@@ -526,6 +526,35 @@ TEST_P(CurlURLSessionTest, TheIdleTimeOutStartsWhenTheRequestGoesOutAndTheResour
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(sendTwelve(silent.url("/never"), 60, bounded), std::pair(0, 12));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+TEST_P(CurlURLSessionTest, ARequestWaitingForAConnectionTimesOutCountingFromWhenItWasHandedOver)
+{
+    // A server that reads every request and never answers: six held requests take the host's
+    // six connections (their time-out is long, yet short enough that a seventh still waiting
+    // for one of them after it would reach the server).
+    Vantrel::Testing::RawServer silent([](const std::string&) { return std::optional<std::string>(std::string()); });
+    auto held = makeSession();
+    std::vector<Architecture::TaskHandle<TransportResponse>> six;
+    for (int i = 0; i < 6; ++i) {
+        URLRequest request = makeRequest(silent.url("/held?n=" + std::to_string(i)));
+        request.setTimeoutInterval(15);
+        six.push_back(Architecture::spawnDetached(transfer(held, std::move(request))));
+    }
+    ASSERT_TRUE(eventually([&] { return silent.received().size() == 6; }, 10s));
+
+    URLRequest seventh = makeRequest(silent.url("/seventh"));
+    seventh.setTimeoutInterval(0.3);
+    EXPECT_EQ(failureCode(transfer(held, std::move(seventh))), URLError::Code::timedOut);
+    // It timed out waiting: it never went out, and the six still hold their connections.
+    const auto received = silent.received();
+    EXPECT_EQ(received.size(), 6u);
+    EXPECT_TRUE(std::none_of(received.begin(), received.end(),
+                             [](const auto& r) { return r.requestLine.starts_with("GET /seventh"); }));
+    for (auto& handle : six) {
+        handle.cancel();
+        EXPECT_EQ(failureCode(handle.value()), URLError::Code::cancelled);
+    }
 }
 
 TEST_P(CurlURLSessionTest, CancellingTheTaskClosesTheTransferAndFailsWithCancelled)

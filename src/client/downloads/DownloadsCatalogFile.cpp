@@ -83,6 +83,7 @@ struct CatalogElements {
         }
         CatalogElements elements;
         const std::size_t count = reader.count();
+        reader.admitDecodedElements(count, sizeof(MediaDownload));
         elements.rows.reserve(count);
         for (std::size_t index = 0; index < count; ++index) {
             try {

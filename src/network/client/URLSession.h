@@ -18,11 +18,28 @@ struct TransportResponse {
     std::shared_ptr<const URLResponse> response;
 };
 
+/// How a streamed transfer's sink holds the body back while it cannot take more, given to the
+/// sink by a transport that can (`ResponseBodySink::attachFlow`).
+class ResponseBodyFlow {
+public:
+    virtual ~ResponseBodyFlow() = default;
+    /// Only inside `receiveBody`, on the transport's thread: the bytes of this call are not
+    /// taken. The transport keeps them, reads nothing more from the server and hands them again,
+    /// first, after `resume()`. The transfer is not idle meanwhile (no idle time-out runs).
+    virtual void pause() = 0;
+    /// From any thread: the transfer reads on after a pause. Nothing happens when it is not
+    /// paused or has ended.
+    virtual void resume() = 0;
+};
+
 /// Takes the body of a streamed transfer as it arrives, on whichever thread runs the transfer.
 /// A non-null error from either call stops the transfer, which then fails with that error.
 class ResponseBodySink {
 public:
     virtual ~ResponseBodySink() = default;
+    /// Given once, before the head, by a transport that can pause the body; kept by a sink that
+    /// bounds what it holds. A sink never given one takes every byte.
+    virtual void attachFlow(std::shared_ptr<ResponseBodyFlow> flow) { (void)flow; }
     /// The head of the answer that is the response: never a redirect that is followed, never an
     /// interim answer. Comes once, before any body byte.
     virtual std::exception_ptr receiveHead(const HTTPURLResponse& head) = 0;

@@ -173,6 +173,9 @@ struct JsonCoding<std::vector<T, Allocator>> {
         requires JsonDecodable<T>
     {
         const std::size_t count = reader.count();
+        // Counted before anything is allocated: a reply's element count alone must not decide
+        // how much memory the decode takes.
+        reader.admitDecodedElements(count, sizeof(T));
         std::vector<T, Allocator> result;
         result.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -207,6 +210,8 @@ struct JsonCoding<std::map<std::string, T, Compare, Allocator>> {
     {
         Map result;
         reader.forEachMember([&](std::string_view key, const JsonReader& value) {
+            // A tree node: the member and its links.
+            reader.admitDecodedElements(1, sizeof(typename Map::value_type) + 4 * sizeof(void*));
             result.insert_or_assign(std::string(key), decodeNamingType<T>(value));
         });
         return result;

@@ -270,6 +270,10 @@ struct JsonDecodingContext {
     // Made in the arena on the first name asked for.
     SnakeCaseName* snakeCaseNames = nullptr;
 
+    // The bytes of the elements the document's arrays and dictionaries decoded to so far
+    // (`JsonReader::admitDecodedElements`); back to zero for each document of a stream.
+    std::size_t decodedElementBytes = 0;
+
     /// The snake-case form of `asked` (at most `SnakeCaseName::longestAsked` bytes), valid until
     /// the next call. The entry is picked by where the name lies (field names are mostly
     /// literals, each in a place of its own) and then compared with the name in full, so only the

@@ -650,6 +650,25 @@ std::size_t JsonReader::count() const
     return value_->size;
 }
 
+void JsonReader::admitDecodedElements(std::size_t count, std::size_t elementBytes) const
+{
+    const std::size_t input = context_->tape->inputBytes;
+    std::size_t allowed = decodedElementAllowance;
+    std::size_t scaled = 0;
+    if (__builtin_mul_overflow(input, decodedElementBytesPerInputByte, &scaled) ||
+        __builtin_add_overflow(allowed, scaled, &allowed)) {
+        allowed = std::numeric_limits<std::size_t>::max();
+    }
+    std::size_t wanted = 0;
+    std::size_t total = 0;
+    if (__builtin_mul_overflow(count, elementBytes, &wanted) ||
+        __builtin_add_overflow(context_->decodedElementBytes, wanted, &total) || total > allowed) {
+        failDataCorrupted("The " + std::to_string(count) + " elements would take more memory than a document of " +
+                          std::to_string(input) + " bytes may decode to (" + std::to_string(allowed) + " bytes).");
+    }
+    context_->decodedElementBytes = total;
+}
+
 JsonReader JsonReader::element(std::size_t index) const
 {
     if (value_->kind != JsonToken::Kind::array) {

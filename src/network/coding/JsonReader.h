@@ -243,6 +243,17 @@ public:
     std::size_t count() const;
     JsonReader element(std::size_t index) const;
 
+    /// What the elements of one decode's arrays and dictionaries may take (their `sizeof` each,
+    /// not the memory they hold themselves) at most: a fixed allowance, which every page of the
+    /// usual size stays far below, plus a multiple of the document's size. Records read
+    /// leniently make a row of a few bytes ("{}") a value of a kilobyte; without the bound a
+    /// reply's element count alone decided how much a decode allocated.
+    static constexpr std::size_t decodedElementAllowance = 16 * 1024 * 1024;
+    static constexpr std::size_t decodedElementBytesPerInputByte = 8;
+    /// Counts `count` elements of `elementBytes` each against that bound before a container of
+    /// this value is filled; fails as corrupted data at this value's path when they would pass it.
+    void admitDecodedElements(std::size_t count, std::size_t elementBytes) const;
+
     // Scalars (used by the `JsonCoding` specialisations; each fails with a typed error).
 
     bool readBool() const;

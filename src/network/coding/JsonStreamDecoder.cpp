@@ -92,6 +92,7 @@ struct JsonStreamDecoder::State {
         for (detail::ConvertedKeys& table : context->convertedKeys) {
             table.forgetObject();
         }
+        context->decodedElementBytes = 0;
         return *context;
     }
 

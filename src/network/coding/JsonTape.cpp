@@ -315,6 +315,7 @@ bool parseJsonTape(std::string_view json, std::size_t maxDepth, JsonTape& tape, 
     if (json.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
+    tape.inputBytes = json.size();
     // Room for the usual documents (a token per 8 bytes or so) without growing.
     tape.tokens.reserve(json.size() / 6 + 8);
     tape.entries.reserve(json.size() / 12 + 8);
@@ -390,6 +391,7 @@ std::optional<JsonValueExtent> measureJsonValue(const JsonTape& tape, std::uint3
 
 void copyJsonValue(const JsonTape& from, const JsonValueExtent& extent, JsonTape& to)
 {
+    to.inputBytes = extent.bytes();
     to.tokens.assign(from.tokens.begin() + extent.first, from.tokens.begin() + extent.end);
     to.entries.resize(extent.entries);
     const std::uint32_t* entries = from.entries.data() + extent.firstEntry;

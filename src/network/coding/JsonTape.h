@@ -28,6 +28,9 @@ struct JsonTape {
     std::pmr::vector<std::uint32_t> entries;
     /// Texts that could not stay in the input (those with escapes); must outlive the tape.
     std::pmr::memory_resource* arena;
+    /// The size of the document parsed (of a copy: the bytes it holds), which bounds what a
+    /// decode of it may allocate (see `JsonReader::admitDecodedElements`).
+    std::size_t inputBytes = 0;
 
     const std::uint32_t* entriesOf(const JsonToken& container) const noexcept
     {

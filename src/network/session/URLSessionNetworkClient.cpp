@@ -4,6 +4,8 @@
 #include "network/auth/AuthTokenInterceptor.h"
 #include "network/client/ConditionalResponsePolicy.h"
 #include "network/client/CredentialRequestPolicy.h"
+#include "network/client/ReplayRequestPolicy.h"
+#include "network/coding/CodingError.h"
 #include "network/core/APIErrorMapper.h"
 #include "network/core/HTTPStatus.h"
 #include "network/core/NetworkError.h"
@@ -116,7 +118,7 @@ URLSessionNetworkClient::URLSessionNetworkClient(URL baseURL, std::shared_ptr<UR
                                                  std::shared_ptr<const Logger> logger, HTTPHeaders defaultHeaders,
                                                  std::shared_ptr<InFlightRequestCoalescer> inFlightRequestCoalescer,
                                                  std::string coalescingContractVersion, NowProvider nowProvider,
-                                                 Sleeper sleeper)
+                                                 Sleeper sleeper, std::uint64_t maximumReplyBytes)
     : baseURL_(std::move(baseURL)),
       session_(std::move(session)),
       requestInterceptors_(std::move(requestInterceptors)),
@@ -127,7 +129,8 @@ URLSessionNetworkClient::URLSessionNetworkClient(URL baseURL, std::shared_ptr<UR
       inFlightRequestCoalescer_(std::move(inFlightRequestCoalescer)),
       coalescingContractVersion_(std::move(coalescingContractVersion)),
       nowProvider_(nowProvider ? std::move(nowProvider) : NowProvider(&wallClockNow)),
-      sleeper_(sleeper ? std::move(sleeper) : Sleeper(&sleepOnContinuousClock))
+      sleeper_(sleeper ? std::move(sleeper) : Sleeper(&sleepOnContinuousClock)),
+      maximumReplyBytes_(maximumReplyBytes)
 {
 }
 
@@ -242,6 +245,7 @@ Task<NetworkResponse> URLSessionNetworkClient::sendRequest(const URLRequestConve
 
             ConditionalResponsePolicy::configure(working, handlesNotModifiedResponse);
             CredentialRequestPolicy::configure(working, carriesCredential);
+            ReplayRequestPolicy::configure(working, allowsAutomaticReplay);
 
             ++transferCount;
             // Redacted only if the line is written.
@@ -303,6 +307,13 @@ Task<NetworkResponse> URLSessionNetworkClient::sendRequest(const URLRequestConve
                     });
                 }
                 if (readBody) {
+                    if (body.size() > maximumReplyBytes_) {
+                        // Refused before decoding: what a decode allocates grows with the reply.
+                        throw NetworkError::decoding(std::make_exception_ptr(DecodingError(
+                            DecodingError::Kind::dataCorrupted, "",
+                            "The reply of " + std::to_string(body.size()) + " bytes is larger than the " +
+                                std::to_string(maximumReplyBytes_) + " bytes the client decodes at most.")));
+                    }
                     readBody(body);
                 }
                 Architecture::checkCancellation();

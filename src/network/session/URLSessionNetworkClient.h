@@ -13,6 +13,7 @@
 #include "network/retry/RetryPolicy.h"
 #include "network/support/Duration.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,12 +68,18 @@ public:
                             RequestInterceptors requestInterceptors, ResponseInterceptors responseInterceptors,
                             std::optional<RetryPolicy> retryPolicy, std::shared_ptr<const Logger> logger);
 
+    /// The largest successful reply the client reads, 64 MiB by default: the largest page of the
+    /// server fits it many times over. A larger one fails the attempt with a decoding error
+    /// (`DecodingError`, corrupted data) that names both sizes, before it is decoded.
+    static constexpr std::uint64_t defaultMaximumReplyBytes = 64 * 1024 * 1024;
+
     /// Every field given.
     URLSessionNetworkClient(URL baseURL, std::shared_ptr<URLSession> session, RequestInterceptors requestInterceptors,
                             ResponseInterceptors responseInterceptors, std::optional<RetryPolicy> retryPolicy,
                             std::shared_ptr<const Logger> logger, HTTPHeaders defaultHeaders,
                             std::shared_ptr<InFlightRequestCoalescer> inFlightRequestCoalescer,
-                            std::string coalescingContractVersion, NowProvider nowProvider, Sleeper sleeper);
+                            std::string coalescingContractVersion, NowProvider nowProvider, Sleeper sleeper,
+                            std::uint64_t maximumReplyBytes = defaultMaximumReplyBytes);
 
     /// Fails with `NetworkError`; with `CancellationError` when the task is cancelled (a
     /// cancelled transfer included); with the request value's own error when its URL request
@@ -92,6 +99,7 @@ public:
         return inFlightRequestCoalescer_;
     }
     const std::string& coalescingContractVersion() const noexcept { return coalescingContractVersion_; }
+    std::uint64_t maximumReplyBytes() const noexcept { return maximumReplyBytes_; }
 
 private:
     void applyDefaultHeaders(URLRequest& request) const;
@@ -112,6 +120,7 @@ private:
     std::string coalescingContractVersion_;
     NowProvider nowProvider_;
     Sleeper sleeper_;
+    std::uint64_t maximumReplyBytes_;
 };
 
 } // namespace VantrelNetwork

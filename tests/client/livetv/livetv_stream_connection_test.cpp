@@ -5,13 +5,19 @@
 #include "client/data/remote/RemoteLiveTVRepository.h"
 #include "network/core/URLError.h"
 #include "platform/CurlURLSession.h"
+#include "platform/raw_listener.h"
 #include "support/EventStreamEndpoint.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,13 +93,23 @@ struct StreamOutcome {
     SteadyTime endedAt;
 };
 
-Task<void> consumeSlotEvents(Architecture::AsyncStream<LiveTVSlotEvent> stream, std::shared_ptr<StreamOutcome> outcome)
+/// Reads the stream to its end; `afterEach`, when given, runs on the consumer's executor after
+/// each event with the number read so far.
+Task<void> consumeSlotEvents(Architecture::AsyncStream<LiveTVSlotEvent> stream, std::shared_ptr<StreamOutcome> outcome,
+                             std::function<void(std::size_t)> afterEach = {})
 {
     std::string end;
     try {
         while (const std::optional<LiveTVSlotEvent> event = co_await stream.next()) {
-            std::lock_guard lock(outcome->mutex);
-            outcome->events.push_back(event->event);
+            std::size_t count = 0;
+            {
+                std::lock_guard lock(outcome->mutex);
+                outcome->events.push_back(event->event);
+                count = outcome->events.size();
+            }
+            if (afterEach) {
+                afterEach(count);
+            }
         }
     } catch (const VantrelNetwork::URLError& error) {
         end = error.code() == static_cast<std::int64_t>(VantrelNetwork::URLError::Code::timedOut)
@@ -269,6 +285,152 @@ TEST_F(LiveTVStreamConnectionTest, AConsumerThatKeepsReadingGetsEveryEventOfABur
     EXPECT_EQ(outcome->end, "");
     ASSERT_EQ(outcome->events.size(), 5000u);
     EXPECT_EQ(outcome->events.back(), "4999");
+}
+
+/// A server for one stream: it answers the request with a body of no announced length, writes
+/// `head` and then `flood` bytes without a line end as fast as its reader takes them, and tells
+/// whether its writes stalled (none possible for half a second) or all went out.
+class FloodingStreamServer {
+public:
+    FloodingStreamServer(std::string head, std::size_t flood)
+    {
+        fd_ = Testing::listenOnLoopback(1, port_);
+        thread_ = std::thread([this, head = std::move(head), flood] { serve(head, flood); });
+    }
+    ~FloodingStreamServer()
+    {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    std::atomic<std::size_t> written{0};
+    std::atomic<bool> stalled{false};
+    std::atomic<bool> allWritten{false};
+
+private:
+    void serve(const std::string& head, std::size_t flood)
+    {
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) {
+            return;
+        }
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ::close(client);
+                return;
+            }
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n" + head;
+        const std::string piece(64 * 1024, 'x');
+        std::size_t sentHead = 0;
+        while (!stop_ && written < flood) {
+            const bool inHead = sentHead < answer.size();
+            const char* data = inHead ? answer.data() + sentHead : piece.data();
+            const std::size_t size = inHead ? answer.size() - sentHead : std::min(piece.size(), flood - written);
+            const ssize_t n = ::send(client, data, size, MSG_NOSIGNAL);
+            if (n > 0) {
+                if (inHead) {
+                    sentHead += static_cast<std::size_t>(n);
+                } else {
+                    written += static_cast<std::size_t>(n);
+                }
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                break; // the client went away
+            }
+            pollfd writable{client, POLLOUT, 0};
+            if (::poll(&writable, 1, 500) == 0) {
+                stalled = true;
+            }
+        }
+        allWritten = written >= flood;
+        ::close(client);
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(LiveTVStreamConnectionTest, WhileTheConsumerKeepsTheMainExecutorBusyTheStreamTakesABoundedPartOfAFlood)
+{
+    // After one event, 64 MiB without a line end.
+    constexpr std::size_t flood = 64u << 20;
+    FloodingStreamServer flooding("data: " + streamEventJSON("first") + "\n\n", flood);
+    RemoteLiveTVRepository live(
+        nullptr, decoder(), nullptr, [streams = session] { return streams; },
+        [base = flooding.baseURL()]() -> Task<VantrelNetwork::URL> { co_return VantrelNetwork::URL(base); },
+        []() -> Task<std::string> { co_return "stream-token"; });
+    auto outcome = std::make_shared<StreamOutcome>();
+    std::size_t writtenWhileBusy = 0;
+    // The main executor stays busy after the event until the server can write no more or has
+    // written all.
+    const auto busy = [&](std::size_t) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!flooding.stalled && !flooding.allWritten && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        writtenWhileBusy = flooding.written;
+    };
+    Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(3)), outcome, busy), &main.loop);
+    ASSERT_TRUE(main.loop.runUntil(
+        [&] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->done;
+        },
+        std::chrono::seconds(90)));
+    std::lock_guard lock(outcome->mutex);
+    EXPECT_EQ(outcome->events, std::vector<std::string>{"first"});
+    EXPECT_EQ(outcome->end, "url " + std::to_string(static_cast<std::int64_t>(
+                                           VantrelNetwork::URLError::Code::dataLengthExceedsMaximum)));
+    // What the client took in while its reader was busy: its queue, libcurl's buffer and the
+    // sockets' buffers, far from the whole flood.
+    std::printf("written while the main executor was busy: %zu of %zu bytes\n", writtenWhileBusy, flood);
+    EXPECT_FALSE(flooding.allWritten);
+    EXPECT_LT(writtenWhileBusy, flood / 2);
+}
+
+TEST_F(LiveTVStreamConnectionTest, AConsumerSlowAtEveryHundredthEventGetsAllTenThousandInOrder)
+{
+    Testing::EventStreamEndpoint endpoint{server, "/api/live-tv/slots/3/events"};
+    RemoteLiveTVRepository live = repository(session);
+    // About 23 MB: the transfer pauses and resumes many times over.
+    const std::string padding = ": " + std::string(2000, 'p') + "\n";
+    std::string body;
+    for (int index = 0; index < 10'000; ++index) {
+        body += padding + "data: " + streamEventJSON(std::to_string(index)) + "\n\n";
+    }
+    endpoint.write(body);
+    endpoint.close();
+    auto outcome = std::make_shared<StreamOutcome>();
+    const auto slowAtEveryHundredth = [](std::size_t count) {
+        if (count % 100 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // on the main executor
+        }
+    };
+    Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(3)), outcome, slowAtEveryHundredth), &main.loop);
+    ASSERT_TRUE(main.loop.runUntil(
+        [&] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->done;
+        },
+        std::chrono::seconds(120)));
+    std::lock_guard lock(outcome->mutex);
+    EXPECT_EQ(outcome->end, "");
+    ASSERT_EQ(outcome->events.size(), 10'000u);
+    for (std::size_t index = 0; index < outcome->events.size(); ++index) {
+        ASSERT_EQ(outcome->events[index], std::to_string(index));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The slot-event stream of the remote live-TV repository: one request of its own on the session
 // the provider gives, outside the network client. libcurl's thread only queues the bytes it
-// reads; framing, decoding and delivery run in the producing task on the main executor.
+// reads, at most `maximumQueuedSlotEventBytes` of them (the transfer pauses above it); framing,
+// decoding and delivery run in the producing task on the main executor.
 
 #include "client/data/remote/RemoteLiveTVRepository.h"
 
@@ -13,6 +14,8 @@
 #include "client/text/TextPatterns.h"
 #include "network/core/NetworkError.h"
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace Vantrel {
@@ -28,12 +31,68 @@ using SlotEventBytes = AsyncStream<std::string>;
 /// The undelivered events a stream holds before it gives up on its consumer.
 constexpr std::size_t maximumUndeliveredSlotEvents = 1024;
 
-/// Queues the body's bytes for the producing task; a head outside 200...299 stops the transfer
-/// before any of the body is read.
+/// The body bytes queued between libcurl's thread and the producing task at most: a read that
+/// would pass it pauses the transfer (one read is always taken when nothing is queued).
+constexpr std::size_t maximumQueuedSlotEventBytes = 4 * 1024 * 1024;
+/// A paused transfer reads on once the producing task has taken the queue down to this.
+constexpr std::size_t resumeQueuedSlotEventBytes = maximumQueuedSlotEventBytes / 2;
+
+/// What the body's queue holds, shared by the sink (libcurl's thread) and the producing task
+/// (the main executor), which resumes the paused transfer once it has taken enough.
+class SlotEventBytesBudget {
+public:
+    void attach(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow)
+    {
+        std::lock_guard lock(mutex_);
+        flow_ = std::move(flow);
+    }
+    /// libcurl's thread: true when `bytes` may be queued (they count from now), false when the
+    /// transfer is to pause (a transport without a pause queues everything).
+    bool admit(std::size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (flow_ && queued_ > 0 && queued_ + bytes > maximumQueuedSlotEventBytes) {
+            paused_ = true;
+            flow_->pause();
+            return false;
+        }
+        queued_ += bytes;
+        return true;
+    }
+    /// The producing task took `bytes` off the queue.
+    void taken(std::size_t bytes)
+    {
+        std::shared_ptr<VantrelNetwork::ResponseBodyFlow> resumed;
+        {
+            std::lock_guard lock(mutex_);
+            queued_ -= std::min(bytes, queued_);
+            if (paused_ && queued_ <= resumeQueuedSlotEventBytes) {
+                paused_ = false;
+                resumed = flow_;
+            }
+        }
+        if (resumed) {
+            resumed->resume();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow_;
+    std::size_t queued_ = 0;
+    bool paused_ = false;
+};
+
+/// Queues the body's bytes for the producing task within the budget; a head outside 200...299
+/// stops the transfer before any of the body is read.
 class SlotEventBytesSink final : public VantrelNetwork::ResponseBodySink {
 public:
-    explicit SlotEventBytesSink(SlotEventBytes::Continuation bytes) : bytes_(std::move(bytes)) {}
+    SlotEventBytesSink(SlotEventBytes::Continuation bytes, std::shared_ptr<SlotEventBytesBudget> budget)
+        : bytes_(std::move(bytes)), budget_(std::move(budget))
+    {
+    }
 
+    void attachFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow) override { budget_->attach(std::move(flow)); }
     std::exception_ptr receiveHead(const VantrelNetwork::HTTPURLResponse& head) override
     {
         const int status = head.statusCode();
@@ -44,6 +103,9 @@ public:
     }
     std::exception_ptr receiveBody(std::string_view bytes) override
     {
+        if (!budget_->admit(bytes.size())) {
+            return nullptr; // paused: the same bytes come again once resumed
+        }
         if (bytes_.yield(std::string(bytes)).isTerminated()) {
             return std::make_exception_ptr(Architecture::CancellationError());
         }
@@ -52,14 +114,15 @@ public:
 
 private:
     SlotEventBytes::Continuation bytes_;
+    std::shared_ptr<SlotEventBytesBudget> budget_;
 };
 
 /// The transfer: its failure, or its end, ends the byte queue.
 Task<void> slotEventsTransfer(std::shared_ptr<VantrelNetwork::URLSession> session, VantrelNetwork::URLRequest request,
-                    SlotEventBytes::Continuation bytes)
+                    SlotEventBytes::Continuation bytes, std::shared_ptr<SlotEventBytesBudget> budget)
 {
     try {
-        co_await session->streamData(request, std::make_shared<SlotEventBytesSink>(bytes));
+        co_await session->streamData(request, std::make_shared<SlotEventBytesSink>(bytes, std::move(budget)));
         bytes.finish();
     } catch (...) {
         bytes.finish(std::current_exception());
@@ -117,8 +180,9 @@ Task<void> produceSlotEvents(SlotEventStreamProviders providers, std::int64_t nu
             throw Architecture::AppError::network("Live TV slot event streaming is not configured.");
         }
         auto [bytes, bytesContinuation] = SlotEventBytes::make();
-        SlotEventsTransferGuard guard{Architecture::spawnDetached(slotEventsTransfer(std::move(session), request, std::move(bytesContinuation)),
-                                                        &Architecture::mainExecutor())};
+        auto budget = std::make_shared<SlotEventBytesBudget>();
+        SlotEventsTransferGuard guard{Architecture::spawnDetached(
+            slotEventsTransfer(std::move(session), request, std::move(bytesContinuation), budget), &Architecture::mainExecutor())};
         SlotEventStreamFramer framer(providers.decoder);
         bool delivered = false;
         const SlotEventStreamFramer::Deliver send = [&events, &delivered](LiveTVSlotEvent&& event) {
@@ -129,6 +193,7 @@ Task<void> produceSlotEvents(SlotEventStreamProviders providers, std::int64_t nu
             if (Architecture::isCurrentTaskCancelled()) {
                 throw Architecture::CancellationError();
             }
+            budget->taken(chunk->size());
             framer.feed(*chunk, send);
             // Queued bytes are read without suspending: let a consumer on this executor take
             // what was just delivered before more is framed, so that only one that stopped

@@ -30,6 +30,7 @@ std::vector<boost::uuids::uuid> decodeUUIDList(const JsonReader& reader, std::st
 {
     const JsonReader list = reader.nested(key);
     const std::size_t count = list.count();
+    list.admitDecodedElements(count, sizeof(boost::uuids::uuid));
     std::vector<boost::uuids::uuid> ids;
     ids.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -66,6 +66,7 @@ AnyCodable AnyCodable::decodeTree(const JsonReader& reader)
     case JsonReader::Kind::array: {
         Array elements;
         const std::size_t count = reader.count();
+        reader.admitDecodedElements(count, sizeof(AnyCodable));
         elements.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             elements.push_back(decodeTree(reader.element(i)));
@@ -74,7 +75,8 @@ AnyCodable AnyCodable::decodeTree(const JsonReader& reader)
     }
     case JsonReader::Kind::object: {
         Object members;
-        reader.forEachMember([&members](std::string_view key, const JsonReader& member) {
+        reader.forEachMember([&reader, &members](std::string_view key, const JsonReader& member) {
+            reader.admitDecodedElements(1, sizeof(Object::value_type) + 4 * sizeof(void*));
             members.insert_or_assign(std::string(key), decodeTree(member));
         });
         return AnyCodable(std::move(members));

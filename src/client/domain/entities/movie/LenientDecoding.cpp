@@ -196,6 +196,7 @@ std::optional<std::vector<std::string>> decodeStringArray(const JsonReader& cont
             return std::nullopt;
         }
         const std::size_t count = value.count();
+        value.admitDecodedElements(count, sizeof(std::string));
         std::vector<std::string> strings;
         strings.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {

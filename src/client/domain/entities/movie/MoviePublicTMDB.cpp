@@ -20,6 +20,7 @@ std::vector<MoviePublicCollectionInfo> decodeCollections(const JsonReader& reade
         return collections;
     }
     const std::size_t count = list.count();
+    list.admitDecodedElements(count, sizeof(MoviePublicCollectionInfo));
     collections.reserve(count);
     for (std::size_t index = 0; index < count; ++index) {
         const JsonReader element = list.element(index);
