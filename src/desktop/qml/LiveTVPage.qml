@@ -128,7 +128,6 @@ MacPage {
                     required slotNumber
                     required title
                     required stateTitle
-                    required stateColor
                     required channelTitle
                     required viewerText
                     required canControl

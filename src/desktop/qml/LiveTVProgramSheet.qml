@@ -55,6 +55,7 @@ Dialog {
             Label {
                 objectName: card.objectName + ".heading"
                 text: card.heading
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.bold: true
                 color: UtilityScreenStyle.isDarkScheme ? UtilityScreenStyle.systemColor("blue") : UtilityScreenStyle.accentBlue
@@ -94,9 +95,9 @@ Dialog {
                 selectByKeyboard: true
                 activeFocusOnTab: true
                 wrapMode: TextEdit.Wrap
-                color: card.palette.windowText
-                selectionColor: card.palette.highlight
-                selectedTextColor: card.palette.highlightedText
+                color: sheet.palette.windowText
+                selectionColor: sheet.palette.highlight
+                selectedTextColor: sheet.palette.highlightedText
             }
             Label {
                 objectName: card.objectName + ".category"
@@ -128,7 +129,8 @@ Dialog {
         }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         RowLayout {

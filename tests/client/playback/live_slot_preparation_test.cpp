@@ -213,6 +213,7 @@ TEST(MacLiveSlotPreparation, AHeartbeatThatFindsTheMembershipGoneJoinsAgainOnce)
             }
         } else {
             // The heartbeat loop goes on: the next pause sends the next heartbeat.
+            ASSERT_TRUE(harness.loop.runUntil([&] { return harness.heartbeatClock->sleeperCount() == 1; }, 10s));
             harness.heartbeatClock->advance(10s);
             ASSERT_TRUE(harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/heartbeat") == 2; }, 10s));
             EXPECT_EQ(lost, nullptr);
