@@ -317,17 +317,6 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
             self->receive(event, session);
         }
     });
-    if (const auto& loss = source_->loss()) {
-        // The source stopped being playable (a live slot the server dropped and would not take
-        // back): the player fails as it would had the preparation failed so.
-        loss->setHandler([weak, session, source = std::weak_ptr<MacPreparedPlayback>(source_)](std::exception_ptr error) {
-            const auto self = weak.lock();
-            if (!self || !self->isCurrent(session) || self->source_ != source.lock()) {
-                return;
-            }
-            self->fail(preparationIssue(error));
-        });
-    }
     driver_->load(*source_, request.get()->media.isLive());
     preparedPlayer_.reset();
     driver_->apply(selection.get());
@@ -335,6 +324,19 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
     player.set(driver_);
     if (intendsPlayback_) {
         scheduleStartupWatchdog(session);
+    }
+    if (const std::shared_ptr<MacPlaybackSourceLoss> loss = source_->loss()) {
+        // The source stopped being playable (a live slot the server dropped and would not take
+        // back): the player fails as it would had the preparation failed so. Listened to last: a
+        // loss told before the source arrived fails the session at once, which may let go of
+        // the driver and the source.
+        loss->setHandler([weak, session, source = std::weak_ptr<MacPreparedPlayback>(source_)](std::exception_ptr error) {
+            const auto self = weak.lock();
+            if (!self || !self->isCurrent(session) || self->source_ != source.lock()) {
+                return;
+            }
+            self->fail(preparationIssue(error));
+        });
     }
 }
 
