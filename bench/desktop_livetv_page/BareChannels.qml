@@ -108,7 +108,7 @@ ListView {
                 font.pixelSize: 11
                 color: "#9926282a"
                 Image {
-                    y: Math.round((parent.height - 11) / 2)
+                    y: 1
                     source: "image://symbol/info.circle/11/9926282a"
                 }
             }

@@ -160,10 +160,9 @@ Rectangle {
             color: row.textColor
             opacity: 0.6
             font.pixelSize: 11
-            Accessible.role: Accessible.StaticText
-            Accessible.name: row.playDisabledReason
+            // A line of 11-pixel text is 13 high: the symbol sits in its middle.
             SymbolIcon {
-                y: Math.round((parent.height - 11) / 2)
+                y: 1
                 name: "info.circle"
                 size: 11
                 color: row.textColor
