@@ -18,8 +18,9 @@
 //   page's are;
 // - typing 20 characters into the search field over 870 loaded channels: the main thread's CPU
 //   time per key, from the key's press to its frame, against a bare TextField.
-// The bare rows draw what the page's rows show in this state (card, logo, name, programme line
-// when there is one, availability, and the three buttons' squares and symbols) with plain items.
+// The bare rows draw what the page's rows show in this state (card, logo, name, programme and
+// time lines when there are some, availability, why Play is disabled, and the three buttons'
+// squares and symbols) with plain items.
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
 // it, and must come before the model's header.
@@ -347,13 +348,15 @@ Architecture::Task<void> fetchBucketPage(int number, std::shared_ptr<BareFetch> 
     const LiveTVChannelPage fetched = co_await repository->fetchCountryCategoryChannels(
         *AccountCoding::parseUUID(liveCountryID(1)), "news", number, 50, std::nullopt);
     for (const LiveTVChannel& channel : fetched.items) {
-        std::string program;
+        const std::string program = Desktop::LiveTVPage::programTitle(channel).value_or("");
+        std::string range;
         if (channel.currentProgram) {
-            program = channel.currentProgram->title + " · " + Desktop::LiveTVPage::formattedProgramRange(*channel.currentProgram, "en_US");
+            range = Desktop::LiveTVPage::formattedProgramRange(*channel.currentProgram, "en_US");
         }
         fetch->rows.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(channel.displayName)},
                                        {QStringLiteral("logo"), QString::fromStdString(channel.streamIconURL.value_or(""))},
-                                       {QStringLiteral("program"), QString::fromStdString(program)}});
+                                       {QStringLiteral("program"), QString::fromStdString(program)},
+                                       {QStringLiteral("range"), QString::fromStdString(range)}});
     }
     fetch->done = true;
     if (fetch->waiting) {

@@ -3,10 +3,11 @@ import QtQuick
 // The reference of the live-TV page benchmark: a bare ListView of channel rows with no bindings
 // to a screen, no controls and no layouts. A row draws what the page's channel row draws in the
 // benchmark's state, with plain items at the same places and sizes: its card, the logo loaded
-// straight from its address, the name, the programme line when there is one, "Available", and
-// its three buttons (favourite, programme information and the disabled Play: each a square of
-// the button colour under its symbol, from the "symbol" image provider the benchmark installs,
-// drawn in the colour the page's button gives it). The colours are the Basic style's as the page
+// straight from its address, the name, the programme and its time when there are some,
+// "Available", why Play is disabled (no slot is chosen) beside its symbol, and its three
+// buttons (the disabled Play, programme information and favourite: each a square of the button
+// colour under its symbol, from the "symbol" image provider the benchmark installs, drawn in the
+// colour the page's button gives it). The colours are the Basic style's as the page
 // shows them, the page's opacities carried in the colours (the squares stay translucent, as the
 // page's are: the software renderer treats opaque and translucent fills differently).
 // `replaceRows` replaces the rows and starts the list at its top; `appendRows` adds rows at its
@@ -54,14 +55,15 @@ ListView {
         required property string name
         required property string logo
         required property string program
+        required property string range
 
         width: list.width - list.leftMargin - list.rightMargin
-        height: 68
+        height: 112
         radius: 8
         color: "white"
         Image {
             x: 10
-            y: 10
+            y: 32
             width: 48
             height: 48
             asynchronous: true
@@ -71,7 +73,7 @@ ListView {
         }
         Column {
             x: 68
-            y: Math.ceil((68 - height) / 2)
+            y: Math.ceil((112 - height) / 2)
             spacing: 2
             Text {
                 text: row.name
@@ -84,7 +86,14 @@ ListView {
                 text: row.program
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                color: "#b326282a"
+                color: "#26282a"
+            }
+            Text {
+                visible: row.range !== ""
+                text: row.range
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#9926282a"
             }
             Text {
                 text: "Available"
@@ -92,22 +101,34 @@ ListView {
                 font.pixelSize: 11
                 color: "#34c759"
             }
+            Text {
+                leftPadding: 15
+                text: "Choose a slot to watch this channel."
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#9926282a"
+                Image {
+                    y: 1
+                    source: "image://symbol/info.circle/11/9926282a"
+                }
+            }
         }
         Rectangle {
             x: row.width - 148
-            y: 14
+            y: 36
             width: 40
             height: 40
             color: "#7fe0e0e0"
             Image {
                 x: 11
                 y: 11
-                source: "image://symbol/star/18/26282a"
+                // The disabled button's text colour (30 %) at the disabled symbol's 35 %.
+                source: "image://symbol/play.fill/18/1b26282a"
             }
         }
         Rectangle {
             x: row.width - 98
-            y: 14
+            y: 36
             width: 40
             height: 40
             color: "#7fe0e0e0"
@@ -119,15 +140,14 @@ ListView {
         }
         Rectangle {
             x: row.width - 48
-            y: 14
+            y: 36
             width: 40
             height: 40
             color: "#7fe0e0e0"
             Image {
                 x: 11
                 y: 11
-                // The disabled button's text colour (30 %) at the disabled symbol's 35 %.
-                source: "image://symbol/play.fill/18/1b26282a"
+                source: "image://symbol/star/18/26282a"
             }
         }
     }

@@ -134,7 +134,21 @@ TEST(LiveTVEndToEnd, TheSidebarOpensLiveTVWhoseSlotsAndChannelsPlayThroughTheRea
     QTest::keyClick(app.window(), Qt::Key_Space);
     EXPECT_TRUE(QuickTest::waitFor([&] { return live.catalog->waiting() == 5; }, std::chrono::seconds(20))) << live.catalog->waiting();
     live.catalog->open();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return app.item(channelRow(LiveTVServer::movies)) != nullptr; }, std::chrono::seconds(20)));
+    // The list builds the rows in view: the page scrolls to its end until the last one is built.
+    const auto showRow = [&](int n) {
+        return QuickTest::waitFor(
+            [&] {
+                if (app.item(channelRow(n)) != nullptr) {
+                    return true;
+                }
+                auto* page = app.item(QStringLiteral("mac.liveTV.root"))->property("flickable").value<QQuickItem*>();
+                page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() -
+                                                                 page->property("height").toDouble()));
+                return false;
+            },
+            std::chrono::seconds(20));
+    };
+    ASSERT_TRUE(showRow(LiveTVServer::movies));
     const auto slotsAsked = app.server.requests("GET", "/api/live-tv/slots");
     ASSERT_EQ(slotsAsked.size(), 1u);
     for (const char* path : {"/api/live-tv/countries", "/api/live-tv/categories", "/api/live-tv/channels", "/api/live-tv/events",
@@ -232,6 +246,7 @@ TEST(LiveTVEndToEnd, TheSidebarOpensLiveTVWhoseSlotsAndChannelsPlayThroughTheRea
     QuickTest::grab(*app.window(), QStringLiteral("livetv-end-to-end-refused-order"));
 
     // A star toggled off: the favourite goes, on the server and from the list.
+    ASSERT_TRUE(showRow(LiveTVServer::movies));
     app.clickOnPage(QStringLiteral("mac.liveTV.root"), app.item(channelRow(LiveTVServer::movies) + ".favorite"));
     EXPECT_TRUE(QuickTest::waitFor([&] { return app.server.count("DELETE", channelPath(LiveTVServer::movies) + "/favorite") == 1; },
                                    std::chrono::seconds(10)));

@@ -149,21 +149,42 @@ struct LiveTVPageFixture {
     std::size_t count(const std::string& name) const { return board->calls(name).size(); }
 };
 
-LiveTVChannel news = channel(1, "News 24");
-LiveTVChannel sports = channel(2, "Sports <b>x</b><img src=\"y\">");
+/// A time on 4 October 2024 (UTC).
+LiveTVDate onDay20000(int hours, int minutes = 0)
+{
+    return LiveTVDate(std::chrono::hours(24 * 20000 + hours) + std::chrono::minutes(minutes));
+}
+
+/// Airs the evening news now, a talk show (an empty subtitle, a category) next.
+LiveTVChannel news = with(channel(1, "News 24"), [](LiveTVChannel& value) {
+    value.currentProgram = program("Evening News");
+    value.currentProgram->startsAt = onDay20000(21);
+    value.currentProgram->endsAt = onDay20000(22, 30);
+    value.nextProgram = program("Late Show", "");
+    value.nextProgram->categoryName = "Talk";
+    value.nextProgram->startsAt = onDay20000(22, 30);
+    value.nextProgram->endsAt = onDay20000(23, 30);
+    value.availabilityReason = "";
+});
+/// An event channel: no programme, an event title with blanks around it, its dates and the
+/// server's reason for its availability.
+LiveTVChannel sports = with(channel(2, "Sports <b>x</b><img src=\"y\">"), [](LiveTVChannel& value) {
+    value.eventTitle = "  Cup <i>Final</i> \n";
+    value.eventStartsAt = onDay20000(20);
+    value.eventEndsAt = onDay20000(22);
+    value.availabilityReason = "   ";
+});
 LiveTVChannel movies = channel(3, "Movies");
 
 void answerEverything(HomeTesting::Switchboard& board)
 {
-    LiveTVChannel showing = with(news, [](LiveTVChannel& value) {
-        value.currentProgram = program("Evening News");
-        value.currentProgram->startsAt = LiveTVDate(std::chrono::hours(24 * 20000 + 21));
-        value.currentProgram->endsAt = LiveTVDate(std::chrono::hours(24 * 20000 + 22) + std::chrono::minutes(30));
-    });
+    LiveTVChannel showing = news;
     LiveTVSlot failed = controlledSlot(4, std::nullopt, false, false);
     failed.state = LiveTVSlotState::failed;
     failed.failureReason = "The stream stopped.";
-    board.answerWith("slots", std::vector<LiveTVSlot>{controlledSlot(1, showing, true, false),
+    LiveTVSlot watched = controlledSlot(1, showing, true, false);
+    watched.viewerCount = 1234;
+    board.answerWith("slots", std::vector<LiveTVSlot>{watched,
                                                       controlledSlot(2, std::nullopt, false, false),
                                                       controlledSlot(3, movies, true, true), failed});
     board.answerWith("countries", page(std::vector<LiveTVCountry>{country(11, "Argentina", 1, "ar"),
@@ -206,6 +227,31 @@ TEST(LiveTVPageTest, FirstVisitLoadsSlotsThenTheCatalogAndTheStripSelectsAndWatc
     EXPECT_FALSE(page.shows("mac.liveTV.selectedSlot"));
     EXPECT_FALSE(page.shows("mac.liveTV.slotHint"));
     EXPECT_FALSE(page.shows("mac.liveTV.noSlots"));
+    // The cards: the lock opens for a slot the user may steer (nobody's, or theirs), the
+    // viewers are counted as the locale groups them, the channel line falls back to its text.
+    struct Card {
+        const char* slot;
+        const char* lock;
+        const char* channel;
+        const char* viewers;
+    };
+    for (const Card& card : {Card{"mac.liveTV.slot.1", "lock", "Evening News", "1,234"},
+                             Card{"mac.liveTV.slot.2", "lock.open", "No channel selected yet", "1"},
+                             Card{"mac.liveTV.slot.3", "lock.open", "Movies", "1"}}) {
+        const QString name = QString::fromLatin1(card.slot);
+        EXPECT_EQ(page.harness.find(name + ".lock")->property("name").toString(), card.lock) << card.slot;
+        EXPECT_EQ(page.text(name + ".channel"), card.channel) << card.slot;
+        EXPECT_EQ(page.text(name + ".viewers"), card.viewers) << card.slot;
+        EXPECT_EQ(page.text(name + ".state"), "Playing") << card.slot;
+    }
+    EXPECT_EQ(page.text("mac.liveTV.slot.4.state"), "Failed");
+    EXPECT_EQ(page.harness.find(QStringLiteral("mac.liveTV.slot.1.channel"))->property("maximumLineCount").toInt(), 2);
+    // The page ends with its bottom marker, below the lists.
+    QQuickItem* bottom = page.item("mac.liveTV.snapshot.bottom");
+    ASSERT_NE(bottom, nullptr);
+    QQuickItem* list = page.item("mac.liveTV.channels");
+    EXPECT_GE(bottom->mapToScene({0, 0}).y(), list->mapToScene({0, list->height()}).y());
+    EXPECT_EQ(bottom->height(), 1);
     // Server texts are plain text.
     EXPECT_EQ(page.text(rowName(sports) + ".title"), QString::fromStdString(sports.displayName));
     EXPECT_EQ(page.harness.find(rowName(sports) + ".title")->property("textFormat").toInt(), Qt::PlainText);
@@ -361,31 +407,161 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     EXPECT_TRUE(QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries"; }));
 }
 
-TEST(LiveTVPageTest, ProgramSheetShowsTheChannelsProgramAndClosesWithEscape)
+TEST(LiveTVPageTest, ProgramSheetShowsNowNextAndTheEventsDatesAndClosesWithEscape)
 {
     LiveTVPageFixture page(answerEverything);
     QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; });
+    const auto sheetOpen = [&] { return page.harness.find("mac.liveTV.program.root")->property("opened").toBool(); };
+    const auto sheetClosed = [&] { return !page.harness.find("mac.liveTV.program.root")->property("visible").toBool(); };
     QQuickItem* info = page.item(rowName(news) + ".program");
     ASSERT_NE(info, nullptr);
     info->forceActiveFocus();
     page.harness.click(info);
-    QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.title"); });
-    EXPECT_EQ(page.text("mac.liveTV.program.title"), "Evening News");
+    ASSERT_TRUE(QuickTest::waitFor(sheetOpen));
+    page.settle();
     EXPECT_EQ(page.text("mac.liveTV.program.channel"), "News 24");
-    EXPECT_FALSE(page.shows("mac.liveTV.program.subtitle")) << "absent lines take no row";
-    EXPECT_GE(page.harness.find("mac.liveTV.program")->property("width").toDouble(), 440);
-    EXPECT_GE(page.harness.find("mac.liveTV.program")->property("height").toDouble(), 300);
+    // What is shown, by name: its text, or absent for a line the sheet leaves out.
+    using Lines = std::vector<std::pair<const char*, std::optional<QString>>>;
+    const auto expectLines = [&](const Lines& lines) {
+        for (const auto& [name, text] : lines) {
+            const QString full = QString::fromLatin1(name);
+            EXPECT_EQ(page.shows(full), text.has_value()) << name;
+            if (text) {
+                EXPECT_EQ(page.text(full), *text) << name;
+                EXPECT_EQ(page.harness.find(full)->property("textFormat").toInt(), Qt::PlainText) << name;
+            }
+        }
+    };
+    expectLines({{"mac.liveTV.program.now.heading", "Now"},
+                 {"mac.liveTV.program.now.title", "Evening News"},
+                 {"mac.liveTV.program.now.range", QString::fromUtf8("9:00\u202FPM - 10:30\u202FPM")},
+                 {"mac.liveTV.program.now.subtitle", std::nullopt},
+                 {"mac.liveTV.program.now.summary", std::nullopt},
+                 {"mac.liveTV.program.now.category", std::nullopt},
+                 {"mac.liveTV.program.none", std::nullopt},
+                 {"mac.liveTV.program.next.heading", "Next"},
+                 {"mac.liveTV.program.next.title", "Late Show"},
+                 {"mac.liveTV.program.next.range", QString::fromUtf8("10:30\u202FPM - 11:30\u202FPM")},
+                 // An empty subtitle still takes its row.
+                 {"mac.liveTV.program.next.subtitle", ""},
+                 {"mac.liveTV.program.next.category", "Talk"},
+                 {"mac.liveTV.program.starts", std::nullopt},
+                 {"mac.liveTV.program.ends", std::nullopt}});
+    // In the light scheme the headings are the accent blue.
+    EXPECT_EQ(page.harness.find("mac.liveTV.program.now.heading")->property("color").value<QColor>(),
+              QColor(0x19, 0x3D, 0x8F));
+    QQuickItem* sheetBottom = page.item("mac.liveTV.program.snapshot.bottom");
+    ASSERT_NE(sheetBottom, nullptr);
+    QQuickItem* next = page.item("mac.liveTV.program.next");
+    EXPECT_GE(sheetBottom->mapToScene({0, 0}).y(), next->mapToScene({0, next->height()}).y());
+    QObject* sheet = page.harness.find("mac.liveTV.program.root");
+    EXPECT_DOUBLE_EQ(sheet->property("width").toDouble(), 600);
+    EXPECT_DOUBLE_EQ(sheet->property("height").toDouble(), 520);
     page.harness.grab(QStringLiteral("livetv-program-sheet"));
     page.harness.pressKey(Qt::Key_Escape);
-    QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program")->property("visible").toBool(); });
-    EXPECT_FALSE(page.harness.find("mac.liveTV.program")->property("visible").toBool());
+    ASSERT_TRUE(QuickTest::waitFor(sheetClosed));
 
-    // A channel airing nothing known.
+    // An event channel without a programme: its title as the server gives it, and its dates.
+    page.harness.click(page.item(rowName(sports) + ".program"));
+    ASSERT_TRUE(QuickTest::waitFor(sheetOpen));
+    page.settle();
+    expectLines({{"mac.liveTV.program.now", std::nullopt},
+                 {"mac.liveTV.program.none", QString::fromStdString(*sports.eventTitle)},
+                 {"mac.liveTV.program.next", std::nullopt},
+                 {"mac.liveTV.program.starts.value", QString::fromUtf8("10/4/2024, 8:00\u202FPM")},
+                 {"mac.liveTV.program.ends.value", QString::fromUtf8("10/4/2024, 10:00\u202FPM")}});
+    page.harness.grab(QStringLiteral("livetv-program-sheet-event"));
+    page.harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor(sheetClosed));
+
+    // A channel airing nothing known: the one text, then the marker.
     page.harness.click(page.item(rowName(movies) + ".program"));
-    QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.title"); });
-    EXPECT_EQ(page.text("mac.liveTV.program.title"), "No program information");
-    page.harness.click(page.item("mac.liveTV.program.done"));
-    QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program")->property("visible").toBool(); });
+    ASSERT_TRUE(QuickTest::waitFor(sheetOpen));
+    page.settle();
+    expectLines({{"mac.liveTV.program.none", "No program information"},
+                 {"mac.liveTV.program.now", std::nullopt},
+                 {"mac.liveTV.program.next", std::nullopt},
+                 {"mac.liveTV.program.starts", std::nullopt},
+                 {"mac.liveTV.program.ends", std::nullopt}});
+    EXPECT_TRUE(page.item("mac.liveTV.program.done")->hasActiveFocus());
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor(sheetClosed));
+}
+
+TEST(LiveTVPageTest, AChannelRowShowsItsProgrammeItsAvailabilityAndWhyItCannotPlay)
+{
+    LiveTVPageFixture page(answerEverything);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; }));
+    page.settle();
+    // The row's own line of each name: its text, or absent.
+    struct Row {
+        const LiveTVChannel* channel;
+        std::optional<QString> program;
+        std::optional<QString> range;
+        std::optional<QString> reason;
+    };
+    const auto expectRows = [&](const std::vector<Row>& rows, const std::vector<std::optional<QString>>& playReasons) {
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            const Row& row = rows[index];
+            QQuickItem* shown = page.item(rowName(*row.channel));
+            ASSERT_NE(shown, nullptr) << row.channel->displayName;
+            const auto line = [&](const QString& name) { return shown->findChild<QQuickItem*>(name); };
+            const auto expectLine = [&](QQuickItem* item, const std::optional<QString>& text, const char* what) {
+                ASSERT_NE(item, nullptr) << what;
+                EXPECT_EQ(item->isVisible(), text.has_value()) << row.channel->displayName << " " << what;
+                if (text) {
+                    EXPECT_EQ(item->property("text").toString(), *text) << row.channel->displayName << " " << what;
+                    EXPECT_EQ(item->property("textFormat").toInt(), Qt::PlainText) << what;
+                }
+            };
+            expectLine(line(rowName(*row.channel) + ".programTitle"), row.program, "programme");
+            expectLine(line(rowName(*row.channel) + ".programRange"), row.range, "time");
+            expectLine(line(rowName(*row.channel) + ".availability"), QStringLiteral("Available"), "availability");
+            expectLine(line(rowName(*row.channel) + ".availabilityReason"), row.reason, "reason");
+            expectLine(line(QStringLiteral("mac.liveTV.channel.playReason")), playReasons[index], "play reason");
+        }
+    };
+    const std::vector<Row> rows{
+        {&news, "Evening News", QString::fromUtf8("9:00\u202FPM - 10:30\u202FPM"), std::nullopt},
+        // The event's title, trimmed; no time line without a programme; a reason of blanks shows.
+        {&sports, "Cup <i>Final</i>", std::nullopt, "   "},
+        {&movies, std::nullopt, std::nullopt, std::nullopt}};
+    const QString chooseSlot = QStringLiteral("Choose a slot to watch this channel.");
+    expectRows(rows, {chooseSlot, chooseSlot, chooseSlot});
+    page.harness.grab(QStringLiteral("livetv-rows-no-slot"));
+
+    // Slot 1 shows News and is steered by someone else: News plays, the others say why not.
+    page.harness.click(page.item("mac.liveTV.slot.1"));
+    page.settle();
+    const QString controllerOnly = QStringLiteral("Only the slot controller can switch channels.");
+    expectRows(rows, {std::nullopt, controllerOnly, controllerOnly});
+    EXPECT_TRUE(page.item(rowName(news) + ".play")->isEnabled());
+    page.harness.grab(QStringLiteral("livetv-rows-slot-selected"));
+
+    // The menu: Play, the programme information and the favourite, then only the moves that
+    // can be made (the first favourite moves only down, the last only up).
+    const auto menuTexts = [&](const LiveTVChannel& channel) {
+        QQuickItem* row = page.item(rowName(channel));
+        QMetaObject::invokeMethod(row, "openMenu", Q_ARG(double, 10.0), Q_ARG(double, 10.0));
+        QObject* menu = row->findChild<QObject*>(rowName(channel) + ".menu");
+        std::vector<QString> texts;
+        if (!menu || !QuickTest::waitFor([&] { return menu->property("opened").toBool(); })) {
+            return texts;
+        }
+        const int count = menu->property("count").toInt();
+        for (int index = 0; index < count; ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+            if (entry && entry->isVisible() && entry->height() > 0) {
+                texts.push_back(entry->property("text").toString());
+            }
+        }
+        page.harness.pressKey(Qt::Key_Escape);
+        QuickTest::waitFor([&] { return !menu->property("visible").toBool(); });
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(news), (std::vector<QString>{"Play", "Program information", "Remove favorite", "Move down"}));
+    EXPECT_EQ(menuTexts(movies), (std::vector<QString>{"Play", "Program information", "Remove favorite", "Move up"}));
 }
 
 TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreen)
@@ -506,9 +682,10 @@ TEST(LiveTVPageTest, KeyboardReachesTheStripTheBrowseControlsAndTheRowsAndPresse
                                              "mac.liveTV.search",
                                              "mac.liveTV.countryFilter.box",
                                              "mac.liveTV.categoryFilter.box",
-                                             rowName(news) + ".favorite",
-                                             rowName(news) + ".program",
                                              rowName(news) + ".play",
+                                             rowName(news) + ".program",
+                                             rowName(news) + ".favorite",
+                                             rowName(sports) + ".program",
                                              rowName(sports) + ".favorite"};
     auto at = reached.begin();
     for (const QString& name : expectedOrder) {
@@ -569,9 +746,10 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
         const char* name;
         bool enabled;
     };
-    for (const Named& named : {Named{".favorite", "Remove from favorites", true},
+    for (const Named& named : {Named{".favorite", "Remove favorite", true},
                                Named{".program", "Program information", true},
-                               Named{".play", "Choose a slot to watch this channel.", false}}) {
+                               Named{".play", "Play", false},
+                               Named{".moveDown", "Move News 24 down", true}}) {
         QQuickItem* button = page.item(row + QString::fromLatin1(named.suffix));
         ASSERT_NE(button, nullptr) << named.suffix;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
@@ -596,13 +774,18 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
     EXPECT_EQ(toolTip(program, "ToolTip.toolTip.text").toString(), QStringLiteral("Program information"));
     EXPECT_EQ(toolTip(program, "ToolTip.toolTip.delay").toInt(), 700);
     page.harness.grab(QStringLiteral("livetv-row-tooltip"));
-    hover(favorite);
+    QQuickItem* moveDown = page.item(row + ".moveDown");
+    hover(moveDown);
     ASSERT_TRUE(QuickTest::waitFor([&] {
-        return toolTip(favorite, "ToolTip.toolTip.opened").toBool()
-               && toolTip(favorite, "ToolTip.toolTip.text").toString() == QStringLiteral("Remove from favorites");
+        return toolTip(moveDown, "ToolTip.toolTip.opened").toBool()
+               && toolTip(moveDown, "ToolTip.toolTip.text").toString() == QStringLiteral("Move down");
     }));
     hover(page.item(row + ".logo"));
-    EXPECT_TRUE(QuickTest::waitFor([&] { return !toolTip(favorite, "ToolTip.toolTip.visible").toBool(); }));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !toolTip(moveDown, "ToolTip.toolTip.visible").toBool(); }));
+    // The star names itself and has no tooltip.
+    hover(favorite);
+    page.settle();
+    EXPECT_FALSE(favorite->property("tooltipInUse").toBool());
 
     // Keyboard focus shows: the focused button's edge is drawn in the accent colour, an
     // unfocused one's is not.
@@ -622,9 +805,9 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         program->forceActiveFocus(Qt::TabFocusReason);
         page.harness.pressKey(key);
-        ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.title"); })) << key;
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.now.title"); })) << key;
         page.harness.pressKey(Qt::Key_Escape);
-        ASSERT_TRUE(QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program")->property("visible").toBool(); }));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program.root")->property("visible").toBool(); }));
     }
     page.harness.click(page.item(row + ".play"));
     page.settle();

@@ -91,7 +91,7 @@ struct PreferencesPageFixture {
         movieDatabase.server.on("GET", "/3/search/person",
                                 Testing::ScriptedReply::json(
                                     R"({"page":1,"results":[{"id":6384,"name":"Keanu Reeves","known_for":[]},)"
-                                    R"({"id":116,"name":"Keira Knightley","known_for":[]},)"
+                                    R"({"id":116,"name":"Keira Knightley","profile_path":"/keira.jpg","known_for":[]},)"
                                     R"({"id":3,"name":"Kerry Washington","known_for":[]},)"
                                     R"({"id":4,"name":"Kevin Bacon","known_for":[]},)"
                                     R"({"id":5,"name":"Ken Watanabe","known_for":[]},)"
@@ -447,6 +447,17 @@ TEST(PreferencesPageTest, APersonFoundAfterThePauseIsAddedWithoutARole)
     EXPECT_EQ(hits->count(), 5);
     EXPECT_EQ(hits->index(0).data(Desktop::IdListModelBase::itemIdRole + 1).toString(), "Keira Knightley");
     page.settle();
+    // Each hit's picture: the person's "w185" image for a 40-point circle, decoded for 80 pixels;
+    // a hit without one asks for nothing and shows the person symbol.
+    for (const auto& [index, ending] : std::vector<std::pair<int, QString>>{{0, "/t/p/w185/keira.jpg"}, {1, ""}}) {
+        QQuickItem* picture = page.item(QStringLiteral("mac.preferences.favoritePeople.picture.%1").arg(index));
+        ASSERT_NE(picture, nullptr) << index;
+        const QString url = picture->property("url").toString();
+        EXPECT_TRUE(ending.isEmpty() ? url.isEmpty() : url.endsWith(ending)) << url.toStdString();
+        EXPECT_EQ(picture->property("targetPixelSize").toSizeF(), QSizeF(80, 80));
+        EXPECT_EQ(picture->parentItem()->size(), QSizeF(40, 40));
+        EXPECT_EQ(picture->property("fillMode").toInt(), 2) << "cropped to fill the circle";
+    }
     page.harness.grab(QStringLiteral("preferences-people-search"));
     QQuickItem* add = page.item("mac.preferences.favoritePeople.add.0");
     ASSERT_NE(add, nullptr);

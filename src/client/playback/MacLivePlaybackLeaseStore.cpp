@@ -8,13 +8,15 @@
 
 #include <chrono>
 #include <exception>
+#include <vector>
 
 namespace Vantrel {
 
 using Architecture::Task;
 
 struct MacLivePlaybackLeaseStore::Entry {
-    std::set<UUID> leases;
+    /// Each lease held, with the handler told of a membership lost for good.
+    std::map<UUID, LostHandler> leases;
     /// The one join of this membership; never cancelled.
     Architecture::TaskHandle<void> join;
     /// Started by the first acquire that saw the join succeed.
@@ -68,13 +70,14 @@ bool MacLivePlaybackLeaseStore::ownerIsActive(const UUID& owner) const
     return operations_.activeOwner() == owner;
 }
 
-Task<MacLivePlaybackLeaseStore::Release> MacLivePlaybackLeaseStore::acquire(std::int64_t slot, UUID owner)
+Task<MacLivePlaybackLeaseStore::Release> MacLivePlaybackLeaseStore::acquire(std::int64_t slot, UUID owner,
+                                                                          LostHandler onLost)
 {
-    return acquireLease(shared_from_this(), slot, owner);
+    return acquireLease(shared_from_this(), slot, owner, std::move(onLost));
 }
 
-Task<MacLivePlaybackLeaseStore::Release>
-MacLivePlaybackLeaseStore::acquireLease(std::shared_ptr<MacLivePlaybackLeaseStore> self, std::int64_t slot, UUID owner)
+Task<MacLivePlaybackLeaseStore::Release> MacLivePlaybackLeaseStore::acquireLease(
+    std::shared_ptr<MacLivePlaybackLeaseStore> self, std::int64_t slot, UUID owner, LostHandler onLost)
 {
     const std::string key = leaseKey(owner, slot);
     // A membership of this key still being left: its leave goes out before a new join.
@@ -95,7 +98,7 @@ MacLivePlaybackLeaseStore::acquireLease(std::shared_ptr<MacLivePlaybackLeaseStor
                                               &Architecture::mainExecutor());
     }
     const std::shared_ptr<Entry> entry = slotEntry;
-    entry->leases.insert(lease);
+    entry->leases.emplace(lease, std::move(onLost));
 
     std::exception_ptr failure;
     try {
@@ -117,41 +120,88 @@ MacLivePlaybackLeaseStore::acquireLease(std::shared_ptr<MacLivePlaybackLeaseStor
     co_return [self, lease, key, slot, owner] { self->release(lease, key, slot, owner); };
 }
 
+std::shared_ptr<MacLivePlaybackLeaseStore::Entry> MacLivePlaybackLeaseStore::heldEntry(const std::string& key,
+                                                                                     const std::weak_ptr<Entry>& entry) const
+{
+    const auto held = entry.lock();
+    const auto found = entries_.find(key);
+    if (!held || found == entries_.end() || found->second != held || held->leases.empty()) {
+        return nullptr;
+    }
+    return held;
+}
+
 Task<void> MacLivePlaybackLeaseStore::heartbeatLoop(std::weak_ptr<MacLivePlaybackLeaseStore> store,
                                                     std::weak_ptr<Entry> entry, std::string key, std::int64_t slot,
                                                     UUID owner)
 {
     std::function<Task<void>()> pause;
-    Membership heartbeat;
+    Heartbeat heartbeat;
+    Membership join;
     if (const auto self = store.lock()) {
         pause = self->operations_.sleep;
         heartbeat = self->operations_.heartbeat;
+        join = self->operations_.join;
     } else {
         co_return;
     }
+    // The store and this very entry are still there, with a lease, for the signed-in owner.
+    const auto stillHeld = [&] {
+        const auto self = store.lock();
+        return self && self->heldEntry(key, entry) && self->ownerIsActive(owner);
+    };
     while (!Architecture::isCurrentTaskCancelled()) {
         try {
             co_await pause();
         } catch (...) {
             co_return;
         }
-        {
-            const auto self = store.lock();
-            const auto held = entry.lock();
-            if (!self || !held) {
-                co_return;
-            }
-            const auto found = self->entries_.find(key);
-            if (found == self->entries_.end() || found->second != held || !self->ownerIsActive(owner) ||
-                held->leases.empty()) {
-                co_return;
-            }
+        if (!stillHeld()) {
+            co_return;
         }
+        HeartbeatOutcome outcome = HeartbeatOutcome::renewed;
         try {
-            co_await heartbeat(slot, owner);
+            outcome = co_await heartbeat(slot, owner);
         } catch (...) {
             // The next pause brings the next try.
+            continue;
         }
+        if (outcome == HeartbeatOutcome::renewed) {
+            continue;
+        }
+        // The server dropped the membership: one join of the same slot, as the first one,
+        // while the membership is still held.
+        if (Architecture::isCurrentTaskCancelled() || !stillHeld()) {
+            co_return;
+        }
+        std::exception_ptr failure;
+        try {
+            co_await join(slot, owner);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            continue;
+        }
+        // Nobody to tell once the leases ended (their release cancelled this loop), the
+        // owner changed or the store is gone.
+        const auto self = store.lock();
+        const auto held = self ? self->heldEntry(key, entry) : nullptr;
+        if (!held || Architecture::isCancellation(failure) || !self->ownerIsActive(owner)) {
+            co_return;
+        }
+        // The membership is gone for good: its heartbeats end here, and each holder hears it
+        // once. A handler may release its lease at once, so they are copied first.
+        std::vector<LostHandler> handlers;
+        for (const auto& [lease, handler] : held->leases) {
+            if (handler) {
+                handlers.push_back(handler);
+            }
+        }
+        for (const LostHandler& handler : handlers) {
+            handler(failure);
+        }
+        co_return;
     }
 }
 

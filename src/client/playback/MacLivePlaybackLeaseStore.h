@@ -2,7 +2,9 @@
 
 // One server membership per account and live slot, however many playbacks use the slot at
 // once: the first lease joins, the membership is kept alive by a heartbeat after every pause
-// (10 s by default) and left once the last lease has ended. A new join of a slot that is still
+// (10 s by default) and left once the last lease has ended. A heartbeat that finds the
+// membership gone on the server joins the slot again, once; when that join fails, the holders
+// of the membership's leases are told, with its error. A new join of a slot that is still
 // being left waits for that leave. Main executor only.
 
 #include "architecture/runtime/Spawn.h"
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,12 +31,24 @@ public:
     using Membership = std::function<Architecture::Task<void>(std::int64_t slot, UUID owner)>;
     /// Ends one lease; later calls do nothing.
     using Release = std::function<void()>;
+    /// What a heartbeat found on the server.
+    enum class HeartbeatOutcome {
+        renewed,
+        /// The server no longer counts the owner as a member (it refused the heartbeat as a
+        /// stale membership, or answered that the owner is no viewer): a join is due.
+        membershipLost,
+    };
+    using Heartbeat = std::function<Architecture::Task<HeartbeatOutcome>(std::int64_t slot, UUID owner)>;
+    /// Told, with the join's error, that the membership of its lease was lost and could not be
+    /// joined again; the lease still holds until it is released.
+    using LostHandler = std::function<void(std::exception_ptr)>;
 
     struct Operations {
         /// Who is signed in now.
         std::function<std::optional<UUID>()> activeOwner;
         Membership join;
-        Membership heartbeat;
+        /// A failure is tried again after the next pause.
+        Heartbeat heartbeat;
         Membership leave;
         /// The pause between heartbeats; a throw ends the heartbeat loop. Empty: 10 s on the
         /// continuous clock, ended by cancellation.
@@ -50,8 +65,9 @@ public:
     /// and returns its release. Fails with `CancellationError` when the calling task is
     /// cancelled or the owner is not the signed-in user (before anything is sent, or once the
     /// join has finished), and with the join's own error when the join failed; the lease is
-    /// given back first.
-    Architecture::Task<Release> acquire(std::int64_t slot, UUID owner);
+    /// given back first. `onLost` hears, at most once, that the membership was lost while the
+    /// lease held and the join that followed failed; the heartbeats of that membership end then.
+    Architecture::Task<Release> acquire(std::int64_t slot, UUID owner, LostHandler onLost = {});
 
     /// Memberships held or being joined, and leaves in flight (for tests).
     std::size_t entryCount() const noexcept { return entries_.size(); }
@@ -68,7 +84,7 @@ private:
     explicit MacLivePlaybackLeaseStore(Operations operations);
 
     static Architecture::Task<Release> acquireLease(std::shared_ptr<MacLivePlaybackLeaseStore> self,
-                                                    std::int64_t slot, UUID owner);
+                                                    std::int64_t slot, UUID owner, LostHandler onLost);
     static Architecture::Task<void> heartbeatLoop(std::weak_ptr<MacLivePlaybackLeaseStore> store,
                                                   std::weak_ptr<Entry> entry, std::string key, std::int64_t slot,
                                                   UUID owner);
@@ -77,6 +93,8 @@ private:
                                                    std::int64_t slot, UUID owner);
     void release(const UUID& lease, const std::string& key, std::int64_t slot, const UUID& owner);
     bool ownerIsActive(const UUID& owner) const;
+    /// The entry still held under `key` with a lease, or null.
+    std::shared_ptr<Entry> heldEntry(const std::string& key, const std::weak_ptr<Entry>& entry) const;
 
     Operations operations_;
     std::map<std::string, std::shared_ptr<Entry>> entries_;

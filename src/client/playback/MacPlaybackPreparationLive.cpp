@@ -5,6 +5,7 @@
 #include "client/playback/MacPlaybackOwnedRequest.h"
 #include "client/playback/MacPlaybackPreparationContext.h"
 #include "client/playback/MacPreparedPlayback.h"
+#include "network/core/NetworkError.h"
 
 namespace Vantrel::MacPlaybackPreparationLive {
 
@@ -30,14 +31,37 @@ Task<void> joinLiveSlot(std::shared_ptr<NetworkClient> client, JSONDecoder decod
     co_await sendOwnedSlotRequest(client, decoder, JoinSlotRequest(slot), owner);
 }
 
-Task<void> heartbeatLiveSlot(std::shared_ptr<NetworkClient> client, JSONDecoder decoder, std::int64_t slot,
-                             boost::uuids::uuid owner)
+/// A heartbeat refused with 409, as a bad status or an API error: the server holds no
+/// membership of this user any more.
+bool isStaleMembership(const std::exception_ptr& error)
 {
-    const LiveTVSlot answer = co_await sendOwnedSlotRequest(client, decoder, HeartbeatSlotRequest(slot), owner);
-    if (!answer.currentUserIsViewer) {
-        // The server no longer counts this user among the viewers: join again.
-        co_await sendOwnedSlotRequest(client, decoder, JoinSlotRequest(slot), owner);
+    try {
+        std::rethrow_exception(error);
+    } catch (const VantrelNetwork::NetworkError& network) {
+        return (network.isBadStatus() || network.isAPI()) && network.statusCode() == 409;
+    } catch (...) {
+        return false;
     }
+}
+
+/// The heartbeat; a membership the server dropped (refused as stale, or an answer that no longer
+/// counts this user among the viewers) asks the lease store for a join.
+Task<MacLivePlaybackLeaseStore::HeartbeatOutcome> heartbeatLiveSlot(std::shared_ptr<NetworkClient> client,
+                                                                    JSONDecoder decoder, std::int64_t slot,
+                                                                    boost::uuids::uuid owner)
+{
+    using Outcome = MacLivePlaybackLeaseStore::HeartbeatOutcome;
+    std::exception_ptr failure;
+    try {
+        const LiveTVSlot answer = co_await sendOwnedSlotRequest(client, decoder, HeartbeatSlotRequest(slot), owner);
+        co_return answer.currentUserIsViewer ? Outcome::renewed : Outcome::membershipLost;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isStaleMembership(failure)) {
+        co_return Outcome::membershipLost;
+    }
+    std::rethrow_exception(failure);
 }
 
 Task<void> leaveLiveSlot(std::shared_ptr<NetworkClient> client, JSONDecoder decoder, std::int64_t slot,
@@ -122,7 +146,11 @@ Task<MacPlaybackPreparation::Prepared> prepareSlot(std::shared_ptr<MacPlaybackPr
     if (media.slotNumber < 1) {
         throw MacPlaybackIssue::invalidSource();
     }
-    const MacLivePlaybackLeaseStore::Release release = co_await context->leases->acquire(media.slotNumber, owner);
+    // A membership lost while the slot plays (or is still being prepared) reaches the player
+    // through the prepared playback.
+    const auto loss = std::make_shared<MacPlaybackSourceLoss>();
+    const MacLivePlaybackLeaseStore::Release release = co_await context->leases->acquire(
+        media.slotNumber, owner, [loss](std::exception_ptr error) { loss->report(std::move(error)); });
     std::exception_ptr failure;
     try {
         context->requireCurrent(owner);
@@ -141,6 +169,7 @@ Task<MacPlaybackPreparation::Prepared> prepareSlot(std::shared_ptr<MacPlaybackPr
                         "api/live-tv/slots/" + std::to_string(media.slotNumber) + "/stream", {})};
     parameters.allowsExternalPlayback = true;
     parameters.retirement = release;
+    parameters.loss = loss;
     co_return MacPreparedPlayback::make(std::move(parameters));
 }
 

@@ -6,6 +6,7 @@
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vantrel {
 
@@ -49,7 +50,7 @@ MacPreparedPlayback::MacPreparedPlayback(Parameters parameters, VantrelNetwork::
       selectedProviderOptionID_(std::move(parameters.selectedProviderOptionID)),
       expectedDurationSeconds_(parameters.expectedDurationSeconds), hasAudioTrack_(parameters.hasAudioTrack),
       authorizationContexts_(std::move(parameters.authorizationContexts)),
-      retirement_(std::move(parameters.retirement))
+      retirement_(std::move(parameters.retirement)), loss_(std::move(parameters.loss))
 {
 }
 
@@ -66,6 +67,30 @@ MacPreparedPlayback::~MacPreparedPlayback()
     main.enqueue([contexts = std::move(authorizationContexts_), retirement = std::move(retirement_)] {
         withdraw(contexts, retirement);
     });
+}
+
+void MacPlaybackSourceLoss::report(std::exception_ptr error)
+{
+    if (told_ || pending_) {
+        return;
+    }
+    if (!handler_) {
+        pending_ = std::move(error);
+        return;
+    }
+    told_ = true;
+    const Handler handler = handler_;
+    handler(std::move(error));
+}
+
+void MacPlaybackSourceLoss::setHandler(Handler handler)
+{
+    handler_ = std::move(handler);
+    if (handler_ && pending_ && !told_) {
+        told_ = true;
+        const Handler told = handler_;
+        told(std::exchange(pending_, nullptr));
+    }
 }
 
 void MacPreparedPlayback::retire()

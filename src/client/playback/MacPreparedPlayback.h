@@ -5,6 +5,7 @@
 #include "client/session/StreamingAuthorizationContext.h"
 #include "network/core/URL.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,23 @@ namespace Vantrel {
 class MacPlayerItem {
 public:
     virtual ~MacPlayerItem() = default;
+};
+
+/// How a source tells its player that it can no longer be played (a live slot whose membership
+/// the server dropped and would not take back): the first report is kept and handed to the
+/// handler, at once when it is already set, else when it is set. Main executor only.
+class MacPlaybackSourceLoss {
+public:
+    using Handler = std::function<void(std::exception_ptr)>;
+
+    void report(std::exception_ptr error);
+    /// Replaces the handler; an empty one stops the telling.
+    void setHandler(Handler handler);
+
+private:
+    Handler handler_;
+    std::exception_ptr pending_;
+    bool told_ = false;
 };
 
 /// One prepared, playable source: what the player opens and what must be undone once nobody
@@ -44,6 +62,9 @@ public:
         /// The source's own clean-up (a live slot's lease release); runs once, after the
         /// authorizations are withdrawn.
         std::function<void()> retirement{};
+        /// Reports that the source stopped being playable while it is held (a live slot's
+        /// lost membership); none for sources that cannot be lost.
+        std::shared_ptr<MacPlaybackSourceLoss> loss{};
     };
 
     /// The player opens `playerURL`: for a source with authorizations, the loopback proxy URL
@@ -70,6 +91,7 @@ public:
     const std::optional<std::string>& selectedProviderOptionID() const noexcept { return selectedProviderOptionID_; }
     std::optional<double> expectedDurationSeconds() const noexcept { return expectedDurationSeconds_; }
     bool hasAudioTrack() const noexcept { return hasAudioTrack_; }
+    const std::shared_ptr<MacPlaybackSourceLoss>& loss() const noexcept { return loss_; }
     bool isRetired() const noexcept { return retired_; }
     /// The stream registrations of this source, each once, in the order first met.
     std::vector<boost::uuids::uuid> registrationIDs() const;
@@ -93,6 +115,7 @@ private:
     bool hasAudioTrack_;
     std::vector<StreamingAuthorizationContext> authorizationContexts_;
     std::function<void()> retirement_;
+    std::shared_ptr<MacPlaybackSourceLoss> loss_;
     bool retired_ = false;
 };
 

@@ -3,20 +3,23 @@ import QtQuick.Controls
 import Vantrel.Desktop
 
 // One channel in the live-TV page's lists: its logo (a TV symbol until one loads), its name,
-// what it airs now and its availability,
-// with Play (disabled with its reason when the selected slot does not allow it), the
-// favourite star, the programme information and, among the favourites, moves up and down.
+// what it airs now (the programme's title, else the event's) and when, its availability with
+// the server's reason, and why Play is disabled when the selected slot does not allow it; then
+// Play, the programme information, among the favourites the moves up and down, and the star.
 // The same actions are in its menu (right click, the Menu key, Shift+F10).
 Rectangle {
     id: row
 
     property string itemId
     property string title
+    /// The channel's name as the server gives it (the move buttons' accessible names).
+    property string displayName
     property string logoURL
     property string programTitle
     property string programRange
     property string availabilityTitle
     property string availabilityColor
+    property string availabilityReason
     property bool isFavorite
     property bool canPlay
     property string playDisabledReason
@@ -90,7 +93,7 @@ Rectangle {
         id: texts
         anchors.left: logo.right
         anchors.leftMargin: 10
-        anchors.right: moves.active ? moves.left : favoriteButton.left
+        anchors.right: playButton.left
         anchors.rightMargin: 10
         y: Math.ceil((row.height - texts.height) / 2)
         spacing: 2
@@ -104,22 +107,90 @@ Rectangle {
             elide: Text.ElideRight
         }
         Text {
+            objectName: row.objectName + ".programTitle"
             visible: row.programTitle !== ""
             width: parent.width
-            text: row.programRange !== "" ? row.programTitle + " · " + row.programRange : row.programTitle
+            text: row.programTitle
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: row.textColor
-            opacity: 0.7
             font.pixelSize: 12
         }
         Text {
+            objectName: row.objectName + ".programRange"
+            visible: row.programRange !== ""
+            width: parent.width
+            text: row.programRange
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: row.textColor
+            opacity: 0.6
+            font.pixelSize: 11
+        }
+        Text {
+            objectName: row.objectName + ".availability"
             width: Math.min(implicitWidth, parent.width)
             text: row.availabilityTitle
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: UtilityScreenStyle.systemColor(row.availabilityColor)
         }
+        // The server's reason as it stands: only an empty one shows no line.
+        Text {
+            objectName: row.objectName + ".availabilityReason"
+            visible: row.availabilityReason !== ""
+            width: parent.width
+            text: row.availabilityReason
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: row.textColor
+            opacity: 0.6
+            font.pixelSize: 11
+        }
+        // Why Play is disabled, beside the "info.circle" symbol (a child, so that the label is
+        // one item more, not two).
+        Text {
+            objectName: "mac.liveTV.channel.playReason"
+            visible: !row.canPlay && row.playDisabledReason !== ""
+            width: parent.width
+            leftPadding: 15
+            text: row.playDisabledReason
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: row.textColor
+            opacity: 0.6
+            font.pixelSize: 11
+            // A line of 11-pixel text is 13 high: the symbol sits in its middle.
+            SymbolIcon {
+                y: 1
+                name: "info.circle"
+                size: 11
+                color: row.textColor
+            }
+        }
+    }
+    // The buttons, left to right: Play, the programme information, the moves (among the
+    // favourites that can move) and the star.
+    MacIconButton {
+        id: playButton
+        objectName: row.objectName + ".play"
+        anchors.right: programButton.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "play.fill"
+        text: qsTr("Play")
+        enabled: row.canPlay
+        onClicked: row.play()
+    }
+    MacIconButton {
+        id: programButton
+        objectName: row.objectName + ".program"
+        anchors.right: moves.active ? moves.left : favoriteButton.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "info.circle"
+        text: qsTr("Program information")
+        onClicked: row.program()
     }
     Loader {
         id: moves
@@ -130,36 +201,16 @@ Rectangle {
         visible: moves.active
         sourceComponent: moveButtons
     }
+    // The star names itself for a screen reader and shows no tooltip.
     MacIconButton {
         id: favoriteButton
         objectName: row.objectName + ".favorite"
-        anchors.right: programButton.left
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        iconName: row.isFavorite ? "star.fill" : "star"
-        text: row.isFavorite ? qsTr("Remove from favorites") : qsTr("Add to favorites")
-        onClicked: row.favorite()
-    }
-    MacIconButton {
-        id: programButton
-        objectName: row.objectName + ".program"
-        anchors.right: playButton.left
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        iconName: "info.circle"
-        text: qsTr("Program information")
-        onClicked: row.program()
-    }
-    MacIconButton {
-        id: playButton
-        objectName: row.objectName + ".play"
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        iconName: "play.fill"
-        text: row.canPlay ? qsTr("Play") : row.playDisabledReason
-        enabled: row.canPlay
-        onClicked: row.play()
+        iconName: row.isFavorite ? "star.fill" : "star"
+        Accessible.name: row.isFavorite ? qsTr("Remove favorite") : qsTr("Add favorite")
+        onClicked: row.favorite()
     }
 
     // The move buttons and the menu are made when they are needed and live in the row's
@@ -175,6 +226,8 @@ Rectangle {
                 visible: row.canMoveUp
                 iconName: "arrow.up"
                 text: qsTr("Move up")
+                // The channel's name as the server gives it, not the shortened title.
+                Accessible.name: qsTr("Move %1 up").arg(row.displayName)
                 onClicked: row.moveUp()
             }
             MacIconButton {
@@ -182,6 +235,7 @@ Rectangle {
                 visible: row.canMoveDown
                 iconName: "arrow.down"
                 text: qsTr("Move down")
+                Accessible.name: qsTr("Move %1 down").arg(row.displayName)
                 onClicked: row.moveDown()
             }
         }
@@ -196,21 +250,26 @@ Rectangle {
                 onTriggered: row.play()
             }
             MenuItem {
-                text: row.isFavorite ? qsTr("Remove from favorites") : qsTr("Add to favorites")
-                onTriggered: row.favorite()
-            }
-            MenuItem {
                 text: qsTr("Program information")
                 onTriggered: row.program()
             }
             MenuItem {
+                text: row.isFavorite ? qsTr("Remove favorite") : qsTr("Add favorite")
+                onTriggered: row.favorite()
+            }
+            // Only a move the favourites allow; a hidden entry takes no height.
+            MenuItem {
+                objectName: row.objectName + ".menu.moveUp"
                 text: qsTr("Move up")
-                enabled: row.canMoveUp
+                visible: row.canMoveUp
+                height: visible ? implicitHeight : 0
                 onTriggered: row.moveUp()
             }
             MenuItem {
+                objectName: row.objectName + ".menu.moveDown"
                 text: qsTr("Move down")
-                enabled: row.canMoveDown
+                visible: row.canMoveDown
+                height: visible ? implicitHeight : 0
                 onTriggered: row.moveDown()
             }
         }

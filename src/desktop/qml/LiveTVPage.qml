@@ -128,12 +128,9 @@ MacPage {
                     required slotNumber
                     required title
                     required stateTitle
-                    required stateColor
                     required channelTitle
-                    required viewerCount
+                    required viewerText
                     required canControl
-                    required hasController
-                    required failureReason
                     required isSelected
                     width: strip.cardWidth
                     onClicked: page.screen?.selectSlot(slotCard.slotNumber)
@@ -451,17 +448,21 @@ MacPage {
         minimum: 1000000
         maximum: 1200
         verticalSpacing: 10
-        itemHeight: 68
+        // Room for every line a row can show: name, programme, its time, availability, the
+        // server's reason and why Play is disabled.
+        itemHeight: 112
         model: page.screen?.channels ?? null
         delegate: LiveTVChannelRow {
             id: channelRow
             required itemId
             required title
+            required displayName
             required logoURL
             required programTitle
             required programRange
             required availabilityTitle
             required availabilityColor
+            required availabilityReason
             required isFavorite
             required canPlay
             required playDisabledReason
@@ -504,6 +505,13 @@ MacPage {
         visible: shownText !== ""
         text: shownText
         opacity: 0.7
+    }
+
+    // Always the page's last row, in every state.
+    SnapshotCaptureBottomMarker {
+        identifier: "mac.liveTV.snapshot.bottom"
+        markerHeight: 1
+        Layout.fillWidth: true
     }
 
     LiveTVProgramSheet {

@@ -1,11 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// The programme information of one channel: what it airs now (or its event), with time range,
-// subtitle, category and a selectable summary; "No program information" when it airs nothing
-// known. Done and Escape close it and the keyboard goes back where it was.
+// The programme information of one channel: its name with Done (also Escape), then what it
+// airs now under "Now" (or its event's title, or "No program information"), what comes next
+// under "Next", and the event's start and end. A card shows the title, the time range, and the
+// subtitle, the selectable summary and the category when the programme has them. The sheet
+// shows the channel as it was when it opened; the keyboard goes back where it was on closing.
 Dialog {
     id: sheet
 
@@ -18,79 +21,207 @@ Dialog {
             sheet.open();
     }
 
-    objectName: "mac.liveTV.program"
+    objectName: "mac.liveTV.program.root"
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: Math.max(440, implicitWidth)
-    height: Math.max(300, implicitHeight)
-    padding: 20
+    // 600 × 520 where the window allows, never below 440 × 300.
+    width: Math.max(440, Math.min(600, (sheet.parent?.width ?? 600) - 48))
+    height: Math.max(300, Math.min(520, (sheet.parent?.height ?? 520) - 48))
+    padding: 0
     closePolicy: Popup.CloseOnEscape
     onClosed: sheet.program = null
+    background: Rectangle { color: UtilityScreenStyle.pageBackground }
 
     FocusReturn { popup: sheet }
 
-    contentItem: ColumnLayout {
+    // One programme under its heading.
+    component ProgramCard: Rectangle {
+        id: card
+
+        property string heading
+        property var lines: null
+
+        Layout.fillWidth: true
+        implicitHeight: cardColumn.implicitHeight + 32
+        radius: 12
+        color: UtilityScreenStyle.cardBackground
+
+        ColumnLayout {
+            id: cardColumn
+            x: 16
+            y: 16
+            width: card.width - 32
+            spacing: 8
+            Label {
+                objectName: card.objectName + ".heading"
+                text: card.heading
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                font.bold: true
+                color: UtilityScreenStyle.isDarkScheme ? UtilityScreenStyle.systemColor("blue") : UtilityScreenStyle.accentBlue
+            }
+            Label {
+                objectName: card.objectName + ".title"
+                Layout.fillWidth: true
+                text: card.lines?.title ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: card.objectName + ".range"
+                text: card.lines?.range ?? ""
+                textFormat: Text.PlainText
+                opacity: 0.7
+            }
+            Label {
+                objectName: card.objectName + ".subtitle"
+                visible: card.lines?.subtitle !== undefined
+                Layout.fillWidth: true
+                text: card.lines?.subtitle ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+            TextEdit {
+                objectName: card.objectName + ".summary"
+                visible: card.lines?.summary !== undefined
+                Layout.fillWidth: true
+                text: card.lines?.summary ?? ""
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: true
+                activeFocusOnTab: true
+                wrapMode: TextEdit.Wrap
+                color: sheet.palette.windowText
+                selectionColor: sheet.palette.highlight
+                selectedTextColor: sheet.palette.highlightedText
+            }
+            Label {
+                objectName: card.objectName + ".category"
+                visible: card.lines?.category !== undefined
+                text: card.lines?.category ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                opacity: 0.7
+            }
+        }
+    }
+
+    // "Starts" or "Ends" with its date.
+    component DateLine: RowLayout {
+        id: dateLine
+
+        property string label
+        property string value
+
         spacing: 8
         Label {
-            objectName: "mac.liveTV.program.channel"
-            Layout.fillWidth: true
-            text: sheet.program?.channel ?? ""
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            opacity: 0.7
-            elide: Text.ElideRight
-        }
-        Label {
-            objectName: "mac.liveTV.program.title"
-            Layout.fillWidth: true
-            text: sheet.program?.title ?? qsTr("No program information")
-            textFormat: Text.PlainText
-            font.pixelSize: 18
+            text: dateLine.label
             font.bold: true
-            wrapMode: Text.Wrap
         }
         Label {
-            objectName: "mac.liveTV.program.subtitle"
-            visible: sheet.program?.subtitle !== undefined && sheet.program?.subtitle !== null
+            objectName: dateLine.objectName + ".value"
+            text: dateLine.value
+            textFormat: Text.PlainText
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
             Layout.fillWidth: true
-            text: sheet.program?.subtitle ?? ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            Layout.margins: 24
+            spacing: 8
+            SymbolIcon {
+                name: "tv"
+                size: 20
+                color: sheet.palette.windowText
+            }
+            Label {
+                objectName: "mac.liveTV.program.channel"
+                Layout.fillWidth: true
+                text: sheet.program?.channel ?? ""
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Button {
+                id: doneButton
+                objectName: "mac.liveTV.program.done"
+                text: qsTr("Done")
+                focus: true
+                onClicked: sheet.close()
+                Keys.onReturnPressed: doneButton.clicked()
+                Keys.onEnterPressed: doneButton.clicked()
+            }
         }
-        Label {
-            objectName: "mac.liveTV.program.range"
-            visible: sheet.program?.range !== undefined && sheet.program?.range !== null
-            text: sheet.program?.range ?? ""
-            textFormat: Text.PlainText
-            opacity: 0.7
-        }
-        Label {
-            objectName: "mac.liveTV.program.category"
-            visible: sheet.program?.category !== undefined && sheet.program?.category !== null
-            text: sheet.program?.category ?? ""
-            textFormat: Text.PlainText
-            opacity: 0.7
-        }
-        TextEdit {
-            objectName: "mac.liveTV.program.summary"
-            visible: sheet.program?.summary !== undefined && sheet.program?.summary !== null
+        Rectangle {
             Layout.fillWidth: true
-            text: sheet.program?.summary ?? ""
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            selectByKeyboard: true
-            wrapMode: TextEdit.Wrap
-            color: sheet.palette.text
+            Layout.preferredHeight: 1
+            color: UtilityScreenStyle.borderColor
         }
-        Item { Layout.fillHeight: true }
-        Button {
-            objectName: "mac.liveTV.program.done"
-            Layout.alignment: Qt.AlignRight
-            text: qsTr("Done")
-            focus: true
-            onClicked: sheet.close()
-            Keys.onReturnPressed: sheet.close()
+
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            contentHeight: programs.implicitHeight + 48
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+            ColumnLayout {
+                id: programs
+                x: 24
+                y: 24
+                width: scroll.availableWidth - 48
+                spacing: 24
+
+                ProgramCard {
+                    objectName: "mac.liveTV.program.now"
+                    visible: sheet.program?.now !== undefined
+                    heading: qsTr("Now")
+                    lines: sheet.program?.now ?? null
+                }
+                // Without a current programme: the event's title, else that nothing is known.
+                Label {
+                    objectName: "mac.liveTV.program.none"
+                    visible: sheet.program !== null && sheet.program?.now === undefined
+                    Layout.fillWidth: true
+                    text: sheet.program?.eventTitle ?? qsTr("No program information")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    opacity: 0.7
+                }
+                ProgramCard {
+                    objectName: "mac.liveTV.program.next"
+                    visible: sheet.program?.next !== undefined
+                    heading: qsTr("Next")
+                    lines: sheet.program?.next ?? null
+                }
+                DateLine {
+                    objectName: "mac.liveTV.program.starts"
+                    visible: sheet.program?.starts !== undefined
+                    label: qsTr("Starts")
+                    value: sheet.program?.starts ?? ""
+                }
+                DateLine {
+                    objectName: "mac.liveTV.program.ends"
+                    visible: sheet.program?.ends !== undefined
+                    label: qsTr("Ends")
+                    value: sheet.program?.ends ?? ""
+                }
+                SnapshotCaptureBottomMarker {
+                    identifier: "mac.liveTV.program.snapshot.bottom"
+                    markerHeight: 1
+                    Layout.fillWidth: true
+                }
+            }
         }
     }
 }

@@ -3,26 +3,24 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Desktop
 
-// One shared playback slot in the live-TV page's strip: its name, state, what it shows and who
-// controls it. Clicking it, Space or Return selects it; the selected card is outlined in the
-// accent colour.
+// One shared playback slot in the live-TV page's strip: its name with an open lock when the
+// user may steer it, what it shows (up to two lines), its state and how many watch it.
+// Clicking it, Space or Return selects it; the selected card is outlined in the accent colour.
 AbstractButton {
     id: card
 
     property int slotNumber
     property string title
     property string stateTitle
-    property string stateColor
     property string channelTitle
-    property int viewerCount
+    /// The number of viewers as the locale writes it ("1,234").
+    property string viewerText
     property bool canControl
-    property bool hasController
-    property string failureReason
     property bool isSelected
 
     objectName: "mac.liveTV.slot." + card.slotNumber
     focusPolicy: Qt.StrongFocus
-    padding: 12
+    padding: 16
     checkable: false
     Accessible.role: Accessible.Button
     Accessible.name: card.title
@@ -34,12 +32,12 @@ AbstractButton {
 
     background: Rectangle {
         radius: 12
-        color: card.isSelected ? Qt.alpha(card.palette.highlight, 0.12) : UtilityScreenStyle.cardBackground
-        border.width: card.isSelected || card.activeFocus ? 2 : 1
-        border.color: card.isSelected || card.activeFocus ? card.palette.highlight : Qt.alpha(card.palette.text, 0.12)
+        color: card.isSelected ? Qt.alpha(card.palette.highlight, 0.14) : UtilityScreenStyle.cardBackground
+        border.width: card.activeFocus ? 2 : 1
+        border.color: card.isSelected || card.activeFocus ? card.palette.highlight : UtilityScreenStyle.borderColor
     }
     contentItem: ColumnLayout {
-        spacing: 6
+        spacing: 12
         RowLayout {
             Layout.fillWidth: true
             Label {
@@ -49,36 +47,35 @@ AbstractButton {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
             }
-            Label {
-                objectName: card.objectName + ".state"
-                text: card.stateTitle
-                textFormat: Text.PlainText
-                color: UtilityScreenStyle.systemColor(card.stateColor)
-            }
-        }
-        Label {
-            objectName: card.objectName + ".channel"
-            Layout.fillWidth: true
-            text: card.channelTitle !== "" ? card.channelTitle : qsTr("No channel selected yet")
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            opacity: card.channelTitle !== "" ? 1 : 0.6
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 4
             SymbolIcon {
+                objectName: card.objectName + ".lock"
                 name: card.canControl ? "lock.open" : "lock"
                 size: 13
                 color: card.palette.placeholderText
             }
+        }
+        // Two lines at most, at least 32 high, the text at the top.
+        Label {
+            objectName: card.objectName + ".channel"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 32
+            verticalAlignment: Text.AlignTop
+            text: card.channelTitle !== "" ? card.channelTitle : qsTr("No channel selected yet")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
             Label {
-                objectName: card.objectName + ".control"
-                text: !card.hasController ? qsTr("Free") : card.canControl ? qsTr("You control this slot") : qsTr("Controlled by another viewer")
+                objectName: card.objectName + ".state"
+                Layout.fillWidth: true
+                text: card.stateTitle
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 opacity: 0.7
-                Layout.fillWidth: true
                 elide: Text.ElideRight
             }
             SymbolIcon {
@@ -87,19 +84,12 @@ AbstractButton {
                 color: card.palette.placeholderText
             }
             Label {
-                text: card.viewerCount
+                objectName: card.objectName + ".viewers"
+                text: card.viewerText
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 opacity: 0.7
             }
-        }
-        Label {
-            visible: card.failureReason !== ""
-            Layout.fillWidth: true
-            text: card.failureReason
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 11
-            color: UtilityScreenStyle.systemColor("red")
         }
     }
 }

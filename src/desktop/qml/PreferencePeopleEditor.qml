@@ -76,13 +76,37 @@ GroupBox {
                 id: hit
                 required property string itemId
                 required property string name
+                required property string posterPath
                 required property int index
                 Layout.fillWidth: true
-                SymbolIcon {
-                    name: "person.crop.circle"
-                    size: 32
-                    color: editor.palette.placeholderText
+                // The person's picture in a 40-point circle; the person symbol until it loads,
+                // when it fails or when the hit has none.
+                Item {
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
                     Accessible.ignored: true
+                    ArtworkImage {
+                        id: picture
+                        objectName: editor.objectName + ".picture." + hit.index
+                        anchors.fill: parent
+                        url: MacComponents.tmdbImageURL(hit.posterPath, "w185")
+                        targetPixelSize: Qt.size(80, 80)
+                        fillMode: Image.PreserveAspectCrop
+                        visible: picture.phase === "success"
+                    }
+                    SymbolIcon {
+                        anchors.fill: parent
+                        visible: picture.phase !== "success"
+                        name: "person.crop.circle"
+                        size: 40
+                        color: editor.palette.placeholderText
+                    }
+                    // The box lies on the page's background (a group box draws none).
+                    CornerMask {
+                        anchors.fill: parent
+                        radius: 20
+                        color: picture.phase === "success" ? UtilityScreenStyle.pageBackground : "transparent"
+                    }
                 }
                 Label {
                     Layout.fillWidth: true

@@ -283,6 +283,29 @@ std::optional<std::string> emojiFlag(const std::optional<std::string>& code)
     return flag;
 }
 
+std::optional<std::string> programTitle(const LiveTVChannel& channel)
+{
+    if (channel.currentProgram) {
+        const std::string_view title = TextPatterns::trimmingWhitespace(channel.currentProgram->title);
+        if (!title.empty()) {
+            return std::string(title);
+        }
+    }
+    if (channel.eventTitle) {
+        const std::string_view title = TextPatterns::trimmingWhitespace(*channel.eventTitle);
+        if (!title.empty()) {
+            return std::string(title);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string formattedEventDate(const LiveTVDate& date, const std::string& locale, const std::string& timeZone)
+{
+    const std::optional<std::string> zone = timeZone.empty() ? std::nullopt : std::optional(timeZone);
+    return DetailLocaleText::templatedDate(date, "yMdjmm", locale, zone);
+}
+
 std::string formattedProgramRange(const LiveTVProgram& program, const std::string& locale, const std::string& timeZone)
 {
     const std::optional<std::string> zone = timeZone.empty() ? std::nullopt : std::optional(timeZone);

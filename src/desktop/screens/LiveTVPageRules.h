@@ -53,10 +53,19 @@ std::optional<std::string> slotBrandingTitle(const LiveTVSlot& slot);
 /// code, or one that is not exactly two upper-case letters.
 std::optional<std::string> emojiFlag(const std::optional<std::string>& code);
 
+/// The programme line of a channel row: the current programme's title, else the event's title,
+/// the first that is not blank once trimmed of white space and line breaks, trimmed; none when
+/// neither is.
+std::optional<std::string> programTitle(const LiveTVChannel& channel);
+
 /// "9:00 PM - 10:30 PM": start and end in the short time style of `locale`, in `timeZone`
 /// (an ICU zone id; empty: the process's default zone).
 std::string formattedProgramRange(const LiveTVProgram& program, const std::string& locale,
                                   const std::string& timeZone = std::string());
+
+/// "12/30/2026, 9:00 PM": a numeric date with the short time, as `locale` writes them, in
+/// `timeZone` (empty: the process's default zone).
+std::string formattedEventDate(const LiveTVDate& date, const std::string& locale, const std::string& timeZone = std::string());
 
 /// The user may switch the slot's channel: they control it, or nobody does.
 bool canControl(const LiveTVSlot& slot) noexcept;

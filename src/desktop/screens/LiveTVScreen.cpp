@@ -30,34 +30,34 @@ Architecture::Task<void> liveTVNothing() { co_return; }
 
 } // namespace
 
-std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles()
+std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles(std::string locale)
 {
     return {{"slotNumber", [](const LiveTVSlotRow& row) -> QVariant { return static_cast<qint64>(row.slot.slotNumber); }},
             {"title", [](const LiveTVSlotRow& row) -> QVariant { return liveTVSlotTitle(row.slot.slotNumber); }},
             {"stateTitle", [](const LiveTVSlotRow& row) -> QVariant {
                  return liveTVLocalized(LiveTVPage::slotStateTitle(row.slot.state));
              }},
-            {"stateColor", [](const LiveTVSlotRow& row) -> QVariant { return toQt(LiveTVPage::slotStateColor(row.slot.state)); }},
             {"channelTitle", [](const LiveTVSlotRow& row) -> QVariant {
                  return toQt(LiveTVPage::slotBrandingTitle(row.slot).value_or(std::string()));
              }},
-            {"viewerCount", [](const LiveTVSlotRow& row) -> QVariant { return static_cast<qint64>(row.slot.viewerCount); }},
+            {"viewerText", [locale](const LiveTVSlotRow& row) -> QVariant {
+                 return toQt(DetailLocaleText::groupedCountText(row.slot.viewerCount, locale));
+             }},
             {"canControl", [](const LiveTVSlotRow& row) -> QVariant { return LiveTVPage::canControl(row.slot); }},
-            {"hasController", [](const LiveTVSlotRow& row) -> QVariant { return row.slot.hasController; }},
-            {"failureReason", [](const LiveTVSlotRow& row) -> QVariant { return toQt(row.slot.failureReason); }},
             {"isSelected", [](const LiveTVSlotRow& row) -> QVariant { return row.isSelected; }}};
 }
 
 std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles()
 {
     return {{"title", [](const LiveTVChannelRow& row) -> QVariant { return toQt(LiveTVPage::displayTitle(row.channel)); }},
+            {"displayName", [](const LiveTVChannelRow& row) -> QVariant { return toQt(row.channel.displayName); }},
             {"logoURL", [](const LiveTVChannelRow& row) -> QVariant {
                  // In snapshot runs a remote logo gives nothing unless a local stand-in exists.
                  const auto url = SnapshotAssetSupport::resolvedURL(LiveTVPage::preferredLogoURL(row.channel), std::nullopt);
                  return url ? toQt(url->absoluteString()) : QString();
              }},
             {"programTitle", [](const LiveTVChannelRow& row) -> QVariant {
-                 return row.channel.currentProgram ? toQt(row.channel.currentProgram->title) : QString();
+                 return toQt(LiveTVPage::programTitle(row.channel).value_or(std::string()));
              }},
             {"programRange", [](const LiveTVChannelRow& row) -> QVariant { return toQt(row.programRange); }},
             {"availabilityTitle", [](const LiveTVChannelRow& row) -> QVariant {
@@ -65,6 +65,9 @@ std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles()
              }},
             {"availabilityColor", [](const LiveTVChannelRow& row) -> QVariant {
                  return toQt(LiveTVPage::availabilityColor(row.channel.availabilityState));
+             }},
+            {"availabilityReason", [](const LiveTVChannelRow& row) -> QVariant {
+                 return toQt(row.channel.availabilityReason.value_or(std::string()));
              }},
             {"isFavorite", [](const LiveTVChannelRow& row) -> QVariant { return row.channel.isFavorite; }},
             {"canPlay", [](const LiveTVChannelRow& row) -> QVariant { return row.canPlay; }},
@@ -536,19 +539,31 @@ QVariant LiveTVScreen::programInformation(const QString& itemId) const
         return {};
     }
     QVariantMap shown{{QStringLiteral("channel"), toQt(channel->displayName)}};
-    auto add = [&shown](const char* key, const std::optional<std::string>& text) {
-        if (text) {
-            shown.insert(QString::fromLatin1(key), toQt(*text));
+    const auto card = [this](const LiveTVProgram& program) {
+        QVariantMap lines{{QStringLiteral("title"), toQt(program.title)},
+                          {QStringLiteral("range"), toQt(LiveTVPage::formattedProgramRange(program, inputs_.locale))}};
+        // Only a missing line is left out: an empty one still takes its row.
+        for (const auto& [key, text] : {std::pair{"subtitle", &program.subtitle}, std::pair{"summary", &program.summary},
+                                        std::pair{"category", &program.categoryName}}) {
+            if (*text) {
+                lines.insert(QString::fromLatin1(key), toQt(**text));
+            }
         }
+        return lines;
     };
-    if (const auto& program = channel->currentProgram) {
-        add("title", program->title);
-        add("subtitle", program->subtitle);
-        add("range", LiveTVPage::formattedProgramRange(*program, inputs_.locale));
-        add("category", program->categoryName);
-        add("summary", program->summary);
-    } else {
-        add("title", channel->eventTitle);
+    if (channel->currentProgram) {
+        shown.insert(QStringLiteral("now"), card(*channel->currentProgram));
+    } else if (channel->eventTitle && !channel->eventTitle->empty()) {
+        shown.insert(QStringLiteral("eventTitle"), toQt(*channel->eventTitle));
+    }
+    if (channel->nextProgram) {
+        shown.insert(QStringLiteral("next"), card(*channel->nextProgram));
+    }
+    if (channel->eventStartsAt) {
+        shown.insert(QStringLiteral("starts"), toQt(LiveTVPage::formattedEventDate(*channel->eventStartsAt, inputs_.locale)));
+    }
+    if (channel->eventEndsAt) {
+        shown.insert(QStringLiteral("ends"), toQt(LiveTVPage::formattedEventDate(*channel->eventEndsAt, inputs_.locale)));
     }
     return shown;
 }

@@ -52,7 +52,7 @@ struct LiveTVSlotRow {
     bool operator==(const LiveTVSlotRow&) const = default;
 };
 
-std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles();
+std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles(std::string locale);
 std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles();
 std::vector<ListRole<LiveTVCountry>> liveTVCountryRoles();
 std::vector<ListRole<LiveTVCountryCategoryBucket>> liveTVBucketRoles(std::string locale);
@@ -164,9 +164,12 @@ public:
     Q_INVOKABLE void countryAppeared(const QString& itemId);
     Q_INVOKABLE void categoryAppeared(const QString& groupKey);
     Q_INVOKABLE void channelAppeared(const QString& itemId);
-    /// The programme sheet of a listed channel or of the selected slot's channel: {channel,
-    /// title, subtitle, range, category, summary}, each line absent when the channel has none
-    /// (title: the current programme's, else the event's); null for an unknown id.
+    /// The programme sheet of a listed channel or of the selected slot's channel: {channel, now,
+    /// eventTitle, next, starts, ends}. `now` and `next` are programme cards {title, range,
+    /// subtitle, summary, category}, each of the last three absent when the programme has none;
+    /// `eventTitle` only without a current programme; `starts` and `ends` are the event's dates
+    /// as the locale writes them. A key is absent when the channel has nothing for it; null for
+    /// an unknown id.
     Q_INVOKABLE QVariant programInformation(const QString& itemId) const;
     /// The window's scene became active while the page is shown: a refresh, once a first
     /// appearance has loaded the page.
@@ -208,7 +211,7 @@ private:
     Architecture::Observable<std::vector<LiveTVCountryCategoryBucket>> bucketRows_;
     ListLink<LiveTVSlotRow> slotsLink_{
         this, [this](const LiveTVViewModel&) -> const Architecture::Observable<std::vector<LiveTVSlotRow>>& { return slotRows_; },
-        &LiveTVSlotRow::id, liveTVSlotRoles()};
+        &LiveTVSlotRow::id, liveTVSlotRoles(inputs_.locale)};
     ListLink<LiveTVChannelRow> channelsLink_{
         this, [this](const LiveTVViewModel&) -> const Architecture::Observable<std::vector<LiveTVChannelRow>>& { return channelRows_; },
         &LiveTVChannelRow::id, liveTVChannelRoles()};

@@ -8,8 +8,10 @@
 #include <boost/uuid/uuid.hpp>
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ UUID leaseOwner(unsigned char n)
 
 /// A lease store whose membership calls are recorded ("join 7 @0": the operation, the slot
 /// and the second it began) and take as long as scripted on a manual clock; the pause between
-/// heartbeats is 10 s on that clock.
+/// heartbeats is 10 s on that clock. A lease told that its membership was lost logs "lost: "
+/// and the error.
 struct LeaseRig {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
@@ -43,6 +46,8 @@ struct LeaseRig {
     std::map<std::string, int> durations;
     /// Calls that fail, by "<operation>#<n>".
     std::set<std::string> failing;
+    /// Heartbeats that find the membership gone, by "heartbeat#<n>".
+    std::set<std::string> lost;
     std::map<std::string, int> calls;
     std::shared_ptr<MacLivePlaybackLeaseStore> store;
 
@@ -51,7 +56,7 @@ struct LeaseRig {
         MacLivePlaybackLeaseStore::Operations operations;
         operations.activeOwner = [this] { return active; };
         operations.join = membership("join");
-        operations.heartbeat = membership("heartbeat");
+        operations.heartbeat = [this](std::int64_t slot, UUID owner) { return beat(this, slot, owner); };
         operations.leave = membership("leave");
         operations.sleep = [clock = clock] { return pause(clock); };
         store = MacLivePlaybackLeaseStore::make(std::move(operations));
@@ -76,6 +81,14 @@ struct LeaseRig {
         }
     }
 
+    static Task<MacLivePlaybackLeaseStore::HeartbeatOutcome> beat(LeaseRig* rig, std::int64_t slot, UUID owner)
+    {
+        co_await call(rig, "heartbeat", slot, owner);
+        co_return rig->lost.count("heartbeat#" + std::to_string(rig->calls["heartbeat"]))
+            ? MacLivePlaybackLeaseStore::HeartbeatOutcome::membershipLost
+            : MacLivePlaybackLeaseStore::HeartbeatOutcome::renewed;
+    }
+
     MacLivePlaybackLeaseStore::Membership membership(std::string name)
     {
         return [this, name](std::int64_t slot, UUID owner) { return call(this, name, slot, owner); };
@@ -83,7 +96,15 @@ struct LeaseRig {
 
     TaskHandle<Release> acquire(std::int64_t slot = 7, UUID owner = leaseOwner(1))
     {
-        auto handle = Architecture::spawn(store->acquire(slot, owner), &loop);
+        auto handle = Architecture::spawn(store->acquire(slot, owner,
+                                                         [this](std::exception_ptr error) {
+                                                             try {
+                                                                 std::rethrow_exception(error);
+                                                             } catch (const std::exception& what) {
+                                                                 log.push_back(std::string("lost: ") + what.what());
+                                                             }
+                                                         }),
+                                          &loop);
         loop.runUntilIdle();
         return handle;
     }
@@ -159,6 +180,39 @@ TEST(MacLivePlaybackLeaseStore, KeepsOneMembershipPerOwnerAndSlot)
              rig.loop.runUntilIdle();
          },
          {"join 7 @0", "heartbeat 7 @10", "heartbeat 7 @20", "leave 7 @20"}},
+        {"a heartbeat that finds the membership gone joins once, and the beats go on",
+         [](LeaseRig& rig) {
+             rig.lost.insert("heartbeat#1");
+             rig.durations["join#2"] = 2;
+             const Release release = rig.lease(rig.acquire());
+             rig.advance(22);
+             release();
+             rig.loop.runUntilIdle();
+         },
+         {"join 7 @0", "heartbeat 7 @10", "join 7 @10", "heartbeat 7 @22", "leave 7 @22"}},
+        {"a refused join after a lost membership tells each holder once and ends the beats",
+         [](LeaseRig& rig) {
+             rig.lost.insert("heartbeat#1");
+             rig.failing.insert("join#2");
+             const Release first = rig.lease(rig.acquire());
+             const Release second = rig.lease(rig.acquire());
+             rig.advance(30);
+             first();
+             second();
+             rig.loop.runUntilIdle();
+         },
+         {"join 7 @0", "heartbeat 7 @10", "join 7 @10", "lost: join#2 failed", "lost: join#2 failed", "leave 7 @30"}},
+        {"a membership lost after the last release joins nothing",
+         [](LeaseRig& rig) {
+             rig.lost.insert("heartbeat#1");
+             rig.durations["heartbeat#1"] = 3;
+             const Release release = rig.lease(rig.acquire());
+             rig.advance(11);
+             release();
+             rig.loop.runUntilIdle();
+             rig.advance(5);
+         },
+         {"join 7 @0", "heartbeat 7 @10", "leave 7 @11"}},
         {"releasing twice leaves once",
          [](LeaseRig& rig) {
              const Release release = rig.lease(rig.acquire());

@@ -1,5 +1,7 @@
 #include "client/playback/preparation_harness.h"
 
+#include "network/core/NetworkError.h"
+
 #include <boost/uuid/string_generator.hpp>
 
 namespace Vantrel {
@@ -163,21 +165,59 @@ TEST(MacLiveSlotPreparation, SigningOutWhileTheSlotIsReadEndsWithoutALeave)
     EXPECT_EQ(harness.sent("POST", "/api/live-tv/slots/5/leave"), 0U);
 }
 
-TEST(MacLiveSlotPreparation, AHeartbeatThatNoLongerCountsThisViewerJoinsAgain)
+TEST(MacLiveSlotPreparation, AHeartbeatThatFindsTheMembershipGoneJoinsAgainOnce)
 {
-    for (const bool viewer : {false, true}) {
-        SCOPED_TRACE(viewer);
+    struct Case {
+        const char* name;
+        ScriptedReply heartbeat;
+        std::size_t joins;
+        /// The status of the second join; 200 lets it through.
+        int rejoinStatus = 200;
+    };
+    const std::vector<Case> cases{
+        {"still a viewer", ScriptedReply::json(slotJSON(6, "playing", wanted, true)), 1},
+        {"no longer a viewer", ScriptedReply::json(slotJSON(6, "playing", wanted, false)), 2},
+        {"refused as a stale membership", ScriptedReply::withStatus(409), 2},
+        {"refused otherwise: tried again after the next pause", ScriptedReply::withStatus(500), 1},
+        {"refused as stale, and the join refused too", ScriptedReply::withStatus(409), 2, 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PreparationHarness harness;
         scriptMembership(harness, 6);
-        harness.server.on("POST", "/api/live-tv/slots/6/heartbeat",
-                          ScriptedReply::json(slotJSON(6, "playing", wanted, viewer)));
+        harness.server.on("POST", "/api/live-tv/slots/6/heartbeat", c.heartbeat);
+        harness.server.onSequence("POST", "/api/live-tv/slots/6/join",
+                                  {ScriptedReply::json(slotJSON(6, "playing", wanted)),
+                                   ScriptedReply::json(c.rejoinStatus == 200 ? slotJSON(6, "playing", wanted) : "{}",
+                                                       c.rejoinStatus)});
         harness.server.on("GET", "/api/live-tv/slots/6", ScriptedReply::json(slotJSON(6, "playing", wanted)));
         const auto [prepared, error] = harness.run(liveRequest(6));
         ASSERT_TRUE(prepared);
+        ASSERT_TRUE(prepared->loss());
+        std::exception_ptr lost;
+        prepared->loss()->setHandler([&lost](std::exception_ptr reported) { lost = std::move(reported); });
         harness.heartbeatClock->advance(10s);
         ASSERT_TRUE(harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/heartbeat") == 1; }, 10s));
-        harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/join") == 2; }, 500ms);
-        EXPECT_EQ(harness.sent("POST", "/api/live-tv/slots/6/join"), viewer ? 1U : 2U);
+        harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/join") == 2; },
+                              c.joins == 2 ? 10s : 500ms);
+        EXPECT_EQ(harness.sent("POST", "/api/live-tv/slots/6/join"), c.joins);
+        if (c.rejoinStatus != 200) {
+            // The player is told what the join failed with.
+            ASSERT_TRUE(harness.loop.runUntil([&] { return lost != nullptr; }, 10s));
+            try {
+                std::rethrow_exception(lost);
+            } catch (const VantrelNetwork::NetworkError& network) {
+                EXPECT_EQ(network.statusCode(), 403);
+            } catch (...) {
+                ADD_FAILURE() << "not the join's error";
+            }
+        } else {
+            // The heartbeat loop goes on: the next pause sends the next heartbeat.
+            ASSERT_TRUE(harness.loop.runUntil([&] { return harness.heartbeatClock->sleeperCount() == 1; }, 10s));
+            harness.heartbeatClock->advance(10s);
+            ASSERT_TRUE(harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/heartbeat") == 2; }, 10s));
+            EXPECT_EQ(lost, nullptr);
+        }
         prepared->retire();
         ASSERT_TRUE(harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/leave") == 1; }, 10s));
     }

@@ -16,6 +16,13 @@ namespace Vantrel {
 
 namespace {
 
+/// The issue a failed preparation shows; the preparation gives up with a cancellation when the
+/// account changed under it.
+MacPlaybackIssue preparationIssue(const std::exception_ptr& error)
+{
+    return Architecture::isCancellation(error) ? MacPlaybackIssue::authenticationRequired() : MacPlaybackIssue::classify(error);
+}
+
 using Kind = MacPlaybackCoordinator::State::Kind;
 using Event = MacPlaybackDriverEvent;
 
@@ -286,9 +293,7 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
                 if (!self || !self->isCurrent(session) || Architecture::isCurrentTaskCancelled()) {
                     return;
                 }
-                // The preparation gives up when the account changed under it.
-                self->fail(Architecture::isCancellation(error) ? MacPlaybackIssue::authenticationRequired()
-                                                                : MacPlaybackIssue::classify(error));
+                self->fail(preparationIssue(error));
             }),
         &Architecture::mainExecutor());
     if (configuration_.preparePlayer) {
@@ -319,6 +324,19 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
     player.set(driver_);
     if (intendsPlayback_) {
         scheduleStartupWatchdog(session);
+    }
+    if (const std::shared_ptr<MacPlaybackSourceLoss> loss = source_->loss()) {
+        // The source stopped being playable (a live slot the server dropped and would not take
+        // back): the player fails as it would had the preparation failed so. Listened to last: a
+        // loss told before the source arrived fails the session at once, which may let go of
+        // the driver and the source.
+        loss->setHandler([weak, session, source = std::weak_ptr<MacPreparedPlayback>(source_)](std::exception_ptr error) {
+            const auto self = weak.lock();
+            if (!self || !self->isCurrent(session) || self->source_ != source.lock()) {
+                return;
+            }
+            self->fail(preparationIssue(error));
+        });
     }
 }
 

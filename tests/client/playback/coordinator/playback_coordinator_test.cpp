@@ -646,6 +646,51 @@ TEST_F(PlaybackCoordinatorTest, LiveFailuresWaitLongerEachTimeAndAStopEndsTheWai
     EXPECT_EQ(state(), Coordinator::State::of(Kind::idle));
 }
 
+TEST_F(PlaybackCoordinatorTest, ALiveSourceThatLosesItsSlotFailsAsItsPreparationWouldHave)
+{
+    const auto lossySource = [](std::shared_ptr<MacPlaybackSourceLoss> loss) {
+        return MacPreparedPlayback::make(
+            MacPreparedPlayback::Parameters{.url = VantrelNetwork::URL("http://127.0.0.1/live"), .loss = std::move(loss)});
+    };
+    // While it plays: the session fails with the issue of the rejoin's error and live TV
+    // recovers as after any failure.
+    auto first = std::make_shared<MacPlaybackSourceLoss>();
+    coordinator->play(live(), {});
+    settle();
+    preparations.back().answer(lossySource(first));
+    settle();
+    playFromReady(0);
+    ASSERT_EQ(state(), Coordinator::State::of(Kind::playing));
+    first->report(std::make_exception_ptr(MacPlaybackIssue::unavailable()));
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::unavailable()));
+    EXPECT_EQ(recoveryWaits.size(), 1u);
+
+    // A loss told before the source reached the player fails the session once it does; the
+    // loss of a source another play replaced changes nothing.
+    auto second = std::make_shared<MacPlaybackSourceLoss>();
+    coordinator->play(MacPlaybackRequest::liveTV(4, "Other", std::nullopt), {});
+    settle();
+    second->report(std::make_exception_ptr(MacPlaybackIssue::preparationFailed()));
+    preparations.back().answer(lossySource(second));
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::preparationFailed()));
+    auto third = std::make_shared<MacPlaybackSourceLoss>();
+    auto replaced = std::make_shared<MacPlaybackSourceLoss>();
+    coordinator->play(MacPlaybackRequest::liveTV(5, "Third", std::nullopt), {});
+    settle();
+    preparations.back().answer(lossySource(replaced));
+    settle();
+    coordinator->play(MacPlaybackRequest::liveTV(6, "Fourth", std::nullopt), {});
+    settle();
+    preparations.back().answer(lossySource(third));
+    settle();
+    playFromReady(0);
+    replaced->report(std::make_exception_ptr(MacPlaybackIssue::unavailable()));
+    settle();
+    EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+}
+
 TEST_F(PlaybackCoordinatorTest, ResumingTheSameRequestOnScreenOnlyBringsTheWindowForward)
 {
     startPlaying(movie(3));
