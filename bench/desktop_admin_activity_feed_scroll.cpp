@@ -1,13 +1,17 @@
 // Scrolling the console's activity feed of 10,000 entries in 100 day sections (100 pages of 100
 // entries, as the feed's model lists them) from top to bottom, against a bare ListView of the
-// same texts in the same run: mean time of one step of 240 points with its frame rendered (see
-// scroll_bench.h). Goal: at most 1.3x.
+// same texts, its entries spaced as the feed's (the `screens` counter is the same on both sides,
+// so each step brings as many entries into view), in the same run: mean time of one step of 240
+// points with its frame rendered (see scroll_bench.h). Goal: at most 1.3x. A second bare list of
+// the same texts packed closer (about 1.4 entries for each of the feed's) shows what the step
+// costs when it draws more entries; no goal.
 
 #include "admin_page_scroll.h"
 #include "desktop/admin/analytics/AdminActivityFeedScreen.h"
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -61,12 +65,14 @@ void BM_ActivityFeed(benchmark::State& state)
     AdminPageScroll::scroll(state, "ActivityFeed.qml", feed.screen.get());
 }
 void BM_PlainFeed(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainFeed.qml"); }
+void BM_DensePlainFeed(benchmark::State& state) { AdminPageScroll::scroll(state, "DensePlainFeed.qml"); }
 BENCHMARK(BM_ActivityFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DensePlainFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return AdminPageScroll::run(argc, argv, {{"BM_ActivityFeed", "BM_PlainFeed", 1.3}});
+    return AdminPageScroll::run(argc, argv, {{"BM_ActivityFeed", "BM_PlainFeed", 1.3}, {"BM_ActivityFeed", "BM_DensePlainFeed", std::nullopt}});
 }

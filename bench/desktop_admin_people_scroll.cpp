@@ -1,8 +1,11 @@
 // The console's people list with 10,000 people (500 pages of 20, listed as the page pages them
-// in) scrolled from top to bottom, against a bare ListView of the same texts in the same run:
-// mean time of one step of 240 points with its frame rendered (see scroll_bench.h). Goal: at
-// most 1.3x. The pages come from the model's page loader in this process: what is measured is
-// the scrolling of the listed rows, whatever served them.
+// in) scrolled from top to bottom, against a bare ListView of the same texts, its entries spaced
+// as the page's rows (the `screens` counter is the same on both sides, so each step brings as
+// many entries into view), in the same run: mean time of one step of 240 points with its frame
+// rendered (see scroll_bench.h). Goal: at most 1.3x. A second bare list of the same texts packed
+// closer (about 1.7 entries for each of the page's) shows what the step costs when it draws
+// more entries; no goal. The pages come from the model's page loader in this process: what is
+// measured is the scrolling of the listed rows, whatever served them.
 
 #include "architecture/di/DependencyContext.h"
 #include "architecture/logging/NoopLogger.h"
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,12 +88,14 @@ void BM_PeoplePage(benchmark::State& state)
     state.counters["people"] = static_cast<double>(people.model->users->size());
 }
 void BM_PlainPeople(benchmark::State& state) { AdminPageScroll::scroll(state, "PlainPeople.qml"); }
+void BM_DensePlainPeople(benchmark::State& state) { AdminPageScroll::scroll(state, "DensePlainPeople.qml"); }
 BENCHMARK(BM_PeoplePage)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_PlainPeople)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DensePlainPeople)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return AdminPageScroll::run(argc, argv, {{"BM_PeoplePage", "BM_PlainPeople", 1.3}});
+    return AdminPageScroll::run(argc, argv, {{"BM_PeoplePage", "BM_PlainPeople", 1.3}, {"BM_PeoplePage", "BM_DensePlainPeople", std::nullopt}});
 }

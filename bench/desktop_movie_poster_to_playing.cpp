@@ -4,15 +4,25 @@
 // through the movie page and its "Resume", until the player's position first advances past the
 // saved minute, against `MacApplicationModel::play` called directly with the request the page
 // sent, on the same stream in the same run. The main thread's CPU time inside the poster's
-// click is reported beside it ("clickMainThreadMs").
+// click is reported beside it ("clickMainThreadMs"). With VANTREL_BENCH_ARTWORK set (the link
+// order's member session sets it, see scripts/record-link-order), the movie also has a poster
+// the loopback server serves, and the window's pictures load through the artwork pipeline, as a
+// member's do; the figures are measured without it.
 
 #include "played_window_paging.h"
+
+#include "desktop/views/ArtworkImageProvider.h"
+#include "desktop/views/ArtworkImages.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 
@@ -128,6 +138,28 @@ void BM_ApplicationModelPlay(benchmark::State& state)
     }
 }
 
+/// The played movie with a poster at "<server>/poster/0.jpg", which the server serves.
+void serveArtwork(PlayedApplication& app)
+{
+    QImage poster(600, 900, QImage::Format_RGB32);
+    poster.fill(QColor::fromHsv(200, 160, 170));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    poster.save(&buffer, "JPG", 85);
+    Testing::ScriptedReply picture;
+    picture.body.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    picture.contentType = "image/jpeg";
+    app.server.on("GET", "/poster/0.jpg", picture);
+    const std::string movie = R"({"id":")" + std::string(playedMovieText) +
+                              R"(","title":"Seventy Seconds","year":2024,"hlsRoot":"r","videoVariants":[{"name":"HD","details":"1080p"}],)"
+                              R"("audioTracks":[],"subtitles":[],"images":{"primaryPosterPath":")" +
+                              app.server.baseURL() + R"(/poster/0.jpg"}})";
+    app.server.on("GET", "/api/movies/latest-releases",
+                  Testing::ScriptedReply::json(R"({"items":[)" + movie + R"(],"metadata":{"page":1,"per":20,"total":1,"page_count":1}})"));
+    app.server.on("GET", playedMoviePath, Testing::ScriptedReply::json(movie));
+}
+
 BENCHMARK(BM_PosterClickToPlaying)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplicationModelPlay)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
@@ -140,13 +172,27 @@ int main(int argc, char** argv)
     if (stream.empty()) {
         return 1;
     }
+    const auto moviesShown = [] {
+        application->state().window()->submitAction({MacWindowAction::SelectDestination{AppRootDestination::movies, std::nullopt}});
+        return QuickTest::waitFor([] { return application->item(QStringLiteral("mac.movies.titles.0")) != nullptr; },
+                                  std::chrono::seconds(20));
+    };
+    if (std::getenv("VANTREL_BENCH_ARTWORK")) {
+        return BenchSupport::inPlayedWindow(
+            argc, argv,
+            [&](PlayedApplication& app) {
+                application = &app;
+                // The application's engine shows artwork through the shared pipeline.
+                app.engine.addImageProvider(QString::fromLatin1(Desktop::ArtworkImageProvider::providerName),
+                                            new Desktop::ArtworkImageProvider(Desktop::sharedArtworkImagePipeline()));
+                const int result =
+                    moviesShown() ? BenchSupport::runWithRatios(argc, argv, {{"BM_PosterClickToPlaying", "BM_ApplicationModelPlay", std::nullopt}}) : 1;
+                application = nullptr;
+                return result;
+            },
+            stream, serveArtwork);
+    }
     return BenchSupport::runInPlayedWindow(argc, argv, application,
                                            {{"BM_PosterClickToPlaying", "BM_ApplicationModelPlay", std::nullopt}}, stream,
-                                           [] {
-                                               application->state().window()->submitAction(
-                                                   {MacWindowAction::SelectDestination{AppRootDestination::movies, std::nullopt}});
-                                               return QuickTest::waitFor(
-                                                   [] { return application->item(QStringLiteral("mac.movies.titles.0")) != nullptr; },
-                                                   std::chrono::seconds(20));
-                                           });
+                                           moviesShown);
 }

@@ -9,9 +9,13 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/artwork/ArtworkImagePipeline.h"
+#include "desktop/app/MacApplicationEntry.h"
+#include "desktop/runtime/IdleHeapRelease.h"
 #include "desktop/runtime/QtMainExecutor.h"
 #include "desktop/views/ArtworkImageProvider.h"
 #include "desktop/views/ArtworkImages.h"
+#include "memory_breakdown.h"
+#include "platform/system/HeapRelease.h"
 #include "poster_images.h"
 #include "shell/composition/ApplicationProcess.h"
 
@@ -236,14 +240,36 @@ inline int showBareWindow(int argc, char** argv, const std::function<void()>& at
     return QGuiApplication::exec();
 }
 
-/// The "--posters <base URL>" child: a window of 1,000 posters (ArtworkImage at 360x540 through
-/// the application's artwork pipeline, "<base>/poster/<n>.jpg"), scrolled down a screen at a
-/// time, letting each screen's posters load, to its end, then idle for 5 s. Prints "<resident
-/// set at the end> <largest cache cost> <resident set at the start>" (kB, bytes, kB) and ends.
-inline int showPosterWindow(int argc, char** argv, const char* baseURL)
+/// How the poster window's process keeps its heap.
+enum class PosterHeap {
+    /// glibc's defaults: an arena per thread up to eight per core, freed memory kept.
+    glibcDefaults,
+    /// As the application keeps it: the arenas capped as its start caps them
+    /// (`applicationHeapArenaCount`), and the freed heap given back once the artwork memory
+    /// cache has stopped evicting for a while (`IdleHeapRelease`, installed as the shell
+    /// installs it).
+    application,
+};
+
+/// The "--posters <base URL> [--application-heap]" child: a window of 1,000 posters
+/// (ArtworkImage at 360x540 through the application's artwork pipeline,
+/// "<base>/poster/<n>.jpg"), scrolled down a screen at a time, letting each screen's posters
+/// load, to its end, then idle for 5 s; its heap kept as `heap` says. Prints "<resident set at
+/// the end> <largest cache cost> <resident set at the start>" (kB, bytes, kB), and where its
+/// memory goes on standard error (`residentBreakdown`), and ends.
+inline int showPosterWindow(int argc, char** argv, const char* baseURL, PosterHeap heap = PosterHeap::glibcDefaults)
 {
+    if (heap == PosterHeap::application) {
+        // Before any thread, as the application's start does.
+        Vantrel::limitHeapArenas(Vantrel::Desktop::applicationHeapArenaCount);
+    }
     Vantrel::installApplicationProcessServices();
     QGuiApplication application(argc, argv);
+    std::unique_ptr<Vantrel::Desktop::IdleHeapRelease> heapRelease;
+    if (heap == PosterHeap::application) {
+        heapRelease = std::make_unique<Vantrel::Desktop::IdleHeapRelease>(Vantrel::Desktop::IdleHeapRelease::defaultQuiet);
+        Vantrel::Desktop::setSharedArtworkEvictionHandler(heapRelease->evictionHandler());
+    }
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Vantrel::Desktop::QtMainExecutor& executor = *new Vantrel::Desktop::QtMainExecutor;
     Architecture::setMainExecutor(&executor);
@@ -295,15 +321,17 @@ Window {
     sampler.start(20);
     QGuiApplication::exec();
     QTimer::singleShot(benchIdleMilliseconds, [] {
-        std::printf("%ld %lld %ld\n", residentKilobytes(), largestMemoryByteCost.load(), residentWhenShown);
+        const long resident = residentKilobytes();
+        std::fprintf(stderr, "window of posters, idle at the end:\n%s", residentBreakdown().c_str());
+        std::printf("%ld %lld %ld\n", resident, largestMemoryByteCost.load(), residentWhenShown);
         std::fflush(stdout);
         std::_Exit(0);
     });
     return QGuiApplication::exec();
 }
 
-/// Runs the poster server ("--serve") or the 1,000-poster page ("--posters <base URL>") when
-/// this process is that child; nothing otherwise.
+/// Runs the poster server ("--serve") or the 1,000-poster page ("--posters <base URL>
+/// [--application-heap]") when this process is that child; nothing otherwise.
 inline std::optional<int> runPosterChild(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--serve") == 0) {
@@ -311,6 +339,9 @@ inline std::optional<int> runPosterChild(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--posters") == 0) {
         return showPosterWindow(1, argv, argv[2]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--posters") == 0 && std::strcmp(argv[3], "--application-heap") == 0) {
+        return showPosterWindow(1, argv, argv[2], PosterHeap::application);
     }
     return std::nullopt;
 }

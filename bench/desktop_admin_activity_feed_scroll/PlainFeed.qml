@@ -1,7 +1,9 @@
 import QtQuick
 
 // The reference: a bare ListView of the same texts, a day heading above every hundredth row and
-// a tinted square where the feed has its symbol.
+// a tinted square where the feed has its symbol, each row as tall as the feed's (83) and 18
+// apart, as the feed's rows are: the same number of entries share a screen on both sides (the
+// benchmark's `screens` counter is the same, within the list's own estimate of its height).
 ListView {
     id: list
     property url assetFolder
@@ -21,6 +23,7 @@ ListView {
             font.pixelSize: 15
         }
         Row {
+            height: 83
             spacing: 12
             Rectangle { width: 38; height: 38; radius: 11; color: "#1f0057b8" }
             Column {

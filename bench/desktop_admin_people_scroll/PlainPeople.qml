@@ -1,7 +1,9 @@
 import QtQuick
 
 // The reference: a bare ListView of the same texts, with a tinted square where a row has its
-// symbol and the "Admin" badge on every tenth row.
+// symbol and the "Admin" badge on every tenth row, each entry as tall as the page's card (97)
+// and 18 apart, as the page's rows are: the same number of entries share a screen on both sides
+// (the benchmark's `screens` counter is the same).
 ListView {
     id: list
     property url assetFolder
@@ -13,6 +15,7 @@ ListView {
         required property int index
         x: 100
         width: 1000
+        height: 97
         spacing: 12
         Rectangle { width: 38; height: 38; radius: 11; color: "#1f0057b8" }
         Column {
