@@ -184,6 +184,14 @@ struct ViewHarness {
     std::map<std::chrono::nanoseconds, std::function<void()>> held; // by delay
     int cancels = 0;
     std::shared_ptr<MacAVPlayerDriver> driver;
+    /// mpv handles of earlier tests may still be closing on the pool.
+    const std::size_t handlesBefore = MacAVPlayerDriver::openPlayerHandles();
+
+    /// Until the handles made here are destroyed (on the pool, where mpv joins its threads).
+    bool handlesClosed()
+    {
+        return loop.runUntil([this] { return MacAVPlayerDriver::openPlayerHandles() <= handlesBefore; }, 20s);
+    }
 
     ~ViewHarness()
     {
@@ -192,6 +200,7 @@ struct ViewHarness {
         }
         driver.reset();
         loop.runUntilIdle();
+        handlesClosed();
     }
 
     MacAVPlayerDriver::Options options(const std::string& audioOutput, const std::string& audioDevice)
@@ -365,6 +374,8 @@ TEST(MpvDriver, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilen
     h.loop.runUntilIdle();
     EXPECT_EQ(h.count<Event::Failed>(), 0);
     EXPECT_FALSE(h.has(ready));
+    h.driver.reset();
+    EXPECT_TRUE(h.handlesClosed());
 }
 
 // mpv finds no video output for a load sent while the driver believed the view had one (the
