@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace Vantrel::VideoOutputTests {
@@ -294,6 +295,14 @@ class LateVideoOutput : public ::testing::TestWithParam<LateViewCase> {};
 TEST_P(LateVideoOutput, ALocalFilePlaysToItsEndEveryTime)
 {
     const LateViewCase& given = GetParam();
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    if (given.onDisplay && std::string_view(given.audioOutput).empty()) {
+        GTEST_SKIP() << "on a display, mpv's own choice of sound output probes SDL through D-Bus, which keeps an "
+                        "allocation at exit that LeakSanitizer reports; the dev run plays these";
+    }
+#endif
+#endif
     if (given.onDisplay && !onDisplay()) {
         if (::access("/usr/bin/xvfb-run", X_OK) != 0) {
             GTEST_SKIP() << "xvfb-run is not installed (scripts/bootstrap installs it)";
