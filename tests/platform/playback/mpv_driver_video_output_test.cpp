@@ -296,10 +296,11 @@ TEST_P(LateVideoOutput, ALocalFilePlaysToItsEndEveryTime)
 {
     const LateViewCase& given = GetParam();
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     if (given.onDisplay && std::string_view(given.audioOutput).empty()) {
-        GTEST_SKIP() << "on a display, mpv's own choice of sound output probes SDL through D-Bus, which keeps an "
-                        "allocation at exit that LeakSanitizer reports; the dev run plays these";
+        GTEST_SKIP() << "on a display, mpv's own choice of sound output goes through SDL, D-Bus and PulseAudio, "
+                        "which are not instrumented (one keeps an allocation at exit, another hands data between "
+                        "its threads unseen); the dev run plays these";
     }
 #endif
 #endif
