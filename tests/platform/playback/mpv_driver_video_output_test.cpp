@@ -297,10 +297,10 @@ TEST_P(LateVideoOutput, ALocalFilePlaysToItsEndEveryTime)
     const LateViewCase& given = GetParam();
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    if (given.onDisplay && std::string_view(given.audioOutput).empty()) {
-        GTEST_SKIP() << "on a display, mpv's own choice of sound output goes through SDL, D-Bus and PulseAudio, "
-                        "which are not instrumented (one keeps an allocation at exit, another hands data between "
-                        "its threads unseen); the dev run plays these";
+    if (std::string_view(given.audioOutput).empty()) {
+        GTEST_SKIP() << "mpv's own choice of sound output tries SDL, D-Bus, PipeWire and PulseAudio, which are not "
+                        "instrumented (one keeps allocations at exit, others hand data between their threads "
+                        "unseen); the dev run plays these, the sanitizer runs the null and the missing device";
     }
 #endif
 #endif
