@@ -1,9 +1,14 @@
 // Playing in the playback window: from `load` and `play` to the first frame the window's video
 // item draws (its first-frame report), through the player driver into the window (one window,
-// made once, a new driver per start as each session has), beside a bare libmpv handle with
-// `vo=gpu` drawing into a window of its own, from `loadfile` to its first restart. Both on the
-// same 720p HLS stream from a loopback server through the stream proxy, both with mpv's own
-// sound output. Each figure is the median of three repetitions of ten starts.
+// made once, a new driver per start as each session has): with the driver's handle made at its
+// load, and made ahead on the pool as the application's coordinator has it made while the
+// source is prepared. The references are bare libmpv handles with `vo=gpu` drawing into a window
+// of their own, from `loadfile` to the first restart: warm (the driver's handle settings, its
+// window open and its output configured before the clock, as the application's window is), and
+// cold (mpv's defaults with its scripts, the handle, window and OpenGL context made inside the
+// clock: the reference this program had first). All on the same 720p HLS stream from a loopback
+// server through the stream proxy, with mpv's own sound output. Each figure is the median of
+// three repetitions of ten starts.
 //
 // It draws through OpenGL, so it needs a display: without one it starts itself again under
 // `xvfb-run -a` (Mesa's software OpenGL).
@@ -76,20 +81,30 @@ Window& window()
     return *shared;
 }
 
-/// From load and play to the window's first-frame report, with a new driver.
-double windowFirstFrame()
+/// From load and play to the window's first-frame report, with a new driver whose handle is made
+/// at its load or, `handleAhead`, was made on the pool before (the coordinator asks for it as the
+/// preparation starts, which comes before the clock here).
+double windowFirstFrame(bool handleAhead)
 {
     Window& shown = window();
     // Made (ffmpeg encodes it, the loopback server and proxy start) before the clock starts.
     const Stream& played = stream();
     MacAVPlayerDriver::Options options;
     options.rendersIntoView = true;
+    std::shared_ptr<void> ahead;
+    if (handleAhead) {
+        // The handles of earlier starts close on the pool: wait for them, then for the new one.
+        runUntil([] { return MacAVPlayerDriver::openPlayerHandles() == 0; }, std::chrono::seconds(10));
+        ahead = MacAVPlayerDriver::prepareHandle(options);
+        runUntil([] { return MacAVPlayerDriver::openPlayerHandles() == 1; }, std::chrono::seconds(10));
+    }
     const auto driver = std::make_shared<MacAVPlayerDriver>(options);
     const long before = shown.firstFrames();
     const auto start = Clock::now();
     driver->load(MacAVPlayerDriver::Source{played.proxiedURL, false, played.registrations}, false);
     shown.source->playerValue.set(driver);
     driver->play(1);
+    ahead.reset();
     const bool drawn = runUntil([&] { return shown.firstFrames() > before; }, std::chrono::seconds(20));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     shown.source->playerValue.set(nullptr);
@@ -98,22 +113,42 @@ double windowFirstFrame()
     return drawn ? seconds : -1;
 }
 
-/// A bare handle drawing into a window of its own: `loadfile` to the first restart.
-double bareFirstFrame()
+double windowFirstFrameHandleAtLoad() { return windowFirstFrame(false); }
+double windowFirstFrameHandleAhead() { return windowFirstFrame(true); }
+
+/// A warm bare handle drawing into a window of its own, made before the clock: `loadfile` to
+/// the first restart.
+double warmBareFirstFrame()
+{
+    return BenchSupport::warmBareFirstFrame(
+        stream().proxiedURL, {{"vo", "gpu"}, {"gpu-sw", "yes"}, {"geometry", "1120x644"}, {"force-window", "yes"}});
+}
+
+/// A bare handle with mpv's defaults, made with its window inside the clock.
+double coldBareFirstFrame()
 {
     return BenchSupport::bareFirstFrame(stream().proxiedURL, {{"vo", "gpu"}, {"gpu-sw", "yes"}, {"geometry", "1120x644"}});
 }
 
-void BM_WindowFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, windowFirstFrame); }
-void BM_BareGpuFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, bareFirstFrame); }
+void BM_WindowFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, windowFirstFrameHandleAtLoad); }
+void BM_WindowFirstFrameHandleAhead(benchmark::State& state)
+{
+    BenchSupport::manuallyTimed(state, windowFirstFrameHandleAhead);
+}
+void BM_WarmBareGpuFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, warmBareFirstFrame); }
+void BM_ColdBareGpuFirstFrame(benchmark::State& state) { BenchSupport::manuallyTimed(state, coldBareFirstFrame); }
 
 BENCHMARK(BM_WindowFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGpuFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFirstFrameHandleAhead)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmBareGpuFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdBareGpuFirstFrame)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return BenchSupport::runOnDisplay(argc, argv,
-                                      {{"BM_WindowFirstFrame", "BM_BareGpuFirstFrame", std::nullopt}});
+                                      {{"BM_WindowFirstFrameHandleAhead", "BM_WarmBareGpuFirstFrame", 1.2},
+                                       {"BM_WindowFirstFrame", "BM_WarmBareGpuFirstFrame", std::nullopt},
+                                       {"BM_WindowFirstFrame", "BM_ColdBareGpuFirstFrame", std::nullopt}});
 }

@@ -135,4 +135,53 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
     QuickTest::pumpEvents();
 }
 
+// A downloaded title as the member opens it: a window just shown and a new player that loads a
+// local file at once, before the window's view has made its render context. The file plays to its
+// end (mpv fails a file whose picture starts before the view can draw: the player waits for it).
+TEST(PlaybackVideo, ALocalFileLoadedBeforeTheNewWindowsViewCanDrawPlaysToItsEnd)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the display run's libraries (mpv's sound output probing through SDL and D-Bus) keep "
+                    "allocations at exit that LeakSanitizer reports; the dev run draws the video";
+#endif
+#endif
+    if (!Vantrel::Desktop::Testing::onDisplay()) {
+        Vantrel::Desktop::Testing::runCurrentTestOnDisplay();
+        return;
+    }
+    const fs::path clip = Vantrel::Testing::mp4Fixture();
+    ASSERT_FALSE(clip.empty()) << "ffmpeg could not make the fixture";
+    auto source = std::make_shared<FakePlaybackSource>();
+    source->requestValue.set(FakePlaybackSource::episode("Downloaded"));
+    source->stateValue.set(State::of(State::Kind::playing));
+    QQmlEngine engine;
+    MacPlaybackWindowController controller(engine, source);
+    controller.present();
+
+    MacAVPlayerDriver::Options options;
+    options.rendersIntoView = true;
+    const auto driver = std::make_shared<MacAVPlayerDriver>(options);
+    std::vector<MacPlaybackDriverEvent> events;
+    driver->setEventHandler([&events](const MacPlaybackDriverEvent& event) { events.push_back(event); });
+    const auto ended = [&events](bool completed) {
+        return std::any_of(events.begin(), events.end(), [completed](const MacPlaybackDriverEvent& event) {
+            return completed ? std::holds_alternative<MacPlaybackDriverEvent::Completed>(event.value)
+                             : std::holds_alternative<MacPlaybackDriverEvent::Failed>(event.value);
+        });
+    };
+    driver->load(MacAVPlayerDriver::Source{clip.string(), true}, false);
+    source->playerValue.set(driver);
+    driver->play(1);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return ended(true) || ended(false); }, 20s));
+    EXPECT_TRUE(ended(true));
+    EXPECT_FALSE(ended(false));
+    EXPECT_EQ(firstFrames(*source), 1);
+
+    source->playerValue.set(nullptr);
+    driver->stop();
+    controller.closeWithoutStoppingPlayback();
+    QuickTest::pumpEvents();
+}
+
 } // namespace PlaybackVideoTests

@@ -114,11 +114,13 @@ private:
         onMainThread(item_, [core = core_](MpvVideoItem& item) { item.renderContextMade(core); });
     }
 
-    /// The render context goes before the core it draws from.
+    /// The render context goes before the core it draws from; the player hears of it, so that its
+    /// next load waits for a new one.
     void release()
     {
         if (context_) {
             mpv_render_context_free(std::exchange(context_, nullptr));
+            onMainThread(item_, [core = core_](MpvVideoItem& item) { item.renderContextReleased(core); });
         }
         core_.reset();
         reportedLoad_.reset();
@@ -216,6 +218,13 @@ void MpvVideoItem::renderContextMade(const std::shared_ptr<mpv_handle>& core)
 {
     if (driver_ && driver_->videoCore() == core) {
         driver_->videoOutputAttached();
+    }
+}
+
+void MpvVideoItem::renderContextReleased(const std::shared_ptr<mpv_handle>& core)
+{
+    if (driver_ && driver_->videoCore() == core) {
+        driver_->videoOutputDetached();
     }
 }
 

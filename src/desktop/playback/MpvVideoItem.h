@@ -60,6 +60,8 @@ public:
 
     /// From the render thread, through the event loop: a render context exists for `core`.
     void renderContextMade(const std::shared_ptr<mpv_handle>& core);
+    /// From the render thread, through the event loop: the render context for `core` is gone.
+    void renderContextReleased(const std::shared_ptr<mpv_handle>& core);
     /// From the render thread, through the event loop: a frame of `player`'s `load` was drawn.
     void frameDrawn(const MacPlaybackDriving* player, std::uint64_t load, const MacTrailerPreviewModel::UUID& generation);
 

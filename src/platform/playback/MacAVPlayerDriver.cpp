@@ -445,7 +445,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The same handle as held by its owners: this driver and, while it draws the picture, a
     /// view. The last to let go destroys it off the main executor.
     std::shared_ptr<mpv_handle> sharedHandle;
-    /// A view made its render context for this handle.
+    /// A view made its render context for this handle (and has not let go of it since).
     bool viewAttached = false;
     /// Changes of `pause` sent and not yet answered, and the last value asked for. Until mpv
     /// answers, its reports of `pause` may be older than the request and are not believed.
@@ -498,6 +498,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     double position = 0;
     double duration = 0;
     TimeControl timeControl = TimeControl::unknown;
+    /// What the current load opens, kept for sending it later or again.
+    std::string loadURL;
+    std::optional<std::string> loadAudioURL;
+    /// The load waits for the view's render context before it goes to mpv (`videoOutputTimeout`).
+    bool awaitsVideoOutput = false;
+    /// The load was sent again once after mpv found no video output for it.
+    bool resentForVideoOutput = false;
+    /// mpv said it could not open its video output since the load was sent.
+    bool videoOutputFailed = false;
+    std::function<void()> cancelVideoOutputWait;
     std::function<void()> cancelReadiness;
     std::function<void()> cancelTicker;
     std::function<void()> cancelWaitingRefresh;
@@ -656,6 +666,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             monitor->stop();
         }
         ++loadGeneration;
+        awaitsVideoOutput = resentForVideoOutput = videoOutputFailed = false;
+        cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
         cancelIfSet(cancelTicker);
         cancelIfSet(cancelWaitingRefresh);
@@ -699,6 +711,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // One load reports one failure: the time-out of a load that failed already would name a
         // false cause.
         failed = true;
+        awaitsVideoOutput = false;
+        cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
         cancelIfSet(cancelCompletion);
         emit(Event{Event::Failed{std::move(issue)}});
@@ -1050,9 +1064,87 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
+    // MARK: Sending the load
+
+    /// Sends the current load to mpv; a refusal fails it.
+    bool sendLoad()
+    {
+        if (loadFile(handle, loadGeneration, loadURL, loadAudioURL, endSeconds) < 0) {
+            fail(MacPlaybackIssue::playbackFailed());
+            return false;
+        }
+        return true;
+    }
+
+    /// With the picture going to a view, mpv opens its video output (`vo=libmpv`) as soon as a
+    /// file's first picture is decoded, and without a render context it fails the whole file
+    /// (end-file error `MPV_ERROR_VO_INIT_FAILED`): a local file gets there within a few
+    /// milliseconds, before the view's first synchronization. So a load is sent only once the
+    /// view has made its render context, within `videoOutputTimeout`.
+    void sendLoadWhenViewCanDraw()
+    {
+        if (!options.rendersIntoView || viewAttached) {
+            sendLoad();
+            return;
+        }
+        awaitsVideoOutput = true;
+        if (!cancelVideoOutputWait) {
+            cancelVideoOutputWait = schedule(options.videoOutputTimeout, &Core::videoOutputNeverCame);
+        }
+    }
+
+    void videoOutputNeverCame(std::uint64_t)
+    {
+        cancelVideoOutputWait = nullptr;
+        if (!awaitsVideoOutput || failed) {
+            return;
+        }
+        awaitsVideoOutput = false;
+        PlayerLog::deliver("[vantrel] the picture's view made no video output in time; the load is given up");
+        fail(MacPlaybackIssue::timedOut());
+    }
+
+    void videoOutputAttached()
+    {
+        viewAttached = true;
+        if (awaitsVideoOutput) {
+            awaitsVideoOutput = false;
+            cancelIfSet(cancelVideoOutputWait);
+            sendLoad();
+        }
+        restartDroppedVideo();
+    }
+
+    /// mpv found no video output for the load (the view's render context went, as on a lost
+    /// context, after the load was sent): once, the load is sent again when the view can draw,
+    /// and only a second such end is a failure. The member never sees a file that plays fail.
+    /// mpv 0.35 ends such a file with the generic error (-20), not `MPV_ERROR_VO_INIT_FAILED`:
+    /// its message before the end tells the cause.
+    bool resendForVideoOutput(const mpv_event_end_file& end)
+    {
+        const bool noVideoOutput = end.error == MPV_ERROR_VO_INIT_FAILED || videoOutputFailed;
+        if (!options.rendersIntoView || end.reason != MPV_END_FILE_REASON_ERROR || !noVideoOutput ||
+            resentForVideoOutput) {
+            return false;
+        }
+        resentForVideoOutput = true;
+        videoOutputFailed = false;
+        PlayerLog::deliver("[vantrel] mpv found no video output for the load; it is sent again once the view can draw");
+        // A new playlist entry: the ended one's events are dropped from now on. What was
+        // reported of the load (ready) stands; the tracks are the same file's.
+        entryID = startedEntryID = -1;
+        started = restarted = false;
+        videoConfigured = videoRestarted = false;
+        sendLoadWhenViewCanDraw();
+        return true;
+    }
+
     void endOfFile(const mpv_event_end_file& end)
     {
         if (end.playlist_entry_id != entryID || failed || ended) {
+            return;
+        }
+        if (resendForVideoOutput(end)) {
             return;
         }
         if (end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_AO_INIT_FAILED) {
@@ -1157,6 +1249,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case MPV_EVENT_LOG_MESSAGE: {
             const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            if (options.rendersIntoView && std::string_view(message->prefix) == "cplayer" &&
+                std::string_view(message->text).starts_with("Error opening/initializing the selected video_out")) {
+                videoOutputFailed = true;
+            }
             PlayerLog::deliver(std::string("[") + message->prefix + "] " + message->text);
             break;
         }
@@ -1698,8 +1794,10 @@ void MacAVPlayerDriver::load(const Source& source, bool)
                           : std::nullopt;
     core.awaitsJoinedAudio = source.audioURL.has_value();
     core.loadStartedAt = std::chrono::steady_clock::now();
-    if (loadFile(core.handle, core.loadGeneration, source.url, source.audioURL, core.endSeconds) < 0) {
-        core.fail(MacPlaybackIssue::playbackFailed());
+    core.loadURL = source.url;
+    core.loadAudioURL = source.audioURL;
+    core.sendLoadWhenViewCanDraw();
+    if (core.failed) {
         return;
     }
     core.startMonitoring(source);
@@ -1862,10 +1960,11 @@ std::shared_ptr<mpv_handle> MacAVPlayerDriver::videoCore() const
 void MacAVPlayerDriver::videoOutputAttached()
 {
     if (core_->handle) {
-        core_->viewAttached = true;
-        core_->restartDroppedVideo();
+        core_->videoOutputAttached();
     }
 }
+
+void MacAVPlayerDriver::videoOutputDetached() { core_->viewAttached = false; }
 
 std::optional<std::uint64_t> MacAVPlayerDriver::loadShowingVideo() const
 {

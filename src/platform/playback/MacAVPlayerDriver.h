@@ -52,6 +52,9 @@ public:
         std::string audioDevice;
         /// How long a load may take to become ready.
         std::chrono::nanoseconds readinessTimeout = std::chrono::seconds(30);
+        /// With `rendersIntoView`: how long a load waits for the view's video output (its
+        /// render context) before it fails as timed out. mpv cannot start a picture without one.
+        std::chrono::nanoseconds videoOutputTimeout = std::chrono::seconds(10);
         /// The timer of every wait of the driver (readiness, `time` ticks, seeks); empty: a task
         /// sleeping on the continuous clock.
         Schedule schedule;
@@ -123,9 +126,11 @@ public:
     /// outlives the view's render context (the core goes when its last holder lets go); null
     /// without a player.
     std::shared_ptr<mpv_handle> videoCore() const;
-    /// The view made its render context for `videoCore()`: a picture mpv gave up on for want of
-    /// one is started again.
+    /// The view made its render context for `videoCore()`: a load waiting for it is sent to mpv,
+    /// and a picture mpv gave up on for want of one is started again.
     void videoOutputAttached();
+    /// The view let go of its render context for `videoCore()`: the next load waits for a new one.
+    void videoOutputDetached();
     /// The current load once its pictures are configured, so the frames drawn from now on are
     /// its own; none before (or without a player).
     std::optional<std::uint64_t> loadShowingVideo() const;
