@@ -570,6 +570,12 @@ TEST(BrowseRefresh, AGridAsksForItsNextPageAsSoonAsItsFirstPageIsShown)
         EXPECT_EQ(world.catalog->calls.back().page, 2);
         world.catalog->answer(*world.catalog->oldestWaiting(), 20, 3);
         ASSERT_TRUE(world.until([&] { return subject->itemCount() == 40; }));
+        // The second page shows before either action has ended: the refresh still waits for the
+        // flight to hand its outcome back through the pool and the flight's actor. The world goes
+        // only once both have ended and the loop is idle, so no resumption of theirs (whose frames
+        // hold the model, which holds the flight, which holds them) is left in a dropped queue.
+        ASSERT_TRUE(world.until([&] { return first.isFinished() && (*next)->isFinished(); }));
+        world.main.loop.runUntilIdle();
     }
 }
 
