@@ -91,16 +91,23 @@ void BM_PosterClickToPlaying(benchmark::State& state)
         const double cpuBefore = threadSeconds();
         application->click(application->item(QStringLiteral("mac.movies.titles.0")));
         clickCPU += threadSeconds() - cpuBefore;
+        // "Resume" as the user sees it: the saved minute has arrived (until then the button says
+        // "Play") and the action row is laid out again with "Restart" beside it. The row lays out
+        // when the window draws; before that "Restart", shown last, lies over "Resume" and takes
+        // a click aimed at it, which plays from the start.
         const auto playable = [] {
             QQuickItem* play = application->item(QStringLiteral("macMovieDetail.play"));
-            return play && play->isVisible() && play->isEnabled();
+            QQuickItem* restart = application->item(QStringLiteral("macMovieDetail.restart"));
+            const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+            return play && play->isVisible() && play->isEnabled() && play->property("text").toString() == QStringLiteral("Resume") &&
+                   restart && restart->isVisible() && !sceneRect(play).intersects(sceneRect(restart));
         };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!playable() && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
         }
         if (!playable()) {
-            state.SkipWithError("the movie page did not offer Play");
+            state.SkipWithError("the movie page did not offer Resume");
             return;
         }
         application->click(application->item(QStringLiteral("macMovieDetail.play")));
