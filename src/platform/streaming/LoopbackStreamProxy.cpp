@@ -486,16 +486,22 @@ struct LoopbackStreamProxy::State {
             }
         }
         std::optional<std::string> token;
-        try {
-            token = configuration.refreshToken(upstream, refused);
-        } catch (...) {
-            token.reset();
-        }
-        if (token && token->empty()) {
-            token.reset();
-        }
-        if (token) {
-            table.updateToken(*token, upstream);
+        if (const auto current = table.configuration(registrationID, upstream); current && current->token != refused) {
+            // A refresh of this token ended between the first look at the table and the lock:
+            // it wrote its token to the table before it let the lock go, so it is there now.
+            token = current->token;
+        } else {
+            try {
+                token = configuration.refreshToken(upstream, refused);
+            } catch (...) {
+                token.reset();
+            }
+            if (token && token->empty()) {
+                token.reset();
+            }
+            if (token) {
+                table.updateToken(*token, upstream);
+            }
         }
         {
             std::lock_guard guard(lock);
