@@ -355,7 +355,7 @@ std::int64_t playlistEntries(const std::shared_ptr<mpv_handle>& core)
 
 // The view never makes its context: the load fails once, as timed out, having sent nothing to
 // mpv. Stopped before the view came (its window closed), it ends with no report at all.
-TEST(MpvDriver, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilentlyWhenStopped)
+TEST(MpvDriverVideoOutput, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilentlyWhenStopped)
 {
     const fs::path clip = Testing::mp4Fixture();
     ASSERT_FALSE(clip.empty());
@@ -391,7 +391,7 @@ TEST(MpvDriver, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilen
 // mpv finds no video output for a load sent while the driver believed the view had one (the
 // context went, its notice on the way): the load is sent again once the view has a context
 // again, and plays to its end. With no context to be had, the second such end is the one failure.
-TEST(MpvDriver, ALoadThatFoundNoVideoOutputIsSentAgainOnceTheViewCanDrawAndFailsOnlyTheSecondTime)
+TEST(MpvDriverVideoOutput, ALoadThatFoundNoVideoOutputIsSentAgainOnceTheViewCanDrawAndFailsOnlyTheSecondTime)
 {
     const fs::path clip = Testing::mp4Fixture();
     ASSERT_FALSE(clip.empty());
