@@ -355,7 +355,7 @@ std::int64_t playlistEntries(const std::shared_ptr<mpv_handle>& core)
 
 // The view never makes its context: the load fails once, as timed out, having sent nothing to
 // mpv. Stopped before the view came (its window closed), it ends with no report at all.
-TEST(MpvDriverVideoOutput, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilentlyWhenStopped)
+TEST(MpvDriver, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilentlyWhenStopped)
 {
     const fs::path clip = Testing::mp4Fixture();
     ASSERT_FALSE(clip.empty());
@@ -391,7 +391,7 @@ TEST(MpvDriverVideoOutput, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesA
 // mpv finds no video output for a load sent while the driver believed the view had one (the
 // context went, its notice on the way): the load is sent again once the view has a context
 // again, and plays to its end. With no context to be had, the second such end is the one failure.
-TEST(MpvDriverVideoOutput, ALoadThatFoundNoVideoOutputIsSentAgainOnceTheViewCanDrawAndFailsOnlyTheSecondTime)
+TEST(MpvDriver, ALoadThatFoundNoVideoOutputIsSentAgainOnceTheViewCanDrawAndFailsOnlyTheSecondTime)
 {
     const fs::path clip = Testing::mp4Fixture();
     ASSERT_FALSE(clip.empty());
