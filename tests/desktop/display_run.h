@@ -1,36 +1,26 @@
 #pragma once
 
-// Runs one test of this executable again on a virtual X display of its own (xvfb-run, Mesa's
+// Runs one test of this executable again on a virtual X display of its own (Xvfb, Mesa's
 // software OpenGL), for what the offscreen platform cannot do: draw video through OpenGL. The
 // run sees the marker in its environment, and the tests' main picks the xcb platform for it.
 
-#include "support/RunCurrentTestAgain.h"
+#include "support/VirtualDisplay.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace Vantrel::Desktop::Testing {
 
-inline constexpr const char* displayRunMarker = "VANTREL_TEST_ON_DISPLAY";
-
 /// True in the run on the virtual display.
-inline bool onDisplay() { return std::getenv(displayRunMarker) != nullptr; }
+inline bool onDisplay() { return Vantrel::Testing::onVirtualDisplay(); }
 
-/// Runs the current test again under `xvfb-run -a`; skips when xvfb-run is not installed.
-inline void runCurrentTestOnDisplay()
-{
-    if (::access("/usr/bin/xvfb-run", X_OK) != 0) {
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/bootstrap installs it)";
-    }
-    Vantrel::Testing::runCurrentTestAgain({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"}, {{displayRunMarker, "1"}});
-}
+/// Runs the current test again on a virtual display; skips when Xvfb is not installed.
+inline void runCurrentTestOnDisplay() { Vantrel::Testing::runCurrentTestOnVirtualDisplay(); }
 
 /// The share of the pixels of `area` (every other one) that are not (nearly) black.
 inline double litShare(const QImage& image, const QRect& area)

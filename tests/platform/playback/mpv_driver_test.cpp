@@ -5,6 +5,7 @@
 #include "architecture/runtime/Spawn.h"
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
+#include "platform/playback/driver_test_options.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/raw_listener.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
@@ -82,25 +83,9 @@ struct Harness {
         options.statisticsWaitingInterval = waitingInterval;
         options.preventsDisplaySleep = true;
         options.displaySleep = displaySleep;
-        // The statistics read nothing of this computer here.
-        options.statisticsSources.systemMetrics = [] { return StreamPlayerStatsMonitor::SystemMetrics{}; };
-        options.statisticsSources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler) {
-            return StreamPlayerNetworkContextMonitor::Cancel{};
-        };
-        options.statisticsSources.audioReader = [] { return MacPlaybackAudioOutputMonitor::Snapshot{}; };
-        options.schedule = [this](std::chrono::nanoseconds delay,
-                                  std::function<void()> fire) -> std::function<void()> {
-            if (delay == 30s || delay == 10s) {
-                held[delay] = std::move(fire);
-                return [this] { ++cancels; };
-            }
-            auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire) -> Architecture::Task<void> {
-                co_await Architecture::sleepFor(delay);
-                fire();
-            };
-            auto handle = Architecture::spawn(task(delay, std::move(fire)), &loop);
-            return [handle] { handle.cancel(); };
-        };
+        Testing::readNothingOfThisComputer(options);
+        // The readiness time-out and the wait for a view are fired by hand.
+        options.schedule = Testing::holdingSchedule(loop, held, cancels, {30s, 10s});
         return options;
     }
 

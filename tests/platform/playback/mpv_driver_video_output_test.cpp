@@ -10,16 +10,15 @@
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
 #include "platform/media_fixtures.h"
-#include "support/RunCurrentTestAgain.h"
+#include "platform/playback/driver_test_options.h"
+#include "support/VirtualDisplay.h"
 
 #include <mpv/render.h>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -211,23 +210,8 @@ struct ViewHarness {
         options.audioOutput = audioOutput;
         options.audioDevice = audioDevice;
         options.videoOutputTimeout = videoOutputTimeout;
-        options.statisticsSources.systemMetrics = [] { return StreamPlayerStatsMonitor::SystemMetrics{}; };
-        options.statisticsSources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler) {
-            return StreamPlayerNetworkContextMonitor::Cancel{};
-        };
-        options.statisticsSources.audioReader = [] { return MacPlaybackAudioOutputMonitor::Snapshot{}; };
-        options.schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) -> std::function<void()> {
-            if (delay == 30s || delay == videoOutputTimeout) {
-                held[delay] = std::move(fire);
-                return [this] { ++cancels; };
-            }
-            auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire) -> Architecture::Task<void> {
-                co_await Architecture::sleepFor(delay);
-                fire();
-            };
-            auto handle = Architecture::spawn(task(delay, std::move(fire)), &loop);
-            return [handle] { handle.cancel(); };
-        };
+        Testing::readNothingOfThisComputer(options);
+        options.schedule = Testing::holdingSchedule(loop, held, cancels, {30s, videoOutputTimeout});
         return options;
     }
 
@@ -261,11 +245,6 @@ struct ViewHarness {
     /// gone to it at once), or after a moment when the driver waits for the view.
     void later() { loop.runUntil([this] { return has(ready) || count<Event::Failed>() > 0; }, 50ms); }
 };
-
-constexpr const char* displayRunMarker = "VANTREL_TEST_ON_DISPLAY";
-
-/// True in the run under `xvfb-run`.
-bool onDisplay() { return std::getenv(displayRunMarker) != nullptr; }
 
 /// Half a second of a tone alone.
 fs::path toneFixture()
@@ -304,11 +283,8 @@ TEST_P(LateVideoOutput, ALocalFilePlaysToItsEndEveryTime)
     }
 #endif
 #endif
-    if (given.onDisplay && !onDisplay()) {
-        if (::access("/usr/bin/xvfb-run", X_OK) != 0) {
-            GTEST_SKIP() << "xvfb-run is not installed (scripts/bootstrap installs it)";
-        }
-        Testing::runCurrentTestAgain({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"}, {{displayRunMarker, "1"}});
+    if (given.onDisplay && !Testing::onVirtualDisplay()) {
+        Testing::runCurrentTestOnVirtualDisplay();
         return;
     }
     const fs::path file = given.withPicture ? Testing::mp4Fixture() : toneFixture();

@@ -6,6 +6,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "platform/media_fixtures.h"
+#include "platform/playback/driver_test_options.h"
 #include "platform/playback/MacAVPlayerDriver.h"
 #include "platform/playback/MediaProbe.h"
 #include "support/FakeServer.h"
@@ -140,11 +141,7 @@ struct DriverHarness : Loop {
     {
         MacAVPlayerDriver::Options options;
         options.withoutOutputs = true;
-        options.statisticsSources.systemMetrics = [] { return StreamPlayerStatsMonitor::SystemMetrics{}; };
-        options.statisticsSources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler) {
-            return StreamPlayerNetworkContextMonitor::Cancel{};
-        };
-        options.statisticsSources.audioReader = [] { return MacPlaybackAudioOutputMonitor::Snapshot{}; };
+        Testing::readNothingOfThisComputer(options);
         return options;
     }
     bool waitFor(const Event& event, std::chrono::seconds timeout = 30s)
