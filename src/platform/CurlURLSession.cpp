@@ -957,7 +957,9 @@ struct CurlURLSession::Engine {
     }
 
     /// Lets a transfer its sink paused read on: libcurl hands the kept bytes to the sink at once
-    /// (which may pause it again), then reads on.
+    /// (which may pause it again), then reads on. When that hand-over fails (the sink refused
+    /// the bytes), libcurl leaves the transfer waiting for the server: it ends here instead,
+    /// with the sink's error.
     void resumeTransfer(std::uint64_t id)
     {
         const auto found = active.find(id);
@@ -967,7 +969,9 @@ struct CurlURLSession::Engine {
         CurlTransfer& transfer = *found->second;
         transfer.paused = false;
         transfer.touch();
-        curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
+        if (const CURLcode result = curl_easy_pause(transfer.easy, CURLPAUSE_CONT); result != CURLE_OK) {
+            complete(id, result);
+        }
     }
 
     void finishWithError(std::uint64_t id, std::exception_ptr error)

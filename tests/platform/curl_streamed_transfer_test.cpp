@@ -169,4 +169,82 @@ TEST(CurlStreamedTransferTest, APausedBodyResumesFromAnotherThreadWithEveryByteO
     EXPECT_TRUE(sink->body == content) << sink->body.size() << " of " << content.size() << " bytes";
 }
 
+/// Pauses the transfer on the first piece of the body and refuses the same bytes when they come
+/// again after the resume, which a thread of its own asks for once the pause is in.
+class RefusingAfterPauseSink final : public VantrelNetwork::ResponseBodySink {
+public:
+    void attachFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow) override { flow_ = std::move(flow); }
+    std::exception_ptr receiveHead(const HTTPURLResponse&) override { return nullptr; }
+    std::exception_ptr receiveBody(std::string_view) override
+    {
+        std::lock_guard lock(lock_);
+        if (!paused_) {
+            paused_ = true;
+            flow_->pause();
+            changed_.notify_all();
+            return nullptr;
+        }
+        return std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category(), "full"));
+    }
+    void resumeOncePaused()
+    {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return paused_; });
+        lock.unlock();
+        flow_->resume();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow_;
+    bool paused_ = false;
+};
+
+TEST(CurlStreamedTransferTest, ASinkThatRefusesThePausedBytesEndsTheTransferAtTheResume)
+{
+    // The server sends one small piece of a longer body and then nothing: only the resume's
+    // hand-over of the kept piece can end the transfer before the idle time-out.
+    std::mutex held;
+    std::condition_variable heldChanged;
+    bool released = false;
+    FakeServer server;
+    ScriptedReply reply{.status = 200, .contentType = "application/octet-stream"};
+    reply.streamLength = 1 << 20;
+    reply.stream = [&](const std::function<bool(std::string_view)>& write) {
+        if (write(std::string(100, 'e'))) {
+            std::unique_lock lock(held);
+            heldChanged.wait(lock, [&] { return released; });
+        }
+    };
+    server.on("GET", "/events", reply);
+    struct Release {
+        std::mutex& held;
+        std::condition_variable& changed;
+        bool& released;
+        ~Release()
+        {
+            std::lock_guard lock(held);
+            released = true;
+            changed.notify_all();
+        }
+    } release{held, heldChanged, released};
+
+    auto session = std::make_shared<CurlURLSession>();
+    URLRequest request(URL(server.baseURL() + "/events"));
+    // Without the end at the resume, the transfer would fail as timed out after this.
+    request.setTimeoutInterval(10);
+    auto sink = std::make_shared<RefusingAfterPauseSink>();
+    std::thread resumer([&] { sink->resumeOncePaused(); });
+    try {
+        blockingWait(session->streamData(request, sink));
+        ADD_FAILURE() << "the transfer did not stop";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), ENOSPC);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "failed otherwise: " << error.what();
+    }
+    resumer.join();
+}
+
 } // namespace

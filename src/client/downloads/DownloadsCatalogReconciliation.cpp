@@ -23,14 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Such a text is its own standard form, which spares a load building and normalizing a path
-/// object for each row's file.
-bool isStandardAbsoluteText(std::string_view text) noexcept { return DownloadLocalFileLayout::isStandardAbsoluteText(text); }
-
 /// The absolute, lexically normal form of a path (a relative one is taken from the working folder).
+/// A text already in that form is its own standard form, which spares a load building and
+/// normalizing a path object for each row's file.
 fs::path standardizedCatalogPath(const fs::path& path)
 {
-    if (isStandardAbsoluteText(path.native())) {
+    if (DownloadLocalFileLayout::isStandardAbsoluteText(path.native())) {
         return path;
     }
     std::error_code error;
@@ -48,7 +46,7 @@ fs::path standardizedCatalogPath(const fs::path& path)
 /// The same as text.
 std::string standardizedCatalogText(std::string_view path)
 {
-    if (isStandardAbsoluteText(path)) {
+    if (DownloadLocalFileLayout::isStandardAbsoluteText(path)) {
         return std::string(path);
     }
     return standardizedCatalogPath(fs::path(path)).native();
@@ -375,7 +373,7 @@ bool DownloadsCatalogReconciliation::hasLegacyFolder() const { return legacyDire
 bool DownloadsCatalogReconciliation::isManaged(std::string_view path) const
 {
     std::string standardized;
-    if (!isStandardAbsoluteText(path)) {
+    if (!DownloadLocalFileLayout::isStandardAbsoluteText(path)) {
         standardized = standardizedCatalogText(path);
         path = standardized;
     }
@@ -415,7 +413,7 @@ const std::string& DownloadsCatalogReconciliation::resolvedFolder(std::string_vi
 std::string DownloadsCatalogReconciliation::destinationOf(const MediaDownload& row) const
 {
     std::string path = DownloadLocalFileLayout::destinationPath(row, downloadsDirectory_);
-    if (isStandardAbsoluteText(path)) {
+    if (DownloadLocalFileLayout::isStandardAbsoluteText(path)) {
         return path;
     }
     return standardizedCatalogText(path);

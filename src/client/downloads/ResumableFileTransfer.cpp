@@ -2,7 +2,7 @@
 
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Executor.h"
-#include "architecture/runtime/Spawn.h"
+#include "architecture/runtime/Task.h"
 #include "client/downloads/DownloadTransferIdentities.h"
 #include "client/downloads/OfflineDownloadStorage.h"
 #include "client/downloads/OfflineTransferError.h"
@@ -397,9 +397,9 @@ Architecture::Task<std::shared_ptr<PartialFileDigest>> readKeptBytes(std::filesy
 /// the transfer stops the reading between blocks.
 Architecture::Task<std::shared_ptr<PartialFileDigest>> digestOfKeptBytes(std::filesystem::path file, std::int64_t length)
 {
-    auto reading = Architecture::spawnDetached(readKeptBytes(std::move(file), length), &Architecture::globalExecutor());
-    Architecture::CancellationHandlerScope cancellation([reading] { reading.cancel(); });
-    co_return co_await reading.value();
+    // The transfer's own task reads, so its cancellation is seen between blocks; it comes back
+    // to its executor after.
+    co_return co_await Architecture::runOn(Architecture::globalExecutor(), readKeptBytes(std::move(file), length));
 }
 
 std::exception_ptr shortRange()

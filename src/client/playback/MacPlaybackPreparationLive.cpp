@@ -5,7 +5,6 @@
 #include "client/playback/MacPlaybackOwnedRequest.h"
 #include "client/playback/MacPlaybackPreparationContext.h"
 #include "client/playback/MacPreparedPlayback.h"
-#include "network/core/NetworkError.h"
 
 namespace Vantrel::MacPlaybackPreparationLive {
 
@@ -29,19 +28,6 @@ Task<void> joinLiveSlot(std::shared_ptr<NetworkClient> client, JSONDecoder decod
                         boost::uuids::uuid owner)
 {
     co_await sendOwnedSlotRequest(client, decoder, JoinSlotRequest(slot), owner);
-}
-
-/// A heartbeat refused with 409, as a bad status or an API error: the server holds no
-/// membership of this user any more.
-bool isStaleMembership(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const VantrelNetwork::NetworkError& network) {
-        return (network.isBadStatus() || network.isAPI()) && network.statusCode() == 409;
-    } catch (...) {
-        return false;
-    }
 }
 
 /// The heartbeat; a membership the server dropped (refused as stale, or an answer that no longer

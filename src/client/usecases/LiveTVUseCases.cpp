@@ -1,9 +1,9 @@
 #include "client/usecases/LiveTVUseCases.h"
 
 #include "architecture/core/AppError.h"
+#include "client/data/remote/LiveTVSlotRequests.h"
 #include "client/domain/entities/account/AccountCoding.h"
 #include "client/usecases/CatalogUseCaseShape.h"
-#include "network/core/NetworkError.h"
 
 #include <source_location>
 
@@ -36,18 +36,6 @@ auto fetchedCount(const char* noun)
 }
 
 std::string slotNumberText(std::int64_t number) { return std::to_string(number); }
-
-/// A heartbeat refused with 409, as a bad status or an API error: the membership is gone.
-bool isStaleMembershipConflict(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const VantrelNetwork::NetworkError& network) {
-        return (network.isBadStatus() || network.isAPI()) && network.statusCode() == 409;
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -228,7 +216,7 @@ Task<LiveTVSlot> LiveTVSlotsUseCase::heartbeatSlot(std::int64_t number) const
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isStaleMembershipConflict(failure)) {
+    if (LiveTVSlotRequests::isStaleMembership(failure)) {
         log_.info(function, [number] {
             return "Live TV heartbeat found stale membership slot=" + slotNumberText(number) + "; rejoin required";
         });

@@ -8,6 +8,7 @@
 #include "network/request/GetRequest.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,10 @@ class HeartbeatSlotRequest final : public SlotActionRequest {
 public:
     explicit HeartbeatSlotRequest(std::int64_t slotNumber) : SlotActionRequest(slotNumber, "heartbeat") {}
 };
+
+/// A heartbeat refused with 409, as a bad status or an API error: the server holds no membership
+/// of this user any more, and the slot has to be joined again.
+bool isStaleMembership(const std::exception_ptr& error) noexcept;
 
 class LeaveSlotRequest final : public SlotActionRequest {
 public:
