@@ -16,6 +16,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_DISPLAY_RUN_UNDER_ASAN 1
+#endif
+#endif
+
 namespace Vantrel::Desktop::Testing {
 
 inline constexpr const char* displayRunMarker = "VANTREL_TEST_ON_DISPLAY";
@@ -30,6 +36,20 @@ inline void runCurrentTestOnDisplay()
         GTEST_SKIP() << "xvfb-run is not installed (scripts/bootstrap installs it)";
     }
     Vantrel::Testing::runCurrentTestAgain({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"}, {{displayRunMarker, "1"}});
+}
+
+/// For a test that runs only on the virtual display, outside that run: runs the current test
+/// again there, or skips it without xvfb-run and under AddressSanitizer (`whyNotUnderASan`: the
+/// display run's libraries keep allocations at exit that LeakSanitizer reports). The caller
+/// returns after it.
+inline void runCurrentTestOnDisplayUnlessASan(const char* whyNotUnderASan)
+{
+#ifdef VANTREL_DISPLAY_RUN_UNDER_ASAN
+    GTEST_SKIP() << whyNotUnderASan;
+#else
+    (void)whyNotUnderASan;
+    runCurrentTestOnDisplay();
+#endif
 }
 
 /// The share of the pixels of `area` (every other one) that are not (nearly) black.
