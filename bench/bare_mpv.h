@@ -55,11 +55,11 @@ inline bool waitForFirstRestart(mpv_handle* handle)
     }
 }
 
-/// Seconds from `loadfile` of `url` to the first playback restart; -1 when it never came (the
-/// load ended first, or 20 s passed).
-inline double bareFirstFrame(const std::string& url, const std::vector<std::pair<const char*, const char*>>& options)
+/// Seconds from `loadfile` of `url` on `handle` to the load's first playback restart, after
+/// which the handle is destroyed; -1 when the restart never came (the load ended first, or 20 s
+/// passed).
+inline double timedLoadToFirstRestart(mpv_handle* handle, const std::string& url)
 {
-    mpv_handle* handle = bareHandle(options);
     const auto start = std::chrono::steady_clock::now();
     const char* load[] = {"loadfile", url.c_str(), nullptr};
     mpv_command_async(handle, 0, load);
@@ -67,6 +67,14 @@ inline double bareFirstFrame(const std::string& url, const std::vector<std::pair
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     mpv_terminate_destroy(handle);
     return restarted ? seconds : -1;
+}
+
+/// Seconds from `loadfile` of `url` to the first playback restart; -1 when it never came (the
+/// load ended first, or 20 s passed).
+inline double bareFirstFrame(const std::string& url, const std::vector<std::pair<const char*, const char*>>& options)
+{
+    mpv_handle* handle = bareHandle(options);
+    return timedLoadToFirstRestart(handle, url);
 }
 
 /// The settings the application's driver makes its handle with, but for the outputs: no
@@ -109,13 +117,7 @@ inline double warmBareFirstFrame(const std::string& url, const std::vector<std::
             configured = value->format == MPV_FORMAT_FLAG && *static_cast<const int*>(value->data) != 0;
         }
     }
-    const auto start = std::chrono::steady_clock::now();
-    const char* load[] = {"loadfile", url.c_str(), nullptr};
-    mpv_command_async(handle, 0, load);
-    const bool restarted = waitForFirstRestart(handle);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    mpv_terminate_destroy(handle);
-    return restarted ? seconds : -1;
+    return timedLoadToFirstRestart(handle, url);
 }
 
 } // namespace BenchSupport

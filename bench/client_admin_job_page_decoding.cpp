@@ -5,6 +5,7 @@
 #include "client/domain/entities/admin/TorrentDownloadsPage.h"
 #include "network/coding/JSONCoder.h"
 #include "ratio_reporter.h"
+#include "support/AcquisitionJobJSON.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/json/monotonic_resource.hpp>
@@ -22,37 +23,16 @@ std::string idText(int kind, int index)
     return text;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string jobJSON(int index)
-{
-    const std::string n = std::to_string(index);
-    return R"({"id":)" + quoted(idText(1, index)) + R"(,"ror_arav_feed_item_id":)" + quoted(idText(2, index)) +
-           R"(,"rorAravFeedItemID":)" + quoted(idText(2, index)) +
-           R"(,"transport_kind":"torrent","title":"Harbor Lights S01 1080p WEB-DL","torrentURL":"https://feed.example/t/)" +
-           n + R"(.torrent","torrent_filename":"harbor.s01.torrent","torrent_path":"/srv/torrents/harbor.s01.torrent",)"
-           R"("torrent_name":"Harbor.Lights.S01.1080p","status":")" +
-           (index % 3 == 0 ? "processing" : "completed") +
-           R"(","status_severity":"normal","media_type":"show","tmdbID":1399,"showTMDBID":1399,"season_number":1,)"
-           R"("episode_numbers":[1,2,3,4,5,6,7,8,9,10],"download_directory":"/srv/downloads/harbor",)"
-           R"("info_hash":"c12fe1c06bba254a9dc9f519b335aa7c1367a88a","transfer_progress":0.875,)"
-           R"("transfer_downloaded_bytes":7340032000,"transfer_total_bytes":8388608000,)"
-           R"("transfer_last_seen_at":"2024-05-01T12:30:45.123Z","hls_output_directory":"/srv/hls/harbor/s01",)"
-           R"("last_error":"This torrent currently has no seeders.","hls_status":"packaging","hls_progress":{)"
-           R"("stage":"packaging","processed_items":4,"total_items":10,"video":{"total":4,"completed":2},)"
-           R"("audio":{"total":6,"completed":3},"subtitles":{"total":10,"completed":5},"current_item":{)"
-           R"("type":"episode","title":"The Second Ledger","season_number":1,"episode_numbers":[5]},)"
-           R"("message":"Packaging 1080p rendition"},"progress_updated_at":1714566645.5,)"
-           R"("started_at":"2024-05-01T10:00:00Z","completed_at":null,"created_at":"2024-05-01T09:59:58Z",)"
-           R"("updated_at":"2024-05-01T12:30:45.500Z"})";
-}
-
 const std::string& document()
 {
     static const std::string text = [] {
         std::string json = R"({"items":[)";
         for (int i = 0; i < 1000; ++i) {
-            json += (i ? "," : "") + jobJSON(i);
+            json += (i ? "," : "") + TestSupport::acquisitionJobJSON({.id = idText(1, i),
+                                                                      .feedItemID = idText(2, i),
+                                                                      .torrentNumber = std::to_string(i),
+                                                                      .status = i % 3 == 0 ? "processing" : "completed",
+                                                                      .camelCaseIDsToo = true});
         }
         return json + R"(],"metadata":{"page":1,"per":1000,"total":30000,"page_count":30}})";
     }();

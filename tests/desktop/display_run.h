@@ -14,6 +14,12 @@
 
 #include <algorithm>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_DISPLAY_RUN_UNDER_ASAN 1
+#endif
+#endif
+
 namespace Vantrel::Desktop::Testing {
 
 /// True in the run on the virtual display.
@@ -21,6 +27,20 @@ inline bool onDisplay() { return Vantrel::Testing::onVirtualDisplay(); }
 
 /// Runs the current test again on a virtual display; skips when Xvfb is not installed.
 inline void runCurrentTestOnDisplay() { Vantrel::Testing::runCurrentTestOnVirtualDisplay(); }
+
+/// For a test that runs only on the virtual display, outside that run: runs the current test
+/// again there, or skips it without xvfb-run and under AddressSanitizer (`whyNotUnderASan`: the
+/// display run's libraries keep allocations at exit that LeakSanitizer reports). The caller
+/// returns after it.
+inline void runCurrentTestOnDisplayUnlessASan(const char* whyNotUnderASan)
+{
+#ifdef VANTREL_DISPLAY_RUN_UNDER_ASAN
+    GTEST_SKIP() << whyNotUnderASan;
+#else
+    (void)whyNotUnderASan;
+    runCurrentTestOnDisplay();
+#endif
+}
 
 /// The share of the pixels of `area` (every other one) that are not (nearly) black.
 inline double litShare(const QImage& image, const QRect& area)

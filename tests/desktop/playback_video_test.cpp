@@ -47,6 +47,9 @@ long firstFrames(const FakePlaybackSource& source)
     return std::count(source.calls.begin(), source.calls.end(), "firstFrame");
 }
 
+constexpr const char* notUnderASan = "the display run's libraries (mpv's sound output probing through SDL and D-Bus) "
+                                     "keep allocations at exit that LeakSanitizer reports; the dev run draws the video";
+
 /// The share of the pixels in the middle half of `area` that are not (nearly) black.
 double litShare(const QImage& image, const QRect& area)
 {
@@ -56,14 +59,8 @@ double litShare(const QImage& image, const QRect& area)
 
 TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrameOnce)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the display run's libraries (mpv's sound output probing through SDL and D-Bus) keep "
-                    "allocations at exit that LeakSanitizer reports; the dev run draws the video";
-#endif
-#endif
     if (!Vantrel::Desktop::Testing::onDisplay()) {
-        Vantrel::Desktop::Testing::runCurrentTestOnDisplay();
+        Vantrel::Desktop::Testing::runCurrentTestOnDisplayUnlessASan(notUnderASan);
         return;
     }
     const fs::path pattern = patternStream("hls-pattern-20s", "testsrc");
@@ -140,14 +137,8 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
 // end (mpv fails a file whose picture starts before the view can draw: the player waits for it).
 TEST(PlaybackVideo, ALocalFileLoadedBeforeTheNewWindowsViewCanDrawPlaysToItsEnd)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the display run's libraries (mpv's sound output probing through SDL and D-Bus) keep "
-                    "allocations at exit that LeakSanitizer reports; the dev run draws the video";
-#endif
-#endif
     if (!Vantrel::Desktop::Testing::onDisplay()) {
-        Vantrel::Desktop::Testing::runCurrentTestOnDisplay();
+        Vantrel::Desktop::Testing::runCurrentTestOnDisplayUnlessASan(notUnderASan);
         return;
     }
     const fs::path clip = Vantrel::Testing::mp4Fixture();

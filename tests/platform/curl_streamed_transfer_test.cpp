@@ -103,7 +103,10 @@ public:
         body.append(bytes);
         return nullptr;
     }
-    /// Resumes each pause until `stop`; the first one only after `firstHold`.
+    /// Resumes each pause until `stop`; the first one only once `firstHold` has passed. The hold
+    /// is a span of time on purpose, not a wait for a state: the time passing while the transfer
+    /// is paused is what runs an idle time-out, and the session times out on the steady clock,
+    /// which a test cannot move by hand.
     void resumeUntilStopped(std::chrono::milliseconds firstHold)
     {
         std::unique_lock lock(lock_);
@@ -154,7 +157,8 @@ TEST(CurlStreamedTransferTest, APausedBodyResumesFromAnotherThreadWithEveryByteO
     server.on("GET", "/file", ScriptedReply{.status = 200, .body = content, .contentType = "video/mp4"});
     auto session = std::make_shared<CurlURLSession>();
     URLRequest request(URL(server.baseURL() + "/file"));
-    // The first pause lasts longer than the idle time-out: a paused transfer waits for its reader.
+    // The first pause is held 1.2 s, past the 0.5 s idle time-out: a paused transfer waits for
+    // its reader however long that takes. The span is what is tested, so it is a fixed time.
     request.setTimeoutInterval(0.5);
     auto sink = std::make_shared<PausingSink>();
     std::thread resumer([&] { sink->resumeUntilStopped(std::chrono::milliseconds(1200)); });

@@ -84,6 +84,117 @@ private:
     std::vector<double> requested_;
 };
 
+/// Whether a streamed transfer is paused now, how often it paused, and whether it has ended.
+class TransferPauses {
+public:
+    void paused()
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = true;
+        ++count_;
+        changed_.notify_all();
+    }
+    void resumed()
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = false;
+    }
+    void ended()
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+    /// Until the transfer is paused or has ended, or `giveUp` came.
+    void waitUntilPausedOrEnded(SteadyTime giveUp)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_until(lock, giveUp, [&] { return paused_ || ended_; });
+    }
+    int count()
+    {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool paused_ = false;
+    bool ended_ = false;
+    int count_ = 0;
+};
+
+/// A session whose streamed transfers report their pauses, resumptions and end to `pauses`.
+class PauseWatchingSession final : public VantrelNetwork::URLSession {
+public:
+    PauseWatchingSession(std::shared_ptr<VantrelNetwork::URLSession> inner, std::shared_ptr<TransferPauses> pauses)
+        : inner_(std::move(inner)), pauses_(std::move(pauses))
+    {
+    }
+
+    Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override
+    {
+        co_return co_await inner_->data(request);
+    }
+    Task<VantrelNetwork::TransportResponse> streamData(const VantrelNetwork::URLRequest& request,
+                                                       std::shared_ptr<VantrelNetwork::ResponseBodySink> sink) override
+    {
+        struct Ended {
+            std::shared_ptr<TransferPauses> pauses;
+            ~Ended() { pauses->ended(); }
+        } ended{pauses_};
+        co_return co_await inner_->streamData(request, std::make_shared<WatchedSink>(std::move(sink), pauses_));
+    }
+
+private:
+    class WatchedFlow final : public VantrelNetwork::ResponseBodyFlow {
+    public:
+        WatchedFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner, std::shared_ptr<TransferPauses> pauses)
+            : inner_(std::move(inner)), pauses_(std::move(pauses))
+        {
+        }
+        void pause() override
+        {
+            pauses_->paused();
+            inner_->pause();
+        }
+        void resume() override
+        {
+            pauses_->resumed();
+            inner_->resume();
+        }
+
+    private:
+        std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner_;
+        std::shared_ptr<TransferPauses> pauses_;
+    };
+
+    class WatchedSink final : public VantrelNetwork::ResponseBodySink {
+    public:
+        WatchedSink(std::shared_ptr<VantrelNetwork::ResponseBodySink> inner, std::shared_ptr<TransferPauses> pauses)
+            : inner_(std::move(inner)), pauses_(std::move(pauses))
+        {
+        }
+        void attachFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow) override
+        {
+            inner_->attachFlow(std::make_shared<WatchedFlow>(std::move(flow), pauses_));
+        }
+        std::exception_ptr receiveHead(const VantrelNetwork::HTTPURLResponse& head) override
+        {
+            return inner_->receiveHead(head);
+        }
+        std::exception_ptr receiveBody(std::string_view bytes) override { return inner_->receiveBody(bytes); }
+
+    private:
+        std::shared_ptr<VantrelNetwork::ResponseBodySink> inner_;
+        std::shared_ptr<TransferPauses> pauses_;
+    };
+
+    std::shared_ptr<VantrelNetwork::URLSession> inner_;
+    std::shared_ptr<TransferPauses> pauses_;
+};
+
 /// What a consumer read of a stream, and how and when the stream ended.
 struct StreamOutcome {
     std::mutex mutex;
@@ -136,6 +247,18 @@ protected:
         main.loop.runUntil([&] { return session.use_count() == 1; }, std::chrono::seconds(10));
     }
 
+    /// Runs the loop until the consumer of `outcome` has seen its stream end; false when
+    /// `timeout` passed first.
+    bool runUntilEnded(StreamOutcome& outcome, std::chrono::seconds timeout)
+    {
+        return main.loop.runUntil(
+            [&] {
+                std::lock_guard lock(outcome.mutex);
+                return outcome.done;
+            },
+            timeout);
+    }
+
     RemoteLiveTVRepository repository(std::shared_ptr<VantrelNetwork::URLSession> streams)
     {
         return RemoteLiveTVRepository(
@@ -167,12 +290,7 @@ TEST_F(LiveTVStreamConnectionTest, CommentsKeepAStreamOpenAndASilenceAsLongAsThe
         lastWrite = std::chrono::steady_clock::now();
         writing = false;
     });
-    const bool ended = main.loop.runUntil(
-        [&] {
-            std::lock_guard lock(outcome->mutex);
-            return outcome->done;
-        },
-        std::chrono::seconds(20));
+    const bool ended = runUntilEnded(*outcome, std::chrono::seconds(20));
     writer.join();
     ASSERT_TRUE(ended);
     std::lock_guard lock(outcome->mutex);
@@ -206,12 +324,7 @@ TEST_F(LiveTVStreamConnectionTest, ASameOriginRedirectIsFollowedAndAnotherOrigin
     for (const auto& [number, expected] : {std::pair<int, const char*>{7, "moved"}, {8, "foreign"}}) {
         auto outcome = std::make_shared<StreamOutcome>();
         Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(number)), outcome), &main.loop);
-        ASSERT_TRUE(main.loop.runUntil(
-            [&] {
-                std::lock_guard lock(outcome->mutex);
-                return outcome->done;
-            },
-            std::chrono::seconds(10)));
+        ASSERT_TRUE(runUntilEnded(*outcome, std::chrono::seconds(10)));
         std::lock_guard lock(outcome->mutex);
         EXPECT_EQ(outcome->events, std::vector<std::string>{expected}) << number;
         EXPECT_EQ(outcome->end, "") << number;
@@ -275,12 +388,7 @@ TEST_F(LiveTVStreamConnectionTest, AConsumerThatKeepsReadingGetsEveryEventOfABur
     endpoint.close();
     auto outcome = std::make_shared<StreamOutcome>();
     Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(3)), outcome), &main.loop);
-    ASSERT_TRUE(main.loop.runUntil(
-        [&] {
-            std::lock_guard lock(outcome->mutex);
-            return outcome->done;
-        },
-        std::chrono::seconds(30)));
+    ASSERT_TRUE(runUntilEnded(*outcome, std::chrono::seconds(30)));
     std::lock_guard lock(outcome->mutex);
     EXPECT_EQ(outcome->end, "");
     ASSERT_EQ(outcome->events.size(), 5000u);
@@ -289,7 +397,7 @@ TEST_F(LiveTVStreamConnectionTest, AConsumerThatKeepsReadingGetsEveryEventOfABur
 
 /// A server for one stream: it answers the request with a body of no announced length, writes
 /// `head` and then `flood` bytes without a line end as fast as its reader takes them, and tells
-/// whether its writes stalled (none possible for half a second) or all went out.
+/// whether its writes stalled (none possible for half a second) or all went out, and when.
 class FloodingStreamServer {
 public:
     FloodingStreamServer(std::string head, std::size_t flood)
@@ -306,15 +414,36 @@ public:
     }
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    /// Until the writes stalled, all went out or the writing ended otherwise (the reader went
+    /// away), or `giveUp` came.
+    void waitUntilWritingStops(std::chrono::steady_clock::time_point giveUp)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_until(lock, giveUp, [&] { return stalled_ || finished_; });
+    }
+    bool allWritten()
+    {
+        std::lock_guard lock(mutex_);
+        return allWritten_;
+    }
+
     std::atomic<std::size_t> written{0};
-    std::atomic<bool> stalled{false};
-    std::atomic<bool> allWritten{false};
 
 private:
+    void publish(bool stalled, bool finished, bool allWritten)
+    {
+        std::lock_guard lock(mutex_);
+        stalled_ = stalled_ || stalled;
+        finished_ = finished_ || finished;
+        allWritten_ = allWritten_ || allWritten;
+        changed_.notify_all();
+    }
+
     void serve(const std::string& head, std::size_t flood)
     {
         const int client = ::accept(fd_, nullptr, nullptr);
         if (client < 0) {
+            publish(false, true, false);
             return;
         }
         std::string request;
@@ -323,6 +452,7 @@ private:
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0) {
                 ::close(client);
+                publish(false, true, false);
                 return;
             }
             request.append(buffer, static_cast<std::size_t>(n));
@@ -349,16 +479,21 @@ private:
             }
             pollfd writable{client, POLLOUT, 0};
             if (::poll(&writable, 1, 500) == 0) {
-                stalled = true;
+                publish(true, false, false);
             }
         }
-        allWritten = written >= flood;
         ::close(client);
+        publish(false, true, written >= flood);
     }
 
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stalled_ = false;
+    bool finished_ = false;
+    bool allWritten_ = false;
     std::thread thread_;
 };
 
@@ -374,21 +509,13 @@ TEST_F(LiveTVStreamConnectionTest, WhileTheConsumerKeepsTheMainExecutorBusyTheSt
     auto outcome = std::make_shared<StreamOutcome>();
     std::size_t writtenWhileBusy = 0;
     // The main executor stays busy after the event until the server can write no more or has
-    // written all.
+    // stopped writing.
     const auto busy = [&](std::size_t) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!flooding.stalled && !flooding.allWritten && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        flooding.waitUntilWritingStops(std::chrono::steady_clock::now() + std::chrono::seconds(60));
         writtenWhileBusy = flooding.written;
     };
     Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(3)), outcome, busy), &main.loop);
-    ASSERT_TRUE(main.loop.runUntil(
-        [&] {
-            std::lock_guard lock(outcome->mutex);
-            return outcome->done;
-        },
-        std::chrono::seconds(90)));
+    ASSERT_TRUE(runUntilEnded(*outcome, std::chrono::seconds(90)));
     std::lock_guard lock(outcome->mutex);
     EXPECT_EQ(outcome->events, std::vector<std::string>{"first"});
     EXPECT_EQ(outcome->end, "url " + std::to_string(static_cast<std::int64_t>(
@@ -396,15 +523,17 @@ TEST_F(LiveTVStreamConnectionTest, WhileTheConsumerKeepsTheMainExecutorBusyTheSt
     // What the client took in while its reader was busy: its queue, libcurl's buffer and the
     // sockets' buffers, far from the whole flood.
     std::printf("written while the main executor was busy: %zu of %zu bytes\n", writtenWhileBusy, flood);
-    EXPECT_FALSE(flooding.allWritten);
+    EXPECT_FALSE(flooding.allWritten());
     EXPECT_LT(writtenWhileBusy, flood / 2);
 }
 
 TEST_F(LiveTVStreamConnectionTest, AConsumerSlowAtEveryHundredthEventGetsAllTenThousandInOrder)
 {
     Testing::EventStreamEndpoint endpoint{server, "/api/live-tv/slots/3/events"};
-    RemoteLiveTVRepository live = repository(session);
-    // About 23 MB: the transfer pauses and resumes many times over.
+    auto pauses = std::make_shared<TransferPauses>();
+    RemoteLiveTVRepository live = repository(std::make_shared<PauseWatchingSession>(session, pauses));
+    // About 23 MB, several times what the client queues: the transfer pauses and resumes many
+    // times over.
     const std::string padding = ": " + std::string(2000, 'p') + "\n";
     std::string body;
     for (int index = 0; index < 10'000; ++index) {
@@ -413,24 +542,25 @@ TEST_F(LiveTVStreamConnectionTest, AConsumerSlowAtEveryHundredthEventGetsAllTenT
     endpoint.write(body);
     endpoint.close();
     auto outcome = std::make_shared<StreamOutcome>();
-    const auto slowAtEveryHundredth = [](std::size_t count) {
+    // At every hundredth event the consumer holds the main executor, where the events are
+    // framed, until the transfer has filled the client's queue and paused (or has ended).
+    const auto slowAtEveryHundredth = [pauses](std::size_t count) {
         if (count % 100 == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // on the main executor
+            pauses->waitUntilPausedOrEnded(std::chrono::steady_clock::now() + std::chrono::seconds(60));
         }
     };
     Architecture::spawn(consumeSlotEvents(main.run(live.streamSlotEvents(3)), outcome, slowAtEveryHundredth), &main.loop);
-    ASSERT_TRUE(main.loop.runUntil(
-        [&] {
-            std::lock_guard lock(outcome->mutex);
-            return outcome->done;
-        },
-        std::chrono::seconds(120)));
+    ASSERT_TRUE(runUntilEnded(*outcome, std::chrono::seconds(120)));
     std::lock_guard lock(outcome->mutex);
     EXPECT_EQ(outcome->end, "");
     ASSERT_EQ(outcome->events.size(), 10'000u);
     for (std::size_t index = 0; index < outcome->events.size(); ++index) {
         ASSERT_EQ(outcome->events[index], std::to_string(index));
     }
+    // After a pause the transfer reads on only once the queue is down to half of its 4 MiB, and
+    // the consumer waits for the next pause within a hundred events: between two pauses it reads
+    // little more than 2 MiB, so a 23 MB body pauses it several times whatever the timing.
+    EXPECT_GE(pauses->count(), 4);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "client/domain/entities/analytics/AdminPlaybackHistory.h"
 #include "network/coding/CodingError.h"
 #include "network/coding/JSONCoder.h"
+#include "support/AcquisitionJobJSON.h"
 
 #include <gtest/gtest.h>
 
@@ -41,25 +42,6 @@ std::string page(const std::string& row, std::size_t count)
     }
     json += R"(],"metadata":{"page":1,"per":20,"total":1}})";
     return json;
-}
-
-std::string jobJSON()
-{
-    return R"({"id":"00000001-0000-4000-8000-000000000001","ror_arav_feed_item_id":"00000002-0000-4000-8000-000000000001",)"
-           R"("transport_kind":"torrent","title":"Harbor Lights S01 1080p WEB-DL","torrentURL":"https://feed.example/t/1.torrent",)"
-           R"("torrent_filename":"harbor.s01.torrent","torrent_path":"/srv/torrents/harbor.s01.torrent",)"
-           R"("torrent_name":"Harbor.Lights.S01.1080p","status":"processing","status_severity":"normal","media_type":"show",)"
-           R"("tmdbID":1399,"season_number":1,"episode_numbers":[1,2,3,4,5,6,7,8,9,10],)"
-           R"("download_directory":"/srv/downloads/harbor","info_hash":"c12fe1c06bba254a9dc9f519b335aa7c1367a88a",)"
-           R"("transfer_progress":0.875,"transfer_downloaded_bytes":7340032000,"transfer_total_bytes":8388608000,)"
-           R"("transfer_last_seen_at":"2024-05-01T12:30:45.123Z","hls_output_directory":"/srv/hls/harbor/s01",)"
-           R"("last_error":"This torrent currently has no seeders.","hls_status":"packaging","hls_progress":{)"
-           R"("stage":"packaging","processed_items":4,"total_items":10,"video":{"total":4,"completed":2},)"
-           R"("audio":{"total":6,"completed":3},"subtitles":{"total":10,"completed":5},"current_item":{)"
-           R"("type":"episode","title":"The Second Ledger","season_number":1,"episode_numbers":[5]},)"
-           R"("message":"Packaging 1080p rendition"},"progress_updated_at":1714566645.5,)"
-           R"("started_at":"2024-05-01T10:00:00Z","completed_at":null,"created_at":"2024-05-01T09:59:58Z",)"
-           R"("updated_at":"2024-05-01T12:30:45.500Z"})";
 }
 
 struct Outcome {
@@ -134,7 +116,8 @@ TEST(ReplyDecodingMemory, AHundredMegabyteJobPageDecodesWithinASmallMultipleOfIt
     if (!Testing::heapIsCounted()) {
         GTEST_SKIP() << "the heap is not counted in this build";
     }
-    const std::string row = jobJSON();
+    const std::string row = TestSupport::acquisitionJobJSON(
+        {.id = "00000001-0000-4000-8000-000000000001", .feedItemID = "00000002-0000-4000-8000-000000000001"});
     const std::string json = page(row, 100'000'000 / (row.size() + 1));
     const Outcome outcome = decodeMeasured<TorrentDownloadsPage>(json, capPerInputByte);
     std::printf("job page, 100 MB of job rows: %s, peak %.1f bytes a byte\n", outcome.end.c_str(),
