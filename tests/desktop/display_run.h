@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 
 #if defined(__has_feature)
@@ -29,7 +28,7 @@ inline bool onDisplay() { return Vantrel::Testing::onVirtualDisplay(); }
 inline void runCurrentTestOnDisplay() { Vantrel::Testing::runCurrentTestOnVirtualDisplay(); }
 
 /// For a test that runs only on the virtual display, outside that run: runs the current test
-/// again there, or skips it without xvfb-run and under AddressSanitizer (`whyNotUnderASan`: the
+/// again there, or skips it without Xvfb and under AddressSanitizer (`whyNotUnderASan`: the
 /// display run's libraries keep allocations at exit that LeakSanitizer reports). The caller
 /// returns after it.
 inline void runCurrentTestOnDisplayUnlessASan(const char* whyNotUnderASan)

@@ -45,13 +45,9 @@ std::string contents(const fs::path& file)
 
 TEST(TrailerPreviewDisplay, AServerTrailerFillsTheHeroAndLoops)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the display run's sound and bus libraries keep allocations at exit that LeakSanitizer reports";
-#endif
-#endif
     if (!Vantrel::Desktop::Testing::onDisplay()) {
-        Vantrel::Desktop::Testing::runCurrentTestOnDisplay();
+        Vantrel::Desktop::Testing::runCurrentTestOnDisplayUnlessASan(
+            "the display run's sound and bus libraries keep allocations at exit that LeakSanitizer reports");
         return;
     }
     const fs::path folder = Vantrel::Testing::hlsFixture();

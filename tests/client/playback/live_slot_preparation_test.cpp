@@ -198,8 +198,12 @@ TEST(MacLiveSlotPreparation, AHeartbeatThatFindsTheMembershipGoneJoinsAgainOnce)
         prepared->loss()->setHandler([&lost](std::exception_ptr reported) { lost = std::move(reported); });
         harness.heartbeatClock->advance(10s);
         ASSERT_TRUE(harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/heartbeat") == 1; }, 10s));
-        harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/join") == 2; },
-                              c.joins == 2 ? 10s : 500ms);
+        if (c.joins == 2) {
+            ASSERT_TRUE(harness.loop.runUntil([&] { return harness.sent("POST", "/api/live-tv/slots/6/join") == 2; }, 10s));
+        } else {
+            // The heartbeat's answer is handled once the loop sleeps until the next heartbeat.
+            ASSERT_TRUE(harness.loop.runUntil([&] { return harness.heartbeatClock->sleeperCount() == 1; }, 10s));
+        }
         EXPECT_EQ(harness.sent("POST", "/api/live-tv/slots/6/join"), c.joins);
         if (c.rejoinStatus != 200) {
             // The player is told what the join failed with.

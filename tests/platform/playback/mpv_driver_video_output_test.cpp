@@ -115,7 +115,7 @@ private:
                     wanted_ = false;
                 }
             } else if (!wanted_ && context_) {
-                mpv_render_context_free(std::exchange(context_, nullptr));
+                freeContext(lock);
                 frameAsked_ = false;
                 if (told_) {
                     tellDriver(&MacAVPlayerDriver::videoOutputDetached);
@@ -128,8 +128,20 @@ private:
             }
         }
         if (context_) {
-            mpv_render_context_free(std::exchange(context_, nullptr));
+            freeContext(lock);
         }
+    }
+
+    /// Lets go of the context with the lock free: mpv's video thread may be waiting for the lock
+    /// in `frameReady`, and the free waits for that thread. `context_` stays set until the
+    /// context is gone, so the view is not `settled()` before.
+    void freeContext(std::unique_lock<std::mutex>& lock)
+    {
+        mpv_render_context* going = context_;
+        lock.unlock();
+        mpv_render_context_free(going);
+        lock.lock();
+        context_ = nullptr;
     }
 
     /// The render thread only, with the lock not held.

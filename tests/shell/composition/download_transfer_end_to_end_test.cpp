@@ -169,6 +169,9 @@ struct EndToEndWorld {
         relay.reset();
         useCase.reset();
         world.loop.runUntil([&] { return weak.expired(); }, 20s);
+        // The server's job answers read this world's members, which go before the server does;
+        // a request still coming in now (the composition's own) is refused instead.
+        world.server.stop();
     }
 
     void setStatus(std::string next)
