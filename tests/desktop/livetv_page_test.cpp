@@ -571,6 +571,39 @@ TEST(LiveTVPageTest, ProgramSheetShowsTheWholeNameAndTheKeyboardScrollsWhatIsBel
     EXPECT_TRUE(QuickTest::waitFor([&] { return info->hasActiveFocus(); }));
 }
 
+TEST(LiveTVPageTest, LinesARowCutsShortShowWholeAndPlainInATooltipOverItsTexts)
+{
+    LiveTVPageFixture page(answerTalkative, {720, 1600});
+    const QString row = rowName(talkative);
+    const QString whole = rowName(movies);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.item(row + ".availabilityReason") && page.item(whole + ".title"); }));
+    QQuickItem* reason = page.item(row + ".availabilityReason");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return reason->property("truncated").toBool(); }))
+        << "the fixture's reason must not fit the row";
+    const auto hover = [&](QQuickItem* target) {
+        const QPoint at = target->mapToScene(QPointF(10, target->height() / 2)).toPoint();
+        QTest::mouseMove(&page.harness.view(), at - QPoint(2, 0));
+        QTest::mouseMove(&page.harness.view(), at);
+    };
+    // Made on the first hover that needs it, as a child of its row.
+    const auto tooltip = [&](const QString& name) { return page.item(name)->findChild<QObject*>(name + ".fullTexts"); };
+    // A row whose lines all fit shows none (looked at once the next row's has opened).
+    hover(page.item(whole + ".title"));
+    hover(page.item(row + ".title"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return tooltip(row) && tooltip(row)->property("opened").toBool(); }));
+    // The lines cut short, whole, one a line; the time and availability fit and are left out.
+    const QString expected = QString::fromStdString(talkative.displayName) + QLatin1Char('\n') +
+                             QString::fromStdString(*talkative.availabilityReason);
+    EXPECT_EQ(tooltip(row)->property("text").toString(), expected);
+    auto* content = tooltip(row)->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->property("textFormat").toInt(), Qt::PlainText);
+    page.harness.grab(QStringLiteral("livetv-row-full-texts"));
+    EXPECT_TRUE(tooltip(whole) == nullptr || !tooltip(whole)->property("visible").toBool());
+    hover(page.item(row + ".logo"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !tooltip(row)->property("visible").toBool(); }));
+}
+
 TEST(LiveTVPageTest, AChannelRowShowsItsProgrammeItsAvailabilityAndWhyItCannotPlay)
 {
     LiveTVPageFixture page(answerEverything);
