@@ -407,6 +407,42 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     EXPECT_TRUE(QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries"; }));
 }
 
+TEST(LiveTVPageTest, CountryNamesInTheFilterAndTheBreadcrumbArePlainText)
+{
+    const std::string marked = "Argentina <b>AR</b>";
+    LiveTVPageFixture page([&](HomeTesting::Switchboard& board) {
+        answerEverything(board);
+        board.answerWith("countries", LiveTVScreenTesting::page(std::vector<LiveTVCountry>{country(11, marked, 1, "ar")}));
+        board.answerWith("countryCategories",
+                         bucketPage(std::vector<LiveTVCountryCategoryBucket>{bucket("news", "News", std::nullopt, 3)}));
+    });
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->countryOptions().size() == 2; }));
+    const auto expectPlain = [&](QObject* control, const char* what) {
+        ASSERT_NE(control, nullptr) << what;
+        auto* shown = control->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(shown, nullptr) << what;
+        EXPECT_EQ(shown->property("text").toString(), QString::fromStdString(marked)) << what;
+        // The style's own label has no text format and shows markup as rich text.
+        const QVariant format = shown->property("textFormat");
+        ASSERT_TRUE(format.isValid()) << what << ": " << shown->metaObject()->className();
+        EXPECT_EQ(format.toInt(), Qt::PlainText) << what;
+    };
+    QObject* popup = page.harness.find("mac.liveTV.countryFilter.box")->property("popup").value<QObject*>();
+    QMetaObject::invokeMethod(popup, "open");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return popup->property("opened").toBool(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.harness.find("mac.liveTV.countryFilter.entry.1") != nullptr; }));
+    expectPlain(page.harness.find("mac.liveTV.countryFilter.entry.1"), "filter entry");
+    QMetaObject::invokeMethod(popup, "close");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !popup->property("visible").toBool(); }));
+
+    page.screen->selectSection(QStringLiteral("countries"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->countries()->rowCount() == 1; }));
+    page.screen->selectCountry(QString::fromStdString(idText(uuidNumber(11))));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.breadcrumb.country"); }));
+    expectPlain(page.harness.find("mac.liveTV.breadcrumb.country"), "breadcrumb");
+    page.harness.grab(QStringLiteral("livetv-breadcrumb-plain"));
+}
+
 TEST(LiveTVPageTest, ProgramSheetShowsNowNextAndTheEventsDatesAndClosesWithEscape)
 {
     LiveTVPageFixture page(answerEverything);
