@@ -407,6 +407,42 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     EXPECT_TRUE(QuickTest::waitFor([&] { return page.screen->browserLevel() == "countries"; }));
 }
 
+TEST(LiveTVPageTest, CountryNamesInTheFilterAndTheBreadcrumbArePlainText)
+{
+    const std::string marked = "Argentina <b>AR</b>";
+    LiveTVPageFixture page([&](HomeTesting::Switchboard& board) {
+        answerEverything(board);
+        board.answerWith("countries", LiveTVScreenTesting::page(std::vector<LiveTVCountry>{country(11, marked, 1, "ar")}));
+        board.answerWith("countryCategories",
+                         bucketPage(std::vector<LiveTVCountryCategoryBucket>{bucket("news", "News", std::nullopt, 3)}));
+    });
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->countryOptions().size() == 2; }));
+    const auto expectPlain = [&](QObject* control, const char* what) {
+        ASSERT_NE(control, nullptr) << what;
+        auto* shown = control->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(shown, nullptr) << what;
+        EXPECT_EQ(shown->property("text").toString(), QString::fromStdString(marked)) << what;
+        // The style's own label has no text format and shows markup as rich text.
+        const QVariant format = shown->property("textFormat");
+        ASSERT_TRUE(format.isValid()) << what << ": " << shown->metaObject()->className();
+        EXPECT_EQ(format.toInt(), Qt::PlainText) << what;
+    };
+    QObject* popup = page.harness.find("mac.liveTV.countryFilter.box")->property("popup").value<QObject*>();
+    QMetaObject::invokeMethod(popup, "open");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return popup->property("opened").toBool(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.harness.find("mac.liveTV.countryFilter.entry.1") != nullptr; }));
+    expectPlain(page.harness.find("mac.liveTV.countryFilter.entry.1"), "filter entry");
+    QMetaObject::invokeMethod(popup, "close");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !popup->property("visible").toBool(); }));
+
+    page.screen->selectSection(QStringLiteral("countries"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->countries()->rowCount() == 1; }));
+    page.screen->selectCountry(QString::fromStdString(idText(uuidNumber(11))));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.breadcrumb.country"); }));
+    expectPlain(page.harness.find("mac.liveTV.breadcrumb.country"), "breadcrumb");
+    page.harness.grab(QStringLiteral("livetv-breadcrumb-plain"));
+}
+
 TEST(LiveTVPageTest, ProgramSheetShowsNowNextAndTheEventsDatesAndClosesWithEscape)
 {
     LiveTVPageFixture page(answerEverything);
@@ -486,6 +522,122 @@ TEST(LiveTVPageTest, ProgramSheetShowsNowNextAndTheEventsDatesAndClosesWithEscap
     EXPECT_TRUE(page.item("mac.liveTV.program.done")->hasActiveFocus());
     page.harness.pressKey(Qt::Key_Return);
     ASSERT_TRUE(QuickTest::waitFor(sheetClosed));
+}
+
+/// A favourite with a long name, long programmes and a long availability reason.
+LiveTVChannel talkative = with(channel(5, "The International Twenty-Four Hour Rolling News and Current Affairs Channel"),
+                               [](LiveTVChannel& value) {
+    const std::string summary = "A summary long enough to wrap over several lines of the card: the news of the day, "
+                                "the weather, the results and a long interview, going on for a while yet.";
+    value.currentProgram = program("The Evening News with a Long Title", "Part two", summary + " " + summary + " " + summary);
+    value.currentProgram->startsAt = onDay20000(21);
+    value.currentProgram->endsAt = onDay20000(22, 30);
+    value.nextProgram = program("The Late Show", "Guests", summary);
+    value.nextProgram->categoryName = "Talk";
+    value.nextProgram->startsAt = onDay20000(22, 30);
+    value.nextProgram->endsAt = onDay20000(23, 30);
+    value.availabilityState = LiveTVAvailabilityState::temporarilyUnavailable;
+    value.availabilityReason = "The provider has paused this stream for maintenance until later tonight, try another channel";
+});
+
+void answerTalkative(HomeTesting::Switchboard& board)
+{
+    answerEverything(board);
+    board.answerWith("channels", std::vector<LiveTVChannel>{talkative, movies});
+    board.answerWith("favorites", std::vector<LiveTVFavoriteChannel>{favorite(talkative), favorite(movies)});
+}
+
+TEST(LiveTVPageTest, ProgramSheetShowsTheWholeNameAndTheKeyboardScrollsWhatIsBelowTheFold)
+{
+    LiveTVPageFixture page(answerTalkative);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.item(rowName(talkative) + ".program") != nullptr; }));
+    QQuickItem* info = page.item(rowName(talkative) + ".program");
+    info->forceActiveFocus(Qt::TabFocusReason);
+    page.harness.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.harness.find("mac.liveTV.program.root")->property("opened").toBool(); }));
+
+    // The name is not shortened: it wraps.
+    QQuickItem* name = page.item("mac.liveTV.program.channel");
+    EXPECT_EQ(name->property("text").toString(), QString::fromStdString(talkative.displayName));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return name->property("lineCount").toInt() > 1; }));
+    EXPECT_FALSE(name->property("truncated").toBool());
+
+    // The programmes are taller than the sheet: the scroll bar shows, and the keys reach the end.
+    auto* scroller = page.item("mac.liveTV.program.scroll");
+    ASSERT_NE(scroller, nullptr);
+    const auto maximum = [&] { return scroller->property("contentHeight").toDouble() - scroller->height(); };
+    ASSERT_TRUE(QuickTest::waitFor([&] { return maximum() > 0; }));
+    QQuickItem* bar = nullptr;
+    for (QQuickItem* child : scroller->childItems()) {
+        if (child->inherits("QQuickScrollBar")) {
+            bar = child;
+        }
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->opacity(), 0);
+    const auto offset = [&] { return scroller->property("contentY").toDouble(); };
+    const auto inView = [&](QQuickItem* item) {
+        const double top = item->mapToItem(scroller, QPointF(0, 0)).y();
+        return top >= 0 && top + item->height() <= scroller->height();
+    };
+    QQuickItem* bottom = page.item("mac.liveTV.program.snapshot.bottom");
+    EXPECT_FALSE(inView(bottom));
+    ASSERT_TRUE(page.item("mac.liveTV.program.done")->hasActiveFocus());
+    page.harness.pressKey(Qt::Key_End);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return offset() == maximum(); })) << offset();
+    EXPECT_TRUE(inView(bottom));
+    page.harness.pressKey(Qt::Key_Home);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return offset() == 0; })) << offset();
+    page.harness.pressKey(Qt::Key_PageDown);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return offset() > 0; }));
+    page.harness.pressKey(Qt::Key_Home);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return offset() == 0; }));
+    // Tab into the next programme's summary brings it into view.
+    QQuickItem* nextSummary = page.item("mac.liveTV.program.next.summary");
+    ASSERT_FALSE(inView(nextSummary));
+    for (int press = 0; press < 4 && !nextSummary->hasActiveFocus(); ++press) {
+        page.harness.pressKey(Qt::Key_Tab);
+    }
+    ASSERT_TRUE(nextSummary->hasActiveFocus());
+    EXPECT_TRUE(QuickTest::waitFor([&] { return inView(nextSummary); })) << offset();
+    page.harness.grab(QStringLiteral("livetv-program-sheet-long"));
+    page.harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program.root")->property("visible").toBool(); }));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return info->hasActiveFocus(); }));
+}
+
+TEST(LiveTVPageTest, LinesARowCutsShortShowWholeAndPlainInATooltipOverItsTexts)
+{
+    LiveTVPageFixture page(answerTalkative, {720, 1600});
+    const QString row = rowName(talkative);
+    const QString whole = rowName(movies);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.item(row + ".availabilityReason") && page.item(whole + ".title"); }));
+    QQuickItem* reason = page.item(row + ".availabilityReason");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return reason->property("truncated").toBool(); }))
+        << "the fixture's reason must not fit the row";
+    const auto hover = [&](QQuickItem* target) {
+        const QPoint at = target->mapToScene(QPointF(10, target->height() / 2)).toPoint();
+        QTest::mouseMove(&page.harness.view(), at - QPoint(2, 0));
+        QTest::mouseMove(&page.harness.view(), at);
+    };
+    // Made on the first hover that needs it, as a child of its row.
+    const auto tooltip = [&](const QString& name) { return page.item(name)->findChild<QObject*>(name + ".fullTexts"); };
+    // A row whose lines all fit shows none (looked at once the next row's has opened).
+    hover(page.item(whole + ".title"));
+    hover(page.item(row + ".title"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return tooltip(row) && tooltip(row)->property("opened").toBool(); }));
+    // The lines cut short, whole, one a line; the time and availability fit and are left out.
+    const QString expected = QString::fromStdString(talkative.displayName) + QLatin1Char('\n') +
+                             QString::fromStdString(*talkative.availabilityReason);
+    EXPECT_EQ(tooltip(row)->property("text").toString(), expected);
+    auto* content = tooltip(row)->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->property("textFormat").toInt(), Qt::PlainText);
+    page.harness.grab(QStringLiteral("livetv-row-full-texts"));
+    EXPECT_TRUE(tooltip(whole) == nullptr || !tooltip(whole)->property("visible").toBool());
+    hover(page.item(row + ".logo"));
+    EXPECT_TRUE(QuickTest::waitFor([&] { return !tooltip(row)->property("visible").toBool(); }));
 }
 
 TEST(LiveTVPageTest, AChannelRowShowsItsProgrammeItsAvailabilityAndWhyItCannotPlay)
@@ -802,12 +954,14 @@ TEST(LiveTVPageTest, ARowsIconButtonsNameThemselvesShowTheirTextWhenHoveredAndPr
     EXPECT_GT(focusedEdge.blue() - focusedEdge.red(), 40) << focusedEdge.name().toStdString();
 
     // Return and Enter press the focused button; the disabled Play does nothing when clicked.
+    // Escape closes the sheet and the keyboard is back on the button that opened it.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         program->forceActiveFocus(Qt::TabFocusReason);
         page.harness.pressKey(key);
         ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.program.now.title"); })) << key;
         page.harness.pressKey(Qt::Key_Escape);
         ASSERT_TRUE(QuickTest::waitFor([&] { return !page.harness.find("mac.liveTV.program.root")->property("visible").toBool(); }));
+        EXPECT_TRUE(QuickTest::waitFor([&] { return program->hasActiveFocus(); })) << key;
     }
     page.harness.click(page.item(row + ".play"));
     page.settle();

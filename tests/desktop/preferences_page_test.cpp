@@ -603,6 +603,39 @@ TEST(PreferencesPageTest, ARemovalTakesTheRowsOwnPersonOrExampleAfterTheListChan
     EXPECT_EQ(page.model->draft->likedExamples.size(), 1U);
 }
 
+TEST(PreferencesPageTest, ALongNameAndRoleWrapAndKeepThePeopleBoxsControlsInsideIt)
+{
+    const std::string name = "Maria Fernanda Candido de Albuquerque Vasconcelos e Souza Pinto de Oliveira Ramos";
+    const std::string role = "Actor, Producer, Writer, Director of Photography, Second Unit Director and Executive Producer";
+    std::string body = profileJSON();
+    const std::string ana = R"({"tmdbPersonID":null,"name":"Ana de Armas","role":"Actor"})";
+    body.replace(body.find(ana), ana.size(), R"({"tmdbPersonID":77,"name":")" + name + R"(","role":")" + role + R"("})");
+    PreferencesPageFixture page(body);
+    page.harness.view().resize(560, 1400);
+    page.page->setSize(QSizeF(560, 1400));
+    ASSERT_TRUE(page.loaded());
+    const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    QQuickItem* box = page.item("mac.preferences.favoritePeople");
+    ASSERT_NE(box, nullptr);
+    const QRectF inside = sceneRect(box);
+    for (const char* control : {"mac.preferences.favoritePeople.search", "mac.preferences.favoritePeople.remove.0",
+                                "mac.preferences.favoritePeople.remove.1"}) {
+        QQuickItem* shown = page.item(QString::fromLatin1(control));
+        ASSERT_NE(shown, nullptr) << control;
+        EXPECT_LE(sceneRect(shown).right(), inside.right()) << control;
+    }
+    for (const auto& [line, text] : {std::pair{"mac.preferences.favoritePeople.name.1", name},
+                                     std::pair{"mac.preferences.favoritePeople.role.1", role}}) {
+        QQuickItem* label = page.item(QString::fromLatin1(line));
+        ASSERT_NE(label, nullptr) << line;
+        EXPECT_EQ(label->property("text").toString(), QString::fromStdString(text)) << line;
+        EXPECT_FALSE(label->property("truncated").toBool()) << line;
+        EXPECT_GT(label->property("lineCount").toInt(), 1) << line;
+        EXPECT_LE(sceneRect(label).right(), inside.right()) << line;
+    }
+    page.harness.grab(QStringLiteral("preferences-people-long-narrow"));
+}
+
 TEST(PreferencesPageTest, EveryPlaceTabReachesIsScrolledIntoView)
 {
     PreferencesPageFixture page(profileJSON());

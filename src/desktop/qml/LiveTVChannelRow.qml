@@ -42,6 +42,28 @@ Rectangle {
         row.menu.popup(row, x, y);
     }
 
+    // Lines cut short at the row's width show whole in a tooltip while the pointer rests on the
+    // texts: the availability reason is shown nowhere else. The tooltip is made on the first
+    // such hover, as the menu is.
+    property ToolTip fullTexts: null
+    function shortenedTexts(): string {
+        const lines = [];
+        for (const line of [titleLine, programLine, reasonLine, playReasonLine]) {
+            if (line.visible && line.truncated)
+                lines.push(line.text);
+        }
+        return lines.join("\n");
+    }
+    function updateFullTexts(): void {
+        const shown = textsHover.hovered ? row.shortenedTexts() : "";
+        if (shown === "" && !row.fullTexts)
+            return;
+        if (!row.fullTexts)
+            row.fullTexts = fullTextsTip.createObject(row) as ToolTip;
+        row.fullTexts.text = shown;
+        row.fullTexts.visible = shown !== "";
+    }
+
     // The texts are plain `Text`s in the colour a `Label` has (the palette's window text, which
     // the buttons inherit as a label would): a row's three labels cost more to make than the
     // rest of its texts.
@@ -97,7 +119,12 @@ Rectangle {
         anchors.rightMargin: 10
         y: Math.ceil((row.height - texts.height) / 2)
         spacing: 2
+        HoverHandler {
+            id: textsHover
+            onHoveredChanged: row.updateFullTexts()
+        }
         Text {
+            id: titleLine
             objectName: row.objectName + ".title"
             width: parent.width
             text: row.title
@@ -107,6 +134,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Text {
+            id: programLine
             objectName: row.objectName + ".programTitle"
             visible: row.programTitle !== ""
             width: parent.width
@@ -137,6 +165,7 @@ Rectangle {
         }
         // The server's reason as it stands: only an empty one shows no line.
         Text {
+            id: reasonLine
             objectName: row.objectName + ".availabilityReason"
             visible: row.availabilityReason !== ""
             width: parent.width
@@ -150,6 +179,7 @@ Rectangle {
         // Why Play is disabled, beside the "info.circle" symbol (a child, so that the label is
         // one item more, not two).
         Text {
+            id: playReasonLine
             objectName: "mac.liveTV.channel.playReason"
             visible: !row.canPlay && row.playDisabledReason !== ""
             width: parent.width
@@ -237,6 +267,23 @@ Rectangle {
                 text: qsTr("Move down")
                 Accessible.name: qsTr("Move %1 down").arg(row.displayName)
                 onClicked: row.moveDown()
+            }
+        }
+    }
+    Component {
+        id: fullTextsTip
+        ToolTip {
+            id: tip
+            objectName: row.objectName + ".fullTexts"
+            delay: 700
+            // Server texts: plain, wrapped to at most the row's width.
+            width: Math.min(tip.implicitWidth, row.width)
+            contentItem: Text {
+                text: tip.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: tip.font
+                color: tip.palette.toolTipText
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,5 +36,26 @@ RowLayout {
             return 0;
         }
         onActivated: index => picker.picked(picker.options[index].value)
+        // The entries are names from the server (countries, categories): plain text, as the
+        // style's entry draws it otherwise.
+        delegate: ItemDelegate {
+            id: entry
+            required property var modelData
+            required property int index
+            objectName: picker.objectName + ".entry." + entry.index
+            width: ListView.view.width
+            text: entry.modelData.title
+            font.weight: box.currentIndex === entry.index ? Font.DemiBold : Font.Normal
+            highlighted: box.highlightedIndex === entry.index
+            hoverEnabled: box.hoverEnabled
+            contentItem: Text {
+                text: entry.text
+                textFormat: Text.PlainText
+                font: entry.font
+                color: entry.highlighted ? box.palette.highlightedText : box.palette.text
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
     }
 }

@@ -377,6 +377,17 @@ MacPage {
                 objectName: "mac.liveTV.breadcrumb.country"
                 flat: true
                 text: page.screen?.selectedCountryName ?? ""
+                // The country's name from the server, as plain text in the flat button's colours.
+                contentItem: Text {
+                    text: countryCrumb.text
+                    textFormat: Text.PlainText
+                    font: countryCrumb.font
+                    color: countryCrumb.down ? countryCrumb.palette.buttonText
+                           : countryCrumb.visualFocus ? countryCrumb.palette.highlight : countryCrumb.palette.windowText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
                 onClicked: page.screen?.clearSelectedCountryCategory()
                 Keys.onReturnPressed: countryCrumb.clicked()
             }

@@ -29,10 +29,19 @@ Dialog {
     height: Math.max(300, Math.min(520, (sheet.parent?.height ?? 520) - 48))
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    onClosed: sheet.program = null
+    // The keyboard goes back to what held it when the sheet opened (else to the page).
+    onAboutToShow: focusReturn.remember()
+    onClosed: {
+        sheet.program = null;
+        focusReturn.giveBack();
+    }
     background: Rectangle { color: UtilityScreenStyle.pageBackground }
 
-    FocusReturn { popup: sheet }
+    FocusReturn {
+        id: focusReturn
+        popup: sheet
+        fallback: sheet.parent
+    }
 
     // One programme under its heading.
     component ProgramCard: Rectangle {
@@ -40,6 +49,9 @@ Dialog {
 
         property string heading
         property var lines: null
+
+        /// The keyboard moved into the card's summary.
+        signal summaryFocused(Item summary)
 
         Layout.fillWidth: true
         implicitHeight: cardColumn.implicitHeight + 32
@@ -85,6 +97,7 @@ Dialog {
                 wrapMode: Text.Wrap
             }
             TextEdit {
+                id: summary
                 objectName: card.objectName + ".summary"
                 visible: card.lines?.summary !== undefined
                 Layout.fillWidth: true
@@ -98,6 +111,10 @@ Dialog {
                 color: sheet.palette.windowText
                 selectionColor: sheet.palette.highlight
                 selectedTextColor: sheet.palette.highlightedText
+                onActiveFocusChanged: {
+                    if (summary.activeFocus)
+                        card.summaryFocused(summary);
+                }
             }
             Label {
                 objectName: card.objectName + ".category"
@@ -132,6 +149,21 @@ Dialog {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+        // Keys the focused item leaves (Done takes none of these) scroll the programmes.
+        Keys.onPressed: event => {
+            const step = 40;
+            const page = Math.max(step, scroll.height - step);
+            const to = event.key === Qt.Key_Down ? scroll.contentY + step
+                     : event.key === Qt.Key_Up ? scroll.contentY - step
+                     : event.key === Qt.Key_PageDown ? scroll.contentY + page
+                     : event.key === Qt.Key_PageUp ? scroll.contentY - page
+                     : event.key === Qt.Key_End ? scroll.contentHeight
+                     : event.key === Qt.Key_Home ? 0 : NaN;
+            if (isNaN(to))
+                return;
+            scroll.scrollTo(to);
+            event.accepted = true;
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -142,6 +174,7 @@ Dialog {
                 size: 20
                 color: sheet.palette.windowText
             }
+            // The name as the server gives it, whole: the rows shorten it.
             Label {
                 objectName: "mac.liveTV.program.channel"
                 Layout.fillWidth: true
@@ -149,7 +182,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.bold: true
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             Button {
                 id: doneButton
@@ -167,23 +200,45 @@ Dialog {
             color: UtilityScreenStyle.borderColor
         }
 
-        ScrollView {
+        // The programmes scroll: the bar shows whenever they are taller than the sheet, and the
+        // keyboard scrolls them (arrows, Page Up and Down, Home and End, from Done too) and brings
+        // the summary it tabs into into view.
+        Flickable {
             id: scroll
+            objectName: "mac.liveTV.program.scroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
+            clip: true
+            contentWidth: width
             contentHeight: programs.implicitHeight + 48
-            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            function scrollTo(y: real): void {
+                scroll.contentY = Math.max(0, Math.min(y, scroll.contentHeight - scroll.height));
+            }
+            /// Scrolls as little as needed to show `item` (inside the programmes) whole.
+            function reveal(item: Item): void {
+                const top = item.mapToItem(scroll.contentItem, 0, 0).y;
+                const bottom = top + item.height;
+                if (top < scroll.contentY)
+                    scroll.scrollTo(top - 24);
+                else if (bottom > scroll.contentY + scroll.height)
+                    scroll.scrollTo(Math.min(top - 24, bottom - scroll.height + 24));
+            }
 
             ColumnLayout {
                 id: programs
                 x: 24
                 y: 24
-                width: scroll.availableWidth - 48
+                width: scroll.width - 48
                 spacing: 24
 
                 ProgramCard {
                     objectName: "mac.liveTV.program.now"
+                    onSummaryFocused: summary => scroll.reveal(summary)
                     visible: sheet.program?.now !== undefined
                     heading: qsTr("Now")
                     lines: sheet.program?.now ?? null
@@ -200,6 +255,7 @@ Dialog {
                 }
                 ProgramCard {
                     objectName: "mac.liveTV.program.next"
+                    onSummaryFocused: summary => scroll.reveal(summary)
                     visible: sheet.program?.next !== undefined
                     heading: qsTr("Next")
                     lines: sheet.program?.next ?? null

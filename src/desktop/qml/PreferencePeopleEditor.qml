@@ -60,8 +60,10 @@ GroupBox {
         }
         Label {
             visible: (editor.search?.errorMessage ?? null) !== null
+            Layout.fillWidth: true
             text: editor.search?.errorMessage ?? ""
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: "red"
         }
         Label {
@@ -112,7 +114,7 @@ GroupBox {
                     Layout.fillWidth: true
                     text: hit.name
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 MacSymbolButton {
                     objectName: editor.objectName + ".add." + hit.index
@@ -143,16 +145,22 @@ GroupBox {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
+                    // Names and roles wrap: a line wider than the box would push the box's
+                    // controls out of it.
                     Label {
+                        objectName: editor.objectName + ".name." + row.index
                         text: row.modelData.name
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
-                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
                     }
                     Label {
+                        objectName: editor.objectName + ".role." + row.index
                         visible: row.modelData.role !== ""
+                        Layout.fillWidth: true
                         text: row.modelData.role
                         textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
                         font.pixelSize: 11
                         color: editor.palette.placeholderText
                     }
