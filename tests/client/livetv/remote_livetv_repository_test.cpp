@@ -6,7 +6,6 @@
 #include "architecture/runtime/Cancellation.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/data/remote/RemoteLiveTVRepository.h"
-#include "client/domain/entities/account/AccountCoding.h"
 #include "client/data/remote/LiveTVCatalogCleaning.h"
 #include "client/data/remote/LiveTVRequests.h"
 #include "network/core/NetworkError.h"
@@ -27,9 +26,6 @@ using boost::json::array;
 using Testing::RecordedRequest;
 using Testing::ScriptedReply;
 using VantrelNetwork::NetworkError;
-using UUID = boost::uuids::uuid;
-
-UUID uuid(const char* text) { return *AccountCoding::parseUUID(text); }
 
 const std::string countryPath = "/api/live-tv/countries/0000000C-0000-0000-0000-00000000000A";
 const std::string channelPath = "/api/live-tv/channels/00000000-0000-0000-0000-0000000000AB";
