@@ -3,11 +3,13 @@
 #include "architecture/runtime/BlockingWait.h"
 #include "network/core/URLError.h"
 #include "../support/FakeServer.h"
+#include "platform/raw_listener.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -103,11 +105,8 @@ public:
         body.append(bytes);
         return nullptr;
     }
-    /// Resumes each pause until `stop`; the first one only once `firstHold` has passed. The hold
-    /// is a span of time on purpose, not a wait for a state: the time passing while the transfer
-    /// is paused is what runs an idle time-out, and the session times out on the steady clock,
-    /// which a test cannot move by hand.
-    void resumeUntilStopped(std::chrono::milliseconds firstHold)
+    /// Resumes each pause until `stop`; the first one only once `holdFirst` has returned.
+    void resumeUntilStopped(const std::function<void()>& holdFirst)
     {
         std::unique_lock lock(lock_);
         bool first = true;
@@ -119,7 +118,7 @@ public:
             if (first) {
                 first = false;
                 lock.unlock();
-                std::this_thread::sleep_for(firstHold);
+                holdFirst();
                 lock.lock();
             }
             held_ = false;
@@ -157,11 +156,23 @@ TEST(CurlStreamedTransferTest, APausedBodyResumesFromAnotherThreadWithEveryByteO
     server.on("GET", "/file", ScriptedReply{.status = 200, .body = content, .contentType = "video/mp4"});
     auto session = std::make_shared<CurlURLSession>();
     URLRequest request(URL(server.baseURL() + "/file"));
-    // The first pause is held 1.2 s, past the 0.5 s idle time-out: a paused transfer waits for
-    // its reader however long that takes. The span is what is tested, so it is a fixed time.
     request.setTimeoutInterval(0.5);
     auto sink = std::make_shared<PausingSink>();
-    std::thread resumer([&] { sink->resumeUntilStopped(std::chrono::milliseconds(1200)); });
+    // The first pause is held until a request on the same session with the same idle time-out,
+    // to a peer that never answers, has timed out: the paused transfer has been idle as long,
+    // and waits for its reader all the same.
+    Vantrel::Testing::RawListener silent;
+    bool siblingTimedOut = false;
+    const auto holdPastTheIdleTimeout = [&] {
+        URLRequest sibling(URL(silent.url("/silent")));
+        sibling.setTimeoutInterval(0.5);
+        try {
+            blockingWait(session->data(sibling));
+        } catch (const VantrelNetwork::URLError& error) {
+            siblingTimedOut = error.errorCode() == VantrelNetwork::URLError::Code::timedOut;
+        }
+    };
+    std::thread resumer([&] { sink->resumeUntilStopped(holdPastTheIdleTimeout); });
     try {
         blockingWait(session->streamData(request, sink));
     } catch (const std::exception& error) {
@@ -169,6 +180,7 @@ TEST(CurlStreamedTransferTest, APausedBodyResumesFromAnotherThreadWithEveryByteO
     }
     sink->stop();
     resumer.join();
+    EXPECT_TRUE(siblingTimedOut);
     EXPECT_GT(sink->pauses, 1);
     EXPECT_TRUE(sink->body == content) << sink->body.size() << " of " << content.size() << " bytes";
 }
