@@ -2,11 +2,16 @@
 
 #include "client/config/BuildInfo.h"
 #include "client/config/DeploymentHosts.h"
+#include "client/config/TMDBConfiguration.h"
+#include "client/trailers/VideoSiteStreamExtractor.h"
 #include "platform/XDGDirectories.h"
+#include "platform/trailers/YtDlpStreamExtractor.h"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -72,6 +77,32 @@ std::optional<std::string> readBounded(const std::filesystem::path& file, std::s
     return text;
 }
 
+/// Whether the application reads the setting, or the build owns it (and the reader drops it).
+bool isKnownSetting(std::string_view key)
+{
+    const auto named = [key](std::string_view name) { return name == key; };
+    return std::ranges::any_of(DeploymentHosts::all(),
+                               [&](DeploymentHosts::Setting setting) { return named(DeploymentHosts::key(setting)); }) ||
+           std::ranges::any_of(TMDBConfiguration::bearerTokenSettings, named) ||
+           std::ranges::any_of(TMDBConfiguration::apiKeySettings, named) || named(extractorProgramSetting) ||
+           named(extractionServiceBaseURLSetting) || std::ranges::any_of(BuildInfo::buildOwnedKeys(), named);
+}
+
+std::string_view hostFaultText(DeploymentHosts::Fault fault)
+{
+    switch (fault) {
+    case DeploymentHosts::Fault::notText:
+        return "not text (a host is written in quotes)";
+    case DeploymentHosts::Fault::notPlainHost:
+        return "not a plain host name or address";
+    case DeploymentHosts::Fault::portOutOfRange:
+        return "the port is not one from 1 to 65535 (five digits at most)";
+    case DeploymentHosts::Fault::portNotTaken:
+        return "this setting takes no port";
+    }
+    return "not a plain host name or address";
+}
+
 } // namespace
 
 InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const WarningSink& warn)
@@ -100,6 +131,11 @@ InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const W
     }
     InfoDictionary settings;
     for (const auto& member : document.get_object()) {
+        if (!isKnownSetting(member.key()) && warn) {
+            // The name is the file's own text: quoted as JSON, so that it stays on one line.
+            warn("Vantrel: " + boost::json::serialize(member.key()) + " in " + file.string() +
+                 " changes nothing: no setting has that name");
+        }
         if (member.value().is_string()) {
             settings.setText(std::string(member.key()), std::string(member.value().get_string()));
         } else {
@@ -110,10 +146,10 @@ InfoDictionary readDeploymentSettings(const std::filesystem::path& file, const W
     for (const std::string& key : BuildInfo::buildOwnedKeys()) {
         settings.remove(key);
     }
-    DeploymentHosts::removeInvalid(settings, [&](std::string_view key) {
+    DeploymentHosts::removeInvalid(settings, [&](std::string_view key, DeploymentHosts::Fault fault) {
         if (warn) {
-            warn("Vantrel: ignoring " + std::string(key) + " in " + file.string() +
-                 ": not a plain host name or address; the build's host stays in use");
+            warn("Vantrel: ignoring " + std::string(key) + " in " + file.string() + ": " +
+                 std::string(hostFaultText(fault)) + "; the build's host stays in use");
         }
     });
     // A host that feeds no server option: the user who set it would otherwise believe it used.

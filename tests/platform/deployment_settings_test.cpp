@@ -156,42 +156,59 @@ TEST(DeploymentSettingsTest, HostsAreTakenWhenPlainEachBadOneIsRefusedAndAnUnuse
     }
 }
 
-TEST(DeploymentSettingsTest, TheProductionAndDevelopmentHostsTakeAPortAndOthersDoNot)
+TEST(DeploymentSettingsTest, TheProductionAndDevelopmentHostsTakeAPortAndEachRefusalSaysWhy)
 {
     using Setting = DeploymentHosts::Setting;
+    // What the warning of a refused value says.
+    const std::string notPlain = "not a plain host name or address";
+    const std::string badPort = "the port is not one from 1 to 65535";
+    const std::string noPort = "this setting takes no port";
+    const std::string notText = "not text";
     struct Case {
         Setting setting;
+        /// The member's value as JSON.
         const char* value;
         /// The https address built on the setting; none when the value is refused.
         std::optional<std::string> address;
+        /// For a refused value, the reason its warning gives.
+        std::string reason{};
     };
     const Case cases[] = {
-        {Setting::production, "media.example.org:8443", "https://media.example.org:8443"},
-        {Setting::development, "staging.example.org:1", "https://staging.example.org:1"},
-        {Setting::production, "media.example.org:65535", "https://media.example.org:65535"},
-        {Setting::production, "192.0.2.7:8920", "https://192.0.2.7:8920"},
-        {Setting::development, "[2001:db8::7]:8443", "https://[2001:db8::7]:8443"},
+        {Setting::production, R"("media.example.org:8443")", "https://media.example.org:8443"},
+        {Setting::development, R"("staging.example.org:1")", "https://staging.example.org:1"},
+        {Setting::production, R"("media.example.org:65535")", "https://media.example.org:65535"},
+        {Setting::production, R"("192.0.2.7:8920")", "https://192.0.2.7:8920"},
+        {Setting::development, R"("[2001:db8::7]:8443")", "https://[2001:db8::7]:8443"},
         // https's own port names the same server as no port: one address, one stored state.
-        {Setting::production, "media.example.org:443", "https://media.example.org"},
-        {Setting::production, "media.example.org:0", std::nullopt},
-        {Setting::production, "media.example.org:65536", std::nullopt},
-        {Setting::production, "media.example.org:-8443", std::nullopt},
-        {Setting::development, "staging.example.org:", std::nullopt},
-        {Setting::development, "staging.example.org:84a3", std::nullopt},
-        {Setting::development, "staging.example.org:08443", "https://staging.example.org:8443"},
-        {Setting::development, "staging.example.org:008443", std::nullopt},
-        {Setting::production, "https://media.example.org:8443", std::nullopt},
-        {Setting::production, "media.example.org:8443/api", std::nullopt},
-        {Setting::development, "2001:db8::7:8443", "https://[2001:db8::7:8443]"}, // a bare IPv6 address, no port
-        // The local options keep their fixed ports; the web sites are on 443.
-        {Setting::localNetwork, "192.168.1.20:3007", std::nullopt},
-        {Setting::shareWeb, "share.example.org:8443", std::nullopt},
-        {Setting::movieDatabaseImage, "images.example.org:8443", std::nullopt},
+        {Setting::production, R"("media.example.org:443")", "https://media.example.org"},
+        {Setting::production, R"("media.example.org:0")", std::nullopt, badPort},
+        {Setting::production, R"("media.example.org:65536")", std::nullopt, badPort},
+        {Setting::development, R"("[2001:db8::7]:0")", std::nullopt, badPort},
+        {Setting::production, R"("media.example.org:-8443")", std::nullopt, notPlain},
+        {Setting::development, R"("staging.example.org:")", std::nullopt, badPort},
+        {Setting::development, R"("staging.example.org:84a3")", std::nullopt, notPlain},
+        {Setting::development, R"("staging.example.org:08443")", "https://staging.example.org:8443"},
+        {Setting::development, R"("staging.example.org:008443")", std::nullopt, badPort},
+        {Setting::production, R"("https://media.example.org:8443")", std::nullopt, notPlain},
+        {Setting::production, R"("media.example.org:8443/api")", std::nullopt, notPlain},
+        {Setting::development, R"("2001:db8::7:8443")", "https://[2001:db8::7:8443]"}, // a bare IPv6 address, no port
+        // The local options keep their fixed ports, even when the value names one of them; the
+        // web sites are on 443.
+        {Setting::localNetwork, R"("192.168.1.20:3007")", std::nullopt, noPort},
+        {Setting::localNetwork, R"("192.168.1.20:3005")", std::nullopt, noPort},
+        {Setting::shareWeb, R"("share.example.org:8443")", std::nullopt, noPort},
+        {Setting::movieDatabaseImage, R"("images.example.org:8443")", std::nullopt, noPort},
+        {Setting::localNetwork, R"("192.168.1.20:")", std::nullopt, noPort},
+        {Setting::localNetwork, R"("192.168.1.20/24")", std::nullopt, notPlain},
+        // Values that are not text.
+        {Setting::production, "8443", std::nullopt, notText},
+        {Setting::localNetwork, R"(["192.168.1.20"])", std::nullopt, notText},
+        {Setting::development, "null", std::nullopt, notText},
     };
     for (const Case& c : cases) {
         const std::string key(DeploymentHosts::key(c.setting));
         ScratchFolder folder;
-        const fs::path configHome = configHomeWith(folder, "{\"" + key + "\": \"" + c.value + "\"}");
+        const fs::path configHome = configHomeWith(folder, "{\"" + key + "\": " + c.value + "}");
         Warnings warnings;
         const Bundle bundle =
             loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
@@ -201,10 +218,60 @@ TEST(DeploymentSettingsTest, TheProductionAndDevelopmentHostsTakeAPortAndOthersD
             EXPECT_EQ(httpsServerAddress(resolved.host, resolved.port), *c.address) << c.value;
         } else {
             ASSERT_EQ(warnings.lines.size(), 1u) << c.value;
-            EXPECT_NE(warnings.lines[0].find(key), std::string::npos) << warnings.lines[0];
+            const std::string& line = warnings.lines[0];
+            EXPECT_NE(line.find("ignoring " + key + " in " + configHome.string()), std::string::npos) << line;
+            EXPECT_NE(line.find(": " + c.reason), std::string::npos) << c.value << ": " << line;
+            // The other reasons are not given as well.
+            for (const std::string* other : {&notPlain, &badPort, &noPort, &notText}) {
+                EXPECT_TRUE(*other == c.reason || line.find(*other) == std::string::npos) << line;
+            }
             EXPECT_FALSE(bundle.infoDictionary().contains(key)) << c.value;
             EXPECT_EQ(resolved, DeploymentHosts::resolve(c.setting, Bundle(InfoDictionary{}))) << c.value;
         }
+    }
+}
+
+TEST(DeploymentSettingsTest, AKeyNoSettingHasIsNamedOnOneLineAndNoKnownKeyIs)
+{
+    const char* secret = "fedcba9876543210fedcba9876543210";
+    ScratchFolder folder;
+    // Every key the application reads, besides the loopback host (its own warning is above),
+    // and the build's keys, which the reader drops silently; then a misspelt host, a misspelt
+    // key holding a credential and a name with a line break in it.
+    const fs::path configHome = configHomeWith(folder, std::string(R"({
+        "VantrelProductionHost": "media.example.test",
+        "VantrelDevelopmentHost": "staging.example.test",
+        "VantrelLocalNetworkHost": "192.168.1.20",
+        "TMDBAPIHost": "api.example.test",
+        "TMDBSiteHost": "www.example.test",
+        "TMDBImageHost": "images.example.test",
+        "VantrelShareHost": "share.example.test",
+        "VideoSiteThumbnailHost": "thumbs.example.test",
+        "IMDbSiteHost": "titles.example.test",
+        "TMDBBearerToken": "", "TMDBAccessToken": "", "TMDBAPIKey": "", "TMDBV3APIKey": "",
+        "TMDBDefaultAPIKey": "0123456789abcdef0123456789abcdef",
+        "TrailerExtractorProgram": "/opt/yt-dlp/yt-dlp",
+        "TrailerExtractionServiceBaseURL": "https://extract.example.test",
+        "CFBundleShortVersionString": "99.9", "CFBundleVersion": "31337", "VantrelSourceRevision": "0123abc",
+        "VantrelProductonHost": "other.example.test",
+        "TMDBDefaultAPIKy": ")") + secret + R"(",
+        "Vantrel\nHost": "x.example.test"
+    })");
+    Warnings warnings;
+    const Bundle bundle = loadMainBundle(environmentLookup({{"XDG_CONFIG_HOME", configHome.string()}}), warnings.sink());
+
+    EXPECT_EQ(DeploymentHosts::resolve(DeploymentHosts::Setting::production, bundle).host, "media.example.test");
+    ASSERT_EQ(warnings.lines.size(), 3u);
+    const std::string file = (configHome / "Vantrel" / "deployment.json").string();
+    EXPECT_NE(warnings.lines[0].find(R"("VantrelProductonHost" in )" + file + " changes nothing"), std::string::npos)
+        << warnings.lines[0];
+    EXPECT_NE(warnings.lines[1].find(R"("TMDBDefaultAPIKy")"), std::string::npos) << warnings.lines[1];
+    EXPECT_NE(warnings.lines[2].find(R"("Vantrel\nHost")"), std::string::npos) << warnings.lines[2];
+    for (const std::string& line : warnings.lines) {
+        EXPECT_NE(line.find("no setting has that name"), std::string::npos) << line;
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        EXPECT_EQ(line.find("example.test"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <variant>
 
 namespace Vantrel {
 
@@ -67,6 +69,70 @@ std::optional<int> parsePort(std::string_view text)
         return std::nullopt;
     }
     return port;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// The plain host of `DeploymentHosts::parse`, or why the text is none.
+std::variant<ServerHost, DeploymentHosts::Fault> parseHost(std::string_view text, bool allowsPort)
+{
+    using Fault = DeploymentHosts::Fault;
+    std::string_view host = text;
+    std::string_view port;
+    bool hasPort = false;
+    if (text.starts_with('[')) {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            return Fault::notPlainHost;
+        }
+        host = text.substr(1, close - 1);
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') {
+                return Fault::notPlainHost;
+            }
+            hasPort = true;
+            port = rest.substr(1);
+        }
+        if (!isIPv6Address(host)) {
+            return Fault::notPlainHost;
+        }
+    } else if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
+        if (text.find(':', colon + 1) != std::string_view::npos) {
+            // More than one colon: a bare IPv6 address, which cannot carry a port.
+            if (!isIPv6Address(text)) {
+                return Fault::notPlainHost;
+            }
+        } else {
+            host = text.substr(0, colon);
+            hasPort = true;
+            port = text.substr(colon + 1);
+            if (!isHostName(host)) {
+                return Fault::notPlainHost;
+            }
+        }
+    } else if (!isHostName(text)) {
+        return Fault::notPlainHost;
+    }
+
+    ServerHost parsed{std::string(host), std::nullopt};
+    if (hasPort) {
+        // Anything but digits after the colon is a path, a sign or other text, not a port.
+        if (!std::ranges::all_of(port, isDigit)) {
+            return Fault::notPlainHost;
+        }
+        if (!allowsPort) {
+            return Fault::portNotTaken;
+        }
+        parsed.port = parsePort(port);
+        if (!parsed.port) {
+            return Fault::portOutOfRange;
+        }
+    }
+    return parsed;
 }
 
 const std::string& buildDefault(Setting setting)
@@ -142,55 +208,20 @@ bool DeploymentHosts::isUsed(Setting setting)
 
 std::optional<ServerHost> DeploymentHosts::parse(std::string_view text, bool allowsPort)
 {
-    std::string_view host = text;
-    std::string_view port;
-    bool hasPort = false;
-    if (text.starts_with('[')) {
-        const std::size_t close = text.find(']');
-        if (close == std::string_view::npos) {
-            return std::nullopt;
-        }
-        host = text.substr(1, close - 1);
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':') {
-                return std::nullopt;
-            }
-            hasPort = true;
-            port = rest.substr(1);
-        }
-        if (!isIPv6Address(host)) {
-            return std::nullopt;
-        }
-    } else if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
-        if (text.find(':', colon + 1) != std::string_view::npos) {
-            // More than one colon: a bare IPv6 address, which cannot carry a port.
-            if (!isIPv6Address(text)) {
-                return std::nullopt;
-            }
-        } else {
-            host = text.substr(0, colon);
-            hasPort = true;
-            port = text.substr(colon + 1);
-            if (!isHostName(host)) {
-                return std::nullopt;
-            }
-        }
-    } else if (!isHostName(text)) {
-        return std::nullopt;
+    auto parsed = parseHost(text, allowsPort);
+    if (auto* host = std::get_if<ServerHost>(&parsed)) {
+        return std::move(*host);
     }
+    return std::nullopt;
+}
 
-    ServerHost parsed{std::string(host), std::nullopt};
-    if (hasPort) {
-        if (!allowsPort) {
-            return std::nullopt;
-        }
-        parsed.port = parsePort(port);
-        if (!parsed.port) {
-            return std::nullopt;
-        }
+std::optional<DeploymentHosts::Fault> DeploymentHosts::fault(std::string_view text, bool allowsPort)
+{
+    const auto parsed = parseHost(text, allowsPort);
+    if (const auto* fault = std::get_if<Fault>(&parsed)) {
+        return *fault;
     }
-    return parsed;
+    return std::nullopt;
 }
 
 ServerHost DeploymentHosts::resolve(Setting setting, const Bundle& bundle)
@@ -205,7 +236,8 @@ ServerHost DeploymentHosts::resolve(Setting setting, const Bundle& bundle)
     return parse(fallback, allowsPort(setting)).value_or(ServerHost{fallback, std::nullopt});
 }
 
-void DeploymentHosts::removeInvalid(InfoDictionary& info, const std::function<void(std::string_view key)>& refused)
+void DeploymentHosts::removeInvalid(InfoDictionary& info,
+                                    const std::function<void(std::string_view key, Fault fault)>& refused)
 {
     for (const Setting setting : settings) {
         const std::string_view name = key(setting);
@@ -213,10 +245,11 @@ void DeploymentHosts::removeInvalid(InfoDictionary& info, const std::function<vo
             continue;
         }
         const auto value = info.text(name);
-        if (!value || !parse(*value, allowsPort(setting))) {
+        const std::optional<Fault> why = value ? fault(*value, allowsPort(setting)) : Fault::notText;
+        if (why) {
             info.remove(name);
             if (refused) {
-                refused(name);
+                refused(name, *why);
             }
         }
     }

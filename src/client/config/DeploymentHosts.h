@@ -62,12 +62,28 @@ struct DeploymentHosts {
     /// brackets). Anything else (a scheme, a path, user information, spaces) gives none.
     static std::optional<ServerHost> parse(std::string_view text, bool allowsPort);
 
+    /// Why a setting's value is refused.
+    enum class Fault {
+        /// A number, a flag, a list or an object in place of text.
+        notText,
+        /// Not a host name or address (a scheme, a path, user information, spaces, a bad label),
+        /// or a host followed by ":" and more than digits.
+        notPlainHost,
+        /// A plain host and ":" with no port from 1 to 65535 of at most five digits after it.
+        portOutOfRange,
+        /// A plain host with a port on a setting that takes none (`allowsPort`).
+        portNotTaken,
+    };
+    /// Why `parse` refuses the text; none when it takes it.
+    static std::optional<Fault> fault(std::string_view text, bool allowsPort);
+
     /// The bundle's value of the setting when it is a valid one, else the build's option.
     static ServerHost resolve(Setting setting, const Bundle& bundle = Bundle::main());
 
     /// Removes from `info` every host setting whose value is not valid (or not text), calling
-    /// `refused` with the key of each.
-    static void removeInvalid(InfoDictionary& info, const std::function<void(std::string_view key)>& refused);
+    /// `refused` with the key of each and why it is refused.
+    static void removeInvalid(InfoDictionary& info,
+                              const std::function<void(std::string_view key, Fault fault)>& refused);
 };
 
 } // namespace Vantrel

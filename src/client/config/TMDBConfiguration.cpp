@@ -29,14 +29,19 @@ std::optional<std::string> TMDBConfiguration::firstNonEmpty(const std::vector<st
 
 std::optional<TMDBConfiguration> TMDBConfiguration::resolve(const EnvironmentLookup& environment, const Bundle& bundle)
 {
-    if (auto token = firstNonEmpty({environment("TMDB_BEARER_TOKEN"), environment("TMDB_ACCESS_TOKEN"),
-                                    environment("TMDB_API_READ_ACCESS_TOKEN"), bundle.textValue("TMDBBearerToken"),
-                                    bundle.textValue("TMDBAccessToken")})) {
+    std::vector<std::optional<std::string>> tokens{environment("TMDB_BEARER_TOKEN"), environment("TMDB_ACCESS_TOKEN"),
+                                                   environment("TMDB_API_READ_ACCESS_TOKEN")};
+    for (const std::string_view setting : bearerTokenSettings) {
+        tokens.push_back(bundle.textValue(setting));
+    }
+    if (auto token = firstNonEmpty(tokens)) {
         return TMDBConfiguration(apiBaseURL(), Authentication::bearerToken(std::move(*token)));
     }
-    if (auto key = firstNonEmpty({environment("TMDB_API_KEY"), environment("TMDB_V3_API_KEY"),
-                                  bundle.textValue("TMDBAPIKey"), bundle.textValue("TMDBV3APIKey"),
-                                  bundle.textValue("TMDBDefaultAPIKey")})) {
+    std::vector<std::optional<std::string>> keys{environment("TMDB_API_KEY"), environment("TMDB_V3_API_KEY")};
+    for (const std::string_view setting : apiKeySettings) {
+        keys.push_back(bundle.textValue(setting));
+    }
+    if (auto key = firstNonEmpty(keys)) {
         return TMDBConfiguration(apiBaseURL(), Authentication::apiKey(std::move(*key)));
     }
     return std::nullopt;

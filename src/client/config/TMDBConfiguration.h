@@ -5,8 +5,10 @@
 #include "network/core/HTTPHeaders.h"
 #include "network/core/URL.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel {
@@ -51,6 +53,9 @@ public:
     /// deployment's default key (bundle "TMDBDefaultAPIKey"). None when there is no credential
     /// at all: the client then talks to the movie database only through the platform server.
     static std::optional<TMDBConfiguration> resolve(const EnvironmentLookup& environment, const Bundle& bundle);
+    /// The bundle's bearer-token settings and API-key settings, in the order `resolve` reads them.
+    static constexpr std::array<std::string_view, 2> bearerTokenSettings{"TMDBBearerToken", "TMDBAccessToken"};
+    static constexpr std::array<std::string_view, 3> apiKeySettings{"TMDBAPIKey", "TMDBV3APIKey", "TMDBDefaultAPIKey"};
 
     /// The first text that is not empty after trimming white space and line breaks, trimmed.
     static std::optional<std::string> firstNonEmpty(const std::vector<std::optional<std::string>>& candidates);

@@ -48,6 +48,8 @@ std::optional<std::string> validatedVideoSiteKey(std::string_view key);
 /// Whether the remote extraction service may live there: https with a host, or http on a
 /// loopback address (127.0.0.0/8, [::1]). The address carries the video key; nothing else.
 bool isAcceptableExtractionServiceBaseURL(const VantrelNetwork::URL& url);
+/// The deployment setting that names the remote extraction service's base address.
+inline constexpr std::string_view extractionServiceBaseURLSetting = "TrailerExtractionServiceBaseURL";
 /// The setting's text (trimmed) as the service's base address; absent when blank or not
 /// acceptable.
 std::optional<VantrelNetwork::URL> extractionServiceBaseURL(std::optional<std::string_view> setting);

@@ -276,7 +276,7 @@ TrailerStreamExtractionError ytDlpFailure(std::string_view standardError, int ex
 YtDlpStreamExtractorConfiguration ytDlpStreamExtractorConfiguration(const Bundle& bundle)
 {
     YtDlpStreamExtractorConfiguration configuration;
-    if (const auto program = bundle.textValue("TrailerExtractorProgram")) {
+    if (const auto program = bundle.textValue(extractorProgramSetting)) {
         const std::string_view trimmed = VantrelNetwork::Text::trimmingWhitespaceAndNewlines(*program);
         if (!trimmed.empty()) {
             configuration.program = std::string(trimmed);

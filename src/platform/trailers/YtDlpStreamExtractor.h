@@ -29,6 +29,8 @@ struct YtDlpStreamExtractorConfiguration {
     std::vector<std::string> testArguments;
 };
 
+/// The deployment setting that names the extractor program.
+inline constexpr std::string_view extractorProgramSetting = "TrailerExtractorProgram";
 /// The configuration of the deployment settings: the program "TrailerExtractorProgram" when it
 /// is set and not blank, else "yt-dlp" looked up on PATH.
 YtDlpStreamExtractorConfiguration ytDlpStreamExtractorConfiguration(const Bundle& bundle);

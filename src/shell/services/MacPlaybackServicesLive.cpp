@@ -72,7 +72,7 @@ MacTrailerProviderPreparation::Dependencies* makeLiveTrailerProviderDependencies
     auto* dependencies = new MacTrailerProviderPreparation::Dependencies;
     TrailerStreamFetchEnvironment& fetch = dependencies->selection.fetch;
     fetch.extractor = std::make_shared<YtDlpStreamExtractor>(ytDlpStreamExtractorConfiguration(bundle));
-    fetch.serviceBaseURL = extractionServiceBaseURL(bundle.textValue("TrailerExtractionServiceBaseURL"));
+    fetch.serviceBaseURL = extractionServiceBaseURL(bundle.textValue(extractionServiceBaseURLSetting));
     fetch.logger = trailerConsoleLogger();
     dependencies->selection.probeMedia = [](VantrelNetwork::URL url) { return MediaProbe::describe(std::move(url)); };
     dependencies->items.probeMedia = dependencies->selection.probeMedia;

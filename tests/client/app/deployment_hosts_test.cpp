@@ -90,10 +90,14 @@ TEST(DeploymentHostsTest, ASettingOverridesTheBuildsHostOnlyWhenValid)
     EXPECT_EQ(DeploymentHosts::resolve(Setting::titleDatabaseSite, bundle),
               (ServerHost{BuildInfo::titleDatabaseSiteHost(), std::nullopt}));
 
-    std::vector<std::string> refused;
-    DeploymentHosts::removeInvalid(info, [&](std::string_view key) { refused.emplace_back(key); });
-    EXPECT_EQ(refused, (std::vector<std::string>{"VantrelDevelopmentHost", "VantrelLocalNetworkHost", "TMDBAPIHost",
-                                                 "TMDBSiteHost", "IMDbSiteHost"}));
+    using Fault = DeploymentHosts::Fault;
+    std::vector<std::pair<std::string, Fault>> refused;
+    DeploymentHosts::removeInvalid(info, [&](std::string_view key, Fault fault) { refused.emplace_back(key, fault); });
+    EXPECT_EQ(refused, (std::vector<std::pair<std::string, Fault>>{{"VantrelDevelopmentHost", Fault::notPlainHost},
+                                                                   {"VantrelLocalNetworkHost", Fault::portNotTaken},
+                                                                   {"TMDBAPIHost", Fault::notText},
+                                                                   {"TMDBSiteHost", Fault::notPlainHost},
+                                                                   {"IMDbSiteHost", Fault::notPlainHost}}));
     EXPECT_EQ(info.text("VantrelProductionHost"), "media.example.test");
     EXPECT_EQ(info.text("VantrelLoopbackHost"), "127.0.0.1:4000");
     EXPECT_FALSE(info.contains("VantrelDevelopmentHost"));
