@@ -44,6 +44,14 @@ endforeach()
 configure_file(${vantrel_entry}/vantrel.metainfo.xml.in ${PROJECT_BINARY_DIR}/metainfo/${VANTREL_APPLICATION_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/metainfo/${VANTREL_APPLICATION_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The last install rule: a plain install keeps the list of what it put under its prefix in that
+# prefix, for its removal (cmake/InstallManifest.cmake).
+install(CODE "
+  set(VANTREL_APPLICATION_ID [[${VANTREL_APPLICATION_ID}]])
+  set(VANTREL_MANIFEST_STAGING [[${PROJECT_BINARY_DIR}/installed]])
+  set(VANTREL_INSTALL_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
+  include([[${PROJECT_SOURCE_DIR}/cmake/InstallManifest.cmake]])")
+
 # The Debian package: `cpack -G DEB` in the release build folder gives vantrel_<version>_<arch>.deb.
 # The libraries' packages come from dpkg-shlibdeps; what the program loads at run time without
 # linking it (the QML modules it imports, the image format plugin of TIFF photos, the icon
