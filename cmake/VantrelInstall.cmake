@@ -44,6 +44,14 @@ endforeach()
 configure_file(${vantrel_entry}/vantrel.metainfo.xml.in ${PROJECT_BINARY_DIR}/metainfo/${VANTREL_APPLICATION_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/metainfo/${VANTREL_APPLICATION_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The last install rule: a plain install keeps the list of what it put under its prefix in that
+# prefix, for its removal (cmake/InstallManifest.cmake).
+install(CODE "
+  set(VANTREL_APPLICATION_ID [[${VANTREL_APPLICATION_ID}]])
+  set(VANTREL_MANIFEST_STAGING [[${PROJECT_BINARY_DIR}/installed]])
+  set(VANTREL_INSTALL_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
+  include([[${PROJECT_SOURCE_DIR}/cmake/InstallManifest.cmake]])")
+
 # The Debian package: `cpack -G DEB` in the release build folder gives vantrel_<version>_<arch>.deb.
 # The libraries' packages come from dpkg-shlibdeps; what the program loads at run time without
 # linking it (the QML modules it imports, the image format plugin of TIFF photos, the icon
@@ -70,6 +78,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qt6-image-formats-plugins, hicolor-icon-theme")
 # yt-dlp turns trailers into streams, a Secret Service keeps the sign-in, Qt's Wayland plugin
-# draws natively in a Wayland session (without it, through XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "yt-dlp, gnome-keyring | keepassxc, qt6-wayland")
+# draws natively in a Wayland session (without it, through XWayland). desktop-file-utils owns
+# the trigger that writes the launcher's scheme into the desktop's MIME cache: without it a
+# vantrel2: link opens nothing. The colour emoji font draws the live-TV countries' flags
+# (regional-indicator pairs; without one they are empty boxes). Recommends, not Depends: the
+# program starts, plays and signs in without either, apt installs Recommends by default, and
+# --no-install-recommends is the user's own choice to go without.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "desktop-file-utils, fonts-noto-color-emoji, yt-dlp, gnome-keyring | keepassxc, qt6-wayland")
 include(CPack)

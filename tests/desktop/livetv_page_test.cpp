@@ -379,6 +379,17 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     page.harness.grab(QStringLiteral("livetv-countries"));
     ASSERT_NE(page.item(argentina), nullptr);
     EXPECT_EQ(page.item(argentina)->property("leading").toString(), QString::fromUtf8("\U0001F1E6\U0001F1F7"));
+    // The flag draws in colour: without a colour emoji font the pair is two empty boxes, grey
+    // on the row's white like its text.
+    const QImage frame = page.harness.view().grabWindow();
+    const QPoint corner = page.item(argentina)->mapToScene(QPointF(0, 0)).toPoint();
+    int coloured = 0;
+    for (int y = 0; y < int(page.item(argentina)->height()); ++y) {
+        for (int x = 0; x < 48; ++x) {
+            coloured += frame.pixelColor(corner + QPoint(x, y)).hsvSaturation() > 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(coloured, 20) << "no colour where the flag is drawn: is fonts-noto-color-emoji installed (scripts/bootstrap)?";
     const QString nowhere = QStringLiteral("mac.liveTV.country.") + QString::fromStdString(idText(uuidNumber(12))).toUpper();
     ASSERT_NE(page.item(nowhere), nullptr);
     EXPECT_EQ(page.item(nowhere)->property("leading").toString(), "");

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """`cmake --install` of a build folder into a staging prefix: the installed tree, the launcher
-and metainfo as the desktop's own validators see them, and the vantrel2: scheme's handler as
-xdg-mime finds it once the desktop database of the prefix is updated. And the Debian package's
-settings in the build folder's CPack configuration (making the package itself takes a minute of
-stripping and compressing: `cpack --config <build>/CPackConfig.cmake`, not a test).
+and metainfo as the desktop's own validators see them, the installed program started by the
+launcher's command with a vantrel2: link, the scheme's handler as xdg-mime finds it once the
+desktop database of the prefix is updated, and the removal by the list the install keeps. And
+the Debian package's settings in the build folder's CPack configuration (making the package
+itself takes a minute of stripping and compressing: `cpack --config <build>/CPackConfig.cmake`,
+not a test).
 
 Usage: install_test.py <cmake> <build folder> <application id>
 """
 
 import os
 import re
+import shlex
 import shutil
+import socket
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -22,6 +27,8 @@ CMAKE, BUILD, APPLICATION_ID = sys.argv[1:4] if len(sys.argv) >= 4 else (None, N
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 SOURCE = Path(__file__).resolve().parents[2]
 QML_FOLDER = Path("/usr/lib/x86_64-linux-gnu/qt6/qml")
+DPKG_INFO = Path("/var/lib/dpkg/info")
+LINK = "vantrel2://tmdb/movie/550"
 
 
 def tool(name, package):
@@ -31,6 +38,25 @@ def tool(name, package):
     return path
 
 
+def install(build, prefix, destdir=None):
+    environment = {name: value for name, value in os.environ.items() if name != "DESTDIR"}
+    if destdir is not None:
+        environment["DESTDIR"] = str(destdir)
+    result = subprocess.run([CMAKE, "--install", build, "--prefix", str(prefix)],
+                            capture_output=True, text=True, env=environment)
+    if result.returncode != 0:
+        raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
+
+
+def files_under(folder):
+    return {path.relative_to(folder).as_posix() for path in folder.rglob("*") if not path.is_dir()}
+
+
+def manifest(prefix):
+    """The list a plain install keeps of what it put under `prefix`."""
+    return prefix / "share" / APPLICATION_ID / "install_manifest.txt"
+
+
 class InstallTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -38,12 +64,8 @@ class InstallTest(unittest.TestCase):
         cls.root = Path(cls.scratch.name)
         # A prefix with a space: the launcher's Exec line must quote the program's path.
         cls.prefix = cls.root / "staging prefix"
-        result = subprocess.run([CMAKE, "--install", BUILD, "--prefix", str(cls.prefix)],
-                                capture_output=True, text=True)
-        if result.returncode != 0:
-            raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
-        cls.installed = {path.relative_to(cls.prefix).as_posix()
-                         for path in cls.prefix.rglob("*") if not path.is_dir()}
+        install(BUILD, cls.prefix)
+        cls.installed = files_under(cls.prefix)
         cls.launcher = cls.prefix / "share" / "applications" / f"{APPLICATION_ID}.desktop"
         cls.metainfo = cls.prefix / "share" / "metainfo" / f"{APPLICATION_ID}.metainfo.xml"
 
@@ -51,14 +73,18 @@ class InstallTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def test_tree_holds_the_program_launcher_icons_and_metainfo_and_nothing_else(self):
+    def test_tree_holds_the_program_launcher_icons_metainfo_and_its_own_list_and_nothing_else(self):
         expected = {
             "bin/vantrel",
             f"share/applications/{APPLICATION_ID}.desktop",
             f"share/metainfo/{APPLICATION_ID}.metainfo.xml",
             f"share/icons/hicolor/scalable/apps/{APPLICATION_ID}.svg",
+            f"share/{APPLICATION_ID}/install_manifest.txt",
         } | {f"share/icons/hicolor/{size}x{size}/apps/{APPLICATION_ID}.png" for size in ICON_SIZES}
         self.assertEqual(self.installed, expected)
+        self.assertEqual(sorted(manifest(self.prefix).read_text().splitlines()),
+                         sorted((self.prefix / path).as_posix() for path in expected),
+                         "the list names every installed file once, by its absolute path")
 
         program = self.prefix / "bin" / "vantrel"
         self.assertTrue(program.stat().st_mode & stat.S_IXUSR)
@@ -69,7 +95,21 @@ class InstallTest(unittest.TestCase):
         with open(self.prefix / f"share/icons/hicolor/48x48/apps/{APPLICATION_ID}.png", "rb") as file:
             self.assertEqual(file.read(8), b"\x89PNG\r\n\x1a\n")
 
-    def test_launcher_validates_and_starts_the_installed_program_with_the_link(self):
+    def isolated_environment(self):
+        """This process's environment with only the staging prefix's data: no desktop, display,
+        session bus or user choice of this machine."""
+        environment = {name: value for name, value in os.environ.items()
+                       if not name.startswith(("XDG_", "KDE_", "GNOME_", "VANTREL_"))
+                       and name not in ("DE", "DESKTOP_SESSION", "DISPLAY", "WAYLAND_DISPLAY",
+                                        "DBUS_SESSION_BUS_ADDRESS", "XCTestConfigurationFilePath")}
+        environment.update({
+            "HOME": str(self.root / "home"),
+            "XDG_CONFIG_HOME": str(self.root / "config"),
+            "XDG_CONFIG_DIRS": str(self.root / "config-dirs"),
+        })
+        return environment
+
+    def test_launcher_validates_and_its_command_hands_the_link_to_the_running_program(self):
         result = subprocess.run([tool("desktop-file-validate", "desktop-file-utils"), str(self.launcher)],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -81,6 +121,49 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(entries["Exec"], f'"{program}" %u')
         self.assertEqual(entries["Icon"], APPLICATION_ID)
         self.assertEqual(entries["MimeType"], "x-scheme-handler/vantrel2;")
+
+        # The launcher's command as a desktop runs it for a clicked link, while the user's
+        # application runs: this test holds the running one's side of the link channel (the
+        # socket in the runtime folder), and the installed program must start, find it, write
+        # the link and end with 0. No display: Qt's offscreen platform.
+        runtime = self.root / "runtime"
+        (runtime / "vantrel").mkdir(mode=0o700, parents=True)
+        runtime.chmod(0o700)
+        command = [LINK if argument == "%u" else argument for argument in shlex.split(entries["Exec"])]
+        environment = self.isolated_environment()
+        environment.update({"XDG_RUNTIME_DIR": str(runtime), "QT_QPA_PLATFORM": "offscreen"})
+        # In the sanitizer build, without the leak check at the program's end: the program keeps
+        # its process-wide objects (the main executor among them) to the end by design.
+        environment["ASAN_OPTIONS"] = (environment.get("ASAN_OPTIONS", "") + " detect_leaks=0").strip()
+        output = self.root / "program-output.txt"
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as listener, open(output, "wb") as log:
+            listener.bind(str(runtime / "vantrel" / "links"))
+            listener.listen(1)
+            listener.settimeout(0.1)
+            started = subprocess.Popen(command, env=environment, stdout=log, stderr=subprocess.STDOUT)
+            try:
+                # Until the program connects or ends (bounded, for a program that hangs).
+                connection = None
+                deadline = time.monotonic() + 90
+                while connection is None and started.poll() is None and time.monotonic() < deadline:
+                    try:
+                        connection, _ = listener.accept()
+                    except socket.timeout:
+                        pass
+                received = b""
+                if connection is not None:
+                    with connection:
+                        connection.settimeout(30)
+                        while chunk := connection.recv(4096):
+                            received += chunk
+                started.wait(timeout=60)
+            finally:
+                if started.poll() is None:
+                    started.kill()
+                    started.wait()
+        said = output.read_text(errors="replace")
+        self.assertEqual(received.decode(errors="replace"), LINK, said)
+        self.assertEqual(started.returncode, 0, said)
 
     def test_metainfo_validates(self):
         result = subprocess.run([tool("appstreamcli", "appstream"), "validate", "--no-net", str(self.metainfo)],
@@ -94,18 +177,8 @@ class InstallTest(unittest.TestCase):
         # link whose path has none.
         share = self.root / "share"
         share.symlink_to(self.prefix / "share")
-        # Only the staging prefix: no desktop, display, session bus or user choice of this machine.
-        environment = {name: value for name, value in os.environ.items()
-                       if not name.startswith(("XDG_", "KDE_", "GNOME_"))
-                       and name not in ("DE", "DESKTOP_SESSION", "DISPLAY", "WAYLAND_DISPLAY",
-                                        "DBUS_SESSION_BUS_ADDRESS")}
-        environment.update({
-            "HOME": str(self.root / "home"),
-            "XDG_DATA_HOME": str(share),
-            "XDG_DATA_DIRS": str(share),
-            "XDG_CONFIG_HOME": str(self.root / "config"),
-            "XDG_CONFIG_DIRS": str(self.root / "config-dirs"),
-        })
+        environment = self.isolated_environment()
+        environment.update({"XDG_DATA_HOME": str(share), "XDG_DATA_DIRS": str(share)})
         # The desktop database update a user runs after the install.
         subprocess.run([tool("update-desktop-database", "desktop-file-utils"), str(share / "applications")],
                        check=True, env=environment)
@@ -114,11 +187,27 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.strip(), f"{APPLICATION_ID}.desktop")
 
+    def test_the_list_an_install_keeps_removes_it_after_a_staged_install_of_the_same_build(self):
+        # An install of its own, then a staged one as a package build makes, which writes the
+        # build folder's install_manifest.txt again: the removal the README gives still takes the
+        # first install whole, and nothing of the other prefix.
+        prefix = self.root / "removed prefix"
+        install(BUILD, prefix)
+        staged = self.root / "staged"
+        install(BUILD, "/usr", destdir=staged)
+        listed = f"share/{APPLICATION_ID}/install_manifest.txt"
+        self.assertEqual(files_under(staged / "usr"), self.installed - {listed}, "a staged install keeps no list")
 
-    def test_package_computes_library_dependencies_and_lists_every_imported_qml_module(self):
+        subprocess.run(["sh", "-c", 'xargs -d "\\n" rm -f -- < "$1" && rmdir "$(dirname "$1")"', "sh",
+                        str(manifest(prefix))], check=True)
+        self.assertEqual(files_under(prefix), set())
+        self.assertFalse((prefix / "share" / APPLICATION_ID).exists())
+        self.assertLessEqual(self.installed, files_under(self.prefix), "the other prefix keeps its install")
+
+    def test_package_computes_library_dependencies_and_brings_every_imported_qml_module_and_trigger(self):
         script = self.root / "print-package.cmake"
         names = ("CPACK_GENERATOR", "CPACK_PACKAGE_NAME", "CPACK_PACKAGING_INSTALL_PREFIX", "CPACK_STRIP_FILES",
-                 "CPACK_DEBIAN_PACKAGE_SHLIBDEPS", "CPACK_DEBIAN_PACKAGE_DEPENDS",
+                 "CPACK_DEBIAN_PACKAGE_SHLIBDEPS", "CPACK_DEBIAN_PACKAGE_DEPENDS", "CPACK_DEBIAN_PACKAGE_RECOMMENDS",
                  "CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA", "CPACK_DEBIAN_PACKAGE_MAINTAINER", "CPACK_PACKAGE_CONTACT")
         script.write_text(f"include([[{Path(BUILD) / 'CPackConfig.cmake'}]])\n" +
                           "".join(f'message("{name}=${{{name}}}")\n' for name in names))
@@ -133,9 +222,29 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(settings["CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA"], "", "no maintainer scripts")
         self.assertTrue(settings["CPACK_DEBIAN_PACKAGE_MAINTAINER"] or settings["CPACK_PACKAGE_CONTACT"])
 
+        def packages(field):
+            return {alternative.split()[0] for entry in settings[field].split(",") for alternative in entry.split("|")}
+
+        # The desktop learns of the installed files through other packages' file triggers (the
+        # MIME cache that makes the launcher the scheme's handler, the icon cache): the package
+        # of every trigger on a folder the package installs into must come with it, as a
+        # dependency or a recommendation (which apt installs by default).
+        depends = packages("CPACK_DEBIAN_PACKAGE_DEPENDS")
+        brought = depends | packages("CPACK_DEBIAN_PACKAGE_RECOMMENDS")
+        packaged = [f"/usr/{path}" for path in self.installed]
+        triggering = set()
+        for triggers in DPKG_INFO.glob("*.triggers"):
+            for line in triggers.read_text().splitlines():
+                words = line.split()
+                if (len(words) == 2 and words[0] in ("interest", "interest-noawait")
+                        and any(path.startswith(words[1].rstrip("/") + "/") for path in packaged)):
+                    triggering.add(triggers.name.removesuffix(".triggers").split(":")[0])
+        self.assertIn("desktop-file-utils", triggering, "the trigger that writes the scheme's handler")
+        for package in sorted(triggering):
+            self.assertIn(package, brought, f"{package} has a trigger on the installed files but does not come with the package")
+
         # The QML modules are loaded at run time, so dpkg-shlibdeps cannot see them: the package
         # of every module the views import must be listed by hand.
-        depends = {entry.split()[0] for entry in settings["CPACK_DEBIAN_PACKAGE_DEPENDS"].split(",")}
         imports = {match.group(1) for qml in (SOURCE / "src" / "desktop" / "qml").glob("*.qml")
                    for match in re.finditer(r"^import\s+([A-Za-z][A-Za-z0-9.]*)", qml.read_text(), re.MULTILINE)}
         imports.discard("Vantrel.Desktop")
