@@ -1,10 +1,11 @@
 // The downloads list after a restart and a transfer's progress writes, over a catalog of 5,000
 // finished downloads whose files are on disk: `downloads()` (the rows in memory, one existence
-// check per finished row, the copies, no rewrite) beside reading the same file and parsing it
-// with Boost.JSON into a monotonic arena; and a progress `upsert(_:replacing:)` of one
-// transferring row among them (kept in memory, the file written at most once a second). Goal
-// for the list: at most 6x the bare read and parse. The file's decoding alone (what the first
-// operation after a launch pays) is measured beside them.
+// check per finished row, the copies, no rewrite) beside reading the same file with one read(2)
+// and parsing it with Boost.JSON into a kept arena (`readAndParseFile`, as the product reads);
+// and a progress `upsert(_:replacing:)` of one transferring row among them (kept in memory, the
+// file written at most once a second). Goal for the list: at most 6x the bare read and parse.
+// The file's decoding alone (what the first operation after a launch pays) is measured beside
+// them.
 #include "downloads_catalog_fixture.h"
 #include "ratio_reporter.h"
 #include "read_and_parse.h"
@@ -51,10 +52,18 @@ Fixture& fixture()
 void BM_ReadAndParse(benchmark::State& state)
 {
     Fixture& f = fixture();
-    // The earlier reference (a stream read and a fresh arena); its figures are recorded against it.
-    BenchSupport::streamReadAndFreshParse(state, f.catalog->fileURL(), f.size);
+    BenchSupport::readAndParseFile(state, f.catalog->fileURL(), f.size);
 }
 BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
+
+/// The earlier reference, for comparison with the figures taken against it: the file read
+/// through a stream and parsed into a new arena each time.
+void BM_StreamReadAndFreshParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    BenchSupport::streamReadAndFreshParse(state, f.catalog->fileURL(), f.size);
+}
+BENCHMARK(BM_StreamReadAndFreshParse)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogDownloads(benchmark::State& state)
 {
@@ -107,5 +116,6 @@ int main(int argc, char** argv)
 {
     return BenchSupport::runWithRatios(argc, argv, {{"BM_CatalogDownloads", "BM_ReadAndParse", 6.0},
                                                     {"BM_CatalogProgressReplace", "BM_ReadAndParse", 8.0},
-                                                    {"BM_CatalogFileDecode", "BM_ReadAndParse", 4.0}});
+                                                    {"BM_CatalogFileDecode", "BM_ReadAndParse", 4.0},
+                                                    {"BM_CatalogDownloads", "BM_StreamReadAndFreshParse", std::nullopt}});
 }

@@ -18,6 +18,7 @@
 #include <QtGui/QImage>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/valgrind.h>
 
 #include <time.h>
 
@@ -34,6 +35,12 @@ using namespace Vantrel::EndToEndTesting;
 PlayedApplication* application = nullptr;
 std::optional<MacPlaybackRequest> pageRequest;
 
+/// How many times longer than on its own the run waits for a state before it gives up: under
+/// valgrind (scripts/record-link-order runs the poster benchmark under callgrind) the whole
+/// program, libmpv and the loopback server included, runs tens of times slower with its threads
+/// taking turns, and the page's load or the player's first advance outlasted the plain limits.
+int patience() { return RUNNING_ON_VALGRIND ? 20 : 1; }
+
 double threadSeconds()
 {
     timespec now{};
@@ -44,7 +51,7 @@ double threadSeconds()
 /// Runs events until the player has moved past `from` seconds; false after 30 s.
 bool waitForAdvance(double from)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + patience() * std::chrono::seconds(30);
     const auto& coordinator = application->coordinator;
     while (!(coordinator && coordinator->state.get().kind == MacPlaybackCoordinator::State::Kind::playing &&
              coordinator->statistics.get().elapsed > from)) {
@@ -71,7 +78,7 @@ bool backToMovies(benchmark::State& state)
             QQuickItem* poster = application->item(QStringLiteral("mac.movies.titles.0"));
             return poster && poster->isVisible() && !application->item(QStringLiteral("mac.movie.detail"));
         },
-        std::chrono::seconds(20));
+        patience() * std::chrono::seconds(20));
     if (!shown) {
         state.SkipWithError("the movies page did not come back");
         return false;
@@ -102,7 +109,7 @@ void BM_PosterClickToPlaying(benchmark::State& state)
             return play && play->isVisible() && play->isEnabled() && play->property("text").toString() == QStringLiteral("Resume") &&
                    restart && restart->isVisible() && !sceneRect(play).intersects(sceneRect(restart));
         };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + patience() * std::chrono::seconds(20);
         while (!playable() && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
         }
@@ -182,7 +189,7 @@ int main(int argc, char** argv)
     const auto moviesShown = [] {
         application->state().window()->submitAction({MacWindowAction::SelectDestination{AppRootDestination::movies, std::nullopt}});
         return QuickTest::waitFor([] { return application->item(QStringLiteral("mac.movies.titles.0")) != nullptr; },
-                                  std::chrono::seconds(20));
+                                  patience() * std::chrono::seconds(20));
     };
     if (std::getenv("VANTREL_BENCH_ARTWORK")) {
         return BenchSupport::inPlayedWindow(

@@ -86,7 +86,9 @@ inline std::filesystem::path benchFolder(const char* name)
 }
 
 /// The reference: each iteration runs `curl -s -o` of the server's file into `folder`; with
-/// `flushed`, the copy is then fsynced inside the timed iteration.
+/// `flushed`, the copy is then fsynced inside the timed iteration. The copy is removed after
+/// each iteration outside the clock, as the transfers timed beside it remove theirs, so curl
+/// never truncates the previous copy inside it.
 inline void curlFetch(benchmark::State& state, const LoopbackFileServer& server, const std::filesystem::path& folder,
                       bool flushed = false)
 {
@@ -103,17 +105,24 @@ inline void curlFetch(benchmark::State& state, const LoopbackFileServer& server,
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("curl failed");
+            break;
         }
         if (flushed) {
             const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || ::fsync(fd) != 0) {
-                state.SkipWithError("the copy could not be flushed");
-            }
+            const bool synced = fd >= 0 && ::fsync(fd) == 0;
             if (fd >= 0) {
                 ::close(fd);
             }
+            if (!synced) {
+                state.SkipWithError("the copy could not be flushed");
+                break;
+            }
         }
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        state.ResumeTiming();
     }
+    // A failed iteration's copy.
     std::filesystem::remove(target);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * server.size()));
 }
