@@ -180,7 +180,6 @@ public:
                                                "<font color='red'>Red</font> Seventy")
                                     .arg(listener.port())
                                     .toStdString();
-    const QString hostileText = QString::fromStdString(hostile);
 
     /// Walks the whole window, its open popups included, and keeps what it found.
     void walk(QQuickWindow& window)
@@ -198,9 +197,8 @@ public:
             return;
         }
         QTest::mouseMove(&window, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        const bool shown = QuickTest::waitFor([&] { return tooltipShownFor(window, target); });
+        const bool shown = QuickTest::waitFor([&] { return tooltipShownFor(target); });
         EXPECT_TRUE(shown) << what << ": no tooltip shown for " << plainChain(target);
-        ++hovered_;
         walk(window);
     }
 
@@ -229,24 +227,23 @@ public:
     }
 
 private:
-    static bool tooltipShownFor(QQuickWindow& window, QQuickItem* target)
+    /// Whether a tooltip of `target` is open with the string: its attached tooltip (the shared
+    /// instance, while it belongs to `target`) or one declared inside it.
+    static bool tooltipShownFor(QQuickItem* target)
     {
-        // A popup's item is a child of the popup object; a tooltip's popup is parented to the
-        // item it belongs to.
-        std::function<bool(QQuickItem*)> find = [&](QQuickItem* item) {
-            QObject* popup = item->parent();
-            if (qstrcmp(item->metaObject()->className(), "QQuickPopupItem") == 0 && popup &&
-                popup->inherits("QQuickToolTip") && popup->property("parent").value<QQuickItem*>() == target) {
-                return item->isVisible() && item->opacity() >= 1.0 && popup->property("text").toString().contains(plainMarker);
-            }
-            for (QQuickItem* child : item->childItems()) {
-                if (find(child)) {
-                    return true;
+        for (QObject* child : target->children()) {
+            QObject* tooltip = child->inherits("QQuickToolTip") ? child : nullptr;
+            if (qstrcmp(child->metaObject()->className(), "QQuickToolTipAttached") == 0) {
+                tooltip = child->property("toolTip").value<QObject*>();
+                if (tooltip && tooltip->property("parent").value<QQuickItem*>() != target) {
+                    tooltip = nullptr;
                 }
             }
-            return false;
-        };
-        return find(plainWindowRoot(window));
+            if (tooltip && tooltip->property("opened").toBool() && tooltip->property("text").toString().contains(plainMarker)) {
+                return true;
+            }
+        }
+        return false;
     }
     void collectCards(QQuickItem* item, QQuickWindow& window, std::vector<QQuickItem*>& cards)
     {
@@ -264,7 +261,6 @@ private:
 
     std::set<std::string> faults_;
     int mostCarriers_ = 0;
-    int hovered_ = 0;
 };
 
 /// A page shown in the browse host over its adapter, eagerly laid out.
