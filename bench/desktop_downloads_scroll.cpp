@@ -3,6 +3,7 @@
 // the same run: mean time of one step of 240 points with its frame rendered (offscreen,
 // software renderer).
 
+#include "desktop/app/QuickEngineSafety.h"
 #include "ratio_reporter.h"
 
 #include "client/domain/repositories/DownloadsRepository.h"
@@ -19,7 +20,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <boost/uuid/name_generator_sha1.hpp>
 
@@ -155,7 +155,7 @@ BENCHMARK(BM_PlainImageList)->Unit(benchmark::kMillisecond)->MinTime(3);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
     QGuiApplication application(argc, argv);
     // The model loads through main-executor tasks, which run from Qt's event loop.
     static auto* const executor = new Vantrel::Desktop::QtMainExecutor;

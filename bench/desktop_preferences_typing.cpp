@@ -8,6 +8,7 @@
 // Two figures: all the main thread does here, and the same without the frame's scene-graph
 // sync and rendering, which a desktop with OpenGL runs on the render thread.
 
+#include "desktop/app/QuickEngineSafety.h"
 #include "ratio_reporter.h"
 #include "typing_bench.h"
 
@@ -28,7 +29,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <benchmark/benchmark.h>
 
@@ -288,7 +288,7 @@ BENCHMARK(BM_BareTextAreaTypingWithoutSceneGraph)->UseManualTime()->Unit(benchma
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
     QGuiApplication application(argc, argv);
     static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
     Architecture::ScopedMainExecutor installed(*executor);

@@ -5,6 +5,7 @@
 // poll. The list comes from an in-process repository, so the figure is the page's and the
 // model's alone.
 
+#include "desktop/app/QuickEngineSafety.h"
 #include "architecture/core/ManualClock.h"
 #include "architecture/di/DependencyContext.h"
 #include "architecture/logging/NoopLogger.h"
@@ -19,7 +20,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <benchmark/benchmark.h>
 
@@ -220,7 +220,7 @@ BENCHMARK(BM_RequestsPagePolling)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
     QGuiApplication application(argc, argv);
     static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
     Architecture::ScopedMainExecutor installed(*executor);

@@ -4,6 +4,7 @@
 // Offscreen, software renderer; the stills come from local stand-ins (the snapshot asset
 // folder, remote artwork forbidden), so both sides show the same pictures without a network.
 
+#include "desktop/app/QuickEngineSafety.h"
 #include "ratio_reporter.h"
 
 #include "client/domain/entities/show/Show.h"
@@ -19,7 +20,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <benchmark/benchmark.h>
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ARCHITECTURE_SNAPSHOT_TESTING", "true"); // no remote artwork; rails build every item
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
     QGuiApplication application(argc, argv);
     static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
     Architecture::ScopedMainExecutor installed(*executor);

@@ -4,6 +4,7 @@
 // again under `xvfb-run -a` (Mesa's software OpenGL); on one, the Qt application on xcb with the
 // application's main executor; an event loop pumped from outside `exec()`.
 
+#include "desktop/app/QuickEngineSafety.h"
 #include "desktop/playback/MpvVideoItem.h"
 #include "desktop/runtime/QtMainExecutor.h"
 #include "ratio_reporter.h"
@@ -71,7 +72,7 @@ inline void manuallyTimed(benchmark::State& state, double (*measure)())
     }
 }
 
-/// The benchmarks' main on a display: the application on xcb with the Basic style, libmpv's
+/// The benchmarks' main on a display: the application on xcb with its own style, libmpv's
 /// numbers, the main executor; then the benchmarks with their ratios.
 inline int runOnDisplay(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios)
 {
@@ -79,8 +80,8 @@ inline int runOnDisplay(int argc, char** argv, std::vector<RatioReporter::Ratio>
         runOnVirtualDisplay(argc, argv);
     }
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("QT_QUICK_CONTROLS_STYLE", "Basic", 1);
     QGuiApplication application(argc, argv);
+    Vantrel::Desktop::selectApplicationControlsStyle();
     Vantrel::Desktop::MpvVideoItem::prepareApplication();
     static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
     Architecture::ScopedMainExecutor installed(*executor);

@@ -6,6 +6,7 @@
 // 1,000 posters as a child's window, and the resident set of a process. The children's settings
 // and caches live in a temporary folder ($XDG_CONFIG_HOME, $XDG_CACHE_HOME) removed at the end.
 
+#include "desktop/app/QuickEngineSafety.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/artwork/ArtworkImagePipeline.h"
@@ -24,7 +25,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtQml/QQmlApplicationEngine>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <httplib.h>
 
@@ -270,7 +270,7 @@ inline int showPosterWindow(int argc, char** argv, const char* baseURL, PosterHe
         heapRelease = std::make_unique<Vantrel::Desktop::IdleHeapRelease>(Vantrel::Desktop::IdleHeapRelease::defaultQuiet);
         Vantrel::Desktop::setSharedArtworkEvictionHandler(heapRelease->evictionHandler());
     }
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
     Vantrel::Desktop::QtMainExecutor& executor = *new Vantrel::Desktop::QtMainExecutor;
     Architecture::setMainExecutor(&executor);
     QQmlApplicationEngine engine;

@@ -20,7 +20,6 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtQuick/QQuickWindow>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <benchmark/benchmark.h>
 
@@ -91,7 +90,7 @@ inline void prepareProcess()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "3600000"); // an hour: no frame but the step's own
     qputenv("ARCHITECTURE_SNAPSHOT_TESTING", "true"); // no remote artwork; the pages stay lazy
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
 }
 inline void fillAssets(QTemporaryDir& folder)
 {

@@ -4,6 +4,7 @@
 #include "desktop/app/MacApplicationDelegate.h"
 #include "desktop/app/MacApplicationModelAccess.h"
 #include "desktop/app/MacApplicationShell.h"
+#include "desktop/app/QuickEngineSafety.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
 #include "desktop/playback/MpvVideoItem.h"
 #include "shell/model/MacApplicationCollaborators.h"
@@ -22,7 +23,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtQml/QQmlEngine>
-#include <QtQuickControls2/QQuickStyle>
 
 #include <cstdlib>
 #include <memory>
@@ -70,9 +70,7 @@ int runWindowedApplication(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationID));
     QGuiApplication::setWindowIcon(applicationIcon());
     MpvVideoItem::prepareApplication();
-    if (!std::getenv("QT_QUICK_CONTROLS_STYLE")) {
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-    }
+    selectApplicationControlsStyle();
     // Never destroyed: a task still running on the pool when the event loop ends may hop back
     // to the main executor after this function has returned; the executor, ended by then,
     // refuses its job.
@@ -116,6 +114,7 @@ int runWindowedApplication(int argc, char** argv)
     {
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        refuseNetworkAccess(engine);
         // The engine owns the provider; the pipeline outlives both.
         engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::providerName),
                                 new ArtworkImageProvider(sharedArtworkImagePipeline()));

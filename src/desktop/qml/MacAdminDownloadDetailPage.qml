@@ -138,6 +138,7 @@ MacAdminPage {
 
         Text {
             text: qsTr("Cancel the current acquisition and processing work for this download.")
+            textFormat: Text.PlainText
             font.pixelSize: 11
             color: page.palette.placeholderText
             wrapMode: Text.Wrap

@@ -54,6 +54,7 @@ MacAdminPage {
     Text {
         objectName: "mac.admin.downloadHistory.note"
         text: qsTr("Past jobs remain available for inspection. Cancelling a download retains its record.")
+        textFormat: Text.PlainText
         color: page.palette.placeholderText
         wrapMode: Text.Wrap
         Layout.fillWidth: true

@@ -27,6 +27,7 @@ MacAdminPage {
         Layout.fillWidth: true
         Text {
             text: qsTr("Latest releases")
+            textFormat: Text.PlainText
             font.pixelSize: 22
             font.bold: true
             color: page.palette.windowText

@@ -142,6 +142,7 @@ FocusScope {
 
                 contentItem: Text {
                     text: submitButton.text
+                    textFormat: Text.PlainText
                     font: submitButton.font
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter

@@ -22,6 +22,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: "V"
+            textFormat: Text.PlainText
             color: "white"
             font.bold: true
             font.pixelSize: parent.side * 0.62

@@ -1,5 +1,7 @@
 #include "support/quick/QuickHarness.h"
 
+#include "desktop/app/QuickEngineSafety.h"
+
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -11,7 +13,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtQuickControls2/QQuickStyle>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace QuickTest {
 void prepareEnvironment()
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QUICK_CONTROLS_STYLE", "Basic", 1);
+    ::setenv("QT_QUICK_CONTROLS_STYLE", Vantrel::Desktop::applicationControlsStyle, 1);
     ::setenv("QT_SCALE_FACTOR", "1", 1);
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     ::setenv("QT_FONT_DPI", "96", 1);
@@ -34,7 +35,7 @@ void prepareEnvironment()
 
 void prepareApplication()
 {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Vantrel::Desktop::selectApplicationControlsStyle();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(13);
     QGuiApplication::setFont(font);
@@ -69,6 +70,7 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 QuickHarness::QuickHarness() : view_(std::make_unique<QQuickView>())
 {
     view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Vantrel::Desktop::refuseNetworkAccess(*view_->engine());
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->resize(480, 640);
 }
