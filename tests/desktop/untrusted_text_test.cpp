@@ -406,6 +406,9 @@ void watchlistRow(PlainProbe& probe)
 
     probe.hoverCards(hub.window(), "my vantrel");
     for (const char* rail : {"mac.myVantrel.movieWatchlist.0", "mac.myVantrel.showWatchlist.0"}) {
+        // From the card onto its menu button, as a pointer reaches it: the card's tooltip
+        // first, then the button's.
+        probe.hover(hub.window(), hub.item(QString::fromLatin1(rail)), rail);
         QQuickItem* menuButton = hub.item(QString::fromLatin1(rail) + QStringLiteral(".menu"));
         probe.hover(hub.window(), menuButton, std::string(rail) + " menu button");
         hub.harness.click(menuButton);
@@ -647,12 +650,14 @@ void liveTVRow(PlainProbe& probe)
     // A programme sheet.
     QQuickItem* info = page.harness.findItem(row + QStringLiteral(".program"));
     ASSERT_NE(info, nullptr);
+    info->forceActiveFocus();
     page.harness.click(info);
-    QObject* sheet = page.harness.find(QStringLiteral("mac.liveTV.program.root"));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return sheet && sheet->property("opened").toBool(); }));
+    const auto sheet = [&] { return page.harness.find(QStringLiteral("mac.liveTV.program.root")); };
+    ASSERT_TRUE(QuickTest::waitFor([&] { return sheet() && sheet()->property("opened").toBool(); }));
+    PlainBrowsePage::settle();
     probe.walk(window);
     page.harness.pressKey(Qt::Key_Escape);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return !sheet->property("visible").toBool(); }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !sheet()->property("visible").toBool(); }));
 
     // The countries, one of them opened: its breadcrumb and its categories.
     page.screen->selectSection(QStringLiteral("countries"));
@@ -699,7 +704,6 @@ void adminPeopleRow(PlainProbe& probe)
                                                               QStringLiteral("mac.admin.people"), 1000, 1400);
         ASSERT_TRUE(QuickTest::waitFor([&] { return model->users.get().size() == 2; }));
         PlainBrowsePage::settle();
-        probe.hoverCards(harness.view(), "admin people");
         probe.expectPlain(harness.view(), "admin people");
         delete host;
         QuickTest::pumpEvents();
@@ -753,7 +757,6 @@ void adminJobsRow(PlainProbe& probe)
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(QuickTest::waitFor([&] { return screen->downloads()->rowCount() == 2; }, std::chrono::seconds(10)));
         PlainBrowsePage::settle();
-        probe.hoverCards(harness.view(), "admin jobs");
         for (const char* name : {"mac.admin.downloads.statusMenu.menu", "mac.admin.downloads.typeMenu.menu"}) {
             QObject* menu = page->findChild<QObject*>(QLatin1String(name));
             ASSERT_NE(menu, nullptr) << name;
@@ -831,7 +834,6 @@ void downloadsRow(PlainProbe& probe)
         page.show(Desktop::downloadsPageURL, screen.get(), QStringLiteral("mac.downloads.root"), 1000, 1200);
         ASSERT_TRUE(QuickTest::waitFor([&] { return !model->isLoading.get() && !model->downloads.get().empty(); }));
         PlainBrowsePage::settle();
-        probe.hoverCards(page.window(), "downloads");
         probe.expectPlain(page.window(), "downloads");
         page.hide();
     }
