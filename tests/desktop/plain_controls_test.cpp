@@ -53,6 +53,7 @@ TEST(PlainControls, EveryStyledControlDrawsMarkupAsItStandsAndTheEngineFetchesNo
     QQuickItem* root = harness.load(plainControlsHost, {{QStringLiteral("hostile"), hostile},
                                                         {QStringLiteral("pictureAddress"), picture}});
     ASSERT_NE(root, nullptr);
+    root->setProperty("tooltipShown", true);
     for (const char* popup : {"host.menu", "host.dialog"}) {
         QMetaObject::invokeMethod(harness.find(QString::fromLatin1(popup)), "open");
     }
@@ -63,10 +64,14 @@ TEST(PlainControls, EveryStyledControlDrawsMarkupAsItStandsAndTheEngineFetchesNo
     ASSERT_TRUE(QuickTest::waitFor([&] { return image->property("status").toInt() == 3; }));
     ASSERT_TRUE(QuickTest::waitFor([&] { return comboPopup->property("opened").toBool(); }));
 
-    const QStringList texts = markedTexts(harness.view().contentItem());
     // Button, its tooltip, tool, round and tab buttons, delegate, check box, radio button,
-    // switch, label, group box, menu bar entry, three menu entries, two combo entries, dialog.
-    EXPECT_GE(texts.size(), 18) << texts.join(QLatin1Char('\n')).toStdString();
+    // switch, label, group box, menu bar entry, three menu entries, two combo entries, dialog
+    // title: each shown.
+    QStringList texts;
+    EXPECT_TRUE(QuickTest::waitFor([&] {
+        texts = markedTexts(harness.view().contentItem());
+        return texts.size() >= 19;
+    })) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral(" rich")), QStringList()) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(listener.requests().empty());
 }

@@ -8,13 +8,14 @@ Item {
 
     property string hostile
     property url pictureAddress
+    property bool tooltipShown: false
 
     width: 640
     height: 900
 
     Column {
         spacing: 4
-        Button { objectName: "host.button"; text: host.hostile; ToolTip.text: host.hostile; ToolTip.visible: true }
+        Button { objectName: "host.button"; text: host.hostile; ToolTip.text: host.hostile; ToolTip.visible: host.tooltipShown }
         ToolButton { text: host.hostile }
         RoundButton { text: host.hostile }
         TabButton { text: host.hostile }
