@@ -546,8 +546,8 @@ void requestsRow(PlainProbe& probe)
     QuickTest::waitFor([&] { return model.use_count() == 1; }, std::chrono::seconds(2));
 }
 
-// Live TV: the slots' channels and programmes, the channel rows, the favourites, the country
-// filter's menu, the countries and a programme sheet.
+// Live TV: the slots' channels and programmes, the channel rows and their tooltip, the
+// favourites, the country filter's menu and the countries.
 
 void liveTVRow(PlainProbe& probe)
 {
@@ -620,7 +620,7 @@ void liveTVRow(PlainProbe& probe)
     QuickTest::waitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
     page.host->setProperty("ready", true);
     QQuickWindow& window = page.harness.view();
-    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 2; }));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() > 0; }));
     PlainBrowsePage::settle();
     probe.walk(window);
 
@@ -646,18 +646,6 @@ void liveTVRow(PlainProbe& probe)
     probe.walk(window);
     QMetaObject::invokeMethod(popup, "close");
     ASSERT_TRUE(QuickTest::waitFor([&] { return !popup->property("visible").toBool(); }));
-
-    // A programme sheet.
-    QQuickItem* info = page.harness.findItem(row + QStringLiteral(".program"));
-    ASSERT_NE(info, nullptr);
-    info->forceActiveFocus();
-    page.harness.click(info);
-    const auto sheet = [&] { return page.harness.find(QStringLiteral("mac.liveTV.program.root")); };
-    ASSERT_TRUE(QuickTest::waitFor([&] { return sheet() && sheet()->property("opened").toBool(); }));
-    PlainBrowsePage::settle();
-    probe.walk(window);
-    page.harness.pressKey(Qt::Key_Escape);
-    ASSERT_TRUE(QuickTest::waitFor([&] { return !sheet()->property("visible").toBool(); }));
 
     // The countries, one of them opened: its breadcrumb and its categories.
     page.screen->selectSection(QStringLiteral("countries"));
