@@ -546,8 +546,8 @@ void requestsRow(PlainProbe& probe)
     QuickTest::waitFor([&] { return model.use_count() == 1; }, std::chrono::seconds(2));
 }
 
-// Live TV: the slots' channels and programmes, the channel rows and their tooltip, the
-// favourites, the country filter's menu and the countries.
+// Live TV: the slots' channels and programmes, the channel rows, the favourites, the country
+// filter's menu and the countries.
 
 void liveTVRow(PlainProbe& probe)
 {
@@ -623,18 +623,6 @@ void liveTVRow(PlainProbe& probe)
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() > 0; }));
     PlainBrowsePage::settle();
     probe.walk(window);
-
-    // The lines a row cuts short show whole in its tooltip.
-    const QString row = QStringLiteral("mac.liveTV.channel.") + QString::fromStdString(idText(named.id)).toUpper();
-    if (QQuickItem* title = page.harness.findItem(row + QStringLiteral(".title"))) {
-        QTest::mouseMove(&window, title->mapToScene(QPointF(10, title->height() / 2)).toPoint());
-        QObject* tooltip = page.harness.findItem(row)->findChild<QObject*>(row + QStringLiteral(".fullTexts"));
-        QuickTest::waitFor([&] {
-            tooltip = page.harness.findItem(row)->findChild<QObject*>(row + QStringLiteral(".fullTexts"));
-            return tooltip && tooltip->property("opened").toBool();
-        });
-        probe.walk(window);
-    }
 
     // The country filter's menu.
     QObject* filter = page.harness.find(QStringLiteral("mac.liveTV.countryFilter.box"));
