@@ -20,6 +20,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPalette>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
@@ -390,7 +391,7 @@ TEST(LiveTVPageTest, TheTextsOfThePageInEachStateAndItsBottomMarkerLast)
         EXPECT_TRUE(bottom->isVisible());
         EXPECT_EQ(bottom->height(), 1);
         const double top = bottom->mapToScene({0, 0}).y();
-        for (QQuickItem* block : page.item("mac.liveTV.content")->childItems()) {
+        for (QQuickItem* block : bottom->parentItem()->childItems()) {
             if (block != bottom && block->isVisible() && block->height() > 0) {
                 EXPECT_LE(block->mapToScene({0, block->height()}).y(), top) << block->objectName().toStdString();
             }
@@ -615,7 +616,8 @@ LiveTVChannel talkative = with(channel(5, "The International Twenty-Four Hour Ro
     value.nextProgram->startsAt = onDay20000(22, 30);
     value.nextProgram->endsAt = onDay20000(23, 30);
     value.availabilityState = LiveTVAvailabilityState::temporarilyUnavailable;
-    value.availabilityReason = "The provider has paused this stream for maintenance until later tonight, try another channel";
+    value.availabilityReason = "The provider has paused this stream for maintenance until later tonight, try another channel "
+                               "or come back once the evening news has ended";
 });
 
 void answerTalkative(HomeTesting::Switchboard& board)
@@ -968,7 +970,8 @@ TEST(LiveTVPageTest, ARowStandsItsButtonsUnderItsLinesAndIsAsTallAsTheyAre)
         page.screen->selectSection(QStringLiteral("channels"));
         ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 5 && page.item(rowName(untitled)); }));
         page.settle();
-        expectRowsLaidOut(page, {&news, &sports, &movies, &derby, &untitled});
+        // In the order of their names.
+        expectRowsLaidOut(page, {&derby, &movies, &news, &sports, &untitled});
         EXPECT_LT(page.item(rowName(movies))->height(), page.item(rowName(news))->height());
         page.harness.grab(QStringLiteral("livetv-rows-channels-%1").arg(width));
     }
@@ -1001,7 +1004,7 @@ TEST(LiveTVPageTest, ThePageIsOneColumnAtMost1200WideInTheMiddle)
             EXPECT_DOUBLE_EQ(row.right(), right) << channel->displayName;
         }
         EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.section")).center().x(), width / 2.0);
-        EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.content")).top(), 24);
+        EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.header")).top(), 24);
         page.harness.grab(QStringLiteral("livetv-page-%1").arg(width));
     }
 }
