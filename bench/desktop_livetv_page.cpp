@@ -19,8 +19,9 @@
 // - typing 20 characters into the search field over 870 loaded channels: the main thread's CPU
 //   time per key, from the key's press to its frame, against a bare TextField.
 // The bare rows draw what the page's rows show in this state (card, logo, name, programme and
-// time lines when there are some, availability, why Play is disabled, and the three buttons'
-// squares and symbols) with plain items.
+// time lines when there are some, availability, why Play is disabled, and under them the
+// disabled Play's panel, symbol and title and the other two buttons' squares and symbols) with
+// plain items, each row as tall as its lines and 10 from the next, as the page's are.
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
 // it, and must come before the model's header.

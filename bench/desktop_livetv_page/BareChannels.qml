@@ -2,12 +2,13 @@ import QtQuick
 
 // The reference of the live-TV page benchmark: a bare ListView of channel rows with no bindings
 // to a screen, no controls and no layouts. A row draws what the page's channel row draws in the
-// benchmark's state, with plain items at the same places and sizes: its card, the logo loaded
-// straight from its address, the name, the programme and its time when there are some,
-// "Available", why Play is disabled (no slot is chosen) beside its symbol, and its three
-// buttons (the disabled Play, programme information and favourite: each a square of the button
-// colour under its symbol, from the "symbol" image provider the benchmark installs, drawn in the
-// colour the page's button gives it). The colours are the Basic style's as the page
+// benchmark's state, with plain items at the same places and sizes: its card, as tall as its
+// lines, the logo framed 72 by 72 and loaded straight from its address, the name, the
+// programme and its time when there are some, "Available", why Play is disabled (no slot is
+// chosen) beside its symbol, and under them its three buttons (the disabled Play with its
+// title on its panel, programme information and favourite each a square of the button colour
+// under its symbol; the symbols from the "symbol" image provider the benchmark installs, drawn
+// in the colour the page's button gives them). The colours are the Basic style's as the page
 // shows them, the page's opacities carried in the colours (the squares stay translucent, as the
 // page's are: the software renderer treats opaque and translucent fills differently).
 // `replaceRows` replaces the rows and starts the list at its top; `appendRows` adds rows at its
@@ -56,25 +57,29 @@ ListView {
         required property string logo
         required property string program
         required property string range
+        // Where the buttons' line begins, under the lines.
+        readonly property real buttonsTop: lines.y + lines.height + 6
 
         width: list.width - list.leftMargin - list.rightMargin
-        height: 112
-        radius: 8
+        // As tall as its lines, as the page's rows are: padded 16, the logo's 72 at least.
+        height: 16 + Math.max(72, lines.height + 6 + 40) + 16
+        radius: 12
         color: "white"
         Image {
-            x: 10
-            y: 32
-            width: 48
-            height: 48
+            x: 16
+            y: 16
+            width: 72
+            height: 72
             asynchronous: true
-            sourceSize: Qt.size(48, 48)
+            sourceSize: Qt.size(72, 72)
             fillMode: Image.PreserveAspectFit
             source: row.logo
         }
         Column {
-            x: 68
-            y: Math.ceil((112 - height) / 2)
-            spacing: 2
+            id: lines
+            x: 104
+            y: 16
+            spacing: 6
             Text {
                 text: row.name
                 textFormat: Text.PlainText
@@ -99,7 +104,7 @@ ListView {
                 text: "Available"
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                color: "#34c759"
+                color: "#1f7f37"
             }
             Text {
                 leftPadding: 15
@@ -113,22 +118,32 @@ ListView {
                 }
             }
         }
+        // The disabled Play: its panel, its symbol and its title.
         Rectangle {
-            x: row.width - 148
-            y: 36
-            width: 40
-            height: 40
-            color: "#7fe0e0e0"
+            x: 104
+            y: row.buttonsTop + 4
+            width: 80
+            height: 32
+            radius: 8
+            color: "#e0e0e0"
+            border.width: 1
+            border.color: "#24a0a0a0"
             Image {
-                x: 11
-                y: 11
-                // The disabled button's text colour (30 %) at the disabled symbol's 35 %.
-                source: "image://symbol/play.fill/18/1b26282a"
+                x: 12
+                y: 8
+                source: "image://symbol/play.fill/15/9926282a"
+            }
+            Text {
+                x: 33
+                y: 8
+                text: "Play"
+                textFormat: Text.PlainText
+                color: "#9926282a"
             }
         }
         Rectangle {
-            x: row.width - 98
-            y: 36
+            x: 192
+            y: row.buttonsTop
             width: 40
             height: 40
             color: "#7fe0e0e0"
@@ -139,8 +154,8 @@ ListView {
             }
         }
         Rectangle {
-            x: row.width - 48
-            y: 36
+            x: row.width - 56
+            y: row.buttonsTop
             width: 40
             height: 40
             color: "#7fe0e0e0"

@@ -20,6 +20,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPalette>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -323,6 +325,80 @@ TEST(LiveTVPageTest, LoadingAndErrorStatesStandAboveTheStrip)
     }
 }
 
+TEST(LiveTVPageTest, TheTextsOfThePageInEachStateAndItsBottomMarkerLast)
+{
+    // The page's own texts by state: "" for every state. A row a text: the item, the property
+    // read, the text.
+    struct PageText {
+        const char* state;
+        const char* name;
+        const char* property;
+        const char* text;
+    };
+    const std::vector<PageText> table{
+        {"", "mac.liveTV.root", "title", "Live TV"},
+        {"", "mac.liveTV.section", "label", "Live TV"},
+        {"", "mac.liveTV.refresh", "title", "Refresh"},
+        {"loading", "mac.liveTV.loading.text", "text", "Loading live TV"},
+        {"error", "mac.liveTV.retry", "text", "Retry"},
+        {"empty", "mac.liveTV.noSlots", "text", "No live TV slots are available right now."},
+        {"empty", "mac.liveTV.browserEmpty", "text", "No live TV channels match the current filters."},
+    };
+    struct State {
+        const char* name;
+        std::function<void(HomeTesting::Switchboard&)> script;
+        std::function<bool(LiveTVPageFixture&)> reached;
+    };
+    const std::vector<State> states{
+        {"loading",
+         [](HomeTesting::Switchboard& board) {
+             answerEverything(board);
+             board.hold("slots");
+         },
+         [](LiveTVPageFixture& page) { return page.board->heldCount("slots") == 1; }},
+        {"error",
+         [](HomeTesting::Switchboard& board) {
+             answerEverything(board);
+             board.answerWithError("channels", serverError());
+         },
+         [](LiveTVPageFixture& page) { return page.shows("mac.liveTV.retry"); }},
+        {"empty",
+         [](HomeTesting::Switchboard& board) {
+             answerEverything(board);
+             board.answerWith("slots", std::vector<LiveTVSlot>{});
+             board.answerWith("channels", std::vector<LiveTVChannel>{});
+             board.answerWith("favorites", std::vector<LiveTVFavoriteChannel>{});
+         },
+         [](LiveTVPageFixture& page) { return *page.selection->hasAppeared && page.shows("mac.liveTV.browserEmpty"); }},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        LiveTVPageFixture page(state.script);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return state.reached(page); }));
+        page.settle();
+        for (const PageText& row : table) {
+            if (*row.state && std::string_view(row.state) != state.name) {
+                continue;
+            }
+            QObject* shown = page.harness.find(QString::fromLatin1(row.name));
+            ASSERT_NE(shown, nullptr) << row.name;
+            EXPECT_TRUE(*row.state == 0 || page.shows(QString::fromLatin1(row.name))) << row.name;
+            EXPECT_EQ(shown->property(row.property).toString(), QString::fromUtf8(row.text)) << row.name;
+        }
+        // The bottom marker: 1 high, below every other block of the page's column.
+        QQuickItem* bottom = page.item("mac.liveTV.snapshot.bottom");
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_TRUE(bottom->isVisible());
+        EXPECT_EQ(bottom->height(), 1);
+        const double top = bottom->mapToScene({0, 0}).y();
+        for (QQuickItem* block : bottom->parentItem()->childItems()) {
+            if (block != bottom && block->isVisible() && block->height() > 0) {
+                EXPECT_LE(block->mapToScene({0, block->height()}).y(), top) << block->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST(LiveTVPageTest, SearchFieldKeepsWhatWasTypedAndTheFavouritesMoveOneStep)
 {
     LiveTVPageFixture page(answerEverything);
@@ -479,7 +555,8 @@ TEST(LiveTVPageTest, ProgramSheetShowsNowNextAndTheEventsDatesAndClosesWithEscap
             }
         }
     };
-    expectLines({{"mac.liveTV.program.now.heading", "Now"},
+    expectLines({{"mac.liveTV.program.done", "Done"},
+                 {"mac.liveTV.program.now.heading", "Now"},
                  {"mac.liveTV.program.now.title", "Evening News"},
                  {"mac.liveTV.program.now.range", QString::fromUtf8("9:00\u202FPM - 10:30\u202FPM")},
                  {"mac.liveTV.program.now.subtitle", std::nullopt},
@@ -515,7 +592,9 @@ TEST(LiveTVPageTest, ProgramSheetShowsNowNextAndTheEventsDatesAndClosesWithEscap
     expectLines({{"mac.liveTV.program.now", std::nullopt},
                  {"mac.liveTV.program.none", QString::fromStdString(*sports.eventTitle)},
                  {"mac.liveTV.program.next", std::nullopt},
+                 {"mac.liveTV.program.starts.label", "Starts"},
                  {"mac.liveTV.program.starts.value", QString::fromUtf8("10/4/2024, 8:00\u202FPM")},
+                 {"mac.liveTV.program.ends.label", "Ends"},
                  {"mac.liveTV.program.ends.value", QString::fromUtf8("10/4/2024, 10:00\u202FPM")}});
     page.harness.grab(QStringLiteral("livetv-program-sheet-event"));
     page.harness.pressKey(Qt::Key_Escape);
@@ -548,7 +627,8 @@ LiveTVChannel talkative = with(channel(5, "The International Twenty-Four Hour Ro
     value.nextProgram->startsAt = onDay20000(22, 30);
     value.nextProgram->endsAt = onDay20000(23, 30);
     value.availabilityState = LiveTVAvailabilityState::temporarilyUnavailable;
-    value.availabilityReason = "The provider has paused this stream for maintenance until later tonight, try another channel";
+    value.availabilityReason = "The provider has paused this stream for maintenance until later tonight, try another channel "
+                               "or come back once the evening news has ended";
 });
 
 void answerTalkative(HomeTesting::Switchboard& board)
@@ -727,15 +807,286 @@ TEST(LiveTVPageTest, AChannelRowShowsItsProgrammeItsAvailabilityAndWhyItCannotPl
     EXPECT_EQ(menuTexts(movies), (std::vector<QString>{"Play", "Program information", "Remove favorite", "Move up"}));
 }
 
-TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreen)
+/// A part of a row by its name's ending, looked up inside the row.
+QQuickItem* rowPart(const LiveTVPageFixture& page, const LiveTVChannel& channel, const QString& ending)
 {
-    LiveTVPageFixture page(
-        [](HomeTesting::Switchboard& board) {
-            answerEverything(board);
-            std::vector<LiveTVChannel> many;
-            for (int n = 100; n < 970; ++n) {
-                many.push_back(channel(n, "Channel " + std::to_string(n)));
+    QQuickItem* row = page.item(rowName(channel));
+    return row ? QuickTest::findInside(row, rowName(channel) + ending) : nullptr;
+}
+
+/// The accessible name of `item`, as a screen reader is told it.
+QString accessibleName(QQuickItem* item)
+{
+    QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+/// Not a favourite; airs a programme whose title is blank, so the event's trimmed title stands in.
+LiveTVChannel derby = with(channel(6, "Derby TV"), [](LiveTVChannel& value) {
+    value.currentProgram = program(" \n ");
+    value.currentProgram->startsAt = onDay20000(21);
+    value.currentProgram->endsAt = onDay20000(22, 30);
+    value.eventTitle = "  The Derby  ";
+});
+/// Not a favourite; a programme with a blank title and no event: the time line only.
+LiveTVChannel untitled = with(channel(7, "Untitled TV"), [](LiveTVChannel& value) {
+    value.currentProgram = program("   ");
+    value.currentProgram->startsAt = onDay20000(21);
+    value.currentProgram->endsAt = onDay20000(22, 30);
+});
+
+void answerWithStrangers(HomeTesting::Switchboard& board)
+{
+    answerEverything(board);
+    board.answerWith("channels", std::vector<LiveTVChannel>{news, sports, movies, derby, untitled});
+}
+
+TEST(LiveTVPageTest, TheTextsOfAChannelRow)
+{
+    LiveTVPageFixture page(answerWithStrangers);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; }));
+    page.settle();
+    // What each row shows and names, in the favourites (with the moves), then in all channels.
+    enum class Read { text, accessibleName, symbol };
+    struct RowText {
+        const char* section;
+        const LiveTVChannel* channel;
+        const char* part;
+        Read read;
+        std::optional<QString> expected; // none: the part is not shown
+    };
+    const QString evening = QString::fromUtf8("9:00\u202FPM - 10:30\u202FPM");
+    const std::vector<RowText> table{
+        {"favorites", &news, ".play", Read::text, "Play"},
+        {"favorites", &news, ".play", Read::accessibleName, "Play"},
+        {"favorites", &news, ".program", Read::accessibleName, "Program information"},
+        {"favorites", &news, ".favorite", Read::symbol, "star.fill"},
+        {"favorites", &news, ".favorite", Read::accessibleName, "Remove favorite"},
+        {"favorites", &news, ".moveUp", Read::text, std::nullopt},
+        {"favorites", &news, ".moveDown", Read::accessibleName, "Move News 24 down"},
+        {"favorites", &sports, ".moveUp", Read::accessibleName, QString::fromStdString("Move " + sports.displayName + " up")},
+        {"favorites", &sports, ".moveUp", Read::symbol, "arrow.up"},
+        {"favorites", &sports, ".moveDown", Read::accessibleName,
+         QString::fromStdString("Move " + sports.displayName + " down")},
+        {"favorites", &movies, ".moveDown", Read::text, std::nullopt},
+        {"channels", &news, ".moveDown", Read::text, std::nullopt},
+        {"channels", &derby, ".favorite", Read::symbol, "star"},
+        {"channels", &derby, ".favorite", Read::accessibleName, "Add favorite"},
+        // A blank programme title: the event's title, trimmed; the programme's time stays.
+        {"channels", &derby, ".programTitle", Read::text, "The Derby"},
+        {"channels", &derby, ".programRange", Read::text, evening},
+        // A blank programme title and no event: the time line only.
+        {"channels", &untitled, ".programTitle", Read::text, std::nullopt},
+        {"channels", &untitled, ".programRange", Read::text, evening},
+    };
+    for (const char* section : {"favorites", "channels"}) {
+        page.screen->selectSection(QString::fromLatin1(section));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->selectedSection() == section && page.item(rowName(movies)); }));
+        page.settle();
+        for (const RowText& row : table) {
+            if (std::string_view(row.section) != section) {
+                continue;
             }
+            const std::string label = std::string(section) + " " + row.channel->displayName + row.part;
+            QQuickItem* part = rowPart(page, *row.channel, QString::fromLatin1(row.part));
+            EXPECT_EQ(part != nullptr && part->isVisible(), row.expected.has_value()) << label;
+            if (!part || !row.expected) {
+                continue;
+            }
+            const QString shown = row.read == Read::accessibleName ? accessibleName(part)
+                                  : row.read == Read::symbol       ? part->property("iconName").toString()
+                                                                   : part->property("text").toString();
+            EXPECT_EQ(shown, *row.expected) << label;
+        }
+    }
+}
+
+/// The row's lines and buttons at their places: the logo framed at the top, the lines beside it
+/// 6 apart, the buttons' line under them with Play and the programme information at the leading
+/// side and the star at the trailing one, the row as tall as its lines, 10 above the next.
+void expectRowsLaidOut(const LiveTVPageFixture& page, const std::vector<const LiveTVChannel*>& channels)
+{
+    std::optional<QRectF> above;
+    std::optional<double> programX;
+    for (const LiveTVChannel* channel : channels) {
+        const std::string label = channel->displayName;
+        QQuickItem* row = page.item(rowName(*channel));
+        ASSERT_NE(row, nullptr) << label;
+        const auto place = [&](const char* ending) {
+            QQuickItem* part = QuickTest::findInside(row, rowName(*channel) + QString::fromLatin1(ending));
+            return part ? part->mapRectToItem(row, QRectF(0, 0, part->width(), part->height())) : QRectF();
+        };
+        EXPECT_DOUBLE_EQ(row->height(), row->implicitHeight()) << label << ": the list gives the row its lines' height";
+        EXPECT_DOUBLE_EQ(row->property("radius").toDouble(), 12) << label;
+        EXPECT_EQ(place(".logo"), QRectF(16, 16, 72, 72)) << label;
+        EXPECT_EQ(place(".title").topLeft(), QPointF(104, 16)) << label;
+        const QRectF play = place(".play");
+        const QRectF program = place(".program");
+        const QRectF star = place(".favorite");
+        EXPECT_DOUBLE_EQ(play.left(), 104) << label;
+        EXPECT_DOUBLE_EQ(star.right(), row->width() - 16) << label;
+        EXPECT_DOUBLE_EQ(star.bottom(), row->height() - 16) << label;
+        EXPECT_DOUBLE_EQ(play.center().y(), star.center().y()) << label;
+        EXPECT_DOUBLE_EQ(program.center().y(), star.center().y()) << label;
+        if (programX) {
+            EXPECT_DOUBLE_EQ(program.left(), *programX) << label << ": the programme button moved";
+        }
+        programX = program.left();
+        // Every line shown stands above the buttons, 6 apart from the next.
+        double lineBottom = 0;
+        for (const char* ending : {".title", ".programTitle", ".programRange", ".availability", ".availabilityReason"}) {
+            QQuickItem* line = QuickTest::findInside(row, rowName(*channel) + QString::fromLatin1(ending));
+            if (line && line->isVisible()) {
+                const QRectF at = line->mapRectToItem(row, QRectF(0, 0, line->width(), line->height()));
+                if (lineBottom > 0) {
+                    EXPECT_DOUBLE_EQ(at.top(), lineBottom + 6) << label << ending;
+                }
+                lineBottom = at.bottom();
+            }
+        }
+        EXPECT_LE(lineBottom + 6, play.top()) << label;
+        for (const char* ending : {".moveUp", ".moveDown"}) {
+            QQuickItem* move = QuickTest::findInside(row, rowName(*channel) + QString::fromLatin1(ending));
+            if (move && move->isVisible()) {
+                const QRectF at = place(ending);
+                EXPECT_GT(at.left(), program.right()) << label << ending;
+                EXPECT_LE(at.right(), star.left()) << label << ending;
+                EXPECT_DOUBLE_EQ(at.center().y(), star.center().y()) << label << ending;
+            }
+        }
+        const QRectF inScene = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        if (above) {
+            EXPECT_DOUBLE_EQ(inScene.top(), above->bottom() + 10) << label;
+            EXPECT_DOUBLE_EQ(inScene.left(), above->left()) << label;
+        }
+        above = inScene;
+    }
+}
+
+TEST(LiveTVPageTest, ARowStandsItsButtonsUnderItsLinesAndIsAsTallAsTheyAre)
+{
+    for (const int width : {720, 1000}) {
+        SCOPED_TRACE(width);
+        LiveTVPageFixture page(answerWithStrangers, {width, 1600});
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3 && page.item(rowName(movies)); }));
+        // Slot 1 shows News: News plays, the others say why they cannot.
+        page.harness.click(page.item("mac.liveTV.slot.1"));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return rowPart(page, news, ".play")->isEnabled(); }));
+        page.settle();
+        // The favourites: the first moves down, the second both ways, the last up.
+        expectRowsLaidOut(page, {&news, &sports, &movies});
+        EXPECT_FALSE(rowPart(page, sports, ".play")->isEnabled());
+        page.harness.grab(QStringLiteral("livetv-rows-favorites-%1").arg(width));
+        // All channels: no moves; a row without a reason, programme or time is shorter.
+        page.screen->selectSection(QStringLiteral("channels"));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 5 && page.item(rowName(untitled)); }));
+        page.settle();
+        // In the order of their names.
+        expectRowsLaidOut(page, {&derby, &movies, &news, &sports, &untitled});
+        EXPECT_LT(page.item(rowName(movies))->height(), page.item(rowName(news))->height());
+        page.harness.grab(QStringLiteral("livetv-rows-channels-%1").arg(width));
+    }
+}
+
+TEST(LiveTVPageTest, ThePageIsOneColumnAtMost1200WideInTheMiddle)
+{
+    for (const int width : {720, 1600}) {
+        SCOPED_TRACE(width);
+        LiveTVPageFixture page(answerEverything, {width, 1400});
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3 && page.item(rowName(movies)); }));
+        page.settle();
+        const double left = std::max(24.0, (width - 1200) / 2.0);
+        const double right = width - left;
+        QQuickItem* root = page.item("mac.liveTV.root");
+        ASSERT_DOUBLE_EQ(root->width(), width);
+        const auto sceneRect = [&](QQuickItem* item) { return item->mapRectToItem(root, QRectF(0, 0, item->width(), item->height())); };
+        for (const char* name : {"mac.liveTV.slots", "mac.liveTV.selectSlotPrompt", "mac.liveTV.search", "mac.liveTV.filters",
+                                 "mac.liveTV.channels"}) {
+            QQuickItem* block = page.item(QString::fromLatin1(name));
+            ASSERT_NE(block, nullptr) << name;
+            EXPECT_DOUBLE_EQ(sceneRect(block).left(), left) << name;
+        }
+        for (const char* name : {"mac.liveTV.selectSlotPrompt", "mac.liveTV.filters", "mac.liveTV.channels"}) {
+            EXPECT_DOUBLE_EQ(sceneRect(page.item(QString::fromLatin1(name))).right(), right) << name;
+        }
+        for (const LiveTVChannel* channel : {&news, &movies}) {
+            const QRectF row = sceneRect(page.item(rowName(*channel)));
+            EXPECT_DOUBLE_EQ(row.left(), left) << channel->displayName;
+            EXPECT_DOUBLE_EQ(row.right(), right) << channel->displayName;
+        }
+        EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.section")).center().x(), width / 2.0);
+        EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.header")).top(), 24);
+        page.harness.grab(QStringLiteral("livetv-page-%1").arg(width));
+    }
+}
+
+TEST(LiveTVPageTest, TheAvailabilityColoursReadOnTheCardInLightAndDark)
+{
+    std::vector<LiveTVChannel> states;
+    for (const LiveTVAvailabilityState state :
+         {LiveTVAvailabilityState::available, LiveTVAvailabilityState::startingSoon, LiveTVAvailabilityState::temporarilyUnavailable,
+          LiveTVAvailabilityState::offline, LiveTVAvailabilityState::ended, LiveTVAvailabilityState::unknown}) {
+        states.push_back(with(channel(40 + static_cast<int>(states.size()), std::string(Rules::availabilityTitle(state))),
+                              [state](LiveTVChannel& value) { value.availabilityState = state; }));
+    }
+    LiveTVPageFixture page([&](HomeTesting::Switchboard& board) {
+        answerEverything(board);
+        board.answerWith("channels", states);
+    });
+    page.screen->selectSection(QStringLiteral("channels"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 6 && page.item(rowName(states.back())); }));
+    // WCAG's relative luminance and contrast ratio.
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double x = luminance(a);
+        const double y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    const QPalette light = QGuiApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(45, 45, 45));
+    for (const auto& [scheme, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+        QGuiApplication::setPalette(palette);
+        page.settle();
+        for (const LiveTVChannel& shown : states) {
+            QQuickItem* row = page.item(rowName(shown));
+            QQuickItem* line = rowPart(page, shown, ".availability");
+            ASSERT_NE(line, nullptr) << shown.displayName;
+            EXPECT_EQ(line->property("text").toString(), QString::fromStdString(shown.displayName));
+            const QColor text = line->property("color").value<QColor>();
+            const QColor card = row->property("color").value<QColor>();
+            EXPECT_GE(contrast(text, card), 4.5) << scheme << " " << shown.displayName << ": " << text.name().toStdString()
+                                                 << " on " << card.name().toStdString();
+        }
+        page.harness.grab(QStringLiteral("livetv-availability-%1").arg(QString::fromLatin1(scheme)));
+    }
+    QGuiApplication::setPalette(light);
+}
+
+TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreenEachWhereItsLinesPutIt)
+{
+    // Every third channel airs a programme (two lines more), every fifth has a reason (one).
+    std::vector<LiveTVChannel> many;
+    for (int n = 100; n < 970; ++n) {
+        many.push_back(with(channel(n, "Channel " + std::to_string(n)), [n](LiveTVChannel& value) {
+            if (n % 3 == 0) {
+                value.currentProgram = program("Programme " + std::to_string(n));
+                value.currentProgram->startsAt = onDay20000(21);
+                value.currentProgram->endsAt = onDay20000(22);
+            }
+            if (n % 5 == 0) {
+                value.availabilityReason = "Reason " + std::to_string(n);
+            }
+        }));
+    }
+    LiveTVPageFixture page(
+        [&](HomeTesting::Switchboard& board) {
+            answerEverything(board);
             board.answerWith("channels", many);
         },
         {1000, 1000}, std::nullopt);
@@ -743,10 +1094,43 @@ TEST(LiveTVPageTest, AChannelListBuildsOnlyTheRowsOnScreen)
     QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 870; });
     ASSERT_EQ(page.screen->channels()->rowCount(), 870);
     page.settle();
-    auto* view = page.item("mac.liveTV.channels")->property("view").value<QQuickItem*>();
+    QQuickItem* list = page.item("mac.liveTV.channels");
+    auto* view = list->property("view").value<QQuickItem*>();
     ASSERT_NE(view, nullptr);
     auto* content = view->property("contentItem").value<QQuickItem*>();
     EXPECT_LT(content->childItems().size(), 40);
+
+    // Where each row begins: its kind's height and 10 after each row above it, wherever the
+    // page jumps to (the rows there are built only then).
+    QList<qreal> heights;
+    for (const QVariant& height : list->property("kindHeights").toList()) {
+        heights.push_back(height.toDouble());
+    }
+    ASSERT_EQ(heights.size(), 16);
+    std::vector<double> tops;
+    double top = 0;
+    for (const LiveTVChannel& shown : many) {
+        tops.push_back(top);
+        const int kind = (shown.currentProgram ? 3 : 0) | (shown.availabilityReason ? 4 : 0) | 8;
+        top += heights[kind] + 10;
+    }
+    EXPECT_DOUBLE_EQ(list->height(), top - 10);
+    auto* scroller = list->property("scroller").value<QQuickItem*>();
+    ASSERT_NE(scroller, nullptr);
+    const double listTop = list->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+    for (const std::size_t index : {std::size_t{500}, std::size_t{869}, std::size_t{123}, std::size_t{0}}) {
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", std::min(end, listTop + tops[index]));
+        page.settle();
+        QQuickItem* row = page.item(rowName(many[index]));
+        ASSERT_NE(row, nullptr) << index;
+        EXPECT_DOUBLE_EQ(row->mapToItem(list, QPointF(0, 0)).y(), tops[index]) << index;
+        EXPECT_DOUBLE_EQ(row->height(), row->implicitHeight()) << index;
+        EXPECT_LT(content->childItems().size(), 40) << index;
+        if (index + 1 == many.size()) {
+            EXPECT_DOUBLE_EQ(row->mapToItem(list, QPointF(0, row->height())).y(), list->height()) << "the last row ends the list";
+        }
+    }
 }
 
 /// The lifecycle and refresh actions the model took, in order.
@@ -856,6 +1240,31 @@ TEST(LiveTVPageTest, KeyboardReachesTheStripTheBrowseControlsAndTheRowsAndPresse
         ASSERT_NE(at, reached.end()) << name.toStdString() << " not reached in order; reached: "
                                      << QStringList(reached.begin(), reached.end()).join(", ").toStdString();
     }
+
+    // Among the favourites Tab reaches every button of a row in its line's order, the moves
+    // included, then the next row's.
+    page.screen->selectSection(QStringLiteral("favorites"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->selectedSection() == "favorites" && page.item(rowName(movies) + ".moveUp"); }));
+    page.settle();
+    page.item(rowName(news) + ".play")->forceActiveFocus(Qt::TabFocusReason);
+    std::vector<QString> rowOrder;
+    for (int press = 0; press < 10; ++press) {
+        page.harness.pressKey(Qt::Key_Tab);
+        QQuickItem* focused = page.harness.view().activeFocusItem();
+        while (focused && focused->objectName().isEmpty()) {
+            focused = focused->parentItem();
+        }
+        rowOrder.push_back(focused ? focused->objectName() : QString());
+    }
+    // News plays on slot 1; the others' Play is disabled and passed by.
+    EXPECT_EQ(rowOrder, (std::vector<QString>{rowName(news) + ".program", rowName(news) + ".moveDown", rowName(news) + ".favorite",
+                                              rowName(sports) + ".program", rowName(sports) + ".moveUp",
+                                              rowName(sports) + ".moveDown", rowName(sports) + ".favorite",
+                                              rowName(movies) + ".program", rowName(movies) + ".moveUp",
+                                              rowName(movies) + ".favorite"}));
+    page.screen->selectSection(QStringLiteral("channels"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->selectedSection() == "channels" && !page.item(rowName(news) + ".moveDown"); }));
+    page.settle();
 
     // The menu opens from a row's button by the Menu key and by Shift+F10 (it is made when it
     // first opens).

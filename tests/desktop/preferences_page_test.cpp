@@ -11,8 +11,10 @@
 #include "client/data/remote/RemoteRecommendationsRepository.h"
 #include "desktop/screens/PreferencesPageRoute.h"
 #include "desktop/screens/PreferencesScreen.h"
+#include "support/HandlerGate.h"
 #include "support/ScopedEnvironmentVariable.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
@@ -601,6 +603,79 @@ TEST(PreferencesPageTest, ARemovalTakesTheRowsOwnPersonOrExampleAfterTheListChan
     page.settle();
     EXPECT_EQ(page.model->draft->favoritePeople.size(), 1U);
     EXPECT_EQ(page.model->draft->likedExamples.size(), 1U);
+}
+
+TEST(PreferencesPageTest, ThePeopleBoxsTextsWhileItSearchesFindsAndFindsNothing)
+{
+    // The search is held until the test lets it go (the gate outlives the server); "Kex" finds
+    // nobody.
+    Testing::HandlerGate gate;
+    PreferencesPageFixture page(profileJSON());
+    page.movieDatabase.server.onHandler("GET", "/3/search/person", [&gate](const Testing::RecordedRequest& request) {
+        gate.pass();
+        const bool nobody = request.rawQuery.find("query=Kex") != std::string::npos;
+        return Testing::ScriptedReply::json(nobody ? R"({"page":1,"results":[]})"
+                                                   : R"({"page":1,"results":[{"id":116,"name":"Keira Knightley","known_for":[]}]})");
+    });
+    ASSERT_TRUE(page.loaded());
+    const auto accessibleName = [](QQuickItem* item) {
+        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    // A row a text: the state, the part of the favourite people's box, what is read, the text.
+    enum class Read { text, placeholder, accessibleName };
+    struct BoxText {
+        const char* state;
+        const char* part;
+        Read read;
+        const char* text;
+    };
+    const std::vector<BoxText> table{
+        {"idle", ".search", Read::placeholder, "Search people by name"},
+        {"idle", ".search", Read::accessibleName, "Search people by name"},
+        {"idle", ".remove.0", Read::accessibleName, "Remove Keanu <i>Reeves</i>"},
+        {"idle", ".remove.1", Read::accessibleName, "Remove Ana de Armas"},
+        {"searching", ".searching", Read::text, "Searching people…"},
+        {"found", ".add.0", Read::text, "Add person"},
+        {"found", ".add.0", Read::accessibleName, "Add Keira Knightley"},
+        {"nobody", ".noMatches", Read::text, "No matching people"},
+    };
+    const QString box = QStringLiteral("mac.preferences.favoritePeople");
+    const auto expectState = [&](const char* state) {
+        for (const BoxText& row : table) {
+            if (std::string_view(row.state) != state) {
+                continue;
+            }
+            const QString name = box + QString::fromLatin1(row.part);
+            QQuickItem* part = page.item(name);
+            ASSERT_NE(part, nullptr) << state << " " << row.part;
+            EXPECT_TRUE(page.shows(name)) << state << " " << row.part;
+            const QString shown = row.read == Read::accessibleName ? accessibleName(part)
+                                  : row.read == Read::placeholder  ? part->property("placeholderText").toString()
+                                                                   : part->property("text").toString();
+            EXPECT_EQ(shown, QString::fromUtf8(row.text)) << state << " " << row.part;
+        }
+    };
+    expectState("idle");
+    QQuickItem* field = page.item(box + ".search");
+    field->forceActiveFocus();
+    page.harness.type(QStringLiteral("Ke"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.clock->sleeperCount() == 1; }));
+    page.advance(250ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return gate.waiting() == 1 && page.shows(box + ".searching"); }));
+    expectState("searching");
+    page.harness.grab(QStringLiteral("preferences-people-searching"));
+    gate.open();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(box + ".add.0"); }));
+    EXPECT_FALSE(page.shows(box + ".searching"));
+    expectState("found");
+    page.harness.type(QStringLiteral("x"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.clock->sleeperCount() == 1; }));
+    page.advance(250ms);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows(box + ".noMatches"); }));
+    EXPECT_FALSE(page.shows(box + ".add.0"));
+    expectState("nobody");
+    page.harness.grab(QStringLiteral("preferences-people-nobody"));
 }
 
 TEST(PreferencesPageTest, ALongNameAndRoleWrapAndKeepThePeopleBoxsControlsInsideIt)

@@ -120,6 +120,12 @@ void GridRowsModel::setSource(const QVariant& source)
     connections_ = connectStructure(source_.model(), this, [this](int) { update(); });
     if (QAbstractItemModel* model = source_.model()) {
         connections_.push_back(connect(model, &QObject::destroyed, this, [this] { setSource({}); }));
+        connections_.push_back(connect(model, &QAbstractItemModel::dataChanged, this,
+                                       [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                                           if (hasItemHeights() && (roles.isEmpty() || roles.contains(heightRole_))) {
+                                               updateKinds(topLeft.row(), bottomRight.row());
+                                           }
+                                       }));
     }
     const int items = source_.count();
     rows_ = rowsFor(items);
@@ -129,6 +135,126 @@ void GridRowsModel::setSource(const QVariant& source)
         items_ = items;
         Q_EMIT itemCountChanged();
     }
+    updateHeights();
+}
+
+void GridRowsModel::setKindRole(const QString& role)
+{
+    if (role == kindRole_) {
+        return;
+    }
+    kindRole_ = role;
+    updateHeights();
+    Q_EMIT heightsChanged();
+}
+
+void GridRowsModel::setKindHeights(const QList<qreal>& heights)
+{
+    if (heights == kindHeights_) {
+        return;
+    }
+    kindHeights_ = heights;
+    updateHeights();
+    Q_EMIT heightsChanged();
+}
+
+void GridRowsModel::setSpacing(qreal spacing)
+{
+    if (spacing == spacing_) {
+        return;
+    }
+    spacing_ = spacing;
+    updateHeights();
+    Q_EMIT heightsChanged();
+}
+
+void GridRowsModel::updateHeights()
+{
+    int role = -1;
+    if (QAbstractItemModel* model = source_.model(); model && !kindRole_.isEmpty()) {
+        role = model->roleNames().key(kindRole_.toUtf8(), -1);
+    }
+    std::vector<int> kinds;
+    if (role >= 0) {
+        const int count = source_.count();
+        kinds.reserve(static_cast<std::size_t>(count));
+        for (int index = 0; index < count; ++index) {
+            kinds.push_back(source_.value(index, role).toInt());
+        }
+    }
+    const bool changed = role != heightRole_;
+    heightRole_ = role;
+    kinds_ = std::move(kinds);
+    placeItems(0, changed);
+}
+
+void GridRowsModel::updateKinds(int first, int last)
+{
+    first = std::max(0, first);
+    last = std::min(last, static_cast<int>(kinds_.size()) - 1);
+    bool changed = false;
+    for (int index = first; index <= last; ++index) {
+        const int kind = source_.value(index, heightRole_).toInt();
+        changed = changed || kind != kinds_[static_cast<std::size_t>(index)];
+        kinds_[static_cast<std::size_t>(index)] = kind;
+    }
+    if (changed) {
+        placeItems(first, false);
+    }
+}
+
+void GridRowsModel::placeItems(int from, bool changed)
+{
+    std::vector<qreal> tops;
+    if (heightRole_ >= 0) {
+        // Items before `from` keep their places.
+        const auto kept = std::min(static_cast<std::size_t>(std::max(0, from)), std::min(kinds_.size(), tops_.size()));
+        tops.assign(tops_.begin(), tops_.begin() + static_cast<std::ptrdiff_t>(kept));
+        tops.reserve(kinds_.size() + 1);
+        qreal top = kept > 0 ? tops_[kept - 1] + kindHeight(kinds_[kept - 1]) + spacing_ : 0;
+        for (std::size_t index = kept; index < kinds_.size(); ++index) {
+            tops.push_back(top);
+            top += kindHeight(kinds_[index]) + spacing_;
+        }
+        tops.push_back(top);
+    }
+    if (!changed && tops == tops_) {
+        return;
+    }
+    tops_ = std::move(tops);
+    Q_EMIT heightsChanged();
+}
+
+qreal GridRowsModel::kindHeight(int kind) const
+{
+    return kind >= 0 && kind < kindHeights_.size() ? kindHeights_.at(kind) : 0;
+}
+
+qreal GridRowsModel::totalHeight() const
+{
+    return tops_.size() > 1 ? tops_.back() - spacing_ : 0;
+}
+
+qreal GridRowsModel::topOf(int item) const
+{
+    return item >= 0 && static_cast<std::size_t>(item) + 1 < tops_.size() ? tops_[static_cast<std::size_t>(item)] : 0;
+}
+
+qreal GridRowsModel::heightOf(int item) const
+{
+    return item >= 0 && static_cast<std::size_t>(item) + 1 < tops_.size()
+               ? tops_[static_cast<std::size_t>(item) + 1] - tops_[static_cast<std::size_t>(item)] - spacing_
+               : 0;
+}
+
+int GridRowsModel::itemAt(qreal y) const
+{
+    if (tops_.size() < 2) {
+        return -1;
+    }
+    const auto last = tops_.end() - 1;
+    const auto after = std::upper_bound(tops_.begin(), last, y);
+    return std::max(0, static_cast<int>(after - tops_.begin()) - 1);
 }
 
 void GridRowsModel::setColumns(int columns)
@@ -160,6 +286,9 @@ void GridRowsModel::update()
     if (items != items_) {
         items_ = items;
         Q_EMIT itemCountChanged();
+    }
+    if (hasItemHeights() || !kindRole_.isEmpty()) {
+        updateHeights();
     }
 }
 

@@ -36,12 +36,25 @@ private:
 /// the page scrolls, reuses) only the rows on screen; each row is a `GridRow`. Rows are inserted
 /// and removed as the source's items are, so rows on screen stay while a page is appended.
 /// Paging goes to the source (`canFetchMore`, `fetchMore`).
+///
+/// Items of a model may differ in height, for a list of one column: `kindRole` names the role
+/// whose whole number is an item's kind and `kindHeights` gives each kind's height; items stand
+/// `spacing` apart. The model then knows where each item stands (`topOf`, `itemAt`) and how
+/// tall they all are (`totalHeight`), also for the items no view has built, and follows the
+/// source's changes. An item whose kind has no height is 0 high.
 class GridRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant source READ source WRITE setSource NOTIFY sourceChanged FINAL)
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged FINAL)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged FINAL)
+    Q_PROPERTY(QString kindRole READ kindRole WRITE setKindRole NOTIFY heightsChanged FINAL)
+    Q_PROPERTY(QList<qreal> kindHeights READ kindHeights WRITE setKindHeights NOTIFY heightsChanged FINAL)
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY heightsChanged FINAL)
+    /// Whether the items have heights of their own (a kind role the source has).
+    Q_PROPERTY(bool hasItemHeights READ hasItemHeights NOTIFY heightsChanged FINAL)
+    /// The items' heights and the spacing between them; 0 without items.
+    Q_PROPERTY(qreal totalHeight READ totalHeight NOTIFY heightsChanged FINAL)
 
 public:
     explicit GridRowsModel(QObject* parent = nullptr);
@@ -51,6 +64,22 @@ public:
     int columns() const noexcept { return columns_; }
     void setColumns(int columns);
     int itemCount() const { return source_.count(); }
+    QString kindRole() const { return kindRole_; }
+    void setKindRole(const QString& role);
+    QList<qreal> kindHeights() const { return kindHeights_; }
+    void setKindHeights(const QList<qreal>& heights);
+    qreal spacing() const noexcept { return spacing_; }
+    void setSpacing(qreal spacing);
+    bool hasItemHeights() const noexcept { return heightRole_ >= 0; }
+    qreal totalHeight() const;
+
+    /// Where item `item` begins (0 for the first), with heights of its own; else 0.
+    Q_INVOKABLE qreal topOf(int item) const;
+    /// The height of item `item`, with heights of its own; else 0.
+    Q_INVOKABLE qreal heightOf(int item) const;
+    /// The item at `y` (the one that begins there or last before it), within 0 … count − 1;
+    /// -1 without items or heights of their own.
+    Q_INVOKABLE int itemAt(qreal y) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -61,11 +90,20 @@ public:
     Q_SIGNAL void sourceChanged();
     Q_SIGNAL void columnsChanged();
     Q_SIGNAL void itemCountChanged();
+    Q_SIGNAL void heightsChanged();
 
 private:
     int rowsFor(int items) const;
     /// Inserts or removes rows at the end to match the source, or resets for a new one.
     void update();
+    /// Reads the items' kinds again and where each item begins.
+    void updateHeights();
+    /// Reads the kinds of items `first` … `last` again, and places the items from there on.
+    void updateKinds(int first, int last);
+    /// Places the items from `from` on by their kinds; `changed` tells of a change besides
+    /// their places.
+    void placeItems(int from, bool changed);
+    qreal kindHeight(int kind) const;
 
     QVariant sourceValue_;
     GridSource source_;
@@ -73,6 +111,13 @@ private:
     int rows_ = 0;
     int items_ = 0;
     std::vector<QMetaObject::Connection> connections_;
+    QString kindRole_;
+    QList<qreal> kindHeights_;
+    qreal spacing_ = 0;
+    int heightRole_ = -1;
+    std::vector<int> kinds_;
+    /// Where each item begins, then where an item after the last would.
+    std::vector<qreal> tops_;
 };
 
 /// One row of a grid: the items `first` … `first + columns − 1` of `source` (fewer at the end,

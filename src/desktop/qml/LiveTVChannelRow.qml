@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Vantrel.Desktop
 
-// One channel in the live-TV page's lists: its logo (a TV symbol until one loads), its name,
-// what it airs now (the programme's title, else the event's) and when, its availability with
-// the server's reason, and why Play is disabled when the selected slot does not allow it; then
-// Play, the programme information, among the favourites the moves up and down, and the star.
-// The same actions are in its menu (right click, the Menu key, Shift+F10).
+// One channel in the live-TV page's lists: its logo (a TV symbol until one loads) framed 72 by
+// 72 beside a column of lines, both from the top: its name, what it airs now (the programme's
+// title, else the event's) and when, its availability with the server's reason, why Play is
+// disabled when the selected slot does not allow it, and last the buttons: Play and the
+// programme information at the leading side, among the favourites the moves up and down, and
+// the star at the trailing side, so Play and the programme information stand at one place in
+// every row. The same actions are in its menu (right click, the Menu key, Shift+F10). The row
+// is as tall as its lines (`implicitHeight`); the list gives it the height of its `lineKind`.
 Rectangle {
     id: row
 
@@ -70,7 +73,7 @@ Rectangle {
     readonly property color textColor: favoriteButton.palette.windowText
 
     objectName: "mac.liveTV.channel." + row.itemId.toUpperCase()
-    radius: 8
+    radius: 12
     color: UtilityScreenStyle.cardBackground
     activeFocusOnTab: false
     Accessible.role: Accessible.ListItem
@@ -83,42 +86,52 @@ Rectangle {
         }
     }
 
-    // The row is placed by anchors, and what it does not show is not made (the move buttons
-    // outside the favourites): a scrolling list moves and redraws every item of its built rows.
+    // The row places its items itself (no layouts), and what it does not show is not made (the
+    // move buttons outside the favourites): a scrolling list moves and redraws every item of its
+    // built rows.
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: (eventPoint, button) => row.openMenu(eventPoint.position.x, eventPoint.position.y)
     }
 
+    // The row's measures: its padding on every side, the logo's frame and the height of the
+    // buttons' line (16 between the logo and the lines, 6 between two lines).
+    readonly property real padding: 16
+    readonly property real logoSide: 72
+    readonly property real buttonsHeight: 40
+    /// Where the buttons' line begins.
+    readonly property real buttonsTop: texts.y + texts.height + texts.spacing
+
+    implicitHeight: Math.max(row.logoSide, texts.height + texts.spacing + row.buttonsHeight) + 2 * row.padding
+
     ArtworkImage {
         id: logo
         objectName: row.objectName + ".logo"
-        x: 10
-        anchors.verticalCenter: parent.verticalCenter
-        width: 48
-        height: 48
+        x: row.padding
+        y: row.padding
+        width: row.logoSide
+        height: row.logoSide
         url: row.logoURL
         targetPixelSize: Qt.size(144, 144)
         fillMode: Image.PreserveAspectFit
         // A row reused for a channel it showed shows its logo at once, not the "tv" symbol.
         keepsPictures: true
         visible: logo.phase === "success"
+        Accessible.ignored: true
     }
     SymbolIcon {
         anchors.centerIn: logo
         visible: logo.phase !== "success"
         name: "tv"
-        size: 28
+        size: 34
         color: UtilityScreenStyle.systemColor("gray")
     }
     Column {
         id: texts
-        anchors.left: logo.right
-        anchors.leftMargin: 10
-        anchors.right: playButton.left
-        anchors.rightMargin: 10
-        y: Math.ceil((row.height - texts.height) / 2)
-        spacing: 2
+        x: row.padding + row.logoSide + 16
+        y: row.padding
+        width: Math.max(0, row.width - texts.x - row.padding)
+        spacing: 6
         HoverHandler {
             id: textsHover
             onHoveredChanged: row.updateFullTexts()
@@ -155,13 +168,14 @@ Rectangle {
             opacity: 0.6
             font.pixelSize: 11
         }
+        // In the shade of its colour that reads on the card (4.5:1 at least).
         Text {
             objectName: row.objectName + ".availability"
             width: Math.min(implicitWidth, parent.width)
             text: row.availabilityTitle
             textFormat: Text.PlainText
             font.pixelSize: 11
-            color: UtilityScreenStyle.systemColor(row.availabilityColor)
+            color: UtilityScreenStyle.statusTextColor(row.availabilityColor, UtilityScreenStyle.isDarkScheme)
         }
         // The server's reason as it stands: only an empty one shows no line.
         Text {
@@ -199,25 +213,27 @@ Rectangle {
             }
         }
     }
-    // The buttons, left to right: Play, the programme information, the moves (among the
-    // favourites that can move) and the star.
-    MacIconButton {
+    // The buttons' line, under the texts: Play and the programme information at the leading
+    // side, then (among the favourites that can move) the moves and the star at the trailing
+    // side, each centred on the line.
+    MacSymbolButton {
         id: playButton
         objectName: row.objectName + ".play"
-        anchors.right: programButton.left
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        iconName: "play.fill"
+        x: texts.x
+        y: row.buttonsTop + (row.buttonsHeight - playButton.height) / 2
+        symbol: "play.fill"
         text: qsTr("Play")
         enabled: row.canPlay
+        // Disabled, it still reads: in the secondary text colour of the reason above it.
+        disabledForeground: Qt.alpha(row.textColor, 0.6)
         onClicked: row.play()
     }
     MacIconButton {
         id: programButton
         objectName: row.objectName + ".program"
-        anchors.right: moves.active ? moves.left : favoriteButton.left
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: playButton.right
+        anchors.leftMargin: 8
+        y: row.buttonsTop
         iconName: "info.circle"
         text: qsTr("Program information")
         onClicked: row.program()
@@ -225,8 +241,8 @@ Rectangle {
     Loader {
         id: moves
         anchors.right: favoriteButton.left
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.rightMargin: 8
+        y: row.buttonsTop
         active: row.canMoveUp || row.canMoveDown
         visible: moves.active
         sourceComponent: moveButtons
@@ -235,9 +251,8 @@ Rectangle {
     MacIconButton {
         id: favoriteButton
         objectName: row.objectName + ".favorite"
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        x: row.width - row.padding - favoriteButton.width
+        y: row.buttonsTop
         iconName: row.isFavorite ? "star.fill" : "star"
         Accessible.name: row.isFavorite ? qsTr("Remove favorite") : qsTr("Add favorite")
         onClicked: row.favorite()
@@ -250,7 +265,7 @@ Rectangle {
     Component {
         id: moveButtons
         Row {
-            spacing: 10
+            spacing: 8
             MacIconButton {
                 objectName: row.objectName + ".moveUp"
                 visible: row.canMoveUp

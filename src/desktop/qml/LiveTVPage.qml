@@ -25,6 +25,10 @@ MacPage {
     identifier: "mac.liveTV.root"
     title: qsTr("Live TV")
     adapter: screen
+    gutter: 24
+    /// The page's column: at most 1200 wide, in the middle of the width inside the gutters.
+    readonly property real columnWidth: Math.min(1200, page.viewport.width)
+    readonly property real columnInset: (page.viewport.width - page.columnWidth) / 2
     // Qt reports the first value of `applicationActive` as a change while the page is made;
     // only a change after that is the application becoming active.
     property bool activationFollowed: false
@@ -44,9 +48,15 @@ MacPage {
     // each item of a subtree unless an item above them clips and the press falls outside it, so
     // a press on a list's row (below) no longer visits the strip's, the slot's and the browse
     // controls' items. Nothing here draws outside its own bounds.
+    //
+    // The page's blocks stand in one column at most 1200 wide in the middle of the page, so the
+    // header and the lists line up at any width.
     ColumnLayout {
         id: header
+        objectName: "mac.liveTV.header"
         Layout.fillWidth: true
+        Layout.maximumWidth: page.columnWidth
+        Layout.alignment: Qt.AlignHCenter
         spacing: 28
         clip: true
 
@@ -94,7 +104,10 @@ MacPage {
             visible: page.isLoading && page.slotCount === 0
             spacing: 8
             ProgressSpinner { implicitWidth: 18; implicitHeight: 18 }
-            Label { text: qsTr("Loading live TV") }
+            Label {
+                objectName: "mac.liveTV.loading.text"
+                text: qsTr("Loading live TV")
+            }
         }
 
         Label {
@@ -406,6 +419,8 @@ MacPage {
         objectName: "mac.liveTV.countries"
         visible: page.level === "countries"
         Layout.fillWidth: true
+        Layout.maximumWidth: page.columnWidth
+        Layout.alignment: Qt.AlignHCenter
         minimum: 1000000
         maximum: 1200
         verticalSpacing: 10
@@ -431,6 +446,8 @@ MacPage {
         objectName: "mac.liveTV.buckets"
         visible: page.level === "categories"
         Layout.fillWidth: true
+        Layout.maximumWidth: page.columnWidth
+        Layout.alignment: Qt.AlignHCenter
         minimum: 1000000
         maximum: 1200
         verticalSpacing: 10
@@ -456,15 +473,34 @@ MacPage {
         objectName: "mac.liveTV.channels"
         visible: page.level === "list" || page.level === "channels"
         Layout.fillWidth: true
+        Layout.maximumWidth: page.columnWidth
+        Layout.alignment: Qt.AlignHCenter
         minimum: 1000000
         maximum: 1200
         verticalSpacing: 10
-        // Room for every line a row can show: name, programme, its time, availability, the
-        // server's reason and why Play is disabled.
-        itemHeight: 112
+        // A row is as tall as its lines: the name, the availability and the buttons, and those
+        // of its kind (`lineKind`): the programme, its time, the server's reason and why Play is
+        // disabled. Padded 16, the logo's 72 at least.
+        kindRole: "lineKind"
+        kindHeights: {
+            const heights = [];
+            for (let kind = 0; kind < 16; ++kind) {
+                let lines = titleProbe.implicitHeight + 6 + captionProbe.implicitHeight;
+                if (kind & 1)
+                    lines += 6 + programProbe.implicitHeight;
+                for (const bit of [2, 4, 8]) {
+                    if (kind & bit)
+                        lines += 6 + captionProbe.implicitHeight;
+                }
+                heights.push(2 * 16 + Math.max(72, lines + 6 + 40));
+            }
+            return heights;
+        }
+        itemHeight: channelList.kindHeights[15]
         model: page.screen?.channels ?? null
         delegate: LiveTVChannelRow {
             id: channelRow
+            required property int lineKind
             required itemId
             required title
             required displayName
@@ -480,7 +516,7 @@ MacPage {
             required canMoveUp
             required canMoveDown
             width: channelList.itemWidth
-            height: channelList.itemHeight
+            height: channelList.kindHeights[channelRow.lineKind]
             onPlay: page.screen?.playChannel(channelRow.itemId)
             onFavorite: page.screen?.toggleFavorite(channelRow.itemId)
             onProgram: programSheet.show(channelRow.itemId)
@@ -493,6 +529,7 @@ MacPage {
 
     ProgressSpinner {
         objectName: "mac.liveTV.browserLoading"
+        Layout.leftMargin: page.columnInset
         visible: (page.level === "countries" && (page.screen?.isLoadingMoreCountries ?? false))
                  || (page.level === "categories" && (page.screen?.isLoadingCountryCategories ?? false))
                  || (page.level === "channels" && (page.screen?.isLoadingCountryCategoryChannels ?? false))
@@ -501,6 +538,7 @@ MacPage {
     }
     Label {
         objectName: "mac.liveTV.browserEmpty"
+        Layout.leftMargin: page.columnInset
         readonly property string shownText: {
             const screen = page.screen;
             if (!screen)
@@ -523,7 +561,14 @@ MacPage {
         identifier: "mac.liveTV.snapshot.bottom"
         markerHeight: 1
         Layout.fillWidth: true
+        Layout.maximumWidth: page.columnWidth
+        Layout.alignment: Qt.AlignHCenter
     }
+
+    // The heights of a channel row's lines, read from texts in the row's fonts (not shown).
+    Text { id: titleProbe; visible: false; text: "X"; font.weight: Font.DemiBold }
+    Text { id: programProbe; visible: false; text: "X"; font.pixelSize: 12 }
+    Text { id: captionProbe; visible: false; text: "X"; font.pixelSize: 11 }
 
     LiveTVProgramSheet {
         id: programSheet

@@ -136,7 +136,9 @@ Dialog {
 
         spacing: 8
         Label {
+            objectName: dateLine.objectName + ".label"
             text: dateLine.label
+            textFormat: Text.PlainText
             font.bold: true
         }
         Label {

@@ -22,6 +22,13 @@ import Vantrel.Desktop
 // side; the grid is not stretched to fill. Items are `itemHeight` high (callers bind it to
 // `itemWidth` when their height follows their width). Arrow keys move the focus between items
 // and reach items not built yet.
+//
+// A list of one column may have items of their own heights: `kindRole` names the model's role
+// whose whole number is an item's kind, `kindHeights` the height of each kind (the delegate
+// takes its height from its kind; `itemHeight` is then a typical item's, for paging). The grid
+// is then as tall as its items and the spacing between them; its view still lays its rows out
+// in slots of one height, the tallest kind's, which keeps the view's own placing exact for
+// rows it has not built, and each row is drawn where its item begins.
 Item {
     id: grid
 
@@ -36,6 +43,10 @@ Item {
     /// A fixed item width; 0 for none.
     property real fixedItemWidth: 0
     property real itemHeight: 234
+    /// The model's role of each item's kind, for items of their own heights (one column only).
+    property string kindRole
+    /// The height of each kind.
+    property list<real> kindHeights
 
     readonly property size viewport: PageEnvironment.viewport
     readonly property bool adaptive: grid.balancedItemCount < 1 && grid.fixedItemWidth <= 0
@@ -48,6 +59,8 @@ Item {
                                       : MacComponents.itemWidth(grid.width, grid.columns, grid.horizontalSpacing, grid.maximum)
     readonly property int count: rowModel.itemCount
     readonly property int rows: Math.ceil(grid.count / grid.columns)
+    /// The items have heights of their own.
+    readonly property bool ownHeights: grid.columns === 1 && rowModel.hasItemHeights
     readonly property bool snapshotMode: MacComponents.snapshotTesting()
     readonly property alias view: view
 
@@ -82,6 +95,20 @@ Item {
         if (grid.windowHeight > 0 && visibleBottom >= grid.height - grid.itemHeight)
             MacComponents.fetchMoreIfPossible(rowModel);
     }
+    // With heights of their own: where item `index` begins, and the item at `y`; bindings that
+    // call these are evaluated again when the heights change.
+    function itemTop(index: int): real {
+        return rowModel.totalHeight >= 0 ? rowModel.topOf(index) : 0;
+    }
+    function itemAt(y: real): int {
+        return rowModel.totalHeight >= 0 ? rowModel.itemAt(y) : -1;
+    }
+    function tallestKind(): real {
+        let tallest = 1;
+        for (let kind = 0; kind < grid.kindHeights.length; ++kind)
+            tallest = Math.max(tallest, grid.kindHeights[kind]);
+        return tallest;
+    }
     /// The item at `index` if it is built, else null.
     function itemAtIndex(index: int): Item {
         const row = view.itemAtIndex(Math.floor(index / grid.columns)) as GridRow;
@@ -89,6 +116,11 @@ Item {
     }
     /// The index of the item that holds `item`, or -1.
     function indexOfItem(item: Item): int {
+        if (grid.ownHeights) {
+            const y = item.mapToItem(grid, 0, item.height / 2).y;
+            const found = rowModel.itemAt(y);
+            return found >= 0 && y >= 0 && y < grid.height ? found : -1;
+        }
         const point = item.mapToItem(view.contentItem, item.width / 2, item.height / 2);
         const row = view.indexAt(point.x, point.y);
         if (row < 0)
@@ -101,14 +133,15 @@ Item {
         if (index < 0 || index >= grid.count)
             return;
         const row = Math.floor(index / grid.columns);
-        const top = row * view.cellHeight;
+        const top = grid.ownHeights ? rowModel.topOf(index) : row * view.cellHeight;
+        const height = grid.ownHeights ? rowModel.heightOf(index) : grid.itemHeight;
         if (grid.scroller) {
             const origin = grid.mapToItem(grid.scroller.contentItem, 0, 0).y;
             const maximum = Math.max(0, grid.scroller.contentHeight - grid.scroller.height);
             if (origin + top < grid.scroller.contentY)
                 grid.scroller.contentY = Math.max(0, origin + top);
-            else if (origin + top + grid.itemHeight > grid.scroller.contentY + grid.scroller.height)
-                grid.scroller.contentY = Math.min(maximum, origin + top + grid.itemHeight - grid.scroller.height);
+            else if (origin + top + height > grid.scroller.contentY + grid.scroller.height)
+                grid.scroller.contentY = Math.min(maximum, origin + top + height - grid.scroller.height);
         }
         grid.updateWindow();
         view.forceLayout();
@@ -142,7 +175,8 @@ Item {
     // Stated, so that an empty grid is 0 high in a layout (an implicit 0 would count as unset).
     Layout.preferredHeight: grid.implicitHeight
     implicitWidth: grid.minimum
-    implicitHeight: grid.rows > 0 ? grid.rows * grid.itemHeight + (grid.rows - 1) * grid.verticalSpacing : 0
+    implicitHeight: grid.ownHeights ? rowModel.totalHeight
+                    : grid.rows > 0 ? grid.rows * grid.itemHeight + (grid.rows - 1) * grid.verticalSpacing : 0
 
     onHeightChanged: grid.updateWindow()
     onCountChanged: grid.updateWindow()
@@ -178,6 +212,9 @@ Item {
         id: rowModel
         source: grid.model
         columns: grid.columns
+        kindRole: grid.kindRole
+        kindHeights: grid.kindHeights
+        spacing: grid.verticalSpacing
     }
 
     // The view stands still, as tall as the grid, and builds only the rows on screen: its
@@ -186,19 +223,32 @@ Item {
     // built rows once per step (under the page's own move), not again under a moving holder
     // and a counter-moving content. The view's own geometry changes only with the grid's
     // height.
+    //
+    // Items of their own heights: the view's rows stand in slots of the tallest kind's height
+    // (the view places rows it has not built by their count, which is then exact), its display
+    // margins cut its range down to the slots of the items on screen, and each row is drawn
+    // where its item begins.
     ListView {
         id: view
         objectName: "macAdaptiveGrid.view"
         readonly property real cellWidth: grid.itemWidth + grid.horizontalSpacing
-        readonly property real cellHeight: grid.itemHeight + grid.verticalSpacing
+        readonly property real cellHeight: (grid.ownHeights ? grid.tallestKind() : grid.itemHeight) + grid.verticalSpacing
+        // The first and the last item on screen (with heights of their own).
+        readonly property int firstShown: grid.ownHeights ? Math.max(0, grid.itemAt(grid.windowTop)) : 0
+        readonly property int lastShown: grid.ownHeights && grid.windowHeight > 0
+                                         ? grid.itemAt(grid.windowTop + grid.windowHeight - 0.5) : view.firstShown - 1
         width: grid.columns * view.cellWidth
-        height: grid.height
+        height: grid.ownHeights ? grid.rows * view.cellHeight : grid.height
         interactive: false
         keyNavigationEnabled: false
         cacheBuffer: 0
         // Rounded outward, so that a row only partly on screen is built.
-        displayMarginBeginning: grid.snapshotMode ? 0 : -Math.floor(grid.windowTop)
-        displayMarginEnd: grid.snapshotMode ? 0 : -Math.floor(Math.max(0, grid.height - grid.windowTop - grid.windowHeight))
+        displayMarginBeginning: grid.snapshotMode ? 0
+                                : grid.ownHeights ? -view.firstShown * view.cellHeight
+                                : -Math.floor(grid.windowTop)
+        displayMarginEnd: grid.snapshotMode ? 0
+                          : grid.ownHeights ? -Math.max(0, view.height - (view.lastShown + 1) * view.cellHeight + grid.verticalSpacing)
+                          : -Math.floor(Math.max(0, grid.height - grid.windowTop - grid.windowHeight))
         reuseItems: true
         // No current row: the view would keep it built (and its cells out of reuse) wherever
         // the page scrolls.
@@ -209,6 +259,10 @@ Item {
             required property int index
             width: view.width
             height: view.cellHeight
+            // Drawn where its item begins, with heights of their own.
+            transform: Translate {
+                y: grid.ownHeights && row.index >= 0 ? grid.itemTop(row.index) - row.index * view.cellHeight : 0
+            }
             source: grid.model
             delegate: grid.delegate
             columns: grid.columns

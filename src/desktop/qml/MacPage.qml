@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vantrel.Desktop
 
 // The scrolling scaffold of every library page: its content in a column inset by a gutter
-// that grows with the window (20, 28 or 36), on the window background. The content reads
+// that grows with the window (20, 28 or 36, unless the page sets its own), on the window
+// background. The content reads
 // `PageEnvironment.viewport` (the page width less both gutters, never negative, by the page
 // height) and `PageEnvironment.pageIdentifier`. The page's vertical offset is remembered in
 // the window's scroll memory when the page stops being shown and put back when it is shown
@@ -28,8 +29,9 @@ ScreenPage {
     property bool centersContent: false
     default property alias content: column.data
 
-    readonly property real gutter: MacComponents.gutter(page.width)
-    readonly property size viewport: Qt.size(MacComponents.viewportWidth(page.width), page.height)
+    /// The content's inset on every side; a page may set its own.
+    property real gutter: MacComponents.gutter(page.width)
+    readonly property size viewport: Qt.size(Math.max(0, page.width - 2 * page.gutter), page.height)
     /// The last vertical offset seen.
     property real latestOffset: 0
     /// Snapshot mode, read again whenever the page is laid out, shown or hidden.

@@ -5,14 +5,19 @@ import Vantrel.Desktop
 
 // A push button with an optional symbol before its text (an icon-map name); Space, Return and
 // Enter press it. `prominent` fills it with the accent colour and white text; `flat` shows
-// no panel until the pointer is over it.
+// no panel until the pointer is over it. Disabled, its title and symbol fade, unless
+// `disabledForeground` gives the colour they keep (a button that must stay legible).
 Button {
     id: control
 
     /// Empty for none.
     property string symbol
     property bool prominent: false
-    readonly property color foreground: control.prominent ? "white" : control.palette.buttonText
+    /// The title's and the symbol's colour while disabled; transparent: the style's, faded.
+    property color disabledForeground: "transparent"
+    readonly property bool keepsDisabledForeground: !control.enabled && control.disabledForeground.a > 0
+    readonly property color foreground: control.keepsDisabledForeground ? control.disabledForeground
+                                        : control.prominent ? "white" : control.palette.buttonText
 
     focusPolicy: Qt.StrongFocus
     Accessible.name: control.text
@@ -21,7 +26,7 @@ Button {
 
     contentItem: RowLayout {
         spacing: 6
-        opacity: control.enabled ? 1 : 0.5
+        opacity: control.enabled || control.keepsDisabledForeground ? 1 : 0.5
         SymbolIcon {
             visible: control.symbol !== ""
             name: control.symbol

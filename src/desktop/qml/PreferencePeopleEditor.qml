@@ -56,7 +56,10 @@ GroupBox {
         RowLayout {
             visible: editor.search?.isSearching ?? false
             ProgressSpinner { running: parent.visible }
-            Label { text: qsTr("Searching people…") }
+            Label {
+                objectName: editor.objectName + ".searching"
+                text: qsTr("Searching people…")
+            }
         }
         Label {
             visible: (editor.search?.errorMessage ?? null) !== null
@@ -67,6 +70,7 @@ GroupBox {
             color: "red"
         }
         Label {
+            objectName: editor.objectName + ".noMatches"
             visible: editor.search?.showsNoMatches ?? false
             text: qsTr("No matching people")
             font.pixelSize: 11

@@ -47,6 +47,24 @@ std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles(std::string locale)
             {"isSelected", [](const LiveTVSlotRow& row) -> QVariant { return row.isSelected; }}};
 }
 
+int liveTVChannelLineKind(const LiveTVChannelRow& row)
+{
+    int kind = 0;
+    if (LiveTVPage::programTitle(row.channel)) {
+        kind |= 1;
+    }
+    if (!row.programRange.empty()) {
+        kind |= 2;
+    }
+    if (!row.channel.availabilityReason.value_or(std::string()).empty()) {
+        kind |= 4;
+    }
+    if (!row.canPlay && !row.playDisabledReason.empty()) {
+        kind |= 8;
+    }
+    return kind;
+}
+
 std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles()
 {
     return {{"title", [](const LiveTVChannelRow& row) -> QVariant { return toQt(LiveTVPage::displayTitle(row.channel)); }},
@@ -73,7 +91,8 @@ std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles()
             {"canPlay", [](const LiveTVChannelRow& row) -> QVariant { return row.canPlay; }},
             {"playDisabledReason", [](const LiveTVChannelRow& row) -> QVariant { return liveTVLocalized(row.playDisabledReason); }},
             {"canMoveUp", [](const LiveTVChannelRow& row) -> QVariant { return row.canMoveUp; }},
-            {"canMoveDown", [](const LiveTVChannelRow& row) -> QVariant { return row.canMoveDown; }}};
+            {"canMoveDown", [](const LiveTVChannelRow& row) -> QVariant { return row.canMoveDown; }},
+            {"lineKind", [](const LiveTVChannelRow& row) -> QVariant { return liveTVChannelLineKind(row); }}};
 }
 
 std::vector<ListRole<LiveTVCountry>> liveTVCountryRoles()

@@ -53,6 +53,10 @@ struct LiveTVSlotRow {
 };
 
 std::vector<ListRole<LiveTVSlotRow>> liveTVSlotRoles(std::string locale);
+/// Which of a row's optional lines it shows, one bit each: the programme (1), its time (2), the
+/// server's availability reason (4) and why Play is disabled (8); the page's list gives each
+/// kind its height.
+int liveTVChannelLineKind(const LiveTVChannelRow& row);
 std::vector<ListRole<LiveTVChannelRow>> liveTVChannelRoles();
 std::vector<ListRole<LiveTVCountry>> liveTVCountryRoles();
 std::vector<ListRole<LiveTVCountryCategoryBucket>> liveTVBucketRoles(std::string locale);

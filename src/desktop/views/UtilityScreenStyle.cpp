@@ -79,6 +79,32 @@ QColor UtilityScreenStyle::systemColor(const QString& name, bool dark)
     return QGuiApplication::palette().color(QPalette::WindowText);
 }
 
+QColor UtilityScreenStyle::statusTextColor(const QString& name, bool dark)
+{
+    struct Shades {
+        const char* name;
+        QRgb light;
+        QRgb dark;
+    };
+    // At least 4.5:1 on white and on light greys down to F5F5F5, and on dark greys from black up
+    // to 3C3C3C.
+    static constexpr Shades table[] = {
+        {"blue", qRgb(0x00, 0x40, 0xDD), qRgb(0x64, 0xB0, 0xFF)},
+        {"green", qRgb(0x1F, 0x7F, 0x37), qRgb(0x30, 0xDB, 0x5B)},
+        {"red", qRgb(0xD7, 0x00, 0x15), qRgb(0xFF, 0x8A, 0x84)},
+        {"orange", qRgb(0xB8, 0x4E, 0x00), qRgb(0xFF, 0xB3, 0x40)},
+        {"gray", qRgb(0x6C, 0x6C, 0x70), qRgb(0xAE, 0xAE, 0xB2)},
+        {"yellow", qRgb(0x8A, 0x65, 0x00), qRgb(0xFF, 0xD4, 0x26)},
+        {"purple", qRgb(0x89, 0x44, 0xAB), qRgb(0xDA, 0x8F, 0xFF)},
+    };
+    for (const Shades& shades : table) {
+        if (name == QLatin1String(shades.name)) {
+            return QColor::fromRgb(dark ? shades.dark : shades.light);
+        }
+    }
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
 bool UtilityScreenStyle::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {

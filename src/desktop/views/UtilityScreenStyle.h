@@ -49,6 +49,11 @@ public:
     /// "orange" and "purple" (the brighter shade in a dark palette); any other name is the text colour.
     Q_INVOKABLE static QColor systemColor(const QString& name);
     static QColor systemColor(const QString& name, bool dark);
+    /// The same names as text on the card background: shades that keep a contrast of at least
+    /// 4.5:1 there (darker in a light palette, lighter in a dark one), for small status texts;
+    /// "blue", "green", "red", "orange", "gray", "yellow" and "purple", any other name the text
+    /// colour. QML passes `isDarkScheme`, so that its binding follows a change of the palette.
+    Q_INVOKABLE static QColor statusTextColor(const QString& name, bool dark);
 
     Q_SIGNAL void paletteChanged();
 
