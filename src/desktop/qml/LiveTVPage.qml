@@ -566,9 +566,9 @@ MacPage {
     }
 
     // The heights of a channel row's lines, read from texts in the row's fonts (not shown).
-    Text { id: titleProbe; visible: false; text: "X"; font.weight: Font.DemiBold }
-    Text { id: programProbe; visible: false; text: "X"; font.pixelSize: 12 }
-    Text { id: captionProbe; visible: false; text: "X"; font.pixelSize: 11 }
+    Text { id: titleProbe; visible: false; text: "X"; textFormat: Text.PlainText; font.weight: Font.DemiBold }
+    Text { id: programProbe; visible: false; text: "X"; textFormat: Text.PlainText; font.pixelSize: 12 }
+    Text { id: captionProbe; visible: false; text: "X"; textFormat: Text.PlainText; font.pixelSize: 11 }
 
     LiveTVProgramSheet {
         id: programSheet
