@@ -11,6 +11,8 @@
 // page would pay for more frames than the other. The `renders` counter shows it. The items a step
 // lets go are deleted in the step, as the application's event loop would.
 
+#include "desktop/app/QuickEngineSafety.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantMap>
