@@ -4,6 +4,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 
+#include <cstddef>
+
 namespace Vantrel::Desktop {
 
 UtilityScreenStyle::UtilityScreenStyle(QObject* parent) : QObject(parent)
@@ -55,13 +57,32 @@ QColor UtilityScreenStyle::systemColor(const QString& name)
     return systemColor(name, isDarkScheme());
 }
 
+namespace {
+
+/// One colour name's shade in the light and the dark appearance.
+struct Shades {
+    const char* name;
+    QRgb light;
+    QRgb dark;
+};
+
+/// The shade of `name` in `table` for the appearance; the palette's text colour for a name the
+/// table does not have.
+template <std::size_t Count>
+QColor shadeOf(const Shades (&table)[Count], const QString& name, bool dark)
+{
+    for (const Shades& shades : table) {
+        if (name == QLatin1String(shades.name)) {
+            return QColor::fromRgb(dark ? shades.dark : shades.light);
+        }
+    }
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
 QColor UtilityScreenStyle::systemColor(const QString& name, bool dark)
 {
-    struct Shades {
-        const char* name;
-        QRgb light;
-        QRgb dark;
-    };
     static constexpr Shades table[] = {
         {"blue", qRgb(0, 122, 255), qRgb(10, 132, 255)},
         {"green", qRgb(52, 199, 89), qRgb(48, 209, 88)},
@@ -71,21 +92,11 @@ QColor UtilityScreenStyle::systemColor(const QString& name, bool dark)
         {"yellow", qRgb(255, 204, 0), qRgb(255, 214, 10)},
         {"purple", qRgb(175, 82, 222), qRgb(191, 90, 242)},
     };
-    for (const Shades& shades : table) {
-        if (name == QLatin1String(shades.name)) {
-            return QColor::fromRgb(dark ? shades.dark : shades.light);
-        }
-    }
-    return QGuiApplication::palette().color(QPalette::WindowText);
+    return shadeOf(table, name, dark);
 }
 
 QColor UtilityScreenStyle::statusTextColor(const QString& name, bool dark)
 {
-    struct Shades {
-        const char* name;
-        QRgb light;
-        QRgb dark;
-    };
     // At least 4.5:1 on white and on light greys down to F5F5F5, and on dark greys from black up
     // to 3C3C3C.
     static constexpr Shades table[] = {
@@ -97,12 +108,7 @@ QColor UtilityScreenStyle::statusTextColor(const QString& name, bool dark)
         {"yellow", qRgb(0x8A, 0x65, 0x00), qRgb(0xFF, 0xD4, 0x26)},
         {"purple", qRgb(0x89, 0x44, 0xAB), qRgb(0xDA, 0x8F, 0xFF)},
     };
-    for (const Shades& shades : table) {
-        if (name == QLatin1String(shades.name)) {
-            return QColor::fromRgb(dark ? shades.dark : shades.light);
-        }
-    }
-    return QGuiApplication::palette().color(QPalette::WindowText);
+    return shadeOf(table, name, dark);
 }
 
 bool UtilityScreenStyle::eventFilter(QObject* watched, QEvent* event)
