@@ -55,8 +55,11 @@ install(CODE "
 # The Debian package: `cpack -G DEB` in the release build folder gives vantrel_<version>_<arch>.deb.
 # The libraries' packages come from dpkg-shlibdeps; what the program loads at run time without
 # linking it (the QML modules it imports, the image format plugin of TIFF photos, the icon
-# theme it installs into) is listed here. The desktop database and icon cache are updated by
-# the file triggers of desktop-file-utils and hicolor-icon-theme: no maintainer scripts.
+# theme it installs into) and the certificate authorities that libcurl checks every https
+# server against (ca-certificates, which libcurl4 only recommends: without it no server's
+# certificate verifies, so nobody signs in) are listed here. The desktop database and icon
+# cache are updated by the file triggers of desktop-file-utils and hicolor-icon-theme: no
+# maintainer scripts.
 set(VANTREL_PACKAGE_MAINTAINER "Vantrel maintainers <maintainers@vantrel.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
@@ -76,14 +79,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qt6-image-formats-plugins, hicolor-icon-theme")
-# yt-dlp turns trailers into streams, a Secret Service keeps the sign-in, Qt's Wayland plugin
-# draws natively in a Wayland session (without it, through XWayland). desktop-file-utils owns
-# the trigger that writes the launcher's scheme into the desktop's MIME cache: without it a
+    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qt6-image-formats-plugins, hicolor-icon-theme, ca-certificates")
+# yt-dlp turns YouTube trailers into streams, a Secret Service keeps the session (without one
+# the window stops at "Credentials Unavailable": nobody signs in), Qt's Wayland plugin draws
+# natively in a Wayland session (without it, through XWayland). desktop-file-utils owns the
+# trigger that writes the launcher's scheme into the desktop's MIME cache: without it a
 # vantrel2: link opens nothing. The colour emoji font draws the live-TV countries' flags
-# (regional-indicator pairs; without one they are empty boxes). Recommends, not Depends: the
-# program starts, plays and signs in without either, apt installs Recommends by default, and
-# --no-install-recommends is the user's own choice to go without.
+# (regional-indicator pairs; without one they are empty boxes). Recommends, not Depends: apt
+# installs Recommends by default, --no-install-recommends is the user's own choice to go
+# without, and the README says what each one brings; a Secret Service is the desktop's (GNOME's
+# keyring, KeePassXC's or another), which no one package names.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "desktop-file-utils, fonts-noto-color-emoji, yt-dlp, gnome-keyring | keepassxc, qt6-wayland")
 include(CPack)

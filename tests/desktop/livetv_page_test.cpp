@@ -11,6 +11,7 @@
 #include "desktop/components/MacComponents.h"
 #include "desktop/screens/LiveTVPageRoute.h"
 #include "desktop/screens/LiveTVPageRules.h"
+#include "desktop/window/FocusedWindowValues.h"
 #include "shell/window/MacBrowseSelections.h"
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -49,6 +50,7 @@ using Vantrel::Desktop::IdListModelBase;
 using Vantrel::Desktop::LiveTVScreen;
 using Vantrel::Desktop::ModelOwnership;
 using Vantrel::Desktop::ViewEnvironment;
+using Vantrel::MacPageRefreshTarget;
 namespace Rules = Vantrel::Desktop::LiveTVPage;
 
 const QUrl liveTVPageHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/DetailPageHost.qml"));
@@ -212,6 +214,52 @@ QString rowName(const LiveTVChannel& value)
     return QStringLiteral("mac.liveTV.channel.") + QString::fromStdString(idText(value.id)).toUpper();
 }
 
+/// The page's blocks from the top, and the rows of its browse controls.
+constexpr std::array pageBlocks{
+    "mac.liveTV.refresh",        "mac.liveTV.error",      "mac.liveTV.loading",        "mac.liveTV.slotArea",
+    "mac.liveTV.selectSlotPrompt", "mac.liveTV.selectedSlot", "mac.liveTV.browseControls", "mac.liveTV.countryBrowserError",
+    "mac.liveTV.breadcrumb",     "mac.liveTV.countries",  "mac.liveTV.buckets",        "mac.liveTV.channels",
+    "mac.liveTV.browserLoading", "mac.liveTV.browserEmpty", "mac.liveTV.snapshot.bottom"};
+constexpr std::array browseControlRows{"mac.liveTV.section", "mac.liveTV.searchRow", "mac.liveTV.filters", "mac.liveTV.slotHint"};
+
+/// Of `names`, the blocks (or rows) that take a place on the page are `expected`, each `gap`
+/// below the one above it; the top of the first, in the page's coordinates.
+double expectShownApart(const LiveTVPageFixture& page, const auto& names, const std::vector<std::string>& expected, double gap)
+{
+    QQuickItem* root = page.item("mac.liveTV.root");
+    std::vector<std::string> shown;
+    std::optional<QRectF> above;
+    double top = -1;
+    for (const char* name : names) {
+        QQuickItem* block = page.item(QString::fromLatin1(name));
+        if (!block || !block->isVisible() || block->height() <= 0) {
+            continue;
+        }
+        const QRectF place = block->mapRectToItem(root, QRectF(0, 0, block->width(), block->height()));
+        if (above) {
+            EXPECT_DOUBLE_EQ(place.top() - above->bottom(), gap) << shown.back() << " to " << name;
+        } else {
+            top = place.top();
+        }
+        shown.emplace_back(name);
+        above = place;
+    }
+    EXPECT_EQ(shown, expected);
+    return top;
+}
+
+/// The page's blocks shown are `expected`, 20 apart, the first 24 below the page's top.
+void expectBlocksApart(const LiveTVPageFixture& page, const std::vector<std::string>& expected)
+{
+    EXPECT_DOUBLE_EQ(expectShownApart(page, pageBlocks, expected, 20), 24) << "the first block";
+}
+
+/// The browse controls' rows shown are `expected`, 12 apart.
+void expectBrowseControlRows(const LiveTVPageFixture& page, const std::vector<std::string>& expected)
+{
+    expectShownApart(page, browseControlRows, expected, 12);
+}
+
 TEST(LiveTVPageTest, FirstVisitLoadsSlotsThenTheCatalogAndTheStripSelectsAndWatches)
 {
     LiveTVPageFixture page(answerEverything);
@@ -348,6 +396,7 @@ TEST(LiveTVPageTest, TheTextsOfThePageInEachStateAndItsBottomMarkerLast)
         const char* name;
         std::function<void(HomeTesting::Switchboard&)> script;
         std::function<bool(LiveTVPageFixture&)> reached;
+        std::vector<std::string> blocks; // those shown, 20 apart; a block with nothing to show takes no place
     };
     const std::vector<State> states{
         {"loading",
@@ -355,13 +404,16 @@ TEST(LiveTVPageTest, TheTextsOfThePageInEachStateAndItsBottomMarkerLast)
              answerEverything(board);
              board.hold("slots");
          },
-         [](LiveTVPageFixture& page) { return page.board->heldCount("slots") == 1; }},
+         [](LiveTVPageFixture& page) { return page.board->heldCount("slots") == 1; },
+         {"mac.liveTV.refresh", "mac.liveTV.loading", "mac.liveTV.browseControls", "mac.liveTV.snapshot.bottom"}},
         {"error",
          [](HomeTesting::Switchboard& board) {
              answerEverything(board);
              board.answerWithError("channels", serverError());
          },
-         [](LiveTVPageFixture& page) { return page.shows("mac.liveTV.retry"); }},
+         [](LiveTVPageFixture& page) { return page.shows("mac.liveTV.retry"); },
+         {"mac.liveTV.refresh", "mac.liveTV.error", "mac.liveTV.slotArea", "mac.liveTV.selectSlotPrompt",
+          "mac.liveTV.browseControls", "mac.liveTV.channels", "mac.liveTV.snapshot.bottom"}},
         {"empty",
          [](HomeTesting::Switchboard& board) {
              answerEverything(board);
@@ -369,7 +421,9 @@ TEST(LiveTVPageTest, TheTextsOfThePageInEachStateAndItsBottomMarkerLast)
              board.answerWith("channels", std::vector<LiveTVChannel>{});
              board.answerWith("favorites", std::vector<LiveTVFavoriteChannel>{});
          },
-         [](LiveTVPageFixture& page) { return *page.selection->hasAppeared && page.shows("mac.liveTV.browserEmpty"); }},
+         [](LiveTVPageFixture& page) { return *page.selection->hasAppeared && page.shows("mac.liveTV.browserEmpty"); },
+         {"mac.liveTV.refresh", "mac.liveTV.slotArea", "mac.liveTV.browseControls", "mac.liveTV.browserEmpty",
+          "mac.liveTV.snapshot.bottom"}},
     };
     for (const State& state : states) {
         SCOPED_TRACE(state.name);
@@ -385,6 +439,7 @@ TEST(LiveTVPageTest, TheTextsOfThePageInEachStateAndItsBottomMarkerLast)
             EXPECT_TRUE(*row.state == 0 || page.shows(QString::fromLatin1(row.name))) << row.name;
             EXPECT_EQ(shown->property(row.property).toString(), QString::fromUtf8(row.text)) << row.name;
         }
+        expectBlocksApart(page, state.blocks);
         // The bottom marker: 1 high, below every other block of the page's column.
         QQuickItem* bottom = page.item("mac.liveTV.snapshot.bottom");
         ASSERT_NE(bottom, nullptr);
@@ -469,6 +524,9 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     const QString nowhere = QStringLiteral("mac.liveTV.country.") + QString::fromStdString(idText(uuidNumber(12))).toUpper();
     ASSERT_NE(page.item(nowhere), nullptr);
     EXPECT_EQ(page.item(nowhere)->property("leading").toString(), "");
+    EXPECT_EQ(page.item(argentina + ".chevron")->property("color").value<QColor>(),
+              page.item(argentina + ".name")->property("color").value<QColor>());
+    EXPECT_DOUBLE_EQ(page.item(argentina + ".chevron")->opacity(), 1);
     EXPECT_FALSE(page.shows("mac.liveTV.browserEmpty"));
 
     page.harness.click(page.item(argentina));
@@ -477,13 +535,60 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
     ASSERT_NE(page.item("mac.liveTV.bucket.news"), nullptr);
     EXPECT_EQ(page.item("mac.liveTV.bucket.news")->property("trailing").toString(), "1,234");
     EXPECT_EQ(page.text("mac.liveTV.breadcrumb.country"), "Argentina");
+    page.settle();
     page.harness.grab(QStringLiteral("livetv-categories"));
+    // The rows' parts in their text's colour; the breadcrumb's two buttons of the default style,
+    // at the default spacing, its chevrons in the colour of the page's secondary texts.
+    const auto colour = [&](const QString& name) { return page.item(name)->property("color").value<QColor>(); };
+    const auto opacity = [&](const QString& name) { return page.item(name)->opacity(); };
+    struct Part {
+        QString name;
+        QString like; // the part whose colour and opacity it has
+    };
+    const QString bucketRow = QStringLiteral("mac.liveTV.bucket.news");
+    const QString secondary = QStringLiteral("mac.liveTV.browserEmpty");
+    const std::vector<Part> parts{
+        {bucketRow + ".trailing", bucketRow + ".name"},
+        {bucketRow + ".chevron", bucketRow + ".name"},
+        {QStringLiteral("mac.liveTV.breadcrumb.countryChevron"), secondary},
+    };
+    ASSERT_NE(page.item(secondary), nullptr);
+    EXPECT_DOUBLE_EQ(opacity(secondary), 0.7) << "the page's secondary texts";
+    EXPECT_DOUBLE_EQ(opacity(bucketRow + ".name"), 1);
+    for (const Part& part : parts) {
+        ASSERT_NE(page.item(part.name), nullptr) << part.name.toStdString();
+        EXPECT_EQ(colour(part.name), colour(part.like)) << part.name.toStdString();
+        EXPECT_DOUBLE_EQ(opacity(part.name), opacity(part.like)) << part.name.toStdString();
+    }
+    const auto place = [&](const char* name) {
+        QQuickItem* item = page.item(QString::fromLatin1(name));
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    // The panel of the page's other default buttons (Clear, shown while searching).
+    const auto panel = [&](const char* name) { return page.item(QString::fromLatin1(name))->property("background").value<QQuickItem*>(); };
+    ASSERT_NE(panel("mac.liveTV.clearSearch"), nullptr);
+    for (const char* name : {"mac.liveTV.breadcrumb.countries", "mac.liveTV.breadcrumb.country"}) {
+        EXPECT_FALSE(page.item(QString::fromLatin1(name))->property("flat").toBool()) << name;
+        ASSERT_NE(panel(name), nullptr) << name;
+        EXPECT_TRUE(panel(name)->isVisible()) << name << ": a bordered button draws its panel";
+        EXPECT_EQ(panel(name)->property("color").value<QColor>(), panel("mac.liveTV.clearSearch")->property("color").value<QColor>())
+            << name;
+    }
+    EXPECT_DOUBLE_EQ(place("mac.liveTV.breadcrumb.countryChevron").left() - place("mac.liveTV.breadcrumb.countries").right(), 8);
+    EXPECT_DOUBLE_EQ(place("mac.liveTV.breadcrumb.country").left() - place("mac.liveTV.breadcrumb.countryChevron").right(), 8);
+    expectBlocksApart(page, {"mac.liveTV.refresh", "mac.liveTV.slotArea", "mac.liveTV.selectSlotPrompt",
+                             "mac.liveTV.browseControls", "mac.liveTV.breadcrumb", "mac.liveTV.buckets",
+                             "mac.liveTV.snapshot.bottom"});
 
     page.harness.click(page.item("mac.liveTV.bucket.news"));
     QuickTest::waitFor([&] { return page.screen->browserLevel() == "channels" && !page.screen->isLoadingCountryCategoryChannels(); });
     page.settle();
     EXPECT_EQ(page.text("mac.liveTV.browserEmpty"), "No live TV channels are available for this category right now.");
     EXPECT_EQ(page.text("mac.liveTV.breadcrumb.category"), "News");
+    EXPECT_EQ(colour("mac.liveTV.breadcrumb.categoryChevron"), colour(secondary));
+    EXPECT_DOUBLE_EQ(opacity("mac.liveTV.breadcrumb.categoryChevron"), opacity(secondary));
+    EXPECT_DOUBLE_EQ(place("mac.liveTV.breadcrumb.categoryChevron").left() - place("mac.liveTV.breadcrumb.country").right(), 8);
+    EXPECT_DOUBLE_EQ(place("mac.liveTV.breadcrumb.category").left() - place("mac.liveTV.breadcrumb.categoryChevron").right(), 8);
     page.harness.grab(QStringLiteral("livetv-category-channels-empty"));
     // Return on the breadcrumb's buttons goes back a level each.
     page.item("mac.liveTV.breadcrumb.country")->forceActiveFocus(Qt::TabFocusReason);
@@ -920,6 +1025,16 @@ void expectRowsLaidOut(const LiveTVPageFixture& page, const std::vector<const Li
         EXPECT_DOUBLE_EQ(row->property("radius").toDouble(), 12) << label;
         EXPECT_EQ(place(".logo"), QRectF(16, 16, 72, 72)) << label;
         EXPECT_EQ(place(".title").topLeft(), QPointF(104, 16)) << label;
+        // No logo: the "tv" symbol in the middle of the logo's frame, at the large titles' size
+        // and in the colour of the row's texts.
+        QQuickItem* placeholder = QuickTest::findInside(row, rowName(*channel) + QStringLiteral(".placeholder"));
+        ASSERT_NE(placeholder, nullptr) << label;
+        EXPECT_TRUE(placeholder->isVisible()) << label;
+        EXPECT_EQ(placeholder->property("name").toString(), "tv") << label;
+        EXPECT_EQ(place(".placeholder"), QRectF(32, 32, 40, 40)) << label;
+        EXPECT_EQ(placeholder->property("color").value<QColor>(),
+                  QuickTest::findInside(row, rowName(*channel) + QStringLiteral(".title"))->property("color").value<QColor>())
+            << label;
         const QRectF play = place(".play");
         const QRectF program = place(".program");
         const QRectF star = place(".favorite");
@@ -988,11 +1103,18 @@ TEST(LiveTVPageTest, ARowStandsItsButtonsUnderItsLinesAndIsAsTallAsTheyAre)
     }
 }
 
-TEST(LiveTVPageTest, ThePageIsOneColumnAtMost1200WideInTheMiddle)
+TEST(LiveTVPageTest, ThePageIsOneColumnAtMost1200WideInTheMiddleItsBlocks20Apart)
 {
-    for (const int width : {720, 1600}) {
-        SCOPED_TRACE(width);
+    struct Case {
+        int width;
+        bool libraryWindow; // whose toolbar has Refresh: the page shows no button of its own
+    };
+    for (const Case& shown : {Case{720, false}, Case{1600, false}, Case{1600, true}}) {
+        const int width = shown.width;
+        SCOPED_TRACE(testing::Message() << width << (shown.libraryWindow ? " in the library window" : ""));
         LiveTVPageFixture page(answerEverything, {width, 1400});
+        auto* environment = qobject_cast<ViewEnvironment*>(page.host);
+        environment->setHasLibraryToolbar(shown.libraryWindow);
         ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3 && page.item(rowName(movies)); }));
         page.settle();
         const double left = std::max(24.0, (width - 1200) / 2.0);
@@ -1016,7 +1138,36 @@ TEST(LiveTVPageTest, ThePageIsOneColumnAtMost1200WideInTheMiddle)
         }
         EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.section")).center().x(), width / 2.0);
         EXPECT_DOUBLE_EQ(sceneRect(page.item("mac.liveTV.header")).top(), 24);
-        page.harness.grab(QStringLiteral("livetv-page-%1").arg(width));
+
+        // The blocks 20 apart, the browse controls' rows 12. In the library window the refresh
+        // control shows no button and takes no place, and the window's Refresh still reaches
+        // the page through the target it publishes.
+        QQuickItem* button = page.item("mac.page.refresh");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isVisible(), !shown.libraryWindow);
+        Desktop::FocusedWindowValues* values = Desktop::FocusedWindowValues::find(&page.harness.view());
+        ASSERT_TRUE(values && values->pageRefresh().has_value());
+        EXPECT_EQ(values->pageRefresh()->kind(), MacPageRefreshTarget::Kind::liveTV);
+        std::vector<std::string> blocks{"mac.liveTV.slotArea", "mac.liveTV.selectSlotPrompt", "mac.liveTV.browseControls",
+                                        "mac.liveTV.channels", "mac.liveTV.snapshot.bottom"};
+        if (!shown.libraryWindow) {
+            blocks.insert(blocks.begin(), "mac.liveTV.refresh");
+        }
+        expectBlocksApart(page, blocks);
+        expectBrowseControlRows(page, {"mac.liveTV.section", "mac.liveTV.searchRow", "mac.liveTV.filters"});
+        page.harness.grab(QStringLiteral("livetv-page-%1%2").arg(width).arg(shown.libraryWindow ? "-library-window" : ""));
+        if (shown.libraryWindow) {
+            EXPECT_TRUE(values->pageRefresh()->perform());
+            EXPECT_TRUE(QuickTest::waitFor([&] { return page.actions->count("refresh") == 1; }));
+        }
+
+        // A slot selected: its controls in the prompt's place, the hint under the filters.
+        page.harness.click(page.item("mac.liveTV.slot.1"));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.selectedSlot"); }));
+        page.settle();
+        blocks[blocks.size() - 4] = "mac.liveTV.selectedSlot";
+        expectBlocksApart(page, blocks);
+        expectBrowseControlRows(page, {"mac.liveTV.section", "mac.liveTV.searchRow", "mac.liveTV.filters", "mac.liveTV.slotHint"});
     }
 }
 

@@ -2,10 +2,11 @@
 """`cmake --install` of a build folder into a staging prefix: the installed tree, the launcher
 and metainfo as the desktop's own validators see them, the installed program started by the
 launcher's command with a vantrel2: link, the scheme's handler as xdg-mime finds it once the
-desktop database of the prefix is updated, and the removal by the list the install keeps. And
-the Debian package's settings in the build folder's CPack configuration (making the package
-itself takes a minute of stripping and compressing: `cpack --config <build>/CPackConfig.cmake`,
-not a test).
+desktop database of the prefix is updated, and the README's removal (by the list the install
+keeps), which leaves a prefix that was empty empty and keeps what other programs put in the
+folders it shares. And the Debian package's settings in the build folder's CPack configuration
+(making the package itself takes a minute of stripping and compressing: `cpack --config
+<build>/CPackConfig.cmake`, not a test).
 
 Usage: install_test.py <cmake> <build folder> <application id>
 """
@@ -55,6 +56,24 @@ def files_under(folder):
 def manifest(prefix):
     """The list a plain install keeps of what it put under `prefix`."""
     return prefix / "share" / APPLICATION_ID / "install_manifest.txt"
+
+
+def readme_commands(introduction):
+    """The commands of the README's indented block that follows the line ending with
+    `introduction`, as one shell script."""
+    lines = (SOURCE / "README.md").read_text().splitlines()
+    start = next((index for index, line in enumerate(lines) if line.rstrip().endswith(introduction)), None)
+    if start is None:
+        raise AssertionError(f"README.md has no line ending with {introduction!r}")
+    block = []
+    for line in lines[start + 1:]:
+        if line.startswith("    "):
+            block.append(line[4:])
+        elif block:
+            break
+        elif line.strip():
+            raise AssertionError(f"README.md: no commands after {introduction!r}")
+    return "\n".join(block) + "\n"
 
 
 class InstallTest(unittest.TestCase):
@@ -187,22 +206,59 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.strip(), f"{APPLICATION_ID}.desktop")
 
-    def test_the_list_an_install_keeps_removes_it_after_a_staged_install_of_the_same_build(self):
-        # An install of its own, then a staged one as a package build makes, which writes the
-        # build folder's install_manifest.txt again: the removal the README gives still takes the
-        # first install whole, and nothing of the other prefix.
-        prefix = self.root / "removed prefix"
+    def install_and_remove_as_the_readme_says(self, home):
+        """Installs this build into `home`/.local and runs the desktop database update as the
+        README's install does, then a staged install as a package build makes (which writes the
+        build folder's install_manifest.txt again), then the README's removal, in bash with that
+        home. Returns the removal's output."""
+        prefix = home / ".local"
         install(BUILD, prefix)
-        staged = self.root / "staged"
+        environment = self.isolated_environment()
+        environment["HOME"] = str(home)
+        subprocess.run([tool("update-desktop-database", "desktop-file-utils"), str(prefix / "share" / "applications")],
+                       check=True, env=environment)
+        staged = home.parent / f"{home.name}-staged"
         install(BUILD, "/usr", destdir=staged)
         listed = f"share/{APPLICATION_ID}/install_manifest.txt"
         self.assertEqual(files_under(staged / "usr"), self.installed - {listed}, "a staged install keeps no list")
+        result = subprocess.run(["bash", "-e", "-c", readme_commands("To remove it (in bash):")],
+                                capture_output=True, text=True, env=environment)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return result.stdout + result.stderr
 
-        subprocess.run(["sh", "-c", 'xargs -d "\\n" rm -f -- < "$1" && rmdir "$(dirname "$1")"', "sh",
-                        str(manifest(prefix))], check=True)
-        self.assertEqual(files_under(prefix), set())
-        self.assertFalse((prefix / "share" / APPLICATION_ID).exists())
+    def test_the_readme_removal_leaves_an_empty_prefix_empty_after_a_staged_install_of_the_same_build(self):
+        home = self.root / "empty home"
+        (home / ".local").mkdir(parents=True)
+        said = self.install_and_remove_as_the_readme_says(home)
+        left = sorted(path.relative_to(home).as_posix() for path in (home / ".local").rglob("*"))
+        self.assertEqual(left, [], said)
         self.assertLessEqual(self.installed, files_under(self.prefix), "the other prefix keeps its install")
+
+    def test_the_readme_removal_keeps_what_other_programs_put_in_the_shared_folders(self):
+        # Another program's launcher (the handler of a scheme of its own), icon and program, in
+        # the folders the install shares with it.
+        home = self.root / "shared home"
+        share = home / ".local" / "share"
+        others = {
+            ".local/bin/other": "#!/bin/sh\n",
+            ".local/share/applications/other.desktop":
+                "[Desktop Entry]\nType=Application\nName=Other\nExec=other %u\nMimeType=x-scheme-handler/other;\n",
+            ".local/share/icons/hicolor/48x48/apps/other.png": "",
+        }
+        for path, text in others.items():
+            (home / path).parent.mkdir(parents=True, exist_ok=True)
+            (home / path).write_text(text)
+        self.install_and_remove_as_the_readme_says(home)
+        cache = ".local/share/applications/mimeinfo.cache"
+        self.assertEqual(files_under(home), set(others) | {cache})
+        folders = {path.relative_to(home).as_posix() for path in home.rglob("*") if path.is_dir()}
+        self.assertEqual(folders, {".local", ".local/bin", ".local/share", ".local/share/applications", ".local/share/icons",
+                                   ".local/share/icons/hicolor", ".local/share/icons/hicolor/48x48",
+                                   ".local/share/icons/hicolor/48x48/apps"})
+        handlers = (home / cache).read_text()
+        self.assertIn("x-scheme-handler/other=other.desktop;", handlers)
+        self.assertNotIn(APPLICATION_ID, handlers)
+        self.assertNotIn("vantrel2", handlers)
 
     def test_package_computes_library_dependencies_and_brings_every_imported_qml_module_and_trigger(self):
         script = self.root / "print-package.cmake"
@@ -231,6 +287,10 @@ class InstallTest(unittest.TestCase):
         # dependency or a recommendation (which apt installs by default).
         depends = packages("CPACK_DEBIAN_PACKAGE_DEPENDS")
         brought = depends | packages("CPACK_DEBIAN_PACKAGE_RECOMMENDS")
+        # libcurl verifies every https server against the system's certificate authorities,
+        # which libcurl4 only recommends: without them no server's certificate verifies.
+        self.assertIn("ca-certificates", depends)
+        self.assertNotIn("ca-certificates", packages("CPACK_DEBIAN_PACKAGE_RECOMMENDS"))
         packaged = [f"/usr/{path}" for path in self.installed]
         triggering = set()
         for triggers in DPKG_INFO.glob("*.triggers"):

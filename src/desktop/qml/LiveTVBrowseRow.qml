@@ -22,15 +22,18 @@ AbstractButton {
         border.width: row.activeFocus ? 2 : 0
         border.color: row.palette.highlight
     }
+    // Every part in the colour of the texts (a label's: the window text).
     contentItem: RowLayout {
         spacing: 8
         Label {
+            objectName: row.objectName + ".leading"
             visible: row.leading !== ""
             text: row.leading
             textFormat: Text.PlainText
             Layout.leftMargin: 12
         }
         Label {
+            objectName: row.objectName + ".name"
             text: row.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -38,15 +41,16 @@ AbstractButton {
             Layout.leftMargin: row.leading !== "" ? 0 : 12
         }
         Label {
+            objectName: row.objectName + ".trailing"
             visible: row.trailing !== ""
             text: row.trailing
             textFormat: Text.PlainText
-            opacity: 0.7
         }
         SymbolIcon {
+            objectName: row.objectName + ".chevron"
             name: "chevron.right"
             size: 12
-            color: row.palette.placeholderText
+            color: row.palette.windowText
             Layout.rightMargin: 12
         }
     }

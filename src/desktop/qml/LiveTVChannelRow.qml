@@ -119,12 +119,15 @@ Rectangle {
         visible: logo.phase === "success"
         Accessible.ignored: true
     }
+    // Until a logo shows: the "tv" symbol in the large-title size (drawn in a square of 40, the
+    // set is as tall as a line of the 26-pixel large titles), in the colour of the row's texts.
     SymbolIcon {
+        objectName: row.objectName + ".placeholder"
         anchors.centerIn: logo
         visible: logo.phase !== "success"
         name: "tv"
-        size: 34
-        color: UtilityScreenStyle.systemColor("gray")
+        size: 40
+        color: row.textColor
     }
     Column {
         id: texts

@@ -31,6 +31,8 @@ ScreenPage {
 
     /// The content's inset on every side; a page may set its own.
     property real gutter: MacComponents.gutter(page.width)
+    /// The space between two blocks of the content; a page may set its own.
+    property real blockSpacing: 28
     readonly property size viewport: Qt.size(Math.max(0, page.width - 2 * page.gutter), page.height)
     /// The last vertical offset seen.
     property real latestOffset: 0
@@ -160,7 +162,7 @@ ScreenPage {
                         id: column
                         width: parent.width
                         y: page.centersContent ? Math.max(0, (inner.height - column.implicitHeight) / 2) : 0
-                        spacing: 28
+                        spacing: page.blockSpacing
 
                         function alignContent(): void {
                             const alignment = page.centersContent ? Qt.AlignHCenter : 0;
