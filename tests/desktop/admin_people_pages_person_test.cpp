@@ -159,6 +159,14 @@ TEST(AdminPersonPage, ShowsTheHeadingCountersAndLinksOnceTheDetailArrives)
     EXPECT_EQ(counter(3), QStringLiteral("Not recorded"));
     EXPECT_NE(page.screen->statistics().indexOf(QStringLiteral("movieProgressCount")), -1);
     EXPECT_FALSE(page.shows("mac.admin.person.deleted"));
+    // The section picker draws its titles as written.
+    QStringList sections;
+    for (const char* section : {"account", "security", "collections"}) {
+        QQuickItem* segment = page.harness.findItem(QStringLiteral("mac.admin.person.section.") + QLatin1String(section));
+        ASSERT_NE(segment, nullptr) << section;
+        sections << qvariant_cast<QQuickItem*>(segment->property("contentItem"))->property("text").toString();
+    }
+    EXPECT_EQ(sections, (QStringList{"Account details", "Security & permissions", "Collections"}));
     page.harness.grab(QStringLiteral("admin-person-full"));
 
     for (const char* link : {"progress", "watchlist", "sessionHistory", "playbackHistory"}) {

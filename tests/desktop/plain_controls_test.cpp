@@ -8,10 +8,13 @@
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtQuickControls2/QQuickStyle>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace Vantrel::Desktop {
 namespace {
@@ -74,6 +77,49 @@ TEST(PlainControls, EveryStyledControlDrawsMarkupAsItStandsAndTheEngineFetchesNo
     })) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral(" rich")), QStringList()) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(listener.requests().empty());
+}
+
+TEST(PlainControls, AnAmpersandInATextShowsAsWrittenAndGivesItsControlNoShortcut)
+{
+    // Qt's controls take the letter after an "&" as an Alt shortcut; from a title such as this
+    // one, Alt+P would press the control.
+    const QString title = QStringLiteral("Salt&Pepper");
+    QuickTest::QuickHarness harness;
+    harness.view().resize(640, 900);
+    QQuickItem* root = harness.load(plainControlsHost, {{QStringLiteral("hostile"), title},
+                                                        {QStringLiteral("pictureAddress"), QStringLiteral("image://none/x")}});
+    ASSERT_NE(root, nullptr);
+    QObject* menu = harness.find(QStringLiteral("host.menu"));
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
+
+    // Every button of the page and of the open menu, and the text each draws.
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    QStringList drawn;
+    QQuickItem* top = harness.view().contentItem();
+    while (top->parentItem()) {
+        top = top->parentItem();
+    }
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (item->inherits("QQuickAbstractButton") && item->isVisible() && item->property("text").toString() == title) {
+            clicks.push_back(std::make_unique<QSignalSpy>(item, SIGNAL(clicked())));
+            drawn << qvariant_cast<QQuickItem*>(item->property("contentItem"))->property("text").toString();
+        }
+        for (QQuickItem* child : item->childItems()) {
+            visit(child);
+        }
+    };
+    visit(top);
+    // Button, tool, round and tab buttons, delegate, check box, radio button, switch, menu bar
+    // entry, three menu entries.
+    ASSERT_EQ(clicks.size(), 12U) << drawn.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(drawn, QStringList(12, title));
+
+    harness.pressKey(Qt::Key_P, Qt::AltModifier);
+    harness.pressKey(Qt::Key_P);
+    for (const auto& spy : clicks) {
+        EXPECT_EQ(spy->count(), 0) << "pressed by a shortcut taken from its text";
+    }
 }
 
 } // namespace

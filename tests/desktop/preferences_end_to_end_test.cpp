@@ -222,6 +222,15 @@ TEST(PreferencesEndToEnd, TheProfilesEntryOpensAPageThatLoadsFailsRetriesAndSave
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
     QuickTest::grab(*f.app.window(), QStringLiteral("preferences-end-to-end-suggestions"));
+    // The entries draw the genres' names as written.
+    QStringList entries;
+    for (int index = 0; index < menu->property("count").toInt(); ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        entries << qvariant_cast<QQuickItem*>(entry->property("contentItem"))->property("text").toString();
+    }
+    EXPECT_TRUE(entries.contains(QStringLiteral("Action & Adventure"))) << entries.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Sci-Fi & Fantasy"))) << entries.join(QStringLiteral(", ")).toStdString();
     f.press(Qt::Key_Down);
     f.press(Qt::Key_Return);
     ASSERT_TRUE(QuickTest::waitFor([&] { return f.screen()->lists().value("favoriteGenres").toStringList().size() == 3; }));

@@ -6,6 +6,10 @@
 #include <QtQml/QQmlNetworkAccessManagerFactory>
 #include <QtQuickControls2/QQuickStyle>
 
+// Qt's switch for the shortcut letters that an "&" marks in a control's text (documented with
+// QKeySequence, declared by no header).
+void qt_set_sequence_auto_mnemonic(bool enabled);
+
 namespace Vantrel::Desktop {
 
 namespace {
@@ -36,6 +40,10 @@ public:
 void selectApplicationControlsStyle()
 {
     QQuickStyle::setStyle(QString::fromLatin1(applicationControlsStyle));
+    // The style's labels show an "&" as written, and a title from the server ("Salt&Pepper" on
+    // a button or a menu entry) must not give its control a hidden Alt shortcut. The views mark
+    // no shortcut letters of their own.
+    qt_set_sequence_auto_mnemonic(false);
 }
 
 void refuseNetworkAccess(QQmlEngine& engine)

@@ -80,7 +80,7 @@ MacAdminPage {
             label: qsTr("Section")
             options: [
                 { value: "account", title: qsTr("Account details") },
-                { value: "security", title: qsTr("Security && permissions") },
+                { value: "security", title: qsTr("Security & permissions") },
                 { value: "collections", title: qsTr("Collections") }
             ]
             current: page.section

@@ -90,10 +90,7 @@ GroupBox {
                         model: menu.visible ? editor.openOptions : []
                         delegate: MenuItem {
                             required property string modelData
-                            // A menu item reads "&" as the mark of its shortcut letter:
-                            // doubled, a name such as "Action & Adventure" shows as written.
-                            text: editor.shown(modelData).replace(/&/g, "&&")
-                            Accessible.name: editor.shown(modelData)
+                            text: editor.shown(modelData)
                             onTriggered: editor.added(modelData)
                         }
                     }
