@@ -415,7 +415,8 @@ MacPage {
                     objectName: "mac.liveTV.breadcrumb.countryChevron"
                     name: "chevron.right"
                     size: 12
-                    color: palette.windowText
+                    // The controls' text colour (a plain item's palette is the window's, not the style's).
+                    color: countriesCrumb.palette.windowText
                     opacity: 0.7
                 }
                 // The country's name from the server: the style's buttons draw it as plain text.
@@ -431,7 +432,8 @@ MacPage {
                     visible: page.level === "channels"
                     name: "chevron.right"
                     size: 12
-                    color: palette.windowText
+                    // The controls' text colour (a plain item's palette is the window's, not the style's).
+                    color: countriesCrumb.palette.windowText
                     opacity: 0.7
                 }
                 Label {
