@@ -1,11 +1,13 @@
 // A 200 MiB ready file from one loopback server, in two figures.
 //
 // 1. The file downloader over the offline session (the application's path: staged, fsynced,
-//    checked, moved into the downloads folder) with its SHA-256 check and without one, against
-//    `curl -s -o` of the same file into the same folder followed by an fsync of its copy (the
-//    downloader says a file is there only once it is on disk). Goal: the transfer with its
-//    check takes at most 1/0.95 of that time (it runs at 0.95x its speed or better). Plain
-//    `curl -s -o`, which neither flushes nor hashes, is a second line.
+//    checked, moved into the downloads folder) with its SHA-256 check, against `curl -s -o` of
+//    the same file into the same folder followed by an fsync of its copy (the downloader says a
+//    file is there only once it is on disk). Goal: the transfer with its check takes at most
+//    1/0.95 of that time (it runs at 0.95x its speed or better). Plain `curl -s -o`, which
+//    neither flushes nor hashes, is a second line. There is no line without the check: the
+//    transfer hashes every body it writes, beside the transfer, whether or not the caller checks
+//    it, so that line timed the same work again.
 // 2. The downloads use case fetching that file (claim, progress, completion in the file-backed
 //    catalog) among 5,000 other rows of the catalog (4,999 finished episodes with their files)
 //    against the same download in a catalog holding only its own row. Goal: at most 1.2x.
@@ -66,16 +68,14 @@ std::shared_ptr<URLSessionDownloadFileDownloader> makeDownloader(const std::file
     return URLSessionDownloadFileDownloader::overOfflineSession(session, &noCredential, &noRefresh, environment);
 }
 
-void Downloader(benchmark::State& state, bool checked)
+void DownloaderWithCheck(benchmark::State& state)
 {
     fileDigest();
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
     const std::filesystem::path root = benchFolder() / "downloads";
     const auto downloader = makeDownloader(root);
-    const DownloadFileValidation validation =
-        checked ? DownloadFileValidation{static_cast<std::int64_t>(fileBytes), DownloadChecksum{"sha256", fileDigest()}}
-                : DownloadFileValidation{};
+    const DownloadFileValidation validation{static_cast<std::int64_t>(fileBytes), DownloadChecksum{"sha256", fileDigest()}};
     for (auto _ : state) {
         const DownloadedDownloadFile file = Architecture::runUntilComplete(
             loop,
@@ -93,11 +93,7 @@ void Downloader(benchmark::State& state, bool checked)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
 }
 
-void DownloaderWithCheck(benchmark::State& state) { Downloader(state, true); }
 BENCHMARK(DownloaderWithCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-void DownloaderWithoutCheck(benchmark::State& state) { Downloader(state, false); }
-BENCHMARK(DownloaderWithoutCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void CurlCommand(benchmark::State& state) { BenchSupport::curlFetch(state, fileServer(), benchFolder()); }
 BENCHMARK(CurlCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -181,6 +177,5 @@ int main(int argc, char** argv)
     return BenchSupport::runWithRatios(argc, argv,
                                        {{"DownloaderWithCheck", "CurlCommandFlushed", 1.0 / 0.95},
                                         {"DownloaderWithCheck", "CurlCommand", std::nullopt},
-                                        {"DownloaderWithoutCheck", "CurlCommand", std::nullopt},
                                         {"UseCaseAmong5000Rows", "UseCaseAlone", 1.2}});
 }

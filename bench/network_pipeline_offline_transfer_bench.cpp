@@ -1,11 +1,11 @@
 // A 1 GiB file from one loopback server, fetched by the offline download session into its
-// staging folder and by `curl -s -o` into the same folder. Both write every byte to disk; the
-// session also writes its record and its completion. Goal: the session at least 0.9x curl's
-// throughput (its time at most 1.11x curl's). Bytes per second are reported for each.
-// The session flushes the finished file to disk before it records the completion (a completion
-// that survives a power cut must not name a file whose bytes did not), which `curl -o` never
-// does, so the same curl followed by an fsync of its copy is reported beside it: that ratio is
-// the session's own cost.
+// staging folder and by `curl -s -o` into the same folder, followed by an fsync of its copy.
+// Both write every byte to disk; the session also hashes it (beside the transfer), writes its
+// record and its completion, and flushes the finished file before it records the completion (a
+// completion that survives a power cut must not name a file whose bytes did not), hence the
+// fsync on curl's side too. Goal: the session's time at most 1.05x that of curl and its fsync.
+// Plain `curl -s -o`, which never flushes, is a second line. Bytes per second are reported for
+// each.
 
 #include "architecture/runtime/BlockingWait.h"
 #include "client/networking/OfflineDownloadSession.h"
@@ -48,7 +48,10 @@ void SessionFetch(benchmark::State& state)
         if (std::filesystem::file_size(file.location) != fileBytes) {
             state.SkipWithError("short file");
         }
+        // Its copy goes outside the clock, as curl's does.
+        state.PauseTiming();
         session.acknowledgeCompletion("bench", "bench");
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
 }
@@ -70,5 +73,6 @@ BENCHMARK(CurlCommandThenFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithRatios(argc, argv, {{"SessionFetch", "CurlCommand", 1.0 / 0.9}, {"SessionFetch", "CurlCommandThenFsync", std::nullopt}});
+    return BenchSupport::runWithRatios(argc, argv,
+                                       {{"SessionFetch", "CurlCommandThenFsync", 1.05}, {"SessionFetch", "CurlCommand", std::nullopt}});
 }

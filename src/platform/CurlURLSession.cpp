@@ -648,9 +648,11 @@ struct CurlURLSession::Engine {
         if (!transfer.sink) {
             curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         } else {
-            // A streamed body is written to a file as it arrives: pieces of up to 256 KiB instead
-            // of libcurl's 16 KiB take a sixteenth of the writes and sink calls (a 1 GiB loopback
-            // transfer went from 1.31x to about 1.0x the time of the curl tool, which reads 100 KiB).
+            // A streamed body is read from the socket 256 KiB at a time instead of libcurl's
+            // 16 KiB: about 800 reads per 200 MiB instead of 12,800. This libcurl (7.88) still
+            // hands the sink pieces of at most 16 KiB (CURL_MAX_WRITE_SIZE) whatever the buffer
+            // size, so the sink gets as many calls either way; the file sink gathers its pieces
+            // into larger writes itself.
             curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
         }
         // Both time-outs are enforced here too (`enforceTimeouts`), from the submission on, so

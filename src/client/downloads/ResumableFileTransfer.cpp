@@ -1,6 +1,7 @@
 #include "client/downloads/ResumableFileTransfer.h"
 
 #include "architecture/runtime/Cancellation.h"
+#include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Task.h"
 #include "client/downloads/DownloadTransferIdentities.h"
@@ -15,9 +16,11 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace Vantrel {
 
@@ -82,12 +85,13 @@ void removeQuietly(const std::filesystem::path& path)
 }
 
 /// The SHA-256 of a partial file, taken from its bytes in the order they are written: a
-/// continued file's kept bytes are read back once, before its request, and each received piece
-/// is added after it was written whole. `length` counts the bytes it covers; a digest is handed
-/// out only for a file of exactly that length, so a kept part that could not be read back, a
-/// write that failed halfway or a file that is not what was written gives none (and the file's
-/// check then reads the file). Used by one thread at a time: the transfer's task, then the
-/// transport's thread while the answer arrives, then the task again once it has ended.
+/// continued file's kept bytes are read back once, before its request, and the received bytes
+/// are added in blocks, beside the transfer (`PartialFileDigestFeed`). `length` counts the bytes
+/// it covers; a digest is handed out only for a file of exactly that length, so a kept part that
+/// could not be read back, a write that failed halfway or a file that is not what was written
+/// gives none (and the file's check then reads the file). One owner at a time: the transfer's
+/// task, then its feed's worker while the answer arrives, then the task again once the worker has
+/// hashed the last block and handed it back.
 class PartialFileDigest {
 public:
     /// Over the first `length` bytes of `file` as they are on disk now.
@@ -123,7 +127,12 @@ public:
 
     void add(std::string_view bytes)
     {
-        hasher_.update(bytes);
+        try {
+            hasher_.update(bytes);
+        } catch (...) {
+            // Only when the allocator fails; the check then reads the file.
+            failed_ = true;
+        }
         length_ += static_cast<std::int64_t>(bytes.size());
     }
 
@@ -146,6 +155,146 @@ private:
     bool finished_ = false;
 };
 
+/// A sink gathers the received pieces (libcurl hands it 16 KiB ones) into blocks of
+/// `partialFileBlockBytes`, each hashed as one job of the digest's worker, and writes them to the
+/// file `partialFileWriteBytes` at a time, each with one call. Writes of 16 KiB and of 1 MiB
+/// both made a 1 GiB transfer slower here than writes of 64-256 KiB.
+constexpr std::size_t partialFileBlockBytes = std::size_t(1) << 20;
+constexpr std::size_t partialFileWriteBytes = std::size_t(128) << 10;
+
+/// Hashes the blocks a sink wrote beside the transfer, so that receiving and writing never wait
+/// for the hash: each written block goes to a serial executor on the pool (the worker), which adds
+/// the blocks to the digest one at a time. Invariants:
+/// - order: only the sink hands blocks over, each right after writing it whole, in the order of
+///   the file (the transport calls the sink one call at a time; the last, shorter block is handed
+///   over by the task once the transport has ended); each block is one job of the worker, which
+///   runs its jobs one at a time in the order they were queued, and the job that hands the digest
+///   back is queued after the last block. So the digest covers the file's bytes in order.
+/// - one owner: from the head until that last job, only the worker's jobs touch the digest; the
+///   task gets it back from the last job, none when the feed was abandoned (a failed answer
+///   reports no digest).
+/// - bounded: at most `mostBlocksWaiting` blocks wait for the worker. A piece that would hand over
+///   one more pauses the transfer through its flow instead (the transport keeps the bytes and
+///   reads nothing more) and the worker resumes it when it has hashed a block, so the receiving
+///   thread never waits; `pausedForRoom_` is set only while a block waits, so a job still comes
+///   to resume. A transport without a flow holds the whole body in memory already (the default
+///   `streamData`), so every piece is taken. Hashed blocks go back to the sink to be filled again.
+/// - nothing runs on freed state: each job holds the feed, and the task awaits the last job
+///   before the transfer ends, so no job of a finished or failed transfer is left queued.
+class PartialFileDigestFeed : public std::enable_shared_from_this<PartialFileDigestFeed> {
+public:
+    static constexpr std::size_t mostBlocksWaiting = 4;
+
+    /// `target`: where the worker runs (the global pool when null).
+    PartialFileDigestFeed(std::shared_ptr<PartialFileDigest> digest, std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow,
+                          Architecture::Executor* target)
+        : worker_(target), flow_(std::move(flow)), digest_(std::move(digest))
+    {
+    }
+
+    /// The receiving thread: whether a piece that fills `blocks` more blocks may be taken now.
+    /// False (the transfer is then paused) only with a flow, while they find no room.
+    bool hasRoomFor(std::size_t blocks)
+    {
+        if (blocks == 0 || !flow_) {
+            return true;
+        }
+        std::lock_guard lock(mutex_);
+        // A piece larger than all the room is taken once nothing waits.
+        if (waiting_ == 0 || waiting_ + blocks <= mostBlocksWaiting) {
+            return true;
+        }
+        pausedForRoom_ = true;
+        flow_->pause();
+        return false;
+    }
+
+    /// The receiving thread (or the task, for the last block): a block as it was written to the
+    /// file goes to the worker; an emptied one comes back to be filled next.
+    std::string handOver(std::string block)
+    {
+        std::string next;
+        {
+            std::lock_guard lock(mutex_);
+            ++waiting_;
+            if (!spare_.empty()) {
+                next = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        worker_.enqueue([self = shared_from_this(), block = std::move(block)]() mutable { self->hash(std::move(block)); });
+        return next;
+    }
+
+    /// The task, once the transport has failed: what still waits is dropped unhashed and no
+    /// digest comes back.
+    void abandon()
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+
+    /// The task, once the transport has ended and the last block was handed over: the digest of
+    /// every block, once the worker has hashed them all (none for an abandoned feed).
+    static Architecture::Task<std::shared_ptr<PartialFileDigest>> taken(std::shared_ptr<PartialFileDigestFeed> feed)
+    {
+        co_return co_await Architecture::withContinuation<std::shared_ptr<PartialFileDigest>>(
+            [&feed](Architecture::Continuation<std::shared_ptr<PartialFileDigest>> done) {
+                feed->worker_.enqueue([feed, done = std::move(done)] {
+                    std::shared_ptr<PartialFileDigest> digest;
+                    {
+                        std::lock_guard lock(feed->mutex_);
+                        if (!feed->abandoned_) {
+                            digest = std::move(feed->digest_);
+                        }
+                    }
+                    done.resume(std::move(digest));
+                });
+            });
+    }
+
+private:
+    /// The worker: one block, in order.
+    void hash(std::string block)
+    {
+        bool skipped = false;
+        {
+            std::lock_guard lock(mutex_);
+            skipped = abandoned_;
+        }
+        if (!skipped) {
+            digest_->add(block);
+        }
+        block.clear();
+        std::shared_ptr<VantrelNetwork::ResponseBodyFlow> resumed;
+        {
+            std::lock_guard lock(mutex_);
+            --waiting_;
+            if (spare_.size() < mostBlocksWaiting) {
+                spare_.push_back(std::move(block));
+            }
+            if (std::exchange(pausedForRoom_, false)) {
+                resumed = flow_;
+            }
+        }
+        if (resumed) {
+            resumed->resume();
+        }
+    }
+
+    Architecture::SerialExecutor worker_;
+    const std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow_;
+    /// The worker's (see above).
+    std::shared_ptr<PartialFileDigest> digest_;
+    std::mutex mutex_;
+    /// Guarded by `mutex_`: blocks queued and not yet hashed, hashed blocks to fill again, the
+    /// transfer paused for room, the feed abandoned.
+    std::size_t waiting_ = 0;
+    std::vector<std::string> spare_;
+    bool pausedForRoom_ = false;
+    bool abandoned_ = false;
+};
+
 /// Receives the answer on the transport's thread; the awaiting task reads it only after the
 /// transfer has ended.
 class PartialFileSink final : public VantrelNetwork::ResponseBodySink {
@@ -154,10 +303,13 @@ public:
     PartialFileSink(const ResumableFileTransfer::Job& job, std::int64_t resumeOffset, std::string sourceURLDigest,
                     std::shared_ptr<PartialFileDigest> kept)
         : record(job.resumeFrom), partialFile_(job.partialFile), recordFile_(job.recordFile), progress_(job.progress),
-          resumeOffset_(resumeOffset), sourceURLDigest_(std::move(sourceURLDigest)), kept_(std::move(kept))
+          digestExecutor_(job.digestExecutor), resumeOffset_(resumeOffset), sourceURLDigest_(std::move(sourceURLDigest)),
+          kept_(std::move(kept))
     {
     }
     ~PartialFileSink() override { closeFile(); }
+
+    void attachFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow) override { flow_ = std::move(flow); }
 
     std::exception_ptr receiveHead(const HTTPURLResponse& head) override
     {
@@ -182,7 +334,7 @@ public:
             }
             totalWritten = resumeOffset_;
             if (kept_ && kept_->length() == resumeOffset_) {
-                digest = std::move(kept_);
+                digestFeed_ = std::make_shared<PartialFileDigestFeed>(std::move(kept_), flow_, digestExecutor_);
             }
             const std::int64_t length = contentLengthOf(head);
             totalExpected = record->totalLength >= 0 ? record->totalLength
@@ -195,7 +347,7 @@ public:
             return systemFailure(errno);
         }
         totalWritten = 0;
-        digest = std::make_shared<PartialFileDigest>();
+        digestFeed_ = std::make_shared<PartialFileDigestFeed>(std::make_shared<PartialFileDigest>(), flow_, digestExecutor_);
         totalExpected = contentLengthOf(head);
         record = ResumableFileTransfer::recordOf(head, sourceURLDigest_);
         if (record && partialFile_.has_filename() && !recordFile_) {
@@ -220,25 +372,58 @@ public:
             otherBody.append(bytes.substr(0, longestOtherBody - std::min(longestOtherBody, otherBody.size())));
             return nullptr;
         }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return systemFailure(errno);
+        const std::size_t filled = (block_.size() + bytes.size()) / partialFileBlockBytes;
+        if (digestFeed_ && !digestFeed_->hasRoomFor(filled)) {
+            return nullptr; // paused: the same bytes come again once the worker has caught up
+        }
+        const auto taken = static_cast<std::int64_t>(bytes.size());
+        while (!bytes.empty()) {
+            if (block_.capacity() < partialFileBlockBytes) {
+                block_.reserve(partialFileBlockBytes);
             }
-            done += static_cast<std::size_t>(n);
+            const std::size_t part = std::min(partialFileBlockBytes - block_.size(), bytes.size());
+            block_.append(bytes.data(), part);
+            bytes.remove_prefix(part);
+            if (block_.size() == partialFileBlockBytes || block_.size() - blockWritten_ >= partialFileWriteBytes) {
+                if (std::exception_ptr failure = writeGathered()) {
+                    return failure;
+                }
+            }
         }
-        totalWritten += static_cast<std::int64_t>(bytes.size());
-        if (digest) {
-            digest->add(bytes);
-        }
+        totalWritten += taken;
         if (progress_) {
-            progress_(static_cast<std::int64_t>(bytes.size()), totalWritten, totalExpected);
+            progress_(taken, totalWritten, totalExpected);
         }
         return nullptr;
+    }
+
+    /// The task, once the transport has ended: the last gathered bytes go to the file and to the
+    /// digest's worker, which hashes them while the file is flushed. After a failed transfer
+    /// (`transferred` false) the file keeps what can be written and the digest is dropped.
+    std::exception_ptr writeRest(bool transferred)
+    {
+        std::exception_ptr failure;
+        if (fd_ >= 0) {
+            failure = writeGathered();
+        }
+        if (!block_.empty()) {
+            handOverBlock();
+        }
+        if (digestFeed_ && (failure || !transferred)) {
+            digestFeed_->abandon();
+        }
+        return failure;
+    }
+
+    /// The task, after `writeRest`: the digest of the partial's bytes as written, once its
+    /// worker is done (none for a failed answer, an answer outside 2xx, or a 206 whose kept
+    /// bytes could not be read back).
+    Architecture::Task<std::shared_ptr<PartialFileDigest>> takeDigest()
+    {
+        if (!digestFeed_) {
+            co_return nullptr;
+        }
+        co_return co_await PartialFileDigestFeed::taken(std::move(digestFeed_));
     }
 
     /// Flushes a complete body to disk and measures the file; false with `errno` set when the
@@ -259,6 +444,41 @@ public:
         return synced;
     }
 
+    /// Writes the gathered bytes the file does not have yet, with one call; a whole block then
+    /// goes to the digest's worker. A failed write drops the block: the file keeps what was
+    /// written, and the transfer fails.
+    std::exception_ptr writeGathered()
+    {
+        while (blockWritten_ < block_.size()) {
+            const ssize_t n = ::write(fd_, block_.data() + blockWritten_, block_.size() - blockWritten_);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                const int error = errno;
+                block_.clear();
+                blockWritten_ = 0;
+                return systemFailure(error);
+            }
+            blockWritten_ += static_cast<std::size_t>(n);
+        }
+        if (block_.size() == partialFileBlockBytes) {
+            handOverBlock();
+        }
+        return nullptr;
+    }
+
+    /// The written block goes to the digest's worker; an emptied one is filled next.
+    void handOverBlock()
+    {
+        if (digestFeed_) {
+            block_ = digestFeed_->handOver(std::move(block_));
+        } else {
+            block_.clear();
+        }
+        blockWritten_ = 0;
+    }
+
     void closeFile()
     {
         if (fd_ >= 0) {
@@ -277,14 +497,13 @@ public:
     }
 
     int status = 0;
+    /// Every byte taken, counting what the partial held before; all in the file once `writeRest`
+    /// has run.
     std::int64_t totalWritten = 0;
     std::int64_t totalExpected = -1;
     std::string otherBody;
     bool removeAtFailure = false;
     std::optional<DownloadResumeRecord> record;
-    /// The digest of the partial's bytes as written, for a 2xx answer (none for a 206 whose
-    /// kept bytes could not be read back).
-    std::shared_ptr<PartialFileDigest> digest;
     /// The partial's size once flushed (-1 when unknown).
     std::int64_t fileLength = -1;
 
@@ -292,9 +511,16 @@ private:
     const std::filesystem::path partialFile_;
     const std::optional<std::filesystem::path> recordFile_;
     const ResumableFileTransfer::Progress progress_;
+    Architecture::Executor* const digestExecutor_;
     const std::int64_t resumeOffset_;
     const std::string sourceURLDigest_;
     std::shared_ptr<PartialFileDigest> kept_;
+    std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow_;
+    /// The block being gathered, and how much of it the file has.
+    std::string block_;
+    std::size_t blockWritten_ = 0;
+    /// For a 2xx answer: hashes the written blocks, beside the transfer.
+    std::shared_ptr<PartialFileDigestFeed> digestFeed_;
     int fd_ = -1;
 };
 
@@ -434,10 +660,16 @@ Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, st
     } catch (...) {
         failure = std::current_exception();
     }
+    // The worker hashes the last blocks while the file is flushed; the transfer ends only once
+    // it is done, so no job of it outlives the transfer.
+    if (std::exception_ptr unwritten = sink->writeRest(!failure); unwritten && !failure) {
+        failure = unwritten;
+    }
     if (!failure && !sink->finishFile()) {
         failure = systemFailure(errno);
     }
     sink->closeFile();
+    std::shared_ptr<PartialFileDigest> written = co_await sink->takeDigest();
     if (failure) {
         if (sink->removeAtFailure) {
             sink->removeBoth();
@@ -463,7 +695,7 @@ Architecture::Task<Round> transferOnce(const ResumableFileTransfer::Job& job, st
     round.outcome.otherBody = std::move(sink->otherBody);
     round.outcome.record = sink->record;
     if (round.outcome.bodyInPartialFile) {
-        round.digest = std::move(sink->digest);
+        round.digest = std::move(written);
         round.fileLength = sink->fileLength;
     }
     co_return round;

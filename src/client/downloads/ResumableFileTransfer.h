@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Task.h"
 #include "network/client/URLSession.h"
 #include "network/core/URLRequest.h"
@@ -41,7 +42,8 @@ struct DownloadResumeRecord {
 };
 
 /// One transfer of a file body into a partial file, continued from a resume record when one is
-/// given. Bytes go to the file as they arrive, never into memory.
+/// given. Bytes go to the file as they arrive, 128 KiB at a time (the rest once the answer has
+/// ended, also a failed one), never the whole body into memory.
 ///
 /// - A 2xx head with a validator writes the record (durably, to `recordFile` when given).
 /// - Continuing sends "Range: bytes=<partial length>-" and "If-Range" with the validator. A 206
@@ -53,13 +55,16 @@ struct DownloadResumeRecord {
 /// - A failed write fails with the file system's error (`std::system_error`); the partial stays.
 /// - Any other failure carries the record as resume bytes (`OfflineTransferError`) while the
 ///   partial holds bytes.
-/// - The partial's bytes are hashed as they are written, from the received bytes themselves; a
-///   continued transfer reads the bytes it kept back once, on the pool, before its request, so a
-///   file's check costs no second pass.
+/// - The partial's bytes are hashed from the received bytes themselves, beside the transfer: a
+///   worker on the pool hashes each written block of 1 MiB, in order, while the transport goes on
+///   receiving and writing (it pauses the transport when four blocks wait), and finishes while
+///   the file is flushed; a failed answer reports no digest. A continued transfer reads the bytes
+///   it kept back once, on the pool, before its request, so a file's check costs no second pass.
 class ResumableFileTransfer {
 public:
-    /// Bytes written now, in all (counting what the partial held before), expected in all (-1
-    /// when unknown). On the thread that runs the transfer.
+    /// Bytes taken now, in all (counting what the partial held before), expected in all (-1
+    /// when unknown); the file has them all when the transfer ends. On the thread that runs the
+    /// transfer.
     using Progress = std::function<void(std::int64_t written, std::int64_t totalWritten, std::int64_t totalExpected)>;
 
     struct Job {
@@ -69,6 +74,9 @@ public:
         std::optional<std::filesystem::path> recordFile;
         std::optional<DownloadResumeRecord> resumeFrom;
         Progress progress;
+        /// Where the digest's blocks are hashed, one at a time (the global pool when null); never
+        /// destroyed, as the worker may still reach it as the transfer ends. A seam for tests.
+        Architecture::Executor* digestExecutor = nullptr;
     };
 
     struct Outcome {

@@ -27,8 +27,8 @@ public:
     /// taken. The transport keeps them, reads nothing more from the server and hands them again,
     /// first, after `resume()`. The transfer is not idle meanwhile (no idle time-out runs).
     virtual void pause() = 0;
-    /// From any thread: the transfer reads on after a pause. Nothing happens when it is not
-    /// paused or has ended.
+    /// From any thread: the transfer reads on after a pause, also one asked in a `receiveBody`
+    /// call that has not returned yet. Nothing happens when it is not paused or has ended.
     virtual void resume() = 0;
 };
 

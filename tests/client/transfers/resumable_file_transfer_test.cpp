@@ -6,10 +6,18 @@
 #include "transfer_test_support.h"
 
 #include "architecture/runtime/BlockingWait.h"
+#include "architecture/runtime/Continuation.h"
+#include "architecture/runtime/Spawn.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Vantrel {
 namespace ResumableFileTransferTests {
@@ -19,6 +27,269 @@ using Testing::FileServingFixture;
 using Testing::readFileBytes;
 
 constexpr std::size_t fileSize = 3 << 20;
+
+/// The body of a file whose every byte depends on its place, so that bytes hashed out of order
+/// or twice give another digest.
+std::string generatedContent(std::size_t size)
+{
+    std::string content(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& byte : content) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return content;
+}
+
+/// A transport over `content`, as libcurl's is to the sink: each answer on a thread of its own,
+/// the head first, then the body in pieces of the given sizes (round and round, the last cut to
+/// what is left), from the offset of "Range: bytes=<n>-" with a 206. With `pausable` it gives the
+/// sink a flow and holds a paused piece until resumed, then hands it again; without, the sink
+/// takes every byte. An answer fails as a lost connection once `failAfter` body bytes went.
+class PieceSession final : public VantrelNetwork::URLSession {
+public:
+    PieceSession(std::string content, std::vector<std::size_t> pieces, bool pausable)
+        : content_(std::move(content)), pieces_(std::move(pieces)), pausable_(pausable)
+    {
+    }
+    ~PieceSession() override
+    {
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    /// Between transfers only.
+    void failAfter(std::optional<std::size_t> bytes) { failAfter_ = bytes; }
+
+    Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest&) override
+    {
+        throw VantrelNetwork::URLError(VantrelNetwork::URLError::Code::unsupportedURL, "streamed only");
+        co_return VantrelNetwork::TransportResponse{};
+    }
+
+    Architecture::Task<VantrelNetwork::TransportResponse> streamData(const VantrelNetwork::URLRequest& request,
+                                                                     std::shared_ptr<VantrelNetwork::ResponseBodySink> sink) override
+    {
+        std::size_t offset = 0;
+        if (const auto range = request.headerValue("Range")) {
+            offset = std::stoull(range->substr(std::string_view("bytes=").size()));
+        }
+        const std::optional<VantrelNetwork::URL> url = request.url();
+        co_return co_await Architecture::withContinuation<VantrelNetwork::TransportResponse>(
+            [&](Architecture::Continuation<VantrelNetwork::TransportResponse> done) {
+                threads_.emplace_back([this, url, offset, sink, done] { serve(url, offset, *sink, done); });
+            });
+    }
+
+private:
+    class Flow final : public VantrelNetwork::ResponseBodyFlow {
+    public:
+        void pause() override
+        {
+            std::lock_guard lock(mutex_);
+            paused_ = true;
+        }
+        void resume() override
+        {
+            std::lock_guard lock(mutex_);
+            if (paused_) {
+                resumed_ = true;
+                changed_.notify_all();
+            }
+        }
+        /// After the sink's call: whether it paused; if so, once it was resumed.
+        bool waitIfPaused()
+        {
+            std::unique_lock lock(mutex_);
+            if (!paused_) {
+                return false;
+            }
+            EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(20), [this] { return resumed_; }));
+            paused_ = resumed_ = false;
+            return true;
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool paused_ = false;
+        bool resumed_ = false;
+    };
+
+    void serve(std::optional<VantrelNetwork::URL> url, std::size_t offset, VantrelNetwork::ResponseBodySink& sink,
+               const Architecture::Continuation<VantrelNetwork::TransportResponse>& done)
+    {
+        auto flow = pausable_ ? std::make_shared<Flow>() : nullptr;
+        if (flow) {
+            sink.attachFlow(flow);
+        }
+        VantrelNetwork::HTTPHeaders headers;
+        headers["ETag"] = "\"pieces\"";
+        headers["Content-Length"] = std::to_string(content_.size() - offset);
+        if (offset > 0) {
+            headers["Content-Range"] =
+                "bytes " + std::to_string(offset) + "-" + std::to_string(content_.size() - 1) + "/" + std::to_string(content_.size());
+        }
+        auto head = std::make_shared<VantrelNetwork::HTTPURLResponse>(url, offset > 0 ? 206 : 200, std::move(headers));
+        if (std::exception_ptr failure = sink.receiveHead(*head)) {
+            done.resumeThrowing(failure);
+            return;
+        }
+        std::size_t sent = 0;
+        for (std::size_t at = offset, next = 0; at < content_.size();) {
+            std::size_t size = std::min(pieces_[next % pieces_.size()], content_.size() - at);
+            if (failAfter_ && sent + size > *failAfter_) {
+                size = *failAfter_ - sent;
+            }
+            if (size > 0) {
+                if (std::exception_ptr failure = sink.receiveBody(std::string_view(content_).substr(at, size))) {
+                    done.resumeThrowing(failure);
+                    return;
+                }
+                if (flow && flow->waitIfPaused()) {
+                    continue; // the same piece again
+                }
+            }
+            at += size;
+            sent += size;
+            ++next;
+            if (failAfter_ && sent == *failAfter_) {
+                done.resumeThrowing(VantrelNetwork::URLError(VantrelNetwork::URLError::Code::networkConnectionLost, "dropped"));
+                return;
+            }
+        }
+        done.resume(VantrelNetwork::TransportResponse{{}, head});
+    }
+
+    const std::string content_;
+    const std::vector<std::size_t> pieces_;
+    const bool pausable_;
+    std::optional<std::size_t> failAfter_;
+    std::vector<std::thread> threads_;
+};
+
+/// Hands each transfer on to `inner`, counting the pauses its sink asks for.
+class PauseCountingSession final : public VantrelNetwork::URLSession {
+public:
+    explicit PauseCountingSession(std::shared_ptr<VantrelNetwork::URLSession> inner) : inner_(std::move(inner)) {}
+
+    int pauses() const { return pauses_->load(); }
+
+    Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override
+    {
+        return inner_->data(request);
+    }
+    Architecture::Task<VantrelNetwork::TransportResponse> streamData(const VantrelNetwork::URLRequest& request,
+                                                                     std::shared_ptr<VantrelNetwork::ResponseBodySink> sink) override
+    {
+        return inner_->streamData(request, std::make_shared<Sink>(std::move(sink), pauses_));
+    }
+
+private:
+    class Flow final : public VantrelNetwork::ResponseBodyFlow {
+    public:
+        Flow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner, std::shared_ptr<std::atomic<int>> pauses)
+            : inner_(std::move(inner)), pauses_(std::move(pauses))
+        {
+        }
+        void pause() override
+        {
+            ++*pauses_;
+            inner_->pause();
+        }
+        void resume() override { inner_->resume(); }
+
+    private:
+        const std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner_;
+        const std::shared_ptr<std::atomic<int>> pauses_;
+    };
+
+    class Sink final : public VantrelNetwork::ResponseBodySink {
+    public:
+        Sink(std::shared_ptr<VantrelNetwork::ResponseBodySink> inner, std::shared_ptr<std::atomic<int>> pauses)
+            : inner_(std::move(inner)), pauses_(std::move(pauses))
+        {
+        }
+        void attachFlow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> flow) override
+        {
+            inner_->attachFlow(std::make_shared<Flow>(std::move(flow), pauses_));
+        }
+        std::exception_ptr receiveHead(const VantrelNetwork::HTTPURLResponse& head) override { return inner_->receiveHead(head); }
+        std::exception_ptr receiveBody(std::string_view bytes) override { return inner_->receiveBody(bytes); }
+
+    private:
+        const std::shared_ptr<VantrelNetwork::ResponseBodySink> inner_;
+        const std::shared_ptr<std::atomic<int>> pauses_;
+    };
+
+    const std::shared_ptr<VantrelNetwork::URLSession> inner_;
+    const std::shared_ptr<std::atomic<int>> pauses_ = std::make_shared<std::atomic<int>>(0);
+};
+
+/// The digest's worker, slowed: its jobs run on a thread of its own, one at a time, none while
+/// held and each after a short delay. Never destroyed (a worker may reach it as a transfer ends).
+class SlowDigestExecutor final : public Architecture::Executor {
+public:
+    static SlowDigestExecutor& shared()
+    {
+        static auto* executor = new SlowDigestExecutor;
+        return *executor;
+    }
+
+    void enqueue(Architecture::Job job) override
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        changed_.notify_all();
+    }
+    void hold(bool held)
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+        changed_.notify_all();
+    }
+
+private:
+    SlowDigestExecutor()
+    {
+        std::thread([this] {
+            while (true) {
+                Architecture::Job job;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [this] { return !held_ && !jobs_.empty(); });
+                    job = std::move(jobs_.front());
+                    jobs_.pop_front();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                job();
+            }
+        }).detach();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Architecture::Job> jobs_;
+    bool held_ = false;
+};
+
+/// Runs a transfer whose digest worker is held until the transfer has paused for it (at most
+/// 10 s), then goes on slowly: the sink bounds what waits for the worker, which resumes it.
+ResumableFileTransfer::Outcome runWithWorkerBehind(ResumableFileTransfer::Job job, const PauseCountingSession& counted)
+{
+    job.digestExecutor = &SlowDigestExecutor::shared();
+    SlowDigestExecutor::shared().hold(true);
+    const auto transfer = Architecture::spawnDetached(ResumableFileTransfer::run(std::move(job)));
+    for (int i = 0; i < 1000 && counted.pauses() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    SlowDigestExecutor::shared().hold(false);
+    EXPECT_GT(counted.pauses(), 0);
+    return blockingWait(transfer.value());
+}
 
 class ResumableFileTransferTest : public ::testing::Test {
 protected:
@@ -35,10 +306,11 @@ protected:
     }
 
     /// Runs a transfer that must fail; its error.
-    std::exception_ptr failing(ResumableFileTransfer::Job job)
+    static std::exception_ptr failing(ResumableFileTransfer::Job job) { return failing(ResumableFileTransfer::run(std::move(job))); }
+    static std::exception_ptr failing(Architecture::Task<ResumableFileTransfer::Outcome> transfer)
     {
         try {
-            blockingWait(ResumableFileTransfer::run(std::move(job)));
+            blockingWait(std::move(transfer));
         } catch (...) {
             return std::current_exception();
         }
@@ -265,6 +537,85 @@ TEST_F(ResumableFileTransferTest, AFailedWriteFailsWithTheFileSystemsError)
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code().value(), ENOSPC);
     }
+}
+
+TEST_F(ResumableFileTransferTest, TheDigestIsTheFilesWhateverThePiecesAndAcrossAFailureAndItsResume)
+{
+    // The worker hashes blocks of 1 MiB; 11 MiB and 3 bytes is no whole number of them.
+    const std::string content = generatedContent((std::size_t(11) << 20) + 3);
+    constexpr std::size_t mebibyte = std::size_t(1) << 20;
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> pieces;
+        bool pausable;
+        /// The first answer fails there (a lost connection); the next one continues the partial.
+        std::optional<std::size_t> failAfter;
+    };
+    const Case cases[] = {
+        {"libcurl's 16 KiB pieces", {16 << 10}, true, std::nullopt},
+        {"small and odd pieces", {1, 7, 4093, 16 << 10, 65537}, true, std::nullopt},
+        {"pieces around a block's end", {mebibyte - 1, 1, mebibyte, mebibyte + 1, 3}, true, std::nullopt},
+        {"pieces of several blocks", {5 * mebibyte + 1, 3 * mebibyte, 1}, true, std::nullopt},
+        {"the whole body in one piece, without a flow", {content.size()}, false, std::nullopt},
+        {"failed at an odd offset, then continued", {16 << 10, 999, 300001}, true, 1234567},
+        {"failed past several blocks, then continued", {mebibyte + 1, 16 << 10}, true, 3 * mebibyte + 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.path() / "x.part");
+        auto pieces = std::make_shared<PieceSession>(content, c.pieces, c.pausable);
+        auto counted = std::make_shared<PauseCountingSession>(pieces);
+        auto transfer = job();
+        transfer.session = counted;
+        if (c.failAfter) {
+            pieces->failAfter(c.failAfter);
+            const std::exception_ptr error = failing(transfer);
+            pieces->failAfter(std::nullopt);
+            EXPECT_EQ(Architecture::errorInfo(error).code,
+                      static_cast<std::int64_t>(VantrelNetwork::URLError::Code::networkConnectionLost));
+            // Every byte taken is in the file, and a digest only comes with a finished file.
+            EXPECT_EQ(readFileBytes(folder.path() / "x.part"), content.substr(0, *c.failAfter));
+            transfer.resumeFrom = DownloadResumeRecord::decoded(OfflineTransferError::resumeDataOf(error).value_or(""));
+            ASSERT_TRUE(transfer.resumeFrom);
+        }
+        const auto outcome = c.pausable ? runWithWorkerBehind(transfer, *counted)
+                                        : blockingWait(ResumableFileTransfer::run(transfer));
+        ASSERT_TRUE(outcome.bodyInPartialFile);
+        EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(content));
+        EXPECT_EQ(outcome.sha256, sha256Hex(content));
+    }
+}
+
+TEST_F(ResumableFileTransferTest, AWorkerFallingBehindPausesLibcurlsTransferWhichEndsWithTheFilesDigestOrCancelled)
+{
+    // libcurl's thread receives and writes, the worker's hashes, the pause and the resume cross
+    // between them (the case ThreadSanitizer watches).
+    FileServingFixture large{std::size_t(12) << 20};
+    const auto counted = std::make_shared<PauseCountingSession>(session);
+    auto transfer = job();
+    transfer.session = counted;
+    transfer.request = VantrelNetwork::URLRequest(VantrelNetwork::URL(large.url()));
+    transfer.request.setTimeoutInterval(20);
+    const auto outcome = runWithWorkerBehind(transfer, *counted);
+    EXPECT_EQ(sha256Hex(readFileBytes(folder.path() / "x.part")), sha256Hex(large.content()));
+    EXPECT_EQ(outcome.sha256, sha256Hex(large.content()));
+
+    // Cancelled while it waits for the worker: it ends only once the worker has let go of its
+    // blocks, as a cancellation carrying its resume bytes.
+    std::filesystem::remove(folder.path() / "x.part");
+    transfer.digestExecutor = &SlowDigestExecutor::shared();
+    SlowDigestExecutor::shared().hold(true);
+    const int pausesBefore = counted->pauses();
+    const auto cancelled = Architecture::spawnDetached(ResumableFileTransfer::run(transfer));
+    for (int i = 0; i < 1000 && counted->pauses() == pausesBefore; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(counted->pauses(), pausesBefore);
+    cancelled.cancel();
+    SlowDigestExecutor::shared().hold(false);
+    const std::exception_ptr error = failing(cancelled.value());
+    EXPECT_EQ(Architecture::errorInfo(error).code, static_cast<std::int64_t>(VantrelNetwork::URLError::Code::cancelled));
+    EXPECT_TRUE(OfflineTransferError::resumeDataOf(error));
 }
 
 TEST(DownloadResumeRecordTest, ReadsOnlyWhatItWrites)
