@@ -3,6 +3,7 @@
 
 #include "desktop/app/QuickEngineSafety.h"
 #include "support/FakeServer.h"
+#include "support/quick/QmlMessageCheck.h"
 #include "support/quick/QuickHarness.h"
 
 #include <QtQuick/QQuickItem>
@@ -48,6 +49,9 @@ TEST(PlainControls, EveryStyledControlDrawsMarkupAsItStandsAndTheEngineFetchesNo
     const QString picture = QString::fromStdString(listener.baseURL()) + QStringLiteral("/x.png");
     const QString hostile = QStringLiteral("<img src='%1'><b>Bold</b> <font color='red'>Red</font> %2").arg(picture, marker);
 
+    // The rich text's and the image's loads are refused on purpose, and the engine says so.
+    QuickTest::expectQmlMessage(QRegularExpression(
+        QStringLiteral("PlainControlsHost\\.qml:\\d+:\\d+: QML QQuick(Image|Text): Protocol \"refused\" is unknown")));
     QuickTest::QuickHarness harness;
     harness.view().resize(640, 900);
     QQuickItem* root = harness.load(plainControlsHost, {{QStringLiteral("hostile"), hostile},
