@@ -8,6 +8,8 @@
 #include <QtCore/QObject>
 #include <QtQuick/QQuickItem>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -76,6 +78,25 @@ inline bool runMenuEntry(QuickTest::QuickHarness& harness, const std::function<Q
     }
     harness.pressKey(Qt::Key_Return);
     return QuickTest::waitFor([&] { return !menu->property("visible").toBool(); });
+}
+
+/// The keyboard walk of the menu `open` opens (afresh each time): the Down key stops on exactly
+/// `stops`, and Return after Down to each runs what `ran` reads then (and forgets), `runs` one
+/// entry each. `what` names the menu's state in the failures.
+inline void expectMenuWalk(QuickTest::QuickHarness& harness, const std::function<QObject*()>& open,
+                           const std::vector<std::string>& stops, const std::vector<std::string>& runs,
+                           const std::function<std::vector<std::string>()>& ran, const std::string& what)
+{
+    QObject* menu = open();
+    ASSERT_TRUE(menu && QuickTest::waitFor([&] { return menu->property("opened").toBool(); })) << what;
+    EXPECT_EQ(downStops(harness, menu), stops) << what;
+    harness.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); })) << what;
+    ASSERT_EQ(runs.size(), stops.size()) << what;
+    for (std::size_t stop = 0; stop < stops.size(); ++stop) {
+        ASSERT_TRUE(runMenuEntry(harness, open, static_cast<int>(stop) + 1)) << what;
+        EXPECT_EQ(ran(), std::vector<std::string>{runs[stop]}) << what << ", Return on " << stops[stop];
+    }
 }
 
 } // namespace Vantrel::DesktopTesting

@@ -635,16 +635,12 @@ TEST(DownloadsPageTest, TheKeyboardReachesAndRunsOnlyTheMenuEntriesTheDownloadAl
         {"downloaded", &saved, {"Play download", "Delete download"}, {"play", "delete"}},
     };
     for (const Case& c : cases) {
-        show(*c.download);
-        ASSERT_TRUE(DesktopTesting::openMenu(open)) << c.name;
-        EXPECT_EQ(DesktopTesting::downStops(page.harness, menu), c.stops) << c.name;
-        page.harness.pressKey(Qt::Key_Escape);
-        ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); })) << c.name;
-        for (std::size_t stop = 0; stop < c.stops.size(); ++stop) {
+        // Shown afresh before each opening: a retry changes the download.
+        const auto openAsShown = [&]() -> QObject* {
             show(*c.download);
-            ASSERT_TRUE(DesktopTesting::runMenuEntry(page.harness, open, static_cast<int>(stop) + 1)) << c.name;
-            EXPECT_EQ(ran(), Texts{c.runs[stop]}) << c.name << ", Return on " << c.stops[stop];
-        }
+            return open();
+        };
+        DesktopTesting::expectMenuWalk(page.harness, openAsShown, c.stops, c.runs, ran, c.name);
     }
 
     // The download changes while its menu is open: the entries follow, and the keys with them.

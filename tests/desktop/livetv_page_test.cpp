@@ -866,16 +866,7 @@ TEST(LiveTVPageTest, TheKeyboardReachesAndRunsOnlyTheEntriesARowsMenuHolds)
         Texts runs;
     };
     const auto walk = [&](const Case& c) {
-        QObject* menu = open(*c.channel);
-        ASSERT_TRUE(menu && QuickTest::waitFor([&] { return menu->property("opened").toBool(); })) << c.state;
-        EXPECT_EQ(DesktopTesting::downStops(page.harness, menu), c.stops) << c.state;
-        page.harness.pressKey(Qt::Key_Escape);
-        ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); })) << c.state;
-        for (std::size_t stop = 0; stop < c.stops.size(); ++stop) {
-            ASSERT_TRUE(DesktopTesting::runMenuEntry(page.harness, [&] { return open(*c.channel); }, static_cast<int>(stop) + 1))
-                << c.state;
-            EXPECT_EQ(ran(), Texts{c.runs[stop]}) << c.state << ", Return on " << c.stops[stop];
-        }
+        DesktopTesting::expectMenuWalk(page.harness, [&] { return open(*c.channel); }, c.stops, c.runs, ran, c.state);
     };
     const auto removal = [](const LiveTVChannel& channel) { return "removeFavorite " + idText(channel.id); };
     const auto order = [](std::initializer_list<const LiveTVChannel*> channels) {

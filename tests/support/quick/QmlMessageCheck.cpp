@@ -23,7 +23,6 @@ struct MessageCheck {
     std::vector<QString> messages;
     std::vector<QRegularExpression> expected;
     QtMessageHandler previous = nullptr;
-    bool inTest = false;
     std::string lastTest;
 
     static MessageCheck& shared()
@@ -67,7 +66,6 @@ public:
         }
         std::lock_guard lock(check.mutex);
         check.expected.clear();
-        check.inTest = true;
     }
     void OnTestEnd(const testing::TestInfo& info) override
     {
@@ -75,7 +73,6 @@ public:
         MessageCheck& check = MessageCheck::shared();
         std::lock_guard lock(check.mutex);
         check.expected.clear();
-        check.inTest = false;
         check.lastTest = std::string(info.test_suite_name()) + "." + info.name();
     }
 };
