@@ -426,10 +426,11 @@ TEST_F(ArtworkViews, EveryResponseFinishesExactlyOnceHoweverItEnds)
         EXPECT_TRUE(QuickTest::waitFor([&] { return session->heldCount() == 0; })) << c.name;
         QuickTest::pumpEvents();
         EXPECT_EQ(finished.count(), 1) << c.name;
-        EXPECT_EQ(response->errorString().isEmpty(), c.succeeds) << c.name;
-        if (c.succeeds) {
-            std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-            ASSERT_TRUE(texture) << c.name;
+        // A failure is an empty picture without an error text, which Qt shows without a warning.
+        EXPECT_EQ(response->errorString(), QString()) << c.name;
+        std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+        EXPECT_EQ(texture != nullptr, c.succeeds) << c.name;
+        if (c.succeeds && texture) {
             EXPECT_EQ(texture->image().size(), QSize(20, 30)) << c.name;
         }
     }

@@ -342,7 +342,10 @@ TEST_F(CardComponents, HeroLogoSitsOnASoftShadowThatNeverStandsInForIt)
     // A logo with no shadow to make still shows, alone.
     harness.view().rootObject()->setProperty("heroLogoPath", QStringLiteral("/blank.png"));
     ASSERT_TRUE(QuickTest::waitFor([&] { return logo->property("phase").toString() == "success" && logo->isVisible(); }));
-    ASSERT_TRUE(QuickTest::waitFor([&] { return shadow->property("status").toInt() == 3; })); // Image.Error
+    // The shadow that cannot be made settles without a picture (ready, no size).
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return shadow->property("status").toInt() == 1 /* Image.Ready */ && shadow->implicitWidth() <= 0;
+    })) << shadow->implicitWidth();
     EXPECT_FALSE(shadow->isVisible());
     EXPECT_TRUE(logo->isVisible());
     EXPECT_FALSE(item("macHero.name")->isVisible());

@@ -1,5 +1,6 @@
 #include "support/quick/QuickHarness.h"
 #include "desktop/LocalArtwork.h"
+#include "desktop/MenuWalk.h"
 
 #include "architecture/core/ManualClock.h"
 #include "client/account_test_support.h"
@@ -40,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DownloadsPageTests {
@@ -558,9 +560,7 @@ TEST(DownloadsPageTest, ContextMenuOpensByPointerAndKeyboardWithOnlyWhatIsAllowe
     // On the artwork, which takes no pointer events of its own.
     QTest::mouseClick(&page.harness.view(), Qt::RightButton, Qt::NoModifier, card->mapToScene(QPointF(52, 70)).toPoint());
     ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("visible").toBool(); })) << "right click";
-    EXPECT_FALSE(page.item("mac.downloads.menu.play.q")->isVisible());
-    EXPECT_FALSE(page.item("mac.downloads.menu.retry.q")->isVisible());
-    EXPECT_TRUE(page.item("mac.downloads.menu.delete.q")->isVisible());
+    EXPECT_EQ(DesktopTesting::menuEntries(menu), std::vector<std::string>{"Delete download"});
     page.harness.grab(QStringLiteral("downloads-context-menu"));
     closeMenu();
 
@@ -572,6 +572,88 @@ TEST(DownloadsPageTest, ContextMenuOpensByPointerAndKeyboardWithOnlyWhatIsAllowe
     page.harness.pressKey(Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("visible").toBool(); })) << "Shift+F10";
     closeMenu();
+}
+
+TEST(DownloadsPageTest, TheKeyboardReachesAndRunsOnlyTheMenuEntriesTheDownloadAllows)
+{
+    Testing::ScratchFolder folder;
+    const std::filesystem::path file = folder.path() / "heat.mp4";
+    std::ofstream(file) << "video";
+    MediaDownload saved = movie("d", State::downloaded, "Heat");
+    saved.localFilePath = file.string();
+    MediaDownload failed = movie("d", State::failed, "Heat");
+    failed.stage = DownloadJobStage::ready;
+    failed.downloadURL = VantrelNetwork::URL::make("https://media.example.test/heat.mp4");
+    const MediaDownload queued = movie("d", State::queued, "Heat");
+    PageFixture page({queued});
+    QQuickItem* card = page.item("mac.downloads.row.d");
+    ASSERT_NE(card, nullptr);
+    QObject* menu = card->property("contextMenu").value<QObject*>();
+    ASSERT_NE(menu, nullptr);
+    const auto open = [&]() -> QObject* {
+        QMetaObject::invokeMethod(card, "openMenu");
+        return menu;
+    };
+    const auto show = [&](const MediaDownload& download) {
+        page.model->downloads.set({download});
+        page.settle();
+    };
+    // A retry shows the download as downloading at once (before its transfer fails here).
+    bool retried = false;
+    const auto watching = page.model->downloads.observe([&](const std::vector<MediaDownload>& rows) {
+        retried = retried || std::any_of(rows.begin(), rows.end(), [](const MediaDownload& row) { return row.state == State::downloading; });
+    });
+    // What the last Return did: played, retried or asked to delete.
+    const auto ran = [&] {
+        QuickTest::waitFor([&] { return !page.played.empty() || retried || !page.alertTitle().isEmpty(); },
+                           std::chrono::milliseconds(500));
+        std::vector<std::string> done;
+        if (!page.played.empty()) {
+            done.emplace_back("play");
+            page.played.clear();
+        }
+        if (std::exchange(retried, false)) {
+            done.emplace_back("retry");
+        }
+        if (!page.alertTitle().isEmpty()) {
+            done.emplace_back("delete");
+            page.harness.pressKey(Qt::Key_Escape);
+            QuickTest::waitFor([&] { return page.alertTitle().isEmpty(); });
+        }
+        return done;
+    };
+    using Texts = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        const MediaDownload* download;
+        Texts stops;
+        Texts runs;
+    };
+    const Case cases[] = {
+        {"queued", &queued, {"Delete download"}, {"delete"}},
+        {"failed", &failed, {"Retry download", "Delete download"}, {"retry", "delete"}},
+        {"downloaded", &saved, {"Play download", "Delete download"}, {"play", "delete"}},
+    };
+    for (const Case& c : cases) {
+        // Shown afresh before each opening: a retry changes the download.
+        const auto openAsShown = [&]() -> QObject* {
+            show(*c.download);
+            return open();
+        };
+        DesktopTesting::expectMenuWalk(page.harness, openAsShown, c.stops, c.runs, ran, c.name);
+    }
+
+    // The download changes while its menu is open: the entries follow, and the keys with them.
+    show(queued);
+    ASSERT_TRUE(DesktopTesting::openMenu(open));
+    show(failed);
+    EXPECT_EQ(DesktopTesting::menuEntries(menu), (Texts{"Retry download", "Delete download"}));
+    show(saved);
+    EXPECT_EQ(DesktopTesting::menuEntries(menu), (Texts{"Play download", "Delete download"}));
+    show(queued);
+    EXPECT_EQ(DesktopTesting::downStops(page.harness, menu), Texts{"Delete download"});
+    page.harness.pressKey(Qt::Key_Return);
+    EXPECT_EQ(ran(), Texts{"delete"});
 }
 
 TEST(DownloadsPageTest, VisitsRestoreAndKeepFoldedGroupsAndTheApplicationBecomingActiveReloads)

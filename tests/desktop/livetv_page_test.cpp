@@ -1,4 +1,5 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/MenuWalk.h"
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
 // it, and must come before the model's header.
@@ -910,6 +911,98 @@ TEST(LiveTVPageTest, AChannelRowShowsItsProgrammeItsAvailabilityAndWhyItCannotPl
     };
     EXPECT_EQ(menuTexts(news), (std::vector<QString>{"Play", "Program information", "Remove favorite", "Move down"}));
     EXPECT_EQ(menuTexts(movies), (std::vector<QString>{"Play", "Program information", "Remove favorite", "Move up"}));
+}
+
+TEST(LiveTVPageTest, TheKeyboardReachesAndRunsOnlyTheEntriesARowsMenuHolds)
+{
+    // The favourites' changes wait for the test, which answers them so that nothing changes.
+    LiveTVPageFixture page([](HomeTesting::Switchboard& board) {
+        answerEverything(board);
+        board.hold("removeFavorite");
+        board.hold("reorderFavorites");
+    });
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 3; }));
+    page.settle();
+    const auto open = [&](const LiveTVChannel& channel) -> QObject* {
+        QQuickItem* row = page.item(rowName(channel));
+        if (!row) {
+            return nullptr;
+        }
+        QMetaObject::invokeMethod(row, "openMenu", Q_ARG(double, 10.0), Q_ARG(double, 10.0));
+        return row->findChild<QObject*>(rowName(channel) + ".menu");
+    };
+    using Texts = std::vector<std::string>;
+    // What the last Return did: the programme sheet, a play, the favourite's removal or a move.
+    std::size_t removals = 0;
+    std::size_t reorders = 0;
+    const auto ran = [&] {
+        QObject* sheet = page.harness.find(QStringLiteral("mac.liveTV.program.root"));
+        const auto done = [&] {
+            return (sheet && sheet->property("opened").toBool()) || !page.played.empty() ||
+                page.count("removeFavorite") > removals || page.count("reorderFavorites") > reorders;
+        };
+        QuickTest::waitFor(done, std::chrono::milliseconds(500));
+        Texts what;
+        if (sheet && sheet->property("opened").toBool()) {
+            what.emplace_back("program");
+            page.harness.pressKey(Qt::Key_Escape);
+            QuickTest::waitFor([&] { return !sheet->property("visible").toBool(); });
+        }
+        if (!page.played.empty()) {
+            what.emplace_back("play");
+            page.played.clear();
+        }
+        if (page.board->releaseWithError("removeFavorite", serverError())) {
+            what.push_back(page.board->calls("removeFavorite").back());
+        }
+        if (page.board->releaseWith("reorderFavorites",
+                                    std::vector<LiveTVFavoriteChannel>{favorite(news), favorite(sports), favorite(movies)})) {
+            what.push_back(page.board->calls("reorderFavorites").back());
+        }
+        removals = page.count("removeFavorite");
+        reorders = page.count("reorderFavorites");
+        page.settle();
+        return what;
+    };
+    struct Case {
+        const char* state;
+        const LiveTVChannel* channel;
+        Texts stops;
+        Texts runs;
+    };
+    const auto walk = [&](const Case& c) {
+        DesktopTesting::expectMenuWalk(page.harness, [&] { return open(*c.channel); }, c.stops, c.runs, ran, c.state);
+    };
+    const auto removal = [](const LiveTVChannel& channel) { return "removeFavorite " + idText(channel.id); };
+    const auto order = [](std::initializer_list<const LiveTVChannel*> channels) {
+        std::string ids;
+        for (const LiveTVChannel* channel : channels) {
+            ids += (ids.empty() ? "" : ",") + idText(channel->id);
+        }
+        return "reorderFavorites " + ids;
+    };
+    // Among the favourites, with no slot chosen: Play is shown disabled (the Down key passes it
+    // by), and only the moves the order allows are there.
+    for (const Case& c : {
+             Case{"first favourite", &news, {"Program information", "Remove favorite", "Move down"},
+                  {"program", removal(news), order({&sports, &news, &movies})}},
+             Case{"middle favourite", &sports, {"Program information", "Remove favorite", "Move up", "Move down"},
+                  {"program", removal(sports), order({&sports, &news, &movies}), order({&news, &movies, &sports})}},
+             Case{"last favourite", &movies, {"Program information", "Remove favorite", "Move up"},
+                  {"program", removal(movies), order({&news, &movies, &sports})}},
+         }) {
+        walk(c);
+    }
+    // Slot 1 shows News and may be steered: News plays.
+    page.harness.click(page.item("mac.liveTV.slot.1"));
+    page.settle();
+    walk({"a favourite that can play", &news, {"Play", "Program information", "Remove favorite", "Move down"},
+          {"play", "program", removal(news), order({&sports, &news, &movies})}});
+    // Among all channels nothing moves.
+    page.screen->selectSection(QStringLiteral("channels"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->selectedSection() == "channels"; }));
+    page.settle();
+    walk({"a channel of the list", &sports, {"Program information", "Remove favorite"}, {"program", removal(sports)}});
 }
 
 /// A part of a row by its name's ending, looked up inside the row.

@@ -1,10 +1,11 @@
 // The desktop tests run on the GUI thread of one offscreen application (a test that draws video
 // runs again alone on a virtual display), with the Qt main executor installed as the main
-// executor.
+// executor. A QML warning or error a test did not expect fails it.
 
 #include "desktop/playback/MpvVideoItem.h"
 #include "desktop/runtime/QtMainExecutor.h"
 #include "display_run.h"
+#include "support/quick/QmlMessageCheck.h"
 #include "support/quick/QuickHarness.h"
 
 #include <QtGui/QGuiApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "xcb", 1); // a run of one test on a virtual display
     }
     testing::InitGoogleMock(&argc, argv);
+    QuickTest::installQmlMessageCheck();
     QGuiApplication application(argc, argv);
     QuickTest::prepareApplication();
     Vantrel::Desktop::MpvVideoItem::prepareApplication();
@@ -27,8 +29,11 @@ int main(int argc, char** argv)
     // main executor after the last test, and the ended executor refuses it.
     static Vantrel::Desktop::QtMainExecutor* const executor = new Vantrel::Desktop::QtMainExecutor;
     Architecture::ScopedMainExecutor installed(*executor);
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
     QuickTest::pumpEvents();
+    if (QuickTest::reportQmlMessagesOutsideTests() > 0) {
+        result = 1;
+    }
     executor->end();
     return result;
 }

@@ -3,8 +3,13 @@
 
 #include "desktop/app/QuickEngineSafety.h"
 #include "support/FakeServer.h"
+#include "support/quick/QmlMessageCheck.h"
 #include "support/quick/QuickHarness.h"
 
+#include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QStyleHints>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtQuickControls2/QQuickStyle>
@@ -12,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +26,7 @@ namespace Vantrel::Desktop {
 namespace {
 
 const QUrl plainControlsHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/PlainControlsHost.qml"));
+const QUrl styleAgainstBasicHost(QStringLiteral("qrc:/qt/qml/Vantrel/DesktopTests/qml/StyleAgainstBasicHost.qml"));
 const QString marker = QStringLiteral("Seventy");
 
 /// Every item under `item` that draws a text carrying `marker`, by class and the format it draws
@@ -51,8 +58,11 @@ TEST(PlainControls, EveryStyledControlDrawsMarkupAsItStandsAndTheEngineFetchesNo
     const QString picture = QString::fromStdString(listener.baseURL()) + QStringLiteral("/x.png");
     const QString hostile = QStringLiteral("<img src='%1'><b>Bold</b> <font color='red'>Red</font> %2").arg(picture, marker);
 
+    // The rich text's and the image's loads are refused on purpose, and the engine says so.
+    QuickTest::expectQmlMessage(QRegularExpression(
+        QStringLiteral("PlainControlsHost\\.qml:\\d+:\\d+: QML QQuick(Image|Text): Protocol \"refused\" is unknown")));
     QuickTest::QuickHarness harness;
-    harness.view().resize(640, 900);
+    harness.view().resize(640, 1100);
     QQuickItem* root = harness.load(plainControlsHost, {{QStringLiteral("hostile"), hostile},
                                                         {QStringLiteral("pictureAddress"), picture}});
     ASSERT_NE(root, nullptr);
@@ -68,12 +78,13 @@ TEST(PlainControls, EveryStyledControlDrawsMarkupAsItStandsAndTheEngineFetchesNo
     ASSERT_TRUE(QuickTest::waitFor([&] { return comboPopup->property("opened").toBool(); }));
 
     // Button, its tooltip, tool, round and tab buttons, delegate, check box, radio button,
-    // switch, label, group box, menu bar entry, three menu entries, two combo entries, dialog
-    // title: each shown.
+    // switch, label, group box, menu bar entry, the placeholders of a text field and a text
+    // area, a button box's standard button, three menu entries, two combo entries, the dialog's
+    // title and its standard button: each shown.
     QStringList texts;
     EXPECT_TRUE(QuickTest::waitFor([&] {
         texts = markedTexts(harness.view().contentItem());
-        return texts.size() >= 19;
+        return texts.size() >= 23 && texts.filter(QStringLiteral("PlaceholderText")).size() == 2;
     })) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral(" rich")), QStringList()) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(listener.requests().empty());
@@ -120,6 +131,89 @@ TEST(PlainControls, AnAmpersandInATextShowsAsWrittenAndGivesItsControlNoShortcut
     for (const auto& spy : clicks) {
         EXPECT_EQ(spy->count(), 0) << "pressed by a shortcut taken from its text";
     }
+}
+
+/// The part of `window` that the item or popup named `name` covers.
+QImage drawnPart(QuickTest::QuickHarness& harness, const QImage& window, const QString& name)
+{
+    QObject* found = harness.find(name);
+    if (!found) {
+        return {};
+    }
+    QRectF area;
+    if (auto* item = qobject_cast<QQuickItem*>(found)) {
+        area = QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+    } else { // a popup, placed in the host (at the window's origin)
+        area = QRectF(found->property("x").toReal(), found->property("y").toReal(), found->property("width").toReal(),
+                      found->property("height").toReal());
+    }
+    return window.copy(area.toAlignedRect());
+}
+
+/// How many pixels of `a` differ from `b` (all of them when their sizes differ).
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull()) {
+        return std::max<qsizetype>(1, qsizetype(a.width()) * a.height());
+    }
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    qsizetype count = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            count += left.pixel(x, y) != right.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(PlainControls, TheStylesTextFieldsTextAreasButtonBoxesAndDialogsDrawWhatBasicDraws)
+{
+    QuickTest::QuickHarness harness;
+    harness.view().resize(960, 720);
+    QQuickItem* root = harness.load(styleAgainstBasicHost);
+    ASSERT_NE(root, nullptr);
+    root->setProperty("dialogsShown", true);
+    ASSERT_TRUE(QuickTest::waitFor([&] {
+        return harness.find(QStringLiteral("basic.dialog"))->property("opened").toBool() &&
+            harness.find(QStringLiteral("styled.dialog"))->property("opened").toBool();
+    }));
+    // The window, and each pair that differs, beside the other screens.
+    const QString folder = QFileInfo(harness.grab(QStringLiteral("style-against-basic"))).path();
+    const auto expectSame = [&](const QString& what, const QImage& basic, const QImage& styled) {
+        const qsizetype differing = differingPixels(basic, styled);
+        EXPECT_EQ(differing, 0) << what.toStdString() << ": " << differing << " pixels differ";
+        if (differing != 0) {
+            basic.save(folder + QStringLiteral("/style-against-basic-") + what + QStringLiteral("-basic.png"));
+            styled.save(folder + QStringLiteral("/style-against-basic-") + what + QStringLiteral("-styled.png"));
+        }
+    };
+    // A field with its placeholder and with a text, an area with its placeholder, a box of two
+    // standard buttons and one of one, a dialog with its title and standard buttons.
+    const QImage window = harness.view().grabWindow();
+    for (const char* what : {"placeholder", "field", "area", "box", "single", "dialog"}) {
+        const QString name = QString::fromLatin1(what);
+        expectSame(name, drawnPart(harness, window, QStringLiteral("basic.") + name),
+                   drawnPart(harness, window, QStringLiteral("styled.") + name));
+    }
+
+    // Focused: the frame, the cursor (steady) and the placeholder beside it.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    for (const char* what : {"placeholder", "area"}) {
+        const QString name = QString::fromLatin1(what);
+        const auto focusedPart = [&](const QString& side) {
+            QQuickItem* item = harness.findItem(side + name);
+            item->forceActiveFocus();
+            QuickTest::waitFor([&] { return item->hasActiveFocus(); });
+            QuickTest::pumpEvents();
+            return drawnPart(harness, harness.view().grabWindow(), side + name);
+        };
+        const QImage basic = focusedPart(QStringLiteral("basic."));
+        expectSame(name + QStringLiteral("-focused"), basic, focusedPart(QStringLiteral("styled.")));
+    }
+    hints->setCursorFlashTime(flashTime);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // life (one window, sizes, presenting, a close by the user stopping playback once).
 
 #include "FakePlaybackSource.h"
+#include "MenuWalk.h"
 #include "desktop/app/MacApplicationDelegate.h"
 #include "desktop/playback/MacPlaybackStatisticsText.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
@@ -412,6 +413,75 @@ TEST(PlaybackWindowView, BelowEightHundredTheOptionsGatherInOneMenu)
     view.harness.grab(QStringLiteral("mac-playback-options-en_US"));
     view.harness.click(view.item("mac.playback.nextEpisode"));
     EXPECT_THAT(source.calls, ElementsAre("nextEpisode"));
+}
+
+TEST(PlaybackWindowView, TheOptionsMenuHoldsNextEpisodeOnlyWhileThereIsOneAndTheKeyboardRunsOnlyWhatItHolds)
+{
+    FakePlaybackSource source;
+    source.requestValue.set(FakePlaybackSource::episode("Pilot"));
+    source.stateValue.set(State::of(Kind::playing));
+    ViewFixture view(source, {780, 480});
+    ASSERT_NE(view.root, nullptr);
+    // The menu of the statistics entry (the button's own choice menu bears the same name).
+    QObject* menu = view.harness.find(QStringLiteral("mac.playback.options.statistics"))->property("menu").value<QObject*>();
+    ASSERT_NE(menu, nullptr);
+    const auto open = [&]() -> QObject* {
+        view.harness.click(view.item("mac.playback.options"));
+        return menu;
+    };
+    // The window's next-episode state as the coordinator announces it (with its state).
+    const auto hasNext = [&](bool available) {
+        source.nextEpisodeAvailable = available;
+        source.stateValue.set(State::of(available ? Kind::paused : Kind::playing));
+        QuickTest::pumpEvents();
+    };
+    using Texts = std::vector<std::string>;
+    struct Case {
+        bool next;
+        Texts stops;
+        Texts calls;
+    };
+    // Return on the speed entry opens its menu and calls nothing. (The statistics are off before
+    // each Return: while they show, the click that opens the menu closes them.)
+    const Texts opensSpeeds{};
+    for (const Case& c : {Case{false, {"Playback Speed", "Playback Statistics"}, {"", "statistics:on"}},
+                          Case{true, {"Playback Speed", "Playback Statistics", "Next Episode"}, {"", "statistics:on", "nextEpisode"}}}) {
+        hasNext(c.next);
+        ASSERT_TRUE(DesktopTesting::openMenu(open)) << c.next;
+        EXPECT_EQ(DesktopTesting::downStops(view.harness, menu), c.stops) << c.next;
+        view.harness.pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
+        source.calls.clear();
+        ASSERT_TRUE(DesktopTesting::openMenu(open));
+        view.harness.pressKey(Qt::Key_Down);
+        view.harness.pressKey(Qt::Key_Return);
+        QQuickItem* speedEntry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, speedEntry), Q_ARG(int, 0));
+        ASSERT_NE(speedEntry, nullptr);
+        QObject* speeds = speedEntry->property("subMenu").value<QObject*>();
+        ASSERT_NE(speeds, nullptr);
+        EXPECT_TRUE(QuickTest::waitFor([&] { return speeds->property("opened").toBool(); }));
+        EXPECT_EQ(source.calls, opensSpeeds);
+        QMetaObject::invokeMethod(menu, "dismiss");
+        ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool() && !speeds->property("visible").toBool(); }));
+        for (std::size_t stop = 1; stop < c.stops.size(); ++stop) {
+            source.showsStatisticsValue.set(false);
+            source.calls.clear();
+            ASSERT_TRUE(DesktopTesting::runMenuEntry(view.harness, open, static_cast<int>(stop) + 1)) << c.next;
+            EXPECT_EQ(source.calls, Texts{c.calls[stop]}) << "Return on " << c.stops[stop];
+        }
+    }
+
+    // The next episode goes while the menu is open, and comes back.
+    ASSERT_TRUE(DesktopTesting::openMenu(open));
+    hasNext(false);
+    EXPECT_EQ(DesktopTesting::menuEntries(menu), (Texts{"Playback Speed", "Playback Statistics"}));
+    hasNext(true);
+    EXPECT_EQ(DesktopTesting::menuEntries(menu), (Texts{"Playback Speed", "Playback Statistics", "Next Episode"}));
+    source.calls.clear();
+    EXPECT_EQ(DesktopTesting::downStops(view.harness, menu), (Texts{"Playback Speed", "Playback Statistics", "Next Episode"}));
+    view.harness.pressKey(Qt::Key_Return);
+    EXPECT_EQ(source.calls, Texts{"nextEpisode"});
 }
 
 TEST(PlaybackWindowView, OverlaysFollowTheStateAndTheFailurePanelCallsTheCoordinator)

@@ -37,11 +37,70 @@ CASES = [
     }, ["src/desktop/qml/Page.qml:6: textFormat Text.StyledText; texts are plain",
         "src/desktop/qml/Page.qml:2: Text without textFormat: Text.PlainText",
         "src/desktop/qml/Page.qml:3: TextEdit without textFormat: Text.PlainText"], 1),
-    ("a style of the view's own and an icon on a control", {
+    ("a style of the view's own, the Controls' impl and its IconLabel, and an icon on a control", {
         "src/desktop/qml/Page.qml": ("import QtQuick.Controls.Fusion\nimport QtQuick.Controls.impl\n"
-                                     "Button {\n    icon.name: \"play\"\n}\n"),
+                                     "Button {\n    icon.name: \"play\"\n    contentItem: IconLabel { text: page.title }\n}\n"),
     }, ["src/desktop/qml/Page.qml:1: imports the style QtQuick.Controls.Fusion; views import QtQuick.Controls",
-        "src/desktop/qml/Page.qml:4: sets icon.name; the style's labels draw no icon (use a symbol button)"], 1),
+        "src/desktop/qml/Page.qml:2: imports QtQuick.Controls.impl, whose labels draw their texts in AutoText",
+        "src/desktop/qml/Page.qml:4: sets icon.name; the style's labels draw no icon (use a symbol button)",
+        "src/desktop/qml/Page.qml:5: IconLabel draws its text in AutoText; use a plain text"], 1),
+    ("texts and controls named through a qualifier", {
+        "src/desktop/qml/Page.qml": ("import QtQuick as Q\nimport QtQuick.Controls as C\nimport QtQuick.Templates as T\n"
+                                     "import Vantrel.Desktop as D\n"
+                                     "Q.Item {\n    Q.Text { text: page.title }\n    T.Label { text: page.name }\n"
+                                     "    T.TextArea { text: page.notes }\n    C.ToolButton { text: page.title }\n"
+                                     "    C.Button { text: page.title }\n    T.TextField { text: page.query }\n"
+                                     "    T.ToolButton { contentItem: Q.Text { textFormat: Q.Text.PlainText } }\n"
+                                     "    D.Other { placeholderText: page.hint }\n}\n"),
+        "src/desktop/qml/Other.qml": "Item { property string placeholderText }\n",
+    }, ["src/desktop/qml/Page.qml:6: Q.Text without textFormat: Text.PlainText",
+        "src/desktop/qml/Page.qml:7: T.Label without textFormat: Text.PlainText",
+        "src/desktop/qml/Page.qml:8: T.TextArea without textFormat: Text.PlainText",
+        "src/desktop/qml/Page.qml:9: C.ToolButton draws its text in the Basic style's rich form; "
+        "give src/desktop/style a plain one"], 1),
+    ("placeholders only where the style draws them plain", {
+        "src/desktop/style/TextField.qml": "T.TextField {\n    PlaceholderText { textFormat: Text.PlainText }\n}\n",
+        "src/desktop/qml/SearchBox.qml": "TextField { }\n",
+        "src/desktop/qml/Page.qml": ("import QtQuick.Templates as T\nItem {\n    TextField { placeholderText: page.hint }\n"
+                                     "    SearchBox { placeholderText: page.hint }\n    T.TextField { placeholderText: page.hint }\n"
+                                     "    TextArea { placeholderText: page.hint }\n}\n"),
+    }, ["src/desktop/qml/Page.qml:5: T.TextField has a placeholderText the style does not draw plain",
+        "src/desktop/qml/Page.qml:6: TextArea draws its text in the Basic style's rich form; "
+        "give src/desktop/style a plain one"], 1),
+    ("standard buttons while the style has no plain button box", {
+        "src/desktop/style/Dialog.qml": "Basic.Dialog { }\n",
+        "src/desktop/qml/Page.qml": ("import QtQuick.Templates as T\nItem {\n    Dialog { standardButtons: Dialog.Ok }\n"
+                                     "    T.Dialog { standardButtons: Dialog.Ok }\n"
+                                     "    Component.onCompleted: other.standardButtons = Dialog.Ok\n}\n"),
+    }, ["src/desktop/qml/Page.qml:5: sets standardButtons, whose buttons the style does not make plain",
+        "src/desktop/qml/Page.qml:3: Dialog has standardButtons, whose buttons the style does not make plain",
+        "src/desktop/qml/Page.qml:4: T.Dialog has standardButtons, whose buttons the style does not make plain"], 1),
+    ("standard buttons of the style's dialog and button box", {
+        "src/desktop/style/Dialog.qml": "Basic.Dialog { }\n",
+        "src/desktop/style/DialogButtonBox.qml": "Basic.DialogButtonBox { }\n",
+        "src/desktop/qml/Page.qml": ("Item {\n    Dialog { standardButtons: Dialog.Ok }\n"
+                                     "    DialogButtonBox { standardButtons: DialogButtonBox.Close }\n"
+                                     "    Component.onCompleted: other.standardButtons = Dialog.Ok\n}\n"),
+    }, [], 0),
+    ("a view in a subfolder", {
+        "src/desktop/qml/admin/Page.qml": "Item {\n    Text { text: page.title }\n}\n",
+    }, ["src/desktop/qml/admin/Page.qml:2: Text without textFormat: Text.PlainText"], 1),
+    ("a format set from JavaScript or by a Binding", {
+        "src/desktop/qml/Page.qml": ("Item {\n    Component.onCompleted: {\n        title.textFormat = Text.RichText\n"
+                                     "        name.textFormat = Text.PlainText\n        if (title.textFormat == Text.RichText) { }\n    }\n"
+                                     "    Binding { target: title; property: \"textFormat\"; value: Text.StyledText }\n"
+                                     "    Binding { target: name; property: \"textFormat\"; value: Text.PlainText }\n"
+                                     "    Binding { target: name; property: \"text\"; value: page.name }\n}\n"),
+    }, ["src/desktop/qml/Page.qml:3: sets textFormat to Text.RichText from JavaScript; texts are plain",
+        "src/desktop/qml/Page.qml:7: a Binding sets textFormat to Text.StyledText; texts are plain"], 1),
+    ("a style file that keeps Basic's label", {
+        "src/desktop/style/ToolButton.qml": "import QtQuick.Controls.Basic as Basic\nBasic.ToolButton {\n    font.bold: true\n}\n",
+        "src/desktop/style/Dialog.qml": ("import QtQuick.Controls.Basic as Basic\nBasic.Dialog {\n"
+                                         "    header: Label { text: control.title }\n}\n"),
+        "src/desktop/style/Menu.qml": "import QtQuick.Controls.Basic as Basic\nBasic.Menu {\n    delegate: MenuItem { }\n}\n",
+        "src/desktop/style/Frame.qml": "import QtQuick.Controls.Basic as Basic\nBasic.Frame { }\n",
+    }, ["src/desktop/style/Dialog.qml:2: Basic.Dialog keeps the Basic style's footer; replace it with a plain one",
+        "src/desktop/style/ToolButton.qml:2: Basic.ToolButton keeps the Basic style's contentItem; replace it with a plain one"], 1),
     ("comments and strings that look like elements", {
         "src/desktop/qml/Page.qml": ("// ToolButton { }\n/* Text {\n} */\n"
                                      "Item { objectName: \"Switch { Text {\"; Label { text: 'ToolTip {' } }\n"),

@@ -61,12 +61,22 @@ Item {
         return root.front === 0 ? second : first;
     }
 
+    /// Whether `image` shows its picture. A load that failed leaves the image ready without a
+    /// picture (the artwork provider reports no error, so that Qt prints none), or in error.
+    function hasPicture(image: Image): bool {
+        return image.status === Image.Ready && image.implicitWidth > 0 && image.implicitHeight > 0;
+    }
+
+    function hasFailed(image: Image): bool {
+        return image.status === Image.Error || (image.status === Image.Ready && !root.hasPicture(image));
+    }
+
     function settle(): void {
         const shown = root.shownImage();
-        if (shown.status === Image.Ready) {
+        if (root.hasPicture(shown)) {
             root.imageReady(Qt.size(shown.implicitWidth, shown.implicitHeight));
             root.phase = "success";
-        } else if (shown.status === Image.Error) {
+        } else if (root.hasFailed(shown)) {
             root.phase = "failure";
         } else {
             root.phase = "empty";
@@ -106,7 +116,7 @@ Item {
         if (shown.status === Image.Loading) {
             return; // it settles first, then this runs again
         }
-        if (shown.status !== Image.Ready) {
+        if (!root.hasPicture(shown)) {
             spare.source = "";
             root.load(shown);
             return;
@@ -125,13 +135,13 @@ Item {
             if (image.status !== Image.Loading) {
                 root.follow();
             }
-        } else if (image.status === Image.Ready) {
+        } else if (root.hasPicture(image)) {
             const old = root.shownImage();
             root.front = 1 - root.front;
             old.source = "";
             root.settle();
             root.follow();
-        } else if (image.status === Image.Error) {
+        } else if (root.hasFailed(image)) {
             image.source = "";
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -63,19 +64,26 @@ FocusScope {
     Menu {
         id: menu
         objectName: "mac.downloads.menu." + row.downloadId
-        MenuItem {
-            objectName: "mac.downloads.menu.play." + row.downloadId
-            text: qsTr("Play download")
-            visible: row.card.canPlay === true
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen?.playDownload(row.downloadId)
+        // Play and Retry are in the menu only while the download allows them.
+        OptionalMenuItem {
+            id: playEntry
+            menu: menu
+            shown: row.card.canPlay === true
+            MenuItem {
+                objectName: "mac.downloads.menu.play." + row.downloadId
+                text: qsTr("Play download")
+                onTriggered: row.screen?.playDownload(row.downloadId)
+            }
         }
-        MenuItem {
-            objectName: "mac.downloads.menu.retry." + row.downloadId
-            text: qsTr("Retry download")
-            visible: row.card.canRetry === true
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen?.retryDownload(row.downloadId)
+        OptionalMenuItem {
+            menu: menu
+            follows: playEntry
+            shown: row.card.canRetry === true
+            MenuItem {
+                objectName: "mac.downloads.menu.retry." + row.downloadId
+                text: qsTr("Retry download")
+                onTriggered: row.screen?.retryDownload(row.downloadId)
+            }
         }
         MenuItem {
             objectName: "mac.downloads.menu.delete." + row.downloadId

@@ -5,9 +5,10 @@ import QtQuick.Layouts
 import Vantrel.Desktop
 
 // The downloads list as it builds its sections while they come into view: the page's top part
-// above the list (a list header would be a component the view creates outside this file's
-// context, which Qt 6.4 refuses for bound components), then the sections 12 apart, each at
-// most 1080 wide and centred in a 24 inset.
+// above the list, then the sections 12 apart, each at most 1080 wide and centred in a 24 inset,
+// and 24 below the last. (A list header or footer would be a component the view creates outside
+// this file's context, which Qt 6.4 refuses for bound components: the top part stands above the
+// list and the space below is the list's bottom margin.)
 Item {
     id: body
 
@@ -37,6 +38,7 @@ Item {
             clip: true
             spacing: 12
             boundsBehavior: Flickable.StopAtBounds
+            bottomMargin: 24
             keyNavigationEnabled: false
             // Sections scrolled out are kept for those scrolled in (their values come from the
             // section row; a card holds no state but its menu and selection, which it drops):
@@ -45,7 +47,7 @@ Item {
             // Shown only while there is something to scroll (never over an empty page).
             ScrollBar.vertical: ScrollBar {
                 objectName: "mac.downloads.scrollBar"
-                policy: list.count > 0 && list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                policy: list.count > 0 && list.contentHeight + list.bottomMargin > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
             model: body.screen?.sections ?? null
             delegate: DownloadsSection {
@@ -55,10 +57,6 @@ Item {
                 screen: body.screen
                 onDeleteRequested: downloadId => body.screen?.confirmDeleteDownload(downloadId)
                 onDeleteGroupRequested: groupId => body.screen?.confirmDeleteEpisodeGroup(groupId)
-            }
-            footer: Item {
-                width: list.width
-                height: 24
             }
         }
     }

@@ -308,6 +308,7 @@ Rectangle {
     Component {
         id: rowMenu
         Menu {
+            id: channelMenu
             objectName: row.objectName + ".menu"
             MenuItem {
                 text: qsTr("Play")
@@ -319,23 +320,31 @@ Rectangle {
                 onTriggered: row.program()
             }
             MenuItem {
+                id: favoriteEntry
                 text: row.isFavorite ? qsTr("Remove favorite") : qsTr("Add favorite")
                 onTriggered: row.favorite()
             }
-            // Only a move the favourites allow; a hidden entry takes no height.
-            MenuItem {
-                objectName: row.objectName + ".menu.moveUp"
-                text: qsTr("Move up")
-                visible: row.canMoveUp
-                height: visible ? implicitHeight : 0
-                onTriggered: row.moveUp()
+            // Only a move the favourites allow is in the menu.
+            OptionalMenuItem {
+                id: moveUpEntry
+                menu: channelMenu
+                follows: favoriteEntry
+                shown: row.canMoveUp
+                MenuItem {
+                    objectName: row.objectName + ".menu.moveUp"
+                    text: qsTr("Move up")
+                    onTriggered: row.moveUp()
+                }
             }
-            MenuItem {
-                objectName: row.objectName + ".menu.moveDown"
-                text: qsTr("Move down")
-                visible: row.canMoveDown
-                height: visible ? implicitHeight : 0
-                onTriggered: row.moveDown()
+            OptionalMenuItem {
+                menu: channelMenu
+                follows: moveUpEntry
+                shown: row.canMoveDown
+                MenuItem {
+                    objectName: row.objectName + ".menu.moveDown"
+                    text: qsTr("Move down")
+                    onTriggered: row.moveDown()
+                }
             }
         }
     }

@@ -18,7 +18,8 @@ Image {
     width: root.logoImage.width + 2 * root.spread
     height: root.logoImage.height + 2 * root.spread
     opacity: 0.33
-    visible: root.logoImage.visible && root.status === Image.Ready
+    // A shadow that failed is ready without a picture.
+    visible: root.logoImage.visible && root.status === Image.Ready && root.implicitWidth > 0
     cache: false
     asynchronous: true
     sourceSize.width: root.logoImage.pixelWidth

@@ -164,18 +164,23 @@ Rectangle {
                     onObjectRemoved: (index, object) => options.removeMenu(object as Menu)
                 }
                 MenuItem {
+                    id: statisticsEntry
                     objectName: "mac.playback.options.statistics"
                     text: qsTr("Playback Statistics")
                     checkable: true
                     checked: bar.screen.showsStatistics
                     onTriggered: bar.screen.showsStatistics = !bar.screen.showsStatistics
                 }
-                MenuItem {
-                    objectName: bar.wide ? "" : "mac.playback.nextEpisode"
-                    text: qsTr("Next Episode")
-                    visible: bar.screen.showsNextEpisode
-                    height: visible ? implicitHeight : 0
-                    onTriggered: bar.screen.nextEpisode()
+                // In the menu only while there is a next episode.
+                OptionalMenuItem {
+                    menu: options
+                    follows: statisticsEntry
+                    shown: bar.screen.showsNextEpisode
+                    MenuItem {
+                        objectName: bar.wide ? "" : "mac.playback.nextEpisode"
+                        text: qsTr("Next Episode")
+                        onTriggered: bar.screen.nextEpisode()
+                    }
                 }
             }
         }

@@ -12,7 +12,9 @@ Page {
     Label {
         objectName: "placeholder.route"
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
+        // As wide as the page allows, the name centred in it: a width bound to a wrapped
+        // label's own implicit width would change that width again.
+        width: Math.max(0, parent.width - 48)
         text: page.route
         textFormat: Text.PlainText
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere

@@ -98,16 +98,24 @@ Page {
     }
 
     // The alert is built when the adapter first presents one, then kept: most pages never show
-    // one, and a dialog dropped as soon as its alert ends would not report its close. The dialog
-    // reads the holder through its component's context (this file is not bound), which the
-    // linter is told is meant.
+    // one, and a dialog dropped as soon as its alert ends would not report its close. `active`
+    // is set, not bound: a binding that also read whether the dialog was built would be written
+    // again from within its own write (the load). The dialog reads the holder through its
+    // component's context (this file is not bound), which the linter is told is meant.
     Loader {
         id: alertHolder
         readonly property AlertPresenter presenter: page.adapter ? page.adapter.alert : null
-        property bool built: false
+        readonly property bool wanted: alertHolder.presenter !== null && alertHolder.presenter.presented
         anchors.fill: parent
-        active: alertHolder.built || (alertHolder.presenter !== null && alertHolder.presenter.presented)
-        onLoaded: alertHolder.built = true
+        active: false
+        onWantedChanged: {
+            if (alertHolder.wanted)
+                alertHolder.active = true
+        }
+        Component.onCompleted: {
+            if (alertHolder.wanted)
+                alertHolder.active = true
+        }
         sourceComponent: AlertDialog {
             parent: alertHolder // qmllint disable unqualified
             presenter: alertHolder.presenter // qmllint disable unqualified

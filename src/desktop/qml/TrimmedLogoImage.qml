@@ -23,11 +23,12 @@ Item {
     function settle(): void {
         if (root.url === "") {
             root.phase = "failure";
-        } else if (picture.status === Image.Ready) {
+        } else if (picture.status === Image.Ready && picture.implicitWidth > 0 && picture.implicitHeight > 0) {
             root.imageReady(Qt.size(picture.implicitWidth, picture.implicitHeight));
             ArtworkImages.markSucceeded(root.url);
             root.phase = "success";
-        } else if (picture.status === Image.Error) {
+        } else if (picture.status === Image.Error || picture.status === Image.Ready) {
+            // Ready without a picture: the load failed (the artwork provider reports no error).
             if (!ArtworkImages.endedCancelled(picture.source)) {
                 ArtworkImages.markFailed(root.url);
                 root.phase = "failure";

@@ -17,4 +17,8 @@ Basic.Dialog {
             color: control.palette.window
         }
     }
+    // Basic's footer is Basic's box, whose standard buttons would be Basic's.
+    footer: DialogButtonBox {
+        visible: count > 0
+    }
 }

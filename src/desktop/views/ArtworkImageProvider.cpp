@@ -5,6 +5,7 @@
 #include "client/artwork/ArtworkImagePipeline.h"
 #include "desktop/imaging/QtArtworkImageCodec.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaObject>
 #include <QtQuick/QQuickTextureFactory>
 
@@ -18,6 +19,9 @@
 namespace Vantrel::Desktop {
 
 namespace {
+
+// Why a picture did not load; off unless asked for (QT_LOGGING_RULES="vantrel.artwork.debug=true").
+Q_LOGGING_CATEGORY(artworkLog, "vantrel.artwork", QtInfoMsg)
 
 std::atomic<std::int64_t> createdCount{0};
 std::atomic<std::int64_t> finishedCount{0};
@@ -90,11 +94,8 @@ public:
         std::lock_guard lock(state_->mutex);
         return QQuickTextureFactory::textureFactoryForImage(state_->image);
     }
-    QString errorString() const override
-    {
-        std::lock_guard lock(state_->mutex);
-        return state_->error;
-    }
+    /// Always empty: a failure is an empty picture (see the header), so Qt prints nothing.
+    QString errorString() const override { return {}; }
     void cancel() override
     {
         Architecture::TaskHandle<void> task;
@@ -129,6 +130,9 @@ public:
             return;
         }
         if (state->image.isNull() && state->error.isEmpty()) {
+            if (!error.isEmpty() && error != QLatin1String(ArtworkImageProvider::cancelledError)) {
+                qCDebug(artworkLog).noquote() << "a picture did not load:" << error;
+            }
             state->image = std::move(image);
             state->error = std::move(error);
         }

@@ -38,6 +38,12 @@ struct ArtworkImageID {
 /// Each response loads on a task of its own and finishes exactly once: with the picture, with
 /// the load's error, with "cancelled" when Qt cancels it (the pipeline's load is left as a
 /// cancelled waiter), or, for an id or size it cannot serve, with an error at once.
+///
+/// A response that ends without its picture gives Qt no error text and no picture: the `Image`
+/// becomes ready with an empty picture (no size) and Qt prints nothing, where an error text would
+/// print a QML warning for every picture that cannot load. The views read a ready image without
+/// a picture as a failure, their placeholder's state. Why a load failed is logged in the
+/// "vantrel.artwork" category at debug level.
 class ArtworkImageProvider final : public QQuickAsyncImageProvider {
 public:
     static constexpr const char* providerName = "artwork";

@@ -11,7 +11,7 @@ Item {
     property bool tooltipShown: false
 
     width: 640
-    height: 900
+    height: 1100
 
     Column {
         spacing: 4
@@ -33,6 +33,12 @@ Item {
         MenuBar {
             Menu { title: host.hostile }
         }
+        TextField { placeholderText: host.hostile }
+        TextArea { placeholderText: host.hostile }
+        DialogButtonBox {
+            standardButtons: DialogButtonBox.Ok
+            Component.onCompleted: standardButton(DialogButtonBox.Ok).text = host.hostile
+        }
         Text {
             objectName: "host.rich"
             textFormat: Text.RichText
@@ -50,8 +56,11 @@ Item {
         Menu { title: host.hostile }
     }
     Dialog {
+        id: dialog
         objectName: "host.dialog"
         title: host.hostile
-        y: 500
+        y: 560
+        standardButtons: Dialog.Ok
+        Component.onCompleted: dialog.standardButton(Dialog.Ok).text = host.hostile
     }
 }

@@ -1,6 +1,9 @@
 #include "support/quick/QuickHarness.h"
 
+#include "client/artwork/ArtworkImagePipeline.h"
 #include "desktop/app/QuickEngineSafety.h"
+#include "desktop/imaging/QtArtworkImageCodec.h"
+#include "desktop/views/ArtworkImageProvider.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
@@ -67,10 +70,30 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     return true;
 }
 
+namespace {
+
+/// An artwork pipeline without a session or a disk cache: every remote picture fails at once, as
+/// when offline. One for the process, never destroyed (responses may outlive a harness).
+std::shared_ptr<Vantrel::ArtworkImagePipeline> offlineArtworkPipeline()
+{
+    static auto* pipeline = new std::shared_ptr<Vantrel::ArtworkImagePipeline>([] {
+        Vantrel::ArtworkImagePipeline::Settings settings;
+        settings.codec = std::make_shared<Vantrel::QtArtworkImageCodec>();
+        return Vantrel::ArtworkImagePipeline::make(std::move(settings));
+    }());
+    return *pipeline;
+}
+
+} // namespace
+
 QuickHarness::QuickHarness() : view_(std::make_unique<QQuickView>())
 {
     view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     Vantrel::Desktop::refuseNetworkAccess(*view_->engine());
+    // Every engine of the application has the artwork provider; a test that serves pictures
+    // puts its own in this one's place.
+    view_->engine()->addImageProvider(QString::fromLatin1(Vantrel::Desktop::ArtworkImageProvider::providerName),
+                                      new Vantrel::Desktop::ArtworkImageProvider(offlineArtworkPipeline()));
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->resize(480, 640);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Offscreen Qt Quick test harness: a pinned environment, one window per test, items found by
-// objectName, input, bounded waits that pump events, and PNG grabs kept in the build tree.
+// objectName, input, bounded waits that pump events, and PNG grabs kept in the build tree. Its
+// engine has the artwork image provider, over no network (tests that serve pictures replace it).
 
 #include <QtCore/QString>
 #include <QtCore/QUrl>
