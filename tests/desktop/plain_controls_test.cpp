@@ -95,6 +95,9 @@ TEST(PlainControls, AnAmpersandInATextShowsAsWrittenAndGivesItsControlNoShortcut
     // Qt's controls take the letter after an "&" as an Alt shortcut; from a title such as this
     // one, Alt+P would press the control.
     const QString title = QStringLiteral("Salt&Pepper");
+    // The host's picture and rich text name a provider that is not there.
+    QuickTest::expectQmlMessage(QRegularExpression(
+        QStringLiteral("PlainControlsHost\\.qml:\\d+:\\d+: QML QQuick(Image|Text): Invalid image provider: image://none/x")));
     QuickTest::QuickHarness harness;
     harness.view().resize(640, 900);
     QQuickItem* root = harness.load(plainControlsHost, {{QStringLiteral("hostile"), title},
@@ -121,10 +124,10 @@ TEST(PlainControls, AnAmpersandInATextShowsAsWrittenAndGivesItsControlNoShortcut
         }
     };
     visit(top);
-    // Button, tool, round and tab buttons, delegate, check box, radio button, switch, menu bar
-    // entry, three menu entries.
-    ASSERT_EQ(clicks.size(), 12U) << drawn.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(drawn, QStringList(12, title));
+    // Button, tool, round and tab buttons, delegate, check box, radio button, switch, a button
+    // box's standard button, menu bar entry, three menu entries.
+    ASSERT_EQ(clicks.size(), 13U) << drawn.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(drawn, QStringList(13, title));
 
     harness.pressKey(Qt::Key_P, Qt::AltModifier);
     harness.pressKey(Qt::Key_P);
