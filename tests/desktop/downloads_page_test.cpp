@@ -109,6 +109,16 @@ MediaDownload movie(std::string id, State state, std::string title)
     return download;
 }
 
+/// A downloaded movie "Heat" whose file is in `folder`.
+MediaDownload savedMovie(const Testing::ScratchFolder& folder, std::string id)
+{
+    const std::filesystem::path file = folder.path() / "heat.mp4";
+    std::ofstream(file) << "video";
+    MediaDownload saved = movie(std::move(id), State::downloaded, "Heat");
+    saved.localFilePath = file.string();
+    return saved;
+}
+
 MediaDownload episode(std::string id, std::int64_t number)
 {
     MediaDownload download = DownloadTesting::record(id, MediaDownloadAsset::episode(DownloadTesting::showID, pageNamedID(id)),
@@ -501,10 +511,7 @@ TEST(DownloadsPageTest, GroupsFoldAndDeletionsAskFirst)
 TEST(DownloadsPageTest, PlayHandsOnListedDownloadsAndAlwaysClearsTheRequest)
 {
     Testing::ScratchFolder folder;
-    const std::filesystem::path file = folder.path() / "heat.mp4";
-    std::ofstream(file) << "video";
-    MediaDownload saved = movie("saved", State::downloaded, "Heat");
-    saved.localFilePath = file.string();
+    MediaDownload saved = savedMovie(folder, "saved");
     PageFixture page({saved});
     ASSERT_TRUE(page.shows("mac.downloads.play.saved"));
     EXPECT_FALSE(page.shows("mac.downloads.retry.saved"));
@@ -577,10 +584,7 @@ TEST(DownloadsPageTest, ContextMenuOpensByPointerAndKeyboardWithOnlyWhatIsAllowe
 TEST(DownloadsPageTest, TheKeyboardReachesAndRunsOnlyTheMenuEntriesTheDownloadAllows)
 {
     Testing::ScratchFolder folder;
-    const std::filesystem::path file = folder.path() / "heat.mp4";
-    std::ofstream(file) << "video";
-    MediaDownload saved = movie("d", State::downloaded, "Heat");
-    saved.localFilePath = file.string();
+    MediaDownload saved = savedMovie(folder, "d");
     MediaDownload failed = movie("d", State::failed, "Heat");
     failed.stage = DownloadJobStage::ready;
     failed.downloadURL = VantrelNetwork::URL::make("https://media.example.test/heat.mp4");
