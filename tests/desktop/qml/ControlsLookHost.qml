@@ -155,18 +155,16 @@ Item {
                     width: 194
                     height: 48
 
-                    Loader {
-                        sourceComponent: host.kinds[host.kindNames.indexOf(cell.modelData[0])]
-                        onLoaded: {
-                            item.objectName = "look.control." + cell.modelData[1];
-                            // As on a desktop with a mouse, where controls follow it by default.
-                            if (item.hoverEnabled !== undefined)
-                                item.hoverEnabled = true;
-                            item[host.textProperties[cell.modelData[0]] || "text"] = cell.modelData[1];
-                            const states = cell.modelData[2];
-                            for (const name in states)
-                                item[name] = states[name];
-                        }
+                    // The cell's state is given at creation: set afterwards, a checked switch
+                    // would slide its handle across while the picture is taken.
+                    Component.onCompleted: {
+                        const kind = cell.modelData[0];
+                        const properties = Object.assign({ objectName: "look.control." + cell.modelData[1] }, cell.modelData[2]);
+                        properties[host.textProperties[kind] || "text"] = cell.modelData[1];
+                        const item = host.kinds[host.kindNames.indexOf(kind)].createObject(cell, properties);
+                        // As on a desktop with a mouse, where controls follow it by default.
+                        if (item.hoverEnabled !== undefined)
+                            item.hoverEnabled = true;
                     }
                 }
             }
