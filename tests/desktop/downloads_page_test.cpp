@@ -598,19 +598,25 @@ TEST(DownloadsPageTest, TheKeyboardReachesAndRunsOnlyTheMenuEntriesTheDownloadAl
         QMetaObject::invokeMethod(card, "openMenu");
         return menu;
     };
+    // The record shown, once the row shows its card: the menu's entries follow the card.
     const auto show = [&](const MediaDownload& download) {
         page.model->downloads.set({download});
+        const QVariantMap expected = cardOf(download);
+        const QStringList keys{QStringLiteral("stateText"), QStringLiteral("canPlay"), QStringLiteral("canRetry")};
+        EXPECT_TRUE(QuickTest::waitFor([&] {
+            const QVariantMap shown = card->property("card").toMap();
+            return std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return shown.value(key) == expected.value(key); });
+        })) << download.id;
         page.settle();
     };
-    // A retry shows the download as downloading at once (before its transfer fails here).
+    // A retry shows the download as downloading at once; its transfer then fails here.
     bool retried = false;
     const auto watching = page.model->downloads.observe([&](const std::vector<MediaDownload>& rows) {
         retried = retried || std::any_of(rows.begin(), rows.end(), [](const MediaDownload& row) { return row.state == State::downloading; });
     });
     // What the last Return did: played, retried or asked to delete.
     const auto ran = [&] {
-        QuickTest::waitFor([&] { return !page.played.empty() || retried || !page.alertTitle().isEmpty(); },
-                           std::chrono::milliseconds(500));
+        QuickTest::waitFor([&] { return !page.played.empty() || retried || !page.alertTitle().isEmpty(); });
         std::vector<std::string> done;
         if (!page.played.empty()) {
             done.emplace_back("play");
@@ -618,6 +624,11 @@ TEST(DownloadsPageTest, TheKeyboardReachesAndRunsOnlyTheMenuEntriesTheDownloadAl
         }
         if (std::exchange(retried, false)) {
             done.emplace_back("retry");
+            // Until the retried transfer has failed, so that its news cannot land on the next case.
+            QuickTest::waitFor([&] {
+                const std::vector<MediaDownload> rows = page.model->downloads.get();
+                return !rows.empty() && rows.front().state == State::failed;
+            });
         }
         if (!page.alertTitle().isEmpty()) {
             done.emplace_back("delete");
