@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -171,12 +170,40 @@ private:
     std::vector<std::thread> threads_;
 };
 
+/// How many pauses the sinks have asked for, and a wait for the next one.
+class PauseCount {
+public:
+    void add()
+    {
+        std::lock_guard lock(mutex_);
+        ++count_;
+        changed_.notify_all();
+    }
+    int count() const
+    {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+    /// Whether more than `seen` pauses were asked for within 10 s.
+    bool waitBeyond(int seen) const
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return count_ > seen; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    int count_ = 0;
+};
+
 /// Hands each transfer on to `inner`, counting the pauses its sink asks for.
 class PauseCountingSession final : public VantrelNetwork::URLSession {
 public:
     explicit PauseCountingSession(std::shared_ptr<VantrelNetwork::URLSession> inner) : inner_(std::move(inner)) {}
 
-    int pauses() const { return pauses_->load(); }
+    int pauses() const { return pauses_->count(); }
+    bool waitForPauseBeyond(int seen) const { return pauses_->waitBeyond(seen); }
 
     Architecture::Task<VantrelNetwork::TransportResponse> data(const VantrelNetwork::URLRequest& request) override
     {
@@ -191,25 +218,25 @@ public:
 private:
     class Flow final : public VantrelNetwork::ResponseBodyFlow {
     public:
-        Flow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner, std::shared_ptr<std::atomic<int>> pauses)
+        Flow(std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner, std::shared_ptr<PauseCount> pauses)
             : inner_(std::move(inner)), pauses_(std::move(pauses))
         {
         }
         void pause() override
         {
-            ++*pauses_;
             inner_->pause();
+            pauses_->add();
         }
         void resume() override { inner_->resume(); }
 
     private:
         const std::shared_ptr<VantrelNetwork::ResponseBodyFlow> inner_;
-        const std::shared_ptr<std::atomic<int>> pauses_;
+        const std::shared_ptr<PauseCount> pauses_;
     };
 
     class Sink final : public VantrelNetwork::ResponseBodySink {
     public:
-        Sink(std::shared_ptr<VantrelNetwork::ResponseBodySink> inner, std::shared_ptr<std::atomic<int>> pauses)
+        Sink(std::shared_ptr<VantrelNetwork::ResponseBodySink> inner, std::shared_ptr<PauseCount> pauses)
             : inner_(std::move(inner)), pauses_(std::move(pauses))
         {
         }
@@ -222,20 +249,20 @@ private:
 
     private:
         const std::shared_ptr<VantrelNetwork::ResponseBodySink> inner_;
-        const std::shared_ptr<std::atomic<int>> pauses_;
+        const std::shared_ptr<PauseCount> pauses_;
     };
 
     const std::shared_ptr<VantrelNetwork::URLSession> inner_;
-    const std::shared_ptr<std::atomic<int>> pauses_ = std::make_shared<std::atomic<int>>(0);
+    const std::shared_ptr<PauseCount> pauses_ = std::make_shared<PauseCount>();
 };
 
-/// The digest's worker, slowed: its jobs run on a thread of its own, one at a time, none while
-/// held and each after a short delay. Never destroyed (a worker may reach it as a transfer ends).
-class SlowDigestExecutor final : public Architecture::Executor {
+/// The digest's worker, held back: its jobs run on a thread of its own, one at a time, none while
+/// held. Never destroyed (a worker may reach it as a transfer ends).
+class HeldDigestExecutor final : public Architecture::Executor {
 public:
-    static SlowDigestExecutor& shared()
+    static HeldDigestExecutor& shared()
     {
-        static auto* executor = new SlowDigestExecutor;
+        static auto* executor = new HeldDigestExecutor;
         return *executor;
     }
 
@@ -253,7 +280,7 @@ public:
     }
 
 private:
-    SlowDigestExecutor()
+    HeldDigestExecutor()
     {
         std::thread([this] {
             while (true) {
@@ -264,7 +291,6 @@ private:
                     job = std::move(jobs_.front());
                     jobs_.pop_front();
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 job();
             }
         }).detach();
@@ -277,17 +303,14 @@ private:
 };
 
 /// Runs a transfer whose digest worker is held until the transfer has paused for it (at most
-/// 10 s), then goes on slowly: the sink bounds what waits for the worker, which resumes it.
+/// 10 s), then let go: the sink bounds what waits for the worker, which resumes it.
 ResumableFileTransfer::Outcome runWithWorkerBehind(ResumableFileTransfer::Job job, const PauseCountingSession& counted)
 {
-    job.digestExecutor = &SlowDigestExecutor::shared();
-    SlowDigestExecutor::shared().hold(true);
+    job.digestExecutor = &HeldDigestExecutor::shared();
+    HeldDigestExecutor::shared().hold(true);
     const auto transfer = Architecture::spawnDetached(ResumableFileTransfer::run(std::move(job)));
-    for (int i = 0; i < 1000 && counted.pauses() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    SlowDigestExecutor::shared().hold(false);
-    EXPECT_GT(counted.pauses(), 0);
+    EXPECT_TRUE(counted.waitForPauseBeyond(0));
+    HeldDigestExecutor::shared().hold(false);
     return blockingWait(transfer.value());
 }
 
@@ -603,16 +626,13 @@ TEST_F(ResumableFileTransferTest, AWorkerFallingBehindPausesLibcurlsTransferWhic
     // Cancelled while it waits for the worker: it ends only once the worker has let go of its
     // blocks, as a cancellation carrying its resume bytes.
     std::filesystem::remove(folder.path() / "x.part");
-    transfer.digestExecutor = &SlowDigestExecutor::shared();
-    SlowDigestExecutor::shared().hold(true);
+    transfer.digestExecutor = &HeldDigestExecutor::shared();
+    HeldDigestExecutor::shared().hold(true);
     const int pausesBefore = counted->pauses();
     const auto cancelled = Architecture::spawnDetached(ResumableFileTransfer::run(transfer));
-    for (int i = 0; i < 1000 && counted->pauses() == pausesBefore; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_GT(counted->pauses(), pausesBefore);
+    EXPECT_TRUE(counted->waitForPauseBeyond(pausesBefore));
     cancelled.cancel();
-    SlowDigestExecutor::shared().hold(false);
+    HeldDigestExecutor::shared().hold(false);
     const std::exception_ptr error = failing(cancelled.value());
     EXPECT_EQ(Architecture::errorInfo(error).code, static_cast<std::int64_t>(VantrelNetwork::URLError::Code::cancelled));
     EXPECT_TRUE(OfflineTransferError::resumeDataOf(error));
