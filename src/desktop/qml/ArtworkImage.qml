@@ -61,19 +61,15 @@ Item {
         return root.front === 0 ? second : first;
     }
 
-    /// Whether `image` shows its picture. A load that failed leaves the image ready without a
-    /// picture (the artwork provider reports no error, so that Qt prints none), or in error.
-    function hasPicture(image: Image): bool {
-        return image.status === Image.Ready && image.implicitWidth > 0 && image.implicitHeight > 0;
-    }
-
+    /// Whether `image` failed: in error, or ready without a picture (the artwork provider reports
+    /// no error, so that Qt prints none).
     function hasFailed(image: Image): bool {
-        return image.status === Image.Error || (image.status === Image.Ready && !root.hasPicture(image));
+        return image.status === Image.Error || (image.status === Image.Ready && !ArtworkImages.hasPicture(image));
     }
 
     function settle(): void {
         const shown = root.shownImage();
-        if (root.hasPicture(shown)) {
+        if (ArtworkImages.hasPicture(shown)) {
             root.imageReady(Qt.size(shown.implicitWidth, shown.implicitHeight));
             root.phase = "success";
         } else if (root.hasFailed(shown)) {
@@ -116,7 +112,7 @@ Item {
         if (shown.status === Image.Loading) {
             return; // it settles first, then this runs again
         }
-        if (!root.hasPicture(shown)) {
+        if (!ArtworkImages.hasPicture(shown)) {
             spare.source = "";
             root.load(shown);
             return;
@@ -135,7 +131,7 @@ Item {
             if (image.status !== Image.Loading) {
                 root.follow();
             }
-        } else if (root.hasPicture(image)) {
+        } else if (ArtworkImages.hasPicture(image)) {
             const old = root.shownImage();
             root.front = 1 - root.front;
             old.source = "";

@@ -23,7 +23,7 @@ Item {
     function settle(): void {
         if (root.url === "") {
             root.phase = "failure";
-        } else if (picture.status === Image.Ready && picture.implicitWidth > 0 && picture.implicitHeight > 0) {
+        } else if (ArtworkImages.hasPicture(picture)) {
             root.imageReady(Qt.size(picture.implicitWidth, picture.implicitHeight));
             ArtworkImages.markSucceeded(root.url);
             root.phase = "success";

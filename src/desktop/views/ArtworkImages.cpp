@@ -157,4 +157,11 @@ bool ArtworkImages::endedCancelled(const QUrl& source) const
     return text.startsWith(prefix) && ArtworkImageProvider::endedCancelled(text.mid(prefix.size()));
 }
 
+bool ArtworkImages::hasPicture(const QObject* image)
+{
+    constexpr int ready = 1; // Image.Ready
+    return image && image->property("status").toInt() == ready && image->property("implicitWidth").toReal() > 0 &&
+           image->property("implicitHeight").toReal() > 0;
+}
+
 } // namespace Vantrel::Desktop

@@ -57,6 +57,10 @@ public:
     /// Whether the latest response for an "image://artwork/…" source ended with its load
     /// cancelled (not by Qt): such an end is no failure of the URL.
     Q_INVOKABLE bool endedCancelled(const QUrl& source) const;
+    /// Whether an `Image` shows its picture: ready with a size. A load through the artwork
+    /// provider that failed leaves it ready with no picture (`ArtworkImageProvider`). For the
+    /// views' handlers: a binding would not follow the properties it reads.
+    Q_INVOKABLE static bool hasPicture(const QObject* image);
 
     int failureRevision() const noexcept { return failureRevision_; }
     Q_SIGNAL void failuresChanged();
