@@ -584,6 +584,7 @@ TEST_F(LoopbackStreamProxyTest, NoOutputOrObservationHoldsTheTokenOrTheCapabilit
     EXPECT_EQ(fetch(playerURL(unreachable + "/api/x/a.ts")).status, 502);
     // Three outcomes: the 405 names no registration, so it is not observed. Each is reported once
     // its answer has gone out, so on a loaded machine they can arrive in another order.
+    waitForOutcomeWhere([](const StreamRequestOutcome& outcome) { return outcome.status == 502; });
     waitForOutcome(2);
     std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     StreamRequestOutcome failed;
