@@ -2,6 +2,7 @@
 #include "platform/LibsecretKeychain.h"
 
 #include "client/session/session_test_support.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,15 @@ int runChild(const std::vector<std::string>& arguments, const std::vector<std::s
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-/// The environment of this process without the variables that would reach a real session.
+/// The environment of this process without the variables that would reach a real session: the
+/// user's folders (every XDG_ variable: the daemon keeps its keyrings in the data home) among them.
 std::vector<std::string> baseEnvironment(const std::filesystem::path& home, const std::string& mode)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
-        if (name == "HOME" || name == "XDG_RUNTIME_DIR" || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
+        if (name == "HOME" || name.starts_with("XDG_") || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
             name == "DBUS_SESSION_BUS_ADDRESS" || name == "VANTREL_KEYCHAIN_TEST_MODE" || name == "ASAN_OPTIONS") {
             continue;
         }
@@ -197,6 +199,12 @@ TEST(LibsecretKeychainTest, StoresReadsAndRefusesAgainstARealSecretService)
     ::chmod((home / "run").c_str(), 0700);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string filter = "--gtest_filter=LibsecretKeychainTest.StoresReadsAndRefusesAgainstARealSecretService";
+    // A session that names its own folders (the user's keyrings are in its data home): the
+    // daemon of the test keeps to the temporary home all the same.
+    const std::filesystem::path session = home / "session";
+    const Testing::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", (session / "data").string());
+    const Testing::ScopedEnvironmentVariable configHome("XDG_CONFIG_HOME", (session / "config").string());
+    const Testing::ScopedEnvironmentVariable cacheHome("XDG_CACHE_HOME", (session / "cache").string());
 
     // The daemon leaves with the private bus when dbus-run-session ends.
     const std::string script = "echo vantrel-test | \"$1\" --unlock --components=secrets >/dev/null && exec \"$2\" \"$3\"";
@@ -204,6 +212,8 @@ TEST(LibsecretKeychainTest, StoresReadsAndRefusesAgainstARealSecretService)
                        baseEnvironment(home, "service")),
               0)
         << "the run against the real Secret Service failed (see its output above)";
+    EXPECT_TRUE(std::filesystem::exists(home / ".local" / "share" / "keyrings"));
+    EXPECT_FALSE(std::filesystem::exists(session)) << "the keyring went into the session's folders";
 
     std::vector<std::string> noBus = baseEnvironment(home, "no-bus");
     noBus.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());

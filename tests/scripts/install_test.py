@@ -4,9 +4,10 @@ and metainfo as the desktop's own validators see them, the installed program sta
 launcher's command with a vantrel2: link, the scheme's handler as xdg-mime finds it once the
 desktop database of the prefix is updated, and the README's removal (by the list the install
 keeps), which leaves a prefix that was empty empty and keeps what other programs put in the
-folders it shares. And the Debian package's settings in the build folder's CPack configuration
-(making the package itself takes a minute of stripping and compressing: `cpack --config
-<build>/CPackConfig.cmake`, not a test).
+folders it shares. And the Debian package's settings in the build folder's CPack configuration,
+its triggers by the table below, never by what this machine has installed (making the package
+itself takes a minute of stripping and compressing: `cpack --config <build>/CPackConfig.cmake`,
+not a test).
 
 Usage: install_test.py <cmake> <build folder> <application id>
 """
@@ -31,6 +32,23 @@ QML_FOLDER = Path("/usr/lib/x86_64-linux-gnu/qt6/qml")
 DPKG_INFO = Path("/var/lib/dpkg/info")
 LINK = "vantrel2://tmdb/movie/550"
 
+# The dpkg file triggers the package's files need, by the folder each one watches: the package
+# that owns it must come with the package, in the control field named here. The program
+# (/usr/bin) and the metainfo (/usr/share/metainfo, which the AppStream pool reads itself) need
+# none. Other packages with an interest in the same folders (mailcap, gnome-menus, menu...) are
+# their own business: an install runs their triggers when they are there and loses nothing when
+# they are not.
+PACKAGE_TRIGGERS = (
+    # update-desktop-database writes /usr/share/applications/mimeinfo.cache, which makes the
+    # launcher the handler of vantrel2: links. A recommendation: only links from other programs
+    # need it.
+    ("desktop-file-utils", "/usr/share/applications", "Recommends"),
+    # The theme's trigger refreshes its icon cache (gtk-update-icon-cache, where it is
+    # installed), so the desktop finds the installed icons; the theme itself is what they are
+    # installed into.
+    ("hicolor-icon-theme", "/usr/share/icons/hicolor", "Depends"),
+)
+
 
 def tool(name, package):
     path = shutil.which(name)
@@ -39,11 +57,11 @@ def tool(name, package):
     return path
 
 
-def install(build, prefix, destdir=None):
+def install(build, prefix, destdir=None, strip=False):
     environment = {name: value for name, value in os.environ.items() if name != "DESTDIR"}
     if destdir is not None:
         environment["DESTDIR"] = str(destdir)
-    result = subprocess.run([CMAKE, "--install", build, "--prefix", str(prefix)],
+    result = subprocess.run([CMAKE, "--install", build, "--prefix", str(prefix)] + (["--strip"] if strip else []),
                             capture_output=True, text=True, env=environment)
     if result.returncode != 0:
         raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
@@ -56,6 +74,65 @@ def files_under(folder):
 def manifest(prefix):
     """The list a plain install keeps of what it put under `prefix`."""
     return prefix / "share" / APPLICATION_ID / "install_manifest.txt"
+
+
+def package_list(field):
+    """The package names of a control field's value (alternatives included, versions dropped)."""
+    return {alternative.split()[0] for entry in field.split(",") for alternative in entry.split("|")
+            if alternative.strip()}
+
+
+def file_interests(dpkg_info):
+    """(package, folder) for every file trigger interest in the *.triggers files of a dpkg info
+    folder; named triggers (no leading /) are left out."""
+    interests = []
+    for triggers in sorted(Path(dpkg_info).glob("*.triggers")):
+        package = triggers.name.removesuffix(".triggers").split(":")[0]
+        for line in triggers.read_text().splitlines():
+            words = line.split()
+            if len(words) == 2 and words[0] in ("interest", "interest-await", "interest-noawait") \
+                    and words[1].startswith("/"):
+                interests.append((package, words[1].rstrip("/")))
+    return interests
+
+
+def path_owners(output):
+    """The packages `dpkg-query -S <path>` names as holding the path (without their
+    architecture), passing over the lines that tell of a diversion."""
+    owners = set()
+    for line in output.splitlines():
+        if line.startswith(("diversion by ", "local diversion ")) or ": " not in line:
+            continue
+        owners |= {owner.strip().split(":")[0] for owner in line.split(": ", 1)[0].split(",")}
+    return owners
+
+
+def trigger_findings(packaged, fields, dpkg_info):
+    """The package's triggers against PACKAGE_TRIGGERS: `packaged` the absolute paths the package
+    installs, `fields` its control fields by name ("Depends", "Recommends"), `dpkg_info` a dpkg
+    info folder. Returns (faults, notes): a fault for each trigger the package does not bring in
+    its field, or that watches no folder the package installs into; a note for each interest in
+    `dpkg_info` in an install folder that the table does not name, and for each table entry
+    whose package is there without that interest. Notes are for a reader, never a verdict."""
+    def watched(folder):
+        return any(path.startswith(folder + "/") for path in packaged)
+
+    faults, notes = [], []
+    for package, folder, field in PACKAGE_TRIGGERS:
+        if not watched(folder):
+            faults.append(f"{package}'s trigger on {folder} watches none of the installed files")
+        if package not in package_list(fields[field]):
+            faults.append(f"{package} (the trigger on {folder}) is not in the package's {field}")
+    interests = file_interests(dpkg_info)
+    named = {(package, folder) for package, folder, _ in PACKAGE_TRIGGERS}
+    for package, folder in interests:
+        if watched(folder) and (package, folder) not in named:
+            notes.append(f"{package} watches {folder}, where the package installs; the package does not need it")
+    owners = {package for package, _ in interests}
+    for package, folder, _ in PACKAGE_TRIGGERS:
+        if package in owners and (package, folder) not in interests:
+            notes.append(f"{package} here has no interest in {folder}")
+    return faults, notes
 
 
 def readme_commands(introduction):
@@ -207,12 +284,12 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.stdout.strip(), f"{APPLICATION_ID}.desktop")
 
     def install_and_remove_as_the_readme_says(self, home):
-        """Installs this build into `home`/.local and runs the desktop database update as the
-        README's install does, then a staged install as a package build makes (which writes the
-        build folder's install_manifest.txt again), then the README's removal, in bash with that
-        home. Returns the removal's output."""
+        """Installs this build into `home`/.local, stripped, and runs the desktop database update
+        as the README's install does, then a staged install as a package build makes (which
+        writes the build folder's install_manifest.txt again), then the README's removal, in bash
+        with that home. Returns the removal's output."""
         prefix = home / ".local"
-        install(BUILD, prefix)
+        install(BUILD, prefix, strip=True)
         environment = self.isolated_environment()
         environment["HOME"] = str(home)
         subprocess.run([tool("update-desktop-database", "desktop-file-utils"), str(prefix / "share" / "applications")],
@@ -260,7 +337,8 @@ class InstallTest(unittest.TestCase):
         self.assertNotIn(APPLICATION_ID, handlers)
         self.assertNotIn("vantrel2", handlers)
 
-    def test_package_computes_library_dependencies_and_brings_every_imported_qml_module_and_trigger(self):
+    def package_settings(self):
+        """The Debian package's settings in the build folder's CPack configuration."""
         script = self.root / "print-package.cmake"
         names = ("CPACK_GENERATOR", "CPACK_PACKAGE_NAME", "CPACK_PACKAGING_INSTALL_PREFIX", "CPACK_STRIP_FILES",
                  "CPACK_DEBIAN_PACKAGE_SHLIBDEPS", "CPACK_DEBIAN_PACKAGE_DEPENDS", "CPACK_DEBIAN_PACKAGE_RECOMMENDS",
@@ -269,39 +347,40 @@ class InstallTest(unittest.TestCase):
                           "".join(f'message("{name}=${{{name}}}")\n' for name in names))
         result = subprocess.run([CMAKE, "-P", str(script)], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
-        settings = dict(line.split("=", 1) for line in result.stderr.splitlines() if "=" in line)
+        return dict(line.split("=", 1) for line in result.stderr.splitlines() if "=" in line)
+
+    def package_fields(self):
+        settings = self.package_settings()
+        return {"Depends": settings["CPACK_DEBIAN_PACKAGE_DEPENDS"], "Recommends": settings["CPACK_DEBIAN_PACKAGE_RECOMMENDS"]}
+
+    def packaged(self):
+        """The paths the package installs: the tree without the list a plain install keeps."""
+        listed = f"share/{APPLICATION_ID}/install_manifest.txt"
+        return [f"/usr/{path}" for path in sorted(self.installed - {listed})]
+
+    def test_package_computes_library_dependencies_and_brings_every_imported_qml_module_and_trigger(self):
+        settings = self.package_settings()
         self.assertEqual(settings["CPACK_GENERATOR"], "DEB")
         self.assertEqual(settings["CPACK_PACKAGE_NAME"], "vantrel")
         self.assertEqual(settings["CPACK_PACKAGING_INSTALL_PREFIX"], "/usr")
         self.assertEqual(settings["CPACK_STRIP_FILES"], "ON")
         self.assertEqual(settings["CPACK_DEBIAN_PACKAGE_SHLIBDEPS"], "ON")
+        # The triggers of other packages update the desktop's caches: the package runs nothing itself.
         self.assertEqual(settings["CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA"], "", "no maintainer scripts")
         self.assertTrue(settings["CPACK_DEBIAN_PACKAGE_MAINTAINER"] or settings["CPACK_PACKAGE_CONTACT"])
 
-        def packages(field):
-            return {alternative.split()[0] for entry in settings[field].split(",") for alternative in entry.split("|")}
-
-        # The desktop learns of the installed files through other packages' file triggers (the
-        # MIME cache that makes the launcher the scheme's handler, the icon cache): the package
-        # of every trigger on a folder the package installs into must come with it, as a
-        # dependency or a recommendation (which apt installs by default).
-        depends = packages("CPACK_DEBIAN_PACKAGE_DEPENDS")
-        brought = depends | packages("CPACK_DEBIAN_PACKAGE_RECOMMENDS")
+        depends = package_list(settings["CPACK_DEBIAN_PACKAGE_DEPENDS"])
         # libcurl verifies every https server against the system's certificate authorities,
         # which libcurl4 only recommends: without them no server's certificate verifies.
         self.assertIn("ca-certificates", depends)
-        self.assertNotIn("ca-certificates", packages("CPACK_DEBIAN_PACKAGE_RECOMMENDS"))
-        packaged = [f"/usr/{path}" for path in self.installed]
-        triggering = set()
-        for triggers in DPKG_INFO.glob("*.triggers"):
-            for line in triggers.read_text().splitlines():
-                words = line.split()
-                if (len(words) == 2 and words[0] in ("interest", "interest-noawait")
-                        and any(path.startswith(words[1].rstrip("/") + "/") for path in packaged)):
-                    triggering.add(triggers.name.removesuffix(".triggers").split(":")[0])
-        self.assertIn("desktop-file-utils", triggering, "the trigger that writes the scheme's handler")
-        for package in sorted(triggering):
-            self.assertIn(package, brought, f"{package} has a trigger on the installed files but does not come with the package")
+        self.assertNotIn("ca-certificates", package_list(settings["CPACK_DEBIAN_PACKAGE_RECOMMENDS"]))
+
+        # The triggers by the package's own table; what else this machine has installed with an
+        # interest in the same folders is told to a reader and judged by nobody.
+        faults, notes = trigger_findings(self.packaged(), self.package_fields(), DPKG_INFO)
+        self.assertEqual(faults, [])
+        for note in notes:
+            print(f"note: {note} ({DPKG_INFO})", file=sys.stderr)
 
         # The QML modules are loaded at run time, so dpkg-shlibdeps cannot see them: the package
         # of every module the views import must be listed by hand.
@@ -313,9 +392,62 @@ class InstallTest(unittest.TestCase):
             qmldir = QML_FOLDER.joinpath(*module.split(".")) / "qmldir"
             owner = subprocess.run(["dpkg-query", "-S", str(qmldir)], capture_output=True, text=True)
             self.assertEqual(owner.returncode, 0, f"no package holds {qmldir}: {owner.stderr}")
-            package = owner.stdout.split(":")[0]
-            self.assertIn(package, depends, f"{module} ({package}) is imported but not a dependency of the package")
+            owners = path_owners(owner.stdout)
+            self.assertTrue(owners & depends, f"{module} ({', '.join(sorted(owners))}) is imported but not a dependency of the package")
 
+    def test_the_trigger_rule_judges_the_package_by_its_table_on_a_machine_with_other_interests(self):
+        # A dpkg info folder as a Debian 12 desktop has it: the two triggers of the table, as
+        # desktop-file-utils and hicolor-icon-theme ship them, mailcap's (whose update-mime
+        # reads the launchers too) and another package's interest in the launchers' folder.
+        info = self.root / "dpkg-info"
+        info.mkdir()
+        (info / "desktop-file-utils.triggers").write_text("interest-noawait /usr/share/applications\n")
+        (info / "hicolor-icon-theme.triggers").write_text("interest-noawait /usr/share/icons/hicolor\n")
+        (info / "mailcap.triggers").write_text("interest-noawait /usr/lib/mime/packages\n"
+                                               "interest-noawait /usr/share/applications\n")
+        (info / "launcher-indexer:amd64.triggers").write_text("# Triggers added by hand\ninterest /usr/share/applications/\n"
+                                                              "activate-noawait ldconfig\n")
+        fields = self.package_fields()
+
+        def without(field, package):
+            entries = [entry for entry in fields[field].split(",") if entry.split()[0] != package]
+            return dict(fields, **{field: ",".join(entries)})
+
+        cases = (
+            ("as configured", fields, []),
+            ("desktop-file-utils not recommended", without("Recommends", "desktop-file-utils"),
+             ["desktop-file-utils (the trigger on /usr/share/applications) is not in the package's Recommends"]),
+            ("hicolor-icon-theme not a dependency", without("Depends", "hicolor-icon-theme"),
+             ["hicolor-icon-theme (the trigger on /usr/share/icons/hicolor) is not in the package's Depends"]),
+        )
+        for name, given, expected in cases:
+            with self.subTest(name):
+                faults, notes = trigger_findings(self.packaged(), given, info)
+                self.assertEqual(faults, expected)
+                self.assertEqual(notes, [
+                    "launcher-indexer watches /usr/share/applications, where the package installs; the package does not need it",
+                    "mailcap watches /usr/share/applications, where the package installs; the package does not need it",
+                ])
+        # A table entry whose folder the package no longer installs into is a fault too.
+        faults, _ = trigger_findings([path for path in self.packaged() if "/icons/" not in path], fields, info)
+        self.assertEqual(faults, ["hicolor-icon-theme's trigger on /usr/share/icons/hicolor watches none of the installed files"])
+
+    def test_the_owners_of_a_path_are_read_from_every_form_dpkg_query_prints(self):
+        qmldir = "/usr/lib/x86_64-linux-gnu/qt6/qml/QtQuick/Controls/qmldir"
+        cases = (
+            (f"qml6-module-qtquick-controls:amd64: {qmldir}\n", {"qml6-module-qtquick-controls"}),
+            # A path two packages ship, and a path another package diverts (dpkg-divert).
+            (f"qml6-module-qtquick-controls:amd64, other-controls: {qmldir}\n",
+             {"qml6-module-qtquick-controls", "other-controls"}),
+            (f"diversion by other-controls from: {qmldir}\ndiversion by other-controls to: {qmldir}.distrib\n"
+             f"other-controls, qml6-module-qtquick-controls:amd64: {qmldir}\n",
+             {"other-controls", "qml6-module-qtquick-controls"}),
+            (f"local diversion from: {qmldir}\nlocal diversion to: {qmldir}.distrib\n"
+             f"qml6-module-qtquick-controls:amd64: {qmldir}\n", {"qml6-module-qtquick-controls"}),
+        )
+        for output, owners in cases:
+            with self.subTest(output):
+                self.assertEqual(path_owners(output), owners)
 
 if __name__ == "__main__":
     if None in (CMAKE, BUILD, APPLICATION_ID):

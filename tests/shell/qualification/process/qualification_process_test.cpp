@@ -2,6 +2,7 @@
 
 #include "network/coding/JSONCoder.h"
 #include "support/FakeServer.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,12 @@ struct SelfTestRun {
 class QualificationProcessTest : public ::testing::Test {
 protected:
     ScratchFolder home;
+    // A session that names its own folders (the user's keyrings are in its data home): the
+    // self-test and its keyring keep to `home` all the same.
+    ScratchFolder session;
+    Testing::ScopedEnvironmentVariable dataHome{"XDG_DATA_HOME", (session.path() / "data").string()};
+    Testing::ScopedEnvironmentVariable configHome{"XDG_CONFIG_HOME", (session.path() / "config").string()};
+    Testing::ScopedEnvironmentVariable cacheHome{"XDG_CACHE_HOME", (session.path() / "cache").string()};
     std::string token = canaryToken();
 
     void SetUp() override
@@ -141,8 +148,9 @@ protected:
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
-            if (name == "HOME" || name == "XDG_RUNTIME_DIR" || name == "XDG_CONFIG_HOME" || name == "DISPLAY" ||
-                name == "WAYLAND_DISPLAY" || name == "DBUS_SESSION_BUS_ADDRESS" || name == "ASAN_OPTIONS") {
+            // The user's folders (every XDG_ variable) are this run's own, under its home.
+            if (name == "HOME" || name.starts_with("XDG_") || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
+                name == "DBUS_SESSION_BUS_ADDRESS" || name == "ASAN_OPTIONS") {
                 continue;
             }
             environment.push_back(text);
@@ -236,9 +244,11 @@ protected:
         return result;
     }
 
-    /// Nothing the run left behind holds the token, and the test host's defaults suite is gone.
+    /// Nothing the run left behind holds the token, the test host's defaults suite is gone, and
+    /// nothing went into the session's folders.
     void expectNothingLeftBehind(const SelfTestRun& run) const
     {
+        EXPECT_TRUE(std::filesystem::is_empty(session.path())) << "the run wrote into the session's folders";
         EXPECT_EQ(run.output.find(token), std::string::npos);
         EXPECT_EQ(run.errors.find(token), std::string::npos) << run.errors;
         std::error_code error;
