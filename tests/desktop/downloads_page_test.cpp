@@ -571,7 +571,18 @@ TEST(DownloadsPageTest, ContextMenuOpensByPointerAndKeyboardWithOnlyWhatIsAllowe
     page.harness.grab(QStringLiteral("downloads-context-menu"));
     closeMenu();
 
+    // A focused card is outlined in the controls' accent (the focus ring of its Delete button).
     card->forceActiveFocus();
+    ASSERT_TRUE(QuickTest::waitFor([&] { return card->hasActiveFocus(); }));
+    QQuickItem* outline = page.item("mac.downloads.row.q.outline");
+    ASSERT_NE(outline, nullptr);
+    const QColor accent = page.item("mac.downloads.delete.q")->property("palette").value<QObject*>()->property("highlight").value<QColor>();
+    EXPECT_EQ(accent.name(), QStringLiteral("#0066ff"));
+    EXPECT_EQ(outline->property("border").value<QObject*>()->property("color").value<QColor>(), accent);
+    const QImage frame = page.harness.view().grabWindow();
+    const QPoint top = outline->mapToScene(QPointF(outline->width() / 2, 0.5)).toPoint();
+    EXPECT_EQ(frame.pixelColor(top).name(), accent.name()) << "the outline's top edge";
+    page.harness.grab(QStringLiteral("downloads-card-focused"));
     page.harness.pressKey(Qt::Key_Menu);
     ASSERT_TRUE(QuickTest::waitFor([&] { return menu->property("visible").toBool(); })) << "Menu key";
     closeMenu();

@@ -12,6 +12,7 @@
 #include "desktop/components/MacComponents.h"
 #include "desktop/screens/LiveTVPageRoute.h"
 #include "desktop/screens/LiveTVPageRules.h"
+#include "desktop/views/UtilityScreenStyle.h"
 #include "desktop/window/FocusedWindowValues.h"
 #include "shell/window/MacBrowseSelections.h"
 #include "support/ScopedEnvironmentVariable.h"
@@ -1264,6 +1265,129 @@ TEST(LiveTVPageTest, ThePageIsOneColumnAtMost1200WideInTheMiddleItsBlocks20Apart
     }
 }
 
+/// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+/// `colour` drawn at its own opacity over the opaque `background`.
+QColor over(const QColor& colour, const QColor& background)
+{
+    const double a = colour.alphaF();
+    return QColor::fromRgbF(float(colour.redF() * a + background.redF() * (1 - a)), float(colour.greenF() * a + background.greenF() * (1 - a)),
+                            float(colour.blueF() * a + background.blueF() * (1 - a)));
+}
+
+/// What is drawn of one colour over a background: inside `area` of `frame`, the pixels that are
+/// not a mix of `background` and `accent` (a second colour beside them), and how far towards
+/// `accent` the most strongly drawn pixel goes (1: the accent itself).
+struct OneAccent {
+    int otherPixels = 0;
+    QString firstOther;
+    double strongest = 0;
+};
+OneAccent drawnIn(const QImage& frame, const QRect& area, const QColor& background, const QColor& accent)
+{
+    OneAccent found;
+    const double d[3] = {accent.red() - double(background.red()), accent.green() - double(background.green()),
+                         accent.blue() - double(background.blue())};
+    const double length2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = frame.pixelColor(x, y);
+            const double p[3] = {pixel.red() - double(background.red()), pixel.green() - double(background.green()),
+                                 pixel.blue() - double(background.blue())};
+            const double t = std::clamp((p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / length2, 0.0, 1.0);
+            const double distance = std::hypot(p[0] - t * d[0], p[1] - t * d[1], p[2] - t * d[2]);
+            if (distance > 8) {
+                if (found.otherPixels++ == 0) {
+                    found.firstOther = QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel.name());
+                }
+            } else {
+                found.strongest = std::max(found.strongest, t);
+            }
+        }
+    }
+    return found;
+}
+
+TEST(LiveTVPageTest, ThePromptAndTheSlotHintAreDrawnInOneAccentThatReadsOnTheirBackgrounds)
+{
+    LiveTVPageFixture page(answerEverything, {1000, 1400});
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.selectSlotPrompt") && page.item("mac.liveTV.slot.1"); }));
+    page.settle();
+    const QColor accent = Desktop::UtilityScreenStyle::accentBlue();
+    const QColor background = Desktop::UtilityScreenStyle::pageBackground();
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    };
+
+    // The prompt: its tint, outline, symbol and both lines in the accent blue, nothing else drawn.
+    QQuickItem* prompt = page.item("mac.liveTV.selectSlotPrompt");
+    const QColor fill = prompt->property("color").value<QColor>();
+    EXPECT_EQ(fill.rgb(), accent.rgb());
+    EXPECT_NEAR(fill.alphaF(), 0.12, 0.005);
+    const QColor tint = over(fill, background);
+    const QImage frame = page.harness.view().grabWindow();
+    page.harness.grab(QStringLiteral("livetv-prompt"));
+    const QRect box = sceneRect(prompt);
+    EXPECT_EQ(frame.pixelColor(box.topLeft()).name(), background.name()) << "the page's grey around the box";
+    const QColor drawnTint = frame.pixelColor(box.center().x(), box.top() + 6);
+    EXPECT_LE(std::max({std::abs(drawnTint.red() - tint.red()), std::abs(drawnTint.green() - tint.green()),
+                        std::abs(drawnTint.blue() - tint.blue())}),
+              1)
+        << "the box's tint is " << drawnTint.name().toStdString() << ", not " << tint.name().toStdString();
+    const OneAccent inPrompt = drawnIn(frame, box, background, accent);
+    EXPECT_EQ(inPrompt.otherPixels, 0) << "a second colour in the prompt: " << inPrompt.firstOther.toStdString();
+    for (const char* part : {"mac.liveTV.selectSlotPrompt.symbol", "mac.liveTV.selectSlotPrompt.title", "mac.liveTV.selectSlotPrompt.detail"}) {
+        QQuickItem* item = page.item(QString::fromLatin1(part));
+        ASSERT_NE(item, nullptr) << part;
+        const QColor colour = item->property("color").value<QColor>();
+        EXPECT_EQ(colour.rgb(), accent.rgb()) << part;
+        EXPECT_GE(contrast(over(colour, tint), tint), 4.5) << part << " on the tint " << tint.name().toStdString();
+        // Drawn, not only set: its strongest pixels reach the colour it has over the tint.
+        EXPECT_GT(drawnIn(frame, sceneRect(item), background, accent).strongest, colour.alphaF() - 0.1) << part;
+    }
+
+    // The hint under the browse controls, once a slot is selected: its symbol and text in the
+    // accent blue on the page's grey.
+    page.harness.click(page.item("mac.liveTV.slot.1"));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.liveTV.slotHint"); }));
+    page.settle();
+    const QImage selected = page.harness.view().grabWindow();
+    page.harness.grab(QStringLiteral("livetv-slot-hint"));
+    EXPECT_EQ(page.text("mac.liveTV.slotHint.text"), "Channels will open in Slot 1");
+    const OneAccent inHint = drawnIn(selected, sceneRect(page.item("mac.liveTV.slotHint")), background, accent);
+    EXPECT_EQ(inHint.otherPixels, 0) << "a second colour in the hint: " << inHint.firstOther.toStdString();
+    for (const char* part : {"mac.liveTV.slotHint.symbol", "mac.liveTV.slotHint.text"}) {
+        QQuickItem* item = page.item(QString::fromLatin1(part));
+        ASSERT_NE(item, nullptr) << part;
+        EXPECT_EQ(item->property("color").value<QColor>(), accent) << part;
+        EXPECT_GT(drawnIn(selected, sceneRect(item), background, accent).strongest, 0.9) << part;
+    }
+    EXPECT_GE(contrast(accent, background), 4.5);
+
+    // The slot card's lock in the title's colour; a row's secondary lines in the page's secondary
+    // look (the text colour at 0.7), which reads 4.5:1 on the card.
+    QQuickItem* lock = page.item("mac.liveTV.slot.1.lock");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->property("color").value<QColor>(), page.item("mac.liveTV.slot.1.title")->property("color").value<QColor>());
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.item(rowName(news) + ".programRange") != nullptr; }));
+    QQuickItem* range = page.item(rowName(news) + ".programRange");
+    const QColor card = page.item(rowName(news))->property("color").value<QColor>();
+    QColor secondary = range->property("color").value<QColor>();
+    EXPECT_DOUBLE_EQ(range->opacity(), 0.7);
+    secondary.setAlphaF(float(range->opacity()));
+    EXPECT_GE(contrast(over(secondary, card), card), 4.5);
+}
+
 TEST(LiveTVPageTest, TheAvailabilityColoursReadOnTheCardInLightAndDark)
 {
     std::vector<LiveTVChannel> states;
@@ -1279,16 +1403,6 @@ TEST(LiveTVPageTest, TheAvailabilityColoursReadOnTheCardInLightAndDark)
     });
     page.screen->selectSection(QStringLiteral("channels"));
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.screen->channels()->rowCount() == 6 && page.item(rowName(states.back())); }));
-    // WCAG's relative luminance and contrast ratio.
-    const auto luminance = [](const QColor& color) {
-        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-    };
-    const auto contrast = [&](const QColor& a, const QColor& b) {
-        const double x = luminance(a);
-        const double y = luminance(b);
-        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-    };
     const QPalette light = QGuiApplication::palette();
     QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));

@@ -49,15 +49,17 @@ TEST(UtilityScreenStyle, FixedBluesAndColoursOfTheApplicationPalette)
     struct Row {
         const char* name;
         QColor window, base, mid;
+        QColor page;
     };
-    for (const Row& row : {Row{"light", QColor("#ececec"), QColor("#ffffff"), QColor("#b8b8b8")},
-                           Row{"dark", QColor("#1e1e1e"), QColor("#2a2a2a"), QColor("#505050")}}) {
+    // A light palette's window is the cards' white: the pages keep their own grey.
+    for (const Row& row : {Row{"light", QColor("#ffffff"), QColor("#ffffff"), QColor("#b8b8b8"), QColor("#efefef")},
+                           Row{"dark", QColor("#1e1e1e"), QColor("#2a2a2a"), QColor("#505050"), QColor("#1e1e1e")}}) {
         SCOPED_TRACE(row.name);
         const qsizetype before = changes.count();
         QGuiApplication::setPalette(paletteOf(row.window, row.base, row.mid));
         EXPECT_GT(changes.count(), before);
-        EXPECT_EQ(style.pageBackground(), row.window);
-        EXPECT_EQ(style.authBackground(), row.window);
+        EXPECT_EQ(style.pageBackground(), row.page);
+        EXPECT_EQ(style.authBackground(), row.page);
         EXPECT_EQ(style.cardBackground(), row.base);
         QColor border = row.mid;
         border.setAlphaF(0.14f);

@@ -51,6 +51,7 @@ FocusScope {
     }
 
     Rectangle {
+        objectName: row.objectName + ".outline"
         anchors.fill: parent
         radius: 12
         color: UtilityScreenStyle.cardBackground

@@ -168,7 +168,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: row.textColor
-            opacity: 0.6
+            opacity: 0.7
             font.pixelSize: 11
         }
         // In the shade of its colour that reads on the card (4.5:1 at least).
@@ -190,7 +190,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: row.textColor
-            opacity: 0.6
+            opacity: 0.7
             font.pixelSize: 11
         }
         // Why Play is disabled, beside the "info.circle" symbol (a child, so that the label is
@@ -205,7 +205,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: row.textColor
-            opacity: 0.6
+            opacity: 0.7
             font.pixelSize: 11
             // A line of 11-pixel text is 13 high: the symbol sits in its middle.
             SymbolIcon {
@@ -228,7 +228,7 @@ Rectangle {
         text: qsTr("Play")
         enabled: row.canPlay
         // Disabled, it still reads: in the secondary text colour of the reason above it.
-        disabledForeground: Qt.alpha(row.textColor, 0.6)
+        disabledForeground: Qt.alpha(row.textColor, 0.7)
         onClicked: row.play()
     }
     MacIconButton {

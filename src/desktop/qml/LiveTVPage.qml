@@ -19,6 +19,13 @@ MacPage {
     readonly property int slotCount: page.screen?.slotCards.count ?? 0
     readonly property var selectedSlot: page.screen?.selectedSlot ?? null
     readonly property string level: page.screen?.browserLevel ?? "list"
+    /// The blue of the slot prompt and the slot hint: the accent blue, the system blue in a dark
+    /// palette. Its text reads 7:1 on the prompt's tint of it (the controls' highlight would
+    /// read 3.6:1 there).
+    readonly property color accentBlue: UtilityScreenStyle.isDarkScheme ? UtilityScreenStyle.systemColor("blue")
+                                                                        : UtilityScreenStyle.accentBlue
+    /// The prompt's second line, at the secondary level of the accent (5:1 on the tint).
+    readonly property real accentSecondaryOpacity: 0.85
     /// The application is the active one (a plain property, so tests can switch it).
     property bool applicationActive: Qt.application.state === Qt.ApplicationActive // qmllint disable type
 
@@ -175,33 +182,36 @@ MacPage {
                 Layout.fillWidth: true
                 implicitHeight: prompt.implicitHeight + 24
                 radius: 12
-                color: Qt.alpha(palette.highlight, 0.12)
+                color: Qt.alpha(page.accentBlue, 0.12)
                 border.width: 1
-                border.color: Qt.alpha(palette.highlight, 0.6)
+                border.color: Qt.alpha(page.accentBlue, 0.6)
                 RowLayout {
                     id: prompt
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 10
                     SymbolIcon {
+                        objectName: "mac.liveTV.selectSlotPrompt.symbol"
                         Layout.alignment: Qt.AlignTop
                         name: "hand.point.up.fill"
                         size: 18
-                        color: palette.highlight
+                        color: page.accentBlue
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
                         Label {
+                            objectName: "mac.liveTV.selectSlotPrompt.title"
                             text: qsTr("Select a slot to enable Play.")
                             font.weight: Font.DemiBold
-                            color: palette.highlight
+                            color: page.accentBlue
                         }
                         Label {
+                            objectName: "mac.liveTV.selectSlotPrompt.detail"
                             Layout.fillWidth: true
                             text: qsTr("Choose a slot. Free slots open channel controls. Occupied slots open the same slot in read-only mode.")
                             wrapMode: Text.Wrap
-                            color: Qt.alpha(palette.highlight, 0.75)
+                            color: Qt.alpha(page.accentBlue, page.accentSecondaryOpacity)
                         }
                     }
                 }
@@ -373,16 +383,17 @@ MacPage {
                     Layout.fillWidth: true
                     spacing: 6
                     SymbolIcon {
+                        objectName: "mac.liveTV.slotHint.symbol"
                         name: "tv"
                         size: 13
-                        color: palette.highlight
+                        color: page.accentBlue
                     }
                     Label {
                         objectName: "mac.liveTV.slotHint.text"
                         Layout.fillWidth: true
                         text: qsTr("Channels will open in %1").arg(qsTr("Slot %1").arg(parent.number ?? 0))
                         font.pixelSize: 11
-                        color: palette.highlight
+                        color: page.accentBlue
                     }
                 }
             }

@@ -41,6 +41,7 @@ AbstractButton {
         RowLayout {
             Layout.fillWidth: true
             Label {
+                objectName: card.objectName + ".title"
                 text: card.title
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
@@ -51,7 +52,8 @@ AbstractButton {
                 objectName: card.objectName + ".lock"
                 name: card.canControl ? "lock.open" : "lock"
                 size: 13
-                color: card.palette.placeholderText
+                // In the title's colour: whether the user may steer the slot is no aside.
+                color: card.palette.windowText
             }
         }
         // Two lines at most, at least 32 high, the text at the top.

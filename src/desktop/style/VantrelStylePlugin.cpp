@@ -3,8 +3,14 @@
 // style derives its controls, leaves the theme alone when this style is the one selected, and
 // every control would draw with the platform's palette instead of the one Basic is drawn for.
 // So this style's plugin is a style plugin of its own and gives the theme Basic's palette.
+//
+// Plain items (a `Rectangle`, a `Text`, a symbol drawn in an `Item`) do not read the theme: they
+// read the application's palette. The plugin gives the application the same palette, so that
+// `palette.highlight` is one accent and `palette.windowText` one text colour in every item,
+// whichever kind of item reads it.
 
 #include <QtGui/QColor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtQuickControls2/private/qquickstyleplugin_p.h>
 #include <QtQuickTemplates2/private/qquicktheme_p.h>
@@ -69,7 +75,12 @@ public:
     /// only when it is the current style's.
     QString name() const override { return QStringLiteral("Vantrel.Style"); }
 
-    void initializeTheme(QQuickTheme* theme) override { theme->setPalette(QQuickTheme::System, basicPalette()); }
+    void initializeTheme(QQuickTheme* theme) override
+    {
+        const QPalette palette = basicPalette();
+        theme->setPalette(QQuickTheme::System, palette);
+        QGuiApplication::setPalette(palette);
+    }
 };
 
 #include "VantrelStylePlugin.moc"

@@ -22,12 +22,13 @@ QVariantList UtilityScreenStyle::primaryButtonGradient()
 
 QColor UtilityScreenStyle::pageBackground()
 {
-    return QGuiApplication::palette().color(QPalette::Window);
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return isDark(window) ? window : pageGrey();
 }
 
 QColor UtilityScreenStyle::authBackground()
 {
-    return QGuiApplication::palette().color(QPalette::Window);
+    return pageBackground();
 }
 
 QColor UtilityScreenStyle::cardBackground()

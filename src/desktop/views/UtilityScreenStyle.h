@@ -8,9 +8,10 @@
 namespace Vantrel::Desktop {
 
 /// The palette of the utility screens (sign-in, settings, profile and the pages that share
-/// their look), a QML singleton: two fixed accent blues, and the page, sign-in, card and border
-/// colours taken from the application palette (window, window, base, and mid at 14 % opacity),
-/// which follow a change of the palette (light or dark).
+/// their look), a QML singleton: two fixed accent blues; the page and sign-in backgrounds, the
+/// light grey `pageGrey` the cards stand on (in a dark palette its window colour); and the card
+/// and border colours taken from the application palette (base, and mid at 14 % opacity). They
+/// follow a change of the palette (light or dark).
 class UtilityScreenStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +34,9 @@ public:
     /// sRGB 25, 61, 143 (193D8F) and 14, 48, 117 (0E3075).
     static QColor accentBlue() { return QColor(0x19, 0x3D, 0x8F); }
     static QColor accentBlueDark() { return QColor(0x0E, 0x30, 0x75); }
+    /// sRGB EFEFEF: the pages' background in a light palette. The palette's own window colour is
+    /// the white of the cards and controls, so the pages name their grey.
+    static QColor pageGrey() { return QColor(0xEF, 0xEF, 0xEF); }
     static constexpr double borderOpacity = 0.14;
 
     explicit UtilityScreenStyle(QObject* parent = nullptr);
