@@ -1,5 +1,7 @@
 #include "support/quick/QuickHarness.h"
 
+#include "support/quick/PinnedFonts.h"
+
 #include "client/artwork/ArtworkImagePipeline.h"
 #include "desktop/app/QuickEngineSafety.h"
 #include "desktop/imaging/QtArtworkImageCodec.h"
@@ -21,8 +23,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
 
 namespace QuickTest {
+
+namespace {
+
+/// Removes the session's language and locale category variables, which would override LANG.
+/// Not in a process a test started: the language its test gave it is the point of that run.
+void unsetSessionLocale()
+{
+    if (const char* pinned = std::getenv(pinnedEnvironmentMarker); pinned && *pinned) {
+        return;
+    }
+    std::vector<std::string> names{"LANGUAGE"};
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (variable.starts_with("LC_")) {
+            names.emplace_back(variable.substr(0, variable.find('=')));
+        }
+    }
+    for (const std::string& name : names) {
+        ::unsetenv(name.c_str());
+    }
+    ::setenv(pinnedEnvironmentMarker, "1", 1);
+}
+
+} // namespace
 
 void prepareEnvironment()
 {
@@ -33,7 +64,9 @@ void prepareEnvironment()
     ::setenv("QT_FONT_DPI", "96", 1);
     ::setenv("TZ", "UTC", 1);
     ::setenv("LANG", "C.UTF-8", 1);
+    unsetSessionLocale();
     ::tzset();
+    pinFonts();
 }
 
 void prepareApplication()

@@ -1,8 +1,9 @@
 #pragma once
 
-// Offscreen Qt Quick test harness: a pinned environment, one window per test, items found by
-// objectName, input, bounded waits that pump events, and PNG grabs kept in the build tree. Its
-// engine has the artwork image provider, over no network (tests that serve pictures replace it).
+// Offscreen Qt Quick test harness: a pinned environment (fonts included), one window per test,
+// items found by objectName, input, bounded waits that pump events, and PNG grabs kept in the
+// build tree. Its engine has the artwork image provider, over no network (tests that serve
+// pictures replace it).
 
 #include <QtCore/QString>
 #include <QtCore/QUrl>
@@ -21,8 +22,13 @@ class QQuickWindow;
 
 namespace QuickTest {
 
-/// Pins platform, style, scale, font DPI, time zone and locale. Call before the
-/// QGuiApplication exists.
+/// Set by prepareEnvironment(), so a process that finds it (not empty) was started by a test of
+/// a pinned process: it keeps the language and locale variables that test gave it.
+inline constexpr const char* pinnedEnvironmentMarker = "VANTREL_TEST_ENVIRONMENT_PINNED";
+
+/// Pins platform, style, scale, font DPI, time zone, locale (LANG alone: the session's LANGUAGE
+/// and LC_* go) and the fonts (`pinFonts()`). Call before the QGuiApplication exists and before
+/// any child process starts: children inherit what it sets.
 void prepareEnvironment();
 /// Pins the application font (DejaVu Sans). Call once the QGuiApplication exists.
 void prepareApplication();
