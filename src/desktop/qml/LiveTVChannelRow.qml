@@ -67,10 +67,9 @@ Rectangle {
         row.fullTexts.visible = shown !== "";
     }
 
-    // The texts are plain `Text`s in the colour a `Label` has (the palette's window text, which
-    // the buttons inherit as a label would): a row's three labels cost more to make than the
-    // rest of its texts.
-    readonly property color textColor: favoriteButton.palette.windowText
+    // The texts are plain `Text`s in the palette's window text, the colour a `Label` has: a row's
+    // three labels cost more to make than the rest of its texts.
+    readonly property color textColor: row.palette.windowText
 
     objectName: "mac.liveTV.channel." + row.itemId.toUpperCase()
     radius: 12

@@ -426,8 +426,8 @@ MacPage {
                     objectName: "mac.liveTV.breadcrumb.countryChevron"
                     name: "chevron.right"
                     size: 12
-                    // The controls' text colour (a plain item's palette is the window's, not the style's).
-                    color: countriesCrumb.palette.windowText
+                    // The controls' text colour, in the page's secondary look.
+                    color: palette.windowText
                     opacity: 0.7
                 }
                 // The country's name from the server: the style's buttons draw it as plain text.
@@ -443,8 +443,8 @@ MacPage {
                     visible: page.level === "channels"
                     name: "chevron.right"
                     size: 12
-                    // The controls' text colour (a plain item's palette is the window's, not the style's).
-                    color: countriesCrumb.palette.windowText
+                    // The controls' text colour, in the page's secondary look.
+                    color: palette.windowText
                     opacity: 0.7
                 }
                 Label {

@@ -22,13 +22,13 @@ Item {
     property real valueWidth: 64
     readonly property real maximum: AdminConsole.chartMaximum(chart.entries.map(entry => entry.value))
     readonly property real trackWidth: Math.max(0, chart.width - chart.labelWidth - chart.valueWidth - 2 * 10)
-    // The texts take the colour a control's label shows here (the style's, which plain items do
-    // not inherit); one label, never shown, tells it.
-    readonly property color textColor: tone.color
+    // The texts take the colour a control's label shows, the palette's window text.
+    readonly property color textColor: chart.palette.windowText
     readonly property color trackColor: Qt.rgba(chart.palette.windowText.r, chart.palette.windowText.g, chart.palette.windowText.b, 0.07)
     readonly property color barColor: chart.palette.highlight
-    // Every row is one line of the same font, so all are as high and the chart's height is known
-    // as soon as it is built (an empty label is one line high).
+    // Every row is one line of the same font (a label's, which one label, never shown, tells), so
+    // all are as high and the chart's height is known as soon as it is built (an empty label is
+    // one line high).
     readonly property real rowHeight: Math.max(tone.implicitHeight, 14)
     readonly property real spacing: 6
 
