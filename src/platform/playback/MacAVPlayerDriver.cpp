@@ -10,6 +10,7 @@
 #include "client/trailers/TrailerPlayerItem.h"
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
 #include "platform/playback/PlayerLog.h"
+#include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/streaming/PlaylistRewriter.h"
 #include "platform/system/LinuxAudioOutput.h"
@@ -337,12 +338,18 @@ StreamPlayerStatsVariant statisticsVariantOf(const PlaylistVariantEntry& entry)
 
 /// `loadfile <url> replace` with the file's own options as a map: each value reaches mpv whole.
 /// (The joined "name=value,name=value" text form would cut an address at its first comma and
-/// drop the options after it, while the command still reports success.)
+/// drop the options after it, while the command still reports success.) The file's route goes
+/// with it: an address on this computer (the stream proxy) is reached without the session's
+/// proxy, and the file's external audio comes from the same proxy.
 int loadFile(mpv_handle* handle, std::uint64_t tag, const std::string& url, const std::optional<std::string>& audioURL,
              std::optional<double> endSeconds)
 {
     std::vector<std::string> names;
     std::vector<std::string> values;
+    for (auto& [name, value] : PlayerNetworkRoute::fileOptions(url)) {
+        names.push_back(std::move(name));
+        values.push_back(std::move(value));
+    }
     if (audioURL) {
         names.emplace_back("audio-files-append");
         values.push_back(*audioURL);

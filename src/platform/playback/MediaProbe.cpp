@@ -5,6 +5,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
 #include "platform/playback/PlayerLog.h"
+#include "platform/playback/PlayerNetworkRoute.h"
 
 #include <mpv/client.h>
 
@@ -168,7 +169,7 @@ struct MediaProbeRun : std::enable_shared_from_this<MediaProbeRun> {
     }
 };
 
-mpv_handle* makeProbePlayer()
+mpv_handle* makeProbePlayer(const std::string& url)
 {
     mpv_handle* handle = mpv_create();
     if (!handle) {
@@ -183,6 +184,10 @@ mpv_handle* makeProbePlayer()
     };
     for (const auto& [name, value] : settings) {
         mpv_set_option_string(handle, name, value);
+    }
+    // One address per handle: its route is the handle's.
+    for (const auto& [name, value] : PlayerNetworkRoute::fileOptions(url)) {
+        mpv_set_option_string(handle, name.c_str(), value.c_str());
     }
     if (mpv_initialize(handle) < 0) {
         mpv_terminate_destroy(handle);
@@ -204,7 +209,7 @@ Architecture::Task<TrailerMediaDescription> describe(VantrelNetwork::URL url, st
         throw MediaProbeError(MediaProbeError::Kind::unsupportedAddress);
     }
     Architecture::checkCancellation();
-    mpv_handle* const handle = makeProbePlayer();
+    mpv_handle* const handle = makeProbePlayer(url.absoluteString());
     if (!handle) {
         throw MediaProbeError(MediaProbeError::Kind::playerUnavailable);
     }

@@ -109,8 +109,9 @@ struct PreparationHarness {
     std::optional<MacPlaybackPreparation> preparation;
     std::shared_ptr<PreparationProxyStub> proxy = std::make_shared<PreparationProxyStub>();
 
-    /// `basePath` follows the server's address in the configured base URL.
-    explicit PreparationHarness(const std::string& basePath = "")
+    /// `basePath` follows the server's address in the configured base URL; `serverHost` names
+    /// the loopback server in it.
+    explicit PreparationHarness(const std::string& basePath = "", const std::string& serverHost = "127.0.0.1")
     {
         StreamingAuthorizationURLProtocol::clearAll();
         StreamingAuthorizationURLProtocol::installProxyService(proxy);
@@ -124,7 +125,8 @@ struct PreparationHarness {
         dependencies.applicationTransport = Testing::loopbackApplicationTransport();
         dependencies.networkLogger = std::make_shared<VantrelNetwork::NullLogger>();
         dependencies.dateProvider = [this] { return wallNow; };
-        factory.emplace(APIConfiguration(URL(server.baseURL() + basePath)), std::move(dependencies));
+        factory.emplace(APIConfiguration(URL("http://" + serverHost + ":" + std::to_string(server.port()) + basePath)),
+                        std::move(dependencies));
 
         MacPlaybackPreparation::Dependencies prepared{factory->configuration()};
         prepared.activeOwner = [this] { return pinnedOwner ? *pinnedOwner : storage->activeUserIDSnapshot(); };

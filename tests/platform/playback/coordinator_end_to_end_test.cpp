@@ -17,6 +17,7 @@
 #include "platform/playback/trailer_media_support.h"
 #include "platform/playback/plain_get.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
+#include "support/RunCurrentTestAgain.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <boost/uuid/string_generator.hpp>
@@ -68,7 +69,8 @@ struct CoordinatorEndToEnd {
     int completions = 0;
     std::shared_ptr<MacPlaybackCoordinator> coordinator;
 
-    CoordinatorEndToEnd()
+    /// `serverHost` names the loopback server in the configured base URL.
+    explicit CoordinatorEndToEnd(const std::string& serverHost = "127.0.0.1") : harness("", serverHost)
     {
         harness.signIn(1, streamToken);
         LoopbackStreamProxy::Configuration configuration;
@@ -262,6 +264,31 @@ TEST(CoordinatorEndToEnd, AMovieResumesAtItsMinuteHandsEachMinuteAndCompletesOnc
     ASSERT_EQ(e2e.prepared.size(), 1u);
     EXPECT_TRUE(e2e.prepared[0]->isRetired());
     EXPECT_EQ(statusOfPlainGet(e2e.prepared[0]->playerURL().absoluteString()), 403);
+}
+
+constexpr const char* behindProxyMarker = "VANTREL_TEST_BEHIND_DEAD_PROXY";
+
+TEST(CoordinatorEndToEnd, AMoviePlaysToItsEndBehindASessionProxyThatRefusesEveryConnection)
+{
+    if (!std::getenv(behindProxyMarker)) {
+        // A session whose proxy refuses every connection and whose no_proxy names "localhost",
+        // the name the server is reached by, but not 127.0.0.1, where the stream proxy listens.
+        const std::string dead = "http://127.0.0.1:9";
+        Testing::runCurrentTestAgain({}, {{behindProxyMarker, "1"},
+                                          {"http_proxy", dead},
+                                          {"https_proxy", dead},
+                                          {"HTTPS_PROXY", dead},
+                                          {"ALL_PROXY", dead},
+                                          {"no_proxy", "localhost"}});
+        return;
+    }
+    CoordinatorEndToEnd e2e("localhost");
+    e2e.serveMovie();
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    ASSERT_TRUE(e2e.waitForState(Kind::completed)) << e2e.describe();
+    EXPECT_EQ(e2e.completions, 1);
+    EXPECT_TRUE(e2e.reports.empty());
+    EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg34.ts"), 1U);
 }
 
 TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsCompleted)
