@@ -2,6 +2,7 @@
 // screen model, which reads the overview from a loopback server.
 
 #include "support/quick/QuickHarness.h"
+#include "desktop/DrawnContrast.h"
 
 #include "client/account_loopback.h"
 #include "client/account_test_support.h"
@@ -10,6 +11,7 @@
 #include "desktop/admin/analytics/AdminAnalyticsOverviewScreen.h"
 #include "desktop/admin/analytics/AdminAnalyticsPageRules.h"
 #include "desktop/app/ViewEnvironment.h"
+#include "desktop/views/UtilityScreenStyle.h"
 #include "network/coding/JSONCoder.h"
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -217,12 +219,31 @@ TEST(AdminAnalyticsOverviewPage, LoadsWhenShownKeepsRefreshEnabledAndShowsGroupe
     EXPECT_EQ(page.fetches(), 3u);
 }
 
-TEST(AdminAnalyticsOverviewPage, CardLinksPushTheirRoutesAndTheLastActivityShows)
+TEST(AdminAnalyticsOverviewPage, CardLinksPushTheirRoutesAndTheLastActivityShowsWithTheLabelsInTheSecondaryStyle)
 {
     OverviewPageFixture page(false, true);
     ASSERT_TRUE(page.waitForIdle(1));
     ASSERT_TRUE(page.shows("mac.admin.analytics.overview.lastActivity"));
     EXPECT_NE(page.value("mac.admin.analytics.overview.lastActivity").indexOf(QStringLiteral("2024")), -1);
+    // The rows' labels in the secondary style, on the white card ("Total users") and on the
+    // page's grey ("Last activity"), read from the window's pixels.
+    QuickTest::pumpEvents();
+    const QImage frame = page.harness.view().grabWindow();
+    page.harness.grab(QStringLiteral("admin-analytics-overview-secondary"));
+    QQuickItem* totalUsers = QuickTest::findInside(page.item("mac.admin.analytics.overview.people"),
+                                                   QStringLiteral("mac.admin.labeledRow.label"));
+    QQuickItem* lastActivity = QuickTest::findInside(page.item("mac.admin.analytics.overview.lastActivity"),
+                                                     QStringLiteral("mac.admin.labeledRow.label"));
+    ASSERT_TRUE(totalUsers && lastActivity);
+    EXPECT_EQ(totalUsers->property("text").toString(), QStringLiteral("Total users"));
+    const DrawnContrast::Drawn onCard = DrawnContrast::drawn(frame, totalUsers);
+    const DrawnContrast::Drawn onPage = DrawnContrast::drawn(frame, lastActivity);
+    DrawnContrast::report("usage overview, Total users", onCard);
+    DrawnContrast::report("usage overview, Last activity", onPage);
+    EXPECT_EQ(onCard.background.rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(onPage.background.rgb(), Desktop::UtilityScreenStyle::pageGrey().rgb());
+    EXPECT_GE(onCard.contrast, 4.5) << onCard.describe();
+    EXPECT_GE(onPage.contrast, 4.5) << onPage.describe();
     for (const char* card : {"people", "activity", "issues"}) {
         QQuickItem* link = page.item(QStringLiteral("mac.admin.analytics.overview.%1.link").arg(QLatin1String(card)));
         ASSERT_NE(link, nullptr) << card;

@@ -6,6 +6,7 @@
 
 #include "LastRoute.h"
 #include "DetailPageHarness.h"
+#include "DrawnContrast.h"
 #include "admin_console_test_context.h"
 
 #include "architecture/runtime/Continuation.h"
@@ -180,6 +181,51 @@ TEST(AdminConsoleHome, NarrowPagesStackCompactCardsAndDarkPalettesTintTheLinksSy
     s.page.harness.grab(QStringLiteral("admin-home-dark"));
     QGuiApplication::setPalette(light);
     QuickTest::pumpEvents();
+}
+
+TEST(AdminConsoleHome, SecondaryTextsReadOnTheirCardsAndTintsAndTheChevronsAreSecondaryToo)
+{
+    HomeScene s;
+    ASSERT_TRUE(s.fetchHeld());
+    ASSERT_TRUE(s.repository->answer(ShutdownStatus{true, 3, 2, false}));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return s.admissionShown(); }));
+    s.page.settle();
+    const QImage frame = s.page.harness.view().grabWindow();
+    s.page.harness.grab(QStringLiteral("admin-home-secondary"));
+    const auto inside = [&](const char* holder, const char* part) {
+        QQuickItem* found = QuickTest::findInside(s.page.item(QString::fromLatin1(holder)), QString::fromLatin1(part));
+        EXPECT_NE(found, nullptr) << holder << " " << part;
+        return found;
+    };
+
+    // A section card's summary on the card's tint, a quick link's summary and "Active jobs" on
+    // the white cards.
+    QQuickItem* summary = inside("mac.admin.section.library", "mac.admin.sectionCard.summary");
+    QQuickItem* linkSummary = inside("mac.admin.quick.activityFeed", "mac.admin.quickLink.summary");
+    QQuickItem* activeJobs = inside("mac.admin.overview.activeJobs", "mac.admin.labeledRow.label");
+    QQuickItem* chevron = inside("mac.admin.quick.activityFeed", "mac.admin.quickLink.chevron");
+    ASSERT_TRUE(summary && linkSummary && activeJobs && chevron);
+    const DrawnContrast::Drawn onTint = DrawnContrast::drawn(frame, summary);
+    const DrawnContrast::Drawn onLink = DrawnContrast::drawn(frame, linkSummary);
+    const DrawnContrast::Drawn onCard = DrawnContrast::drawn(frame, activeJobs);
+    DrawnContrast::report("console home, section summary", onTint);
+    DrawnContrast::report("console home, quick link summary", onLink);
+    DrawnContrast::report("console home, Active jobs", onCard);
+    EXPECT_NE(onTint.background.rgb(), QColor(Qt::white).rgb()) << "the summary stands on the card's tint";
+    EXPECT_EQ(onLink.background.rgb(), QColor(Qt::white).rgb());
+    for (const DrawnContrast::Drawn& text : {onTint, onLink, onCard}) {
+        EXPECT_GE(text.contrast, 4.5) << text.describe();
+    }
+    // One secondary level: the summaries and "Active jobs" alike, and the quick links' chevrons
+    // drawn at it (as the chevron drawn in the summary's colour reads), not in the titles' black.
+    EXPECT_NEAR(onLink.contrast, onCard.contrast, 0.3) << onLink.describe() << " against " << onCard.describe();
+    const DrawnContrast::Drawn onChevron = DrawnContrast::drawn(frame, chevron);
+    const DrawnContrast::Drawn secondaryChevron = DrawnContrast::symbolOver(
+        QStringLiteral("chevron.right"), int(chevron->width()), onLink.strongest, onChevron.background);
+    DrawnContrast::report("console home, quick link chevron", onChevron);
+    DrawnContrast::report("console home, the chevron drawn in the summary's colour", secondaryChevron);
+    EXPECT_NEAR(onChevron.contrast, secondaryChevron.contrast, 0.1 * secondaryChevron.contrast)
+        << onChevron.describe() << " against " << secondaryChevron.describe();
 }
 
 std::vector<Desktop::SymbolIcon*> symbolsUnder(QQuickItem* item)

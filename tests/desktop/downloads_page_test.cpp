@@ -1,4 +1,5 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/DrawnContrast.h"
 #include "desktop/LocalArtwork.h"
 #include "desktop/MenuWalk.h"
 
@@ -528,6 +529,26 @@ TEST(DownloadsPageTest, PlayHandsOnListedDownloadsAndAlwaysClearsTheRequest)
     page.model->activePlaybackRequest.set(stale);
     EXPECT_FALSE(page.model->activePlaybackRequest.get().has_value());
     EXPECT_EQ(page.played.size(), 2U);
+}
+
+TEST(DownloadsPageTest, OfflineTheBannerAndARowsSizeReadInTheSecondaryStyle)
+{
+    MediaDownload saved = movie("sized", State::downloaded, "Heat");
+    saved.fileSize = 203'800;
+    PageFixture page({saved}, true, true);
+    ASSERT_TRUE(QuickTest::waitFor([&] { return page.shows("mac.downloads.offlineBanner") && page.shows("mac.downloads.size.sized"); }));
+    page.settle();
+    const QImage frame = page.harness.view().grabWindow();
+    page.harness.grab(QStringLiteral("downloads-offline-secondary"));
+    QQuickItem* banner = QuickTest::findInside(page.item("mac.downloads.offlineBanner"), QStringLiteral("mac.downloads.offlineBanner.text"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->property("text").toString(), QStringLiteral("Only downloaded movies and episodes are available right now."));
+    const DrawnContrast::Drawn onBanner = DrawnContrast::drawn(frame, banner);
+    const DrawnContrast::Drawn size = DrawnContrast::drawn(frame, page.item("mac.downloads.size.sized"));
+    DrawnContrast::report("downloads offline, banner text", onBanner);
+    DrawnContrast::report("downloads offline, a row's size", size);
+    EXPECT_GE(onBanner.contrast, 4.5) << onBanner.describe();
+    EXPECT_GE(size.contrast, 4.5) << size.describe();
 }
 
 TEST(DownloadsPageTest, ReloadAppContentUsesTheWindowsHandlerElseTheOnlineRetry)

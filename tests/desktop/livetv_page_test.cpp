@@ -1,4 +1,5 @@
 #include "support/quick/QuickHarness.h"
+#include "desktop/DrawnContrast.h"
 #include "desktop/MenuWalk.h"
 
 // The live-TV model's `slots` member meets Qt's keyword macro: the adapter's header undefines
@@ -555,7 +556,8 @@ TEST(LiveTVPageTest, CountryBrowserLevelsShowFlagsCountsAndTheirEmptyTexts)
         {QStringLiteral("mac.liveTV.breadcrumb.countryChevron"), secondary},
     };
     ASSERT_NE(page.item(secondary), nullptr);
-    EXPECT_DOUBLE_EQ(opacity(secondary), 0.7) << "the page's secondary texts";
+    EXPECT_EQ(colour(secondary), Desktop::UtilityScreenStyle::secondaryText()) << "the page's secondary texts";
+    EXPECT_DOUBLE_EQ(opacity(secondary), 1) << "opaque: the secondary style is a colour of its own";
     EXPECT_DOUBLE_EQ(opacity(bucketRow + ".name"), 1);
     for (const Part& part : parts) {
         ASSERT_NE(page.item(part.name), nullptr) << part.name.toStdString();
@@ -1374,18 +1376,38 @@ TEST(LiveTVPageTest, ThePromptAndTheSlotHintAreDrawnInOneAccentThatReadsOnTheirB
     }
     EXPECT_GE(contrast(accent, background), 4.5);
 
-    // The slot card's lock in the title's colour; a row's secondary lines in the page's secondary
-    // look (the text colour at 0.7), which reads 4.5:1 on the card.
+    // The slot card's lock in the title's colour; its status row (state, people symbol, viewers)
+    // and a row's secondary lines in the secondary style, which reads 4.5:1 on the selected
+    // card's tint and on a row's card, read from the window's pixels.
     QQuickItem* lock = page.item("mac.liveTV.slot.1.lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(lock->property("color").value<QColor>(), page.item("mac.liveTV.slot.1.title")->property("color").value<QColor>());
     ASSERT_TRUE(QuickTest::waitFor([&] { return page.item(rowName(news) + ".programRange") != nullptr; }));
-    QQuickItem* range = page.item(rowName(news) + ".programRange");
-    const QColor card = page.item(rowName(news))->property("color").value<QColor>();
-    QColor secondary = range->property("color").value<QColor>();
-    EXPECT_DOUBLE_EQ(range->opacity(), 0.7);
-    secondary.setAlphaF(float(range->opacity()));
-    EXPECT_GE(contrast(over(secondary, card), card), 4.5);
+    page.settle();
+    const QImage lines = page.harness.view().grabWindow();
+    page.harness.grab(QStringLiteral("livetv-slot-selected"));
+    DrawnContrast::Drawn state;
+    for (const char* part : {"mac.liveTV.slot.1.state", "mac.liveTV.slot.1.viewers"}) {
+        QQuickItem* item = page.item(QString::fromLatin1(part));
+        ASSERT_NE(item, nullptr) << part;
+        state = DrawnContrast::drawn(lines, item);
+        DrawnContrast::report(std::string("live TV, selected slot card, ") + part, state);
+        EXPECT_NE(state.background.rgb(), QColor(Qt::white).rgb()) << part << " stands on the selection's tint";
+        EXPECT_GE(state.contrast, 4.5) << part << " " << state.describe();
+    }
+    // The people symbol at the texts' level: as the symbol drawn in their colour reads.
+    QQuickItem* people = page.item("mac.liveTV.slot.1.viewersSymbol");
+    ASSERT_NE(people, nullptr);
+    const DrawnContrast::Drawn symbol = DrawnContrast::drawn(lines, people);
+    const DrawnContrast::Drawn atTheTextsLevel =
+        DrawnContrast::symbolOver(QStringLiteral("person.2"), int(people->width()), state.strongest, symbol.background);
+    DrawnContrast::report("live TV, selected slot card, people symbol", symbol);
+    DrawnContrast::report("live TV, selected slot card, people symbol drawn in the texts' colour", atTheTextsLevel);
+    EXPECT_NEAR(symbol.contrast, atTheTextsLevel.contrast, 0.1 * atTheTextsLevel.contrast)
+        << symbol.describe() << " against " << atTheTextsLevel.describe();
+    const DrawnContrast::Drawn range = DrawnContrast::drawn(lines, page.item(rowName(news) + ".programRange"));
+    DrawnContrast::report("live TV, a channel row's programme range", range);
+    EXPECT_GE(range.contrast, 4.5) << range.describe();
 }
 
 TEST(LiveTVPageTest, TheAvailabilityColoursReadOnTheCardInLightAndDark)

@@ -56,7 +56,7 @@ TEST(OnePalette, APlainItemReadsEveryRoleTheViewsUseAsAControlDoes)
 {
     const std::set<QString> roles = rolesTheViewsRead();
     // The roles a view's accent and texts come from are among them (the scan found the views).
-    for (const char* role : {"highlight", "windowText", "text", "buttonText", "placeholderText", "window"}) {
+    for (const char* role : {"highlight", "windowText", "text", "buttonText", "window"}) {
         EXPECT_TRUE(roles.contains(QString::fromLatin1(role))) << role;
     }
 

@@ -11,6 +11,7 @@
 #include "desktop/playback/MacPlaybackWindowScreen.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/quick/QuickHarness.h"
+#include "desktop/DrawnContrast.h"
 
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
@@ -502,6 +503,22 @@ TEST(PlaybackWindowView, OverlaysFollowTheStateAndTheFailurePanelCallsTheCoordin
               QString::fromStdString(MacPlaybackIssue::resumeFailed().message()));
     EXPECT_FALSE(view.shown("mac.playback.failure.provider"));
     view.harness.grab(QStringLiteral("mac-playback-failed-en_US"));
+    {
+        // "Try Again", the button Return presses, stands out from the dark panel and its text
+        // reads on it, read from the window's pixels.
+        const QImage frame = view.harness.view().grabWindow();
+        auto* retry = qobject_cast<QQuickItem*>(view.item("mac.playback.failure.retry"));
+        ASSERT_NE(retry, nullptr);
+        const QColor panel = DrawnContrast::commonest(frame, DrawnContrast::areaOf(frame, view.item("mac.playback.failure")));
+        const QColor box = DrawnContrast::commonest(frame, DrawnContrast::areaOf(frame, retry));
+        const DrawnContrast::Drawn boxOnPanel{panel, box, DrawnContrast::ratio(box, panel)};
+        const DrawnContrast::Drawn label = DrawnContrast::drawn(frame, retry->property("contentItem").value<QQuickItem*>());
+        DrawnContrast::report("Unable to Play, the default button's box on the panel", boxOnPanel);
+        DrawnContrast::report("Unable to Play, the default button's text on its box", label);
+        EXPECT_GE(boxOnPanel.contrast, 3.0) << boxOnPanel.describe();
+        EXPECT_EQ(label.background.rgb(), box.rgb());
+        EXPECT_GE(label.contrast, 4.5) << label.describe();
+    }
     for (const char* button : {"mac.playback.failure.retry", "mac.playback.failure.startFromBeginning",
                                "mac.playback.failure.report", "mac.playback.failure.close"}) {
         view.harness.click(view.item(button));

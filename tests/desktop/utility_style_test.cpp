@@ -1,11 +1,13 @@
 #include "support/quick/QuickHarness.h"
 
+#include "desktop/views/SymbolIcon.h"
 #include "desktop/views/UtilityScreenStyle.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickItem>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -71,6 +73,47 @@ TEST(UtilityScreenStyle, FixedBluesAndColoursOfTheApplicationPalette)
         EXPECT_EQ(reader->property("accent").value<QColor>(), UtilityScreenStyle::accentBlue());
     }
     QGuiApplication::setPalette(original);
+}
+
+TEST(UtilityScreenStyle, TheSecondaryStyleAndAPlainSymbolFollowTheItemsGroupAndThePalette)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    // The Controls import gives the application the style's palette, as in the application.
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vantrel.Desktop\nItem {\n  enabled: false\n"
+                      "  Item { Label { objectName: \"text\"; color: SecondaryStyle.color } }\n"
+                      "  SymbolIcon { objectName: \"secondary\"; color: SecondaryStyle.color }\n"
+                      "  SymbolIcon { objectName: \"plain\" }\n}\n",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    const QPalette original = QGuiApplication::palette();
+    const auto colour = [&](const char* name) { return root->findChild<QObject*>(QString::fromLatin1(name))->property("color").value<QColor>(); };
+    const auto expect = [&](const char* when, bool enabled) {
+        SCOPED_TRACE(when);
+        const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+        // Inside a disabled item, the disabled group; a symbol of no colour of its own draws in
+        // the window text, never black.
+        EXPECT_EQ(colour("text"), UtilityScreenStyle::secondaryText(group));
+        EXPECT_EQ(colour("secondary"), UtilityScreenStyle::secondaryText(group));
+        EXPECT_EQ(colour("plain"), QGuiApplication::palette().color(group, QPalette::WindowText));
+    };
+    // The light palette: the window text mixed with the window, #58595B; disabled, lighter.
+    EXPECT_EQ(UtilityScreenStyle::secondaryText().name(), QStringLiteral("#58595b"));
+    EXPECT_GT(UtilityScreenStyle::secondaryText(QPalette::Disabled).lightness(), UtilityScreenStyle::secondaryText().lightness());
+    expect("disabled", false);
+    root->setProperty("enabled", true);
+    expect("enabled", true);
+
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    QGuiApplication::setPalette(dark);
+    EXPECT_EQ(UtilityScreenStyle::secondaryText().name(), QStringLiteral("#bcbcbc"));
+    expect("dark", true);
+    QGuiApplication::setPalette(original);
+    expect("light again", true);
 }
 
 } // namespace

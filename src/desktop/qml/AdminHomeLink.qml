@@ -47,17 +47,20 @@ AbstractButton {
                 textFormat: Text.PlainText
             }
             Label {
+                objectName: "mac.admin.quickLink.summary"
                 text: link.summary
                 font.pixelSize: 11
-                opacity: 0.7
+                color: SecondaryStyle.color
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 elide: Text.ElideRight
             }
         }
         SymbolIcon {
+            objectName: "mac.admin.quickLink.chevron"
             name: "chevron.right"
             size: 12
+            color: SecondaryStyle.color
         }
     }
 }

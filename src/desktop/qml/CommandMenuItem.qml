@@ -27,7 +27,7 @@ MenuItem {
         Label {
             text: item.commands.shortcut(item.command)
             textFormat: Text.PlainText
-            opacity: item.enabled ? 0.6 : 0.3
+            color: SecondaryStyle.color
         }
     }
 }

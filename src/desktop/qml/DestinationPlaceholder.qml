@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrel.Desktop
 
 // The page of a root destination until its screen lands, naming the page pushed on top of it.
 Pane {
@@ -25,7 +26,7 @@ Pane {
             visible: page.route !== ""
             text: page.route
             textFormat: Text.PlainText
-            opacity: 0.7
+            color: SecondaryStyle.color
         }
     }
 }

@@ -99,7 +99,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        color: control.palette.placeholderText
+        color: SecondaryStyle.color
     }
     Label {
         objectName: "mac.downloadControl.failure"

@@ -77,7 +77,7 @@ Frame {
             Label {
                 objectName: "mac.downloads.group.count." + group.groupId
                 text: group.countText
-                color: group.palette.placeholderText
+                color: SecondaryStyle.color
             }
             MacIconButton {
                 objectName: "mac.downloads.group.delete." + group.groupId

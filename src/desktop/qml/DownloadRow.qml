@@ -119,7 +119,7 @@ FocusScope {
                 visible: artwork.phase !== "success"
                 name: "arrow.down.circle"
                 size: 34
-                color: row.palette.placeholderText
+                color: SecondaryStyle.color
             }
             CornerMask {
                 anchors.fill: parent
@@ -160,7 +160,7 @@ FocusScope {
                 activeFocusOnPress: false
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 12
-                color: row.palette.placeholderText
+                color: SecondaryStyle.color
                 selectionColor: row.palette.highlight
             }
             RowLayout {
@@ -185,7 +185,7 @@ FocusScope {
                     visible: row.hasSize
                     text: row.hasSize ? row.card.sizeText : ""
                     textFormat: Text.PlainText
-                    color: row.palette.placeholderText
+                    color: SecondaryStyle.color
                     font.pixelSize: 13
                 }
             }

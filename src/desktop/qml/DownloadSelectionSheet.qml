@@ -97,7 +97,7 @@ FocusScope {
                             objectName: "mac.downloadSelection.noVideo"
                             visible: (sheet.screen?.videoOptions.length ?? 0) === 0
                             text: qsTr("No video options available")
-                            color: sheet.palette.placeholderText
+                            color: SecondaryStyle.color
                         }
                         Repeater {
                             model: sheet.screen?.videoOptions ?? []
@@ -124,7 +124,7 @@ FocusScope {
                                         SymbolIcon {
                                             name: videoRow.chosen ? "largecircle.fill.circle" : "circle"
                                             size: 16
-                                            color: videoRow.chosen ? UtilityScreenStyle.accentBlue : videoButton.palette.windowText
+                                            color: videoRow.chosen ? videoButton.palette.highlight : videoButton.palette.windowText
                                             Layout.preferredWidth: 16
                                             Layout.preferredHeight: 16
                                         }
@@ -149,7 +149,7 @@ FocusScope {
                                         Layout.alignment: Qt.AlignRight
                                         text: videoRow.modelData.detail
                                         textFormat: Text.PlainText
-                                        color: sheet.palette.placeholderText
+                                        color: SecondaryStyle.color
                                     }
                                     Label {
                                         objectName: "mac.downloadSelection.videoSize." + videoRow.modelData.id
@@ -157,7 +157,7 @@ FocusScope {
                                         visible: videoRow.modelData.sizeText !== null && videoRow.modelData.sizeText !== undefined
                                         text: visible ? videoRow.modelData.sizeText : ""
                                         font.pixelSize: 11
-                                        color: sheet.palette.placeholderText
+                                        color: SecondaryStyle.color
                                     }
                                 }
                             }
@@ -176,7 +176,7 @@ FocusScope {
                             objectName: "mac.downloadSelection.noAudio"
                             visible: (sheet.screen?.audioOptions.length ?? 0) === 0
                             text: qsTr("No audio tracks available")
-                            color: sheet.palette.placeholderText
+                            color: SecondaryStyle.color
                         }
                         Repeater {
                             model: sheet.screen?.audioOptions ?? []
@@ -195,7 +195,7 @@ FocusScope {
                             objectName: "mac.downloadSelection.audioLimit"
                             text: qsTr("You can select up to 3 audio tracks.")
                             font.pixelSize: 11
-                            color: sheet.palette.placeholderText
+                            color: SecondaryStyle.color
                         }
                     }
                 }
@@ -211,7 +211,7 @@ FocusScope {
                             objectName: "mac.downloadSelection.noSubtitles"
                             visible: (sheet.screen?.subtitleOptions.length ?? 0) === 0
                             text: qsTr("No subtitles available")
-                            color: sheet.palette.placeholderText
+                            color: SecondaryStyle.color
                         }
                         Repeater {
                             model: sheet.screen?.subtitleOptions ?? []
@@ -236,7 +236,7 @@ FocusScope {
                     SymbolIcon {
                         name: "info.circle"
                         size: 14
-                        color: sheet.palette.placeholderText
+                        color: SecondaryStyle.color
                         Layout.preferredWidth: 14
                         Layout.preferredHeight: 14
                     }
@@ -244,7 +244,7 @@ FocusScope {
                         objectName: "mac.downloadSelection.validation.text"
                         text: parent.visible ? sheet.screen.validationMessage : ""
                         textFormat: Text.PlainText
-                        color: sheet.palette.placeholderText
+                        color: SecondaryStyle.color
                     }
                 }
                 SnapshotCaptureBottomMarker {
@@ -279,7 +279,7 @@ FocusScope {
                     visible: sheet.screen !== null && sheet.screen.sizeText !== null && sheet.screen.sizeText !== undefined
                     text: visible ? sheet.screen.sizeText : ""
                     font.pixelSize: 11
-                    color: sheet.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
             }
             Item { Layout.fillWidth: true }

@@ -38,7 +38,7 @@ CheckBox {
             text: toggle.detail
             textFormat: Text.PlainText
             font.pixelSize: 11
-            color: toggle.palette.placeholderText
+            color: SecondaryStyle.color
         }
     }
 }

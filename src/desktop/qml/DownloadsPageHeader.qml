@@ -114,10 +114,11 @@ ColumnLayout {
                     }
                 }
                 Label {
+                    objectName: "mac.downloads.offlineBanner.text"
                     Layout.fillWidth: true
                     text: qsTr("Only downloaded movies and episodes are available right now.")
                     wrapMode: Text.Wrap
-                    color: header.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
                 MacSymbolButton {
                     objectName: "mac.downloads.reloadAppContent"
@@ -136,7 +137,7 @@ ColumnLayout {
             text: visible ? header.reloadMessage : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: header.palette.placeholderText
+            color: SecondaryStyle.color
         }
 
         // The row always fills the column (a column whose parts all keep their own width

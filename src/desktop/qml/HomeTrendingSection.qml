@@ -112,7 +112,7 @@ ColumnLayout {
                         width: dot.selected ? 8 : 6
                         height: width
                         radius: width / 2
-                        color: dot.selected ? dot.palette.windowText : dot.palette.placeholderText
+                        color: dot.selected ? dot.palette.windowText : SecondaryStyle.color
                         opacity: dot.selected ? 1 : 0.45
                     }
                     Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrel.Desktop
 
 // A movie of the plain list: its title and year (the movie page is not built yet).
 Pane {
@@ -21,7 +22,7 @@ Pane {
             visible: text !== ""
             text: detail.movie.year !== undefined ? detail.movie.year : ""
             textFormat: Text.PlainText
-            opacity: 0.7
+            color: SecondaryStyle.color
             Layout.alignment: Qt.AlignHCenter
         }
     }

@@ -130,8 +130,7 @@ Pane {
                                 text: row.year
                                 textFormat: Text.PlainText
                                 font.pixelSize: 11
-                                opacity: 0.7
-                                color: row.selected ? row.palette.highlightedText : row.palette.windowText
+                                color: row.selected ? row.palette.highlightedText : SecondaryStyle.color
                             }
                         }
                     }

@@ -38,7 +38,7 @@ Pane {
         Label {
             text: qsTr("Browse")
             font.bold: true
-            opacity: 0.6
+            color: SecondaryStyle.color
             leftPadding: 4
             Layout.topMargin: 4
         }
@@ -90,7 +90,7 @@ Pane {
         Label {
             text: qsTr("MyVantrel")
             font.bold: true
-            opacity: 0.6
+            color: SecondaryStyle.color
             leftPadding: 4
             Layout.topMargin: 12
         }
@@ -190,7 +190,7 @@ Pane {
                     text: sidebar.windowState.versionText
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    opacity: 0.6
+                    color: SecondaryStyle.color
                     elide: Text.ElideRight
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 9

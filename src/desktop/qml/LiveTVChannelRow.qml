@@ -70,6 +70,7 @@ Rectangle {
     // The texts are plain `Text`s in the palette's window text, the colour a `Label` has: a row's
     // three labels cost more to make than the rest of its texts.
     readonly property color textColor: row.palette.windowText
+    readonly property color secondaryColor: SecondaryStyle.color
 
     objectName: "mac.liveTV.channel." + row.itemId.toUpperCase()
     radius: 12
@@ -166,8 +167,7 @@ Rectangle {
             text: row.programRange
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: row.textColor
-            opacity: 0.7
+            color: SecondaryStyle.color
             font.pixelSize: 11
         }
         // In the shade of its colour that reads on the card (4.5:1 at least).
@@ -188,8 +188,7 @@ Rectangle {
             text: row.availabilityReason
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: row.textColor
-            opacity: 0.7
+            color: SecondaryStyle.color
             font.pixelSize: 11
         }
         // Why Play is disabled, beside the "info.circle" symbol (a child, so that the label is
@@ -203,15 +202,14 @@ Rectangle {
             text: row.playDisabledReason
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: row.textColor
-            opacity: 0.7
+            color: SecondaryStyle.color
             font.pixelSize: 11
             // A line of 11-pixel text is 13 high: the symbol sits in its middle.
             SymbolIcon {
                 y: 1
                 name: "info.circle"
                 size: 11
-                color: row.textColor
+                color: SecondaryStyle.color
             }
         }
     }
@@ -226,8 +224,9 @@ Rectangle {
         symbol: "play.fill"
         text: qsTr("Play")
         enabled: row.canPlay
-        // Disabled, it still reads: in the secondary text colour of the reason above it.
-        disabledForeground: Qt.alpha(row.textColor, 0.7)
+        // Disabled, it still reads: in the secondary style of the reason above it (the row's,
+        // which is enabled, not the button's disabled one).
+        disabledForeground: row.secondaryColor
         onClicked: row.play()
     }
     MacIconButton {

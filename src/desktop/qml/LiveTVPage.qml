@@ -138,7 +138,7 @@ MacPage {
                     objectName: "mac.liveTV.noSlots"
                     visible: page.slotCount === 0 && !page.isLoading
                     text: qsTr("No live TV slots are available right now.")
-                    opacity: 0.7
+                    color: SecondaryStyle.color
                 }
 
                 // The slot strip: as many cards of 200 as fit, 12 apart, balanced over the rows, each
@@ -248,7 +248,7 @@ MacPage {
                     Label {
                         visible: !(page.selectedSlot?.hasChannel ?? false)
                         text: qsTr("No channel selected yet")
-                        opacity: 0.7
+                        color: SecondaryStyle.color
                     }
                     Label {
                         objectName: "mac.liveTV.selectedSlot.title"
@@ -265,7 +265,7 @@ MacPage {
                         visible: (page.selectedSlot?.programRange ?? "") !== ""
                         text: page.selectedSlot?.programRange ?? ""
                         textFormat: Text.PlainText
-                        opacity: 0.7
+                        color: SecondaryStyle.color
                     }
                     RowLayout {
                         visible: page.selectedSlot?.hasChannel ?? false
@@ -291,11 +291,11 @@ MacPage {
                         SymbolIcon {
                             name: "lock.fill"
                             size: 14
-                            color: palette.placeholderText
+                            color: SecondaryStyle.color
                         }
                         Label {
                             text: qsTr("Only the slot controller can switch channels.")
-                            opacity: 0.7
+                            color: SecondaryStyle.color
                         }
                     }
                     Label {
@@ -426,9 +426,7 @@ MacPage {
                     objectName: "mac.liveTV.breadcrumb.countryChevron"
                     name: "chevron.right"
                     size: 12
-                    // The controls' text colour, in the page's secondary look.
-                    color: palette.windowText
-                    opacity: 0.7
+                    color: SecondaryStyle.color
                 }
                 // The country's name from the server: the style's buttons draw it as plain text.
                 Button {
@@ -443,9 +441,7 @@ MacPage {
                     visible: page.level === "channels"
                     name: "chevron.right"
                     size: 12
-                    // The controls' text colour, in the page's secondary look.
-                    color: palette.windowText
-                    opacity: 0.7
+                    color: SecondaryStyle.color
                 }
                 Label {
                     objectName: "mac.liveTV.breadcrumb.category"
@@ -597,7 +593,7 @@ MacPage {
         }
         visible: shownText !== ""
         text: shownText
-        opacity: 0.7
+        color: SecondaryStyle.color
     }
 
     // Always the page's last row, in every state.

@@ -85,7 +85,7 @@ Dialog {
                 objectName: card.objectName + ".range"
                 text: card.lines?.range ?? ""
                 textFormat: Text.PlainText
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: card.objectName + ".subtitle"
@@ -122,7 +122,7 @@ Dialog {
                 text: card.lines?.category ?? ""
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
         }
     }
@@ -253,7 +253,7 @@ Dialog {
                     text: sheet.program?.eventTitle ?? qsTr("No program information")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    opacity: 0.7
+                    color: SecondaryStyle.color
                 }
                 ProgramCard {
                     objectName: "mac.liveTV.program.next"

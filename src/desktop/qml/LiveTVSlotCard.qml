@@ -77,20 +77,21 @@ AbstractButton {
                 text: card.stateTitle
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                opacity: 0.7
+                color: SecondaryStyle.color
                 elide: Text.ElideRight
             }
             SymbolIcon {
+                objectName: card.objectName + ".viewersSymbol"
                 name: "person.2"
                 size: 13
-                color: card.palette.placeholderText
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: card.objectName + ".viewers"
                 text: card.viewerText
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
         }
     }

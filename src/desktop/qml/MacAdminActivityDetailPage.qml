@@ -16,7 +16,7 @@ MacAdminPage {
     readonly property var chosenTint: page.screen ? (UtilityScreenStyle.isDarkScheme ? page.screen.darkTint
                                                                                       : page.screen.lightTint) : null
     readonly property color tint: page.chosenTint === null || page.chosenTint === undefined
-                                  ? page.palette.placeholderText : page.chosenTint
+                                  ? SecondaryStyle.color : page.chosenTint
     readonly property var links: page.screen ? page.screen.links : []
 
     title: qsTr("Activity detail")

@@ -81,7 +81,7 @@ MacAdminPage {
         text: page.screen ? page.screen.filterSummary : ""
         textFormat: Text.PlainText
         font.pixelSize: 12
-        color: page.palette.placeholderText
+        color: SecondaryStyle.color
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
@@ -105,7 +105,7 @@ MacAdminPage {
             text: qsTr("Counts show captured samples, not total attempts.")
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            color: page.palette.placeholderText
+            color: SecondaryStyle.color
         }
         Repeater {
             model: page.groups.length
@@ -119,7 +119,7 @@ MacAdminPage {
 
                 SymbolIcon {
                     name: "exclamationmark.bubble.fill"
-                    color: page.palette.placeholderText
+                    color: SecondaryStyle.color
                     size: 16
                     Accessible.ignored: true
                 }

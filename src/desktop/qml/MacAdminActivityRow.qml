@@ -21,7 +21,7 @@ AbstractButton {
     property var darkTint: null
     readonly property var chosenTint: UtilityScreenStyle.isDarkScheme ? row.darkTint : row.lightTint
     readonly property color tint: row.chosenTint === null || row.chosenTint === undefined
-                                  ? row.palette.placeholderText : row.chosenTint
+                                  ? SecondaryStyle.color : row.chosenTint
 
     text: row.title
     Layout.fillWidth: true
@@ -82,7 +82,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
-                color: row.palette.placeholderText
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: "mac.admin.activity.row.metadata"
@@ -91,7 +91,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
-                color: row.palette.placeholderText
+                color: SecondaryStyle.color
             }
             RowLayout {
                 spacing: 6
@@ -109,14 +109,14 @@ AbstractButton {
                     text: row.time
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: row.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
             }
         }
         SymbolIcon {
             Layout.alignment: Qt.AlignVCenter
             name: "chevron.right"
-            color: row.palette.placeholderText
+            color: SecondaryStyle.color
             size: 12
             Accessible.ignored: true
         }

@@ -51,7 +51,7 @@ RowLayout {
             text: header.subtitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         Button {
             id: headerAction

@@ -57,7 +57,7 @@ MacAdminPage {
         Label {
             text: qsTr("Sorted by viewers")
             font.pixelSize: 11
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
     }
 

@@ -78,7 +78,7 @@ AbstractButton {
                     text: row.runtimeText
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: row.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
             }
             ColumnLayout {
@@ -91,7 +91,7 @@ AbstractButton {
                     text: row.viewersText
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: row.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
                 Rectangle {
                     objectName: "mac.admin.catalog.bar"
@@ -111,14 +111,14 @@ AbstractButton {
                     text: row.lastPlayedText
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: row.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
             }
         }
         SymbolIcon {
             Layout.alignment: Qt.AlignVCenter
             name: "chevron.right"
-            color: row.palette.placeholderText
+            color: SecondaryStyle.color
             size: 12
         }
     }

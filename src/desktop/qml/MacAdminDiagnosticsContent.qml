@@ -65,6 +65,6 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
-        color: content.palette.placeholderText
+        color: SecondaryStyle.color
     }
 }

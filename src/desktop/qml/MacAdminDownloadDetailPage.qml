@@ -53,7 +53,7 @@ MacAdminPage {
                 visible: page.screen !== null && page.screen.subtitleText !== null && page.screen.subtitleText !== undefined
                 text: page.screen && page.screen.subtitleText ? page.screen.subtitleText : ""
                 textFormat: Text.PlainText
-                color: page.palette.placeholderText
+                color: SecondaryStyle.color
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
@@ -101,7 +101,7 @@ MacAdminPage {
             visible: page.screen !== null && page.screen.toastMessage !== null && page.screen.toastMessage !== undefined
             text: page.screen && page.screen.toastMessage ? page.screen.toastMessage : ""
             textFormat: Text.PlainText
-            color: page.palette.placeholderText
+            color: SecondaryStyle.color
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
@@ -140,7 +140,7 @@ MacAdminPage {
             text: qsTr("Cancel the current acquisition and processing work for this download.")
             textFormat: Text.PlainText
             font.pixelSize: 11
-            color: page.palette.placeholderText
+            color: SecondaryStyle.color
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
@@ -252,7 +252,7 @@ MacAdminPage {
                     text: metric.modelData.count
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: page.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
             }
         }

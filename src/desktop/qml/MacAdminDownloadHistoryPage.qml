@@ -55,7 +55,7 @@ MacAdminPage {
         objectName: "mac.admin.downloadHistory.note"
         text: qsTr("Past jobs remain available for inspection. Cancelling a download retains its record.")
         textFormat: Text.PlainText
-        color: page.palette.placeholderText
+        color: SecondaryStyle.color
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }

@@ -139,7 +139,7 @@ MacAdminPage {
         text: page.screen ? page.screen.filterSummary : ""
         textFormat: Text.PlainText
         font.pixelSize: 11
-        color: page.palette.placeholderText
+        color: SecondaryStyle.color
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }

@@ -51,7 +51,7 @@ MacAdminPage {
             text: page.screen ? page.screen.heading : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
     }
     MacAdminCard {
@@ -92,7 +92,7 @@ MacAdminPage {
             objectName: "mac.admin.analytics.episode.noViewers"
             visible: page.viewerCount === 0
             text: qsTr("No results")
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         },
         MacAdminDiagnosticsView {
             objectName: "mac.admin.analytics.episode.viewerDiagnostics"

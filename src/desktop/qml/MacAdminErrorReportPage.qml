@@ -55,7 +55,7 @@ MacAdminPage {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
     }
     MacAdminCard {
@@ -78,7 +78,7 @@ MacAdminPage {
             Label {
                 text: qsTr("Path")
                 font.pixelSize: 11
-                color: palette.placeholderText
+                color: SecondaryStyle.color
             }
             TextEdit {
                 objectName: "mac.admin.analytics.errorDetail.path"

@@ -32,7 +32,7 @@ Item {
         width: row.sideBySide ? row.labelWidth : row.width
         textFormat: Text.PlainText
         wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
-        color: row.palette.placeholderText
+        color: SecondaryStyle.color
         font.pixelSize: row.sideBySide ? 13 : 11
     }
     Label {

@@ -92,7 +92,7 @@ FocusScope {
                 text: qsTr("Open the show on TMDB and copy the number from its page URL.")
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Button {
                 objectName: "mac.admin.addManagedShow.findLink"

@@ -56,7 +56,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 11
-                        color: caption.palette.placeholderText
+                        color: SecondaryStyle.color
                         Accessible.ignored: true
                     }
                     TextEdit {

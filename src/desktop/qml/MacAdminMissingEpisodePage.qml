@@ -181,7 +181,7 @@ MacAdminPage {
             spacing: 6
             Label {
                 text: qsTr("Episode ID")
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             TextEdit {
                 objectName: "mac.admin.missingEpisode.episodeID"
@@ -195,7 +195,7 @@ MacAdminPage {
             Label {
                 visible: page.screen ? page.present(page.screen.tmdbEpisodeID) : false
                 text: qsTr("TMDB Episode ID")
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             TextEdit {
                 objectName: "mac.admin.missingEpisode.tmdbEpisodeID"

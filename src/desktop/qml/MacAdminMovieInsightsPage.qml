@@ -67,7 +67,7 @@ MacAdminPage {
             objectName: "mac.admin.analytics.movie.noViewers"
             visible: page.hasMovie && page.viewerCount === 0
             text: qsTr("No results")
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         },
         MacAdminDiagnosticsView {
             objectName: "mac.admin.analytics.movie.viewerDiagnostics"

@@ -114,7 +114,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
-                color: row.palette.placeholderText
+                color: SecondaryStyle.color
             }
             // The badge and the detail, as the leading element, are built once there is a text, then kept.
             Loader {
@@ -149,7 +149,7 @@ AbstractButton {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 11
-                    color: row.palette.placeholderText // qmllint disable unqualified
+                    color: SecondaryStyle.color
                 }
             }
         }
@@ -157,7 +157,7 @@ AbstractButton {
             objectName: "mac.admin.row.chevron"
             Layout.alignment: Qt.AlignVCenter
             name: "chevron.right"
-            color: row.palette.placeholderText
+            color: SecondaryStyle.color
             size: 12
             Accessible.ignored: true
         }

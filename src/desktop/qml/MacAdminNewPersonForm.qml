@@ -124,7 +124,7 @@ ScreenPage {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            opacity: 0.7
+            color: SecondaryStyle.color
         }
 
         MacAdminStatusView {

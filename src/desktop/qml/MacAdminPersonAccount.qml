@@ -78,7 +78,7 @@ ColumnLayout {
             Label {
                 text: qsTr("Profile image URL")
                 font.pixelSize: 13
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             TextEdit {
                 Layout.fillWidth: true
@@ -134,7 +134,7 @@ ColumnLayout {
             text: section.screen ? section.textOf(section.screen.accountValidationMessage) : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            opacity: 0.7
+            color: SecondaryStyle.color
         }
         MacAdminStatusView {
             objectName: "mac.admin.person.account.status"

@@ -133,7 +133,7 @@ ColumnLayout {
                 text: section.textOf(progressRow.context)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             MacAdminLabeledRow {
                 Layout.fillWidth: true
@@ -276,6 +276,7 @@ ColumnLayout {
                 SymbolIcon {
                     name: "checkmark.circle"
                     size: 14
+                    color: palette.windowText
                 }
                 Label { text: qsTr("Current Session") }
             }

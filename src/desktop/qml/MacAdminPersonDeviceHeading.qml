@@ -19,6 +19,7 @@ ColumnLayout {
         SymbolIcon {
             name: heading.symbol
             size: 18
+            color: palette.windowText
         }
         Label {
             Layout.fillWidth: true
@@ -39,6 +40,6 @@ ColumnLayout {
         wrapMode: TextEdit.WrapAnywhere
         font.family: "monospace"
         font.pixelSize: 11
-        color: palette.placeholderText
+        color: SecondaryStyle.color
     }
 }

@@ -158,6 +158,7 @@ MacAdminPage {
         SymbolIcon {
             name: "checkmark.circle"
             size: 16
+            color: palette.windowText
         }
         Label { text: qsTr("User deleted") }
     }

@@ -40,7 +40,7 @@ MacAdminPage {
         text: qsTr("Reported playback attempts and their latest quality. Samples are not watch-time totals; reports may arrive later.")
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        color: page.palette.placeholderText
+        color: SecondaryStyle.color
     }
 
     Button {
@@ -118,7 +118,7 @@ MacAdminPage {
             objectName: "mac.admin.playbacks.end"
             text: card.endReport
             textFormat: Text.PlainText
-            color: card.palette.placeholderText
+            color: SecondaryStyle.color
         }
         GridLayout {
             id: buttons

@@ -104,7 +104,7 @@ MacAdminPage {
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true
-                    color: page.palette.placeholderText
+                    color: SecondaryStyle.color
                 }
                 TextEdit {
                     text: field.modelData.value
@@ -192,7 +192,7 @@ MacAdminPage {
             Layout.fillWidth: true
             Label {
                 text: qsTr("GUID")
-                color: page.palette.placeholderText
+                color: SecondaryStyle.color
             }
             TextEdit {
                 text: page.screen && page.screen.guid ? page.screen.guid : ""

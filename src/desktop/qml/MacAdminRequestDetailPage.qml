@@ -61,7 +61,7 @@ MacAdminPage {
                 text: visible ? page.screen.overview : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             MacAdminAcquisitionView {
                 objectName: "mac.admin.request.acquisition"
@@ -128,8 +128,7 @@ MacAdminPage {
             SymbolIcon {
                 name: "info.circle"
                 size: 14
-                color: page.palette.windowText
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Label {
                 Layout.fillWidth: true

@@ -133,7 +133,7 @@ MacAdminPage {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
-        opacity: 0.7
+        color: SecondaryStyle.color
     }
 
     MacAdminStatusView {

@@ -66,7 +66,7 @@ AbstractButton {
                 text: card.summary
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: card.palette.placeholderText
+                color: SecondaryStyle.color
                 font.pixelSize: card.compact ? 12 : 13
             }
         }

@@ -61,7 +61,7 @@ MacAdminPage {
             text: qsTr("Session history reflects recorded activity, not live playback.")
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         AbstractButton {
             id: details
@@ -145,7 +145,7 @@ MacAdminPage {
             visible: page.screen ? page.screen.runs.count === 0 : true
             text: qsTr("This session has no captured app runs.")
             wrapMode: Text.Wrap
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         Repeater {
             model: page.screen ? page.screen.runs : null
@@ -175,7 +175,7 @@ MacAdminPage {
         visible: page.screen ? page.screen.eventCount === 0 : true
         text: qsTr("This session has no captured app activity.")
         wrapMode: Text.Wrap
-        color: palette.placeholderText
+        color: SecondaryStyle.color
     }
 
     rowDelegate: Item {

@@ -36,7 +36,7 @@ MacAdminPage {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        color: palette.placeholderText
+        color: SecondaryStyle.color
     }
 
     MacAdminCard {

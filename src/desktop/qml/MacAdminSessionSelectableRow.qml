@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrel.Desktop
 
 // A label and a value that can be selected and copied: the label leading in the secondary
 // colour, the value a read-only, selectable plain text trailing (wrapping below the label when
@@ -32,7 +33,7 @@ Item {
         text: row.label
         textFormat: Text.PlainText
         wrapMode: row.sideBySide ? Text.NoWrap : Text.Wrap
-        color: row.palette.placeholderText
+        color: SecondaryStyle.color
         font.pixelSize: row.sideBySide ? 13 : 11
     }
     TextEdit {

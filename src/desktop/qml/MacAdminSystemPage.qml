@@ -19,7 +19,6 @@ MacAdminPage {
     readonly property bool hasError: page.screen !== null && page.present(page.screen.errorMessage)
     readonly property bool actionsEnabled: page.screen !== null && !page.screen.isPreparing && !page.screen.isResuming
                                            && !page.screen.isRefreshing && !page.hasError
-    readonly property color secondaryText: page.palette.placeholderText
 
     function present(value: var): bool {
         return value !== null && value !== undefined;
@@ -102,7 +101,7 @@ MacAdminPage {
                 text: qsTr("Recent playback users are people with recent playback activity, not a count of open players.")
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
-                color: page.secondaryText
+                color: SecondaryStyle.color
             }
             RowLayout {
                 objectName: "mac.admin.system.actions"
@@ -149,7 +148,7 @@ MacAdminPage {
         Layout.fillWidth: true
         text: qsTr("Job admission and drain status do not measure overall playback or provider health.")
         wrapMode: Text.Wrap
-        color: page.secondaryText
+        color: SecondaryStyle.color
     }
 
     MacAdminCard {

@@ -50,7 +50,7 @@ MacCardButton {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            opacity: 0.65
+            color: SecondaryStyle.color
         }
     }
 }

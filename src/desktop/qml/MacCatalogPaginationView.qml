@@ -45,28 +45,28 @@ Item {
             running: visible
             implicitWidth: 12
             implicitHeight: 12
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         SymbolIcon {
             objectName: "macCatalogPagination.checkmark"
             visible: footer.row.indicator === "checkmark"
             name: "checkmark"
             size: 12
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         Label {
             objectName: "macCatalogPagination.message"
             visible: footer.row.message !== ""
             text: footer.row.message
             font.pixelSize: 11
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         Label {
             objectName: "macCatalogPagination.count"
             visible: footer.row.count !== ""
             text: footer.row.message !== "" ? footer.row.separator + footer.row.count : footer.row.count
             font.pixelSize: 11
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
     }
 }

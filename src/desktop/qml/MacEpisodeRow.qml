@@ -72,7 +72,7 @@ EpisodeRowLayout {
             visible: row.overview !== null && row.overview !== undefined
             text: row.overview ?? ""
             collapsedLineLimit: 2
-            color: palette.placeholderText
+            color: SecondaryStyle.color
         }
         Label {
             objectName: "macEpisode.runtime"
@@ -109,7 +109,7 @@ EpisodeRowLayout {
                 visible: !row.canPlay
                 text: qsTr("Unavailable")
                 font.pixelSize: 11
-                color: palette.placeholderText
+                color: SecondaryStyle.color
             }
         }
         MacDownloadSlot {

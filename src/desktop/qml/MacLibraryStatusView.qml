@@ -77,7 +77,7 @@ Rectangle {
                     SelectableText {
                         width: tile.width
                         text: tile.modelData.label
-                        opacity: 0.72
+                        color: SecondaryStyle.color
                         font.pixelSize: 11
                     }
                     SelectableText {

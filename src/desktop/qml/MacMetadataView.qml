@@ -68,7 +68,7 @@ Item {
                 wrapMode: chip.wraps ? Text.Wrap : Text.NoWrap
                 font.pixelSize: chip.badge ? 11 : 13
                 font.weight: chip.badge ? Font.Black : chip.rating ? Font.DemiBold : Font.Normal
-                opacity: chip.rating ? 1 : 0.7
+                color: chip.rating ? chip.palette.windowText : SecondaryStyle.color
                 Accessible.ignored: true
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrel.Desktop
 
 // The plain detail of one movie list entry (the window's selected movie): title, year,
 // tagline, overview (selectable and copyable) and genres, as plain text, in a column at most
@@ -42,7 +43,7 @@ ScrollView {
                 visible: text !== ""
                 text: detail.movie.year ?? ""
                 textFormat: Text.PlainText
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: "macMovieDetailView.tagline"
@@ -52,7 +53,7 @@ ScrollView {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 17
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             TextEdit {
                 objectName: "macMovieDetailView.overview"
@@ -78,7 +79,7 @@ ScrollView {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
         }
     }

@@ -86,7 +86,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
-                        opacity: 0.65
+                        color: SecondaryStyle.color
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
@@ -122,7 +122,7 @@ Item {
                         text: card.releaseDate
                         textFormat: Text.PlainText
                         font.pixelSize: 11
-                        opacity: 0.65
+                        color: SecondaryStyle.color
                     }
                 }
             }
@@ -133,7 +133,7 @@ Item {
                 text: card.overview
                 collapsedLineLimit: 3
                 font.pixelSize: 13
-                opacity: 0.75
+                color: SecondaryStyle.color
                 Layout.fillWidth: true
             }
         }

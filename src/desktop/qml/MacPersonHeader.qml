@@ -69,7 +69,7 @@ Item {
                 visible: header.person.age !== null && header.person.age !== undefined
                 text: header.person.age ?? ""
                 textFormat: Text.PlainText
-                opacity: 0.65
+                color: SecondaryStyle.color
             }
             Label {
                 text: qsTr("Biography")
@@ -88,7 +88,7 @@ Item {
                 objectName: "macPerson.noBiography"
                 visible: !(header.person.biography !== null && header.person.biography !== undefined)
                 text: qsTr("No biography available.")
-                opacity: 0.65
+                color: SecondaryStyle.color
             }
             MacDetailInfoView {
                 objectName: "macPerson.info"

@@ -165,6 +165,7 @@ Popup {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "doc.on.doc"
                         size: 16
+                        color: palette.buttonText
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
@@ -178,7 +179,7 @@ Popup {
                 wrapMode: Text.Wrap
                 text: qsTr("Content, account, and device identifiers are excluded.")
                 font.pixelSize: 11
-                color: "#6e6e73"
+                color: SecondaryStyle.color
             }
             Row {
                 objectName: "mac.playback.statistics.copied"

@@ -78,6 +78,10 @@ Item {
             PanelBackground {
                 objectName: "mac.playback.failure"
                 visible: view.screen.overlay === "failure"
+                // The default button (`highlighted`, the one Return presses) in the accent: the
+                // style's dark grey box would all but vanish on the dark panel (1.3:1); the accent
+                // stands out from it (3.2:1) and its white text reads on it (4.8:1).
+                palette.dark: view.palette.highlight
                 anchors.centerIn: parent
                 width: Math.min(540, playerArea.width - 32)
                 height: failureColumn.implicitHeight + 48

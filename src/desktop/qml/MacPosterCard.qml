@@ -57,8 +57,7 @@ MacCardButton {
             verticalAlignment: Text.AlignTop
             font.family: card.font.family
             font.pixelSize: 11
-            color: card.palette.windowText
-            opacity: 0.65
+            color: SecondaryStyle.color
         }
     }
 }

@@ -102,16 +102,16 @@ Rectangle {
 
             RowLayout {
                 spacing: 5
-                opacity: 0.7
                 SymbolIcon {
                     name: card.mediaTypeSymbol
                     size: 13
-                    color: palette.windowText
+                    color: SecondaryStyle.color
                 }
                 Label {
                     objectName: card.identifier + ".mediaType"
                     text: card.mediaTypeText
                     textFormat: Text.PlainText
+                    color: SecondaryStyle.color
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                 }
@@ -156,7 +156,7 @@ Rectangle {
                     text: modelData
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    opacity: 0.7
+                    color: SecondaryStyle.color
                 }
             }
             Label {
@@ -169,20 +169,20 @@ Rectangle {
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 font.pixelSize: 12
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             RowLayout {
                 objectName: card.identifier + ".notInLibrary"
                 visible: !card.isInLibrary
                 spacing: 5
-                opacity: 0.7
                 SymbolIcon {
                     name: "info.circle"
                     size: 13
-                    color: palette.windowText
+                    color: SecondaryStyle.color
                 }
                 Label {
                     text: qsTr("This title is not available in your library yet.")
+                    color: SecondaryStyle.color
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 11

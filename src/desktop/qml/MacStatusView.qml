@@ -100,7 +100,7 @@ Item {
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter
             name: "film"
-            color: palette.placeholderText
+            color: SecondaryStyle.color
             size: 40
         }
         Label {

@@ -38,7 +38,7 @@ Item {
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter
             name: unavailable.symbol
-            color: palette.placeholderText
+            color: SecondaryStyle.color
             size: 40
         }
         Label {
@@ -59,7 +59,7 @@ Item {
             text: unavailable.description
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            opacity: 0.7
+            color: SecondaryStyle.color
         }
         Button {
             id: actionButton

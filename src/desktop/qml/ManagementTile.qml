@@ -38,6 +38,7 @@ MacCardButton {
             height: picture.side
             // The shadow: the same drawing, black at 0.28, 4 lower.
             SymbolIcon {
+                objectName: "managementTile.symbolShadow"
                 x: 0
                 y: 4
                 width: picture.side

@@ -47,7 +47,7 @@ MacPage {
             objectName: "macPerson." + section.key + ".empty"
             visible: section.count === 0 && !section.pageLoading && !section.isLoadingMore && !section.hasError
             text: qsTr("No credits available.")
-            opacity: 0.65
+            color: SecondaryStyle.color
             topPadding: 12
             bottomPadding: 12
         }

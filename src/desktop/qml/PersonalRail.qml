@@ -33,6 +33,6 @@ ColumnLayout {
         text: section.emptyText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        opacity: 0.7
+        color: SecondaryStyle.color
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrel.Desktop
 
 // The page of a route whose screen is not built yet: empty, naming the route in secondary
 // text, wrapped within the page however long the name.
@@ -20,6 +21,6 @@ Page {
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         horizontalAlignment: Text.AlignHCenter
         // Faint, yet readable on the page's background.
-        opacity: 0.7
+        color: SecondaryStyle.color
     }
 }

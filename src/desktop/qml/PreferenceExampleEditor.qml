@@ -80,7 +80,7 @@ GroupBox {
             visible: editor.box?.showsEmptySearch ?? false
             text: qsTr("No matching titles")
             font.pixelSize: 11
-            color: editor.palette.placeholderText
+            color: SecondaryStyle.color
         }
         Repeater {
             model: editor.box?.hits ?? null
@@ -111,7 +111,7 @@ GroupBox {
                     Label {
                         text: editor.typeTitle(hit.type)
                         font.pixelSize: 11
-                        color: editor.palette.placeholderText
+                        color: SecondaryStyle.color
                     }
                 }
                 MacSymbolButton {
@@ -126,7 +126,7 @@ GroupBox {
         Label {
             visible: (editor.box?.examples.count ?? 0) === 0
             text: qsTr("No examples yet")
-            color: editor.palette.placeholderText
+            color: SecondaryStyle.color
             font.pixelSize: 11
         }
 
@@ -163,7 +163,7 @@ GroupBox {
                     Label {
                         text: editor.typeTitle(row.type)
                         font.pixelSize: 11
-                        color: editor.palette.placeholderText
+                        color: SecondaryStyle.color
                     }
                 }
                 PreferenceRemoveButton {

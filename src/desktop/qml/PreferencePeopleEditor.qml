@@ -74,7 +74,7 @@ GroupBox {
             visible: editor.search?.showsNoMatches ?? false
             text: qsTr("No matching people")
             font.pixelSize: 11
-            color: editor.palette.placeholderText
+            color: SecondaryStyle.color
         }
         Repeater {
             model: editor.search?.results ?? null
@@ -105,7 +105,7 @@ GroupBox {
                         visible: picture.phase !== "success"
                         name: "person.crop.circle"
                         size: 40
-                        color: editor.palette.placeholderText
+                        color: SecondaryStyle.color
                     }
                     // The box lies on the page's background (a group box draws none).
                     CornerMask {
@@ -135,7 +135,7 @@ GroupBox {
         Label {
             visible: editor.people.length === 0
             text: qsTr("No people yet")
-            color: editor.palette.placeholderText
+            color: SecondaryStyle.color
             font.pixelSize: 11
         }
 
@@ -166,7 +166,7 @@ GroupBox {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 11
-                        color: editor.palette.placeholderText
+                        color: SecondaryStyle.color
                     }
                 }
                 PreferenceRemoveButton {

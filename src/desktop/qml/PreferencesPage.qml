@@ -329,7 +329,7 @@ ScreenPage {
                 Layout.fillWidth: true
                 text: qsTr("Use your tastes to steer Home, Search, and future recommendations.")
                 wrapMode: Text.Wrap
-                color: page.palette.placeholderText
+                color: SecondaryStyle.color
             }
 
             RowLayout {

@@ -78,7 +78,7 @@ ScreenPage {
     // One fact of the "Account" group: the label, then the value wrapping in the rest of the row.
     component FactLabel: Label {
         Layout.alignment: Qt.AlignTop
-        opacity: 0.7
+        color: SecondaryStyle.color
     }
     component FactValue: TextEdit {
         Layout.fillWidth: true
@@ -337,7 +337,7 @@ ScreenPage {
                         spacing: 12
                         Label {
                             text: qsTr("Supported formats: PNG or JPEG.")
-                            opacity: 0.7
+                            color: SecondaryStyle.color
                         }
                         ErrorLine {
                             objectName: "mac.profile.photo.error"

@@ -104,7 +104,7 @@ Rectangle {
                 text: row.mediaTypeText
                 textFormat: Text.PlainText
                 font.pixelSize: 13
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: "mac.requests.status." + row.itemId
@@ -127,7 +127,7 @@ Rectangle {
                 visible: row.present(row.requesterText)
                 text: row.requesterText ?? ""
                 textFormat: Text.PlainText
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: "mac.requests.notice." + row.itemId
@@ -160,7 +160,7 @@ Rectangle {
                 text: row.message ?? ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Label {
                 objectName: "mac.requests.retry." + row.itemId
@@ -191,7 +191,7 @@ Rectangle {
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 font.pixelSize: 13
-                opacity: 0.7
+                color: SecondaryStyle.color
             }
             Button {
                 objectName: "mac.requests.details." + row.itemId

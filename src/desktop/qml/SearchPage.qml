@@ -214,7 +214,7 @@ MacPage {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        opacity: 0.7
+        color: SecondaryStyle.color
     }
     ColumnLayout {
         objectName: "mac.search.recommendations"

@@ -58,7 +58,7 @@ ApplicationWindow {
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             font.pixelSize: 12
-            opacity: 0.7
+            color: SecondaryStyle.color
         }
 
         Item { implicitWidth: 1 }
@@ -92,7 +92,7 @@ ApplicationWindow {
             visible: text !== ""
             text: window.shell.settingsLastChecked
             font.pixelSize: 12
-            opacity: 0.7
+            color: SecondaryStyle.color
         }
 
         Item {

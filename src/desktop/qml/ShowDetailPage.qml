@@ -90,7 +90,7 @@ MacPage {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        color: palette.placeholderText
+        color: SecondaryStyle.color
         Layout.fillWidth: true
     }
 
@@ -176,7 +176,7 @@ MacPage {
                 text: page.screen?.seasonProgress ?? ""
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                color: palette.placeholderText
+                color: SecondaryStyle.color
             }
         }
     }
@@ -192,7 +192,7 @@ MacPage {
         objectName: "macShowDetail.noEpisodes"
         visible: page.hasShow && (!page.hasSeason || (page.screen?.showsNoEpisodes ?? false))
         text: qsTr("No episodes available.")
-        color: palette.placeholderText
+        color: SecondaryStyle.color
     }
 
     Repeater {

@@ -103,14 +103,15 @@ FocusScope {
                 objectName: "mac.login.showPassword"
                 text: qsTr("Show password")
             }
+            // The footer in the secondary style, the flat Settings button's label too.
             RowLayout {
                 Layout.fillWidth: true
-                opacity: 0.7
                 Label {
                     objectName: "mac.login.environment"
                     text: screen.shell.environmentTitle
                     textFormat: Text.PlainText
                     font.pixelSize: 12
+                    color: SecondaryStyle.color
                     Accessible.name: screen.shell.environmentTitle
                 }
                 Item { Layout.fillWidth: true }
@@ -118,6 +119,7 @@ FocusScope {
                     objectName: "mac.login.settings"
                     text: qsTr("Settings")
                     flat: true
+                    palette.windowText: SecondaryStyle.color
                     onClicked: screen.shell.openSettingsWindow()
                 }
             }

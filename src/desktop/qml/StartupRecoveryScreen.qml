@@ -54,7 +54,7 @@ Pane {
                     text: screen.recovery.environmentDetail
                     textFormat: Text.PlainText
                     font.pixelSize: 12
-                    opacity: 0.7
+                    color: SecondaryStyle.color
                     wrapMode: Text.Wrap
                 }
                 RowLayout {
@@ -105,7 +105,7 @@ Pane {
             Label {
                 text: qsTr("No connection needed. Continue with the movies and episodes saved on this device.")
                 textFormat: Text.PlainText
-                opacity: 0.7
+                color: SecondaryStyle.color
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -133,17 +133,17 @@ Pane {
                 Layout.fillWidth: true
                 onClicked: screen.showsEnvironmentOptions = !screen.showsEnvironmentOptions
                 contentItem: RowLayout {
-                    opacity: disclosure.enabled ? 0.7 : 0.35
                     Label {
                         text: disclosure.text
                         textFormat: Text.PlainText
+                        color: SecondaryStyle.color
                         Layout.fillWidth: true
                     }
                     SymbolIcon {
                         objectName: "recovery.environments.chevron"
                         name: screen.showsEnvironmentOptions ? "chevron.up" : "chevron.down"
                         size: 14
-                        color: screen.palette.windowText
+                        color: SecondaryStyle.color
                     }
                 }
                 background: Rectangle {
@@ -182,7 +182,7 @@ Pane {
                                 text: option.modelData.detail
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
-                                opacity: 0.7
+                                color: SecondaryStyle.color
                                 elide: Text.ElideRight
                                 Layout.fillWidth: true
                             }

@@ -19,6 +19,7 @@ Pane {
         SymbolIcon {
             name: screen.iconName
             size: 48
+            color: SecondaryStyle.color
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
@@ -34,7 +35,7 @@ Pane {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            opacity: 0.7
+            color: SecondaryStyle.color
             Layout.fillWidth: true
         }
         Button {

@@ -1,9 +1,12 @@
 #include "desktop/views/SymbolIcon.h"
 
 #include "desktop/views/RecentPictures.h"
+#include "desktop/views/SecondaryStyle.h"
 #include "desktop/views/SharedTexture.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QPalette>
 #include <QtGui/QPainterPath>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGImageNode>
@@ -757,6 +760,15 @@ SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
     setImplicitSize(size_, size_);
+    connect(&ApplicationPaletteWatch::instance(), &ApplicationPaletteWatch::changed, this, &SymbolIcon::followPalette);
+}
+
+QColor SymbolIcon::color() const
+{
+    if (color_) {
+        return *color_;
+    }
+    return QGuiApplication::palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
 }
 
 void SymbolIcon::setName(const QString& name)
@@ -771,12 +783,36 @@ void SymbolIcon::setName(const QString& name)
 
 void SymbolIcon::setColor(const QColor& color)
 {
-    if (color == color_) {
+    if (color_ == color) {
         return;
     }
+    const QColor before = this->color();
     color_ = color;
     update();
-    Q_EMIT colorChanged();
+    if (color != before) {
+        Q_EMIT colorChanged();
+    }
+}
+
+void SymbolIcon::resetColor()
+{
+    if (!color_) {
+        return;
+    }
+    const QColor before = *color_;
+    color_.reset();
+    update();
+    if (color() != before) {
+        Q_EMIT colorChanged();
+    }
+}
+
+void SymbolIcon::followPalette()
+{
+    if (!color_) {
+        update();
+        Q_EMIT colorChanged();
+    }
 }
 
 void SymbolIcon::setSize(qreal size)
@@ -851,7 +887,7 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
     auto* icon = node ? static_cast<SharedTextureNode*>(node) : new SharedTextureNode(window(), 1);
     const int pixels = static_cast<int>(std::ceil(side * window()->effectiveDevicePixelRatio()));
     const QString name = name_;
-    const QColor color = color_;
+    const QColor color = this->color();
     const QString key = QStringLiteral("symbol/%1/%2/%3").arg(name).arg(pixels).arg(color.rgba());
     icon->setTexture(0, sharedTexture(window(), key, [&] {
                          return recentPictures().picture(key, [&] {
@@ -879,6 +915,9 @@ void SymbolIcon::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickItem::itemChange(change, value);
     if ((change == ItemVisibleHasChanged && value.boolValue) || change == ItemDevicePixelRatioHasChanged) {
         update();
+    }
+    if (change == ItemEnabledHasChanged) {
+        followPalette();
     }
 }
 

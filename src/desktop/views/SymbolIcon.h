@@ -8,13 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 
 namespace Vantrel::Desktop {
 
 /// The icon of a symbol name ("house.fill", "chevron.left", …): the application's own drawing
-/// of each symbol the screens name, in `color`, scaled to the item (24 × 24 by default). A name
+/// of each symbol the screens name, in `color`, scaled to the item (24 × 24 by default). Without
+/// a colour of its own (or after `color` is reset) it draws in the palette's window text, as a
+/// plain text does, of the disabled group while it is disabled. A name
 /// without a drawing shows a small ring, so a missing icon is visible but harmless.
 ///
 /// Each drawing is painted once per name, size in pixels and colour, and shared as a texture
@@ -26,7 +29,7 @@ class SymbolIcon : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor RESET resetColor NOTIFY colorChanged FINAL)
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged FINAL)
     Q_PROPERTY(bool known READ known NOTIFY nameChanged FINAL)
 
@@ -35,8 +38,9 @@ public:
 
     const QString& name() const noexcept { return name_; }
     void setName(const QString& name);
-    QColor color() const { return color_; }
+    QColor color() const;
     void setColor(const QColor& color);
+    void resetColor();
     qreal size() const noexcept { return size_; }
     void setSize(qreal size);
     /// Whether the name has a drawing of its own.
@@ -69,7 +73,11 @@ protected:
 
 private:
     QString name_;
-    QColor color_{Qt::black};
+    /// The palette's colour changed (enabled state, palette): an icon of no colour of its own
+    /// draws anew.
+    void followPalette();
+
+    std::optional<QColor> color_;
     qreal size_ = 24;
 };
 

@@ -43,6 +43,17 @@ QColor UtilityScreenStyle::borderColor()
     return color;
 }
 
+QColor UtilityScreenStyle::secondaryText(QPalette::ColorGroup group)
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QColor text = palette.color(group, QPalette::WindowText);
+    const QColor window = palette.color(group, QPalette::Window);
+    // In whole steps of 255, as texts keep their colours, so that a text and a symbol of the
+    // style hold the same value.
+    const auto mixed = [](int a, int b) { return qRound(secondaryTextWeight * a + (1 - secondaryTextWeight) * b); };
+    return QColor(mixed(text.red(), window.red()), mixed(text.green(), window.green()), mixed(text.blue(), window.blue()));
+}
+
 bool UtilityScreenStyle::isDarkScheme()
 {
     return isDark(QGuiApplication::palette().color(QPalette::Window));

@@ -3,15 +3,17 @@
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
 #include <QtGui/QColor>
+#include <QtGui/QPalette>
 #include <QtQml/qqmlregistration.h>
 
 namespace Vantrel::Desktop {
 
 /// The palette of the utility screens (sign-in, settings, profile and the pages that share
 /// their look), a QML singleton: two fixed accent blues; the page and sign-in backgrounds, the
-/// light grey `pageGrey` the cards stand on (in a dark palette its window colour); and the card
-/// and border colours taken from the application palette (base, and mid at 14 % opacity). They
-/// follow a change of the palette (light or dark).
+/// light grey `pageGrey` the cards stand on (in a dark palette its window colour); the card
+/// and border colours taken from the application palette (base, and mid at 14 % opacity); and
+/// the secondary style's colour (`secondaryText`, read by the views through `SecondaryStyle`).
+/// They follow a change of the palette (light or dark).
 class UtilityScreenStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +39,13 @@ public:
     /// sRGB EFEFEF: the pages' background in a light palette. The palette's own window colour is
     /// the white of the cards and controls, so the pages name their grey.
     static QColor pageGrey() { return QColor(0xEF, 0xEF, 0xEF); }
+    /// The secondary style's colour in `group` (QML reads it as `SecondaryStyle.color`): the
+    /// group's window text mixed with its window colour, `secondaryTextWeight` of the text.
+    /// Opaque, so it reads the same wherever it stands: on the light palette #58595B, 7.0:1 on
+    /// white, 6.2:1 on the page grey and 4.8:1 on the darkest tint a secondary text stands on (a
+    /// pressed console section card, the accent blue at 14 % over the page grey).
+    static QColor secondaryText(QPalette::ColorGroup group = QPalette::Active);
+    static constexpr double secondaryTextWeight = 0.77;
     static constexpr double borderOpacity = 0.14;
 
     explicit UtilityScreenStyle(QObject* parent = nullptr);
