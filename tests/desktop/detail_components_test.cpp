@@ -1,6 +1,7 @@
 // The detail components: the information card, chips, rating, share sheet, trailer rail,
 // recommendation menu and library tiles, as rules and offscreen on a detail page.
 
+#include "DrawnContrast.h"
 #include "client/artwork/ArtworkImagePipeline.h"
 #include "client/artwork/artwork_fakes.h"
 #include "client/domain/entities/movie/VideoItem.h"
@@ -501,6 +502,11 @@ TEST_F(DetailComponents, LibraryTilesShowTheCountsOrTheFirstLoad)
                               Q_ARG(QQuickItem*, item(QStringLiteral("host.library"))));
     QuickTest::pumpEvents();
     harness.grab(QStringLiteral("mac-library-status"));
+    // A tile's label is secondary to its count and reads on the blue card as the count does.
+    const QImage frame = harness.view().grabWindow();
+    const DrawnContrast::Drawn label = DrawnContrast::drawn(frame, item(QStringLiteral("macLibraryStatus.label.movies")));
+    DrawnContrast::report("library tile label on the blue card", label);
+    EXPECT_GE(label.contrast, 4.5) << label.describe();
 }
 
 TEST(ShareSheet, CopiesTheMessageAndReadsItBackThenClosesFromTheModalSheet)

@@ -75,9 +75,11 @@ Rectangle {
                     width: tiles.tileWidth
                     spacing: 4
                     SelectableText {
+                        objectName: "macLibraryStatus.label." + tile.modelData.id
                         width: tile.width
                         text: tile.modelData.label
-                        color: SecondaryStyle.color
+                        // White with an alpha, as the detail cards' labels on the same blue.
+                        color: Qt.rgba(1, 1, 1, 0.72)
                         font.pixelSize: 11
                     }
                     SelectableText {
