@@ -91,6 +91,7 @@ StreamPlayerStatsMonitor::StreamPlayerStatsMonitor(Sources sources)
 
 StreamPlayerStatsMonitor::~StreamPlayerStatsMonitor()
 {
+    poster_.close();
     anchor_.reset();
     runAndClear(cancelSampling_);
     runAndClear(cancelFormatDeadline_);
@@ -467,22 +468,22 @@ void StreamPlayerStatsMonitor::sampleTrackFormats(const PlayerReading& reading)
     Architecture::Executor& executor =
         sources_.readExecutor ? *sources_.readExecutor : Architecture::globalExecutor();
     executor.enqueue([anchor, read, reader = sources_.trackFormatReader, tracks = reading.formatTracks,
-                      descriptions = reading.formatDescriptions] {
+                      descriptions = reading.formatDescriptions, poster = poster_.handle()] {
         const StreamPlayerFormatLoader loader = [&descriptions](const StreamPlayerFormatTrack& track) {
             const auto found = descriptions.find(track.id);
             return found != descriptions.end()
                        ? std::optional<std::vector<StreamPlayerFormatDescription>>(found->second)
                        : std::nullopt;
         };
-        const auto onProgress = [anchor, read](const StreamPlayerTrackFormatEvidence& evidence) {
-            Architecture::mainExecutor().enqueue([anchor, read, evidence] {
+        const auto onProgress = [anchor, read, poster](const StreamPlayerTrackFormatEvidence& evidence) {
+            poster.post([anchor, read, evidence] {
                 if (const auto held = anchor.lock()) {
                     held->monitor->formatProgress(read, evidence);
                 }
             });
         };
         auto evidence = reader(tracks, loader, onProgress, [read] { return read->cancelled.load(); });
-        Architecture::mainExecutor().enqueue([anchor, read, evidence = std::move(evidence)] {
+        poster.post([anchor, read, evidence = std::move(evidence)] {
             if (const auto held = anchor.lock()) {
                 held->monitor->formatFinished(read, evidence);
             }

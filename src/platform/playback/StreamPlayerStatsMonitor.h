@@ -9,6 +9,7 @@
 // Create, use and destroy the monitor on the main executor.
 
 #include "client/playback/statistics/MacPlaybackAudioOutputMonitor.h"
+#include "client/playback/statistics/MainExecutorPoster.h"
 #include "client/playback/statistics/StreamPlayerNetworkContextMonitor.h"
 #include "client/playback/statistics/StreamPlayerStatsSnapshot.h"
 #include "client/playback/statistics/StreamPlayerTrackFormatEvidence.h"
@@ -184,6 +185,9 @@ private:
     std::function<void()> cancelFormatDeadline_;
 
     std::shared_ptr<Anchor> anchor_;
+    /// The format read's progress and outcome reach the main executor through it, never after
+    /// the monitor.
+    MainExecutorPoster poster_;
 };
 
 } // namespace Vantrel

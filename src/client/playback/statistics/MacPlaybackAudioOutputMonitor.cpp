@@ -13,6 +13,9 @@ MacPlaybackAudioOutputMonitor::MacPlaybackAudioOutputMonitor(Reader reader, Subs
 
 MacPlaybackAudioOutputMonitor::~MacPlaybackAudioOutputMonitor()
 {
+    // A read the pool finishes from now on, or a late notice, posts nothing: the main executor
+    // may go with the monitor's owner (a test's loop), before the pool gets to it.
+    poster_.close();
     if (cancelSubscription_) {
         std::exchange(cancelSubscription_, nullptr)();
     }
@@ -28,8 +31,8 @@ void MacPlaybackAudioOutputMonitor::start()
     if (subscribe_) {
         const std::weak_ptr<Anchor> anchor = anchor_;
         const std::uint64_t generation = generation_;
-        cancelSubscription_ = subscribe_([anchor, generation] {
-            Architecture::mainExecutor().enqueue([anchor, generation] {
+        cancelSubscription_ = subscribe_([anchor, generation, poster = poster_.handle()] {
+            poster.post([anchor, generation] {
                 if (const auto held = anchor.lock(); held && held->monitor->generation_ == generation) {
                     held->monitor->refresh();
                 }
@@ -62,14 +65,14 @@ void MacPlaybackAudioOutputMonitor::refresh()
     reading_ = true;
     needsRead_ = false;
     const std::weak_ptr<Anchor> anchor = anchor_;
-    Architecture::globalExecutor().enqueue([reader = reader_, anchor, generation = generation_] {
+    Architecture::globalExecutor().enqueue([reader = reader_, anchor, generation = generation_, poster = poster_.handle()] {
         Snapshot read;
         try {
             read = reader();
         } catch (...) {
             read = Snapshot{};
         }
-        Architecture::mainExecutor().enqueue([anchor, generation, read = std::move(read)]() mutable {
+        poster.post([anchor, generation, read = std::move(read)]() mutable {
             if (const auto held = anchor.lock()) {
                 held->monitor->finish(std::move(read), generation);
             }

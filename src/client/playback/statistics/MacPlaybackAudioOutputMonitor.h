@@ -6,6 +6,7 @@
 // once, and their results are applied on the main executor unless a stop came between. Create,
 // use and destroy the monitor on the main executor.
 
+#include "client/playback/statistics/MainExecutorPoster.h"
 #include "client/playback/statistics/StreamPlayerStatsSnapshot.h"
 
 #include <cstdint>
@@ -67,6 +68,8 @@ private:
     bool needsRead_ = false;
     std::uint64_t generation_ = 1;
     std::shared_ptr<Anchor> anchor_;
+    /// Reads and notices reach the main executor through it, never after the monitor.
+    MainExecutorPoster poster_;
 };
 
 } // namespace Vantrel

@@ -13,6 +13,7 @@ StreamPlayerNetworkContextMonitor::StreamPlayerNetworkContextMonitor(StartMonito
 
 StreamPlayerNetworkContextMonitor::~StreamPlayerNetworkContextMonitor()
 {
+    poster_.close();
     if (cancelMonitoring_) {
         std::exchange(cancelMonitoring_, nullptr)();
     }
@@ -27,8 +28,8 @@ void StreamPlayerNetworkContextMonitor::start()
     }
     const std::weak_ptr<Anchor> anchor = anchor_;
     const std::uint64_t generation = generation_;
-    cancelMonitoring_ = startMonitoring_([anchor, generation](StreamPlayerNetworkContext context) {
-        Architecture::mainExecutor().enqueue([anchor, generation, context] {
+    cancelMonitoring_ = startMonitoring_([anchor, generation, poster = poster_.handle()](StreamPlayerNetworkContext context) {
+        poster.post([anchor, generation, context] {
             if (const auto held = anchor.lock()) {
                 held->monitor->receive(context, generation);
             }

@@ -5,6 +5,7 @@
 // where reports of a stopped or restarted watch are dropped. Create, use and destroy the monitor
 // on the main executor.
 
+#include "client/playback/statistics/MainExecutorPoster.h"
 #include "client/playback/statistics/StreamPlayerNetworkContext.h"
 
 #include <cstdint>
@@ -52,6 +53,8 @@ private:
     std::uint64_t lastGeneration_ = 0;
     /// Reports hold it weakly: a report queued for a destroyed monitor finds nothing.
     std::shared_ptr<Anchor> anchor_;
+    /// Reports reach the main executor through it, never after the monitor.
+    MainExecutorPoster poster_;
 };
 
 } // namespace Vantrel

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace Vantrel {
 namespace {
@@ -141,6 +142,31 @@ TEST(MacPlaybackAudioOutputMonitor, AReadOfAnEarlierRunIsDropped)
     EXPECT_EQ(output.started(), 2);
     monitor.stop();
     EXPECT_EQ(monitor.snapshot(), Snapshot{});
+}
+
+TEST(MacPlaybackAudioOutputMonitor, AReadEndingAfterTheMonitorAndItsMainLoopAreGonePostsNothing)
+{
+    FakeOutput output;
+    // Held by the read's job on the pool until that job is gone, after its last post.
+    const auto inRead = std::make_shared<int>(0);
+    {
+        Architecture::RunLoop loop;
+        Architecture::ScopedMainExecutor main(loop);
+        Monitor monitor([reader = output.reader(), inRead] { return reader(); }, output.subscriber());
+        monitor.start();
+        ASSERT_TRUE(loop.runUntil([&] { return output.started() == 1; }, std::chrono::seconds(10)));
+    } // as a test's harness ends: the monitor, then its loop, while the read is still out
+    Architecture::RunLoop later;
+    Architecture::ScopedMainExecutor main(later);
+    output.answer(route("Late", 9));
+    output.fire();
+    // Nothing to run here: the job's end is only seen by its reference going.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (inRead.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(inRead.use_count(), 1) << "the read never ended";
+    EXPECT_EQ(later.pendingCount(), 0U) << "the read reached a main executor after its monitor";
 }
 
 TEST(MacPlaybackAudioOutputMonitor, WithoutASoundServerTheSnapshotStaysEmptyAndIsReadOnce)
