@@ -6,8 +6,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace Vantrel {
 namespace {
@@ -147,12 +147,22 @@ TEST(MacPlaybackAudioOutputMonitor, AReadOfAnEarlierRunIsDropped)
 TEST(MacPlaybackAudioOutputMonitor, AReadEndingAfterTheMonitorAndItsMainLoopAreGonePostsNothing)
 {
     FakeOutput output;
-    // Held by the read's job on the pool until that job is gone, after its last post.
-    const auto inRead = std::make_shared<int>(0);
+    // Held by the monitor and by the read's job on the pool; its last owner going (the job,
+    // after its last post) tells the test.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool readGone = false;
     {
         Architecture::RunLoop loop;
         Architecture::ScopedMainExecutor main(loop);
+        std::shared_ptr<int> inRead(new int(0), [&](int* value) {
+            delete value;
+            const std::lock_guard lock(mutex);
+            readGone = true;
+            changed.notify_all();
+        });
         Monitor monitor([reader = output.reader(), inRead] { return reader(); }, output.subscriber());
+        inRead.reset();
         monitor.start();
         ASSERT_TRUE(loop.runUntil([&] { return output.started() == 1; }, std::chrono::seconds(10)));
     } // as a test's harness ends: the monitor, then its loop, while the read is still out
@@ -160,12 +170,10 @@ TEST(MacPlaybackAudioOutputMonitor, AReadEndingAfterTheMonitorAndItsMainLoopAreG
     Architecture::ScopedMainExecutor main(later);
     output.answer(route("Late", 9));
     output.fire();
-    // Nothing to run here: the job's end is only seen by its reference going.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (inRead.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return readGone; })) << "the read never ended";
     }
-    ASSERT_EQ(inRead.use_count(), 1) << "the read never ended";
     EXPECT_EQ(later.pendingCount(), 0U) << "the read reached a main executor after its monitor";
 }
 
