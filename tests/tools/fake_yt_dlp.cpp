@@ -1,7 +1,8 @@
 // Stands in for the yt-dlp program in the extractor's tests. What it does depends on the video
 // key at the end of its last argument. Every run first appends, to
-// "<temp>/fake-yt-dlp-<parent pid>.txt", its own pid, its arguments and its open descriptors,
-// one per line (tests remove the file before the runs they look at).
+// "<temp>/fake-yt-dlp-<parent pid>.txt", its own pid, its arguments, the proxy variables it was
+// given and its open descriptors, one per line (tests/platform/trailers/fake_yt_dlp_record.h
+// reads it, and removes it before and after the runs a test looks at).
 
 #include <csignal>
 #include <cstdio>
@@ -40,6 +41,12 @@ void recordFakeYtDlpRun(int count, char** arguments)
     record << "pid " << getpid() << "\n";
     for (int index = 0; index < count; ++index) {
         record << "arg " << arguments[index] << "\n";
+    }
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name)) {
+            record << "env " << name << "=" << value << "\n";
+        }
     }
     record << descriptors;
 }

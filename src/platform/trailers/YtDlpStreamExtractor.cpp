@@ -218,9 +218,10 @@ private:
 std::vector<std::string> ytDlpArguments(const std::string& program, const std::string& videoKey,
                                         const std::vector<std::string>& testArguments)
 {
-    std::vector<std::string> arguments{program,         "--ignore-config",  "--no-cache-dir", "--no-cookies",
-                                       "--proxy",       "",                 "--no-playlist",  "--socket-timeout",
-                                       "10"};
+    // The user's configuration, cache and cookies stay out; the session's proxy variables reach
+    // the program with the rest of the environment, so it goes out the way every other request does.
+    std::vector<std::string> arguments{program,         "--ignore-config",    "--no-cache-dir", "--no-cookies",
+                                       "--no-playlist", "--socket-timeout", "10"};
     arguments.insert(arguments.end(), testArguments.begin(), testArguments.end());
     for (const char* last : {"-J", "--"}) {
         arguments.emplace_back(last);

@@ -52,8 +52,9 @@ private:
     YtDlpStreamExtractorConfiguration configuration_;
 };
 
-/// The program's argument vector for one validated key: no configuration, cache, cookies or
-/// proxy of the user's, one video, the key only inside the address after "--".
+/// The program's argument vector for one validated key: no configuration, cache or cookies of
+/// the user's (the environment, and so the session's proxy variables, reach it unchanged), one
+/// video, the key only inside the address after "--".
 /// `testArguments` go before "-J" (tests only).
 std::vector<std::string> ytDlpArguments(const std::string& program, const std::string& videoKey,
                                         const std::vector<std::string>& testArguments = {});

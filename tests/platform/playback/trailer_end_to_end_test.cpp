@@ -13,6 +13,7 @@
 #include "client/trailers/TrailerStreamFetchLimiter.h"
 #include "platform/playback/trailer_media_support.h"
 #include "platform/trailers/YtDlpStreamExtractor.h"
+#include "platform/trailers/fake_yt_dlp_record.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +27,8 @@ using namespace TrailerMediaTesting;
 using State = MacPlaybackCoordinator::State;
 using Prepared = MacTrailerProviderPreparation::Prepared;
 
-/// The lines of the stand-in program's record of its runs ("pid …", "arg …", "fd …").
-std::vector<std::string> standInRuns()
-{
-    const char* temporary = std::getenv("TMPDIR");
-    std::ifstream record(std::string(temporary && *temporary ? temporary : "/tmp") + "/fake-yt-dlp-" +
-                         std::to_string(::getpid()) + ".txt");
-    std::vector<std::string> runs;
-    for (std::string line; std::getline(record, line);) {
-        if (line.starts_with("pid ")) {
-            runs.push_back(line);
-        }
-    }
-    return runs;
-}
-
 struct TrailerEndToEnd {
+    Testing::FakeYtDlpRecord standInRuns; // first made, last gone: the test leaves no record
     MediaServer media;
     PreparationTesting::PreparationHarness harness;
     fs::path description = fs::temp_directory_path() / ("trailer-description-" + std::to_string(::getpid()) + ".json");
@@ -139,14 +126,14 @@ TEST(TrailerEndToEnd, AVideoSiteTrailerPlaysToItsEndAndChangesQualityWithoutExtr
 
     // 360p from the menu: prepared from the options alone and played to its end in the same
     // session; the program is not run again.
-    const std::vector<std::string> runsBefore = standInRuns();
+    const std::vector<std::string> runsBefore = Testing::FakeYtDlpRecord::lines("pid");
     const std::string lower = first->providerOptions().back().id;
     e2e.coordinator->selectProviderQuality(lower);
     ASSERT_TRUE(e2e.harness.loop.runUntil([&] { return e2e.coordinator->selectedProviderQualityID.get() == lower; }, 30s));
     EXPECT_TRUE(first->isRetired());
     ASSERT_TRUE(e2e.waitForState(State::Kind::completed)) << e2e.coordinator->state.get().issue.value_or(
                                                                  MacPlaybackIssue::unavailable()).telemetryCode();
-    EXPECT_EQ(standInRuns(), runsBefore);
+    EXPECT_EQ(Testing::FakeYtDlpRecord::lines("pid"), runsBefore);
     EXPECT_GE(e2e.media.server.count("GET", "/p360,1/videoplayback.mp4"), 1u);
 
     // The video site's host never sees a token.

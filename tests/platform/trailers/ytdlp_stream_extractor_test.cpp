@@ -7,7 +7,10 @@
 #include "client/trailers/TrailerStreamFetchLimiter.h"
 #include "client/trailers/TrailerStreamFetching.h"
 
+#include "platform/trailers/fake_yt_dlp_record.h"
 #include "support/FakeServer.h"
+#include "support/RunCurrentTestAgain.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,29 +32,13 @@ using Kind = TrailerStreamExtractionError::Kind;
 using Methods = std::vector<TrailerExtractionMethod>;
 using namespace std::chrono_literals;
 
-std::string fakeYtDlpRecordPath()
-{
-    const char* temporary = std::getenv("TMPDIR");
-    return std::string(temporary && *temporary ? temporary : "/tmp") + "/fake-yt-dlp-" + std::to_string(getpid()) +
-           ".txt";
-}
+using Testing::FakeYtDlpRecord;
 
-/// The lines the stub wrote about its runs since the record was removed, by their first word.
-std::vector<std::string> fakeYtDlpRecord(const std::string& kind)
-{
-    std::ifstream record(fakeYtDlpRecordPath());
-    std::vector<std::string> values;
-    for (std::string line; std::getline(record, line);) {
-        if (line.starts_with(kind + " ")) {
-            values.push_back(line.substr(kind.size() + 1));
-        }
-    }
-    return values;
-}
-
+/// An extractor that runs the stand-in program, its record emptied (the test holds a
+/// `FakeYtDlpRecord`, which removes it at the end).
 YtDlpStreamExtractor stubExtractor(BoundedChildProcessLimits limits = {})
 {
-    std::filesystem::remove(fakeYtDlpRecordPath());
+    FakeYtDlpRecord::clear();
     return YtDlpStreamExtractor(YtDlpStreamExtractorConfiguration{VANTREL_FAKE_YT_DLP, limits, nullptr, {}});
 }
 
@@ -170,8 +157,9 @@ TEST(YtDlpStreamExtractor, TheLastErrorLineNamesTheFailureWithoutAddresses)
 
 TEST(YtDlpStreamExtractor, RunsTheProgramWithAFixedArgumentVectorAndNothingOfOurs)
 {
+    const FakeYtDlpRecord record;
     EXPECT_EQ(ytDlpArguments("yt-dlp", "dQw4w9WgXcQ"),
-              (std::vector<std::string>{"yt-dlp", "--ignore-config", "--no-cache-dir", "--no-cookies", "--proxy", "",
+              (std::vector<std::string>{"yt-dlp", "--ignore-config", "--no-cache-dir", "--no-cookies",
                                         "--no-playlist", "--socket-timeout", "10", "-J", "--",
                                         "https://www.youtube.com/watch?v=dQw4w9WgXcQ"}));
     auto extractor = stubExtractor();
@@ -179,39 +167,67 @@ TEST(YtDlpStreamExtractor, RunsTheProgramWithAFixedArgumentVectorAndNothingOfOur
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].url.absoluteString(), "https://media.test/18.mp4");
     EXPECT_TRUE(streams[1].fileExtensionIsM4a);
-    EXPECT_EQ(fakeYtDlpRecord("arg"), ytDlpArguments(VANTREL_FAKE_YT_DLP, "fixtureJSON"));
+    EXPECT_EQ(FakeYtDlpRecord::lines("arg"), ytDlpArguments(VANTREL_FAKE_YT_DLP, "fixtureJSON"));
     // Standard input from /dev/null, output and errors to us, and no other descriptor.
-    const auto descriptors = fakeYtDlpRecord("fd");
+    const auto descriptors = FakeYtDlpRecord::lines("fd");
     ASSERT_EQ(descriptors.size(), 3u) << ::testing::PrintToString(descriptors);
     EXPECT_EQ(descriptors[0], "0 /dev/null");
     EXPECT_TRUE(descriptors[1].starts_with("1 pipe:"));
     EXPECT_TRUE(descriptors[2].starts_with("2 pipe:"));
 
     // A key that is not one never starts the program.
-    std::filesystem::remove(fakeYtDlpRecordPath());
+    FakeYtDlpRecord::clear();
     EXPECT_THROW(localStreams(extractor, "--version"), TrailerStreamExtractionError);
-    EXPECT_FALSE(std::filesystem::exists(fakeYtDlpRecordPath()));
+    EXPECT_FALSE(FakeYtDlpRecord::exists());
+}
+
+// The program reaches the video site the way the program's own requests reach their servers:
+// through the session's proxy variables, which it is given unchanged and no argument overrides.
+TEST(YtDlpStreamExtractor, TheProgramIsGivenTheSessionsProxyVariables)
+{
+    constexpr const char* behindProxyMarker = "VANTREL_TEST_EXTRACTOR_BEHIND_PROXY";
+    const std::vector<std::pair<std::string, std::string>> proxy = {{"http_proxy", "http://proxy.test:3128"},
+                                                                    {"https_proxy", "http://proxy.test:3128"},
+                                                                    {"HTTPS_PROXY", "http://proxy.test:3129"},
+                                                                    {"no_proxy", "localhost,.internal.test"}};
+    if (!std::getenv(behindProxyMarker)) {
+        auto environment = proxy;
+        environment.emplace_back(behindProxyMarker, "1");
+        Testing::runCurrentTestAgain({}, environment);
+        return;
+    }
+    const FakeYtDlpRecord record;
+    auto extractor = stubExtractor();
+    EXPECT_EQ(localStreams(extractor, "fixtureJSON").size(), 2u);
+    std::vector<std::string> given;
+    for (const auto& [name, value] : proxy) {
+        given.push_back(name + "=" + value);
+    }
+    EXPECT_EQ(FakeYtDlpRecord::lines("env"), given);
+    for (const std::string& argument : FakeYtDlpRecord::lines("arg")) {
+        EXPECT_EQ(argument.find("proxy"), std::string::npos) << argument;
+    }
 }
 
 TEST(YtDlpStreamExtractor, TheInstalledProgramsDescriptionMapsToStreamsWorstFirst)
 {
     // The real program reads a description from a file instead of the site (so nothing leaves
-    // the machine) and prints it as it would the site's.
-    if (::access("/usr/bin/yt-dlp", X_OK) != 0) {
+    // the machine) and prints it as it would the site's. It runs by the path checked here, never
+    // a yt-dlp that comes first on PATH.
+    constexpr const char* installed = "/usr/bin/yt-dlp";
+    if (::access(installed, X_OK) != 0) {
         GTEST_SKIP() << "yt-dlp is not installed (scripts/bootstrap installs it)";
     }
-    const std::filesystem::path description =
-        std::filesystem::temp_directory_path() / ("vantrel-yt-dlp-" + std::to_string(::getpid()) + ".info.json");
-    std::ofstream(description) << R"({"id":"dQw4w9WgXcQ","title":"Trailer","extractor":"youtube","extractor_key":"Youtube",
+    const Testing::ScratchFolder folder;
+    const std::filesystem::path description = folder.write("description.info.json", R"({"id":"dQw4w9WgXcQ","title":"Trailer","extractor":"youtube","extractor_key":"Youtube",
         "webpage_url":"https://www.youtube.com/watch?v=dQw4w9WgXcQ","formats":[
         {"format_id":"18","url":"https://rr1.media.test/videoplayback?itag=18","ext":"mp4","protocol":"https",
          "vcodec":"avc1.42001E","acodec":"mp4a.40.2","width":640,"height":360,"tbr":500.5},
         {"format_id":"140","url":"https://rr1.media.test/videoplayback?itag=140","ext":"m4a","protocol":"https",
-         "vcodec":"none","acodec":"mp4a.40.2","abr":128}]})";
+         "vcodec":"none","acodec":"mp4a.40.2","abr":128}]})");
     YtDlpStreamExtractor extractor(
-        YtDlpStreamExtractorConfiguration{"yt-dlp", {}, nullptr, {"--load-info-json", description.string()}});
+        YtDlpStreamExtractorConfiguration{installed, {}, nullptr, {"--load-info-json", description.string()}});
     const auto streams = localStreams(extractor, "dQw4w9WgXcQ");
-    std::filesystem::remove(description);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].url.absoluteString(), "https://rr1.media.test/videoplayback?itag=140") << "the program sorts worst first";
     EXPECT_TRUE(streams[0].hasAudio && !streams[0].hasVideo && streams[0].fileExtensionIsM4a);
@@ -223,6 +239,7 @@ TEST(YtDlpStreamExtractor, TheInstalledProgramsDescriptionMapsToStreamsWorstFirs
 
 TEST(YtDlpStreamExtractor, EveryWayTheProgramCanFailIsBoundedAndNamed)
 {
+    const FakeYtDlpRecord record;
     BoundedChildProcessLimits tight;
     tight.deadline = 400ms;
     tight.terminationGrace = 200ms;
@@ -253,7 +270,7 @@ TEST(YtDlpStreamExtractor, EveryWayTheProgramCanFailIsBoundedAndNamed)
             EXPECT_EQ(error.detail().find("192.0.2.1"), std::string::npos);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << row.key;
-        const auto pid = fakeYtDlpRecord("pid");
+        const auto pid = FakeYtDlpRecord::lines("pid");
         ASSERT_EQ(pid.size(), 1u) << row.key;
         EXPECT_TRUE(processIsGone(std::stoi(pid[0]))) << row.key;
     }
@@ -269,13 +286,14 @@ TEST(YtDlpStreamExtractor, EveryWayTheProgramCanFailIsBoundedAndNamed)
 
 TEST(YtDlpStreamExtractor, CancellingTheCallEndsTheProgramAtOnce)
 {
+    const FakeYtDlpRecord record;
     auto extractor = stubExtractor();
     auto call = Architecture::spawnDetached(extractor.streams("sleeps30sec", {TrailerExtractionMethod::local()}));
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (fakeYtDlpRecord("pid").empty() && std::chrono::steady_clock::now() < giveUp) {
+    while (FakeYtDlpRecord::lines("pid").empty() && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(5ms);
     }
-    const auto pid = fakeYtDlpRecord("pid");
+    const auto pid = FakeYtDlpRecord::lines("pid");
     ASSERT_EQ(pid.size(), 1u);
     const auto cancelled = std::chrono::steady_clock::now();
     call.cancel();
@@ -286,6 +304,7 @@ TEST(YtDlpStreamExtractor, CancellingTheCallEndsTheProgramAtOnce)
 
 TEST(YtDlpStreamExtractor, MethodsAreTriedInOrderAndARefusalOutranksOtherFailures)
 {
+    const FakeYtDlpRecord record;
     auto extractor = stubExtractor();
     const auto remoteNone = TrailerExtractionMethod::remote(std::nullopt);
     const auto local = TrailerExtractionMethod::local();
@@ -364,14 +383,14 @@ TEST(YtDlpStreamExtractor, TheRemoteServiceAnswersWithTheSameDescription)
 // The race's winner does not wait for a loser's program: cancelling the loser ends its process.
 TEST(YtDlpStreamExtractor, ARaceLostByTheProgramEndsItAsSoonAsAnotherAttemptWins)
 {
-    std::filesystem::remove(fakeYtDlpRecordPath());
+    const FakeYtDlpRecord record;
     Testing::FakeServer server;
     std::atomic<std::chrono::steady_clock::rep> answeredAt{0};
     // Attempts 1 and 3 run the program first (it sleeps 30 s), attempts 2 and 4 ask the service,
     // which answers with streams 0.2 s after both programs have started.
     server.onHandler("GET", "/streams", [&](const Testing::RecordedRequest&) {
         const auto giveUp = std::chrono::steady_clock::now() + 10s;
-        while (fakeYtDlpRecord("pid").size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+        while (FakeYtDlpRecord::lines("pid").size() < 2 && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(5ms);
         }
         std::this_thread::sleep_for(200ms);
@@ -393,7 +412,7 @@ TEST(YtDlpStreamExtractor, ARaceLostByTheProgramEndsItAsSoonAsAnotherAttemptWins
     EXPECT_EQ(won.streams.size(), 1u);
     // The losers' 30 s, or even their 2 s of grace after SIGTERM, would show far beyond this bound.
     EXPECT_LT(afterAnswer, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(afterAnswer).count() << " ms";
-    const auto pids = fakeYtDlpRecord("pid");
+    const auto pids = FakeYtDlpRecord::lines("pid");
     EXPECT_EQ(pids.size(), 2u);
     for (const auto& pid : pids) {
         EXPECT_TRUE(processIsGone(std::stoi(pid))) << pid;
