@@ -20,6 +20,18 @@
 #   take their standard values.
 # - No session bus and no display of the session: a test that needs either starts its own (the
 #   private bus, the virtual display), and none reaches the user's keyring or desktop.
+# - A system bus address where nothing listens (a socket path in the run's folder that nobody
+#   makes), so no test asks the machine's logind or power daemons anything: the sleep observer
+#   and the system metrics find no system bus, and a test of them serves its own and names it.
+# - No sound server of the session: no PULSE_SERVER or other PulseAudio or PipeWire variable that
+#   names a server, a runtime folder or a configuration, so libpulse and mpv look in the run's
+#   own empty runtime folder and find none.
+# - The system's programs alone on PATH (/usr/bin, /bin, /usr/sbin, /sbin: what Debian's
+#   packages install), so a program in the user's home or /usr/local never stands in for the one
+#   scripts/bootstrap installed. A test that needs a program of its own names it by its path.
+# - A temporary folder (TMPDIR) in the run's folder: what a test leaves there goes with the next
+#   run, never into the machine's /tmp. What tests of several build folders share on purpose (the
+#   lock of a fixed loopback port) names /tmp itself.
 # The folder is made again at each run: one ctest run at a time per build folder, as ctest's own
 # logs there already require.
 set(ENV{TZ} UTC)
@@ -35,6 +47,11 @@ endforeach()
 foreach(name IN ITEMS DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_CONFIG_DIRS XDG_DATA_DIRS)
   unset(ENV{${name}})
 endforeach()
+foreach(name IN ITEMS PULSE_SERVER PULSE_RUNTIME_PATH PULSE_STATE_PATH PULSE_CLIENTCONFIG PULSE_COOKIE PULSE_SINK
+                      PULSE_SOURCE PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PIPEWIRE_CONFIG_DIR)
+  unset(ENV{${name}})
+endforeach()
+set(ENV{PATH} "/usr/bin:/bin:/usr/sbin:/sbin")
 
 if(NOT VANTREL_TEST_SESSION_FOLDER)
   message(FATAL_ERROR "ctest_session.cmake: VANTREL_TEST_SESSION_FOLDER names no folder")
@@ -42,7 +59,7 @@ endif()
 file(REMOVE_RECURSE "${VANTREL_TEST_SESSION_FOLDER}")
 set(home "${VANTREL_TEST_SESSION_FOLDER}/home")
 file(MAKE_DIRECTORY "${home}/.config" "${home}/.cache" "${home}/.local/share" "${home}/.local/state"
-     "${VANTREL_TEST_SESSION_FOLDER}/runtime")
+     "${VANTREL_TEST_SESSION_FOLDER}/runtime" "${VANTREL_TEST_SESSION_FOLDER}/tmp")
 # The runtime folder is the user's alone, as the XDG rules ask (libraries refuse one that is not).
 file(CHMOD "${VANTREL_TEST_SESSION_FOLDER}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{HOME} "${home}")
@@ -51,6 +68,8 @@ set(ENV{XDG_CACHE_HOME} "${home}/.cache")
 set(ENV{XDG_DATA_HOME} "${home}/.local/share")
 set(ENV{XDG_STATE_HOME} "${home}/.local/state")
 set(ENV{XDG_RUNTIME_DIR} "${VANTREL_TEST_SESSION_FOLDER}/runtime")
+set(ENV{TMPDIR} "${VANTREL_TEST_SESSION_FOLDER}/tmp")
+set(ENV{DBUS_SYSTEM_BUS_ADDRESS} "unix:path=${VANTREL_TEST_SESSION_FOLDER}/no-system-bus")
 
 if(VANTREL_TEST_COMMAND)
   execute_process(COMMAND ${VANTREL_TEST_COMMAND} RESULT_VARIABLE status)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,8 +18,8 @@ class CapturedOutput {
 public:
     CapturedOutput()
     {
-        char name[] = "/tmp/vantrel-output-XXXXXX";
-        file_ = ::mkstemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "vantrel-output-XXXXXX").string();
+        file_ = ::mkstemp(name.data());
         path_ = name;
         std::fflush(stdout);
         std::fflush(stderr);

@@ -298,7 +298,7 @@ class InstallTest(unittest.TestCase):
         install(BUILD, "/usr", destdir=staged)
         listed = f"share/{APPLICATION_ID}/install_manifest.txt"
         self.assertEqual(files_under(staged / "usr"), self.installed - {listed}, "a staged install keeps no list")
-        result = subprocess.run(["bash", "-e", "-c", readme_commands("To remove it (in bash):")],
+        result = subprocess.run([tool("bash", "bash"), "-e", "-c", readme_commands("To remove it (in bash):")],
                                 capture_output=True, text=True, env=environment)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         return result.stdout + result.stderr
@@ -390,7 +390,7 @@ class InstallTest(unittest.TestCase):
         self.assertIn("QtQuick.Controls", imports)
         for module in sorted(imports):
             qmldir = QML_FOLDER.joinpath(*module.split(".")) / "qmldir"
-            owner = subprocess.run(["dpkg-query", "-S", str(qmldir)], capture_output=True, text=True)
+            owner = subprocess.run([tool("dpkg-query", "dpkg"), "-S", str(qmldir)], capture_output=True, text=True)
             self.assertEqual(owner.returncode, 0, f"no package holds {qmldir}: {owner.stderr}")
             owners = path_owners(owner.stdout)
             self.assertTrue(owners & depends, f"{module} ({', '.join(sorted(owners))}) is imported but not a dependency of the package")

@@ -2,31 +2,49 @@
 """The tests judge the project, not the session that runs them.
 
 Runs a few of the build's tests again as from a user's desktop session: a proxy that refuses
-every connection in http_proxy, https_proxy, HTTPS_PROXY and ALL_PROXY with no no_proxy, and a
+every connection in http_proxy, https_proxy, HTTPS_PROXY and ALL_PROXY with no no_proxy; a
 populated home (settings, caches, a font folder, and unfinished downloads in the program's real
 staging folder, old enough for the downloads' sweep to delete them) that the session's XDG
-variables point into. Through tests/ctest_session.cmake, as every ctest run and scripts/test
-start them, the tests pass and the home stays byte for byte as it was. Run directly from that
-session, the same tests fail (the proxy) and the home loses its downloads (the sweep): the
-cases are ones the session would decide.
+variables point into; a yt-dlp of the user's first on PATH that fails; a temporary folder of the
+session's own; and a sound server and a system bus (sockets that count their connections)
+named by PULSE_SERVER and DBUS_SYSTEM_BUS_ADDRESS. Through tests/ctest_session.cmake, as every
+ctest run and scripts/test start them, the tests pass, the home stays byte for byte as it was,
+the user's yt-dlp never runs, the session's temporary folder stays empty and neither socket is
+reached. Run directly from that session, the same tests fail (the proxy), the home loses its
+downloads (the sweep) and the sound server and the system bus are asked: the cases are ones the
+session would decide.
 
 Usage: test_session_test.py <cmake> <ctest_session.cmake> <platform_playback_tests> <desktop_tests>
+                            <platform_tests> <shell_model_tests>
 """
 
 import hashlib
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
-CMAKE, SESSION_FILE, PLAYBACK_TESTS, DESKTOP_TESTS = sys.argv[1:5]
+CMAKE, SESSION_FILE, PLAYBACK_TESTS, DESKTOP_TESTS, PLATFORM_TESTS, SHELL_MODEL_TESTS = sys.argv[1:7]
 
 # (program, gtest filter): a playback through the stream proxy from a loopback server, over a
 # network factory whose offline session sweeps the staging folder; a page that polls its server.
 CASES = [
     (PLAYBACK_TESTS, "PlaybackPreparationEndToEnd.APreparedGrantPlaysThroughTheProxyWithTheUsersToken"),
     (DESKTOP_TESTS, "RequestsPageTest.RowsShowStatusProgressAndOpenTheirPages"),
+]
+# A server trailer whose player opens the default sound output; the standard coordinator, whose
+# sleep observer and system metrics open the system bus.
+SOUND_CASE = (DESKTOP_TESTS, "TrailerPreviewDisplay.AServerTrailerFillsTheHeroAndLoops")
+SYSTEM_BUS_CASE = (SHELL_MODEL_TESTS, "MacApplicationCollaboratorsTest.TheStandardCoordinatorPlaysThroughItsCompositionsServices")
+# The installed yt-dlp, and the extractor's stand-in, whose runs are recorded in the temporary folder.
+SESSION_ONLY_CASES = [
+    SOUND_CASE,
+    SYSTEM_BUS_CASE,
+    (PLATFORM_TESTS, "YtDlpStreamExtractor.TheInstalledProgramsDescriptionMapsToStreamsWorstFirst"),
+    (PLAYBACK_TESTS, "TrailerEndToEnd.AVideoSiteTrailerPlaysToItsEndAndChangesQualityWithoutExtractingAgain"),
 ]
 DEAD_PROXY = "http://127.0.0.1:9"
 STAGED_DOWNLOADS = 300
@@ -57,6 +75,37 @@ def populate(home):
     os.symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", os.path.join(home, ".local/share/fonts/Intruder.ttf"))
     os.makedirs(os.path.join(home, ".local/state"), exist_ok=True)
     os.makedirs(os.path.join(home, "run"), mode=0o700)
+    # A current yt-dlp of the user's, as the README suggests, that fails and says it ran.
+    program = os.path.join(home, ".local/bin/yt-dlp")
+    os.makedirs(os.path.dirname(program))
+    with open(program, "w", encoding="utf-8") as file:
+        file.write(f"#!/bin/sh\necho ran >> '{home}/../yt-dlp-ran.txt'\nexit 2\n")
+    os.chmod(program, 0o755)
+
+
+class CountingSocket:
+    """A socket that accepts connections, counts them and closes them at once."""
+
+    def __init__(self, path):
+        self.path = path
+        self.count = 0
+        self.listener = socket.socket(socket.AF_UNIX)
+        self.listener.bind(path)
+        self.listener.listen(64)
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.count += 1
+            connection.close()
+
+    def close(self):
+        self.listener.shutdown(socket.SHUT_RDWR)
+        self.listener.close()
 
 
 def listing(root):
@@ -79,10 +128,14 @@ def listing(root):
     return entries
 
 
-def user_session(home):
+def user_session(home, temporary, sound, bus):
     """The environment of a desktop session behind a proxy, living in `home`."""
     environment = dict(os.environ)
     environment.update({
+        "PATH": os.path.join(home, ".local/bin") + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+        "TMPDIR": temporary,
+        "PULSE_SERVER": "unix:" + sound.path,
+        "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + bus.path,
         "HOME": home,
         "XDG_CONFIG_HOME": os.path.join(home, ".config"),
         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
@@ -116,15 +169,22 @@ class TestSessionTest(unittest.TestCase):
         self.scratch = tempfile.TemporaryDirectory(prefix="vantrel-test-session-")
         self.home = os.path.join(self.scratch.name, "home")
         populate(self.home)
+        self.temporary = os.path.join(self.scratch.name, "tmp")
+        os.makedirs(self.temporary)
+        self.sound = CountingSocket(os.path.join(self.scratch.name, "pulse"))
+        self.bus = CountingSocket(os.path.join(self.scratch.name, "system_bus"))
+        self.ran = os.path.join(self.scratch.name, "yt-dlp-ran.txt")
 
     def tearDown(self):
+        self.sound.close()
+        self.bus.close()
         self.scratch.cleanup()
 
     def test_a_users_session_changes_no_verdict_and_leaves_the_home_as_it_was(self):
-        environment = user_session(self.home)
+        environment = user_session(self.home, self.temporary, self.sound, self.bus)
         before = listing(self.home)
         session = os.path.join(self.scratch.name, "session")
-        for program, name in CASES:
+        for program, name in CASES + SESSION_ONLY_CASES:
             with self.subTest(test=name):
                 result = run([CMAKE, f"-DVANTREL_TEST_SESSION_FOLDER={session}",
                               f"-DVANTREL_TEST_COMMAND={program};--gtest_filter={name}", "-P", SESSION_FILE],
@@ -132,9 +192,17 @@ class TestSessionTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stdout[-6000:])
                 self.assertIn("[  PASSED  ] 1 test.", result.stdout, "the session ran no test")
         self.assertEqual(changes(before, listing(self.home)), [], "the tests changed the user's home")
+        self.assertFalse(os.path.exists(self.ran), "the user's own yt-dlp ran")
+        self.assertEqual(os.listdir(self.temporary), [], "the tests left files in the session's temporary folder")
+        self.assertEqual((self.sound.count, self.bus.count), (0, 0), "the user's sound server or system bus was reached")
 
     def test_run_from_the_session_itself_the_same_tests_fail_and_sweep_the_home(self):
-        environment = user_session(self.home)
+        environment = user_session(self.home, self.temporary, self.sound, self.bus)
+        for (program, name), server in ((SOUND_CASE, self.sound), (SYSTEM_BUS_CASE, self.bus)):
+            with self.subTest(test=name):
+                result = run([program, f"--gtest_filter={name}"], environment)
+                self.assertGreater(server.count, 0, "the session's sound server or system bus decided nothing: "
+                                   "choose another case\n" + result.stdout[-3000:])
         for program, name in CASES:
             with self.subTest(test=name):
                 result = run([program, f"--gtest_filter={name}"], environment)

@@ -44,12 +44,15 @@ inline bool onPrivateSessionBus(const char* marker) { return std::getenv(marker)
 /// dbus-run-session is not installed.
 inline void runCurrentTestOnPrivateSessionBus(const char* marker)
 {
-    if (::access("/usr/bin/dbus-run-session", X_OK) != 0) {
-        GTEST_SKIP() << "dbus-run-session is not installed";
+    // Both by the paths checked here: dbus-run-session would otherwise look its daemon up on PATH.
+    if (::access("/usr/bin/dbus-run-session", X_OK) != 0 || ::access("/usr/bin/dbus-daemon", X_OK) != 0) {
+        GTEST_SKIP() << "dbus-run-session or dbus-daemon is not installed";
     }
     const ScratchFolder folder;
     const std::filesystem::path configuration = folder.write("session.conf", privateSessionBusConfiguration);
-    runCurrentTestAgain({"/usr/bin/dbus-run-session", "--config-file=" + configuration.string(), "--"}, {{marker, "1"}});
+    runCurrentTestAgain({"/usr/bin/dbus-run-session", "--dbus-daemon=/usr/bin/dbus-daemon",
+                         "--config-file=" + configuration.string(), "--"},
+                        {{marker, "1"}});
 }
 
 } // namespace Vantrel::Testing

@@ -52,7 +52,9 @@ class LoopbackPortLock {
 public:
     LoopbackPortLock()
     {
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "vantrel-loopback-port-3005.lock";
+        // In the machine's /tmp, not the run's temporary folder: the runs of every build folder
+        // share the port.
+        const std::filesystem::path file = "/tmp/vantrel-loopback-port-3005.lock";
         descriptor_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         EXPECT_GE(descriptor_, 0) << file;
         if (descriptor_ >= 0) {
