@@ -13,6 +13,7 @@
 #include "support/quick/QuickHarness.h"
 #include "desktop/DrawnContrast.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -540,6 +543,232 @@ TEST(PlaybackWindowView, OverlaysFollowTheStateAndTheFailurePanelCallsTheCoordin
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_TRUE(links.opened.front().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(links.opened.front().contains(QStringLiteral("dQw4w9WgXcQ")));
+}
+
+// MARK: The failure panel's actions as drawn
+
+/// The failure panel's actions, in the order the panel offers them.
+const char* const failureActions[] = {"mac.playback.failure.retry", "mac.playback.failure.startFromBeginning",
+                                      "mac.playback.failure.provider", "mac.playback.failure.report",
+                                      "mac.playback.failure.close"};
+
+/// Whether a pixel of the window is something drawn on the panel (a button's box or text), not
+/// the panel's own colour: its antialiased edges below that do not count.
+bool drawnOnPanel(QRgb pixel, QRgb panel)
+{
+    const int difference = std::max({std::abs(qRed(pixel) - qRed(panel)), std::abs(qGreen(pixel) - qGreen(panel)),
+                                     std::abs(qBlue(pixel) - qBlue(panel))});
+    return difference > 40;
+}
+
+/// One line of the failure panel's actions: its buttons, left to right, and the room left and
+/// right of it inside the panel, read twice: from the buttons' geometry mapped to the panel, and
+/// from the window's picture (the panel's drawn edges to the buttons' drawn boxes; a flat
+/// button draws only its text, which is held to the middle of its item, so its box is the
+/// item's width around the drawn text).
+struct FailureActionLine {
+    std::vector<std::string> buttons;
+    double left = 0;
+    double right = 0;
+    int drawnLeft = 0;
+    int drawnRight = 0;
+
+    std::string describe() const
+    {
+        std::string names;
+        for (const auto& button : buttons) {
+            names += (names.empty() ? "" : ", ") + button.substr(std::string("mac.playback.failure.").size());
+        }
+        char text[256];
+        std::snprintf(text, sizeof text, "[%s]: left %.1f px, right %.1f px; drawn left %d px, right %d px", names.c_str(),
+                      left, right, drawnLeft, drawnRight);
+        return text;
+    }
+};
+
+/// Draws the window, saves it as `name` and the failure panel alone as `name`-panel, and reads
+/// the panel's lines of actions, top to bottom. Records a failure for what it cannot read.
+std::vector<FailureActionLine> drawnFailureActions(ViewFixture& view, const QString& name)
+{
+    const QString saved = view.harness.grab(name);
+    EXPECT_FALSE(saved.isEmpty()) << name.toStdString();
+    const QImage frame = view.harness.view().grabWindow().convertToFormat(QImage::Format_RGB32);
+    auto* panel = view.item("mac.playback.failure");
+    if (!panel || !panel->isVisible() || frame.isNull()) {
+        ADD_FAILURE() << "no failure panel drawn";
+        return {};
+    }
+    const QRect panelArea = DrawnContrast::areaOf(frame, panel);
+    frame.copy(panelArea).save(QFileInfo(saved).absolutePath() + QLatin1Char('/') + name + QStringLiteral("-panel.png"));
+    const QRgb panelColour = DrawnContrast::commonest(frame, panelArea).rgb();
+
+    struct Shown {
+        std::string name;
+        QRectF inPanel;
+        QRect inWindow;
+        bool flat;
+    };
+    std::vector<Shown> shown;
+    for (const char* action : failureActions) {
+        QQuickItem* button = view.item(action);
+        if (button && button->isVisible()) {
+            const QRectF local(0, 0, button->width(), button->height());
+            shown.push_back({action, button->mapRectToItem(panel, local), button->mapRectToScene(local).toAlignedRect(),
+                             button->property("flat").toBool()});
+        }
+    }
+    // Lines top to bottom, each left to right.
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        return std::abs(a.inPanel.top() - b.inPanel.top()) >= 1 ? a.inPanel.top() < b.inPanel.top() : a.inPanel.left() < b.inPanel.left();
+    });
+    std::vector<std::vector<Shown>> lines;
+    for (const Shown& button : shown) {
+        if (lines.empty() || button.inPanel.top() >= lines.back().front().inPanel.bottom() - 1) {
+            lines.emplace_back();
+        }
+        lines.back().push_back(button);
+    }
+
+    // The first column right of `from` (or left of it, `step` -1) in row `y` where `found` holds.
+    const auto scan = [&](int y, int from, int to, int step, const std::function<bool(QRgb)>& found) {
+        for (int x = from; x != to + step; x += step) {
+            if (x >= 0 && x < frame.width() && found(frame.pixel(x, y))) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    std::vector<FailureActionLine> read;
+    for (const auto& line : lines) {
+        FailureActionLine result;
+        for (const Shown& button : line) {
+            result.buttons.push_back(button.name);
+        }
+        result.left = line.front().inPanel.left();
+        result.right = panel->width() - line.back().inPanel.right();
+
+        // The panel's drawn edges in the line's middle row: its border over the black around it.
+        const int middle = line.front().inWindow.center().y();
+        const auto notBlack = [](QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 8; };
+        const int panelLeft = scan(middle, panelArea.left() - 4, panelArea.center().x(), 1, notBlack);
+        const int panelRight = scan(middle, panelArea.right() + 4, panelArea.center().x(), -1, notBlack);
+        EXPECT_LE(std::abs(panelLeft - panelArea.left()), 1) << "the panel's left edge is drawn at " << panelLeft;
+        EXPECT_LE(std::abs(panelRight - panelArea.right()), 1) << "the panel's right edge is drawn at " << panelRight;
+
+        // Each button's drawn extent over the rows of its middle (away from its corners).
+        std::vector<std::pair<double, double>> boxes;
+        for (const Shown& button : line) {
+            const QRect area = button.inWindow;
+            int left = std::numeric_limits<int>::max();
+            int right = -1;
+            for (int y = area.top() + 3; y <= area.bottom() - 3; ++y) {
+                const auto drawn = [&](QRgb pixel) { return drawnOnPanel(pixel, panelColour); };
+                const int first = scan(y, area.left() - 3, area.right() + 3, 1, drawn);
+                if (first >= 0) {
+                    left = std::min(left, first);
+                    right = std::max(right, scan(y, area.right() + 3, area.left() - 3, -1, drawn));
+                }
+            }
+            if (button.flat) {
+                // A flat button (the link) draws only its text, which must read on the panel.
+                const DrawnContrast::Drawn text =
+                    DrawnContrast::drawn(frame, view.item(button.name.c_str())->property("contentItem").value<QQuickItem*>());
+                DrawnContrast::report("Unable to Play, " + button.name + "'s text on the panel", text);
+                EXPECT_GE(text.contrast, 4.5) << button.name << ": " << text.describe();
+            }
+            if (right < 0) {
+                ADD_FAILURE() << button.name << " draws nothing on the panel";
+                boxes.emplace_back(area.left(), area.right());
+                continue;
+            }
+            if (button.flat) {
+                EXPECT_GE(left, area.left()) << button.name;
+                EXPECT_LE(right, area.right()) << button.name;
+                const double centre = (left + right) / 2.0;
+                EXPECT_LE(std::abs(centre - (area.left() + area.right()) / 2.0), 2) << button.name << "'s text is drawn off its middle";
+                boxes.emplace_back(centre - (area.width() - 1) / 2.0, centre + (area.width() - 1) / 2.0);
+            } else {
+                EXPECT_LE(std::abs(left - area.left()), 1) << button.name << "'s box is drawn from " << left << ", its item from " << area.left();
+                EXPECT_LE(std::abs(right - area.right()), 1) << button.name << "'s box is drawn to " << right << ", its item to " << area.right();
+                boxes.emplace_back(left, right);
+            }
+        }
+        result.drawnLeft = static_cast<int>(std::lround(boxes.front().first)) - panelLeft;
+        result.drawnRight = panelRight - static_cast<int>(std::lround(boxes.back().second));
+
+        // Inside the panel's inset, below the message, and apart from each other.
+        const QQuickItem* message = view.item("mac.playback.failure.message");
+        const double messageBottom = message->mapRectToItem(panel, QRectF(0, 0, message->width(), message->height())).bottom();
+        for (std::size_t index = 0; index < line.size(); ++index) {
+            const QRectF& box = line[index].inPanel;
+            EXPECT_GE(box.left(), 24 - 0.5) << line[index].name;
+            EXPECT_LE(box.right(), panel->width() - 24 + 0.5) << line[index].name;
+            EXPECT_GE(box.top(), messageBottom) << line[index].name;
+            EXPECT_LE(box.bottom(), panel->height() - 24 + 0.5) << line[index].name;
+            if (index > 0) {
+                EXPECT_GE(box.left(), line[index - 1].inPanel.right() + 1) << line[index].name << " touches the one before";
+            }
+        }
+        read.push_back(result);
+    }
+    for (std::size_t index = 1; index < lines.size(); ++index) {
+        EXPECT_GE(lines[index].front().inPanel.top(), lines[index - 1].front().inPanel.bottom()) << "line " << index + 1;
+    }
+    return read;
+}
+
+TEST(PlaybackWindowView, TheFailurePanelCentresEachLineOfItsActionsInTheirOrder)
+{
+    FakePlaybackSource source;
+    source.retryable = true;
+    ViewFixture view(source);
+    ASSERT_NE(view.root, nullptr);
+    struct Case {
+        const char* name;
+        MacPlaybackRequest request;
+        MacPlaybackIssue issue;
+        std::vector<std::string> actions;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        // Live TV's shared slot is busy: try again later.
+        {"mac-playback-failure-actions-3-en_US", MacPlaybackRequest::liveTV(2, "Channel 2", std::nullopt),
+         MacPlaybackIssue::liveUnavailable(LiveTVPlaybackRetryAdvice(LiveTVPlaybackRetryAction::waitForController, 5, false,
+                                                                     true, "Slot 2 is busy.")),
+         {"mac.playback.failure.retry", "mac.playback.failure.report", "mac.playback.failure.close"}, 1},
+        // Every action at once: a trailer of the video site that could not resume.
+        {"mac-playback-failure-actions-5-en_US", providerTrailer(), MacPlaybackIssue::resumeFailed(),
+         std::vector<std::string>(std::begin(failureActions), std::end(failureActions)), 2},
+    };
+    for (const Case& c : cases) {
+        source.requestValue.set(c.request);
+        source.stateValue.set(State::failed(c.issue));
+        ASSERT_TRUE(QuickTest::waitFor([&] { return view.shown("mac.playback.failure"); })) << c.name;
+        view.root->forceActiveFocus(); // no button's focus frame in the picture
+        const auto lines = drawnFailureActions(view, QString::fromLatin1(c.name));
+        std::vector<std::string> order;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const FailureActionLine& line = lines[index];
+            std::printf("[failure panel] %s, line %zu %s\n", c.name, index + 1, line.describe().c_str());
+            order.insert(order.end(), line.buttons.begin(), line.buttons.end());
+            EXPECT_LE(std::abs(line.left - line.right), 2) << c.name << ", line " << index + 1 << " " << line.describe();
+            EXPECT_LE(std::abs(line.drawnLeft - line.drawnRight), 2) << c.name << ", line " << index + 1 << " " << line.describe();
+        }
+        EXPECT_EQ(order, c.actions) << c.name;
+        EXPECT_EQ(lines.size(), c.lines) << c.name;
+
+        // Tab goes through them in the same order.
+        view.item(c.actions.front().c_str())->forceActiveFocus(Qt::TabFocusReason);
+        std::vector<std::string> tabbed;
+        for (std::size_t press = 0; press < c.actions.size(); ++press) {
+            if (press > 0) {
+                view.harness.pressKey(Qt::Key_Tab);
+            }
+            const QQuickItem* focused = view.harness.view().activeFocusItem();
+            tabbed.push_back(focused ? focused->objectName().toStdString() : std::string());
+        }
+        EXPECT_EQ(tabbed, c.actions) << c.name;
+    }
 }
 
 TEST(PlaybackWindowView, TheStatisticsPanelOpensWithTheCoordinatorAndCopiesTheShareableText)

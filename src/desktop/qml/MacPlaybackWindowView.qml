@@ -82,6 +82,9 @@ Item {
                 // style's dark grey box would all but vanish on the dark panel (1.3:1); the accent
                 // stands out from it (3.2:1) and its white text reads on it (4.8:1).
                 palette.dark: view.palette.highlight
+                // The flat "Open in YouTube" draws its text in `windowText`, the style's near-black
+                // (1.03:1 on the panel: it could not be read); white, as the title.
+                palette.windowText: "white"
                 anchors.centerIn: parent
                 width: Math.min(540, playerArea.width - 32)
                 height: failureColumn.implicitHeight + 48
@@ -115,7 +118,9 @@ Item {
                         text: view.screen.failureMessage
                         color: "#e6ffffff"
                     }
-                    Flow {
+                    // Centred under the message, each line on its own when they wrap.
+                    MacCenteredFlow {
+                        objectName: "mac.playback.failure.actions"
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         spacing: 8
