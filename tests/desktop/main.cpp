@@ -20,6 +20,11 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "xcb", 1); // a run of one test on a virtual display
     }
     testing::InitGoogleMock(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        // The build lists the tests (ctest's discovery) outside any test session: no application,
+        // which would make a runtime folder in the machine's /tmp.
+        return RUN_ALL_TESTS();
+    }
     QuickTest::installQmlMessageCheck();
     QGuiApplication application(argc, argv);
     QuickTest::prepareApplication();
