@@ -35,9 +35,9 @@ CASES = [
     (PLAYBACK_TESTS, "PlaybackPreparationEndToEnd.APreparedGrantPlaysThroughTheProxyWithTheUsersToken"),
     (DESKTOP_TESTS, "RequestsPageTest.RowsShowStatusProgressAndOpenTheirPages"),
 ]
-# A server trailer whose player opens the default sound output; the standard coordinator, whose
+# A library card whose movie plays on the default sound output; the standard coordinator, whose
 # sleep observer and system metrics open the system bus.
-SOUND_CASE = (DESKTOP_TESTS, "TrailerPreviewDisplay.AServerTrailerFillsTheHeroAndLoops")
+SOUND_CASE = (DESKTOP_TESTS, "PersonPagesEndToEnd.FortyFiveCreditsPageTwentyTwentyAndFiveAndTheLibrarysCardPlaysItsMovie")
 SYSTEM_BUS_CASE = (SHELL_MODEL_TESTS, "MacApplicationCollaboratorsTest.TheStandardCoordinatorPlaysThroughItsCompositionsServices")
 # The installed yt-dlp, and the extractor's stand-in, whose runs are recorded in the temporary folder.
 SESSION_ONLY_CASES = [
@@ -198,11 +198,6 @@ class TestSessionTest(unittest.TestCase):
 
     def test_run_from_the_session_itself_the_same_tests_fail_and_sweep_the_home(self):
         environment = user_session(self.home, self.temporary, self.sound, self.bus)
-        for (program, name), server in ((SOUND_CASE, self.sound), (SYSTEM_BUS_CASE, self.bus)):
-            with self.subTest(test=name):
-                result = run([program, f"--gtest_filter={name}"], environment)
-                self.assertGreater(server.count, 0, "the session's sound server or system bus decided nothing: "
-                                   "choose another case\n" + result.stdout[-3000:])
         for program, name in CASES:
             with self.subTest(test=name):
                 result = run([program, f"--gtest_filter={name}"], environment)
@@ -216,6 +211,13 @@ class TestSessionTest(unittest.TestCase):
         staging = os.path.join(self.home, ".local/share/Vantrel/BackgroundDownloadStaging")
         left = len(os.listdir(staging)) if os.path.isdir(staging) else 0
         self.assertLess(left, STAGED_DOWNLOADS, "the user's home decided nothing: choose another case")
+        # Without the proxy too, the player opens the session's sound server and the standard
+        # coordinator asks its system bus.
+        for (program, name), server in ((SOUND_CASE, self.sound), (SYSTEM_BUS_CASE, self.bus)):
+            with self.subTest(test=name):
+                result = run([program, f"--gtest_filter={name}"], environment)
+                self.assertGreater(server.count, 0, "the session's sound server or system bus decided nothing: "
+                                   "choose another case\n" + result.stdout[-3000:])
 
 
 if __name__ == "__main__":
