@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -514,6 +515,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool resentForVideoOutput = false;
     /// mpv said it could not open its video output since the load was sent.
     bool videoOutputFailed = false;
+    /// An error end of the load's entry that mpv's message may yet name as the want of a video
+    /// output: judged once the drain has read everything mpv has for the driver (`drain`).
+    std::optional<mpv_event_end_file> endAwaitingItsCause;
     std::function<void()> cancelVideoOutputWait;
     std::function<void()> cancelReadiness;
     std::function<void()> cancelTicker;
@@ -674,6 +678,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         ++loadGeneration;
         awaitsVideoOutput = resentForVideoOutput = videoOutputFailed = false;
+        endAwaitingItsCause.reset();
         cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
         cancelIfSet(cancelTicker);
@@ -1126,7 +1131,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// context, after the load was sent): once, the load is sent again when the view can draw,
     /// and only a second such end is a failure. The member never sees a file that plays fail.
     /// mpv 0.35 ends such a file with the generic error (-20), not `MPV_ERROR_VO_INIT_FAILED`:
-    /// its message before the end tells the cause.
+    /// its message before the end tells the cause (read after the end when both wait: `drain`).
     bool resendForVideoOutput(const mpv_event_end_file& end)
     {
         const bool noVideoOutput = end.error == MPV_ERROR_VO_INIT_FAILED || videoOutputFailed;
@@ -1146,9 +1151,32 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return true;
     }
 
+    /// An error end, with the picture going to a view, whose cause no message has named yet:
+    /// mpv's message that it found no video output may still be waiting behind it (`drain`).
+    /// An end for want of a sound output names its cause itself and is judged at once, by where
+    /// playback stood, before the reports of the file's properties gone that follow the end.
+    bool causeMayBeUnread(const mpv_event_end_file& end) const
+    {
+        return options.rendersIntoView && end.reason == MPV_END_FILE_REASON_ERROR &&
+               end.error != MPV_ERROR_VO_INIT_FAILED && end.error != MPV_ERROR_AO_INIT_FAILED && !videoOutputFailed &&
+               !resentForVideoOutput;
+    }
+
     void endOfFile(const mpv_event_end_file& end)
     {
         if (end.playlist_entry_id != entryID || failed || ended) {
+            return;
+        }
+        if (causeMayBeUnread(end)) {
+            endAwaitingItsCause = end;
+            return;
+        }
+        judgeEnd(end);
+    }
+
+    void judgeEnd(const mpv_event_end_file& end)
+    {
+        if (failed || ended) {
             return;
         }
         if (resendForVideoOutput(end)) {
@@ -1181,12 +1209,28 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     // MARK: Events
 
+    /// Reads what mpv has for the driver, on the main executor.
+    ///
+    /// Invariant (an end and its cause): mpv logs why it could not open the video output
+    /// before it queues the file's end, both from its playback thread, but `mpv_wait_event`
+    /// hands out every queued event before any log message. A drain that comes late (a busy
+    /// main thread) and finds both waiting reads the end first; judged at once, that end was
+    /// taken for a failure of the file, and the load failed at its first end for want of a
+    /// video output, even when the view had said before the drain that it could not draw: a
+    /// load that must wait for the view and go again. So an error end that no message has
+    /// explained yet is held (`endAwaitingItsCause`) and judged only when mpv has nothing left
+    /// (`MPV_EVENT_NONE`): by then every message logged before the end has been read. A new
+    /// load or `stop` drops a held end with the rest of the load.
     void drain()
     {
         const std::uint64_t generation = handleGeneration;
         while (handle && handleGeneration == generation) {
             const mpv_event* event = mpv_wait_event(handle, 0);
             if (event->event_id == MPV_EVENT_NONE) {
+                if (endAwaitingItsCause) {
+                    const mpv_event_end_file end = *std::exchange(endAwaitingItsCause, std::nullopt);
+                    judgeEnd(end);
+                }
                 return;
             }
             handleEvent(*event);

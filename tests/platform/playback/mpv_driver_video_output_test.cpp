@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -376,6 +378,48 @@ TEST(MpvDriver, ALoadWaitingForItsViewFailsOnceWhenTheViewNeverComesAndEndsSilen
     EXPECT_TRUE(h.handlesClosed());
 }
 
+/// A second client of the driver's core, with an event queue of its own: mpv gives each end of a
+/// file to every client, so the test sees mpv end a file without reading the driver's events.
+class FileEnds {
+public:
+    explicit FileEnds(std::shared_ptr<mpv_handle> core)
+        : core_(std::move(core)), client_(mpv_create_client(core_.get(), "file_ends"))
+    {
+    }
+    ~FileEnds()
+    {
+        if (client_) {
+            mpv_destroy(client_);
+        }
+    }
+    FileEnds(const FileEnds&) = delete;
+    FileEnds& operator=(const FileEnds&) = delete;
+
+    /// Until mpv has ended `count` files with an error since this client was made.
+    bool waitForErrorEnds(int count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (client_ && errorEnds_ < count) {
+            const auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) {
+                break;
+            }
+            const mpv_event* event = mpv_wait_event(client_, left);
+            if (event->event_id == MPV_EVENT_END_FILE &&
+                static_cast<const mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR) {
+                ++errorEnds_;
+            }
+        }
+        return errorEnds_ >= count;
+    }
+
+private:
+    // The core outlives this client of it.
+    std::shared_ptr<mpv_handle> core_;
+    mpv_handle* client_;
+    int errorEnds_ = 0;
+};
+
 // mpv finds no video output for a load sent while the driver believed the view had one (the
 // context went, its notice on the way): the load is sent again once the view has a context
 // again, and plays to its end. With no context to be had, the second such end is the one failure.
@@ -396,10 +440,16 @@ TEST(MpvDriver, ALoadThatFoundNoVideoOutputIsSentAgainOnceTheViewCanDrawAndFails
         ASSERT_TRUE(h.loop.runUntil([&] { return view.settled(); }, 20s));
         h.events.clear();
         h.held.clear();
+        auto ends = std::make_unique<FileEnds>(driver.videoCore());
         driver.load(MacAVPlayerDriver::Source{clip.string(), true}, false); // sent at once
         if (noticeComes) {
             driver.videoOutputDetached(); // before mpv's answer is read
             driver.play(4);
+            // The main loop held until mpv has ended the file: its whole answer, the end and the
+            // message before it that names the missing video output, waits for the driver's
+            // first read, as on a busy main thread. mpv hands the end out before the message.
+            ASSERT_TRUE(ends->waitForErrorEnds(1, 20s));
+            ends.reset();
             ASSERT_TRUE(h.loop.runUntil([&] { return h.held.count(videoOutputTimeout) > 0 || h.count<Event::Failed>() > 0; }, 20s));
             EXPECT_EQ(h.count<Event::Failed>(), 0);
             view.makeContext();
@@ -411,6 +461,8 @@ TEST(MpvDriver, ALoadThatFoundNoVideoOutputIsSentAgainOnceTheViewCanDrawAndFails
             ASSERT_TRUE(h.waitForEnd());
             EXPECT_FALSE(h.has(completed));
             EXPECT_EQ(h.count<Event::Failed>(), 1);
+            // The load went to mpv twice: the first end was not the failure.
+            EXPECT_TRUE(ends->waitForErrorEnds(2, 10s));
         }
         driver.stop();
     }
