@@ -56,7 +56,10 @@ def populate(home):
     files = {
         ".config/Vantrel/deployment.json": '{"VantrelProductionHost": "media.example.org:8443"}\n',
         ".config/pulse/cookie": "cookie\n",
-        ".config/fontconfig/fonts.conf": f"<fontconfig><dir>{home}/.local/share/fonts</dir></fontconfig>\n",
+        # The font folder's cache goes into the home: fontconfig writes to the first cache folder
+        # it may, and a root run would otherwise leave it in the system's /var/cache/fontconfig.
+        ".config/fontconfig/fonts.conf": f"<fontconfig><dir>{home}/.local/share/fonts</dir>"
+                                         f"<cachedir>{home}/.cache/fontconfig</cachedir></fontconfig>\n",
         ".cache/desktop_tests/qmlcache/Old.qmlc": "old\n",
         ".cache/Vantrel2/artwork/poster.bin": "picture\n",
         "notes.txt": "the user's own\n",
@@ -171,13 +174,17 @@ class TestSessionTest(unittest.TestCase):
         populate(self.home)
         self.temporary = os.path.join(self.scratch.name, "tmp")
         os.makedirs(self.temporary)
-        self.sound = CountingSocket(os.path.join(self.scratch.name, "pulse"))
-        self.bus = CountingSocket(os.path.join(self.scratch.name, "system_bus"))
+        # The sockets in a short folder of their own: a socket's path has room for 107 bytes, and
+        # the scratch folder lies in the build folder's session, as deep as the clone.
+        self.sockets = tempfile.TemporaryDirectory(prefix="vantrel-sockets-", dir="/tmp")
+        self.sound = CountingSocket(os.path.join(self.sockets.name, "pulse"))
+        self.bus = CountingSocket(os.path.join(self.sockets.name, "system_bus"))
         self.ran = os.path.join(self.scratch.name, "yt-dlp-ran.txt")
 
     def tearDown(self):
         self.sound.close()
         self.bus.close()
+        self.sockets.cleanup()
         self.scratch.cleanup()
 
     def test_a_users_session_changes_no_verdict_and_leaves_the_home_as_it_was(self):
