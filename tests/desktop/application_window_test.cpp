@@ -939,7 +939,7 @@ TEST(IncomingLinksLaunch, HandsItsLinkOver)
 
 TEST(IncomingLinks, ASecondStartHandsItsLinkToTheRunningOne)
 {
-    Vantrel::Testing::ScratchFolder runtime;
+    const auto runtime = Vantrel::Testing::ScratchFolder::forSockets();
     std::map<std::string, std::string, std::less<>> variables{{"XDG_RUNTIME_DIR", runtime.path().string()}};
     const std::optional<QString> path = IncomingLinks::socketPath(Vantrel::environmentLookup(variables));
     ASSERT_TRUE(path);

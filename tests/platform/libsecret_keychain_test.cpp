@@ -193,7 +193,9 @@ TEST(LibsecretKeychainTest, StoresReadsAndRefusesAgainstARealSecretService)
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-keyring-XXXXXX").string();
+    // In the machine's /tmp: the daemon's sockets go into the home's runtime folder, and a
+    // socket's path holds at most 107 bytes.
+    std::string pattern = "/tmp/vantrel-keyring-XXXXXX";
     const std::filesystem::path home = ::mkdtemp(pattern.data());
     std::filesystem::create_directory(home / "run");
     ::chmod((home / "run").c_str(), 0700);

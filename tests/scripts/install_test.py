@@ -222,7 +222,11 @@ class InstallTest(unittest.TestCase):
         # application runs: this test holds the running one's side of the link channel (the
         # socket in the runtime folder), and the installed program must start, find it, write
         # the link and end with 0. No display: Qt's offscreen platform.
-        runtime = self.root / "runtime"
+        # In the machine's /tmp: a socket's path holds at most 107 bytes, and the scratch folder
+        # lies in the build folder's session, as deep as the clone.
+        runtime_folder = tempfile.TemporaryDirectory(prefix="vantrel-runtime-", dir="/tmp")
+        self.addCleanup(runtime_folder.cleanup)
+        runtime = Path(runtime_folder.name)
         (runtime / "vantrel").mkdir(mode=0o700, parents=True)
         runtime.chmod(0o700)
         command = [LINK if argument == "%u" else argument for argument in shlex.split(entries["Exec"])]

@@ -13,9 +13,16 @@ namespace Vantrel::Testing {
 /// goes away.
 class ScratchFolder {
 public:
-    ScratchFolder()
+    ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path()) {}
+
+    /// A scratch folder for sockets (a runtime folder, a home whose runtime folder holds a
+    /// daemon's): under the machine's /tmp, since a socket's path holds at most 107 bytes and the
+    /// tests' temporary folder lies in the build folder, as deep as the clone.
+    static ScratchFolder forSockets() { return ScratchFolder("/tmp"); }
+
+    explicit ScratchFolder(const std::filesystem::path& base)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX").string();
+        std::string pattern = (base / "vantrel-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             throw std::runtime_error("mkdtemp failed");
         }

@@ -126,7 +126,8 @@ struct SelfTestRun {
 
 class QualificationProcessTest : public ::testing::Test {
 protected:
-    ScratchFolder home;
+    // The keyring daemon's sockets go into its runtime folder, in this home.
+    ScratchFolder home = ScratchFolder::forSockets();
     // A session that names its own folders (the user's keyrings are in its data home): the
     // self-test and its keyring keep to `home` all the same.
     ScratchFolder session;
