@@ -497,6 +497,7 @@ TEST(PlaybackWindowView, OverlaysFollowTheStateAndTheFailurePanelCallsTheCoordin
     ASSERT_NE(view.root, nullptr);
     EXPECT_TRUE(view.shown("mac.playback.preparing"));
     EXPECT_FALSE(view.shown("mac.playback.failure"));
+    view.harness.grab(QStringLiteral("mac-playback-preparing-en_US"));
 
     source.retryable = true;
     source.stateValue.set(State::failed(MacPlaybackIssue::resumeFailed()));
@@ -543,6 +544,12 @@ TEST(PlaybackWindowView, OverlaysFollowTheStateAndTheFailurePanelCallsTheCoordin
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_TRUE(links.opened.front().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(links.opened.front().contains(QStringLiteral("dQw4w9WgXcQ")));
+
+    // Idle: neither overlay, the black player area alone.
+    source.stateValue.set(State::of(Kind::idle));
+    ASSERT_TRUE(QuickTest::waitFor([&] { return !view.shown("mac.playback.failure"); }));
+    EXPECT_FALSE(view.shown("mac.playback.preparing"));
+    view.harness.grab(QStringLiteral("mac-playback-idle-en_US"));
 }
 
 // MARK: The failure panel's actions as drawn

@@ -16,29 +16,27 @@ Item {
     /// their lines take.
     readonly property var arrangement: flow.arrange(flow.width)
 
-    implicitWidth: {
-        let total = 0;
-        let count = 0;
-        for (let index = 0; index < flow.children.length; ++index) {
-            const child = flow.children[index];
-            if (child.visible && child.width > 0 && child.height > 0) {
-                total += child.width;
-                ++count;
-            }
-        }
-        return total + flow.spacing * Math.max(0, count - 1);
-    }
+    // One line as wide as all of them.
+    implicitWidth: flow.laidOut().reduce((total, child, index) => total + (index > 0 ? flow.spacing : 0) + child.width, 0)
     implicitHeight: flow.arrangement.height
     onArrangementChanged: flow.place()
     Component.onCompleted: flow.place()
 
+    /// The children it places: the visible ones with a size, in their order.
+    function laidOut(): var {
+        const shown = [];
+        for (let index = 0; index < flow.children.length; ++index) {
+            const child = flow.children[index];
+            if (child.visible && child.width > 0 && child.height > 0)
+                shown.push(child);
+        }
+        return shown;
+    }
+
     function arrange(available: real): var {
         const lines = [];
         let line = null;
-        for (let index = 0; index < flow.children.length; ++index) {
-            const child = flow.children[index];
-            if (!child.visible || child.width <= 0 || child.height <= 0)
-                continue;
+        for (const child of flow.laidOut()) {
             if (line === null || line.width + flow.spacing + child.width > available) {
                 line = {
                     "items": [],
