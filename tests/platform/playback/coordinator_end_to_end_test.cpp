@@ -1,7 +1,8 @@
 // The playback coordinator end to end: the real preparation against the loopback server, the
 // real stream proxy reporting to libmpv's driver, and a manual clock for the coordinator's own
-// waits (watchdogs, renewal), so only the player runs in real time. Movies are 70 s of HLS in
-// two-second segments served only with the signed-in user's token.
+// waits (watchdogs, renewal), so only the player runs in real time (but for the stall case,
+// whose watchdogs wait in real time too). Movies are 70 s of HLS in two-second segments served
+// only with the signed-in user's token.
 
 #include "client/playback/preparation_harness.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -69,8 +71,10 @@ struct CoordinatorEndToEnd {
     int completions = 0;
     std::shared_ptr<MacPlaybackCoordinator> coordinator;
 
-    /// `serverHost` names the loopback server in the configured base URL.
-    explicit CoordinatorEndToEnd(const std::string& serverHost = "127.0.0.1") : harness("", serverHost)
+    /// `serverHost` names the loopback server in the configured base URL; with `realTime` the
+    /// coordinator waits on the real clock rather than on `clock`.
+    explicit CoordinatorEndToEnd(const std::string& serverHost = "127.0.0.1", bool realTime = false)
+        : harness("", serverHost)
     {
         harness.signIn(1, streamToken);
         LoopbackStreamProxy::Configuration configuration;
@@ -99,7 +103,8 @@ struct CoordinatorEndToEnd {
                                              boost::uuids::uuid) { reports.push_back(issue); };
         coordinated.services.now = [this] { return harness.wallNow; };
         coordinated.automaticallyPresentsWindow = false;
-        coordinated.clock = clock;
+        coordinated.clock = realTime ? std::shared_ptr<Architecture::Clock>(std::make_shared<Architecture::SystemClock>())
+                                     : std::shared_ptr<Architecture::Clock>(clock);
         coordinated.makeDriver = [outcomes = outcomes] {
             auto options = TrailerMediaTesting::DriverHarness::options();
             options.outcomes = outcomes.get();
@@ -330,6 +335,76 @@ TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsComplet
             EXPECT_EQ(checkpoint, (std::pair<std::string, std::int64_t>{id, 1})) << "no final minute";
         }
     }
+}
+
+/// Answers that the server keeps open without sending more, until the test lets them go.
+struct HeldAnswers {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool isReleased = false;
+
+    void hold()
+    {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, 100s, [&] { return isReleased; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            isReleased = true;
+        }
+        released.notify_all();
+    }
+};
+
+TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenFails)
+{
+    // The coordinator's watchdogs wait in real time here: a stall is judged from where the
+    // picture stopped, whenever that came after the driver's last once-a-second time report.
+    CoordinatorEndToEnd e2e("127.0.0.1", true);
+    const fs::path fixture = Testing::plainHLSFixture("hls-40s-2s", 40, 2);
+    ASSERT_FALSE(fixture.empty()) << "ffmpeg could not make the fixture";
+    e2e.serve(fixture, CoordinatorEndToEnd::movieIdentifier(), CoordinatorEndToEnd::moviePrefix(), "index.m3u8", 600s);
+    // 16 s to 18 s: the first third, then the connection stays open with nothing more.
+    const std::string held = Testing::fileContents(fixture / "seg8.ts");
+    const auto answers = std::make_shared<HeldAnswers>();
+    const std::shared_ptr<void> letGoAtTheEnd(nullptr, [answers](void*) { answers->release(); });
+    e2e.harness.server.onHandler("GET", CoordinatorEndToEnd::moviePrefix() + "seg8.ts",
+                                 [held, answers](const Testing::RecordedRequest&) {
+                                     ScriptedReply reply;
+                                     reply.contentType = "video/mp2t";
+                                     reply.streamLength = held.size();
+                                     reply.libraryCutsRanges = false;
+                                     reply.stream = [held, answers](const std::function<bool(std::string_view)>& write) {
+                                         if (write(std::string_view(held).substr(0, held.size() / 3))) {
+                                             answers->hold();
+                                         }
+                                     };
+                                     return reply;
+                                 });
+
+    const auto played = std::chrono::steady_clock::now();
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->state.get().kind == Kind::failed || e2e.completions > 0; },
+                            90s))
+        << e2e.describe();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
+    RecordProperty("seconds_from_play_to_failure", std::to_string(seconds));
+    RecordProperty("end_state", e2e.stateText());
+    RecordProperty("recoveries", e2e.count("playback_recovery_requested"));
+    const State state = e2e.coordinator->state.get();
+    // The recovered playback fails on its own stall, or at its start-up time-out when it never
+    // moves at all.
+    EXPECT_TRUE(state == State::failed(MacPlaybackIssue::playbackFailed()) ||
+                state == State::failed(MacPlaybackIssue::timedOut()))
+        << e2e.describe();
+    EXPECT_LT(seconds, 60.0) << e2e.describe();
+    EXPECT_EQ(e2e.count("playback_recovery_requested"), 1) << e2e.describe();
+    EXPECT_EQ(e2e.count("playback_completed"), 0);
+    EXPECT_EQ(e2e.completions, 0);
+    EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 2u);
+    EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg8.ts"), 2u);
 }
 
 TEST(CoordinatorEndToEnd, ARenewedGrantTakesOverThePlaybackAndTheOldAddressIsRefused)

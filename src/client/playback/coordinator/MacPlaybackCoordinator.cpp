@@ -357,7 +357,7 @@ void MacPlaybackCoordinator::releaseDriverAndSource()
 void MacPlaybackCoordinator::retireCurrent(bool saveProgress)
 {
     if (saveProgress) {
-        recordCheckpoint();
+        recordCheckpointWhereItStands();
     }
     sessionID_.reset();
     statistics.set(MacPlaybackStatistics{});
@@ -774,7 +774,7 @@ void MacPlaybackCoordinator::playingChanged(bool isPlaying)
             player.waitingReason != StreamPlayerPlaybackWaitingReason::none, stallWatchdog_.has_value())) {
         intendsPlayback_ = false;
         state.set(State::of(Kind::paused));
-        recordCheckpoint();
+        recordCheckpointWhereItStands();
     }
     refreshStatistics();
 }
@@ -976,7 +976,7 @@ void MacPlaybackCoordinator::fail(MacPlaybackIssue issue)
             return;
         }
     }
-    recordCheckpoint();
+    recordCheckpointWhereItStands();
     preparation_.cancel();
     preparation_ = {};
     preparedPlayer_.reset();
@@ -1028,7 +1028,11 @@ void MacPlaybackCoordinator::scheduleStallRecovery(std::uint64_t session)
         return;
     }
     emitEvent("playback_stalled");
-    const double stalledAt = statistics.get().elapsed;
+    armStallWatchdog(session, positionNow());
+}
+
+void MacPlaybackCoordinator::armStallWatchdog(std::uint64_t session, double stalledAt)
+{
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
     stallWatchdog_ = after(std::chrono::seconds(static_cast<int>(stallWatchdogSeconds)), [weak, session, stalledAt] {
         const auto self = weak.lock();
@@ -1036,8 +1040,19 @@ void MacPlaybackCoordinator::scheduleStallRecovery(std::uint64_t session)
             return;
         }
         self->stallWatchdog_.reset();
-        if (!self->intendsPlayback_ || self->isSeeking_ || !(self->statistics.get().elapsed <= stalledAt + 0.5)) {
-            return; // it moved on by itself
+        if (!self->intendsPlayback_ || self->isSeeking_) {
+            return;
+        }
+        const double position = self->positionNow();
+        if (!(position <= stalledAt + 0.5)) {
+            // It moved on. A player that waits again stalled once more while this watchdog ran,
+            // and that report found this one pending: judge it from here, or a stream that
+            // trickles a little and stops would stay frozen with neither recovery nor failure.
+            if (self->driver_ &&
+                self->driver_->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::waiting) {
+                self->armStallWatchdog(session, position);
+            }
+            return;
         }
         if (self->request.get()->media.isLive() || self->recoveryAttempts_ > 0) {
             self->fail(MacPlaybackIssue::playbackFailed());
@@ -1045,6 +1060,13 @@ void MacPlaybackCoordinator::scheduleStallRecovery(std::uint64_t session)
             self->recover();
         }
     });
+}
+
+double MacPlaybackCoordinator::positionNow() const
+{
+    // The time reports come once a second; the driver's own position is where the picture
+    // stands now, which a stall, a failure or a stop has to be judged and kept from.
+    return driver_ ? driver_->currentTime() : statistics.get().elapsed;
 }
 
 void MacPlaybackCoordinator::recover()
@@ -1188,7 +1210,7 @@ void MacPlaybackCoordinator::prepareForSystemSleep()
         return;
     }
     sleepIntent_ = SleepIntent{*sessionID_, intendsPlayback_};
-    recordCheckpoint();
+    recordCheckpointWhereItStands();
     preparation_.cancel();
     preparation_ = {};
     seekTask_.cancel();
@@ -1345,6 +1367,16 @@ void MacPlaybackCoordinator::updateCheckpoint(double seconds)
     }
     checkpoint_ = StreamPlayerRecoveryCheckpointPolicy::updating(checkpoint_, request.get()->identity(), seconds,
                                                                  !request.get()->media.isLive(), true);
+}
+
+void MacPlaybackCoordinator::recordCheckpointWhereItStands()
+{
+    // Only once this load's position was seen moving: before that, a driver that has just
+    // loaded reads 0, which would overwrite where the title stood.
+    if (driver_ && hasStarted_ && hasObservedPlaybackAdvance_ && !isSeeking_) {
+        updateCheckpoint(positionNow());
+    }
+    recordCheckpoint();
 }
 
 void MacPlaybackCoordinator::recordCheckpoint()

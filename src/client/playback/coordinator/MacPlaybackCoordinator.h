@@ -196,6 +196,10 @@ private:
     void fail(MacPlaybackIssue issue);
     void scheduleStartupWatchdog(std::uint64_t session);
     void scheduleStallRecovery(std::uint64_t session);
+    /// Judges, 12 s on, whether playback stayed within half a second of `stalledAt`.
+    void armStallWatchdog(std::uint64_t session, double stalledAt);
+    /// Where playback stands now: the driver's position, else the last time report.
+    double positionNow() const;
     void recover();
     /// Where a recovery or retry starts: where playback stood, or a second before the first
     /// hole the stream left, whichever comes first.
@@ -208,6 +212,9 @@ private:
                                const MacPlaybackSelectionPreferences& carried);
     void updateCheckpoint(double seconds);
     void recordCheckpoint();
+    /// `recordCheckpoint` from the driver's position, for the moments no time report brings
+    /// (a pause, a failure, a stop, sleep).
+    void recordCheckpointWhereItStands();
     void emitEvent(const std::string& name) const;
     void refreshStatistics();
     void recordRecoveryOutcome(const char* outcome);

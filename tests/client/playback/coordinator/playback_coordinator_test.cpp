@@ -250,6 +250,24 @@ struct PlaybackCoordinatorTest : ::testing::Test {
         settle();
     }
     int count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+    /// The player stalls `sinceReport` seconds after its last time report, as the driver tells
+    /// it: the stall, then a report of where the picture stopped.
+    void stallAfter(double sinceReport)
+    {
+        driver().reading.timeControl = StreamPlayerPlaybackTimeControlStatus::waiting;
+        const double stoppedAt = driver().time + sinceReport;
+        driver().time = stoppedAt;
+        driver().send(Event{Event::Stalled{}});
+        time(stoppedAt);
+    }
+    /// It plays again from where it waited, as far as `to`.
+    void playOn(double to)
+    {
+        driver().reading.timeControl = StreamPlayerPlaybackTimeControlStatus::playing;
+        driver().send(Event::Playing{true});
+        time(driver().time);
+        time(to);
+    }
 };
 
 TEST_F(PlaybackCoordinatorTest, APlayResumesAtTheSavedMinuteAndHandsEachMinuteReachedOnce)
@@ -584,6 +602,110 @@ TEST_F(PlaybackCoordinatorTest, AfterAFailedResumeAndARestartFromTheBeginningSta
     EXPECT_EQ(count("playback_recovery_requested"), 1);
 }
 
+TEST_F(PlaybackCoordinatorTest, AStallIsJudgedFromWhereThePictureStoppedWhateverTheMomentSinceTheLastTimeReport)
+{
+    struct Case {
+        const char* label;
+        double sinceReport;
+        bool live;
+    };
+    for (const Case c : {Case{"0.1 s", 0.1, false}, Case{"0.5 s", 0.5, false}, Case{"0.9 s", 0.9, false},
+                         Case{"live TV, 0.9 s", 0.9, true}}) {
+        SCOPED_TRACE(c.label);
+        events.clear();
+        reports.clear();
+        recoveryWaits.clear();
+        startPlaying(c.live ? live() : movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 100);
+        stallAfter(c.sinceReport); // reported at 101
+        advance(11s);
+        EXPECT_EQ(count("playback_recovery_requested"), 0);
+        EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+        advance(1s);
+        if (c.live) {
+            // Handed to the live recovery, as before.
+            EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::playbackFailed()));
+            EXPECT_EQ(recoveryWaits.size(), 1u);
+            EXPECT_EQ(count("playback_recovery_requested"), 0);
+            coordinator->stop();
+            for (auto& wait : std::exchange(heldRecoveryWaits, {})) {
+                wait.resume();
+            }
+            settle();
+            continue;
+        }
+        ASSERT_EQ(count("playback_recovery_requested"), 1);
+        EXPECT_TRUE(reports.empty());
+        prepare();
+        driver().seekResults = {true};
+        driver().send(Event{Event::Ready{}});
+        settle();
+        EXPECT_EQ(driver().calls[1], "seek 101"); // where it stopped
+        driver().send(Event::Playing{true});
+        time(101 + c.sinceReport);
+        time(102 + c.sinceReport);
+        // The recovery stalls too, as far from its last report: the playback fails.
+        stallAfter(c.sinceReport);
+        advance(12s);
+        EXPECT_EQ(state(), Coordinator::State::failed(MacPlaybackIssue::playbackFailed()));
+        EXPECT_EQ(reports, std::vector<MacPlaybackIssue>{MacPlaybackIssue::playbackFailed()});
+        EXPECT_EQ(count("playback_recovery_requested"), 1);
+        EXPECT_EQ(count("playback_completed"), 0);
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, AStallThatPlaysOnAndStallsAgainIsJudgedAgainFromWhereItStoppedNext)
+{
+    struct Case {
+        const char* label;
+        bool stallsAgain;
+    };
+    for (const Case c : {Case{"stalls again", true}, Case{"plays on", false}}) {
+        SCOPED_TRACE(c.label);
+        events.clear();
+        startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 100);
+        stallAfter(0.2); // at 101.2
+        advance(5s);
+        if (c.stallsAgain) {
+            playOn(101.5);
+            driver().time = 101.9; // 0.7 s on, it waits again; the watchdog of the first stall is pending
+            stallAfter(0);
+            EXPECT_EQ(count("playback_stalled"), 1);
+        } else {
+            playOn(104);
+        }
+        advance(7s); // 12 s after the first stall: the position moved 0.7 s or more
+        EXPECT_EQ(count("playback_recovery_requested"), 0);
+        advance(11s);
+        EXPECT_EQ(count("playback_recovery_requested"), 0);
+        advance(1s); // 12 s after the watchdog found it waiting at 101.9
+        EXPECT_EQ(count("playback_recovery_requested"), c.stallsAgain ? 1 : 0);
+        advance(60s);
+        EXPECT_EQ(count("playback_recovery_requested"), c.stallsAgain ? 1 : 0);
+        EXPECT_EQ(state(), Coordinator::State::of(c.stallsAgain ? Kind::preparing : Kind::playing));
+        coordinator->stop();
+        settle();
+    }
+}
+
+TEST_F(PlaybackCoordinatorTest, ACheckpointTakenBetweenTimeReportsIsWherePlaybackStands)
+{
+    // Reported last at 119.5; the player stands at 120.3 when the playback fails or is stopped.
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "stopped" : "failed");
+        checkpoints.clear();
+        startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 118.5);
+        ASSERT_EQ(checkpoints.size(), 1u); // minute 1
+        driver().time = 120.3;
+        if (stops) {
+            coordinator->stop();
+        } else {
+            driver().send(Event{Event::Failed{MacPlaybackIssue::authenticationRequired()}});
+        }
+        settle();
+        EXPECT_EQ(checkpoints.back().second, 2);
+    }
+}
+
 TEST_F(PlaybackCoordinatorTest, LiveFailuresWaitLongerEachTimeAndAStopEndsTheWait)
 {
     using Action = LiveTVPlaybackRetryAdvice::Action;
@@ -845,6 +967,7 @@ TEST_F(PlaybackCoordinatorTest, SleepSavesAndPausesAndWakeStartsTheSamePlaybackA
         EXPECT_EQ(sleepObserver->delays.back(), true) << "sleep waits for a session";
         checkpoints.clear();
         const auto before = drivers.size();
+        driver().time = 185; // the driver reports a jump from its own position
         driver().send(Event{Event::Jumped{185}}); // a position not handed on yet
         sleepObserver->onSleep();
         EXPECT_TRUE(coordinator->isSystemSleeping());
