@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-secondary-style over small view trees in a temporary folder: what it reports and its status."""
 
+import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -83,6 +85,22 @@ class CheckSecondaryStyleTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=30)
                 self.assertEqual(result.stdout.splitlines(), expected, result.stderr)
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+
+    def test_leaves_nothing_beside_the_scripts(self):
+        # A copy of the two scripts, so that what a run writes beside them shows.
+        with tempfile.TemporaryDirectory() as folder:
+            scripts = Path(folder) / "scripts"
+            scripts.mkdir()
+            for name in ("check-secondary-style", "check-plain-text"):
+                shutil.copy2(SCRIPT.parent / name, scripts / name)
+            root = Path(folder) / "tree"
+            (root / "src/desktop/qml").mkdir(parents=True)
+            result = subprocess.run([sys.executable, str(scripts / "check-secondary-style"), "--root", str(root)],
+                                    capture_output=True, text=True, timeout=30,
+                                    env={k: v for k, v in os.environ.items() if not k.startswith("PYTHON")})
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertEqual(sorted(path.name for path in scripts.iterdir()),
+                             ["check-plain-text", "check-secondary-style"])
 
 
 if __name__ == "__main__":
