@@ -74,7 +74,14 @@ struct RecordingDriver final : MacPlaybackDriving {
     }
 
     void send(MacPlaybackDriverEvent::Playing e) { handler(MacPlaybackDriverEvent{e}); }
-    void send(MacPlaybackDriverEvent event) { handler(event); }
+    void send(MacPlaybackDriverEvent event)
+    {
+        // A driver reports a jump from its own position.
+        if (const auto* jumped = std::get_if<MacPlaybackDriverEvent::Jumped>(&event.value)) {
+            time = jumped->position;
+        }
+        handler(event);
+    }
 };
 
 } // namespace Vantrel::Testing

@@ -967,7 +967,6 @@ TEST_F(PlaybackCoordinatorTest, SleepSavesAndPausesAndWakeStartsTheSamePlaybackA
         EXPECT_EQ(sleepObserver->delays.back(), true) << "sleep waits for a session";
         checkpoints.clear();
         const auto before = drivers.size();
-        driver().time = 185; // the driver reports a jump from its own position
         driver().send(Event{Event::Jumped{185}}); // a position not handed on yet
         sleepObserver->onSleep();
         EXPECT_TRUE(coordinator->isSystemSleeping());
