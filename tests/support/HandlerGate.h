@@ -1,7 +1,8 @@
 #pragma once
 
 // Holds a loopback server's handlers (on the server's threads) until the test opens the gate,
-// counting those waiting at once; a handler is let go after 20 s in any case.
+// counting those waiting at once; a handler is let go after `longest` (20 s unless told) in any
+// case.
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,10 @@ namespace Vantrel::Testing {
 
 class HandlerGate {
 public:
-    explicit HandlerGate(bool open = false) : open_(open) {}
+    explicit HandlerGate(bool open = false, std::chrono::seconds longest = std::chrono::seconds(20))
+        : open_(open), longest_(longest)
+    {
+    }
 
     void pass()
     {
@@ -20,7 +24,7 @@ public:
         ++waiting_;
         most_ = std::max(most_, waiting_);
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+        changed_.wait_for(lock, longest_, [&] { return open_; });
         --waiting_;
     }
     /// Handlers from now on wait.
@@ -53,6 +57,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool open_;
+    std::chrono::seconds longest_;
     int waiting_ = 0;
     int most_ = 0;
 };

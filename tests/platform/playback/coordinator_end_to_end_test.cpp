@@ -18,6 +18,7 @@
 #include "platform/playback/trailer_media_support.h"
 #include "platform/playback/plain_get.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
+#include "support/HandlerGate.h"
 #include "support/RunCurrentTestAgain.h"
 #include "support/ScopedEnvironmentVariable.h"
 
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -337,27 +337,6 @@ TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsComplet
     }
 }
 
-/// Answers that the server keeps open without sending more, until the test lets them go.
-struct HeldAnswers {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool isReleased = false;
-
-    void hold()
-    {
-        std::unique_lock lock(mutex);
-        released.wait_for(lock, 100s, [&] { return isReleased; });
-    }
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex);
-            isReleased = true;
-        }
-        released.notify_all();
-    }
-};
-
 TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenFails)
 {
     // The coordinator's watchdogs wait in real time here: a stall is judged from where the
@@ -368,8 +347,9 @@ TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenF
     e2e.serve(fixture, CoordinatorEndToEnd::movieIdentifier(), CoordinatorEndToEnd::moviePrefix(), "index.m3u8", 600s);
     // 16 s to 18 s: the first third, then the connection stays open with nothing more.
     const std::string held = Testing::fileContents(fixture / "seg8.ts");
-    const auto answers = std::make_shared<HeldAnswers>();
-    const std::shared_ptr<void> letGoAtTheEnd(nullptr, [answers](void*) { answers->release(); });
+    // Held past the end of the test's wait, and let go as the test ends.
+    const auto answers = std::make_shared<Testing::HandlerGate>(false, 100s);
+    const std::shared_ptr<void> letGoAtTheEnd(nullptr, [answers](void*) { answers->open(); });
     e2e.harness.server.onHandler("GET", CoordinatorEndToEnd::moviePrefix() + "seg8.ts",
                                  [held, answers](const Testing::RecordedRequest&) {
                                      ScriptedReply reply;
@@ -378,7 +358,7 @@ TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenF
                                      reply.libraryCutsRanges = false;
                                      reply.stream = [held, answers](const std::function<bool(std::string_view)>& write) {
                                          if (write(std::string_view(held).substr(0, held.size() / 3))) {
-                                             answers->hold();
+                                             answers->pass();
                                          }
                                      };
                                      return reply;
