@@ -64,6 +64,11 @@ constexpr std::uint64_t seekReplyTag = std::uint64_t{1} << 63;
 /// Replies to the driver's changes of `pause`.
 constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
 
+/// How often the driver looks for a stall that mpv does not pause for, and how long the position
+/// must stand still for one: a stall is told at most about 1.25 s after the picture stopped.
+constexpr std::chrono::milliseconds stallWatchInterval{250};
+constexpr std::chrono::milliseconds stillnessForStall{1000};
+
 /// An mpv error carried as an exception, for the player-error classification.
 class PlayerError : public std::runtime_error {
 public:
@@ -100,6 +105,9 @@ HandleSettings handleSettingsOf(const MacAVPlayerDriver::Options& options)
     }
     if (options.loopsFile) {
         settings.emplace_back("loop-file", "inf");
+    }
+    if (!options.pausesForCache) {
+        settings.emplace_back("cache-pause", "no");
     }
     return settings;
 }
@@ -499,6 +507,21 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool videoRestarted = false;
     bool paused = true;
     bool pausedForCache = false;
+    /// The driver found playback standing still with nothing buffered ahead while it was meant
+    /// to run, and mpv did not pause for the cache (`watchForStall`): waiting, as when it does.
+    bool stalledInPlace = false;
+    /// The position moved from where mpv last restarted playback (`restartedAt`).
+    bool movedSinceRestart = false;
+    double positionAtRestart = 0;
+    /// When `position` last changed, and since when playback was last seen meant to run.
+    std::chrono::steady_clock::time_point positionChangedAt;
+    std::optional<std::chrono::steady_clock::time_point> meantToRunSince;
+    /// mpv's demuxer cache: known at all, at the end of the file, a stream run dry (underrun),
+    /// and the seconds buffered ahead of what the decoders took.
+    bool cacheKnown = false;
+    bool cacheAtEnd = false;
+    bool cacheUnderrun = false;
+    double cachedAheadSeconds = 0;
     /// mpv's audio output in use; empty while it has none.
     std::string currentAudioOutput;
     /// The load's sound found no audio output: mpv plays the picture on and reports it at the end.
@@ -522,6 +545,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::function<void()> cancelReadiness;
     std::function<void()> cancelTicker;
     std::function<void()> cancelWaitingRefresh;
+    std::function<void()> cancelStallWatch;
     std::function<void()> cancelCompletion;
     std::shared_ptr<void> outcomeSubscription;
     std::shared_ptr<SeekOperation> seek;
@@ -602,8 +626,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, timePositionProperty, "time-pos", MPV_FORMAT_DOUBLE);
         mpv_observe_property(handle, durationProperty, "duration", MPV_FORMAT_DOUBLE);
+        // What is buffered ahead tells a stall that mpv does not pause for (`watchForStall`).
+        mpv_observe_property(handle, cacheStateProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
         if (options.collectsStatistics) {
-            mpv_observe_property(handle, cacheStateProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
             mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
@@ -683,6 +708,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         cancelIfSet(cancelReadiness);
         cancelIfSet(cancelTicker);
         cancelIfSet(cancelWaitingRefresh);
+        cancelIfSet(cancelStallWatch);
         cancelIfSet(cancelCompletion);
         outcomeSubscription.reset();
         ++seekGeneration;
@@ -694,7 +720,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         started = ready = failed = ended = restarted = false;
         deferredTracks.clear();
         videoConfigured = videoRestarted = false;
-        pausedForCache = false;
+        pausedForCache = stalledInPlace = movedSinceRestart = false;
+        positionAtRestart = 0;
+        meantToRunSince.reset();
+        cacheKnown = cacheAtEnd = cacheUnderrun = false;
+        cachedAheadSeconds = 0;
         audioOutputFailed = false;
         position = duration = 0;
         timeControl = TimeControl::unknown;
@@ -948,13 +978,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         const TimeControl previous = timeControl;
-        timeControl = paused                       ? TimeControl::paused
-                      : !restarted || pausedForCache ? TimeControl::waiting
-                                                     : TimeControl::playing;
+        if (paused) {
+            stalledInPlace = false; // a pause is no stall; playing on, it is judged anew
+        }
+        timeControl = paused ? TimeControl::paused
+                      : !restarted || waitsForData() || waitsToStart() ? TimeControl::waiting
+                                                                      : TimeControl::playing;
         if (timeControl == previous) {
             return;
         }
-        if (previous == TimeControl::playing && timeControl == TimeControl::waiting && pausedForCache) {
+        if (previous == TimeControl::playing && timeControl == TimeControl::waiting && waitsForData()) {
             ++stallStarts;
             emit(Event{Event::Stalled{}});
         }
@@ -967,6 +1000,99 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
         }
         updateDisplaySleep();
+    }
+
+    /// Playback stopped for want of media: mpv paused for the cache, or the driver found it
+    /// standing still with nothing ahead.
+    bool waitsForData() const { return pausedForCache || stalledInPlace; }
+
+    /// mpv restarted playback where it has nothing to play (a seek into a segment still being
+    /// fetched; with no sound output mpv restarts there at once) and the position has not moved
+    /// since: waiting to start there, which is no stall. A stall needs playback that ran.
+    bool waitsToStart() const { return restarted && !movedSinceRestart && nothingBufferedAhead(); }
+
+    /// Playback is meant to run now: restarted, not paused nor being paused, no seek in flight,
+    /// not ended or failed.
+    bool meantToRun() const
+    {
+        return entryID >= 0 && restarted && !paused && !(pendingPauseChanges > 0 && requestedPause) && !seek &&
+               !ended && !failed;
+    }
+
+    /// Nothing buffered ahead of what the decoders took (a stream run dry or no time cached),
+    /// and the file not read to its end.
+    bool nothingBufferedAhead() const
+    {
+        return cacheKnown && !cacheAtEnd && (cacheUnderrun || cachedAheadSeconds < 0.05);
+    }
+
+    /// Waiting for media ended: the statistics count the player as keeping up again.
+    void waitingForDataChanged(bool waited)
+    {
+        if (waited && !waitsForData() && restarted) {
+            monitorKeptUp(std::nullopt);
+        }
+    }
+
+    /// Reads a stall from what mpv shows. mpv pauses for the cache only once an output has
+    /// registered an underrun after the demuxer ran dry, and after a load or seek that starts
+    /// at the edge of what the stream gave it, it may register none: it goes on "playing" a
+    /// clock that does not move, for as long as the stream's read takes to give up (a minute).
+    /// So, every `stallWatchInterval` from the load's first restart: playback that is meant to
+    /// run, that ran since mpv last restarted it, whose position then stood still for
+    /// `stillnessForStall` and that has nothing buffered ahead has stalled, whatever
+    /// `paused-for-cache` says. It reads as waiting, with one `stalled` and one stall counted,
+    /// exactly as when mpv pauses; the position moving again (`timePositionChanged`) makes it
+    /// playing. A pause, a seek in flight, the start before the first picture and the end of
+    /// the file are never read as a stall; a restart with nothing to play waits to start
+    /// (`waitsToStart`); a still picture whose clock runs and dropped frames move the position.
+    void watchForStall(std::uint64_t generation)
+    {
+        cancelStallWatch = nullptr;
+        drain(); // the position as mpv has it now, not as a late drain left it
+        if (!handle || loadGeneration != generation || ended || failed) {
+            return;
+        }
+        cancelStallWatch = schedule(stallWatchInterval, &Core::watchForStall);
+        if (!meantToRun()) {
+            meantToRunSince.reset();
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!meantToRunSince) {
+            meantToRunSince = now;
+        }
+        const auto stillSince = std::max(positionChangedAt, *meantToRunSince);
+        if (!waitsForData() && movedSinceRestart && now - stillSince >= stillnessForStall && nothingBufferedAhead()) {
+            stalledInPlace = true;
+            updateTimeControl();
+        }
+    }
+
+    void timePositionChanged(double value)
+    {
+        const bool moved = value != position;
+        position = value;
+        if (moved) {
+            positionChangedAt = std::chrono::steady_clock::now();
+        }
+        const bool seeking = seek != nullptr;
+        if (seek && seek->restarted) {
+            finishSeekAtPosition(seekGeneration);
+        }
+        if (seeking) {
+            positionAtRestart = position; // a seek's landing is no playback: it starts from there
+            return;
+        }
+        const bool wasWaitingToStart = waitsToStart();
+        movedSinceRestart = movedSinceRestart || std::abs(position - positionAtRestart) > 0.01;
+        if (moved && stalledInPlace) {
+            stalledInPlace = false;
+            updateTimeControl();
+            waitingForDataChanged(true);
+        } else if (wasWaitingToStart && !waitsToStart()) {
+            updateTimeControl();
+        }
     }
 
     // MARK: Outcomes and completion
@@ -1274,20 +1400,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (!started) {
                 break;
             }
+            restartedAt(currentTime());
             if (seek && !seek->restarted) {
                 // A seek right after the load can come before the first restart: mpv then
                 // restarts once, at the target.
                 seekRestarted();
                 if (!std::exchange(restarted, true)) {
-                    sendDeferredTracks();
-                    monitorKeptUp(secondsSinceLoad());
-                    updateTimeControl();
+                    firstRestart();
                 }
             } else if (!restarted) {
                 restarted = true;
-                sendDeferredTracks();
-                monitorKeptUp(secondsSinceLoad());
-                updateTimeControl();
+                firstRestart();
             } else {
                 emit(Event{Event::Jumped{currentTime()}});
             }
@@ -1309,6 +1432,26 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         default:
             break;
+        }
+    }
+
+    /// mpv restarted playback at `where` (the load's start, a seek's target, a jump of its own):
+    /// until the position moves from there, nothing buffered ahead means it waits to start
+    /// there, and is no stall.
+    void restartedAt(double where)
+    {
+        positionAtRestart = where;
+        movedSinceRestart = false;
+    }
+
+    /// The load's first restart: its first picture is up and playback can run.
+    void firstRestart()
+    {
+        sendDeferredTracks();
+        monitorKeptUp(secondsSinceLoad());
+        updateTimeControl();
+        if (!cancelStallWatch) {
+            cancelStallWatch = schedule(stallWatchInterval, &Core::watchForStall);
         }
     }
 
@@ -1345,11 +1488,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             break;
         case pausedForCacheProperty: {
-            const bool waited = std::exchange(pausedForCache, hasFlag && *static_cast<const int*>(value.data) != 0);
+            const bool waited = waitsForData();
+            pausedForCache = hasFlag && *static_cast<const int*>(value.data) != 0;
             updateTimeControl();
-            if (waited && !pausedForCache && restarted) {
-                monitorKeptUp(std::nullopt);
-            }
+            waitingForDataChanged(waited);
             break;
         }
         case speedProperty:
@@ -1377,10 +1519,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         case timePositionProperty:
             if (hasDouble) {
-                position = *static_cast<const double*>(value.data);
-                if (seek && seek->restarted) {
-                    finishSeekAtPosition(seekGeneration);
-                }
+                timePositionChanged(*static_cast<const double*>(value.data));
             }
             break;
         case durationProperty:
@@ -1393,8 +1532,22 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case cacheStateProperty:
             cacheRanges.clear();
+            cacheKnown = hasNode;
+            cacheAtEnd = cacheUnderrun = false;
+            cachedAheadSeconds = 0;
             if (hasNode) {
-                const mpv_node* ranges = memberOf(*static_cast<const mpv_node*>(value.data), "seekable-ranges");
+                const mpv_node& state = *static_cast<const mpv_node*>(value.data);
+                const auto flag = [&state](const char* key) {
+                    const mpv_node* found = memberOf(state, key);
+                    return found && found->format == MPV_FORMAT_FLAG && found->u.flag;
+                };
+                cacheAtEnd = flag("eof");
+                cacheUnderrun = flag("underrun");
+                if (const mpv_node* ahead = memberOf(state, "cache-duration");
+                    ahead && ahead->format == MPV_FORMAT_DOUBLE && std::isfinite(ahead->u.double_)) {
+                    cachedAheadSeconds = ahead->u.double_;
+                }
+                const mpv_node* ranges = memberOf(state, "seekable-ranges");
                 if (ranges && ranges->format == MPV_FORMAT_NODE_ARRAY) {
                     for (int i = 0; i < ranges->u.list->num; ++i) {
                         const mpv_node* start = memberOf(ranges->u.list->values[i], "start");
@@ -1405,6 +1558,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     }
                 }
             }
+            updateTimeControl(); // waiting to start may have begun or ended
             break;
         case frameDropProperty:
             frameDrops = hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0;
@@ -1905,6 +2059,7 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
     }
     auto operation = std::make_shared<SeekOperation>();
     operation->generation = ++core->seekGeneration;
+    core->movedSinceRestart = false; // playback starts again at the target
     operation->target = target;
     core->seek = operation;
 
@@ -1991,8 +2146,8 @@ MacPlaybackPlayerReading MacAVPlayerDriver::playerReading() const
     case TimeControl::unknown:
         break;
     }
-    reading.isPlaybackBufferEmpty = core.pausedForCache;
-    reading.isPlaybackLikelyToKeepUp = core.ready && !core.pausedForCache;
+    reading.isPlaybackBufferEmpty = core.waitsForData() || core.waitsToStart();
+    reading.isPlaybackLikelyToKeepUp = core.ready && !reading.isPlaybackBufferEmpty;
     return reading;
 }
 

@@ -46,6 +46,10 @@ public:
         /// Every load plays again from its start at its end, inside mpv (`loop-file=inf`): no
         /// `completed` is sent. mpv unloads a file that ended, so a seek after the end fails.
         bool loopsFile = false;
+        /// mpv pauses by itself when its cache runs dry (its `cache-pause`). Off only in tests: mpv
+        /// then never pauses for the cache, as after some loads it does not by itself, and the
+        /// driver alone tells the stall.
+        bool pausesForCache = true;
         /// What mpv plays the sound through (its `ao` list and `audio-device`) when not its own
         /// choice (or none, with `withoutOutputs`).
         std::string audioOutput;

@@ -70,10 +70,20 @@ struct CoordinatorEndToEnd {
     std::vector<Prepared> prepared;
     int completions = 0;
     std::shared_ptr<MacPlaybackCoordinator> coordinator;
+    /// The drivers the coordinator made, in order.
+    std::vector<std::weak_ptr<MacAVPlayerDriver>> drivers;
+
+    /// What the drivers play the sound through (mpv's `ao` and `audio-device`); empty: the
+    /// clocked null output.
+    struct Sound {
+        std::string output;
+        std::string device;
+    };
 
     /// `serverHost` names the loopback server in the configured base URL; with `realTime` the
     /// coordinator waits on the real clock rather than on `clock`.
-    explicit CoordinatorEndToEnd(const std::string& serverHost = "127.0.0.1", bool realTime = false)
+    explicit CoordinatorEndToEnd(const std::string& serverHost = "127.0.0.1", bool realTime = false,
+                                 Sound sound = {})
         : harness("", serverHost)
     {
         harness.signIn(1, streamToken);
@@ -105,10 +115,14 @@ struct CoordinatorEndToEnd {
         coordinated.automaticallyPresentsWindow = false;
         coordinated.clock = realTime ? std::shared_ptr<Architecture::Clock>(std::make_shared<Architecture::SystemClock>())
                                      : std::shared_ptr<Architecture::Clock>(clock);
-        coordinated.makeDriver = [outcomes = outcomes] {
+        coordinated.makeDriver = [this, outcomes = outcomes, sound] {
             auto options = TrailerMediaTesting::DriverHarness::options();
             options.outcomes = outcomes.get();
-            return std::make_shared<MacAVPlayerDriver>(options);
+            options.audioOutput = sound.output;
+            options.audioDevice = sound.device;
+            auto driver = std::make_shared<MacAVPlayerDriver>(options);
+            drivers.push_back(driver);
+            return driver;
         };
         coordinator = MacPlaybackCoordinator::make(std::move(coordinated));
         coordinator->setOnCompletion([this](const MacPlaybackRequest&) { ++completions; });
@@ -337,11 +351,18 @@ TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsComplet
     }
 }
 
-TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenFails)
+struct StallSound {
+    const char* name;
+    CoordinatorEndToEnd::Sound sound;
+};
+
+class CoordinatorEndToEndStall : public testing::TestWithParam<StallSound> {};
+
+TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenFails)
 {
     // The coordinator's watchdogs wait in real time here: a stall is judged from where the
     // picture stopped, whenever that came after the driver's last once-a-second time report.
-    CoordinatorEndToEnd e2e("127.0.0.1", true);
+    CoordinatorEndToEnd e2e("127.0.0.1", true, GetParam().sound);
     const fs::path fixture = Testing::plainHLSFixture("hls-40s-2s", 40, 2);
     ASSERT_FALSE(fixture.empty()) << "ffmpeg could not make the fixture";
     e2e.serve(fixture, CoordinatorEndToEnd::movieIdentifier(), CoordinatorEndToEnd::moviePrefix(), "index.m3u8", 600s);
@@ -363,14 +384,38 @@ TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenF
                                      };
                                      return reply;
                                  });
+    // Where the first playback's picture stopped: the last change of its driver's position.
+    using Clock = std::chrono::steady_clock;
+    double firstPosition = -1;
+    std::optional<Clock::time_point> firstStopped;
+    const auto notePicture = [&] {
+        if (const auto first = e2e.drivers.empty() ? nullptr : e2e.drivers.front().lock()) {
+            if (const double now = first->currentTime(); now != firstPosition) {
+                firstPosition = now;
+                firstStopped = Clock::now();
+            }
+        }
+    };
+    auto poll = [](std::function<void()> note) -> Architecture::Task<void> {
+        for (;;) {
+            co_await Architecture::sleepFor(20ms);
+            note();
+        }
+    };
+    const auto poller = Architecture::spawn(poll(notePicture), &e2e.harness.loop);
+    const std::shared_ptr<void> stopPolling(nullptr, [poller](void*) { poller.cancel(); });
 
-    const auto played = std::chrono::steady_clock::now();
+    const auto played = Clock::now();
     e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
     ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->state.get().kind == Kind::failed || e2e.completions > 0; },
                             90s))
         << e2e.describe();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
-    RecordProperty("seconds_from_play_to_failure", std::to_string(seconds));
+    const auto failed = Clock::now();
+    ASSERT_TRUE(firstStopped) << "the first playback showed a picture";
+    const double secondsFromStop = std::chrono::duration<double>(failed - *firstStopped).count();
+    RecordProperty("seconds_from_play_to_failure", std::to_string(std::chrono::duration<double>(failed - played).count()));
+    RecordProperty("seconds_from_picture_stop_to_failure", std::to_string(secondsFromStop));
+    RecordProperty("picture_stopped_at", std::to_string(firstPosition));
     RecordProperty("end_state", e2e.stateText());
     RecordProperty("recoveries", e2e.count("playback_recovery_requested"));
     const State state = e2e.coordinator->state.get();
@@ -379,13 +424,18 @@ TEST(CoordinatorEndToEnd, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenF
     EXPECT_TRUE(state == State::failed(MacPlaybackIssue::playbackFailed()) ||
                 state == State::failed(MacPlaybackIssue::timedOut()))
         << e2e.describe();
-    EXPECT_LT(seconds, 60.0) << e2e.describe();
+    EXPECT_LT(secondsFromStop, 30.0) << e2e.describe();
     EXPECT_EQ(e2e.count("playback_recovery_requested"), 1) << e2e.describe();
     EXPECT_EQ(e2e.count("playback_completed"), 0);
     EXPECT_EQ(e2e.completions, 0);
     EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 2u);
     EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg8.ts"), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sound, CoordinatorEndToEndStall,
+                         testing::Values(StallSound{"NoAudioOutput", {"alsa", "alsa/vantrel-no-such-device"}},
+                                         StallSound{"ClockedNullOutput", {}}),
+                         [](const testing::TestParamInfo<StallSound>& info) { return std::string(info.param.name); });
 
 TEST(CoordinatorEndToEnd, ARenewedGrantTakesOverThePlaybackAndTheOldAddressIsRefused)
 {

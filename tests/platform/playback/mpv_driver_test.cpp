@@ -6,6 +6,7 @@
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
 #include "platform/playback/driver_test_options.h"
+#include "platform/playback/proxied_stream.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/raw_listener.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
@@ -130,90 +131,8 @@ struct Harness {
     }
 };
 
-/// A segment's answer from the server: served, refused with a status, or held until released.
-struct SegmentRule {
-    int status = 200;
-    bool hold = false;
-};
-
-/// Serves an HLS fixture folder behind the token, through a proxy of its own that reports to a
-/// fan-out of its own.
-struct ProxiedStream {
-    Testing::FakeServer server;
-    /// Shared with the proxy's observer: the proxy stays installed after the test and may still
-    /// report a request that ends late.
-    std::shared_ptr<StreamOutcomeFanout> outcomes = std::make_shared<StreamOutcomeFanout>();
-    std::shared_ptr<LoopbackStreamProxy> proxy;
-    std::vector<StreamingAuthorizationContext> contexts;
-    std::string playerURL;
-    std::mutex mutex;
-    std::condition_variable releasedSignal;
-    bool released = false;
-    std::atomic<int> heldRequests{0};
-
-    ProxiedStream(const fs::path& folder, const std::string& playlist, std::map<std::string, SegmentRule> rules = {})
-    {
-        const std::string prefix = "/api/movies/M/stream";
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const auto name = entry.path().filename().string();
-            const std::string body = fileContents(entry.path());
-            const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
-            const SegmentRule rule = rules.count(name) ? rules[name] : SegmentRule{};
-            server.onHandler("GET", prefix + "/" + name, [this, body, type, rule](const RecordedRequest& request) {
-                if (request.header("Authorization") != "Bearer player-token" || rule.status != 200) {
-                    return ScriptedReply::withStatus(request.header("Authorization") != "Bearer player-token" ? 401
-                                                                                                          : rule.status);
-                }
-                if (rule.hold) {
-                    ++heldRequests;
-                    std::unique_lock lock(mutex);
-                    releasedSignal.wait(lock, [this] { return released; });
-                }
-                ScriptedReply reply;
-                reply.body = body;
-                reply.contentType = type;
-                return reply;
-            });
-        }
-        LoopbackStreamProxy::Configuration configuration;
-        configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
-            outcomes->publish(outcome);
-        };
-        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
-        StreamingAuthorizationURLProtocol::installProxyService(proxy);
-        contexts = StreamingAuthorizationURLProtocol::configure("player-token", VantrelNetwork::URL(server.baseURL()),
-                                                                {prefix});
-        playerURL = StreamingAuthorizationURLProtocol::playerURL(
-                        VantrelNetwork::URL(server.baseURL() + prefix + "/" + playlist))
-                        ->absoluteString();
-    }
-    ~ProxiedStream()
-    {
-        release();
-        StreamingAuthorizationURLProtocol::clear(contexts);
-    }
-    void release()
-    {
-        {
-            std::lock_guard guard(mutex);
-            released = true;
-        }
-        releasedSignal.notify_all();
-    }
-    MacAVPlayerDriver::Source source() const
-    {
-        std::vector<boost::uuids::uuid> ids;
-        for (const auto& context : contexts) {
-            ids.push_back(context.registrationID);
-        }
-        return MacAVPlayerDriver::Source{playerURL, false, ids};
-    }
-    MacAVPlayerDriver::Options options(MacAVPlayerDriver::Options base)
-    {
-        base.outcomes = outcomes.get();
-        return base;
-    }
-};
+using Testing::ProxiedStream;
+using Testing::SegmentRule;
 
 TEST(MpvDriver, PlaysALocalFileToItsEndAfterBeingToldToPlay)
 {

@@ -1,0 +1,419 @@
+// A stream that stops while the driver plays it: the real libmpv driver against the tests' own
+// server, with a segment held after its first part. The driver must tell a stall from where the
+// position stopped with nothing buffered ahead, whether or not mpv itself pauses for the cache,
+// and must tell none where playback is only paused, seeking, starting, showing a still picture
+// or dropping frames. Each case runs without any audio output (no sound device) and with mpv's
+// clocked null output.
+
+#include "platform/playback/MacAVPlayerDriver.h"
+
+#include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Sleep.h"
+#include "architecture/runtime/Spawn.h"
+#include "platform/media_fixtures.h"
+#include "platform/playback/driver_test_options.h"
+#include "platform/playback/proxied_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::ProxiedStream;
+using Testing::SegmentRule;
+using Event = MacPlaybackDriverEvent;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+/// Eight seconds of HLS in two-second segments.
+fs::path eightSecondStream() { return Testing::plainHLSFixture("hls-8s-2s", 8, 2); }
+
+/// Twenty seconds whose picture changes once every two seconds, with a tone throughout.
+fs::path stillPictureStream()
+{
+    return Testing::hlsFolder("hls-20s-still", "index.m3u8", [](const fs::path& scratch) {
+        return std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=20:size=160x90:rate=0.5",
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-g", "1",
+            "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod",
+            "-hls_segment_filename", (scratch / "seg%d.ts").string(), (scratch / "index.m3u8").string()};
+    });
+}
+
+/// The eight-second stream with a third of the picture's transport packets in its second
+/// segment damaged: the decoder drops the pictures it cannot decode ("no frame"). (mpv counts
+/// dropped frames only where it drops them to keep in time, which a null video output never
+/// needs.)
+fs::path damagedStream()
+{
+    const fs::path source = eightSecondStream();
+    const fs::path directory = fs::path(VANTREL_FIXTURE_CACHE) / "hls-8s-2s-damaged";
+    if (source.empty() || fs::exists(directory / "index.m3u8")) {
+        return source.empty() ? fs::path() : directory;
+    }
+    const fs::path scratch = directory.parent_path() / ("hls-8s-2s-damaged." + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::copy(source, scratch);
+    std::string segment = Testing::fileContents(scratch / "seg1.ts");
+    constexpr std::size_t packet = 188;
+    const auto videoPID = [&](std::size_t offset) {
+        return ((static_cast<unsigned char>(segment[offset + 1]) & 0x1f) << 8 | static_cast<unsigned char>(segment[offset + 2])) ==
+               0x100;
+    };
+    for (std::size_t offset = 0; offset + packet <= segment.size(); offset += packet) {
+        if ((offset / packet) % 3 == 0 && videoPID(offset)) {
+            for (std::size_t byte = offset + 20; byte < offset + packet; byte += 7) {
+                segment[byte] = static_cast<char>(~segment[byte]);
+            }
+        }
+    }
+    std::ofstream(scratch / "seg1.ts", std::ios::binary | std::ios::trunc) << segment;
+    std::error_code error;
+    fs::rename(scratch, directory, error);
+    if (error) {
+        fs::remove_all(scratch); // another process got there first
+    }
+    return directory;
+}
+
+struct AudioSetup {
+    const char* name;
+    std::string output;
+    std::string device;
+};
+const AudioSetup noAudioOutput{"NoAudioOutput", "alsa", "alsa/vantrel-no-such-device"};
+const AudioSetup clockedNullOutput{"ClockedNullOutput", "null", ""};
+
+/// A driver of one stream whose events, and the moments they came, the test collects; a poller
+/// notes when the driver's position last changed.
+struct StallHarness {
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    ProxiedStream& stream;
+    std::vector<std::pair<Event, Clock::time_point>> events;
+    std::optional<MacAVPlayerDriver> driver;
+    double lastPosition = -1;
+    Clock::time_point lastMoved = Clock::now();
+    Architecture::TaskHandle<void> poller;
+
+    StallHarness(ProxiedStream& served, const AudioSetup& audio, bool mpvPausesForCache = true) : stream(served)
+    {
+        MacAVPlayerDriver::Options options;
+        options.pausesForCache = mpvPausesForCache;
+        options.withoutOutputs = true;
+        options.audioOutput = audio.output;
+        options.audioDevice = audio.device;
+        Testing::readNothingOfThisComputer(options);
+        driver.emplace(stream.options(options));
+        driver->setEventHandler([this](const Event& event) { events.emplace_back(event, Clock::now()); });
+        auto poll = [](StallHarness& self) -> Architecture::Task<void> {
+            for (;;) {
+                co_await Architecture::sleepFor(20ms);
+                self.notePosition();
+            }
+        };
+        poller = Architecture::spawn(poll(*this), &loop);
+    }
+    ~StallHarness()
+    {
+        poller.cancel();
+        driver->stop();
+        stream.release();
+        loop.runUntilIdle();
+    }
+    StallHarness(const StallHarness&) = delete;
+    StallHarness& operator=(const StallHarness&) = delete;
+
+    void notePosition()
+    {
+        if (const double now = driver->currentTime(); now != lastPosition) {
+            lastPosition = now;
+            lastMoved = Clock::now();
+        }
+    }
+    template <class Case>
+    int count() const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const auto& entry) {
+            return std::holds_alternative<Case>(entry.first.value);
+        }));
+    }
+    int count(const Event& event) const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [&](const auto& entry) { return entry.first == event; }));
+    }
+    std::optional<Clock::time_point> firstAt(const Event& event) const
+    {
+        const auto found = std::find_if(events.begin(), events.end(),
+                                        [&](const auto& entry) { return entry.first == event; });
+        return found == events.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool waitFor(const std::function<bool()>& condition, std::chrono::seconds timeout = 20s)
+    {
+        return loop.runUntil(condition, timeout);
+    }
+    bool ended() const
+    {
+        return std::any_of(events.begin(), events.end(), [](const auto& entry) {
+            return std::holds_alternative<Event::Completed>(entry.first.value) ||
+                   std::holds_alternative<Event::Failed>(entry.first.value);
+        });
+    }
+    /// Loads the stream and waits for it to be ready.
+    void loadReady()
+    {
+        driver->load(stream.source(), false);
+        ASSERT_TRUE(waitFor([&] { return count(Event{Event::Ready{}}) > 0; })) << "the stream became ready";
+    }
+    /// Runs the driver's seek to its end.
+    std::optional<bool> seek(double seconds)
+    {
+        std::optional<bool> result;
+        auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
+            result = co_await driver.seek(seconds);
+        };
+        Architecture::spawn(body(*driver, seconds, result), &loop);
+        waitFor([&] { return result.has_value(); });
+        return result;
+    }
+    /// The statistics of the last time report after `since`.
+    std::optional<MacPlaybackStatistics> lastTimeAfter(Clock::time_point since) const
+    {
+        for (auto entry = events.rbegin(); entry != events.rend() && entry->second >= since; ++entry) {
+            if (const auto* time = std::get_if<Event::Time>(&entry->first.value)) {
+                return time->statistics;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+const Event stalledEvent{Event::Stalled{}};
+const Event playingEvent{Event::Playing{true}};
+
+// MARK: A stream that stops
+
+struct StopCase {
+    const char* name;
+    /// Where the load starts; none: from the start.
+    std::optional<double> start;
+    bool statisticsShown;
+    /// Off: mpv never pauses for the cache, as after some loads it does not by itself, and only
+    /// the driver's own reading tells the stall.
+    bool mpvPausesForCache = true;
+};
+
+using StopParameter = std::tuple<StopCase, AudioSetup>;
+
+class DriverStreamStops : public testing::TestWithParam<StopParameter> {};
+
+// seg2.ts (4–6 s) sends its first third, then holds the connection open until released; mpv's
+// reader hangs there, and what it hands on ends near 2 s.
+TEST_P(DriverStreamStops, TheStallIsToldWithinTwoSecondsOfThePositionStoppingAndPlayingWhenItMovesAgain)
+{
+    const auto& [c, audio] = GetParam();
+    const fs::path folder = eightSecondStream();
+    ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
+    ProxiedStream stream(folder, "index.m3u8", {{"seg2.ts", SegmentRule{200, false, 1.0 / 3}}});
+    StallHarness h(stream, audio, c.mpvPausesForCache);
+    h.driver->setStatisticsVisible(c.statisticsShown);
+    h.loadReady();
+    if (c.start) {
+        ASSERT_EQ(h.seek(*c.start), true);
+    }
+    // The position counts as standing from here at the earliest: a seek is no stall.
+    const Clock::time_point played = Clock::now();
+    h.driver->play(1);
+
+    // Stalled, or the position still for four seconds.
+    ASSERT_TRUE(h.waitFor([&] {
+        return h.count(stalledEvent) > 0 || Clock::now() - std::max(h.lastMoved, played) > 4s;
+    })) << "at " << h.driver->currentTime();
+    ASSERT_EQ(h.count(stalledEvent), 1) << "no stall told at " << h.lastPosition;
+    const Clock::time_point stalledAt = *h.firstAt(stalledEvent);
+    const double secondsAfterStop = std::chrono::duration<double>(stalledAt - std::max(h.lastMoved, played)).count();
+    RecordProperty("seconds_from_stop_to_stalled", std::to_string(secondsAfterStop));
+    EXPECT_LE(secondsAfterStop, 2.0);
+    EXPECT_GT(h.lastPosition, c.start.value_or(0) + 0.5) << "it played before it stopped";
+    EXPECT_LT(h.lastPosition, 4.7) << "stopped before the end of the held segment's first third";
+
+    // The reading, the time reports and the statistics say so.
+    const MacPlaybackPlayerReading reading = h.driver->playerReading();
+    EXPECT_EQ(reading.timeControl, StreamPlayerPlaybackTimeControlStatus::waiting);
+    EXPECT_EQ(reading.waitingReason, StreamPlayerPlaybackWaitingReason::minimize);
+    EXPECT_TRUE(reading.isPlaybackBufferEmpty);
+    ASSERT_TRUE(h.waitFor([&] { return h.lastTimeAfter(stalledAt + 1ms).has_value(); }, 5s));
+    const MacPlaybackStatistics statistics = *h.lastTimeAfter(stalledAt + 1ms);
+    EXPECT_EQ(statistics.stalls, 1);
+    if (c.statisticsShown) {
+        ASSERT_TRUE(statistics.details);
+        EXPECT_EQ(statistics.details->playbackState, StreamPlayerStatsSnapshot::PlaybackState::waiting);
+        EXPECT_EQ(statistics.details->stalls, 1);
+    }
+    EXPECT_EQ(h.count(Event{Event::Completed{}}), 0);
+
+    // The rest of the segment comes: playing again, with the one stall counted.
+    stream.release();
+    ASSERT_TRUE(h.waitFor([&] {
+        return h.lastPosition > 5 && std::any_of(h.events.begin(), h.events.end(), [&](const auto& entry) {
+                   return entry.first == playingEvent && entry.second > stalledAt;
+               });
+    })) << "at " << h.driver->currentTime();
+    EXPECT_EQ(h.driver->playerReading().timeControl, StreamPlayerPlaybackTimeControlStatus::playing);
+    EXPECT_EQ(h.count(stalledEvent), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverStreamStops,
+    testing::Combine(testing::Values(StopCase{"PlaysIntoIt", std::nullopt, false},
+                                     StopCase{"PlaysIntoItWithStatisticsShown", std::nullopt, true},
+                                     StopCase{"StartsASecondBeforeItWithStatisticsShown", 1.2, true},
+                                     StopCase{"PlaysIntoItWhileMpvNeverPauses", std::nullopt, false, false},
+                                     StopCase{"StartsASecondBeforeItWhileMpvNeverPausesWithStatisticsShown", 1.2, true,
+                                              false}),
+                     testing::Values(noAudioOutput, clockedNullOutput)),
+    [](const testing::TestParamInfo<StopParameter>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// MARK: No stall where there is none
+
+struct CalmCase {
+    const char* name;
+    fs::path (*fixture)();
+    std::map<std::string, SegmentRule> rules;
+    /// What the case does once the stream was loaded (and, unless `playsBeforeReady`, ready);
+    /// the driver must tell no stall meanwhile.
+    void (*run)(StallHarness&);
+    bool playsBeforeReady = false;
+};
+
+using CalmParameter = std::tuple<CalmCase, AudioSetup>;
+
+class DriverCalm : public testing::TestWithParam<CalmParameter> {};
+
+bool playsTo(StallHarness& h, double seconds, std::chrono::seconds timeout = 20s)
+{
+    return h.waitFor([&] { return h.lastPosition >= seconds || h.ended(); }, timeout);
+}
+
+/// Waits `time`, the length of what the case shows.
+void holdFor(StallHarness& h, std::chrono::milliseconds time)
+{
+    const auto until = Clock::now() + time;
+    h.waitFor([&] { return Clock::now() >= until; });
+}
+
+TEST_P(DriverCalm, NoStallIsTold)
+{
+    const auto& [c, audio] = GetParam();
+    const fs::path folder = c.fixture();
+    ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
+    ProxiedStream stream(folder, "index.m3u8", c.rules);
+    StallHarness h(stream, audio);
+    h.driver->setStatisticsVisible(true);
+    if (c.playsBeforeReady) {
+        h.driver->load(stream.source(), false);
+    } else {
+        h.loadReady();
+    }
+    c.run(h);
+    EXPECT_EQ(h.count(stalledEvent), 0) << "at " << h.driver->currentTime();
+    EXPECT_EQ(h.count<Event::Failed>(), 0);
+    if (const auto statistics = h.lastTimeAfter({})) {
+        EXPECT_EQ(statistics->stalls, 0);
+        RecordProperty("dropped_frames", std::to_string(statistics->droppedFrames));
+    }
+}
+
+/// Each of the still title's segments after the first answered 0.6 s late: slower than a
+/// loopback server, faster than playback.
+std::map<std::string, SegmentRule> slowSegments()
+{
+    std::map<std::string, SegmentRule> rules;
+    for (int segment = 1; segment < 10; ++segment) {
+        rules["seg" + std::to_string(segment) + ".ts"] = SegmentRule{200, false, std::nullopt, 600ms};
+    }
+    return rules;
+}
+
+const CalmCase calmCases[] = {
+    {"APlayToTheEnd", eightSecondStream, {},
+     [](StallHarness& h) {
+         h.driver->play(2);
+         ASSERT_TRUE(h.waitFor([&] { return h.ended(); })) << "at " << h.driver->currentTime();
+         EXPECT_EQ(h.count(Event{Event::Completed{}}), 1);
+         holdFor(h, 1500ms); // the last picture stands
+     }},
+    {"APauseAndASeek", eightSecondStream, {},
+     [](StallHarness& h) {
+         h.driver->play(1);
+         ASSERT_TRUE(playsTo(h, 1));
+         h.driver->pause();
+         holdFor(h, 2500ms);
+         EXPECT_EQ(h.seek(5.0), true);
+         holdFor(h, 1500ms);
+         h.driver->play(1);
+         EXPECT_TRUE(playsTo(h, 6.5)) << "at " << h.driver->currentTime();
+     }},
+    {"ASeekIntoASegmentStillBeingFetched", eightSecondStream, {{"seg3.ts", SegmentRule{200, true}}},
+     [](StallHarness& h) {
+         std::optional<bool> landed;
+         auto body = [](MacAVPlayerDriver& driver, std::optional<bool>& landed) -> Architecture::Task<void> {
+             landed = co_await driver.seek(6.5);
+         };
+         Architecture::spawn(body(*h.driver, landed), &h.loop);
+         h.driver->play(1);
+         ASSERT_TRUE(h.waitFor([&] { return h.stream.heldRequests > 0; }));
+         // Waiting to play there, whether mpv holds the seek until the segment comes or (with no
+         // sound output) restarts there at once with nothing to play.
+         EXPECT_TRUE(h.waitFor([&] {
+             return h.driver->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::waiting;
+         }, 5s));
+         holdFor(h, 2500ms);
+         EXPECT_EQ(h.driver->playerReading().timeControl, StreamPlayerPlaybackTimeControlStatus::waiting);
+         h.stream.release();
+         ASSERT_TRUE(h.waitFor([&] { return landed.has_value(); }));
+         EXPECT_TRUE(*landed);
+         EXPECT_TRUE(playsTo(h, 7.5)) << "at " << h.driver->currentTime();
+     }},
+    {"ASlowStart", eightSecondStream, {{"seg0.ts", SegmentRule{200, false, std::nullopt, 2500ms}}},
+     [](StallHarness& h) {
+         h.driver->play(1); // before the stream is ready, as an autoplay does
+         EXPECT_TRUE(playsTo(h, 1.5, 30s)) << "at " << h.driver->currentTime();
+     },
+     true},
+    // A picture every two seconds, from a server that takes 0.6 s for each segment: the
+    // stream is never read to its end while the first pictures stand.
+    {"AStillPictureWhoseClockRuns", stillPictureStream, slowSegments(),
+     [](StallHarness& h) {
+         h.driver->play(1);
+         EXPECT_TRUE(playsTo(h, 4.5)) << "at " << h.driver->currentTime();
+         EXPECT_FALSE(h.ended());
+     }},
+    {"ADecoderThatDropsDamagedFrames", damagedStream, {},
+     [](StallHarness& h) {
+         h.driver->play(2);
+         ASSERT_TRUE(h.waitFor([&] { return h.ended(); }, 30s)) << "at " << h.driver->currentTime();
+         EXPECT_EQ(h.count(Event{Event::Completed{}}), 1);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriverCalm,
+                         testing::Combine(testing::ValuesIn(calmCases),
+                                          testing::Values(noAudioOutput, clockedNullOutput)),
+                         [](const testing::TestParamInfo<CalmParameter>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+} // namespace
+} // namespace Vantrel

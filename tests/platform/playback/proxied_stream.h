@@ -1,0 +1,142 @@
+#pragma once
+
+// An HLS fixture folder served behind a token by a loopback server, through a stream proxy of
+// its own that reports to a fan-out of its own: what a driver plays a stream from in the tests.
+
+#include "client/session/StreamingAuthorizationURLProtocol.h"
+#include "platform/media_fixtures.h"
+#include "platform/playback/MacAVPlayerDriver.h"
+#include "platform/playback/StreamOutcomeFanout.h"
+#include "platform/streaming/LoopbackStreamProxy.h"
+#include "support/FakeServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Vantrel::Testing {
+
+/// A segment's answer from the server: served, refused with a status, or held until released.
+/// With `sentBeforeHolding` the answer announces the whole length and sends that share of the
+/// body at once; the rest waits for the release, the connection open meanwhile.
+struct SegmentRule {
+    int status = 200;
+    bool hold = false;
+    std::optional<double> sentBeforeHolding{};
+    /// How long the server takes before it answers.
+    std::chrono::milliseconds delay{0};
+};
+
+struct ProxiedStream {
+    FakeServer server;
+    /// Shared with the proxy's observer: the proxy stays installed after the test and may still
+    /// report a request that ends late.
+    std::shared_ptr<StreamOutcomeFanout> outcomes = std::make_shared<StreamOutcomeFanout>();
+    std::shared_ptr<LoopbackStreamProxy> proxy;
+    std::vector<StreamingAuthorizationContext> contexts;
+    std::string playerURL;
+    std::mutex mutex;
+    std::condition_variable releasedSignal;
+    bool released = false;
+    std::atomic<int> heldRequests{0};
+
+    ProxiedStream(const std::filesystem::path& folder, const std::string& playlist,
+                  std::map<std::string, SegmentRule> rules = {})
+    {
+        const std::string prefix = "/api/movies/M/stream";
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const auto name = entry.path().filename().string();
+            const std::string body = fileContents(entry.path());
+            const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
+            const SegmentRule rule = rules.count(name) ? rules[name] : SegmentRule{};
+            server.onHandler("GET", prefix + "/" + name, [this, body, type, rule](const RecordedRequest& request) {
+                if (request.header("Authorization") != "Bearer player-token" || rule.status != 200) {
+                    return ScriptedReply::withStatus(request.header("Authorization") != "Bearer player-token" ? 401
+                                                                                                          : rule.status);
+                }
+                std::this_thread::sleep_for(rule.delay);
+                ScriptedReply reply;
+                reply.contentType = type;
+                if (rule.sentBeforeHolding) {
+                    const std::size_t sent = static_cast<std::size_t>(static_cast<double>(body.size()) *
+                                                                      std::clamp(*rule.sentBeforeHolding, 0.0, 1.0));
+                    reply.streamLength = body.size();
+                    reply.libraryCutsRanges = false;
+                    reply.stream = [this, body, sent](const std::function<bool(std::string_view)>& write) {
+                        if (!write(std::string_view(body).substr(0, sent))) {
+                            return;
+                        }
+                        ++heldRequests;
+                        waitForRelease();
+                        write(std::string_view(body).substr(sent));
+                    };
+                    return reply;
+                }
+                if (rule.hold) {
+                    ++heldRequests;
+                    waitForRelease();
+                }
+                reply.body = body;
+                return reply;
+            });
+        }
+        LoopbackStreamProxy::Configuration configuration;
+        configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
+            outcomes->publish(outcome);
+        };
+        proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
+        StreamingAuthorizationURLProtocol::installProxyService(proxy);
+        contexts = StreamingAuthorizationURLProtocol::configure("player-token", VantrelNetwork::URL(server.baseURL()),
+                                                                {prefix});
+        playerURL = StreamingAuthorizationURLProtocol::playerURL(
+                        VantrelNetwork::URL(server.baseURL() + prefix + "/" + playlist))
+                        ->absoluteString();
+    }
+    ~ProxiedStream()
+    {
+        release();
+        StreamingAuthorizationURLProtocol::clear(contexts);
+    }
+    ProxiedStream(const ProxiedStream&) = delete;
+    ProxiedStream& operator=(const ProxiedStream&) = delete;
+
+    void release()
+    {
+        {
+            std::lock_guard guard(mutex);
+            released = true;
+        }
+        releasedSignal.notify_all();
+    }
+    MacAVPlayerDriver::Source source() const
+    {
+        std::vector<boost::uuids::uuid> ids;
+        for (const auto& context : contexts) {
+            ids.push_back(context.registrationID);
+        }
+        return MacAVPlayerDriver::Source{playerURL, false, ids};
+    }
+    MacAVPlayerDriver::Options options(MacAVPlayerDriver::Options base)
+    {
+        base.outcomes = outcomes.get();
+        return base;
+    }
+
+private:
+    void waitForRelease()
+    {
+        std::unique_lock lock(mutex);
+        releasedSignal.wait(lock, [this] { return released; });
+    }
+};
+
+} // namespace Vantrel::Testing
