@@ -1708,6 +1708,18 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return playing != byOwner.end() ? playing->second : byOwner.begin()->second;
     }
 
+    /// The playing video track's frame rate (its `demux-fps`); 0 when unknown.
+    double playingFrameRate() const
+    {
+        const std::int64_t videoID = playingVideoID();
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "video" && track.id == videoID && std::isfinite(track.frameRate) && track.frameRate > 0) {
+                return track.frameRate;
+            }
+        }
+        return 0;
+    }
+
     std::int64_t playingVideoID() const
     {
         if (selectedVideoID) {
@@ -2254,12 +2266,7 @@ void MacAVPlayerDriver::stepFrame(bool forward)
         mpv_command_async(core.handle, 0, arguments);
         return;
     }
-    double frameRate = 0;
-    for (const MpvTrack& track : core.mpvTracks) {
-        if (track.type == "video" && track.id == core.playingVideoID()) {
-            frameRate = track.frameRate;
-        }
-    }
+    const double frameRate = core.playingFrameRate();
     char step[64];
     std::snprintf(step, sizeof step, "%.6f", 1 / (frameRate > 0 ? frameRate : 25.0));
     const char* arguments[] = {"seek", step, "relative+exact", nullptr};

@@ -36,15 +36,16 @@ using namespace std::chrono_literals;
 /// Eight seconds of HLS in two-second segments.
 fs::path eightSecondStream() { return Testing::plainHLSFixture("hls-8s-2s", 8, 2); }
 
-/// Twenty seconds whose picture changes once every two seconds, with a tone throughout.
+/// Twenty seconds of one still picture (ten frames a second that never change) with a tone.
 fs::path stillPictureStream()
 {
     return Testing::hlsFolder("hls-20s-still", "index.m3u8", [](const fs::path& scratch) {
         return std::vector<std::string>{
-            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=duration=20:size=160x90:rate=0.5",
-            "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-g", "1",
-            "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod",
-            "-hls_segment_filename", (scratch / "seg%d.ts").string(), (scratch / "index.m3u8").string()};
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=gray:duration=20:size=160x90:rate=10",
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "ultrafast", "-tune",
+            "stillimage", "-g", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "hls", "-hls_time", "2",
+            "-hls_playlist_type", "vod", "-hls_segment_filename", (scratch / "seg%d.ts").string(),
+            (scratch / "index.m3u8").string()};
     });
 }
 
@@ -392,8 +393,8 @@ const CalmCase calmCases[] = {
          EXPECT_TRUE(playsTo(h, 1.5, 30s)) << "at " << h.driver->currentTime();
      },
      true},
-    // A picture every two seconds, from a server that takes 0.6 s for each segment: the
-    // stream is never read to its end while the first pictures stand.
+    // One picture throughout, from a server that takes 0.6 s for each segment: the stream is
+    // never read to its end while it plays.
     {"AStillPictureWhoseClockRuns", stillPictureStream, slowSegments(),
      [](StallHarness& h) {
          h.driver->play(1);
