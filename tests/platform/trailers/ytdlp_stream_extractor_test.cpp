@@ -384,8 +384,10 @@ TEST(YtDlpStreamExtractor, TheRemoteServiceAnswersWithTheSameDescription)
 TEST(YtDlpStreamExtractor, ARaceLostByTheProgramEndsItAsSoonAsAnotherAttemptWins)
 {
     const FakeYtDlpRecord record;
-    Testing::FakeServer server;
+    // Declared before the server, which lets its handlers finish when it goes: the second
+    // service attempt may still be answering when the race is over.
     std::atomic<std::chrono::steady_clock::rep> answeredAt{0};
+    Testing::FakeServer server;
     // Attempts 1 and 3 run the program first (it sleeps 30 s), attempts 2 and 4 ask the service,
     // which answers with streams 0.2 s after both programs have started.
     server.onHandler("GET", "/streams", [&](const Testing::RecordedRequest&) {
