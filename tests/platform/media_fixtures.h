@@ -25,21 +25,21 @@ inline std::string fileContents(const std::filesystem::path& file)
     return buffer.str();
 }
 
-/// A folder of HLS files made once by an ffmpeg run into an empty scratch folder and renamed
-/// into place, so test processes running at once never see half a fixture. `arguments` gets
-/// the scratch folder and gives the command line.
-template <class Arguments>
-std::filesystem::path hlsFolder(const std::string& name, const std::string& playlist, Arguments arguments)
+/// A fixture folder made once by `make` into an empty scratch folder (false: it could not) and
+/// renamed into place, so test processes running at once never see half a fixture; `marker` is
+/// a file whose presence says the folder is whole.
+template <class Make>
+std::filesystem::path fixtureFolder(const std::string& name, const std::string& marker, Make make)
 {
     const std::filesystem::path directory = std::filesystem::path(VANTREL_FIXTURE_CACHE) / name;
-    if (std::filesystem::exists(directory / playlist)) {
+    if (std::filesystem::exists(directory / marker)) {
         return directory;
     }
     std::filesystem::create_directories(directory.parent_path());
     const std::filesystem::path scratch = directory.parent_path() / (name + "." + std::to_string(::getpid()));
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
-    if (!runProgram(arguments(scratch))) {
+    if (!make(scratch)) {
         std::filesystem::remove_all(scratch);
         return {};
     }
@@ -49,6 +49,14 @@ std::filesystem::path hlsFolder(const std::string& name, const std::string& play
         std::filesystem::remove_all(scratch); // another process got there first
     }
     return directory;
+}
+
+/// A folder of HLS files made once by an ffmpeg run (`fixtureFolder`). `arguments` gets the
+/// scratch folder and gives the command line.
+template <class Arguments>
+std::filesystem::path hlsFolder(const std::string& name, const std::string& playlist, Arguments arguments)
+{
+    return fixtureFolder(name, playlist, [&](const std::filesystem::path& scratch) { return runProgram(arguments(scratch)); });
 }
 
 /// `seconds` of HLS (ffmpeg's test picture and a tone) in segments of `segmentSeconds`, each

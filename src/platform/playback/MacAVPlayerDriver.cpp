@@ -1084,15 +1084,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             positionAtRestart = position; // a seek's landing is no playback: it starts from there
             return;
         }
-        const bool wasWaitingToStart = waitsToStart();
         movedSinceRestart = movedSinceRestart || std::abs(position - positionAtRestart) > 0.01;
-        if (moved && stalledInPlace) {
-            stalledInPlace = false;
-            updateTimeControl();
-            waitingForDataChanged(true);
-        } else if (wasWaitingToStart && !waitsToStart()) {
-            updateTimeControl();
-        }
+        const bool waited = waitsForData();
+        stalledInPlace = stalledInPlace && !moved;
+        updateTimeControl(); // playing again, or done waiting to start; no change reports nothing
+        waitingForDataChanged(waited);
     }
 
     // MARK: Outcomes and completion

@@ -56,33 +56,28 @@ fs::path stillPictureStream()
 fs::path damagedStream()
 {
     const fs::path source = eightSecondStream();
-    const fs::path directory = fs::path(VANTREL_FIXTURE_CACHE) / "hls-8s-2s-damaged";
-    if (source.empty() || fs::exists(directory / "index.m3u8")) {
-        return source.empty() ? fs::path() : directory;
+    if (source.empty()) {
+        return {};
     }
-    const fs::path scratch = directory.parent_path() / ("hls-8s-2s-damaged." + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::copy(source, scratch);
-    std::string segment = Testing::fileContents(scratch / "seg1.ts");
-    constexpr std::size_t packet = 188;
-    const auto videoPID = [&](std::size_t offset) {
-        return ((static_cast<unsigned char>(segment[offset + 1]) & 0x1f) << 8 | static_cast<unsigned char>(segment[offset + 2])) ==
-               0x100;
-    };
-    for (std::size_t offset = 0; offset + packet <= segment.size(); offset += packet) {
-        if ((offset / packet) % 3 == 0 && videoPID(offset)) {
-            for (std::size_t byte = offset + 20; byte < offset + packet; byte += 7) {
-                segment[byte] = static_cast<char>(~segment[byte]);
+    return Testing::fixtureFolder("hls-8s-2s-damaged", "index.m3u8", [&](const fs::path& scratch) {
+        for (const auto& entry : fs::directory_iterator(source)) {
+            fs::copy_file(entry.path(), scratch / entry.path().filename());
+        }
+        std::string segment = Testing::fileContents(scratch / "seg1.ts");
+        constexpr std::size_t packet = 188;
+        const auto isVideo = [&](std::size_t offset) {
+            const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(segment[offset + at]); };
+            return ((byte(1) & 0x1f) << 8 | byte(2)) == 0x100;
+        };
+        for (std::size_t offset = 0; offset + packet <= segment.size(); offset += packet) {
+            if ((offset / packet) % 3 == 0 && isVideo(offset)) {
+                for (std::size_t at = offset + 20; at < offset + packet; at += 7) {
+                    segment[at] = static_cast<char>(~segment[at]);
+                }
             }
         }
-    }
-    std::ofstream(scratch / "seg1.ts", std::ios::binary | std::ios::trunc) << segment;
-    std::error_code error;
-    fs::rename(scratch, directory, error);
-    if (error) {
-        fs::remove_all(scratch); // another process got there first
-    }
-    return directory;
+        return static_cast<bool>(std::ofstream(scratch / "seg1.ts", std::ios::binary | std::ios::trunc) << segment);
+    });
 }
 
 struct AudioSetup {
@@ -307,11 +302,14 @@ bool playsTo(StallHarness& h, double seconds, std::chrono::seconds timeout = 20s
     return h.waitFor([&] { return h.lastPosition >= seconds || h.ended(); }, timeout);
 }
 
-/// Waits `time`, the length of what the case shows.
-void holdFor(StallHarness& h, std::chrono::milliseconds time)
+/// Waits until the driver has sent `reports` more time reports: it sends one a second by its own
+/// timer (while ready, whether playing, paused or waiting), the timer that its stall watch runs
+/// on too, so by then the watch has looked at the standing position for well over a second,
+/// however late a loaded machine runs it.
+void waitForTimeReports(StallHarness& h, int reports)
 {
-    const auto until = Clock::now() + time;
-    h.waitFor([&] { return Clock::now() >= until; });
+    const int until = h.count<Event::Time>() + reports;
+    EXPECT_TRUE(h.waitFor([&] { return h.count<Event::Time>() >= until; })) << "the driver's time reports came";
 }
 
 TEST_P(DriverCalm, NoStallIsTold)
@@ -321,7 +319,6 @@ TEST_P(DriverCalm, NoStallIsTold)
     ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
     ProxiedStream stream(folder, "index.m3u8", c.rules);
     StallHarness h(stream, audio);
-    h.driver->setStatisticsVisible(true);
     if (c.playsBeforeReady) {
         h.driver->load(stream.source(), false);
     } else {
@@ -332,19 +329,7 @@ TEST_P(DriverCalm, NoStallIsTold)
     EXPECT_EQ(h.count<Event::Failed>(), 0);
     if (const auto statistics = h.lastTimeAfter({})) {
         EXPECT_EQ(statistics->stalls, 0);
-        RecordProperty("dropped_frames", std::to_string(statistics->droppedFrames));
     }
-}
-
-/// Each of the still title's segments after the first answered 0.6 s late: slower than a
-/// loopback server, faster than playback.
-std::map<std::string, SegmentRule> slowSegments()
-{
-    std::map<std::string, SegmentRule> rules;
-    for (int segment = 1; segment < 10; ++segment) {
-        rules["seg" + std::to_string(segment) + ".ts"] = SegmentRule{200, false, std::nullopt, 600ms};
-    }
-    return rules;
 }
 
 const CalmCase calmCases[] = {
@@ -352,17 +337,16 @@ const CalmCase calmCases[] = {
      [](StallHarness& h) {
          h.driver->play(2);
          ASSERT_TRUE(h.waitFor([&] { return h.ended(); })) << "at " << h.driver->currentTime();
-         EXPECT_EQ(h.count(Event{Event::Completed{}}), 1);
-         holdFor(h, 1500ms); // the last picture stands
+         EXPECT_EQ(h.count(Event{Event::Completed{}}), 1); // the watch ends with the load
      }},
     {"APauseAndASeek", eightSecondStream, {},
      [](StallHarness& h) {
          h.driver->play(1);
          ASSERT_TRUE(playsTo(h, 1));
          h.driver->pause();
-         holdFor(h, 2500ms);
+         waitForTimeReports(h, 3);
          EXPECT_EQ(h.seek(5.0), true);
-         holdFor(h, 1500ms);
+         waitForTimeReports(h, 2);
          h.driver->play(1);
          EXPECT_TRUE(playsTo(h, 6.5)) << "at " << h.driver->currentTime();
      }},
@@ -380,22 +364,29 @@ const CalmCase calmCases[] = {
          EXPECT_TRUE(h.waitFor([&] {
              return h.driver->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::waiting;
          }, 5s));
-         holdFor(h, 2500ms);
+         waitForTimeReports(h, 3);
          EXPECT_EQ(h.driver->playerReading().timeControl, StreamPlayerPlaybackTimeControlStatus::waiting);
          h.stream.release();
          ASSERT_TRUE(h.waitFor([&] { return landed.has_value(); }));
          EXPECT_TRUE(*landed);
          EXPECT_TRUE(playsTo(h, 7.5)) << "at " << h.driver->currentTime();
      }},
-    {"ASlowStart", eightSecondStream, {{"seg0.ts", SegmentRule{200, false, std::nullopt, 2500ms}}},
+    // The first segment is held until the driver, told to play before the stream was ready,
+    // is seen waiting for it.
+    {"ASlowStart", eightSecondStream, {{"seg0.ts", SegmentRule{200, true}}},
      [](StallHarness& h) {
          h.driver->play(1); // before the stream is ready, as an autoplay does
+         ASSERT_TRUE(h.waitFor([&] {
+             return h.stream.heldRequests > 0 &&
+                    h.driver->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::waiting;
+         }));
+         h.stream.release();
          EXPECT_TRUE(playsTo(h, 1.5, 30s)) << "at " << h.driver->currentTime();
      },
      true},
-    // One picture throughout, from a server that takes 0.6 s for each segment: the stream is
-    // never read to its end while it plays.
-    {"AStillPictureWhoseClockRuns", stillPictureStream, slowSegments(),
+    // One picture throughout; the last segment is held, so the stream is never read to its end
+    // while it plays.
+    {"AStillPictureWhoseClockRuns", stillPictureStream, {{"seg9.ts", SegmentRule{200, true}}},
      [](StallHarness& h) {
          h.driver->play(1);
          EXPECT_TRUE(playsTo(h, 4.5)) << "at " << h.driver->currentTime();

@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Vantrel::Testing {
@@ -32,8 +31,6 @@ struct SegmentRule {
     int status = 200;
     bool hold = false;
     std::optional<double> sentBeforeHolding{};
-    /// How long the server takes before it answers.
-    std::chrono::milliseconds delay{0};
 };
 
 struct ProxiedStream {
@@ -63,7 +60,6 @@ struct ProxiedStream {
                     return ScriptedReply::withStatus(request.header("Authorization") != "Bearer player-token" ? 401
                                                                                                           : rule.status);
                 }
-                std::this_thread::sleep_for(rule.delay);
                 ScriptedReply reply;
                 reply.contentType = type;
                 if (rule.sentBeforeHolding) {
