@@ -68,6 +68,8 @@ constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
 /// must stand still for one: a stall is told at most about 1.25 s after the picture stopped.
 constexpr std::chrono::milliseconds stallWatchInterval{250};
 constexpr std::chrono::milliseconds stillnessForStall{1000};
+/// Less than this cached ahead of the decoders is nothing to play.
+constexpr double minimumMediaAhead = 0.05;
 
 /// An mpv error carried as an exception, for the player-error classification.
 class PlayerError : public std::runtime_error {
@@ -512,6 +514,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool stalledInPlace = false;
     /// The position moved from where mpv last restarted playback (`restartedAt`).
     bool movedSinceRestart = false;
+    /// `playing` was told since mpv last restarted playback: from then on a position that
+    /// stands with nothing buffered ahead is a stall, moved or not.
+    bool playedSinceRestart = false;
+    /// mpv's last cache report describes what lies ahead of where it last restarted playback
+    /// (`restartedAt`): it came after that restart, or before the load's first one.
+    bool cacheDescribesRestart = false;
     double positionAtRestart = 0;
     /// When `position` last changed, and since when playback was last seen meant to run.
     std::chrono::steady_clock::time_point positionChangedAt;
@@ -720,7 +728,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         started = ready = failed = ended = restarted = false;
         deferredTracks.clear();
         videoConfigured = videoRestarted = false;
-        pausedForCache = stalledInPlace = movedSinceRestart = false;
+        pausedForCache = stalledInPlace = movedSinceRestart = playedSinceRestart = cacheDescribesRestart = false;
         positionAtRestart = 0;
         meantToRunSince.reset();
         cacheKnown = cacheAtEnd = cacheUnderrun = false;
@@ -987,6 +995,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (timeControl == previous) {
             return;
         }
+        playedSinceRestart = playedSinceRestart || timeControl == TimeControl::playing;
         if (previous == TimeControl::playing && timeControl == TimeControl::waiting && waitsForData()) {
             ++stallStarts;
             emit(Event{Event::Stalled{}});
@@ -1006,10 +1015,26 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// standing still with nothing ahead.
     bool waitsForData() const { return pausedForCache || stalledInPlace; }
 
-    /// mpv restarted playback where it has nothing to play (a seek into a segment still being
-    /// fetched; with no sound output mpv restarts there at once) and the position has not moved
-    /// since: waiting to start there, which is no stall. A stall needs playback that ran.
-    bool waitsToStart() const { return restarted && !movedSinceRestart && nothingBufferedAhead(); }
+    /// mpv restarted playback and has not been seen to have anything to play there: the
+    /// position has not moved since, `playing` was not told since, and no cache report that
+    /// describes the restart shows media ahead (a seek into a segment still being fetched,
+    /// where with no sound output mpv restarts at once; a restart before the load's first cache
+    /// report, or whose last report was read before a seek). Waiting to start there is no
+    /// stall. Once `playing` was told, a standing position is judged as a stall
+    /// (`watchForStall`): told `playing`, the coordinator counts playback as started and no
+    /// longer waits for it to start.
+    bool waitsToStart() const
+    {
+        return restarted && !movedSinceRestart && !playedSinceRestart && !mediaAheadOfRestart();
+    }
+
+    /// A cache report that describes the last restart shows media ahead of the decoders, or
+    /// the file read to its end.
+    bool mediaAheadOfRestart() const
+    {
+        return cacheDescribesRestart && cacheKnown &&
+               (cacheAtEnd || (!cacheUnderrun && cachedAheadSeconds >= minimumMediaAhead));
+    }
 
     /// Playback is meant to run now: restarted, not paused nor being paused, no seek in flight,
     /// not ended or failed.
@@ -1023,7 +1048,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// and the file not read to its end.
     bool nothingBufferedAhead() const
     {
-        return cacheKnown && !cacheAtEnd && (cacheUnderrun || cachedAheadSeconds < 0.05);
+        return cacheKnown && !cacheAtEnd && (cacheUnderrun || cachedAheadSeconds < minimumMediaAhead);
     }
 
     /// Waiting for media ended: the statistics count the player as keeping up again.
@@ -1063,7 +1088,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             meantToRunSince = now;
         }
         const auto stillSince = std::max(positionChangedAt, *meantToRunSince);
-        if (!waitsForData() && movedSinceRestart && now - stillSince >= stillnessForStall && nothingBufferedAhead()) {
+        const bool ran = movedSinceRestart || playedSinceRestart;
+        if (!waitsForData() && ran && now - stillSince >= stillnessForStall && nothingBufferedAhead()) {
             stalledInPlace = true;
             updateTimeControl();
         }
@@ -1396,18 +1422,23 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (!started) {
                 break;
             }
-            restartedAt(currentTime());
             if (seek && !seek->restarted) {
                 // A seek right after the load can come before the first restart: mpv then
                 // restarts once, at the target.
+                restartedAt(currentTime(), false);
                 seekRestarted();
                 if (!std::exchange(restarted, true)) {
                     firstRestart();
+                } else {
+                    updateTimeControl(); // to start again at the target
                 }
             } else if (!restarted) {
+                restartedAt(currentTime(), true); // the load's start, where its cache was read from
                 restarted = true;
                 firstRestart();
             } else {
+                restartedAt(currentTime(), false);
+                updateTimeControl();
                 emit(Event{Event::Jumped{currentTime()}});
             }
             break;
@@ -1432,12 +1463,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     }
 
     /// mpv restarted playback at `where` (the load's start, a seek's target, a jump of its own):
-    /// until the position moves from there, nothing buffered ahead means it waits to start
-    /// there, and is no stall.
-    void restartedAt(double where)
+    /// until the position moves from there, `playing` is told or a cache report that describes
+    /// it shows media ahead, it waits to start there (`waitsToStart`), which is no stall. The
+    /// reports before a load's first restart were read from its start and describe it; those
+    /// before a seek's or a jump's restart describe where playback stood before.
+    void restartedAt(double where, bool cacheReportDescribesIt)
     {
         positionAtRestart = where;
-        movedSinceRestart = false;
+        movedSinceRestart = playedSinceRestart = false;
+        cacheDescribesRestart = cacheDescribesRestart && cacheReportDescribesIt;
     }
 
     /// The load's first restart: its first picture is up and playback can run.
@@ -1554,6 +1588,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     }
                 }
             }
+            cacheDescribesRestart = true;
             updateTimeControl(); // waiting to start may have begun or ended
             break;
         case frameDropProperty:
@@ -2067,7 +2102,8 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
     }
     auto operation = std::make_shared<SeekOperation>();
     operation->generation = ++core->seekGeneration;
-    core->movedSinceRestart = false; // playback starts again at the target
+    // Playback starts again at the target, judged from what mpv reports once it restarted there.
+    core->movedSinceRestart = core->playedSinceRestart = core->cacheDescribesRestart = false;
     operation->target = target;
     core->seek = operation;
 

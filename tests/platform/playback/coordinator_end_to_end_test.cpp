@@ -356,22 +356,35 @@ struct StallSound {
     CoordinatorEndToEnd::Sound sound;
 };
 
-class CoordinatorEndToEndStall : public testing::TestWithParam<StallSound> {};
+struct StallCase {
+    const char* name;
+    /// The user pauses once the picture is past this, and plays again 20 s later; none: the
+    /// title plays straight into the stall.
+    std::optional<double> pausesAt;
+};
+
+using StallParameter = std::tuple<StallCase, StallSound>;
+
+class CoordinatorEndToEndStall : public testing::TestWithParam<StallParameter> {};
 
 TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenFails)
 {
+    const auto& [c, sound] = GetParam();
     // The coordinator's watchdogs wait in real time here: a stall is judged from where the
     // picture stopped, whenever that came after the driver's last once-a-second time report.
-    CoordinatorEndToEnd e2e("127.0.0.1", true, GetParam().sound);
-    const fs::path fixture = Testing::plainHLSFixture("hls-40s-2s", 40, 2);
+    CoordinatorEndToEnd e2e("127.0.0.1", true, sound.sound);
+    const fs::path fixture = Testing::plainHLSFixture("hls-24s-4s", 24, 4);
     ASSERT_FALSE(fixture.empty()) << "ffmpeg could not make the fixture";
     e2e.serve(fixture, CoordinatorEndToEnd::movieIdentifier(), CoordinatorEndToEnd::moviePrefix(), "index.m3u8", 600s);
-    // 16 s to 18 s: the first third, then the connection stays open with nothing more.
-    const std::string held = Testing::fileContents(fixture / "seg8.ts");
+    // 8 s to 12 s: the first third, then the connection stays open with nothing more. The
+    // picture stops about 2 s before it, and the recovery resumes there with this segment
+    // next: without a sound output mpv restarts there at once, with nothing to play.
+    const std::string heldName = "seg2.ts";
+    const std::string held = Testing::fileContents(fixture / heldName);
     // Held past the end of the test's wait, and let go as the test ends.
-    const auto answers = std::make_shared<Testing::HandlerGate>(false, 100s);
+    const auto answers = std::make_shared<Testing::HandlerGate>(false, 150s);
     const std::shared_ptr<void> letGoAtTheEnd(nullptr, [answers](void*) { answers->open(); });
-    e2e.harness.server.onHandler("GET", CoordinatorEndToEnd::moviePrefix() + "seg8.ts",
+    e2e.harness.server.onHandler("GET", CoordinatorEndToEnd::moviePrefix() + heldName,
                                  [held, answers](const Testing::RecordedRequest&) {
                                      ScriptedReply reply;
                                      reply.contentType = "video/mp2t";
@@ -384,16 +397,26 @@ TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceA
                                      };
                                      return reply;
                                  });
+    // The statistics panel is open, and each driver's first picture is reported as the view
+    // reports the first frame it draws of a load: a playing report after it tells the
+    // coordinator that playback started.
+    e2e.coordinator->setShowsStatistics(true);
     // Where the first playback's picture stopped: the last change of its driver's position.
     using Clock = std::chrono::steady_clock;
     double firstPosition = -1;
     std::optional<Clock::time_point> firstStopped;
+    std::size_t driversShown = 0;
     const auto notePicture = [&] {
         if (const auto first = e2e.drivers.empty() ? nullptr : e2e.drivers.front().lock()) {
             if (const double now = first->currentTime(); now != firstPosition) {
                 firstPosition = now;
                 firstStopped = Clock::now();
             }
+        }
+        if (const auto current = e2e.drivers.size() > driversShown ? e2e.drivers.back().lock() : nullptr;
+            current && current->loadShowingVideo() && e2e.coordinator->player.get() == current) {
+            driversShown = e2e.drivers.size();
+            e2e.coordinator->rendererBecameReady(false);
         }
     };
     auto poll = [](std::function<void()> note) -> Architecture::Task<void> {
@@ -407,9 +430,18 @@ TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceA
 
     const auto played = Clock::now();
     e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
-    ASSERT_TRUE(e2e.waitFor([&] { return e2e.coordinator->state.get().kind == Kind::failed || e2e.completions > 0; },
-                            90s))
-        << e2e.describe();
+    const auto over = [&] { return e2e.coordinator->state.get().kind == Kind::failed || e2e.completions > 0; };
+    if (c.pausesAt) {
+        ASSERT_TRUE(e2e.waitFor([&] { return firstPosition >= *c.pausesAt || over(); }, 30s)) << e2e.describe();
+        ASSERT_FALSE(over()) << e2e.describe();
+        e2e.drivers.front().lock()->pause(); // as the window's pause button does
+        ASSERT_TRUE(e2e.waitForState(Kind::paused, 10s)) << e2e.describe();
+        // The user comes back 20 s later: meanwhile the player has read up to the held segment.
+        e2e.harness.loop.runUntil([&] { return over(); }, 20s);
+        ASSERT_FALSE(over()) << e2e.describe();
+        e2e.drivers.front().lock()->play(1);
+    }
+    ASSERT_TRUE(e2e.waitFor(over, 60s)) << e2e.describe();
     const auto failed = Clock::now();
     ASSERT_TRUE(firstStopped) << "the first playback showed a picture";
     const double secondsFromStop = std::chrono::duration<double>(failed - *firstStopped).count();
@@ -429,13 +461,17 @@ TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceA
     EXPECT_EQ(e2e.count("playback_completed"), 0);
     EXPECT_EQ(e2e.completions, 0);
     EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 2u);
-    EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg8.ts"), 2u);
+    EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + heldName), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, CoordinatorEndToEndStall,
-                         testing::Values(StallSound{"NoAudioOutput", {"alsa", "alsa/vantrel-no-such-device"}},
-                                         StallSound{"ClockedNullOutput", {}}),
-                         [](const testing::TestParamInfo<StallSound>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoordinatorEndToEndStall,
+    testing::Combine(testing::Values(StallCase{"PlaysIntoIt", std::nullopt}, StallCase{"PausedBeforeIt", 2.0}),
+                     testing::Values(StallSound{"NoAudioOutput", {"alsa", "alsa/vantrel-no-such-device"}},
+                                     StallSound{"ClockedNullOutput", {}})),
+    [](const testing::TestParamInfo<StallParameter>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(CoordinatorEndToEnd, ARenewedGrantTakesOverThePlaybackAndTheOldAddressIsRefused)
 {

@@ -100,10 +100,13 @@ struct StallHarness {
     Clock::time_point lastMoved = Clock::now();
     Architecture::TaskHandle<void> poller;
 
-    StallHarness(ProxiedStream& served, const AudioSetup& audio, bool mpvPausesForCache = true) : stream(served)
+    StallHarness(ProxiedStream& served, const AudioSetup& audio, bool mpvPausesForCache = true,
+                 std::chrono::seconds seekTimeout = 10s)
+        : stream(served)
     {
         MacAVPlayerDriver::Options options;
         options.pausesForCache = mpvPausesForCache;
+        options.seekTimeout = seekTimeout;
         options.withoutOutputs = true;
         options.audioOutput = audio.output;
         options.audioDevice = audio.device;
@@ -280,6 +283,90 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StopParameter>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// MARK: A load that resumes where the stream stops
+
+struct ResumeCase {
+    const char* name;
+    /// Where the load's seek goes, right after it is ready, as a recovery's resume does.
+    double target;
+};
+
+using ResumeParameter = std::tuple<ResumeCase, AudioSetup>;
+
+class DriverResumesWhereTheStreamStops : public testing::TestWithParam<ResumeParameter> {};
+
+// A recovery's load seeks, right after it is ready, to where the picture stopped, which can lie
+// inside the held segment's first third. Once the driver has told `playing` there, the coordinator counts playback as started and its
+// start-up watchdog stands down: a position that then stands with nothing ahead must be told as
+// a stall. Told nothing, it must read as waiting to start. Either way it is never frozen
+// silently, and it plays on once the segment comes.
+TEST_P(DriverResumesWhereTheStreamStops, PlayingIsNeverToldForAPositionThatStandsWithoutAStallToFollow)
+{
+    const auto& [c, audio] = GetParam();
+    const fs::path folder = eightSecondStream();
+    ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
+    ProxiedStream stream(folder, "index.m3u8", {{"seg2.ts", SegmentRule{200, false, 1.0 / 3}}});
+    // With a sound output mpv holds such a seek until the segment comes; the driver gives up on
+    // it sooner here, and the test plays from where mpv stands.
+    StallHarness h(stream, audio, true, 3s);
+    h.driver->setStatisticsVisible(true);
+    h.loadReady();
+    const std::optional<bool> landed = h.seek(c.target);
+    ASSERT_TRUE(landed.has_value());
+    const Clock::time_point played = Clock::now();
+    h.driver->play(1);
+
+    ASSERT_TRUE(h.waitFor([&] { return Clock::now() - std::max(h.lastMoved, played) > 4s || h.ended(); }, 30s));
+    ASSERT_FALSE(h.ended()) << "at " << h.driver->currentTime();
+    const auto toldPlaying = std::find_if(h.events.rbegin(), h.events.rend(), [&](const auto& entry) {
+        return entry.first == playingEvent && entry.second >= played;
+    });
+    RecordProperty("seek_landed", *landed ? "yes" : "no");
+    RecordProperty("told_playing", toldPlaying != h.events.rend() ? "yes" : "no");
+    RecordProperty("stood_at", std::to_string(h.lastPosition));
+    if (toldPlaying != h.events.rend()) {
+        ASSERT_EQ(h.count(stalledEvent), 1) << "told playing at " << h.lastPosition << ", then no stall";
+        const Clock::time_point stalledAt = *h.firstAt(stalledEvent);
+        EXPECT_GT(stalledAt, toldPlaying->second);
+        EXPECT_LE(std::chrono::duration<double>(stalledAt - std::max({h.lastMoved, played, toldPlaying->second})).count(),
+                  2.0);
+    } else {
+        EXPECT_EQ(h.count(stalledEvent), 0) << "a restart that never played is no stall";
+    }
+    const MacPlaybackPlayerReading reading = h.driver->playerReading();
+    EXPECT_EQ(reading.timeControl, StreamPlayerPlaybackTimeControlStatus::waiting);
+    if (*landed) { // else mpv is still seeking: its first picture is not up
+        EXPECT_EQ(reading.waitingReason, StreamPlayerPlaybackWaitingReason::minimize);
+        EXPECT_TRUE(reading.isPlaybackBufferEmpty);
+    }
+    const Clock::time_point read = Clock::now();
+    ASSERT_TRUE(h.waitFor([&] { return h.lastTimeAfter(read).has_value(); }, 5s));
+    const MacPlaybackStatistics statistics = *h.lastTimeAfter(read);
+    EXPECT_EQ(statistics.stalls, h.count(stalledEvent));
+    ASSERT_TRUE(statistics.details);
+    EXPECT_EQ(statistics.details->playbackState, StreamPlayerStatsSnapshot::PlaybackState::waiting);
+
+    // The rest of the segment comes: it plays on.
+    const double stoodAt = h.lastPosition;
+    const Clock::time_point releasedAt = Clock::now();
+    stream.release();
+    ASSERT_TRUE(h.waitFor([&] {
+        return h.lastPosition > stoodAt + 0.5 && std::any_of(h.events.begin(), h.events.end(), [&](const auto& entry) {
+                   return entry.first == playingEvent && entry.second > releasedAt;
+               });
+    })) << "at " << h.driver->currentTime();
+    EXPECT_EQ(h.driver->playerReading().timeControl, StreamPlayerPlaybackTimeControlStatus::playing);
+    EXPECT_LE(h.count(stalledEvent), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriverResumesWhereTheStreamStops,
+                         testing::Combine(testing::Values(ResumeCase{"AtTheHeldSegmentsStart", 4.1},
+                                                          ResumeCase{"InsideItsFirstThird", 4.4}),
+                                          testing::Values(noAudioOutput, clockedNullOutput)),
+                         [](const testing::TestParamInfo<ResumeParameter>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // MARK: No stall where there is none
 
