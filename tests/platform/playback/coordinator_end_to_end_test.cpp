@@ -450,6 +450,11 @@ TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceA
     RecordProperty("picture_stopped_at", std::to_string(firstPosition));
     RecordProperty("end_state", e2e.stateText());
     RecordProperty("recoveries", e2e.count("playback_recovery_requested"));
+    std::string told;
+    for (const std::string& name : e2e.eventsAmong({"playback_started", "playback_stalled", "playback_recovery_requested"})) {
+        told += (told.empty() ? "" : " ") + name;
+    }
+    RecordProperty("coordinator_events", told);
     const State state = e2e.coordinator->state.get();
     // The recovered playback fails on its own stall, or at its start-up time-out when it never
     // moves at all.
