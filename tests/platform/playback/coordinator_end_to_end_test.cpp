@@ -1,8 +1,8 @@
 // The playback coordinator end to end: the real preparation against the loopback server, the
 // real stream proxy reporting to libmpv's driver, and a manual clock for the coordinator's own
 // waits (watchdogs, renewal), so only the player runs in real time (but for the stall case,
-// whose watchdogs wait in real time too). Movies are 70 s of HLS in two-second segments served
-// only with the signed-in user's token.
+// whose watchdogs wait in real time too). Movies are 70 s of HLS in two-second segments (the
+// stall case's 24 s in four-second ones) served only with the signed-in user's token.
 
 #include "client/playback/preparation_harness.h"
 
