@@ -1419,27 +1419,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
-            if (!started) {
-                break;
-            }
-            if (seek && !seek->restarted) {
-                // A seek right after the load can come before the first restart: mpv then
-                // restarts once, at the target.
-                restartedAt(currentTime(), false);
-                seekRestarted();
-                if (!std::exchange(restarted, true)) {
-                    firstRestart();
-                } else {
-                    updateTimeControl(); // to start again at the target
-                }
-            } else if (!restarted) {
-                restartedAt(currentTime(), true); // the load's start, where its cache was read from
-                restarted = true;
-                firstRestart();
-            } else {
-                restartedAt(currentTime(), false);
-                updateTimeControl();
-                emit(Event{Event::Jumped{currentTime()}});
+            if (started) {
+                playbackRestarted();
             }
             break;
         case MPV_EVENT_END_FILE:
@@ -1459,6 +1440,26 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         default:
             break;
+        }
+    }
+
+    /// mpv restarted playback of the load: its start, a seek's target (a seek right after the
+    /// load can come before the first restart: mpv then restarts once, at the target), or a jump
+    /// of its own. Only the load's own start is where its cache reports were read from.
+    void playbackRestarted()
+    {
+        const bool seekRestarting = seek && !seek->restarted;
+        restartedAt(currentTime(), !restarted && !seek);
+        if (seekRestarting) {
+            seekRestarted();
+        }
+        if (!std::exchange(restarted, true)) {
+            firstRestart();
+            return;
+        }
+        updateTimeControl(); // to start again where mpv restarted
+        if (!seekRestarting) {
+            emit(Event{Event::Jumped{currentTime()}});
         }
     }
 

@@ -437,7 +437,7 @@ TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceA
         e2e.drivers.front().lock()->pause(); // as the window's pause button does
         ASSERT_TRUE(e2e.waitForState(Kind::paused, 10s)) << e2e.describe();
         // The user comes back 20 s later: meanwhile the player has read up to the held segment.
-        e2e.harness.loop.runUntil([&] { return over(); }, 20s);
+        e2e.harness.loop.runUntil(over, 20s);
         ASSERT_FALSE(over()) << e2e.describe();
         e2e.drivers.front().lock()->play(1);
     }

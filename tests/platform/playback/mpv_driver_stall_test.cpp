@@ -297,10 +297,10 @@ using ResumeParameter = std::tuple<ResumeCase, AudioSetup>;
 class DriverResumesWhereTheStreamStops : public testing::TestWithParam<ResumeParameter> {};
 
 // A recovery's load seeks, right after it is ready, to where the picture stopped, which can lie
-// inside the held segment's first third. Once the driver has told `playing` there, the coordinator counts playback as started and its
-// start-up watchdog stands down: a position that then stands with nothing ahead must be told as
-// a stall. Told nothing, it must read as waiting to start. Either way it is never frozen
-// silently, and it plays on once the segment comes.
+// inside the held segment's first third. Once the driver has told `playing` there, the
+// coordinator counts playback as started and its start-up watchdog stands down: a position that
+// then stands with nothing ahead must be told as a stall. Told nothing, it must read as waiting
+// to start. Either way it is never frozen silently, and it plays on once the segment comes.
 TEST_P(DriverResumesWhereTheStreamStops, PlayingIsNeverToldForAPositionThatStandsWithoutAStallToFollow)
 {
     const auto& [c, audio] = GetParam();
