@@ -422,6 +422,9 @@ TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceA
     auto poll = [](std::function<void()> note) -> Architecture::Task<void> {
         for (;;) {
             co_await Architecture::sleepFor(20ms);
+            // A wake-up already on its way when the test ended and cancelled the poll must not
+            // reach `note`, whose captures are gone by the time the harness's loop runs it.
+            Architecture::checkCancellation();
             note();
         }
     };
