@@ -1030,11 +1030,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     /// A cache report that describes the last restart shows media ahead of the decoders, or
     /// the file read to its end.
-    bool mediaAheadOfRestart() const
-    {
-        return cacheDescribesRestart && cacheKnown &&
-               (cacheAtEnd || (!cacheUnderrun && cachedAheadSeconds >= minimumMediaAhead));
-    }
+    bool mediaAheadOfRestart() const { return cacheDescribesRestart && cacheKnown && !nothingBufferedAhead(); }
 
     /// Playback is meant to run now: restarted, not paused nor being paused, no seek in flight,
     /// not ended or failed.
