@@ -80,22 +80,6 @@ struct MacPlaybackPlayerReading {
     friend bool operator==(const MacPlaybackPlayerReading&, const MacPlaybackPlayerReading&) = default;
 };
 
-/// A resource of a stream the player asked for and was never given (refused, or cut short), as
-/// the driver keeps it for the whole playback session: renewed and recovered loads carry it.
-struct MacPlaybackStreamHole {
-    /// Names the resource without spelling it (the driver's key).
-    std::uint64_t resourceKey = 0;
-    /// The last status the player got for it; 0 when the transfer broke.
-    int status = 0;
-    /// Where its media begins in the stream, in seconds, when its playlist said so.
-    std::optional<double> startSeconds;
-    /// What the driver calls the resource's media (video, audio, both), so that the same
-    /// position served in another rendition of the same media fills it.
-    int media = 0;
-
-    friend bool operator==(const MacPlaybackStreamHole&, const MacPlaybackStreamHole&) = default;
-};
-
 class MacPlaybackDriving {
 public:
     using EventHandler = std::function<void(const MacPlaybackDriverEvent&)>;
@@ -121,11 +105,6 @@ public:
     virtual void setStatisticsVisible(bool visible) = 0;
     /// The player's state as the diagnostics read it; no player by default.
     virtual MacPlaybackPlayerReading playerReading() const { return {}; }
-    /// What the stream never gave the player so far, kept across this driver's loads; an end
-    /// reached with any of it left is a failure, never a completion.
-    virtual std::vector<MacPlaybackStreamHole> streamHoles() const { return {}; }
-    /// Takes on the holes of an earlier driver of the same playback (a recovery's new player).
-    virtual void keepStreamHoles(const std::vector<MacPlaybackStreamHole>& holes) {}
 
     // The picture's own controls; a player without them ignores them.
     /// Pauses and shows the next (or the previous) picture.

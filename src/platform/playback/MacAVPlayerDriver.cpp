@@ -416,6 +416,17 @@ StreamPlayerStatsSnapshot::PlaybackSource playbackSourceOf(const std::string& ur
 
 /// One seek of the driver: finishes once, with the first of restart, time-out, a newer seek,
 /// the end of its load and the caller's cancellation.
+/// A resource of the stream the player asked for and was not given (refused, or cut short).
+struct UnservedResource {
+    /// The last status the player got for it; 0 when the transfer broke.
+    int status = 0;
+    /// Where its media begins in the stream, in seconds, when its playlist said so.
+    std::optional<double> startSeconds;
+    /// The proxy's kind of media (video, audio, both), so that the same position served in
+    /// another rendition of the same media fills it.
+    int media = 0;
+};
+
 struct SeekOperation {
     std::uint64_t generation = 0;
     double target = 0;
@@ -514,9 +525,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool stalledInPlace = false;
     /// The position moved from where mpv last restarted playback (`restartedAt`).
     bool movedSinceRestart = false;
-    /// `playing` was told since mpv last restarted playback: from then on a position that
-    /// stands with nothing buffered ahead is a stall, moved or not.
-    bool playedSinceRestart = false;
+    /// `playing` was told since the load started or the driver last asked for a seek: from then
+    /// on a position that stands with nothing buffered ahead while playback is meant to run is
+    /// a stall, moved or not. mpv's own jumps keep it: the coordinator still counts playback as
+    /// started, whatever mpv did after it.
+    bool playedSinceSeek = false;
+    /// `stalled` was told for the wait for media going on now (`waitsForData`).
+    bool stallTold = false;
     /// mpv's last cache report describes what lies ahead of where it last restarted playback
     /// (`restartedAt`): it came after that restart, or before the load's first one.
     bool cacheDescribesRestart = false;
@@ -559,8 +574,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<SeekOperation> seek;
 
     /// Resources whose last request failed and that were not served since, by key: kept across
-    /// loads (a renewal's reload must not forget a hole) and handed to a recovery's driver.
-    std::map<std::uint64_t, MacPlaybackStreamHole> unservedResources;
+    /// loads, so a renewal's reload still knows a segment that was refused for want of sign-in.
+    std::map<std::uint64_t, UnservedResource> unservedResources;
 
     // What the proxy answered the player for the current load.
     std::optional<int> lastFailedStatus;
@@ -728,7 +743,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         started = ready = failed = ended = restarted = false;
         deferredTracks.clear();
         videoConfigured = videoRestarted = false;
-        pausedForCache = stalledInPlace = movedSinceRestart = playedSinceRestart = cacheDescribesRestart = false;
+        pausedForCache = stalledInPlace = movedSinceRestart = playedSinceSeek = stallTold = cacheDescribesRestart = false;
         positionAtRestart = 0;
         meantToRunSince.reset();
         cacheKnown = cacheAtEnd = cacheUnderrun = false;
@@ -992,11 +1007,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         timeControl = paused ? TimeControl::paused
                       : !restarted || waitsForData() || waitsToStart() ? TimeControl::waiting
                                                                       : TimeControl::playing;
-        if (timeControl == previous) {
+        playedSinceSeek = playedSinceSeek || timeControl == TimeControl::playing;
+        const bool stallBegins = stallBeginsNow();
+        if (timeControl == previous && !stallBegins) {
             return;
         }
-        playedSinceRestart = playedSinceRestart || timeControl == TimeControl::playing;
-        if (previous == TimeControl::playing && timeControl == TimeControl::waiting && waitsForData()) {
+        if (stallBegins) {
             ++stallStarts;
             emit(Event{Event::Stalled{}});
         }
@@ -1015,17 +1031,39 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// standing still with nothing ahead.
     bool waitsForData() const { return pausedForCache || stalledInPlace; }
 
+    /// A wait for media begins that `stalled` has to tell: playback waits for data, is not
+    /// paused, and `playing` was told since the load's start or the last seek, so the coordinator
+    /// counts it as running. Whatever the time control read before (playing, or waiting after a
+    /// jump of mpv's own), the wait is told once; a wait that ends makes the next one a new
+    /// stall. A seek's wait for its target is told nothing until `playing` was told after it.
+    bool stallBeginsNow()
+    {
+        if (!waitsForData()) {
+            stallTold = false;
+            return false;
+        }
+        if (timeControl == TimeControl::paused) {
+            stallTold = false; // the coordinator hears the pause: waiting after it is a stall anew
+            return false;
+        }
+        if (stallTold || timeControl != TimeControl::waiting || !playedSinceSeek) {
+            return false;
+        }
+        stallTold = true;
+        return true;
+    }
+
     /// mpv restarted playback and has not been seen to have anything to play there: the
-    /// position has not moved since, `playing` was not told since, and no cache report that
-    /// describes the restart shows media ahead (a seek into a segment still being fetched,
-    /// where with no sound output mpv restarts at once; a restart before the load's first cache
-    /// report, or whose last report was read before a seek). Waiting to start there is no
-    /// stall. Once `playing` was told, a standing position is judged as a stall
-    /// (`watchForStall`): told `playing`, the coordinator counts playback as started and no
-    /// longer waits for it to start.
+    /// position has not moved since, `playing` was not told since the load's start or the last
+    /// seek, and no cache report that describes the restart shows media ahead (a seek into a
+    /// segment still being fetched, where with no sound output mpv restarts at once; a restart
+    /// before the load's first cache report, or whose last report was read before a seek).
+    /// Waiting to start there is no stall. Once `playing` was told, a standing position is
+    /// judged as a stall (`watchForStall`), after a jump of mpv's own too: told `playing`, the
+    /// coordinator counts playback as started and no longer waits for it to start.
     bool waitsToStart() const
     {
-        return restarted && !movedSinceRestart && !playedSinceRestart && !mediaAheadOfRestart();
+        return restarted && !movedSinceRestart && !playedSinceSeek && !mediaAheadOfRestart();
     }
 
     /// A cache report that describes the last restart shows media ahead of the decoders, or
@@ -1060,7 +1098,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// at the edge of what the stream gave it, it may register none: it goes on "playing" a
     /// clock that does not move, for as long as the stream's read takes to give up (a minute).
     /// So, every `stallWatchInterval` from the load's first restart: playback that is meant to
-    /// run, that ran since mpv last restarted it, whose position then stood still for
+    /// run, that moved since mpv last restarted it or was told `playing` since the load's start
+    /// or the last seek (a jump of mpv's own keeps that), whose position then stood still for
     /// `stillnessForStall` and that has nothing buffered ahead has stalled, whatever
     /// `paused-for-cache` says. It reads as waiting, with one `stalled` and one stall counted,
     /// exactly as when mpv pauses; the position moving again (`timePositionChanged`) makes it
@@ -1084,7 +1123,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             meantToRunSince = now;
         }
         const auto stillSince = std::max(positionChangedAt, *meantToRunSince);
-        const bool ran = movedSinceRestart || playedSinceRestart;
+        const bool ran = movedSinceRestart || playedSinceSeek;
         if (!waitsForData() && ran && now - stillSince >= stillnessForStall && nothingBufferedAhead()) {
             stalledInPlace = true;
             updateTimeControl();
@@ -1144,7 +1183,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 // The same stretch of the same media, served under another name (a renewed
                 // grant's addresses), fills the hole too.
                 std::erase_if(unservedResources, [&](const auto& entry) {
-                    const MacPlaybackStreamHole& hole = entry.second;
+                    const UnservedResource& hole = entry.second;
                     return hole.media == media && hole.startSeconds && std::abs(*hole.startSeconds - *start) < 0.05;
                 });
             }
@@ -1153,7 +1192,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 lastThroughput = static_cast<double>(outcome.bytes) * 8 / seconds;
             }
         } else {
-            unservedResources[outcome.resourceKey] = MacPlaybackStreamHole{outcome.resourceKey, outcome.status, start, media};
+            unservedResources[outcome.resourceKey] = UnservedResource{outcome.status, start, media};
         }
     }
 
@@ -1198,12 +1237,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (failed) {
             return;
         }
-        if (!unservedResources.empty()) {
-            // The player skips what it was refused and plays on: a stream with a hole is broken.
-            const bool refused = std::any_of(unservedResources.begin(), unservedResources.end(), [](const auto& entry) {
+        // The player skips a segment it was refused, or could not read whole, and plays on.
+        // One refused for want of sign-in (after the proxy's renewal of the token) ends the
+        // playback asking for it. Any other such gap is a fault of the stream the member has
+        // already sat through: reaching the end completes the title, and an end short of it
+        // fails as any other.
+        if (std::any_of(unservedResources.begin(), unservedResources.end(), [](const auto& entry) {
                 return entry.second.status == 401 || entry.second.status == 403;
-            });
-            fail(refused ? MacPlaybackIssue::authenticationRequired() : MacPlaybackIssue::playbackFailed());
+            })) {
+            fail(MacPlaybackIssue::authenticationRequired());
             return;
         }
         // A stream counts as finished only when it reached its known end: the load's own end
@@ -1461,13 +1503,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     /// mpv restarted playback at `where` (the load's start, a seek's target, a jump of its own):
     /// until the position moves from there, `playing` is told or a cache report that describes
-    /// it shows media ahead, it waits to start there (`waitsToStart`), which is no stall. The
+    /// it shows media ahead, it waits to start there (`waitsToStart`), which is no stall. A jump
+    /// keeps what `playing` told before it (`playedSinceSeek`): only a seek clears that. The
     /// reports before a load's first restart were read from its start and describe it; those
     /// before a seek's or a jump's restart describe where playback stood before.
     void restartedAt(double where, bool cacheReportDescribesIt)
     {
         positionAtRestart = where;
-        movedSinceRestart = playedSinceRestart = false;
+        movedSinceRestart = false;
         cacheDescribesRestart = cacheDescribesRestart && cacheReportDescribesIt;
     }
 
@@ -1550,7 +1593,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             break;
         case durationProperty:
-            duration = hasDouble ? *static_cast<const double*>(value.data) : 0;
+            // mpv drops the duration as the file ends, before its end is judged against it: the
+            // load keeps the last one known (0 until one is).
+            if (hasDouble) {
+                duration = *static_cast<const double*>(value.data);
+            }
             break;
         case audioOutputProperty:
             currentAudioOutput = value.format == MPV_FORMAT_STRING && value.data
@@ -2100,7 +2147,7 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
     auto operation = std::make_shared<SeekOperation>();
     operation->generation = ++core->seekGeneration;
     // Playback starts again at the target, judged from what mpv reports once it restarted there.
-    core->movedSinceRestart = core->playedSinceRestart = core->cacheDescribesRestart = false;
+    core->movedSinceRestart = core->playedSinceSeek = core->cacheDescribesRestart = false;
     operation->target = target;
     core->seek = operation;
 
@@ -2224,21 +2271,6 @@ std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return
 std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->qualities; }
 std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->selectedQuality; }
 
-std::vector<MacPlaybackStreamHole> MacAVPlayerDriver::streamHoles() const
-{
-    std::vector<MacPlaybackStreamHole> holes;
-    for (const auto& [key, hole] : core_->unservedResources) {
-        holes.push_back(hole);
-    }
-    return holes;
-}
-
-void MacAVPlayerDriver::keepStreamHoles(const std::vector<MacPlaybackStreamHole>& holes)
-{
-    for (const MacPlaybackStreamHole& hole : holes) {
-        core_->unservedResources.try_emplace(hole.resourceKey, hole);
-    }
-}
 MacPlaybackSelectionPreferences MacAVPlayerDriver::selection() const { return core_->selection(); }
 
 void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences)

@@ -120,8 +120,6 @@ public:
     Architecture::Task<bool> seek(double seconds) override;
     void setStatisticsVisible(bool visible) override;
     MacPlaybackPlayerReading playerReading() const override;
-    std::vector<MacPlaybackStreamHole> streamHoles() const override;
-    void keepStreamHoles(const std::vector<MacPlaybackStreamHole>& holes) override;
     /// Whether the application is active (the desktop's application state); the statistics are
     /// sampled only while it is.
     void setApplicationActive(bool active);

@@ -208,7 +208,9 @@ struct CoordinatorEndToEnd {
     }
     /// Waits like `waitFor` while the player plays in real time, and gives a stall the
     /// coordinator's stall watchdog, on the manual clock, as real time would: mpv may stall for
-    /// good on a switch to another audio rendition, and the watchdog's reload ends that.
+    /// good on a switch to another audio rendition, and the watchdog's reload ends that. A stall
+    /// that heals within a few seconds (the player's position moves on) is left to itself, as
+    /// the watchdogs would find it, rather than met with every wait of the coordinator at once.
     bool waitLettingStallsRecover(const std::function<bool()>& condition, std::chrono::seconds timeout = 60s)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -219,7 +221,15 @@ struct CoordinatorEndToEnd {
             }
             if (const int stalls = count("playback_stalled"); stalls > stallsSeen) {
                 stallsSeen = stalls;
-                clock->advance(13s); // past the watchdog's 12 s: it reloads unless playback moved on
+                const auto player = coordinator->player.get();
+                const double stalledAt = player ? player->currentTime() : 0;
+                const bool healed = harness.loop.runUntil([&] {
+                    const auto now = coordinator->player.get();
+                    return condition() || now != player || (now && now->currentTime() > stalledAt + 0.5);
+                }, 3s);
+                if (!healed) {
+                    clock->advance(13s); // past the watchdog's 12 s: it reloads unless playback moved on
+                }
             }
         }
         return condition();
@@ -342,8 +352,7 @@ TEST(CoordinatorEndToEnd, ARefusedSegmentFailsThePlaybackAndNeverCountsAsComplet
         EXPECT_EQ(e2e.count("playback_resume_seek_succeeded"), static_cast<int>(c.grants));
         EXPECT_EQ(e2e.completions, 0);
         EXPECT_EQ(e2e.count("playback_completed"), 0);
-        // Only the minute it stood in, once per attempt that moved on in it (the recovery goes
-        // back before the hole): no final minute.
+        // Only the minute it stood in, once per attempt that moved on in it: no final minute.
         ASSERT_FALSE(e2e.checkpoints.empty());
         for (const auto& checkpoint : e2e.checkpoints) {
             EXPECT_EQ(checkpoint, (std::pair<std::string, std::int64_t>{id, 1})) << "no final minute";
@@ -730,7 +739,9 @@ TEST(PlayerLog, LinesLoseCapabilitiesQueriesAndTokens)
     }
 }
 
-TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsNeverAnEndingEvenAcrossRecoveriesAndRenewals)
+// mpv plays past a segment the server never gives: the title completes at its end as one that
+// skipped nothing, whether its grant lasts or is renewed (each renewal reloads the stream).
+TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsPlayedPastAndTheTitleCompletesAcrossRenewals)
 {
     struct Case {
         const char* label;
@@ -742,10 +753,11 @@ TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsNeverAnEndingEvenAcrossRecoveriesAnd
         CoordinatorEndToEnd e2e;
         e2e.serveMovie(c.grantLifetime);
         e2e.refuse("seg31.ts", 500); // 62 s to 64 s, on every request
+        const std::string id = CoordinatorEndToEnd::movie(std::nullopt).identity();
         e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
         const auto ended = [&] {
             const Kind kind = e2e.coordinator->state.get().kind;
-            return kind == Kind::failed || kind == Kind::completed || e2e.count("playback_completed") > 0;
+            return kind == Kind::failed || kind == Kind::completed;
         };
         // The player runs in real time (faster without outputs); the renewals' clock moves 5 s
         // after each real 3 s.
@@ -754,16 +766,40 @@ TEST(CoordinatorEndToEnd, AHoleInTheMiddleIsNeverAnEndingEvenAcrossRecoveriesAnd
             e2e.clock->advance(5s);
         }
         ASSERT_TRUE(ended()) << e2e.stateText();
-        EXPECT_EQ(e2e.coordinator->state.get(), State::failed(MacPlaybackIssue::playbackFailed())) << e2e.stateText();
-        EXPECT_EQ(e2e.count("playback_completed"), 0);
-        EXPECT_EQ(e2e.completions, 0);
-        EXPECT_EQ(e2e.count("playback_recovery_requested"), 1);
-        // The recovery went back to the hole rather than to where the first attempt ended.
-        EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg31.ts"), 2u);
-        for (const auto& [identity, minute] : e2e.checkpoints) {
-            EXPECT_LT(minute, 2) << "no final minute";
-        }
+        EXPECT_EQ(e2e.coordinator->state.get().kind, Kind::completed) << e2e.describe();
+        EXPECT_EQ(e2e.completions, 1);
+        EXPECT_EQ(e2e.count("playback_completed"), 1);
+        EXPECT_EQ(e2e.count("playback_recovery_requested"), 0);
+        EXPECT_TRUE(e2e.reports.empty());
+        EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + "seg31.ts"), 1u);
+        ASSERT_FALSE(e2e.checkpoints.empty());
+        EXPECT_EQ(e2e.checkpoints.back(), (std::pair<std::string, std::int64_t>{id, 2})) << "the final minute";
     }
+}
+
+// The stream has a hole at 62–64 s and never gives its last segment (68–70 s): the first
+// attempt plays past the hole and stops at 68 s, short of the end. Its one recovery resumes
+// there, not back at the hole.
+TEST(CoordinatorEndToEnd, AFailureNearTheEndRecoversWhereItStood)
+{
+    CoordinatorEndToEnd e2e;
+    e2e.serveMovie();
+    e2e.refuse("seg31.ts", 500);
+    e2e.refuse("seg34.ts", 500);
+    e2e.coordinator->play(CoordinatorEndToEnd::movie(1), {});
+    std::optional<double> resumedAt;
+    ASSERT_TRUE(e2e.waitFor([&] {
+        if (!resumedAt && e2e.count("playback_recovery_requested") == 1 && e2e.coordinator->checkpoint()) {
+            resumedAt = e2e.coordinator->checkpoint()->timeSeconds; // `begin` moved it to the resume position
+        }
+        return e2e.coordinator->state.get().kind == Kind::failed;
+    }, 90s)) << e2e.describe();
+    ASSERT_TRUE(resumedAt) << e2e.describe();
+    EXPECT_GE(*resumedAt, 67.0) << "resumed where the first attempt stood";
+    EXPECT_LE(*resumedAt, 68.5);
+    EXPECT_EQ(e2e.coordinator->state.get(), State::failed(MacPlaybackIssue::playbackFailed()));
+    EXPECT_EQ(e2e.count("playback_recovery_requested"), 1);
+    EXPECT_EQ(e2e.completions, 0);
 }
 
 TEST(CoordinatorEndToEnd, ATokenRefusedMidFilmIsRenewedOnceAndThePlaybackGoesOnToItsEnd)

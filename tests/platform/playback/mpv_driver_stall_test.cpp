@@ -15,6 +15,7 @@
 #include "platform/playback/proxied_stream.h"
 
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 
 #include <chrono>
 #include <filesystem>
@@ -99,15 +100,19 @@ struct StallHarness {
     double lastPosition = -1;
     Clock::time_point lastMoved = Clock::now();
     Architecture::TaskHandle<void> poller;
+    bool jumpable = false;
 
+    /// With `jumpable` the driver's mpv core is reachable (`jump`): it renders "into a view" with
+    /// mpv's null video output, which needs no render context.
     StallHarness(ProxiedStream& served, const AudioSetup& audio, bool mpvPausesForCache = true,
-                 std::chrono::seconds seekTimeout = 10s)
-        : stream(served)
+                 std::chrono::seconds seekTimeout = 10s, bool jumpable = false)
+        : stream(served), jumpable(jumpable)
     {
         MacAVPlayerDriver::Options options;
         options.pausesForCache = mpvPausesForCache;
         options.seekTimeout = seekTimeout;
         options.withoutOutputs = true;
+        options.rendersIntoView = jumpable;
         options.audioOutput = audio.output;
         options.audioDevice = audio.device;
         Testing::readNothingOfThisComputer(options);
@@ -131,6 +136,17 @@ struct StallHarness {
     StallHarness(const StallHarness&) = delete;
     StallHarness& operator=(const StallHarness&) = delete;
 
+    /// mpv restarts playback at `seconds` by itself, as the driver sees it: another client of
+    /// the same core seeks there, which the driver did not ask for.
+    void jump(double seconds)
+    {
+        mpv_handle* client = mpv_create_client(driver->videoCore().get(), "jump");
+        ASSERT_NE(client, nullptr);
+        const std::string position = std::to_string(seconds);
+        const char* arguments[] = {"seek", position.c_str(), "absolute+exact", nullptr};
+        EXPECT_GE(mpv_command(client, arguments), 0);
+        mpv_destroy(client);
+    }
     void notePosition()
     {
         if (const double now = driver->currentTime(); now != lastPosition) {
@@ -156,6 +172,11 @@ struct StallHarness {
                                         [&](const auto& entry) { return entry.first == event; });
         return found == events.end() ? std::nullopt : std::optional(found->second);
     }
+    std::optional<Clock::time_point> lastAt(const Event& event) const
+    {
+        const auto found = std::find_if(events.rbegin(), events.rend(), [&](const auto& entry) { return entry.first == event; });
+        return found == events.rend() ? std::nullopt : std::optional(found->second);
+    }
     bool waitFor(const std::function<bool()>& condition, std::chrono::seconds timeout = 20s)
     {
         return loop.runUntil(condition, timeout);
@@ -171,6 +192,9 @@ struct StallHarness {
     void loadReady()
     {
         driver->load(stream.source(), false);
+        if (jumpable) {
+            driver->videoOutputAttached(); // the null output draws without a view
+        }
         ASSERT_TRUE(waitFor([&] { return count(Event{Event::Ready{}}) > 0; })) << "the stream became ready";
     }
     /// Runs the driver's seek to its end.
@@ -368,6 +392,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverResumesWhereTheStreamStops,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// MARK: Playing again while the stream still stands
+
+using PlayAgainParameter = std::tuple<bool, AudioSetup>; // whether mpv pauses for the cache
+
+class DriverPlaysAgainIntoTheStall : public testing::TestWithParam<PlayAgainParameter> {};
+
+// The member pauses during a stall and plays again while the stream still gives nothing: the
+// coordinator heard `playing(false)` at the pause, so the wait it plays into is a stall of its
+// own, told once more.
+TEST_P(DriverPlaysAgainIntoTheStall, TheStallIsToldAgain)
+{
+    const auto& [mpvPausesForCache, audio] = GetParam();
+    const fs::path folder = eightSecondStream();
+    ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
+    ProxiedStream stream(folder, "index.m3u8", {{"seg2.ts", SegmentRule{200, false, 1.0 / 3}}});
+    StallHarness h(stream, audio, mpvPausesForCache);
+    h.driver->setStatisticsVisible(true);
+    h.loadReady();
+    h.driver->play(1);
+    ASSERT_TRUE(h.waitFor([&] { return h.count(stalledEvent) > 0; })) << "at " << h.driver->currentTime();
+    h.driver->pause();
+    ASSERT_TRUE(h.waitFor([&] { return h.count(Event{Event::Playing{false}}) > 0; }));
+    const int reports = h.count<Event::Time>() + 3;
+    ASSERT_TRUE(h.waitFor([&] { return h.count<Event::Time>() >= reports; }));
+    EXPECT_EQ(h.count(stalledEvent), 1) << "a pause is no stall";
+
+    const Clock::time_point playedAt = Clock::now();
+    h.driver->play(1);
+    ASSERT_TRUE(h.waitFor([&] { return h.count(stalledEvent) > 1 || Clock::now() - playedAt > 4s; }));
+    ASSERT_EQ(h.count(stalledEvent), 2) << "played again into the stall at " << h.lastPosition << ", no stall told";
+    EXPECT_LE(std::chrono::duration<double>(*h.lastAt(stalledEvent) - playedAt).count(), 2.0);
+    EXPECT_EQ(h.driver->playerReading().timeControl, StreamPlayerPlaybackTimeControlStatus::waiting);
+
+    stream.release();
+    ASSERT_TRUE(h.waitFor([&] {
+        return h.lastPosition > 5 && h.driver->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::playing;
+    })) << "at " << h.driver->currentTime();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriverPlaysAgainIntoTheStall,
+                         testing::Combine(testing::Bool(), testing::Values(noAudioOutput, clockedNullOutput)),
+                         [](const testing::TestParamInfo<PlayAgainParameter>& info) {
+                             return std::string(std::get<0>(info.param) ? "MpvPausesForTheCache" : "MpvNeverPauses") +
+                                    "_" + std::get<1>(info.param).name;
+                         });
+
+// MARK: A stream with a gap
+
+struct GapCase {
+    const char* name;
+    SegmentRule rule;
+};
+
+using GapParameter = std::tuple<GapCase, AudioSetup>;
+
+class DriverPlaysPastAGap : public testing::TestWithParam<GapParameter> {};
+
+// seg1.ts (2–4 s) is cut short after its first third, or refused every time it is asked for:
+// mpv plays on past what it could not read. Reaching the end completes the title, as one that
+// skipped nothing.
+TEST_P(DriverPlaysPastAGap, TheTitleCompletesAtItsEnd)
+{
+    const auto& [c, audio] = GetParam();
+    const fs::path folder = eightSecondStream();
+    ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
+    ProxiedStream stream(folder, "index.m3u8", {{"seg1.ts", c.rule}});
+    StallHarness h(stream, audio);
+    h.driver->setStatisticsVisible(true);
+    h.loadReady();
+    h.driver->play(2);
+    ASSERT_TRUE(h.waitFor([&] { return h.ended(); }, 40s)) << "at " << h.driver->currentTime();
+    h.loop.runUntil([] { return false; }, 400ms); // nothing more comes
+    EXPECT_EQ(h.count(Event{Event::Completed{}}), 1) << "ended at " << h.lastPosition;
+    EXPECT_EQ(h.count<Event::Failed>(), 0);
+    EXPECT_GT(h.lastPosition, 7.0) << "it played to the end";
+    if (c.rule.cutAfter) {
+        EXPECT_GE(h.stream.cutRequests, 1) << "the server cut the segment short";
+    } else {
+        EXPECT_GE(h.stream.server.count("GET", "/api/movies/M/stream/seg1.ts"), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverPlaysPastAGap,
+    testing::Combine(testing::Values(GapCase{"CutAfterAShortHold", SegmentRule{200, false, 1.0 / 3, 300ms}},
+                                     GapCase{"CutAfterALongHold", SegmentRule{200, false, 1.0 / 3, 4s}},
+                                     GapCase{"RefusedEveryTime", SegmentRule{404}}),
+                     testing::Values(noAudioOutput, clockedNullOutput)),
+    [](const testing::TestParamInfo<GapParameter>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
 // MARK: No stall where there is none
 
 struct CalmCase {
@@ -378,6 +494,8 @@ struct CalmCase {
     /// the driver must tell no stall meanwhile.
     void (*run)(StallHarness&);
     bool playsBeforeReady = false;
+    /// The case makes mpv jump by itself (`StallHarness::jump`).
+    bool jumps = false;
 };
 
 using CalmParameter = std::tuple<CalmCase, AudioSetup>;
@@ -405,7 +523,7 @@ TEST_P(DriverCalm, NoStallIsTold)
     const fs::path folder = c.fixture();
     ASSERT_FALSE(folder.empty()) << "ffmpeg could not make the fixture";
     ProxiedStream stream(folder, "index.m3u8", c.rules);
-    StallHarness h(stream, audio);
+    StallHarness h(stream, audio, true, 10s, c.jumps);
     if (c.playsBeforeReady) {
         h.driver->load(stream.source(), false);
     } else {
@@ -479,6 +597,17 @@ const CalmCase calmCases[] = {
          EXPECT_TRUE(playsTo(h, 4.5)) << "at " << h.driver->currentTime();
          EXPECT_FALSE(h.ended());
      }},
+    // mpv restarts by itself after `playing` was told, back into what it buffered, and plays on.
+    {"AJumpOfMpvsOwnThatPlaysOn", eightSecondStream, {},
+     [](StallHarness& h) {
+         h.driver->play(1);
+         ASSERT_TRUE(playsTo(h, 1.5));
+         h.jump(0.3);
+         ASSERT_TRUE(h.waitFor([&] { return h.count<Event::Jumped>() > 0; }, 10s)) << "the jump was told";
+         ASSERT_TRUE(h.waitFor([&] { return h.lastPosition < 1.2; }, 10s)) << "at " << h.driver->currentTime();
+         EXPECT_TRUE(playsTo(h, 2.5)) << "at " << h.driver->currentTime();
+     },
+     false, true},
     {"ADecoderThatDropsDamagedFrames", damagedStream, {},
      [](StallHarness& h) {
          h.driver->play(2);

@@ -302,11 +302,12 @@ TEST(MpvDriver, ASourceThatNeverAnswersTimesOut)
     ::close(listener);
 }
 
-// mpv skips a segment the server refused and plays on to the end of the stream; the proxy's
-// answers tell the driver the stream had a hole.
-TEST(MpvDriver, AStreamEndsAsCompletedOnlyWhenEverySegmentWasServed)
+// mpv skips a segment the server refused and plays on to the end of the stream. Reaching the
+// end completes it; a segment refused for want of sign-in (the proxy's answers tell the driver)
+// asks for it, and an end short of the stream's fails.
+TEST(MpvDriver, AStreamCompletesAtItsEndUnlessASegmentWasRefusedForSignIn)
 {
-    const fs::path folder = Testing::hlsFixture();
+    const fs::path folder = Testing::plainHLSFixture("hls-8s-2s", 8, 2); // seg0.ts … seg3.ts
     ASSERT_FALSE(folder.empty());
     struct Case {
         const char* label;
@@ -317,7 +318,8 @@ TEST(MpvDriver, AStreamEndsAsCompletedOnlyWhenEverySegmentWasServed)
         {"every segment served", {}, std::nullopt},
         {"a 401 on a middle segment", {{"seg2.ts", {401}}}, MacPlaybackIssue::authenticationRequired()},
         {"a 403 on the last segment", {{"seg3.ts", {403}}}, MacPlaybackIssue::authenticationRequired()},
-        {"a 500 on a middle segment", {{"seg1.ts", {500}}}, MacPlaybackIssue::playbackFailed()},
+        {"a 500 on a middle segment", {{"seg1.ts", {500}}}, std::nullopt},
+        {"a 500 on the last segment", {{"seg3.ts", {500}}}, MacPlaybackIssue::playbackFailed()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -333,15 +335,17 @@ TEST(MpvDriver, AStreamEndsAsCompletedOnlyWhenEverySegmentWasServed)
         if (c.failure) {
             EXPECT_EQ(h.count(Event{Event::Failed{*c.failure}}), 1);
             EXPECT_EQ(h.count(completed), 0);
+        } else {
+            EXPECT_EQ(h.count(completed), 1);
+            EXPECT_EQ(h.count<Event::Failed>(), 0);
+        }
+        if (!c.rules.empty()) {
             // The refusal also reaches the statistics as an HTTP error.
             const auto error = std::find_if(h.events.begin(), h.events.end(), [](const Event& event) {
                 return std::holds_alternative<Event::StatisticsError>(event.value);
             });
             ASSERT_NE(error, h.events.end());
             EXPECT_EQ(std::get<Event::StatisticsError>(error->value).domain, "http");
-        } else {
-            EXPECT_EQ(h.count(completed), 1);
-            EXPECT_EQ(h.count<Event::Failed>(), 0);
         }
         driver.stop();
     }

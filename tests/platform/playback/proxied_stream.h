@@ -26,11 +26,13 @@ namespace Vantrel::Testing {
 
 /// A segment's answer from the server: served, refused with a status, or held until released.
 /// With `sentBeforeHolding` the answer announces the whole length and sends that share of the
-/// body at once; the rest waits for the release, the connection open meanwhile.
+/// body at once; the rest waits for the release, the connection open meanwhile. With `cutAfter`
+/// as well, a hold that lasts that long ends with the connection closed, the rest never sent.
 struct SegmentRule {
     int status = 200;
     bool hold = false;
     std::optional<double> sentBeforeHolding{};
+    std::optional<std::chrono::milliseconds> cutAfter{};
 };
 
 struct ProxiedStream {
@@ -45,6 +47,8 @@ struct ProxiedStream {
     std::condition_variable releasedSignal;
     bool released = false;
     std::atomic<int> heldRequests{0};
+    /// Answers cut short by their rule's `cutAfter`.
+    std::atomic<int> cutRequests{0};
 
     ProxiedStream(const std::filesystem::path& folder, const std::string& playlist,
                   std::map<std::string, SegmentRule> rules = {})
@@ -67,12 +71,16 @@ struct ProxiedStream {
                                                                       std::clamp(*rule.sentBeforeHolding, 0.0, 1.0));
                     reply.streamLength = body.size();
                     reply.libraryCutsRanges = false;
-                    reply.stream = [this, body, sent](const std::function<bool(std::string_view)>& write) {
+                    reply.stream = [this, body, sent, cutAfter = rule.cutAfter](
+                                       const std::function<bool(std::string_view)>& write) {
                         if (!write(std::string_view(body).substr(0, sent))) {
                             return;
                         }
                         ++heldRequests;
-                        waitForRelease();
+                        if (!waitForRelease(cutAfter)) {
+                            ++cutRequests;
+                            return; // shorter than announced: the server closes the connection
+                        }
                         write(std::string_view(body).substr(sent));
                     };
                     return reply;
@@ -128,10 +136,15 @@ struct ProxiedStream {
     }
 
 private:
-    void waitForRelease()
+    /// False when `limit` passed first.
+    bool waitForRelease(std::optional<std::chrono::milliseconds> limit = std::nullopt)
     {
         std::unique_lock lock(mutex);
+        if (limit) {
+            return releasedSignal.wait_for(lock, *limit, [this] { return released; });
+        }
         releasedSignal.wait(lock, [this] { return released; });
+        return true;
     }
 };
 

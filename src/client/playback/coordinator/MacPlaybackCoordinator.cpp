@@ -233,11 +233,7 @@ void MacPlaybackCoordinator::begin(MacPlaybackRequest next, std::optional<double
     if (request.get() && request.get()->media == next.media && driver_) {
         carriedCap = driver_->selectedVideoQuality();
     }
-    const bool sameTitle = request.get() && request.get()->identity() == next.identity();
     retireCurrent(true);
-    if (!sameTitle) {
-        holes_.clear();
-    }
     pendingVideoQuality_ = carriedCap;
     request.set(next);
     const bool isLive = next.media.isLive();
@@ -308,9 +304,6 @@ void MacPlaybackCoordinator::preparedArrived(std::shared_ptr<MacPreparedPlayback
     selectedProviderQualityID.set(source_->selectedProviderOptionID());
     isLocalPlayback.set(source_->isLocal());
     driver_ = configuration_.makeDriver();
-    if (!holes_.empty()) {
-        driver_->keepStreamHoles(holes_);
-    }
     const std::weak_ptr<MacPlaybackCoordinator> weak = weak_from_this();
     driver_->setEventHandler([weak, session](const MacPlaybackDriverEvent& event) {
         if (const auto self = weak.lock()) {
@@ -344,7 +337,6 @@ void MacPlaybackCoordinator::releaseDriverAndSource()
 {
     player.set(nullptr);
     if (driver_) {
-        holes_ = driver_->streamHoles(); // it was given the earlier ones and keeps them until filled
         driver_->setEventHandler(nullptr);
         driver_->stop();
         driver_.reset();
@@ -639,7 +631,7 @@ void MacPlaybackCoordinator::retry()
         return;
     }
     recoveryAttempts_ = 0;
-    begin(*request.get(), restartPosition(), currentSelection(), intendsPlayback_);
+    begin(*request.get(), recoveryPosition(), currentSelection(), intendsPlayback_);
 }
 
 void MacPlaybackCoordinator::startFromBeginning()
@@ -1076,29 +1068,9 @@ void MacPlaybackCoordinator::recover()
     }
     ++recoveryAttempts_;
     emitEvent("playback_recovery_requested");
-    begin(*request.get(), restartPosition(), currentSelection(), intendsPlayback_);
+    begin(*request.get(), recoveryPosition(), currentSelection(), intendsPlayback_);
     statisticsRecoveryPending_ = true;
     statisticsExperience_.recordRecovery("started", configuration_.services.uptime());
-}
-
-std::optional<double> MacPlaybackCoordinator::restartPosition() const
-{
-    std::optional<double> from = recoveryPosition();
-    if (request.get() && request.get()->media.isLive()) {
-        return from;
-    }
-    const auto holes = driver_ ? driver_->streamHoles() : holes_;
-    // Back to what the stream never gave, a second ahead of it so that the resume lands on
-    // media that was served, rather than on to where the broken attempt stood.
-    for (const MacPlaybackStreamHole& hole : holes) {
-        if (hole.startSeconds && std::isfinite(*hole.startSeconds)) {
-            const double before = std::max(0.0, *hole.startSeconds - 1);
-            if (!from || before < *from) {
-                from = before;
-            }
-        }
-    }
-    return from;
 }
 
 std::optional<double> MacPlaybackCoordinator::recoveryPosition() const

@@ -201,9 +201,6 @@ private:
     /// Where playback stands now: the driver's position, else the last time report.
     double positionNow() const;
     void recover();
-    /// Where a recovery or retry starts: where playback stood, or a second before the first
-    /// hole the stream left, whichever comes first.
-    std::optional<double> restartPosition() const;
     void scheduleLivePlaybackWatchdog(std::uint64_t session);
     void scheduleLiveRecovery(const MacPlaybackIssue& issue);
     void scheduleRenewal(std::uint64_t session);
@@ -229,10 +226,6 @@ private:
 
     // The session.
     std::shared_ptr<MacPlaybackDriving> driver_;
-    /// What the stream never gave the earlier drivers of this title, handed to each new one (a
-    /// recovery, a retry, a restart after wake), so an end reached over a hole is never a
-    /// completion; forgotten when another title starts.
-    std::vector<MacPlaybackStreamHole> holes_;
     std::shared_ptr<MacPreparedPlayback> source_;
     std::uint64_t sessionCounter_ = 0;
     std::optional<std::uint64_t> sessionID_;
