@@ -220,6 +220,13 @@ struct StallHarness {
     }
 };
 
+/// A case's test name: its own name and its sound setup's.
+template <class Parameter>
+std::string caseAndSoundName(const testing::TestParamInfo<Parameter>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 const Event stalledEvent{Event::Stalled{}};
 const Event playingEvent{Event::Playing{true}};
 
@@ -304,9 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      StopCase{"StartsASecondBeforeItWhileMpvNeverPausesWithStatisticsShown", 1.2, true,
                                               false}),
                      testing::Values(noAudioOutput, clockedNullOutput)),
-    [](const testing::TestParamInfo<StopParameter>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+    caseAndSoundName<StopParameter>);
 
 // MARK: A load that resumes where the stream stops
 
@@ -388,9 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverResumesWhereTheStreamStops,
                          testing::Combine(testing::Values(ResumeCase{"AtTheHeldSegmentsStart", 4.1},
                                                           ResumeCase{"InsideItsFirstThird", 4.4}),
                                           testing::Values(noAudioOutput, clockedNullOutput)),
-                         [](const testing::TestParamInfo<ResumeParameter>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         caseAndSoundName<ResumeParameter>);
 
 // MARK: Playing again while the stream still stands
 
@@ -480,9 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      GapCase{"CutAfterALongHold", SegmentRule{200, false, 1.0 / 3, 4s}},
                                      GapCase{"RefusedEveryTime", SegmentRule{404}}),
                      testing::Values(noAudioOutput, clockedNullOutput)),
-    [](const testing::TestParamInfo<GapParameter>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+    caseAndSoundName<GapParameter>);
 
 // MARK: No stall where there is none
 
@@ -619,9 +620,7 @@ const CalmCase calmCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DriverCalm,
                          testing::Combine(testing::ValuesIn(calmCases),
                                           testing::Values(noAudioOutput, clockedNullOutput)),
-                         [](const testing::TestParamInfo<CalmParameter>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         caseAndSoundName<CalmParameter>);
 
 } // namespace
 } // namespace Vantrel
