@@ -525,10 +525,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool stalledInPlace = false;
     /// The position moved from where mpv last restarted playback (`restartedAt`).
     bool movedSinceRestart = false;
-    /// `playing` was told since the load started or the driver last asked for a seek: from then
-    /// on a position that stands with nothing buffered ahead while playback is meant to run is
-    /// a stall, moved or not. mpv's own jumps keep it: the coordinator still counts playback as
-    /// started, whatever mpv did after it.
+    /// `playing` was told since the load started or since the driver's last seek restarted: from
+    /// then on a position that stands with nothing buffered ahead while playback is meant to run
+    /// is a stall, moved or not. mpv's own jumps keep it: the coordinator still counts playback
+    /// as started, whatever mpv did after it.
     bool playedSinceSeek = false;
     /// `stalled` was told for the wait for media going on now (`waitsForData`).
     bool stallTold = false;
@@ -1007,7 +1007,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         timeControl = paused ? TimeControl::paused
                       : !restarted || waitsForData() || waitsToStart() ? TimeControl::waiting
                                                                       : TimeControl::playing;
-        playedSinceSeek = playedSinceSeek || timeControl == TimeControl::playing;
+        // What the time control reads while a seek has not restarted yet is where playback stood
+        // before it, not its target.
+        playedSinceSeek = playedSinceSeek || (timeControl == TimeControl::playing && !(seek && !seek->restarted));
         const bool stallBegins = stallBeginsNow();
         if (timeControl == previous && !stallBegins) {
             return;
