@@ -430,6 +430,8 @@ struct UnservedResource {
 struct SeekOperation {
     std::uint64_t generation = 0;
     double target = 0;
+    /// mpv answered the seek command: it has queued the seek, so the next restart is its own.
+    bool replied = false;
     bool restarted = false;
     std::optional<Architecture::Continuation<bool>> continuation;
     std::optional<bool> result;
@@ -1486,9 +1488,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// mpv restarted playback of the load: its start, a seek's target (a seek right after the
     /// load can come before the first restart: mpv then restarts once, at the target), or a jump
     /// of its own. Only the load's own start is where its cache reports were read from.
+    ///
+    /// A restart is a seek's only once mpv has answered the seek command: mpv queues its events
+    /// in order, and a restart it announced before that answer (the load's start, already on its
+    /// way when the seek was sent) is not at the target. Taken for the seek's, it finished the
+    /// seek on the target's position, which mpv shows while it seeks, and a cache report from
+    /// the load's start then read as media ahead of it: playing, and a stall once the position
+    /// stood while mpv still fetched the target.
     void playbackRestarted()
     {
-        const bool seekRestarting = seek && !seek->restarted;
+        const bool seekRestarting = seek && seek->replied && !seek->restarted;
         restartedAt(currentTime(), !restarted && !seek);
         if (seekRestarting) {
             seekRestarted();
@@ -1704,8 +1713,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void seekReplied(std::uint64_t generation, int error)
     {
-        if (seek && seek->generation == generation && error < 0) {
+        if (!seek || seek->generation != generation) {
+            return;
+        }
+        if (error < 0) {
             std::exchange(seek, nullptr)->finish(false);
+        } else {
+            seek->replied = true;
         }
     }
 
