@@ -1260,6 +1260,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         const bool reachedEnd =
             (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
         if (reachedEnd) {
+            // The end's own time report first: what the coordinator saves of a finished title
+            // (its last minute, from the duration) must not wait on the once-a-second tick,
+            // which a reload just before the end (a renewal) may not have sent with a duration.
+            emitTime();
             emit(Event{Event::Completed{}});
         } else {
             fail(MacPlaybackIssue::playbackFailed());
