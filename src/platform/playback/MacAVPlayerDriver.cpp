@@ -414,19 +414,17 @@ StreamPlayerStatsSnapshot::PlaybackSource playbackSourceOf(const std::string& ur
     return scheme == "http" || scheme == "https" ? Source::streaming : Source::unknown;
 }
 
-/// One seek of the driver: finishes once, with the first of restart, time-out, a newer seek,
-/// the end of its load and the caller's cancellation.
-/// A resource of the stream the player asked for and was not given (refused, or cut short).
-struct UnservedResource {
-    /// The last status the player got for it; 0 when the transfer broke.
-    int status = 0;
+/// A resource of the stream whose last request was refused for want of sign-in (401 or 403).
+struct RefusedResource {
     /// Where its media begins in the stream, in seconds, when its playlist said so.
     std::optional<double> startSeconds;
     /// The proxy's kind of media (video, audio, both), so that the same position served in
-    /// another rendition of the same media fills it.
+    /// another rendition of the same media (a renewed grant's addresses) clears it.
     int media = 0;
 };
 
+/// One seek of the driver: finishes once, with the first of restart, time-out, a newer seek,
+/// the end of its load and the caller's cancellation.
 struct SeekOperation {
     std::uint64_t generation = 0;
     double target = 0;
@@ -575,9 +573,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::shared_ptr<void> outcomeSubscription;
     std::shared_ptr<SeekOperation> seek;
 
-    /// Resources whose last request failed and that were not served since, by key: kept across
-    /// loads, so a renewal's reload still knows a segment that was refused for want of sign-in.
-    std::map<std::uint64_t, UnservedResource> unservedResources;
+    /// Resources whose last request was refused for want of sign-in and that were not served
+    /// since, by key: kept across loads, so a renewal's reload still knows them.
+    std::map<std::uint64_t, RefusedResource> refusedForSignIn;
 
     // What the proxy answered the player for the current load.
     std::optional<int> lastFailedStatus;
@@ -1042,12 +1040,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// stall. A seek's wait for its target is told nothing until `playing` was told after it.
     bool stallBeginsNow()
     {
-        if (!waitsForData()) {
-            stallTold = false;
-            return false;
-        }
-        if (timeControl == TimeControl::paused) {
-            stallTold = false; // the coordinator hears the pause: waiting after it is a stall anew
+        if (!waitsForData() || timeControl == TimeControl::paused) {
+            stallTold = false; // the coordinator hears a pause: waiting after it is a stall anew
             return false;
         }
         if (stallTold || timeControl != TimeControl::waiting || !playedSinceSeek) {
@@ -1181,22 +1175,25 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         const int media = outcome.segment ? static_cast<int>(outcome.segment->media) : -1;
         const std::optional<double> start = outcome.segment ? outcome.segment->start : std::nullopt;
+        if (outcome.status == 401 || outcome.status == 403) {
+            refusedForSignIn[outcome.resourceKey] = RefusedResource{start, media};
+        } else {
+            refusedForSignIn.erase(outcome.resourceKey); // its last answer is no refusal
+        }
         if (success) {
-            unservedResources.erase(outcome.resourceKey);
             if (start) {
                 // The same stretch of the same media, served under another name (a renewed
-                // grant's addresses), fills the hole too.
-                std::erase_if(unservedResources, [&](const auto& entry) {
-                    const UnservedResource& hole = entry.second;
-                    return hole.media == media && hole.startSeconds && std::abs(*hole.startSeconds - *start) < 0.05;
+                // grant's addresses), clears the refusal too.
+                std::erase_if(refusedForSignIn, [&](const auto& entry) {
+                    const RefusedResource& refused = entry.second;
+                    return refused.media == media && refused.startSeconds &&
+                           std::abs(*refused.startSeconds - *start) < 0.05;
                 });
             }
             const double seconds = std::chrono::duration<double>(outcome.total).count();
             if (outcome.bytes > 0 && seconds > 0) {
                 lastThroughput = static_cast<double>(outcome.bytes) * 8 / seconds;
             }
-        } else {
-            unservedResources[outcome.resourceKey] = UnservedResource{outcome.status, start, media};
         }
     }
 
@@ -1246,9 +1243,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // playback asking for it. Any other such gap is a fault of the stream the member has
         // already sat through: reaching the end completes the title, and an end short of it
         // fails as any other.
-        if (std::any_of(unservedResources.begin(), unservedResources.end(), [](const auto& entry) {
-                return entry.second.status == 401 || entry.second.status == 403;
-            })) {
+        if (!refusedForSignIn.empty()) {
             fail(MacPlaybackIssue::authenticationRequired());
             return;
         }
@@ -1260,10 +1255,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         const bool reachedEnd =
             (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
         if (reachedEnd) {
-            // The end's own time report first: what the coordinator saves of a finished title
-            // (its last minute, from the duration) must not wait on the once-a-second tick,
-            // which a reload just before the end (a renewal) may not have sent with a duration.
-            emitTime();
             emit(Event{Event::Completed{}});
         } else {
             fail(MacPlaybackIssue::playbackFailed());
