@@ -83,6 +83,20 @@ public:
     bool canSeek() const override { return seekable; }
     bool hasNextEpisode() const override { return nextEpisodeAvailable; }
 
+    // As the coordinator does, Play and Pause reach the session's player (at the session's
+    // rate); the player records them.
+    void resume() override
+    {
+        if (const auto player = transportPlayer()) {
+            player->play(rateValue.get());
+        }
+    }
+    void pause() override
+    {
+        if (const auto player = transportPlayer()) {
+            player->pause();
+        }
+    }
     void stop() override
     {
         calls.push_back("stop");

@@ -173,16 +173,17 @@ void LinuxNowPlaying::playPause()
 
 void LinuxNowPlaying::play()
 {
-    // Held for the call: the driver's answer may end the session that owns it.
-    if (const auto player = source_->transportPlayer()) {
-        player->play(values_ ? values_->rate : 1.0);
+    if (source_->transportPlayer()) {
+        const auto source = source_; // held for the call, as for Stop
+        source->resume();
     }
 }
 
 void LinuxNowPlaying::pause()
 {
-    if (const auto player = source_->transportPlayer()) {
-        player->pause();
+    if (source_->transportPlayer()) {
+        const auto source = source_;
+        source->pause();
     }
 }
 

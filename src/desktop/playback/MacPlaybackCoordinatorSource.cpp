@@ -41,6 +41,8 @@ public:
     bool canSeek() const override { return live() && coordinator_->canSeek(); }
     bool hasNextEpisode() const override { return live() && coordinator_->hasNextEpisode(); }
 
+    void resume() override { with([](MacPlaybackCoordinator& c) { c.resume(); }); }
+    void pause() override { with([](MacPlaybackCoordinator& c) { c.pause(); }); }
     void stop() override { with([](MacPlaybackCoordinator& c) { c.stop(); }); }
     void retry() override { with([](MacPlaybackCoordinator& c) { c.retry(); }); }
     void startFromBeginning() override { with([](MacPlaybackCoordinator& c) { c.startFromBeginning(); }); }

@@ -259,14 +259,15 @@ void MacPlaybackWindowScreen::setMuted(bool muted)
 
 void MacPlaybackWindowScreen::togglePlayPause()
 {
-    const auto player = source_->transportPlayer();
-    if (!player) {
+    if (!source_->transportPlayer()) {
         return;
     }
-    if (source_->state().get().kind == MacPlaybackWindowSource::State::Kind::playing) {
-        player->pause();
+    // Held for the call: the coordinator's answer may close the window that owns this screen.
+    const auto source = source_;
+    if (source->state().get().kind == MacPlaybackWindowSource::State::Kind::playing) {
+        source->pause();
     } else {
-        player->play(source_->playbackRate().get());
+        source->resume();
     }
 }
 

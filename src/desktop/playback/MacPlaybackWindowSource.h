@@ -55,6 +55,11 @@ public:
     virtual bool canSeek() const = 0;
     virtual bool hasNextEpisode() const = 0;
 
+    /// The member's Play and Pause, from the window or from the desktop's media keys; they act
+    /// only while `transportPlayer()` names a player. The coordinator takes them as the member's
+    /// intent, which a player still waiting for media does not report.
+    virtual void resume() = 0;
+    virtual void pause() = 0;
     virtual void stop() = 0;
     virtual void retry() = 0;
     virtual void startFromBeginning() = 0;

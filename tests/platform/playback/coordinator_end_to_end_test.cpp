@@ -365,6 +365,162 @@ struct StallSound {
     CoordinatorEndToEnd::Sound sound;
 };
 
+/// A stall case's name: the case's, then the sound setup's.
+template <class Parameter>
+std::string stallCaseName(const testing::TestParamInfo<Parameter>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+const auto stallSounds = testing::Values(StallSound{"NoAudioOutput", {"alsa", "alsa/vantrel-no-such-device"}},
+                                         StallSound{"ClockedNullOutput", {}});
+
+/// A 24-s title in four-second segments whose server sends the first third of `seg2.ts` (8 s to
+/// 12 s) and then keeps the connection open with nothing more, until `release` (or the end of
+/// the test). The picture stops there, and a recovery resumes there with this segment next:
+/// without a sound output mpv restarts at once, with nothing to play. The coordinator's
+/// watchdogs wait in real time: a stall is judged from where the picture stopped, whenever that
+/// came after the driver's last once-a-second time report.
+struct StallRun {
+    using Clock = std::chrono::steady_clock;
+    static constexpr const char* heldName = "seg2.ts";
+
+    CoordinatorEndToEnd e2e;
+    /// Held past the end of the test's wait, and let go as the test ends.
+    std::shared_ptr<Testing::HandlerGate> answers = std::make_shared<Testing::HandlerGate>(false, 150s);
+    /// Whether the held answer goes on with the rest of the segment once let go.
+    std::shared_ptr<std::atomic<bool>> comesBack = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<void> letGoAtTheEnd{nullptr, [answers = answers](void*) { answers->open(); }};
+    /// Where the first playback's picture stopped: the last change of its driver's position.
+    double firstPosition = -1;
+    std::optional<Clock::time_point> firstStopped;
+    std::size_t driversShown = 0;
+    Architecture::TaskHandle<void> poller;
+    Clock::time_point played;
+
+    explicit StallRun(const StallSound& sound) : e2e("127.0.0.1", true, sound.sound) {}
+    ~StallRun() { poller.cancel(); }
+
+    /// Serves the title and plays it; false when the fixture could not be made.
+    bool play()
+    {
+        const fs::path fixture = Testing::plainHLSFixture("hls-24s-4s", 24, 4);
+        if (fixture.empty()) {
+            return false;
+        }
+        e2e.serve(fixture, CoordinatorEndToEnd::movieIdentifier(), CoordinatorEndToEnd::moviePrefix(), "index.m3u8",
+                  600s);
+        const std::string held = Testing::fileContents(fixture / heldName);
+        e2e.harness.server.onHandler("GET", CoordinatorEndToEnd::moviePrefix() + heldName,
+                                     [held, answers = answers, comesBack = comesBack](const Testing::RecordedRequest&) {
+                                         ScriptedReply reply;
+                                         reply.contentType = "video/mp2t";
+                                         reply.streamLength = held.size();
+                                         reply.libraryCutsRanges = false;
+                                         reply.stream = [held, answers, comesBack](
+                                                            const std::function<bool(std::string_view)>& write) {
+                                             const std::size_t third = held.size() / 3;
+                                             if (write(std::string_view(held).substr(0, third))) {
+                                                 answers->pass();
+                                                 if (*comesBack) {
+                                                     write(std::string_view(held).substr(third));
+                                                 }
+                                             }
+                                         };
+                                         return reply;
+                                     });
+        // The statistics panel is open, and each driver's first picture is reported as the view
+        // reports the first frame it draws of a load: a playing report after it tells the
+        // coordinator that playback started.
+        e2e.coordinator->setShowsStatistics(true);
+        auto poll = [](StallRun* run) -> Architecture::Task<void> {
+            for (;;) {
+                co_await Architecture::sleepFor(20ms);
+                // A wake-up already on its way when the test ended and cancelled the poll must
+                // not reach the run, which is gone by the time the harness's loop runs it.
+                Architecture::checkCancellation();
+                run->notePicture();
+            }
+        };
+        poller = Architecture::spawn(poll(this), &e2e.harness.loop);
+        played = Clock::now();
+        e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
+        return true;
+    }
+    void notePicture()
+    {
+        if (const auto first = e2e.drivers.empty() ? nullptr : e2e.drivers.front().lock()) {
+            if (const double now = first->currentTime(); now != firstPosition) {
+                firstPosition = now;
+                firstStopped = Clock::now();
+            }
+        }
+        if (const auto current = e2e.drivers.size() > driversShown ? e2e.drivers.back().lock() : nullptr;
+            current && current->loadShowingVideo() && e2e.coordinator->player.get() == current) {
+            driversShown = e2e.drivers.size();
+            e2e.coordinator->rendererBecameReady(false);
+        }
+    }
+    /// The held segment goes on from where it stopped.
+    void release()
+    {
+        *comesBack = true;
+        answers->open();
+    }
+    bool over() const { return e2e.coordinator->state.get().kind == Kind::failed || e2e.completions > 0; }
+    /// The member's Pause, and then Play `after` later, through the coordinator as the window's
+    /// control and the desktop's media keys give them; false with what went wrong recorded.
+    bool pauseAndPlay(std::chrono::seconds after)
+    {
+        e2e.coordinator->pause();
+        const auto player = e2e.coordinator->player.get();
+        const bool reached = player && e2e.waitFor([&] {
+            return player->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::paused || over();
+        }, 10s);
+        EXPECT_TRUE(reached && !over()) << "the player paused: " << e2e.describe();
+        e2e.harness.loop.runUntil([&] { return over(); }, after);
+        EXPECT_FALSE(over()) << e2e.describe();
+        if (!reached || over()) {
+            return false;
+        }
+        e2e.coordinator->resume();
+        EXPECT_EQ(e2e.coordinator->state.get(), State::of(Kind::playing)) << "the control reads Pause at once";
+        return true;
+    }
+    double secondsSince(Clock::time_point moment) const
+    {
+        return std::chrono::duration<double>(Clock::now() - moment).count();
+    }
+    /// The figures of the run, for the test's record.
+    void record(Clock::time_point ended)
+    {
+        testing::Test::RecordProperty("seconds_from_play_to_end", std::to_string(std::chrono::duration<double>(ended - played).count()));
+        testing::Test::RecordProperty("picture_stopped_at", std::to_string(firstPosition));
+        testing::Test::RecordProperty("end_state", e2e.stateText());
+        testing::Test::RecordProperty("recoveries", e2e.count("playback_recovery_requested"));
+        std::string told;
+        for (const std::string& name :
+             e2e.eventsAmong({"playback_started", "playback_stalled", "playback_recovery_requested"})) {
+            told += (told.empty() ? "" : " ") + name;
+        }
+        testing::Test::RecordProperty("coordinator_events", told);
+    }
+    /// The recovered playback fails on its own stall, or at its start-up time-out when it never
+    /// moves at all, after exactly one recovery.
+    void expectOneRecoveryAndThenFailure()
+    {
+        const State state = e2e.coordinator->state.get();
+        EXPECT_TRUE(state == State::failed(MacPlaybackIssue::playbackFailed()) ||
+                    state == State::failed(MacPlaybackIssue::timedOut()))
+            << e2e.describe();
+        EXPECT_EQ(e2e.count("playback_recovery_requested"), 1) << e2e.describe();
+        EXPECT_EQ(e2e.count("playback_completed"), 0);
+        EXPECT_EQ(e2e.completions, 0);
+        EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 2u);
+        EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + heldName), 2u);
+    }
+};
+
 struct StallCase {
     const char* name;
     /// The user pauses once the picture is past this, and plays again 20 s later; none: the
@@ -379,116 +535,85 @@ class CoordinatorEndToEndStall : public testing::TestWithParam<StallParameter> {
 TEST_P(CoordinatorEndToEndStall, AServerThatStopsSendingMidTitleIsRecoveredOnceAndThenFails)
 {
     const auto& [c, sound] = GetParam();
-    // The coordinator's watchdogs wait in real time here: a stall is judged from where the
-    // picture stopped, whenever that came after the driver's last once-a-second time report.
-    CoordinatorEndToEnd e2e("127.0.0.1", true, sound.sound);
-    const fs::path fixture = Testing::plainHLSFixture("hls-24s-4s", 24, 4);
-    ASSERT_FALSE(fixture.empty()) << "ffmpeg could not make the fixture";
-    e2e.serve(fixture, CoordinatorEndToEnd::movieIdentifier(), CoordinatorEndToEnd::moviePrefix(), "index.m3u8", 600s);
-    // 8 s to 12 s: the first third, then the connection stays open with nothing more. The
-    // picture stops about 2 s before it, and the recovery resumes there with this segment
-    // next: without a sound output mpv restarts there at once, with nothing to play.
-    const std::string heldName = "seg2.ts";
-    const std::string held = Testing::fileContents(fixture / heldName);
-    // Held past the end of the test's wait, and let go as the test ends.
-    const auto answers = std::make_shared<Testing::HandlerGate>(false, 150s);
-    const std::shared_ptr<void> letGoAtTheEnd(nullptr, [answers](void*) { answers->open(); });
-    e2e.harness.server.onHandler("GET", CoordinatorEndToEnd::moviePrefix() + heldName,
-                                 [held, answers](const Testing::RecordedRequest&) {
-                                     ScriptedReply reply;
-                                     reply.contentType = "video/mp2t";
-                                     reply.streamLength = held.size();
-                                     reply.libraryCutsRanges = false;
-                                     reply.stream = [held, answers](const std::function<bool(std::string_view)>& write) {
-                                         if (write(std::string_view(held).substr(0, held.size() / 3))) {
-                                             answers->pass();
-                                         }
-                                     };
-                                     return reply;
-                                 });
-    // The statistics panel is open, and each driver's first picture is reported as the view
-    // reports the first frame it draws of a load: a playing report after it tells the
-    // coordinator that playback started.
-    e2e.coordinator->setShowsStatistics(true);
-    // Where the first playback's picture stopped: the last change of its driver's position.
-    using Clock = std::chrono::steady_clock;
-    double firstPosition = -1;
-    std::optional<Clock::time_point> firstStopped;
-    std::size_t driversShown = 0;
-    const auto notePicture = [&] {
-        if (const auto first = e2e.drivers.empty() ? nullptr : e2e.drivers.front().lock()) {
-            if (const double now = first->currentTime(); now != firstPosition) {
-                firstPosition = now;
-                firstStopped = Clock::now();
-            }
-        }
-        if (const auto current = e2e.drivers.size() > driversShown ? e2e.drivers.back().lock() : nullptr;
-            current && current->loadShowingVideo() && e2e.coordinator->player.get() == current) {
-            driversShown = e2e.drivers.size();
-            e2e.coordinator->rendererBecameReady(false);
-        }
-    };
-    auto poll = [](std::function<void()> note) -> Architecture::Task<void> {
-        for (;;) {
-            co_await Architecture::sleepFor(20ms);
-            // A wake-up already on its way when the test ended and cancelled the poll must not
-            // reach `note`, whose captures are gone by the time the harness's loop runs it.
-            Architecture::checkCancellation();
-            note();
-        }
-    };
-    const auto poller = Architecture::spawn(poll(notePicture), &e2e.harness.loop);
-    const std::shared_ptr<void> stopPolling(nullptr, [poller](void*) { poller.cancel(); });
-
-    const auto played = Clock::now();
-    e2e.coordinator->play(CoordinatorEndToEnd::movie(std::nullopt), {});
-    const auto over = [&] { return e2e.coordinator->state.get().kind == Kind::failed || e2e.completions > 0; };
+    StallRun run(sound);
+    ASSERT_TRUE(run.play()) << "ffmpeg could not make the fixture";
+    auto& e2e = run.e2e;
+    const auto over = [&] { return run.over(); };
     if (c.pausesAt) {
-        ASSERT_TRUE(e2e.waitFor([&] { return firstPosition >= *c.pausesAt || over(); }, 30s)) << e2e.describe();
+        ASSERT_TRUE(e2e.waitFor([&] { return run.firstPosition >= *c.pausesAt || over(); }, 30s)) << e2e.describe();
         ASSERT_FALSE(over()) << e2e.describe();
-        e2e.drivers.front().lock()->pause(); // as the window's pause button does
-        ASSERT_TRUE(e2e.waitForState(Kind::paused, 10s)) << e2e.describe();
         // The user comes back 20 s later: meanwhile the player has read up to the held segment.
-        e2e.harness.loop.runUntil(over, 20s);
-        ASSERT_FALSE(over()) << e2e.describe();
-        e2e.drivers.front().lock()->play(1);
+        ASSERT_TRUE(run.pauseAndPlay(20s));
     }
     ASSERT_TRUE(e2e.waitFor(over, 60s)) << e2e.describe();
-    const auto failed = Clock::now();
-    ASSERT_TRUE(firstStopped) << "the first playback showed a picture";
-    const double secondsFromStop = std::chrono::duration<double>(failed - *firstStopped).count();
-    RecordProperty("seconds_from_play_to_failure", std::to_string(std::chrono::duration<double>(failed - played).count()));
+    const auto failed = StallRun::Clock::now();
+    ASSERT_TRUE(run.firstStopped) << "the first playback showed a picture";
+    const double secondsFromStop = std::chrono::duration<double>(failed - *run.firstStopped).count();
     RecordProperty("seconds_from_picture_stop_to_failure", std::to_string(secondsFromStop));
-    RecordProperty("picture_stopped_at", std::to_string(firstPosition));
-    RecordProperty("end_state", e2e.stateText());
-    RecordProperty("recoveries", e2e.count("playback_recovery_requested"));
-    std::string told;
-    for (const std::string& name : e2e.eventsAmong({"playback_started", "playback_stalled", "playback_recovery_requested"})) {
-        told += (told.empty() ? "" : " ") + name;
-    }
-    RecordProperty("coordinator_events", told);
-    const State state = e2e.coordinator->state.get();
-    // The recovered playback fails on its own stall, or at its start-up time-out when it never
-    // moves at all.
-    EXPECT_TRUE(state == State::failed(MacPlaybackIssue::playbackFailed()) ||
-                state == State::failed(MacPlaybackIssue::timedOut()))
-        << e2e.describe();
+    run.record(failed);
     EXPECT_LT(secondsFromStop, 30.0) << e2e.describe();
-    EXPECT_EQ(e2e.count("playback_recovery_requested"), 1) << e2e.describe();
-    EXPECT_EQ(e2e.count("playback_completed"), 0);
-    EXPECT_EQ(e2e.completions, 0);
-    EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 2u);
-    EXPECT_GE(e2e.harness.server.count("GET", CoordinatorEndToEnd::moviePrefix() + heldName), 2u);
+    run.expectOneRecoveryAndThenFailure();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CoordinatorEndToEndStall,
-    testing::Combine(testing::Values(StallCase{"PlaysIntoIt", std::nullopt}, StallCase{"PausedBeforeIt", 2.0}),
-                     testing::Values(StallSound{"NoAudioOutput", {"alsa", "alsa/vantrel-no-such-device"}},
-                                     StallSound{"ClockedNullOutput", {}})),
-    [](const testing::TestParamInfo<StallParameter>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, CoordinatorEndToEndStall,
+                         testing::Combine(testing::Values(StallCase{"PlaysIntoIt", std::nullopt},
+                                                          StallCase{"PausedBeforeIt", 2.0}),
+                                          stallSounds),
+                         stallCaseName<StallParameter>);
+
+struct PlayIntoStallCase {
+    const char* name;
+    /// The held segment goes on this long after the member's Play; none: it never does.
+    std::optional<std::chrono::seconds> comesBackAfter;
+};
+
+using PlayIntoStallParameter = std::tuple<PlayIntoStallCase, StallSound>;
+
+class CoordinatorEndToEndPlayIntoStall : public testing::TestWithParam<PlayIntoStallParameter> {};
+
+// A member who meets a frozen picture pauses and plays again: that Play is the intent to play,
+// so the stall is watched from it as any stall. It is recovered once and fails in bounded time,
+// or plays on with no recovery when the stream comes back within the watch.
+TEST_P(CoordinatorEndToEndPlayIntoStall, TheMembersPauseAndPlayDuringAStallAreWatchedAsAnyStall)
+{
+    const auto& [c, sound] = GetParam();
+    StallRun run(sound);
+    ASSERT_TRUE(run.play()) << "ffmpeg could not make the fixture";
+    auto& e2e = run.e2e;
+    const auto over = [&] { return run.over(); };
+    ASSERT_TRUE(e2e.waitFor([&] { return e2e.count("playback_stalled") > 0 || over(); }, 40s)) << e2e.describe();
+    ASSERT_FALSE(over()) << e2e.describe();
+    // The member looks at the frozen picture a few seconds, then pauses, and plays 5 s later.
+    e2e.harness.loop.runUntil(over, 3s);
+    ASSERT_FALSE(over()) << e2e.describe();
+    ASSERT_TRUE(run.pauseAndPlay(5s));
+    const auto playedAgain = StallRun::Clock::now();
+    if (c.comesBackAfter) {
+        e2e.harness.loop.runUntil(over, *c.comesBackAfter);
+        run.release();
+    }
+    ASSERT_TRUE(e2e.waitFor(over, 60s)) << e2e.describe();
+    const auto ended = StallRun::Clock::now();
+    RecordProperty("seconds_from_member_play_to_end", std::to_string(std::chrono::duration<double>(ended - playedAgain).count()));
+    run.record(ended);
+    if (c.comesBackAfter) {
+        EXPECT_EQ(e2e.completions, 1) << e2e.describe();
+        EXPECT_EQ(e2e.count("playback_recovery_requested"), 0) << e2e.describe();
+        EXPECT_EQ(e2e.grantRequests(CoordinatorEndToEnd::movieIdentifier()), 1u);
+        EXPECT_TRUE(e2e.reports.empty());
+        return;
+    }
+    // The watch starts at the Play: 12 s, the recovery, and the recovered load's own 12 s.
+    EXPECT_LT(std::chrono::duration<double>(ended - playedAgain).count(), 35.0) << e2e.describe();
+    EXPECT_EQ(e2e.count("playback_stalled"), 2) << e2e.describe();
+    run.expectOneRecoveryAndThenFailure();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoordinatorEndToEndPlayIntoStall,
+                         testing::Combine(testing::Values(PlayIntoStallCase{"StreamStaysHeld", std::nullopt},
+                                                          PlayIntoStallCase{"StreamComesBack", 3s}),
+                                          stallSounds),
+                         stallCaseName<PlayIntoStallParameter>);
 
 TEST(CoordinatorEndToEnd, ARenewedGrantTakesOverThePlaybackAndTheOldAddressIsRefused)
 {

@@ -443,6 +443,54 @@ void MacPlaybackCoordinator::setOnCompletion(std::function<void(const MacPlaybac
     onCompletion_ = std::move(handler);
 }
 
+void MacPlaybackCoordinator::resume()
+{
+    const auto kind = state.get().kind;
+    if (!validSession() || !driver_ || (kind != Kind::playing && kind != Kind::paused)) {
+        return;
+    }
+    const std::uint64_t session = *sessionID_;
+    intendsPlayback_ = true;
+    state.set(State::of(Kind::playing));
+    if (isSeeking_) {
+        refreshStatistics(); // the seek starts the player once it lands
+        return;
+    }
+    // Held for the call: the driver's answer may end the session that owns it.
+    const auto driver = driver_;
+    driver->play(playbackRate.get());
+    if (!isCurrent(session)) {
+        return;
+    }
+    if (!hasStarted_) {
+        // Paused before it ever played (a wake or a retry that was not playing): nothing has
+        // been seen to start, so the start is what is watched.
+        scheduleStartupWatchdog(session);
+    } else if (driver->playerReading().timeControl == StreamPlayerPlaybackTimeControlStatus::waiting) {
+        // A Play while the player still waits (a pause that had not reached it yet): the driver
+        // tells no new stall for a wait that never ended.
+        scheduleStallRecovery(session);
+    }
+    refreshStatistics();
+}
+
+void MacPlaybackCoordinator::pause()
+{
+    const auto kind = state.get().kind;
+    if (!validSession() || !driver_ || (kind != Kind::playing && kind != Kind::paused)) {
+        return;
+    }
+    intendsPlayback_ = false;
+    state.set(State::of(Kind::paused));
+    // A stall is judged only while the member means playback to run: a later Play starts a
+    // watch of its own.
+    cancelAndClear({&stallWatchdog_});
+    const auto driver = driver_;
+    driver->pause();
+    recordCheckpointWhereItStands();
+    refreshStatistics();
+}
+
 void MacPlaybackCoordinator::setPlaybackRate(float rate)
 {
     if (!validSession() || !request.get() || request.get()->media.isLive()) {

@@ -135,6 +135,14 @@ public:
     void shutdown();
     void setOnCompletion(std::function<void(const MacPlaybackRequest&)> handler);
 
+    /// The member's Play (the window's control, the desktop's media keys) while the playback
+    /// plays or is paused. From here on the member means it to run, and the state reads
+    /// `playing`, whether or not the player has media to play yet: a wait for media that follows,
+    /// or one already going on, is watched as any stall.
+    void resume();
+    /// The member's Pause while the playback plays or is paused: it is meant to stand, so no
+    /// stall is watched until the member plays again.
+    void pause();
     void setPlaybackRate(float rate);
     bool canSeek() const;
     void seekBy(double seconds);

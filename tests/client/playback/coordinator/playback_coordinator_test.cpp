@@ -580,6 +580,79 @@ TEST_F(PlaybackCoordinatorTest, AStallThatDoesNotResolveIsRecoveredOnceThenFails
     }
 }
 
+// The member's Play is the intent to play, whether or not the player has media yet: the state
+// reads playing at once, a stall after it is watched as any other, and a pause keeps the
+// playback standing however long the stream stands.
+TEST_F(PlaybackCoordinatorTest, TheMembersPlayIntoAStallIsWatchedAsAnyStallAndPausedStaysPaused)
+{
+    using TimeControl = StreamPlayerPlaybackTimeControlStatus;
+    struct Case {
+        const char* label;
+        bool pauseReachesPlayer; // the driver told the pause before the Play came
+        bool plays;              // the member plays again
+        std::optional<double> playsOnTo; // the stream comes back after the Play
+        int recoveries;
+    };
+    const Case cases[] = {
+        {"paused, never played again", true, false, std::nullopt, 0},
+        {"Play after the pause reached the player", true, true, std::nullopt, 1},
+        {"Play before the pause reached the player", false, true, std::nullopt, 1},
+        {"Play, and the stream comes back", true, true, 104.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        coordinator->stop(); // each case a playback of its own
+        startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 100);
+        events.clear();
+        reports.clear();
+        stallAfter(0.3);
+        advance(6s);
+        coordinator->pause();
+        EXPECT_EQ(state(), Coordinator::State::of(Kind::paused));
+        EXPECT_EQ(driver().calls.back(), "pause");
+        if (c.pauseReachesPlayer) {
+            driver().reading.timeControl = TimeControl::paused;
+            driver().send(Event::Playing{false});
+        }
+        if (!c.plays) {
+            advance(60s);
+            EXPECT_EQ(state(), Coordinator::State::of(Kind::paused));
+            EXPECT_EQ(count("playback_recovery_requested"), 0);
+            EXPECT_TRUE(reports.empty());
+            continue;
+        }
+        advance(5s);
+        coordinator->resume();
+        settle();
+        EXPECT_EQ(state(), Coordinator::State::of(Kind::playing)) << "the control reads Pause from the click on";
+        EXPECT_EQ(driver().calls.back(), "play 1.00");
+        if (c.pauseReachesPlayer) {
+            // The player waits again, and the driver tells the stall.
+            driver().reading.timeControl = TimeControl::waiting;
+            driver().send(Event{Event::Stalled{}});
+            settle();
+        }
+        EXPECT_EQ(count("playback_stalled"), 2) << "the stall before the pause, and the one after the Play";
+        if (c.playsOnTo) {
+            playOn(*c.playsOnTo);
+        }
+        advance(11s);
+        EXPECT_EQ(count("playback_recovery_requested"), 0) << "12 s from the Play, not from the first stall";
+        advance(1s);
+        EXPECT_EQ(count("playback_recovery_requested"), c.recoveries);
+        if (c.recoveries == 0) {
+            EXPECT_EQ(state(), Coordinator::State::of(Kind::playing));
+            continue;
+        }
+        prepare();
+        driver().seekResults = {true};
+        driver().send(Event{Event::Ready{}});
+        settle();
+        EXPECT_EQ(driver().calls[1], "seek 101") << "where playback stood";
+        EXPECT_EQ(driver().calls.back(), "play 1.00") << "the recovered load plays: the member meant it to";
+    }
+}
+
 TEST_F(PlaybackCoordinatorTest, AfterAFailedResumeAndARestartFromTheBeginningStallsAreStillRecovered)
 {
     startPlaying(movie(std::nullopt, MacPlaybackRequest::StartBehavior::restart), 50);
