@@ -2,9 +2,11 @@
 
 // A screen model in tests over fakes whose calls wait on the home tests' switchboard until the
 // test answers them: a drivable main loop, a manual clock, a recording logger for the model and
-// another for the use cases. A derived harness makes `model` in its own dependency context.
+// another for the use cases. A derived harness makes `model` in its own dependency context, and
+// hands `keeper` whatever it makes whose work runs on the pool (a session storage).
 
 #include "client/home/home_test_world.h"
+#include "support/LoopKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ template <class Model>
 struct SwitchboardHarness {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    Testing::LoopKeeper keeper{loop};
     std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>(HomeTesting::homeNow());
     std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
     std::shared_ptr<AccountTesting::RecordingLogger> useCaseLogger = std::make_shared<AccountTesting::RecordingLogger>();
@@ -38,6 +41,9 @@ struct SwitchboardHarness {
                           std::chrono::milliseconds(20));
         }
         model.reset();
+        // The model's last owner is gone, but work it started on the pool may still come back
+        // to this loop (the session store's reads of its storage).
+        keeper.wait();
         quiesce();
     }
 

@@ -17,7 +17,18 @@ namespace Architecture {
 /// task was on when it suspended.
 class Executor {
 public:
+#ifdef NDEBUG
+    Executor() = default;
     virtual ~Executor() = default;
+#else
+    // A debug build notes every executor that exists, so that a task about to resume on one
+    // that is gone stops there and says so (`detail::expectExecutorAlive`) instead of reading
+    // freed memory. A release build notes nothing.
+    Executor();
+    Executor(const Executor&);
+    Executor& operator=(const Executor&) { return *this; }
+    virtual ~Executor();
+#endif
     virtual void enqueue(Job job) = 0;
     /// True while the calling thread is running a job of this executor.
     virtual bool isCurrent() const { return false; }

@@ -10,6 +10,15 @@
 #include <utility>
 #include <vector>
 
+#ifndef NDEBUG
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <shared_mutex>
+#include <unordered_set>
+#endif
+
 namespace Architecture {
 
 namespace detail {
@@ -219,6 +228,72 @@ ThreadPool& globalPool()
 } // namespace
 
 Executor& globalExecutor() { return globalPool(); }
+
+#ifndef NDEBUG
+namespace {
+/// The executors that exist (debug builds). Split by address so that threads resuming tasks on
+/// different executors seldom meet on one lock; lookups only share theirs.
+class LiveExecutors {
+public:
+    void add(const Executor* executor)
+    {
+        Shard& shard = shardOf(executor);
+        std::unique_lock lock(shard.mutex);
+        shard.executors.insert(executor);
+    }
+    void remove(const Executor* executor)
+    {
+        Shard& shard = shardOf(executor);
+        std::unique_lock lock(shard.mutex);
+        shard.executors.erase(executor);
+    }
+    bool contains(const Executor* executor)
+    {
+        Shard& shard = shardOf(executor);
+        std::shared_lock lock(shard.mutex);
+        return shard.executors.contains(executor);
+    }
+
+private:
+    struct Shard {
+        std::shared_mutex mutex;
+        std::unordered_set<const Executor*> executors;
+    };
+    Shard& shardOf(const Executor* executor)
+    {
+        return shards_[(reinterpret_cast<std::uintptr_t>(executor) >> 6) % shards_.size()];
+    }
+    std::array<Shard, 16> shards_;
+};
+
+LiveExecutors& liveExecutors()
+{
+    // Never destroyed: executors that live until exit leave it as the process ends.
+    static LiveExecutors* live = new LiveExecutors();
+    return *live;
+}
+} // namespace
+
+Executor::Executor() { liveExecutors().add(this); }
+Executor::Executor(const Executor&) { liveExecutors().add(this); }
+Executor::~Executor() { liveExecutors().remove(this); }
+
+namespace detail {
+void expectExecutorAlive(const Executor* executor, const TaskState* task) noexcept
+{
+    // The pool is never destroyed; looking it up would only make its threads meet on a lock.
+    if (executor == nullptr || executor == &globalPool() || liveExecutors().contains(executor)) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "Fatal error: task %llu resumes on an executor that is gone (%p); an executor must outlive every "
+                 "task that may still resume on it\n",
+                 static_cast<unsigned long long>(task ? task->id() : 0), static_cast<const void*>(executor));
+    std::fflush(stderr);
+    std::abort();
+}
+} // namespace detail
+#endif
 
 namespace detail {
 void enqueueBehindOthers(Executor* executor, Job job)

@@ -41,6 +41,7 @@ struct PromiseBase {
                 // The awaited work moved to another executor: the caller resumes on its own.
                 // When that work ran on an actor entered inline on this thread and the caller's
                 // executor is current here once the actor is left, the caller goes on at once.
+                expectExecutorAlive(back, task);
                 const bool continueHere = leaveInlineExecutor(task->executor, back);
                 task->executor = back;
                 if (continueHere) {

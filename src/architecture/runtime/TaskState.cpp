@@ -144,6 +144,7 @@ void enqueueResume(Executor* executor, std::coroutine_handle<> handle, TaskState
     if (!executor) {
         executor = &globalExecutor();
     }
+    expectExecutorAlive(executor, task);
     if (resumeAsTailOfRunningJob(executor, handle, task)) {
         return;
     }
@@ -218,6 +219,7 @@ Executor* currentExecutor() noexcept
 bool HopAwaiter::await_ready() const noexcept
 {
     detail::TaskState* task = detail::currentTask();
+    detail::expectExecutorAlive(executor_, task);
     if (!task) {
         return false;
     }
@@ -251,6 +253,7 @@ void YieldAwaiter::await_suspend(std::coroutine_handle<> handle) const noexcept
 {
     // Behind whatever already waits for the executor, never in the worker's "next" slot.
     detail::TaskState* task = detail::currentTask();
+    detail::expectExecutorAlive(task ? task->executor : nullptr, task);
     detail::enqueueBehindOthers(task ? task->executor : nullptr, [handle, task] {
         detail::CurrentTaskScope scope(task);
         handle.resume();

@@ -100,6 +100,14 @@ LocalChain& currentLocals() noexcept;
 /// Resumes `handle` as part of `task` on `executor` (never inline).
 void enqueueResume(Executor* executor, std::coroutine_handle<> handle, TaskState* task);
 
+#ifdef NDEBUG
+inline void expectExecutorAlive(const Executor*, const TaskState*) noexcept {}
+#else
+/// Ends the process with a message when `executor` no longer exists: `task` was about to
+/// resume on it (debug builds only; see `Executor`).
+void expectExecutorAlive(const Executor* executor, const TaskState* task) noexcept;
+#endif
+
 /// When the calling thread runs a job of the run loop `executor` as that loop, and the job may
 /// still take a tail, arranges for `handle` to resume (as part of `task`) on this thread right
 /// after the job returns, ahead of the loop's queue, and returns true. Otherwise does nothing and

@@ -342,7 +342,7 @@ struct CollectionMember {
     {
         return PeopleTesting::adminTestContext(harness)
             .scope([&] {
-                return std::make_shared<Model>(collectionPersonID(), PeopleTesting::memorySessionStore(),
+                return std::make_shared<Model>(collectionPersonID(), PeopleTesting::memorySessionStore(harness.keeper),
                                                PeopleTesting::uiTestEnvironment(uiTestMode));
             });
     }

@@ -24,6 +24,7 @@ struct PeopleLoopback {
     Testing::AdminAPIServer admin{api.server};
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    Testing::LoopKeeper keeper{loop};
     /// The console's lines; shared with the console logger, whose worker may write after the
     /// logger object is gone.
     struct Console {
@@ -51,10 +52,8 @@ struct PeopleLoopback {
     /// Lets the session stores the test released end their observation on this loop.
     ~PeopleLoopback()
     {
-        for (int round = 0, quiet = 0; round < 200 && quiet < 3; ++round) {
-            quiet = loop.runUntilIdle() == 0 ? quiet + 1 : 0;
-            loop.runUntil([] { return false; }, std::chrono::milliseconds(2));
-        }
+        keeper.wait();
+        loop.runUntilIdle();
     }
 
     template <class Model, class... Arguments>
@@ -127,7 +126,7 @@ TEST(AdminPeopleLoopback, SavingAnAccountPatchesOnlyTheChangedFields)
     PeopleLoopback world;
     const std::string id = world.admin.addPerson("ada@example.test", false, std::string("Ada"));
     const auto model = world.make<AdminAnalyticsUserDetailViewModel>(*AccountCoding::parseUUID(id),
-                                                                      memorySessionStore(), environmentLookup({}));
+                                                                      memorySessionStore(world.keeper), environmentLookup({}));
     world.send(model, AdminAnalyticsUserDetailAction::load());
     ASSERT_TRUE(model->detail->has_value()) << model->detailErrorMessage->value_or("");
     world.send(model, AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::BeginAccountEditing{}});
@@ -149,7 +148,7 @@ TEST(AdminPeopleLoopback, DotSegmentSessionIdsAreRefusedBeforeAnythingIsSent)
     const std::string id = world.admin.addPerson("ada@example.test", false);
     world.admin.addSession(id, "kept");
     const auto model = world.make<AdminAnalyticsUserDetailViewModel>(*AccountCoding::parseUUID(id),
-                                                                      memorySessionStore(), environmentLookup({}));
+                                                                      memorySessionStore(world.keeper), environmentLookup({}));
     for (const std::string session : {"..", ".", ""}) {
         SCOPED_TRACE("[" + session + "]");
         world.send(model, AdminAnalyticsUserDetailAction{AdminAnalyticsUserDetailAction::RevokeSession{session}});
@@ -171,7 +170,7 @@ TEST(AdminPeopleLoopback, TheNewPasswordIsInNoLineAndNoReport)
     world.admin.failWith("POST", "/api/admin/users/" + id + "/password/reset", 500,
                          R"({"error":true,"reason":"Reset failed"})");
     const auto model = world.make<AdminAnalyticsUserDetailViewModel>(*AccountCoding::parseUUID(id),
-                                                                      memorySessionStore(), environmentLookup({}));
+                                                                      memorySessionStore(world.keeper), environmentLookup({}));
     world.send(model, AdminAnalyticsUserDetailAction::load());
     ASSERT_TRUE(model->detail->has_value());
     model->newPasswordInput.set(canary);

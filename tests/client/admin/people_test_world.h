@@ -158,13 +158,15 @@ inline EnvironmentLookup uiTestEnvironment(std::shared_ptr<bool> enabled)
     };
 }
 
-inline std::shared_ptr<SessionStore> memorySessionStore()
+/// A session store over memory. Its observation reads the storage on the pool and comes back to
+/// the main loop, so `keeper` keeps that loop until the storage is let go.
+inline std::shared_ptr<SessionStore> memorySessionStore(Testing::LoopKeeper& keeper)
 {
-    std::shared_ptr<SessionStorage> storage = SessionStorage::make(
+    std::shared_ptr<SessionStorage> storage = keeper.watch(SessionStorage::make(
         SessionPersistence(std::make_shared<InMemoryUserDefaults>(),
                            std::make_shared<SessionTestSupport::ScriptedTokenStore>(), std::nullopt, {},
                            SessionPersistence::CredentialStorage::atomicSnapshot),
-        {}, SessionStorage::StreamAuthorization{});
+        {}, SessionStorage::StreamAuthorization{}));
     return SessionStore::make(storage, std::make_shared<AccountTesting::RecordingLogger>());
 }
 
@@ -184,7 +186,7 @@ Architecture::DependencyContext adminTestContext(const Harness& harness)
 template <class Model>
 struct PeopleHarness : SwitchboardTesting::SwitchboardHarness<Model> {
     std::shared_ptr<bool> uiTestMode = std::make_shared<bool>(false);
-    std::shared_ptr<SessionStore> sessionStore = memorySessionStore();
+    std::shared_ptr<SessionStore> sessionStore = memorySessionStore(this->keeper);
 
     Architecture::DependencyContext context() const { return adminTestContext(*this); }
     template <class... Arguments>

@@ -17,6 +17,7 @@
 #include "client/usecases/AuthUseCase.h"
 #include "network/core/URLError.h"
 #include "network/mock/MockNetworkClient.h"
+#include "support/LoopKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +105,17 @@ Answer replyWith(int status, std::string body)
 struct AuthHarness {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    Testing::LoopKeeper keeper{loop};
     Answer answer = replyWith(200, signedInReply);
     std::vector<boost::json::object> sentBodies;
     std::shared_ptr<SessionTestSupport::ScriptedTokenStore> keychain = std::make_shared<SessionTestSupport::ScriptedTokenStore>();
     std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
     std::shared_ptr<RecordingReporter> reporter = std::make_shared<RecordingReporter>();
     std::optional<std::string> appVersion;
-    std::shared_ptr<SessionStorage> storage = SessionStorage::make(
+    std::shared_ptr<SessionStorage> storage = keeper.watch(SessionStorage::make(
         SessionPersistence(std::make_shared<InMemoryUserDefaults>(), keychain, std::nullopt, {},
                            SessionPersistence::CredentialStorage::atomicSnapshot),
-        {}, SessionStorage::StreamAuthorization{});
+        {}, SessionStorage::StreamAuthorization{}));
     std::shared_ptr<SessionStore> store = SessionStore::make(storage, std::make_shared<AccountTesting::RecordingLogger>());
     std::shared_ptr<AuthViewModel> model;
 
@@ -142,8 +144,8 @@ struct AuthHarness {
     {
         model.reset();
         store.reset();
-        loop.runUntil([&] { return storage.use_count() == 1; }, std::chrono::seconds(10));
-        loop.runUntilIdle();
+        storage.reset();
+        keeper.wait();
     }
 
     void type(std::string email, std::string password)

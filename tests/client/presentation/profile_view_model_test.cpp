@@ -4,6 +4,7 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Spawn.h"
 #include "client/presentation/profile_test_support.h"
+#include "support/LoopKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ using namespace ProfileTesting;
 struct ProfileHarness {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    Testing::LoopKeeper keeper{loop};
     ProfileWorld world;
     std::map<std::string, Reply>& replies = world.replies;
     std::vector<std::string>& held = world.held;
@@ -39,6 +41,7 @@ struct ProfileHarness {
 
     explicit ProfileHarness(bool uiTestMode = false, bool uploads = true, bool signedIn = true)
     {
+        keeper.watch(world.storage);
         if (signedIn) {
             signIn(adaID, "ada@example.com");
         }
@@ -48,8 +51,8 @@ struct ProfileHarness {
     {
         model.reset();
         store.reset();
-        loop.runUntil([&] { return world.storage.use_count() == 1; }, std::chrono::seconds(10));
-        loop.runUntilIdle();
+        world.storage.reset();
+        keeper.wait();
     }
 
     void signIn(boost::uuids::uuid id, std::string email)

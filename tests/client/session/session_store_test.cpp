@@ -3,6 +3,7 @@
 #include "architecture/runtime/BlockingWait.h"
 #include "client/account_test_support.h"
 #include "client/session/session_test_support.h"
+#include "support/LoopKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,13 @@ using Snapshot = SessionStorage::StateSnapshot;
 struct Harness {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    Testing::LoopKeeper keeper{loop};
     std::shared_ptr<InMemoryUserDefaults> defaults = std::make_shared<InMemoryUserDefaults>();
     std::shared_ptr<ScriptedTokenStore> keychain = std::make_shared<ScriptedTokenStore>();
     std::shared_ptr<AccountTesting::RecordingLogger> logger = std::make_shared<AccountTesting::RecordingLogger>();
-    std::shared_ptr<SessionStorage> storage = SessionStorage::make(
+    std::shared_ptr<SessionStorage> storage = keeper.watch(SessionStorage::make(
         SessionPersistence(defaults, keychain, std::nullopt, {}, SessionPersistence::CredentialStorage::atomicSnapshot),
-        {}, SessionStorage::StreamAuthorization{});
+        {}, SessionStorage::StreamAuthorization{}));
     std::shared_ptr<SessionStore> store = SessionStore::make(storage, logger);
 
     ~Harness()
@@ -28,8 +30,8 @@ struct Harness {
         // End the observation and the store's own tasks: each holds the storage until it is
         // done, and each may still come back to this main executor.
         store.reset();
-        loop.runUntil([&] { return storage.use_count() == 1; }, std::chrono::seconds(10));
-        loop.runUntilIdle();
+        storage.reset();
+        keeper.wait();
     }
 
     template <class T>

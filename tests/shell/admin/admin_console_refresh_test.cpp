@@ -23,6 +23,7 @@
 #include "client/session/SessionStore.h"
 #include "client/session/session_test_support.h"
 #include "shell/admin/MacAdminRefreshTarget.h"
+#include "support/LoopKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +62,19 @@ Architecture::DependencyContext quietContext()
 }
 
 struct RefreshScene : ConsoleLoop {
+    /// Watches the session storage and every model the scene binds.
+    Testing::LoopKeeper keeper{loop};
     std::shared_ptr<SessionStore> sessions;
     std::shared_ptr<Store> store;
     std::shared_ptr<ActionRecorder> recorder = std::make_shared<ActionRecorder>();
 
     RefreshScene()
     {
-        std::shared_ptr<SessionStorage> storage = SessionStorage::make(
+        std::shared_ptr<SessionStorage> storage = keeper.watch(SessionStorage::make(
             SessionPersistence(std::make_shared<InMemoryUserDefaults>(),
                                std::make_shared<SessionTestSupport::ScriptedTokenStore>(), std::nullopt, {},
                                SessionPersistence::CredentialStorage::atomicSnapshot),
-            {}, SessionStorage::StreamAuthorization{});
+            {}, SessionStorage::StreamAuthorization{}));
         sessions = SessionStore::make(storage, std::make_shared<Architecture::NoopLogger>());
         signIn(administrator(1));
         onMain([&] {
@@ -85,6 +88,8 @@ struct RefreshScene : ConsoleLoop {
     {
         onMain([&] { store.reset(); });
         sessions.reset();
+        keeper.wait();
+        // A model a target makes itself (a history list) is not bound: let its work settle too.
         for (int round = 0, quiet = 0; round < 200 && quiet < 3; ++round) {
             quiet = loop.runUntilIdle() == 0 ? quiet + 1 : 0;
             loop.runUntil([] { return false; }, std::chrono::milliseconds(2));
@@ -95,6 +100,7 @@ struct RefreshScene : ConsoleLoop {
     void bind(const std::shared_ptr<Model>& model)
     {
         model->bindActionObserver(recorder);
+        keeper.watch(model);
     }
     template <class Model, class Factory>
     void cache(const std::string& key, Factory&& factory)

@@ -14,6 +14,7 @@
 #include "platform/CurlApplicationURLSession.h"
 #include "shell/composition/AppEnvironment.h"
 #include "support/FakeServer.h"
+#include "support/LoopKeeper.h"
 #include "architecture/runtime/BlockingWait.h"
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
@@ -356,6 +357,7 @@ inline UserSession session(unsigned char n, bool isAdmin = false, std::string ac
 struct Harness {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    Testing::LoopKeeper keeper{loop};
     Testing::ScratchFolder folder;
     Log log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<Architecture::ManualClock> clock = std::make_shared<Architecture::ManualClock>();
@@ -425,6 +427,7 @@ struct Harness {
             environment.container.register_<SessionTelemetryReporterKey>(reporter);
         }
         environment.container.register_<DownloadTransferCoordinatorKey>(makeCoordinator ? makeCoordinator() : coordinator);
+        keeper.watch(environment.sessionStorage);
         environments.push_back(std::make_shared<const AppEnvironment>(std::move(environment)));
         return environments.back();
     }
@@ -449,7 +452,8 @@ struct Harness {
         SessionStorage::StreamAuthorization streams{[] {}, [](const std::string&, const VantrelNetwork::URL&) {}};
         // The storage's actor runs on the main loop too, so running the loop until it is idle
         // settles everything.
-        auto storage = SessionStorage::make(std::move(persistence), std::move(hooks), std::move(streams), &loop);
+        auto storage =
+            keeper.watch(SessionStorage::make(std::move(persistence), std::move(hooks), std::move(streams), &loop));
         const UUID id = randomUUID();
         MacApplicationServices services(
             id, configuration, storage,
@@ -593,22 +597,10 @@ struct Harness {
         }
         // An ended storage stream lets go of its storage through a pool task that comes back
         // to the storage's executor (this loop): run the loop until every storage is gone.
-        std::vector<std::weak_ptr<SessionStorage>> storages;
-        for (const MacApplicationServices& services : made) {
-            storages.push_back(services.storage);
-        }
-        for (const auto& environment : environments) {
-            storages.push_back(environment->sessionStorage);
-        }
         made.clear();
         environments.clear();
         model.reset();
-        loop.runUntil(
-            [&] {
-                return std::all_of(storages.begin(), storages.end(), [](const auto& weak) { return weak.expired(); });
-            },
-            std::chrono::seconds(10));
-        loop.runUntilIdle();
+        keeper.wait();
     }
 };
 

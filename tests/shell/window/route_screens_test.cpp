@@ -8,6 +8,7 @@
 #include "client/session/SessionStorage.h"
 #include "client/session/SessionStore.h"
 #include "client/session/session_test_support.h"
+#include "support/LoopKeeper.h"
 
 #include <boost/uuid/uuid.hpp>
 
@@ -69,10 +70,11 @@ TEST(MacRouteScreensTest, TheOwnerGuardReadsTheLiveSessionStoreAtEveryCall)
 {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
-    std::shared_ptr<SessionStorage> storage = SessionStorage::make(
+    Testing::LoopKeeper keeper{loop};
+    std::shared_ptr<SessionStorage> storage = keeper.watch(SessionStorage::make(
         SessionPersistence(std::make_shared<InMemoryUserDefaults>(), std::make_shared<SessionTestSupport::ScriptedTokenStore>(),
                            std::nullopt, {}, SessionPersistence::CredentialStorage::atomicSnapshot),
-        {}, SessionStorage::StreamAuthorization{});
+        {}, SessionStorage::StreamAuthorization{}));
     std::shared_ptr<SessionStore> store = SessionStore::make(storage, std::make_shared<Architecture::NoopLogger>());
     const UserSession owner = SessionTestSupport::makeSession(1, "access-1", "refresh-1");
     const UserSession other = SessionTestSupport::makeSession(2, "access-2", "refresh-2");
