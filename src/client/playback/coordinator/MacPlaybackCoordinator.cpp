@@ -443,10 +443,15 @@ void MacPlaybackCoordinator::setOnCompletion(std::function<void(const MacPlaybac
     onCompletion_ = std::move(handler);
 }
 
-void MacPlaybackCoordinator::resume()
+bool MacPlaybackCoordinator::takesMembersTransport() const
 {
     const auto kind = state.get().kind;
-    if (!validSession() || !driver_ || (kind != Kind::playing && kind != Kind::paused)) {
+    return validSession() && driver_ && (kind == Kind::playing || kind == Kind::paused);
+}
+
+void MacPlaybackCoordinator::resume()
+{
+    if (!takesMembersTransport()) {
         return;
     }
     const std::uint64_t session = *sessionID_;
@@ -476,8 +481,7 @@ void MacPlaybackCoordinator::resume()
 
 void MacPlaybackCoordinator::pause()
 {
-    const auto kind = state.get().kind;
-    if (!validSession() || !driver_ || (kind != Kind::playing && kind != Kind::paused)) {
+    if (!takesMembersTransport()) {
         return;
     }
     intendsPlayback_ = false;

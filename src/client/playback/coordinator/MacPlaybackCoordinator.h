@@ -186,6 +186,9 @@ private:
     explicit MacPlaybackCoordinator(Configuration configuration);
 
     bool validSession() const;
+    /// Whether the member's Play and Pause act: a valid session with a driver that plays or is
+    /// paused (before, there is nothing to start by hand; after a failure or the end, nothing may).
+    bool takesMembersTransport() const;
     bool isCurrent(std::uint64_t session) const;
     void begin(MacPlaybackRequest request, std::optional<double> resumeSeconds,
                std::optional<MacPlaybackSelectionPreferences> selection, bool autoplay);
