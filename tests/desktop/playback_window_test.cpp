@@ -15,6 +15,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
@@ -1054,6 +1055,73 @@ TEST(PlaybackWindowView, PressingAndReleasingThePositionSeeksToThePlaceReleased)
     EXPECT_NEAR(seeks()[0], secondsAt(pointAt(0.8)), halfStep);
 }
 
+// Assistive technology reads each slider's range, value and step where Qt's accessibility bridge
+// looks for them, and a value it sets (or its increase and decrease actions) acts as the
+// member's own move: the position seeks, once, only where the coordinator can seek; the volume
+// changes.
+TEST(PlaybackWindowView, TheSlidersTellAssistiveTechnologyTheirRangeAndActOnAValueSetThroughIt)
+{
+    using Vantrel::Desktop::Testing::FakePlayer;
+    struct Case {
+        const char* slider;
+        std::function<void(FakePlaybackSource&)> setUp;
+        double minimum, maximum, current, step;
+        double set;
+        std::vector<std::string> afterSet, afterIncrease, afterDecrease; // the coordinator's and the player's
+    };
+    const auto live = [](FakePlaybackSource& source) {
+        source.requestValue.set(MacPlaybackRequest::liveTV(3, "Channel 3", std::nullopt));
+    };
+    const std::vector<Case> cases = {
+        {"mac.playback.position", nullptr, 0, 3600, 65, 10, 30, {"seekTo:30"}, {"seekTo:40"}, {"seekTo:30"}},
+        {"mac.playback.volume", nullptr, 0, 1, 1, 0.1, 0.4, {"volume 0.40"}, {"volume 0.50"}, {"volume 0.40"}},
+        {"mac.playback.position", live, 0, 3600, 65, 10, 30, {}, {}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.slider) + (test.setUp ? " (live)" : ""));
+        FakePlaybackSource source;
+        playAnHourAt65(source);
+        if (test.setUp) {
+            test.setUp(source);
+        }
+        ViewFixture view(source);
+        ASSERT_NE(view.root, nullptr);
+        const auto player = std::make_shared<FakePlayer>();
+        source.playerValue.set(player);
+        QQuickItem* slider = view.item(test.slider);
+        ASSERT_NE(slider, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Slider);
+        QAccessibleValueInterface* value = accessible->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), test.minimum);
+        EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), test.maximum);
+        EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), test.current);
+        EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), test.step);
+
+        const auto calls = [&] {
+            std::vector<std::string> made = source.calls;
+            made.insert(made.end(), player->calls.begin(), player->calls.end());
+            source.calls.clear();
+            player->calls.clear();
+            return made;
+        };
+        calls();
+        value->setCurrentValue(test.set);
+        QuickTest::pumpEvents();
+        EXPECT_EQ(calls(), test.afterSet);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QuickTest::pumpEvents();
+        EXPECT_EQ(calls(), test.afterIncrease);
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+        QuickTest::pumpEvents();
+        EXPECT_EQ(calls(), test.afterDecrease);
+    }
+}
+
 TEST(PlaybackWindowView, GermanLayouts)
 {
     Vantrel::Testing::ScopedEnvironmentVariable language("LANGUAGE", std::string("de_DE"));
@@ -1199,6 +1267,187 @@ TEST(PlaybackWindow, FullScreenIsTheWindowsAndAWindowHiddenInItLeavesItUnseen)
     controller.present();
     EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
     EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off"));
+}
+
+// The keys of the picture (Space, Left, Right, F) work from the moment the window opens, with
+// nothing clicked; a control the member focuses keeps its keys, the statistics panel the keys it
+// takes, and the picture takes them back whenever a new playback takes the window or the
+// control that had them goes away. Coming back to the window gives them to whichever had them.
+TEST(PlaybackWindow, ThePictureHasTheKeysFromTheMomentTheWindowOpensAndAFocusedControlKeepsItsOwn)
+{
+    using Vantrel::Desktop::Testing::FakePlayer;
+    WindowFixture fixture;
+    FakePlaybackSource& source = *fixture.source;
+    playAnHourAt65(source);
+    source.stateValue.set(State::of(Kind::preparing)); // the window opens before the player exists
+    MacPlaybackWindowController controller(fixture.engine, fixture.source);
+    controller.present();
+    QQuickWindow* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto player = std::make_shared<FakePlayer>();
+    source.playerValue.set(player);
+    source.stateValue.set(State::of(Kind::playing));
+    const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(QuickTest::find(*window, QString::fromLatin1(name))); };
+    QQuickItem* picture = item("mac.playback.nativePlayer");
+    ASSERT_NE(picture, nullptr);
+    QWindow elsewhere; // the library window, say
+    elsewhere.resize(200, 100);
+
+    const auto press = [&](Qt::Key key) { QTest::keyClick(window, key); };
+    // The member clicks into another window, then into this one again.
+    const auto awayAndBack = [&] {
+        elsewhere.show();
+        elsewhere.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QuickTest::pumpEvents();
+    };
+    QObject* statisticsPanel = QuickTest::find(*window, QStringLiteral("mac.playback.statistics"));
+    ASSERT_NE(statisticsPanel, nullptr);
+    const auto holder = [&] {
+        QQuickItem* focused = window->activeFocusItem();
+        for (QQuickItem* inside = focused; inside; inside = inside->parentItem()) {
+            if (inside == statisticsPanel->property("contentItem").value<QQuickItem*>()->parentItem()) {
+                return std::string("the statistics panel");
+            }
+        }
+        return focused ? focused->objectName().toStdString() : std::string("nothing");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> calls; // the player's, then the coordinator's
+        std::string holder;             // what has the keys afterwards
+    };
+    const std::vector<Step> steps = {
+        {"Space, nothing clicked", [&] { press(Qt::Key_Space); }, {"pause"}, "mac.playback.nativePlayer"},
+        {"Space again",
+         [&] {
+             source.stateValue.set(State::of(Kind::paused)); // as the coordinator hears the pause
+             press(Qt::Key_Space);
+         },
+         {"play 0.75"},
+         "mac.playback.nativePlayer"},
+        {"Right",
+         [&] {
+             source.stateValue.set(State::of(Kind::playing));
+             press(Qt::Key_Right);
+         },
+         {"seekBy:10"},
+         "mac.playback.nativePlayer"},
+        {"Left", [&] { press(Qt::Key_Left); }, {"seekBy:-10"}, "mac.playback.nativePlayer"},
+        {"F",
+         [&] {
+             press(Qt::Key_F);
+             ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::FullScreen; }));
+         },
+         {"fullScreen:on"},
+         "mac.playback.nativePlayer"},
+        {"Escape",
+         [&] {
+             press(Qt::Key_Escape);
+             ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
+         },
+         {"fullScreen:off"},
+         "mac.playback.nativePlayer"},
+        {"Tab to the play button, Space presses it once",
+         [&] {
+             press(Qt::Key_Tab);
+             press(Qt::Key_Space);
+         },
+         {"pause"},
+         "mac.playback.playPause"},
+        {"to another window and back: the button keeps the keys",
+         [&] {
+             source.stateValue.set(State::of(Kind::paused));
+             awayAndBack();
+             press(Qt::Key_Space);
+         },
+         {"play 0.75"},
+         "mac.playback.playPause"},
+        {"the next episode takes the window: the picture has the keys",
+         [&] {
+             source.stateValue.set(State::of(Kind::playing));
+             source.requestValue.set(FakePlaybackSource::episode("The Long Night Shift · Episode 5"));
+             QuickTest::pumpEvents();
+             press(Qt::Key_Space);
+         },
+         {"pause"},
+         "mac.playback.nativePlayer"},
+        {"to another window and back: the picture keeps the keys",
+         [&] {
+             source.stateValue.set(State::of(Kind::paused));
+             awayAndBack();
+             press(Qt::Key_Space);
+         },
+         {"play 0.75"},
+         "mac.playback.nativePlayer"},
+        {"closed and presented again with a control focused: the picture has the keys",
+         [&] {
+             source.stateValue.set(State::of(Kind::playing));
+             item("mac.playback.playPause")->forceActiveFocus();
+             controller.closeWithoutStoppingPlayback();
+             controller.present();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+             QuickTest::pumpEvents();
+             press(Qt::Key_Space);
+         },
+         {"pause"},
+         "mac.playback.nativePlayer"},
+        {"the statistics panel keeps the keys it takes",
+         [&] {
+             source.stateValue.set(State::of(Kind::playing));
+             source.setShowsStatistics(true);
+             ASSERT_TRUE(QuickTest::waitFor([&] { return statisticsPanel->property("opened").toBool(); }));
+             press(Qt::Key_Space);
+         },
+         {"statistics:on"},
+         "the statistics panel"},
+        {"Escape closes it and the picture takes the keys back",
+         [&] {
+             press(Qt::Key_Escape);
+             ASSERT_TRUE(QuickTest::waitFor([&] { return holder() == "mac.playback.nativePlayer"; }));
+             press(Qt::Key_Space);
+         },
+         {"pause", "statistics:off"},
+         "mac.playback.nativePlayer"},
+        {"a focused control that goes away gives the keys back to the picture",
+         [&] {
+             source.stateValue.set(State::of(Kind::paused));
+             item("mac.playback.nextEpisode")->forceActiveFocus();
+             source.nextEpisodeAvailable = false;
+             source.stateValue.set(State::of(Kind::playing)); // read again: no next episode
+             ASSERT_TRUE(QuickTest::waitFor([&] { return holder() == "mac.playback.nativePlayer"; }));
+             press(Qt::Key_Space);
+         },
+         {"pause"},
+         "mac.playback.nativePlayer"},
+        {"a failed playback: Space asks nothing, Tab reaches the panel's first action",
+         [&] {
+             source.retryable = true;
+             source.playerValue.set(nullptr);
+             source.stateValue.set(State::failed(MacPlaybackIssue::timedOut()));
+             ASSERT_TRUE(QuickTest::waitFor([&] { return item("mac.playback.failure")->isVisible(); }));
+             press(Qt::Key_Space);
+             press(Qt::Key_Tab);
+         },
+         {},
+         "mac.playback.failure.retry"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        player->calls.clear();
+        source.calls.clear();
+        step.act();
+        std::vector<std::string> calls = player->calls;
+        calls.insert(calls.end(), source.calls.begin(), source.calls.end());
+        EXPECT_EQ(calls, step.calls);
+        EXPECT_EQ(holder(), step.holder);
+        if (::testing::Test::HasFailure()) {
+            break; // the steps after build on this one
+        }
+    }
 }
 
 class CountingLifecycle final : public MacApplicationLifecycle {

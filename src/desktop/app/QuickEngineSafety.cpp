@@ -1,5 +1,7 @@
 #include "desktop/app/QuickEngineSafety.h"
 
+#include "desktop/app/SliderAccessibility.h"
+
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkRequest>
 #include <QtQml/QQmlEngine>
@@ -44,6 +46,7 @@ void selectApplicationControlsStyle()
     // a button or a menu entry) must not give its control a hidden Alt shortcut. The views mark
     // no shortcut letters of their own.
     qt_set_sequence_auto_mnemonic(false);
+    installSliderAccessibility();
 }
 
 void refuseNetworkAccess(QQmlEngine& engine)

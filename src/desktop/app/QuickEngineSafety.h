@@ -10,8 +10,9 @@ namespace Vantrel::Desktop {
 /// controls would draw a title from the server as rich text.
 inline constexpr char applicationControlsStyle[] = "Vantrel.Style";
 
-/// Selects `applicationControlsStyle`, and turns off the shortcut letters Qt would take from an
-/// "&" in a control's text: the texts show as written and give no shortcut.
+/// Selects `applicationControlsStyle`, turns off the shortcut letters Qt would take from an
+/// "&" in a control's text (the texts show as written and give no shortcut), and has the
+/// Controls' sliders answer assistive technology in their own terms (`installSliderAccessibility`).
 void selectApplicationControlsStyle();
 
 /// Gives `engine` network access managers that answer every request at once with an error and

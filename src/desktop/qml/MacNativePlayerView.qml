@@ -6,7 +6,8 @@ import Vantrel.Desktop
 // controls floating over it. The controls show while the pointer moves over the picture and hide
 // `controlsHideDelay` after it stopped, unless a slider is held or a control has the keyboard
 // focus. Keys in the picture: Space plays or pauses, Left and Right skip ten seconds, F enters or
-// leaves full screen, Escape leaves it.
+// leaves full screen, Escape leaves it. The window's content decides when the picture has them
+// (MacPlaybackWindowView: from the moment the window opens).
 Item {
     id: player
     required property MacPlaybackWindowScreen screen

@@ -9,6 +9,13 @@ import Vantrel.Desktop
 // black fill, the video while the coordinator has a player, and on top the preparing overlay
 // ("Preparing playback…") or the failure panel ("Unable to Play", the issue's message and its
 // actions). The content asks for at least 640×360.
+//
+// The window's keys start in the picture, from the moment the window opens (even before the
+// picture shows: its keys ask nothing of a playback that cannot take them), and go back to it
+// whenever a new playback takes the window or the window is shown again. A control the member
+// focuses keeps them until it goes away (hidden, or the focus left it for nowhere, as a closed
+// menu leaves it); then the picture takes them back. An open menu or the statistics panel keeps
+// the keys it takes. Coming back to the window, Qt gives them back to whichever held them.
 Item {
     id: view
     required property MacPlaybackWindowScreen screen
@@ -21,6 +28,63 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: view.screen.title
     onFullScreenChanged: view.screen.reportFullScreen(view.fullScreen)
+
+    /// The item that last held the window's keys: Qt keeps it while the window is inactive or
+    /// hidden and gives it the keys again when the window comes back.
+    property Item keyHolder: null
+
+    /// `item` stands in this view (a popup's items stand in the window's overlay instead).
+    function holds(item: Item): bool {
+        for (let inside = item; inside; inside = inside.parent) {
+            if (inside === view)
+                return true;
+        }
+        return false;
+    }
+
+    /// Gives the keys to the picture when nothing that can use them holds them, and when
+    /// `fromControls`, from a control of this view too.
+    function giveKeysToThePicture(fromControls: bool): void {
+        const window = view.Window.window;
+        if (!window)
+            return;
+        if (!window.active && !fromControls)
+            return; // the window's return gives the keys back, and this runs again then
+        const holder = window.active ? window.activeFocusItem : view.keyHolder;
+        if (holder === picture)
+            return;
+        if (holder === null || holder === window.contentItem || !holder.visible || (fromControls && view.holds(holder)))
+            picture.forceActiveFocus();
+    }
+    // Looks on the next turn of the event loop, once the change that asked has settled (a
+    // closing menu hands the focus on, the window's return gives it back).
+    Timer {
+        id: keysInUse
+        interval: 0
+        onTriggered: view.giveKeysToThePicture(false)
+    }
+
+    Connections {
+        target: view.Window.window
+        function onActiveFocusItemChanged(): void {
+            if (view.Window.window.activeFocusItem)
+                view.keyHolder = view.Window.window.activeFocusItem;
+            keysInUse.restart();
+        }
+        function onActiveChanged(): void {
+            keysInUse.restart();
+        }
+        function onVisibleChanged(): void {
+            if (view.Window.window.visible)
+                view.giveKeysToThePicture(true);
+        }
+    }
+    Connections {
+        target: view.screen
+        function onTitleChanged(): void {
+            view.giveKeysToThePicture(true);
+        }
+    }
 
     component PanelBackground: Rectangle {
         color: "#d92c2c30"
@@ -46,9 +110,13 @@ Item {
             }
 
             MacNativePlayerView {
+                id: picture
                 anchors.fill: parent
                 visible: view.screen.showsPlayer
+                focus: true
                 screen: view.screen
+                // A control the member focused may have gone with the picture's controls.
+                onVisibleChanged: keysInUse.restart()
             }
 
             PanelBackground {
