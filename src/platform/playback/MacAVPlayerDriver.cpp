@@ -20,6 +20,7 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <charconv>
@@ -63,6 +64,16 @@ enum class TimeControl { unknown, paused, waiting, playing };
 constexpr std::uint64_t seekReplyTag = std::uint64_t{1} << 63;
 /// Replies to the driver's changes of `pause`.
 constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
+/// Replies to the driver's track choices carry this bit beside the kind of track (`TrackKind`).
+constexpr std::uint64_t trackReplyTag = std::uint64_t{1} << 61;
+
+/// The kinds of track the driver chooses, by mpv's property for each.
+enum TrackKind : std::size_t { audioKind, subtitleKind, videoKind, trackKinds };
+
+TrackKind trackKindOf(std::string_view property)
+{
+    return property == "aid" ? audioKind : property == "sid" ? subtitleKind : videoKind;
+}
 
 /// How often the driver looks for a stall that mpv does not pause for, and how long the position
 /// must stand still for one: a stall is told at most about 1.25 s after the picture stopped.
@@ -480,6 +491,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// answers, its reports of `pause` may be older than the request and are not believed.
     int pendingPauseChanges = 0;
     bool requestedPause = true;
+    /// Track choices of each kind sent and not yet answered: until mpv answers, its `track-list`
+    /// may be older than the choice.
+    std::array<int, trackKinds> pendingTrackChanges{};
     std::uint64_t handleGeneration = 0;
     bool statisticsVisible = false;
     std::unique_ptr<StreamPlayerStatsMonitor> monitor;
@@ -606,6 +620,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::int64_t selectedAudioID = 0;
     std::int64_t selectedSubtitleID = 0;
     std::int64_t selectedVideoID = 0;
+    /// The track of each kind mpv plays, as its latest `track-list` says (0: none).
+    std::array<std::int64_t, trackKinds> mpvPlaying{};
 
     ~Core()
     {
@@ -693,6 +709,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         mpv_handle* released = std::exchange(handle, nullptr);
         pendingPauseChanges = 0;
+        pendingTrackChanges = {};
         viewAttached = false;
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         ++handleGeneration;
@@ -768,6 +785,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         subtitleIDs.clear();
         qualities.clear();
         selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
+        mpvPlaying = {};
         updateDisplaySleep();
     }
 
@@ -1433,6 +1451,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (event.reply_userdata == pauseReplyTag && pendingPauseChanges > 0 && --pendingPauseChanges == 0) {
                 paused = requestedPause;
                 updateTimeControl();
+            } else if ((event.reply_userdata & trackReplyTag) != 0) {
+                const std::size_t kind = event.reply_userdata & ~trackReplyTag;
+                if (kind < trackKinds && pendingTrackChanges[kind] > 0) {
+                    --pendingTrackChanges[kind];
+                }
             }
             break;
         case MPV_EVENT_COMMAND_REPLY:
@@ -1652,11 +1675,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (started) {
                 mpvTracks = hasNode ? tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
                 tracksSeen = !mpvTracks.empty();
+                mpvPlaying = {};
                 for (const MpvTrack& track : mpvTracks) {
                     if (track.selected) {
                         (track.type == "audio" ? selectedAudioID
                          : track.type == "sub" ? selectedSubtitleID
                                                : selectedVideoID) = track.id;
+                        mpvPlaying[track.type == "audio" ? audioKind
+                                   : track.type == "sub" ? subtitleKind
+                                                         : videoKind] = track.id;
                     }
                 }
                 if (ready && !tracksDiscovered) {
@@ -1841,13 +1868,45 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!handle) {
             return;
         }
+        const TrackKind kind = trackKindOf(property);
+        ++pendingTrackChanges[kind];
+        const std::uint64_t tag = trackReplyTag | kind;
         if (id > 0) {
             std::int64_t value = id;
-            mpv_set_property_async(handle, 0, property, MPV_FORMAT_INT64, &value);
+            mpv_set_property_async(handle, tag, property, MPV_FORMAT_INT64, &value);
         } else {
             const char* off = "no";
-            mpv_set_property_async(handle, 0, property, MPV_FORMAT_STRING, &off);
+            mpv_set_property_async(handle, tag, property, MPV_FORMAT_STRING, &off);
         }
+    }
+
+    /// Whether choosing track `id` (0: none) for `property` changes what mpv plays; a choice
+    /// that does not is only the driver's own, and no command goes to mpv.
+    ///
+    /// Invariant (a choice that changes nothing sends nothing): a track chosen again is what a
+    /// playback that follows another gets, the member's choices carried to it. mpv plays the
+    /// track it chose itself, and a command for it again is no change, but for a sound track
+    /// mpv let go: with no audio output to open (no sound device), mpv plays the picture on
+    /// alone and lists no sound track as playing. Selected again, the sound track made mpv
+    /// 0.35 open the output once more and read the stream again from where it stood, which
+    /// FFmpeg's HLS reader refuses: the file ended within a second as "Playback stopped
+    /// unexpectedly", ran through what it had buffered with no clock (23–37 s of a 40-s
+    /// episode in one second) or stood still for good. So a sound track is never chosen again
+    /// while the file has some and mpv plays none. Until mpv answered the driver's last choice
+    /// of a kind, its track list may be older than that choice, and every choice is sent.
+    bool changesPlayingTrack(const char* property, std::int64_t id) const
+    {
+        const TrackKind kind = trackKindOf(property);
+        if (pendingTrackChanges[kind] > 0) {
+            return true;
+        }
+        if (id == mpvPlaying[kind]) {
+            return false;
+        }
+        const bool soundLetGo = kind == audioKind && mpvPlaying[audioKind] == 0 &&
+                                std::any_of(mpvTracks.begin(), mpvTracks.end(),
+                                            [](const MpvTrack& track) { return track.type == "audio"; });
+        return !soundLetGo;
     }
 
     /// A track chosen for the load. On a stream with variants it waits for the load's first
@@ -1867,13 +1926,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             return;
         }
-        setTrack(property, id);
+        if (changesPlayingTrack(property, id)) {
+            setTrack(property, id);
+        }
     }
 
     void sendDeferredTracks()
     {
         for (const auto& [property, id] : std::exchange(deferredTracks, {})) {
-            setTrack(property, id);
+            if (changesPlayingTrack(property, id)) {
+                setTrack(property, id);
+            }
         }
     }
 

@@ -194,6 +194,71 @@ TEST(MpvDriver, WithoutASoundDeviceATitlePlaysToItsEndAndSaysItHasNoAudioOutput)
     EXPECT_EQ(h.count<Event::StatisticsError>(), 0);
 }
 
+// A playback that follows another (the next episode, a recovery) gets the member's tracks of
+// the one before, mostly the very ones mpv chose itself. Without a sound device mpv plays the
+// picture alone; a sound track chosen again must not make it read the stream anew (it ended
+// the stream within a second, ran through it with no clock or stood still for good). Each play
+// must start at its start, keep to the clock and play on, whether the tracks come with the load
+// (as the coordinator hands them over) or once it plays (a choice the member makes).
+TEST(MpvDriver, APlaybackGivenTheTracksOfTheOneBeforeStartsAtItsStartAndPlaysInRealTime)
+{
+    const fs::path folder = Testing::plainHLSFixture("hls-20s-4s", 20, 4);
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        const char* label;
+        const char* audioOutput;
+        const char* audioDevice;
+        bool chosenOnceItPlays;
+    };
+    const Case cases[] = {
+        {"no sound device, tracks given with the load", "alsa", "alsa/vantrel-no-such-device", false},
+        {"no sound device, tracks given once it plays", "alsa", "alsa/vantrel-no-such-device", true},
+        {"mpv's clocked null output, tracks given with the load", "null", "", false},
+    };
+    constexpr int runs = 2;
+    for (const Case& c : cases) {
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(std::string(c.label) + ", run " + std::to_string(run + 1));
+            ProxiedStream stream(folder, "index.m3u8");
+            Harness h;
+            MacAVPlayerDriver::Options options = stream.options(h.options(1s));
+            options.audioOutput = c.audioOutput;
+            options.audioDevice = c.audioDevice;
+
+            // The playback before: what the member played.
+            MacAVPlayerDriver first(options);
+            first.load(stream.source(), false);
+            ASSERT_TRUE(h.loop.runUntil([&] { return !first.audioTracks().empty(); }, 20s));
+            MacPlaybackSelectionPreferences carried = first.selection();
+            carried.audio = first.audioTracks().front(); // the member kept the sound track mpv chose
+            first.stop();
+
+            MacAVPlayerDriver next(options);
+            next.setEventHandler([&h](const Event& event) { h.events.push_back(event); });
+            next.load(stream.source(), false);
+            if (!c.chosenOnceItPlays) {
+                next.apply(carried);
+            }
+            ASSERT_TRUE(h.waitFor(ready));
+            next.play(1);
+            ASSERT_TRUE(h.waitFor(playing));
+            const auto playedAt = std::chrono::steady_clock::now();
+            EXPECT_LT(next.currentTime(), 1.0);
+            if (c.chosenOnceItPlays) {
+                next.apply(carried);
+            }
+            const auto ended = [&h] { return h.count(completed) + h.count<Event::Failed>() > 0; };
+            ASSERT_TRUE(h.loop.runUntil([&] { return ended() || next.currentTime() >= 3; }, 15s))
+                << "stood at " << next.currentTime() << " s";
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - playedAt).count();
+            EXPECT_FALSE(ended()) << "ended at " << next.currentTime() << " s";
+            EXPECT_GE(wall, next.currentTime() - 1.0) << "3 s of the title went by in " << wall << " s";
+            EXPECT_EQ(next.selection().audio, carried.audio); // the choice follows
+            next.stop();
+        }
+    }
+}
+
 TEST(MpvDriver, TwoLoadsShareOneHandleAndNothingArrivesAfterStop)
 {
     const fs::path clip = mp4Fixture();
