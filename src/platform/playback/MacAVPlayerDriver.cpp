@@ -75,6 +75,9 @@ TrackKind trackKindOf(std::string_view property)
     return property == "aid" ? audioKind : property == "sid" ? subtitleKind : videoKind;
 }
 
+/// mpv's `track-list` type of each kind.
+constexpr std::string_view trackTypes[trackKinds] = {"audio", "sub", "video"};
+
 /// How often the driver looks for a stall that mpv does not pause for, and how long the position
 /// must stand still for one: a stall is told at most about 1.25 s after the picture stopped.
 constexpr std::chrono::milliseconds stallWatchInterval{250};
@@ -620,8 +623,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::int64_t selectedAudioID = 0;
     std::int64_t selectedSubtitleID = 0;
     std::int64_t selectedVideoID = 0;
-    /// The track of each kind mpv plays, as its latest `track-list` says (0: none).
-    std::array<std::int64_t, trackKinds> mpvPlaying{};
 
     ~Core()
     {
@@ -785,7 +786,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         subtitleIDs.clear();
         qualities.clear();
         selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
-        mpvPlaying = {};
         updateDisplaySleep();
     }
 
@@ -1675,15 +1675,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (started) {
                 mpvTracks = hasNode ? tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
                 tracksSeen = !mpvTracks.empty();
-                mpvPlaying = {};
                 for (const MpvTrack& track : mpvTracks) {
                     if (track.selected) {
                         (track.type == "audio" ? selectedAudioID
                          : track.type == "sub" ? selectedSubtitleID
                                                : selectedVideoID) = track.id;
-                        mpvPlaying[track.type == "audio" ? audioKind
-                                   : track.type == "sub" ? subtitleKind
-                                                         : videoKind] = track.id;
                     }
                 }
                 if (ready && !tracksDiscovered) {
@@ -1880,33 +1876,38 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    /// Whether choosing track `id` (0: none) for `property` changes what mpv plays; a choice
-    /// that does not is only the driver's own, and no command goes to mpv.
+    /// Sends a choice of track `id` (0: none) for `property` only when it changes what mpv
+    /// plays, by mpv's latest `track-list`; otherwise the choice is only the driver's own.
     ///
-    /// Invariant (a choice that changes nothing sends nothing): a track chosen again is what a
-    /// playback that follows another gets, the member's choices carried to it. mpv plays the
-    /// track it chose itself, and a command for it again is no change, but for a sound track
-    /// mpv let go: with no audio output to open (no sound device), mpv plays the picture on
-    /// alone and lists no sound track as playing. Selected again, the sound track made mpv
-    /// 0.35 open the output once more and read the stream again from where it stood, which
-    /// FFmpeg's HLS reader refuses: the file ended within a second as "Playback stopped
-    /// unexpectedly", ran through what it had buffered with no clock (23–37 s of a 40-s
-    /// episode in one second) or stood still for good. So a sound track is never chosen again
-    /// while the file has some and mpv plays none. Until mpv answered the driver's last choice
-    /// of a kind, its track list may be older than that choice, and every choice is sent.
-    bool changesPlayingTrack(const char* property, std::int64_t id) const
+    /// Invariant (a choice that changes nothing sends nothing): a playback that follows another
+    /// is given the member's tracks of the one before, mostly those mpv chose itself. Asked for
+    /// again they are no change, but for a sound track mpv let go: with no audio output to open
+    /// (no sound device) mpv plays the picture alone and lists no sound track as playing.
+    /// Selected again, the sound track made mpv 0.35 try the output once more and read the
+    /// stream again from where it stood, which FFmpeg's HLS reader refuses: the file ended
+    /// within a second, ran through its buffer with no clock or stood still for good. So a
+    /// sound track is never chosen again while the file has some and mpv plays none. Until mpv
+    /// answered the driver's last choice of a kind, its list may be older than that choice,
+    /// and every choice of that kind is sent.
+    void sendTrackChoice(const char* property, std::int64_t id)
     {
         const TrackKind kind = trackKindOf(property);
-        if (pendingTrackChanges[kind] > 0) {
-            return true;
+        if (pendingTrackChanges[kind] == 0) {
+            const std::string_view type = trackTypes[kind];
+            bool listed = false;
+            std::int64_t playing = 0;
+            for (const MpvTrack& track : mpvTracks) {
+                if (track.type == type) {
+                    listed = true;
+                    playing = track.selected ? track.id : playing;
+                }
+            }
+            const bool soundLetGo = kind == audioKind && listed && playing == 0;
+            if (id == playing || soundLetGo) {
+                return;
+            }
         }
-        if (id == mpvPlaying[kind]) {
-            return false;
-        }
-        const bool soundLetGo = kind == audioKind && mpvPlaying[audioKind] == 0 &&
-                                std::any_of(mpvTracks.begin(), mpvTracks.end(),
-                                            [](const MpvTrack& track) { return track.type == "audio"; });
-        return !soundLetGo;
+        setTrack(property, id);
     }
 
     /// A track chosen for the load. On a stream with variants it waits for the load's first
@@ -1926,17 +1927,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             return;
         }
-        if (changesPlayingTrack(property, id)) {
-            setTrack(property, id);
-        }
+        sendTrackChoice(property, id);
     }
 
     void sendDeferredTracks()
     {
         for (const auto& [property, id] : std::exchange(deferredTracks, {})) {
-            if (changesPlayingTrack(property, id)) {
-                setTrack(property, id);
-            }
+            sendTrackChoice(property, id);
         }
     }
 
