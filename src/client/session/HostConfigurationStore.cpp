@@ -303,14 +303,19 @@ std::optional<VantrelNetwork::URL> loopbackURLFor(std::uint16_t port, const Vant
     if (configuration.token.empty() || (scheme != "http" && scheme != "https")) {
         return std::nullopt;
     }
-    std::string text = "http://127.0.0.1:" + std::to_string(port) + "/secure/" + capabilityText(configuration.capability) + "/";
+    return VantrelNetwork::URL::make("http://127.0.0.1:" + std::to_string(port) + "/secure/" +
+                                     capabilityText(configuration.capability) + "/" + loopbackResourcePath(url));
+}
+
+std::string loopbackResourcePath(const VantrelNetwork::URL& url)
+{
     const auto path = url.percentEncodedPath();
-    text += path.starts_with('/') ? path.substr(1) : path;
+    std::string text = path.starts_with('/') ? path.substr(1) : path;
     if (const auto query = url.percentEncodedQuery()) {
         text += '?';
         text += *query;
     }
-    return VantrelNetwork::URL::make(text);
+    return text;
 }
 
 } // namespace Vantrel

@@ -101,6 +101,10 @@ bool capabilitiesEqual(const StreamCapability& a, const StreamCapability& b) noe
 std::string capabilityText(const StreamCapability& capability);
 std::optional<StreamCapability> capabilityFromText(std::string_view text);
 
+/// The part of a loopback URL that names the upstream resource: the URL's percent-encoded path
+/// without its leading "/", then "?" and the query when it has one.
+std::string loopbackResourcePath(const VantrelNetwork::URL& url);
+
 /// "http://127.0.0.1:<port>/secure/<capability>/<path and query of url>" for a registration
 /// that covers `url`; absent when its token is empty or the URL is neither http nor https.
 std::optional<VantrelNetwork::URL> loopbackURLFor(std::uint16_t port, const VantrelNetwork::URL& url,

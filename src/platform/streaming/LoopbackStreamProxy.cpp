@@ -4,6 +4,7 @@
 #include "network/core/URLRequest.h"
 #include "platform/CurlErrorMapping.h"
 #include "platform/streaming/PlaylistRewriter.h"
+#include "platform/streaming/WebVTTJoin.h"
 
 #include "network/support/Text.h"
 
@@ -28,8 +29,10 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -311,6 +314,104 @@ bool isRedirect(int status) { return status == 301 || status == 302 || status ==
 
 bool bodyAllowed(int status, bool head) { return !head && status >= 200 && status != 204 && status != 304; }
 
+std::string statusLine(int status)
+{
+    const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
+}
+
+/// The head of an answer with no body: the status line, "Content-Length: 0" and
+/// "Cache-Control: no-store", the header lines `fields`, and "Connection: close" unless the
+/// connection serves another request.
+std::string emptyAnswerHead(int status, bool keepAlive, std::string_view fields = {})
+{
+    std::string head = statusLine(status) + "Content-Length: 0\r\nCache-Control: no-store\r\n";
+    head += fields;
+    if (!keepAlive) {
+        head += "Connection: close\r\n";
+    }
+    head += "\r\n";
+    return head;
+}
+
+/// Where a redirect from `from` leads: its Location resolved against it, without a fragment;
+/// none unless that is an http or https URL.
+std::optional<URL> redirectTarget(const URL& from, std::string_view location)
+{
+    const auto base = boost::urls::parse_uri(from.absoluteString());
+    const auto reference = boost::urls::parse_uri_reference(location);
+    if (!base || !reference) {
+        return std::nullopt;
+    }
+    boost::urls::url resolved;
+    if (!boost::urls::resolve(*base, *reference, resolved)) {
+        return std::nullopt;
+    }
+    resolved.remove_fragment();
+    const auto scheme = asciiLowercased(resolved.scheme());
+    if (scheme != "http" && scheme != "https") {
+        return std::nullopt;
+    }
+    return URL::make(resolved.buffer());
+}
+
+/// The HTTP version an upstream server answered a finished transfer with ("http/1.1", "h2",
+/// "h3"); empty when unknown.
+std::string upstreamProtocol(CURL* easy)
+{
+    long version = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    return version == CURL_HTTP_VERSION_1_0   ? "http/1.0"
+           : version == CURL_HTTP_VERSION_1_1 ? "http/1.1"
+           : version == CURL_HTTP_VERSION_2_0 ? "h2"
+           : version == CURL_HTTP_VERSION_3   ? "h3"
+                                              : "";
+}
+
+/// Sets `easy` up (from scratch) for one upstream hop: a GET of `url`, or a HEAD with `head`, on
+/// the pool's share, with the token when there is one and the forwarded header lines; it follows
+/// no redirect, speaks http and https only, verifies the peer and gives up after `idle` without
+/// progress. The caller sets the header and body callbacks, and frees the returned header list
+/// once the transfer is over.
+curl_slist* prepareUpstreamHop(CURL* easy, CURLSH* share, const URL& url, const std::optional<std::string>& token,
+                               const std::vector<std::string>& forwardedFields, std::chrono::milliseconds idle, bool head)
+{
+    curl_easy_reset(easy);
+    curl_slist* fields = nullptr;
+    const auto add = [&fields](const std::string& line) {
+        if (auto* grown = curl_slist_append(fields, line.c_str())) {
+            fields = grown;
+        }
+    };
+    if (token && !token->empty() && VantrelNetwork::URLRequest::isValidHeaderField("Authorization", "Bearer " + *token)) {
+        add("Authorization: Bearer " + *token);
+    }
+    for (const auto& field : forwardedFields) {
+        add(field);
+    }
+    const long idleSeconds = std::max<long>(1, static_cast<long>(std::chrono::ceil<std::chrono::seconds>(idle).count()));
+    curl_easy_setopt(easy, CURLOPT_URL, url.absoluteString().c_str());
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idle.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+    // Large reads: each one costs a callback and a send to the player.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bodyBufferSize));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
+    if (head) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    return fields;
+}
+
 } // namespace
 
 struct LoopbackStreamProxy::State {
@@ -339,6 +440,14 @@ struct LoopbackStreamProxy::State {
         std::map<std::uint64_t, std::map<std::uint64_t, StreamRequestOutcome::Segment>> segmentsOfPlaylist;
     };
     std::map<boost::uuids::uuid, PlaylistRoles> roles;
+    /// The subtitle files joined lately for a registration, the newest last, so that a player
+    /// that switches back to a rendition has it at once. Dropped with the registration.
+    struct JoinedSubtitles {
+        std::uint64_t resourceKey = 0;
+        std::int64_t clockZero = 0;
+        std::shared_ptr<const std::string> text;
+    };
+    std::map<boost::uuids::uuid, std::deque<JoinedSubtitles>> subtitleFiles;
     /// Token refreshes under way, by refused token: the requests refused with it wait for the
     /// one answer.
     struct TokenRefresh {
@@ -436,6 +545,7 @@ struct LoopbackStreamProxy::State {
         {
             std::lock_guard guard(lock);
             std::erase_if(roles, [&matches](const auto& entry) { return matches(entry.first); });
+            std::erase_if(subtitleFiles, [&matches](const auto& entry) { return matches(entry.first); });
             for (auto it = pools.begin(); it != pools.end();) {
                 if (matches(it->first)) {
                     it->second->cancelled = cancel;
@@ -570,15 +680,63 @@ struct LoopbackStreamProxy::State {
     }
 
     /// The key the proxy gives a request for this upstream resource.
-    static std::uint64_t streamResourceKeyOf(const URL& url)
+    static std::uint64_t streamResourceKeyOf(const URL& url) { return streamResourceKey(loopbackResourcePath(url)); }
+
+    /// What a hop to `url` sends: the registration's token while the hop stays inside it
+    /// (`inside`), none outside; `withdrawn` when a hop that must be inside the registration (the
+    /// first, or one after a renewal) is no longer covered by it.
+    struct HopToken {
+        bool withdrawn = false;
+        std::optional<std::string> token;
+    };
+    HopToken hopToken(const boost::uuids::uuid& registrationID, const URL& url, bool inside, bool mustBeCovered) const
     {
-        const auto path = url.percentEncodedPath();
-        std::string rest(path.starts_with('/') ? path.substr(1) : path);
-        if (const auto query = url.percentEncodedQuery()) {
-            rest += '?';
-            rest += *query;
+        if (!inside) {
+            return {};
         }
-        return streamResourceKey(rest);
+        if (const auto configuration = table.configuration(registrationID, url)) {
+            return {false, configuration->token};
+        }
+        return {mustBeCovered, std::nullopt};
+    }
+
+    /// The joined file of a subtitle rendition answered lately for the registration (by the
+    /// rendition playlist's resource key and the clock zero in microseconds), if it is kept.
+    std::shared_ptr<const std::string> joinedSubtitles(const boost::uuids::uuid& registrationID,
+                                                       std::uint64_t resourceKey, std::int64_t clockZero) const
+    {
+        std::lock_guard guard(lock);
+        const auto found = subtitleFiles.find(registrationID);
+        if (found == subtitleFiles.end()) {
+            return nullptr;
+        }
+        for (const JoinedSubtitles& kept : found->second) {
+            if (kept.resourceKey == resourceKey && kept.clockZero == clockZero) {
+                return kept.text;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Keeps a joined file for the next request of it, unless its registration was retired
+    /// meanwhile (its pool is gone); the oldest of a registration's files goes first.
+    void keepJoinedSubtitles(const boost::uuids::uuid& registrationID, std::uint64_t resourceKey,
+                             std::int64_t clockZero, std::string text)
+    {
+        static constexpr std::size_t keptPerRegistration = 8;
+        auto file = std::make_shared<const std::string>(std::move(text));
+        std::lock_guard guard(lock);
+        if (!pools.contains(registrationID)) {
+            return;
+        }
+        auto& kept = subtitleFiles[registrationID];
+        std::erase_if(kept, [&](const JoinedSubtitles& entry) {
+            return entry.resourceKey == resourceKey && entry.clockZero == clockZero;
+        });
+        if (kept.size() == keptPerRegistration) {
+            kept.pop_front();
+        }
+        kept.push_back({resourceKey, clockZero, std::move(file)});
     }
 
     void acceptLoop();
@@ -609,13 +767,9 @@ public:
         bool authorized = true;
         bool refreshed = false;
         for (int hop = 0;; ++hop) {
-            std::optional<std::string> token;
-            if (authorized) {
-                if (const auto configuration = state_.table.configuration(registrationID_, url)) {
-                    token = configuration->token;
-                } else if (hop == 0 || refreshed) {
-                    return answerSimple(403, outcome);
-                }
+            const auto [withdrawn, token] = state_.hopToken(registrationID_, url, authorized, hop == 0 || refreshed);
+            if (withdrawn) {
+                return answerSimple(403, outcome);
             }
             currentURL_ = url;
             // A refused token is renewed once per request before the refusal counts.
@@ -651,7 +805,7 @@ public:
                     outcome.error = URLError::Code::httpTooManyRedirects;
                     return finishFailed(outcome);
                 }
-                const auto next = redirectTarget();
+                const auto next = redirectTarget(currentURL_, *location_);
                 if (!next) {
                     outcome.error = URLError::Code::badServerResponse;
                     return finishFailed(outcome);
@@ -688,43 +842,11 @@ private:
     {
         resetHop();
         CURL* easy = request.slot->easy;
-        curl_easy_reset(easy);
-        curl_slist* fields = nullptr;
-        const auto add = [&fields](const std::string& line) {
-            if (auto* grown = curl_slist_append(fields, line.c_str())) {
-                fields = grown;
-            }
-        };
-        if (token && !token->empty() && VantrelNetwork::URLRequest::isValidHeaderField("Authorization", "Bearer " + *token)) {
-            add("Authorization: Bearer " + *token);
-        }
-        for (const auto& field : forwardedFields) {
-            add(field);
-        }
-        const long idleSeconds = std::max<long>(1, static_cast<long>(std::chrono::ceil<std::chrono::seconds>(idle()).count()));
-        curl_easy_setopt(easy, CURLOPT_URL, url.absoluteString().c_str());
-        curl_easy_setopt(easy, CURLOPT_SHARE, request.pool->share);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idle().count()));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
-        // Large reads: each one costs a callback and a send to the player.
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(bodyBufferSize));
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
+        curl_slist* fields = prepareUpstreamHop(easy, request.pool->share, url, token, forwardedFields, idle(), head_);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        if (head_) {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        }
 
         CURLcode result = CURLE_OK;
         curl_multi_add_handle(request.multi, easy);
@@ -754,13 +876,7 @@ private:
         long osErrno = 0;
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
         osErrno_ = osErrno;
-        long version = 0;
-        curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
-        protocol_ = version == CURL_HTTP_VERSION_1_0   ? "http/1.0"
-                    : version == CURL_HTTP_VERSION_1_1 ? "http/1.1"
-                    : version == CURL_HTTP_VERSION_2_0 ? "h2"
-                    : version == CURL_HTTP_VERSION_3   ? "h3"
-                                                       : "";
+        protocol_ = upstreamProtocol(easy);
         curl_multi_remove_handle(request.multi, easy);
         curl_slist_free_all(fields);
         return result;
@@ -865,31 +981,6 @@ private:
         }
     }
 
-    std::optional<URL> redirectTarget() const
-    {
-        const auto base = boost::urls::parse_uri(currentURL_.absoluteString());
-        const auto reference = boost::urls::parse_uri_reference(*location_);
-        if (!base || !reference) {
-            return std::nullopt;
-        }
-        boost::urls::url resolved;
-        if (!boost::urls::resolve(*base, *reference, resolved)) {
-            return std::nullopt;
-        }
-        resolved.remove_fragment();
-        const auto scheme = asciiLowercased(resolved.scheme());
-        if (scheme != "http" && scheme != "https") {
-            return std::nullopt;
-        }
-        return URL::make(resolved.buffer());
-    }
-
-    std::string headLine(int status) const
-    {
-        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
-        return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
-    }
-
     static void addField(std::string& head, const char* name, const std::optional<std::string>& value)
     {
         if (value && VantrelNetwork::URLRequest::isValidHeaderField(name, *value)) {
@@ -905,7 +996,7 @@ private:
     {
         headComposed_ = true;
         sentStatus_ = status_;
-        std::string head = headLine(status_);
+        std::string head = statusLine(status_);
         addField(head, "Content-Type", contentType_);
         const bool body = bodyAllowed(status_, head_);
         if (contentLength_ && (body || head_)) {
@@ -985,6 +1076,21 @@ private:
         };
         const auto rewritten = rewritePlaylist(playlist_, currentURL_, proxyForm);
         outcome.variants = playlistVariants(playlist_);
+        // Each subtitle rendition inside the registration, at the address of its joined cues.
+        for (auto& rendition : playlistSubtitleRenditions(playlist_, currentURL_)) {
+            const auto configuration = table.configuration(id, rendition.url);
+            if (!configuration || !loopbackURLFor(port, rendition.url, *configuration)) {
+                continue;
+            }
+            outcome.subtitles.push_back(StreamRequestOutcome::SubtitleRendition{
+                std::move(rendition.name),
+                std::move(rendition.language),
+                rendition.isDefault,
+                rendition.isForced,
+                "http://127.0.0.1:" + std::to_string(port) + "/subtitles/" + capabilityText(configuration->capability) + "/",
+                loopbackResourcePath(rendition.url),
+            });
+        }
         state_.recordPlaylist(registrationID_, outcome.resourceKey, playlistReferences(playlist_, currentURL_));
         status_ = 200; // the whole rewritten playlist, also when the server sent all of it as a range
         contentLength_ = rewritten.size();
@@ -998,12 +1104,7 @@ private:
     bool answerSimple(int status, StreamRequestOutcome& outcome)
     {
         sentStatus_ = status;
-        std::string head = headLine(status) + "Content-Length: 0\r\nCache-Control: no-store\r\n";
-        if (!keepAlive_) {
-            head += "Connection: close\r\n";
-        }
-        head += "\r\n";
-        const bool sent = sendAll(fd_, head);
+        const bool sent = sendAll(fd_, emptyAnswerHead(status, keepAlive_));
         return finish(outcome, sent && keepAlive_);
     }
 
@@ -1067,6 +1168,349 @@ private:
     int sentStatus_ = 0;
     std::uint64_t sent_ = 0;
     std::chrono::nanoseconds firstByte_{0};
+};
+
+/// Upstream bodies the proxy reads whole for itself (a subtitle rendition's playlist and its
+/// segments), several at once on one request's slot: its multi handle (and so the connections
+/// it keeps), its easy handle and more made for the while. Each follows redirects and renews a
+/// refused token as a player's request does.
+class UpstreamBodies {
+public:
+    struct Body {
+        explicit Body(URL url) : url(std::move(url)) {}
+        /// The target of the last hop.
+        URL url;
+        /// The final answer's status; 0 when the transfer failed (`error`) or the body was longer
+        /// than its limit (`tooLong`).
+        int status = 0;
+        std::string body;
+        std::optional<URLError::Code> error;
+        bool tooLong = false;
+        std::string protocol;
+
+        bool read() const { return status >= 200 && status <= 299; }
+
+    private:
+        friend class UpstreamBodies;
+        // The transfer under way.
+        CURL* easy = nullptr;
+        curl_slist* fields = nullptr;
+        std::size_t limit = 0;
+        int hop = 0;
+        bool inside = true;
+        bool refreshed = false;
+        std::optional<std::string> token;
+        std::optional<std::string> location;
+        long osErrno = 0;
+    };
+
+    UpstreamBodies(LoopbackStreamProxy::State& state, const boost::uuids::uuid& registrationID, ActiveRequest& request)
+        : state_(state), registrationID_(registrationID), request_(request)
+    {
+    }
+
+    /// The bodies of these URLs (inside the registration), each read up to `limit` bytes, at
+    /// most `parallel` at once, in the order of the URLs. A cancelled request ends them all.
+    std::vector<Body> fetch(const std::vector<URL>& urls, std::size_t limit, std::size_t parallel)
+    {
+        std::vector<Body> bodies;
+        bodies.reserve(urls.size()); // the transfers point at their body: it never moves
+        for (const URL& url : urls) {
+            bodies.emplace_back(url);
+        }
+        std::vector<CURL*> free{request_.slot->easy};
+        std::vector<CURL*> made;
+        std::size_t next = 0;
+        std::size_t running = 0;
+        CURLM* multi = request_.multi;
+        while (!request_.cancelled && (next < bodies.size() || running > 0)) {
+            while (next < bodies.size() && running < parallel) {
+                if (free.empty()) {
+                    CURL* easy = curl_easy_init();
+                    if (!easy) {
+                        break;
+                    }
+                    made.push_back(easy);
+                    free.push_back(easy);
+                }
+                Body& body = bodies[next++];
+                body.limit = limit;
+                if (begin(body, free.back())) {
+                    free.pop_back();
+                    ++running;
+                }
+            }
+            if (running == 0) {
+                break; // nothing could start
+            }
+            int stillRunning = 0;
+            if (curl_multi_perform(multi, &stillRunning) != CURLM_OK) {
+                break;
+            }
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                CURL* easy = message->easy_handle;
+                const CURLcode result = message->data.result;
+                char* user = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &user);
+                Body& body = *reinterpret_cast<Body*>(user);
+                end(body);
+                if (!nextHop(body, result) || !begin(body, easy)) {
+                    free.push_back(easy);
+                    --running;
+                }
+            }
+            if (running > 0 && !request_.cancelled) {
+                // Woken by the transfers' sockets or by a retirement (curl_multi_wakeup).
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            }
+        }
+        for (Body& body : bodies) {
+            if (body.easy) {
+                end(body);
+                body.error = request_.cancelled ? URLError::Code::cancelled : URLError::Code::unknown;
+            }
+        }
+        for (CURL* easy : made) {
+            curl_easy_cleanup(easy);
+        }
+        return bodies;
+    }
+
+private:
+    /// Starts the body's next hop on `easy`; false when it cannot start (then it is final).
+    bool begin(Body& body, CURL* easy)
+    {
+        auto [withdrawn, token] = state_.hopToken(registrationID_, body.url, body.inside, body.hop == 0 || body.refreshed);
+        if (withdrawn) {
+            body.status = 403;
+            return false;
+        }
+        body.token = std::move(token);
+        body.status = 0;
+        body.body.clear();
+        body.location.reset();
+        body.tooLong = false;
+        body.fields = prepareUpstreamHop(easy, request_.pool->share, body.url, body.token, {},
+                                         state_.configuration.idleTimeout, false);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &UpstreamBodies::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &body);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UpstreamBodies::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &body);
+        if (curl_multi_add_handle(request_.multi, easy) != CURLM_OK) {
+            curl_slist_free_all(body.fields);
+            body.fields = nullptr;
+            body.error = URLError::Code::unknown;
+            return false;
+        }
+        body.easy = easy;
+        return true;
+    }
+
+    /// Takes the body's hop off the multi handle.
+    void end(Body& body)
+    {
+        body.protocol = upstreamProtocol(body.easy);
+        curl_easy_getinfo(body.easy, CURLINFO_OS_ERRNO, &body.osErrno);
+        curl_multi_remove_handle(request_.multi, body.easy);
+        curl_slist_free_all(body.fields);
+        body.fields = nullptr;
+        body.easy = nullptr;
+    }
+
+    /// After a hop that ended with `result`: whether another follows (a redirect, or the same
+    /// target again with a renewed token); else the body is final.
+    bool nextHop(Body& body, CURLcode result)
+    {
+        if (result != CURLE_OK) {
+            if (!body.tooLong) {
+                body.error = urlErrorCodeForCurlResult(result, body.osErrno);
+            }
+            body.status = 0;
+            return false;
+        }
+        if (body.status == 401 && !body.refreshed && body.token && !body.token->empty() &&
+            state_.configuration.refreshToken) {
+            body.refreshed = true;
+            return state_.refreshedToken(registrationID_, body.url, *body.token).has_value();
+        }
+        if (!isRedirect(body.status) || !body.location) {
+            return false;
+        }
+        const auto next = body.hop == maximumRedirects ? std::nullopt : redirectTarget(body.url, *body.location);
+        if (!next) {
+            body.error = body.hop == maximumRedirects ? URLError::Code::httpTooManyRedirects
+                                                      : URLError::Code::badServerResponse;
+            body.status = 0;
+            return false;
+        }
+        // The token follows only while the target stays inside the registration.
+        body.inside = state_.table.configuration(registrationID_, *next).has_value();
+        body.url = *next;
+        ++body.hop;
+        return true;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto& body = *static_cast<Body*>(user);
+        const std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            // A new answer (an interim one may come first).
+            const auto space = line.find(' ');
+            body.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+            body.location.reset();
+        } else if (const auto colon = line.find(':');
+                   colon != std::string_view::npos && asciiLowercased(trimmed(line.substr(0, colon))) == "location") {
+            body.location = std::string(trimmed(line.substr(colon + 1)));
+        }
+        return line.size();
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto& body = *static_cast<Body*>(user);
+        if (body.body.size() + size * count > body.limit) {
+            body.tooLong = true;
+            return 0; // ends the transfer
+        }
+        body.body.append(data, size * count);
+        return size * count;
+    }
+
+    LoopbackStreamProxy::State& state_;
+    const boost::uuids::uuid registrationID_;
+    ActiveRequest& request_;
+};
+
+/// A /subtitles/ request: the rendition playlist and its segments read whole, and their cues
+/// answered as one WebVTT file timed on the player's clock.
+class SubtitleRelay {
+public:
+    /// Segments read at once.
+    static constexpr std::size_t parallelSegments = 4;
+
+    SubtitleRelay(LoopbackStreamProxy::State& state, int fd, bool head, bool keepAlive,
+                  const boost::uuids::uuid& registrationID, std::int64_t clockZero)
+        : state_(state), fd_(fd), head_(head), keepAlive_(keepAlive), registrationID_(registrationID),
+          clockZero_(clockZero)
+    {
+    }
+
+    /// Answers the request for the rendition playlist at `playlistURL`; returns whether the player
+    /// connection may serve another request.
+    bool run(const URL& playlistURL, ActiveRequest& request, StreamRequestOutcome& outcome, Clock::time_point arrival)
+    {
+        arrival_ = arrival;
+        if (const auto kept = state_.joinedSubtitles(registrationID_, outcome.resourceKey, clockZero_)) {
+            return answer(*kept, outcome);
+        }
+        UpstreamBodies upstream(state_, registrationID_, request);
+        auto playlist = std::move(upstream.fetch({playlistURL}, state_.configuration.playlistLimit, 1).front());
+        outcome.protocol = playlist.protocol;
+        if (request.cancelled) {
+            outcome.error = URLError::Code::cancelled;
+            return refuse(502, outcome);
+        }
+        if (playlist.error || playlist.tooLong) {
+            outcome.error = playlist.error.value_or(URLError::Code::badServerResponse);
+            return refuse(outcome.error == URLError::Code::timedOut ? 504 : 502, outcome);
+        }
+        if (playlist.status == 401 || playlist.status == 403 || playlist.status == 404) {
+            return refuse(playlist.status, outcome);
+        }
+        if (!playlist.read() || !isMediaPlaylist(playlist.body)) {
+            return refuse(502, outcome);
+        }
+
+        // Only segments inside the registration are read: the token never leaves it.
+        std::vector<std::optional<std::string>> segments;
+        std::vector<URL> inside;
+        std::vector<std::size_t> places;
+        for (PlaylistReference& reference : playlistReferences(playlist.body, playlist.url)) {
+            if (reference.kind != PlaylistReference::Kind::segment) {
+                continue;
+            }
+            if (state_.table.configuration(registrationID_, reference.url)) {
+                places.push_back(segments.size());
+                inside.push_back(std::move(reference.url));
+            }
+            segments.emplace_back();
+        }
+        auto bodies = upstream.fetch(inside, state_.configuration.subtitleSegmentLimit, parallelSegments);
+        if (request.cancelled) {
+            outcome.error = URLError::Code::cancelled;
+            return refuse(502, outcome);
+        }
+        bool failed = false;
+        bool anyRead = false;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            if (bodies[i].read()) {
+                segments[places[i]] = std::move(bodies[i].body);
+                anyRead = true;
+            } else {
+                failed = failed || !bodies[i].tooLong;
+            }
+        }
+        if (!inside.empty() && !anyRead) {
+            outcome.error = bodies.front().error;
+            return refuse(502, outcome);
+        }
+        auto joined = joinWebVTTSegments(segments, static_cast<double>(clockZero_) / 1e6);
+        // A playlist that may still grow, or a segment that may come next time, is read again.
+        if (!failed && playlist.body.find("#EXT-X-ENDLIST") != std::string::npos) {
+            state_.keepJoinedSubtitles(registrationID_, outcome.resourceKey, clockZero_, joined);
+        }
+        return answer(joined, outcome);
+    }
+
+private:
+    static bool isMediaPlaylist(std::string_view text)
+    {
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            text.remove_prefix(3);
+        }
+        return text.starts_with("#EXTM3U");
+    }
+
+    bool answer(const std::string& joined, StreamRequestOutcome& outcome)
+    {
+        std::string head = statusLine(200) + "Content-Type: text/vtt; charset=utf-8\r\nContent-Length: " +
+                           std::to_string(joined.size()) + "\r\nCache-Control: no-store\r\n";
+        if (!keepAlive_) {
+            head += "Connection: close\r\n";
+        }
+        head += "\r\n";
+        outcome.status = 200;
+        outcome.firstByte = Clock::now() - arrival_;
+        std::array<std::string_view, 2> parts{head, head_ ? std::string_view() : std::string_view(joined)};
+        if (!sendAll(fd_, parts)) {
+            outcome.playerClosed = true;
+            outcome.error = URLError::Code::networkConnectionLost;
+            return false;
+        }
+        outcome.bytes = head_ ? 0 : joined.size();
+        return keepAlive_;
+    }
+
+    bool refuse(int status, StreamRequestOutcome& outcome)
+    {
+        outcome.status = status;
+        outcome.firstByte = Clock::now() - arrival_;
+        return sendAll(fd_, emptyAnswerHead(status, keepAlive_)) && keepAlive_;
+    }
+
+    LoopbackStreamProxy::State& state_;
+    const int fd_;
+    const bool head_;
+    const bool keepAlive_;
+    const boost::uuids::uuid registrationID_;
+    const std::int64_t clockZero_;
+    Clock::time_point arrival_;
 };
 
 } // namespace
@@ -1197,15 +1641,8 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     const bool head = request.method() == http::verb::head;
     const bool keepAlive = request.keep_alive();
     StreamRequestOutcome outcome;
-    const auto refuse = [&](int status, const char* extra = "") {
-        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
-        std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) +
-                             "\r\nContent-Length: 0\r\nCache-Control: no-store\r\n" + extra;
-        if (!keepAlive) {
-            answer += "Connection: close\r\n";
-        }
-        answer += "\r\n";
-        return sendAll(fd, answer) && keepAlive;
+    const auto refuse = [&](int status, std::string_view extra = {}) {
+        return sendAll(fd, emptyAnswerHead(status, keepAlive, extra)) && keepAlive;
     };
 
     // Other programs on this machine can reach the port: only requests addressed to it by
@@ -1217,8 +1654,12 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     if (request.method() != http::verb::get && !head) {
         return refuse(405, "Allow: GET, HEAD\r\n");
     }
-    constexpr std::string_view prefix = "/secure/";
+    // "/secure/<capability>/<rest>" relays the resource; "/subtitles/<capability>/<clock zero in
+    // microseconds>/<rest>" answers a WebVTT rendition's cues joined. Both are admitted alike.
+    constexpr std::string_view subtitlesPrefix = "/subtitles/";
     const std::string_view target(request.target().data(), request.target().size());
+    const bool subtitles = target.starts_with(subtitlesPrefix);
+    const std::string_view prefix = subtitles ? subtitlesPrefix : "/secure/";
     const std::size_t capabilityLength = sizeof(StreamCapability) * 2;
     if (!target.starts_with(prefix) || target.size() < prefix.size() + capabilityLength + 1 ||
         target[prefix.size() + capabilityLength] != '/') {
@@ -1231,8 +1672,17 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         return refuse(403);
     }
     authorized = true;
+    auto rest = target.substr(prefix.size() + capabilityLength + 1);
+    std::int64_t clockZero = 0;
+    if (subtitles) {
+        const auto number = rest.substr(0, rest.find('/'));
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), clockZero);
+        if (number.size() == rest.size() || error != std::errc() || end != number.data() + number.size()) {
+            return refuse(400);
+        }
+        rest.remove_prefix(number.size() + 1);
+    }
     // The origin comes from the registration, never from the request.
-    const auto rest = target.substr(prefix.size() + capabilityLength + 1);
     const auto upstream = URL::make(*registration->scheme + "://" + registration->host + ":" +
                                     std::to_string(*registration->port) + "/" + std::string(rest));
     if (!upstream || upstream->percentEncodedFragment()) {
@@ -1255,6 +1705,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
 
     outcome.registrationID = registration->registrationID;
     outcome.resourceKey = streamResourceKey(rest);
+    outcome.isSubtitleRelay = subtitles;
     ActiveRequest active;
     active.registrationID = registration->registrationID;
     const auto pool = poolFor(registration->registrationID);
@@ -1276,6 +1727,10 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         retirePools([&](const boost::uuids::uuid& id) { return id == registration->registrationID; }, true);
         reusable = refuse(403);
         outcome.status = 403;
+    } else if (subtitles) {
+        SubtitleRelay relay(*this, fd, head, keepAlive, registration->registrationID, clockZero);
+        reusable = relay.run(*upstream, active, outcome, arrival);
+        leave(active);
     } else {
         Exchange exchange(*this, fd, staging, head, keepAlive, request.version() >= 11, registration->registrationID,
                           proxyPort);
@@ -1286,11 +1741,19 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         pool->checkIn(std::move(slot));
     }
     outcome.total = Clock::now() - arrival;
-    outcome.segment = segmentRole(registration->registrationID, outcome.resourceKey);
+    if (!subtitles) {
+        outcome.segment = segmentRole(registration->registrationID, outcome.resourceKey);
+    }
     if (configuration.observer) {
         configuration.observer(outcome);
     }
     return reusable;
+}
+
+std::string StreamRequestOutcome::SubtitleRendition::address(double clockZero) const
+{
+    const double microseconds = std::isfinite(clockZero) ? std::round(clockZero * 1e6) : 0;
+    return relayBase + std::to_string(static_cast<std::int64_t>(std::clamp(microseconds, -1e15, 1e15))) + "/" + relayRest;
 }
 
 std::uint64_t streamResourceKey(std::string_view pathAndQuery)

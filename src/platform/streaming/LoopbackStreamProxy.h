@@ -59,6 +59,24 @@ struct StreamRequestOutcome {
     /// The HTTP version the upstream server answered with ("http/1.1", "h2", "h3"); empty when
     /// unknown.
     std::string protocol;
+    /// A master playlist's subtitle renditions (`playlistSubtitleRenditions`), each with the
+    /// loopback address at which the proxy answers its cues as one WebVTT file: the player's only
+    /// use for it. The one address an outcome holds; statistics never read it.
+    struct SubtitleRendition {
+        std::string name;
+        std::optional<std::string> language;
+        bool isDefault = false;
+        bool isForced = false;
+        /// The address for a player whose clock reads 0 at `clockZero` seconds of the media timeline
+        /// (mpv's `demuxer-start-time`).
+        std::string address(double clockZero) const;
+        std::string relayBase; // "http://127.0.0.1:<port>/subtitles/<capability>/"
+        std::string relayRest; // the rendition playlist's upstream path and query, as in a /secure/ target
+    };
+    std::vector<SubtitleRendition> subtitles;
+    /// The answer was a subtitle rendition's joined cues (a /subtitles/ request): never part of the
+    /// playback's own verdict.
+    bool isSubtitleRelay = false;
 };
 
 /// The `resourceKey` the proxy gives a request for this upstream path and query (the part of
@@ -67,8 +85,10 @@ std::uint64_t streamResourceKey(std::string_view pathAndQuery);
 
 /// The loopback HTTP proxy through which the media player loads authorized streams. It binds
 /// 127.0.0.1 only and answers "/secure/<capability>/<path and query>" for the registration that
-/// holds that capability in the stream authorization table; see docs/architecture.md for its
-/// rules. One upstream connection pool (a libcurl share) per registration; one thread per
+/// holds that capability in the stream authorization table, and
+/// "/subtitles/<capability>/<clock zero in microseconds>/<path and query>" with the cues of that
+/// WebVTT rendition playlist's segments joined into one file (`joinWebVTTSegments`); see
+/// docs/architecture.md for its rules. One upstream connection pool (a libcurl share) per registration; one thread per
 /// player connection. It writes no log.
 class LoopbackStreamProxy final : public StreamingProxyService {
 public:
@@ -78,6 +98,8 @@ public:
         std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
         /// Playlists longer than this are refused (502).
         std::size_t playlistLimit = 8 * 1024 * 1024;
+        /// A subtitle segment longer than this is left out of the joined file.
+        std::size_t subtitleSegmentLimit = 1024 * 1024;
         /// A connection that has not named a valid capability must send each complete request
         /// head within this long from its accept, or it is closed.
         std::chrono::milliseconds headerTimeout = std::chrono::seconds(5);

@@ -191,6 +191,26 @@ std::vector<std::string> playlistVariantsCodecs(std::string_view value)
     return codecs;
 }
 
+/// The value of the attribute `name`, if the list holds it.
+std::optional<std::string_view> playlistAttribute(const std::vector<std::pair<std::string_view, std::string_view>>& attributes,
+                                                  std::string_view name)
+{
+    for (const auto& [key, value] : attributes) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Resolves the URIs a playlist names against its URL, and nothing more.
+Rewriter playlistResolver(const VantrelNetwork::URL& playlistURL)
+{
+    static const std::function<std::optional<std::string>(const VantrelNetwork::URL&)> noProxy =
+        [](const VantrelNetwork::URL&) { return std::optional<std::string>(); };
+    return Rewriter(playlistURL, noProxy);
+}
+
 /// Calls `visit` with each line that is not blank, without the blank space around it.
 template <class Visit>
 void forEachPlaylistLine(std::string_view playlist, Visit visit)
@@ -245,9 +265,7 @@ std::vector<PlaylistVariantEntry> playlistVariants(std::string_view playlist)
 
 std::vector<PlaylistReference> playlistReferences(std::string_view playlist, const VantrelNetwork::URL& playlistURL)
 {
-    static const std::function<std::optional<std::string>(const VantrelNetwork::URL&)> noProxy =
-        [](const VantrelNetwork::URL&) { return std::optional<std::string>(); };
-    const Rewriter resolver(playlistURL, noProxy);
+    const Rewriter resolver = playlistResolver(playlistURL);
     std::vector<PlaylistReference> references;
     const auto add = [&](PlaylistReference::Kind kind, std::string_view reference, double duration, bool audio) {
         if (auto url = resolver.resolved(reference)) {
@@ -271,14 +289,7 @@ std::vector<PlaylistReference> playlistReferences(std::string_view playlist, con
         const auto tag = line.substr(0, colon);
         const auto attributes =
             colon == std::string_view::npos ? decltype(playlistTagAttributes(line)){} : playlistTagAttributes(line.substr(colon + 1));
-        const auto attribute = [&attributes](std::string_view name) -> std::optional<std::string_view> {
-            for (const auto& [key, value] : attributes) {
-                if (key == name) {
-                    return value;
-                }
-            }
-            return std::nullopt;
-        };
+        const auto attribute = [&attributes](std::string_view name) { return playlistAttribute(attributes, name); };
         if (tag == "#EXTINF" && colon != std::string_view::npos) {
             const auto value = line.substr(colon + 1);
             duration = playlistNumber(value.substr(0, value.find(','))).value_or(0);
@@ -300,6 +311,53 @@ std::vector<PlaylistReference> playlistReferences(std::string_view playlist, con
         }
     });
     return references;
+}
+
+std::vector<PlaylistSubtitleRendition> playlistSubtitleRenditions(std::string_view playlist,
+                                                                  const VantrelNetwork::URL& playlistURL)
+{
+    static constexpr std::string_view mediaTag = "#EXT-X-MEDIA:";
+    static constexpr std::string_view streamTag = "#EXT-X-STREAM-INF:";
+    const Rewriter resolver = playlistResolver(playlistURL);
+    std::vector<PlaylistSubtitleRendition> renditions;
+    // The group the player's stream entries show; the first entry that names one decides.
+    std::optional<std::string> shownGroup;
+    forEachPlaylistLine(playlist, [&](std::string_view line) {
+        if (line.starts_with(streamTag)) {
+            const auto group = playlistAttribute(playlistTagAttributes(line.substr(streamTag.size())), "SUBTITLES");
+            if (group && !shownGroup) {
+                shownGroup = std::string(*group);
+            }
+            return;
+        }
+        if (!line.starts_with(mediaTag)) {
+            return;
+        }
+        const auto attributes = playlistTagAttributes(line.substr(mediaTag.size()));
+        const auto uri = playlistAttribute(attributes, "URI");
+        if (playlistAttribute(attributes, "TYPE") != "SUBTITLES" || !uri) {
+            return;
+        }
+        auto url = resolver.resolved(*uri);
+        if (!url) {
+            return;
+        }
+        const auto language = playlistAttribute(attributes, "LANGUAGE");
+        renditions.push_back(PlaylistSubtitleRendition{
+            std::string(playlistAttribute(attributes, "NAME").value_or("")),
+            language ? std::optional<std::string>(*language) : std::nullopt,
+            std::string(playlistAttribute(attributes, "GROUP-ID").value_or("")),
+            playlistAttribute(attributes, "DEFAULT") == "YES",
+            playlistAttribute(attributes, "FORCED") == "YES",
+            std::move(*url),
+        });
+    });
+    if (shownGroup) {
+        std::erase_if(renditions, [&shownGroup](const PlaylistSubtitleRendition& rendition) {
+            return rendition.groupID != *shownGroup;
+        });
+    }
+    return renditions;
 }
 
 } // namespace Vantrel

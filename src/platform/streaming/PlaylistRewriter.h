@@ -56,4 +56,20 @@ struct PlaylistReference {
 /// order; references that do not resolve are left out.
 std::vector<PlaylistReference> playlistReferences(std::string_view playlist, const VantrelNetwork::URL& playlistURL);
 
+/// One subtitle rendition a master playlist names (#EXT-X-MEDIA TYPE=SUBTITLES with a URI).
+struct PlaylistSubtitleRendition {
+    std::string name;                    // NAME
+    std::optional<std::string> language; // LANGUAGE, when given
+    std::string groupID;                 // GROUP-ID
+    bool isDefault = false;              // DEFAULT=YES
+    bool isForced = false;               // FORCED=YES
+    VantrelNetwork::URL url;             // URI resolved against the playlist's URL
+};
+
+/// The subtitle renditions of a master playlist in their order: those of the first group a stream
+/// entry names in its SUBTITLES attribute, or all of them when no entry names one; empty for a
+/// media playlist. Renditions whose URI does not resolve are left out.
+std::vector<PlaylistSubtitleRendition> playlistSubtitleRenditions(std::string_view playlist,
+                                                                  const VantrelNetwork::URL& playlistURL);
+
 } // namespace Vantrel

@@ -91,6 +91,20 @@ Fetched fetch(const std::string& url, const std::vector<std::string>& fields = {
     return fetched;
 }
 
+/// A /secure/ URL's resource as a subtitle rendition's address for a clock zero (microseconds, as
+/// text): "/subtitles/<capability>/<clock zero>/<rest>". Other URLs stay as they are.
+std::string subtitlesURL(const std::string& secureURL, const std::string& clockZero)
+{
+    constexpr std::string_view secure = "/secure/";
+    const auto at = secureURL.find(secure);
+    const auto capabilityEnd = at == std::string::npos ? at : secureURL.find('/', at + secure.size());
+    if (capabilityEnd == std::string::npos) {
+        return secureURL;
+    }
+    return secureURL.substr(0, at) + "/subtitles/" + secureURL.substr(at + secure.size(), capabilityEnd - at - secure.size()) +
+           "/" + clockZero + secureURL.substr(capabilityEnd);
+}
+
 /// A gate a scripted body waits at, opened by the test (bounded, so a fault cannot hang).
 class Gate {
 public:
@@ -283,6 +297,8 @@ TEST_F(LoopbackStreamProxyTest, RefusesWhatIsNotAnAuthorizedGetOrHeadOfARegister
         EXPECT_EQ(fetched.status, c.status) << c.method << " " << c.url;
         if (c.status != 200) {
             EXPECT_EQ(fetched.headers["cache-control"], "no-store") << c.url;
+            // A subtitle rendition's address is admitted by the same rules.
+            EXPECT_EQ(fetch(subtitlesURL(c.url, "0"), c.fields, c.method).status, c.status) << c.method << " " << c.url;
         }
     }
     ASSERT_EQ(server.requests().size(), 1u); // only the good one reached the server
@@ -938,4 +954,172 @@ TEST_F(LoopbackStreamProxyTest, ASegmentOfAMediaPlaylistWithoutAMasterCarriesThe
     EXPECT_EQ(segment.segment->media, Media::muxed);
     EXPECT_EQ(segment.segment->duration, 1.5);
     EXPECT_EQ(segment.segment->start, 2.0);
+}
+
+
+TEST_F(LoopbackStreamProxyTest, AMastersSubtitleRenditionsAreAnsweredAsOneWebVTTFileEach)
+{
+    ScriptedReply master;
+    master.contentType = "application/vnd.apple.mpegurl";
+    master.body = "#EXTM3U\n"
+                  "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"English, SDH\",LANGUAGE=\"en\",DEFAULT=YES,"
+                  "URI=\"subs/en.m3u8?v=1\"\n"
+                  "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"Elsewhere\",URI=\"" +
+                  elsewhere.baseURL() + "/api/x/subs/fr.m3u8\"\n"
+                  "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"Signs\",FORCED=YES,URI=\"subs/signs.m3u8\"\n"
+                  "#EXT-X-STREAM-INF:BANDWIDTH=1,SUBTITLES=\"s\"\nv0.m3u8\n";
+    server.on("GET", "/api/x/master.m3u8", master);
+    // Four segments: one fails, one lies on another server (never asked, so never given the token).
+    server.on("GET", "/api/x/subs/en.m3u8",
+              ScriptedReply::withStatus(200, "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4,\nen0.vtt\n#EXTINF:4,\nen1.vtt\n"
+                                             "#EXTINF:4,\n" +
+                                                 elsewhere.baseURL() + "/api/x/subs/en2.vtt\n#EXTINF:4,\nen3.vtt\n"
+                                                                       "#EXT-X-ENDLIST\n"));
+    const std::string mapped = "WEBVTT\nX-TIMESTAMP-MAP=MPEGTS:900000,LOCAL:00:00:00.000\n\n";
+    server.on("GET", "/api/x/subs/en0.vtt", ScriptedReply::withStatus(200, mapped + "00:00:01.000 --> 00:00:02.000\nFirst\n"));
+    server.on("GET", "/api/x/subs/en1.vtt", ScriptedReply::withStatus(500));
+    server.on("GET", "/api/x/subs/en3.vtt", ScriptedReply::withStatus(200, mapped + "00:00:13.000 --> 00:00:14.000\nLast\n"));
+    server.on("GET", "/api/x/subs/signs.m3u8", ScriptedReply::withStatus(200, "#EXTM3U\n#EXTINF:4,\nsigns0.vtt\n#EXT-X-ENDLIST\n"));
+    server.on("GET", "/api/x/subs/signs0.vtt", ScriptedReply::withStatus(200, "WEBVTT\n\n00:05.000 --> 00:06.000\nSign\n"));
+    registerServer(server, "tok", {"/api/x"});
+
+    const auto masterURL = playerURL(server.baseURL() + "/api/x/master.m3u8");
+    ASSERT_EQ(fetch(masterURL).status, 200);
+    const auto served = waitForOutcomeWhere([](const StreamRequestOutcome& o) { return !o.subtitles.empty(); });
+    ASSERT_EQ(served.subtitles.size(), 2u); // the one on another server is left out
+    const auto& english = served.subtitles[0];
+    EXPECT_EQ(english.name, "English, SDH");
+    EXPECT_EQ(english.language, "en");
+    EXPECT_TRUE(english.isDefault);
+    EXPECT_FALSE(english.isForced);
+    EXPECT_EQ(english.relayBase, origin() + "/subtitles/" + masterURL.substr(origin().size() + 8, 64) + "/");
+    EXPECT_EQ(english.relayRest, "api/x/subs/en.m3u8?v=1");
+    EXPECT_EQ(english.address(1.4), english.relayBase + "1400000/" + english.relayRest);
+    EXPECT_EQ(english.address(1.001), english.relayBase + "1001000/" + english.relayRest); // 1000999.99… in a double
+    EXPECT_EQ(english.address(-0.5), english.relayBase + "-500000/" + english.relayRest);
+    const auto& signs = served.subtitles[1];
+    EXPECT_EQ(signs.name, "Signs");
+    EXPECT_EQ(signs.language, std::nullopt);
+    EXPECT_TRUE(signs.isForced);
+
+    auto relayed = fetch(english.address(1.4));
+    EXPECT_EQ(relayed.status, 200);
+    EXPECT_EQ(relayed.headers["content-type"], "text/vtt; charset=utf-8");
+    EXPECT_EQ(relayed.body, "WEBVTT\n\n00:00:09.600 --> 00:00:10.600\nFirst\n\n00:00:21.600 --> 00:00:22.600\nLast\n\n");
+    EXPECT_EQ(relayed.headers["content-length"], std::to_string(relayed.body.size()));
+    EXPECT_TRUE(elsewhere.requests().empty());
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer tok") << request.path;
+    }
+    const auto relay = waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay; });
+    EXPECT_EQ(relay.registrationID, served.registrationID);
+    EXPECT_EQ(relay.status, 200);
+    EXPECT_EQ(relay.bytes, relayed.body.size());
+    EXPECT_EQ(relay.resourceKey, streamResourceKey("api/x/subs/en.m3u8?v=1"));
+    EXPECT_LE(relay.firstByte, relay.total);
+    EXPECT_FALSE(served.isSubtitleRelay);
+
+    // A file joined whole answers again at once; one with a segment missing is joined again, and
+    // so is one for another clock zero.
+    EXPECT_EQ(fetch(english.address(1.4)).body, relayed.body);
+    EXPECT_EQ(server.count("GET", "/api/x/subs/en.m3u8"), 2u);
+    EXPECT_EQ(fetch(signs.address(0)).body, "WEBVTT\n\n00:00:05.000 --> 00:00:06.000\nSign\n\n");
+    EXPECT_EQ(fetch(signs.address(0)).body, "WEBVTT\n\n00:00:05.000 --> 00:00:06.000\nSign\n\n");
+    EXPECT_EQ(server.count("GET", "/api/x/subs/signs.m3u8"), 1u);
+    EXPECT_EQ(fetch(signs.address(2)).body, "WEBVTT\n\n00:00:03.000 --> 00:00:04.000\nSign\n\n");
+    EXPECT_EQ(server.count("GET", "/api/x/subs/signs.m3u8"), 2u);
+}
+
+TEST_F(LoopbackStreamProxyTest, ASubtitleRelayPassesTheUpstreamsRefusalsAndFailsWhenNoSegmentReads)
+{
+    server.on("GET", "/api/x/gone.m3u8", ScriptedReply::withStatus(404));
+    server.on("GET", "/api/x/forbidden.m3u8", ScriptedReply::withStatus(403));
+    server.on("GET", "/api/x/refused.m3u8", ScriptedReply::withStatus(401));
+    server.on("GET", "/api/x/broken.m3u8", ScriptedReply::withStatus(500));
+    server.on("GET", "/api/x/page.m3u8", ScriptedReply::withStatus(200, "<html>a page</html>\nseg.vtt\n"));
+    server.on("GET", "/api/x/failing.m3u8",
+              ScriptedReply::withStatus(200, "#EXTM3U\n#EXTINF:4,\nf0.vtt\n#EXTINF:4,\nf1.vtt\n#EXT-X-ENDLIST\n"));
+    server.on("GET", "/api/x/f1.vtt", ScriptedReply::withStatus(503));
+    registerServer(server, "tok", {"/api/x"});
+    const auto relay = subtitlesURL(playerURL(server.baseURL() + "/api/x/gone.m3u8"), "0");
+    const auto base = relay.substr(0, relay.find("/0/api/x/"));
+    struct Case {
+        std::string target;
+        const char* method;
+        long status;
+        /// The upstream path of a request that reached the upstream server, whose outcome says so.
+        std::string upstream;
+    } const cases[] = {
+        {"/0/api/x/gone.m3u8", "GET", 404, "api/x/gone.m3u8"},
+        {"/0/api/x/forbidden.m3u8", "GET", 403, "api/x/forbidden.m3u8"},
+        {"/0/api/x/refused.m3u8", "GET", 401, "api/x/refused.m3u8"},
+        {"/0/api/x/broken.m3u8", "GET", 502, "api/x/broken.m3u8"},
+        {"/0/api/x/page.m3u8", "GET", 502, "api/x/page.m3u8"},
+        {"/0/api/x/failing.m3u8", "HEAD", 502, "api/x/failing.m3u8"},
+        {"/1.5/api/x/gone.m3u8", "GET", 400, ""},
+        {"/api/x/gone.m3u8", "GET", 400, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto fetched = fetch(base + c.target, {}, c.method);
+        EXPECT_EQ(fetched.status, c.status) << c.method;
+        EXPECT_EQ(fetched.body, "");
+        EXPECT_EQ(fetched.headers["cache-control"], "no-store");
+        if (!c.upstream.empty()) {
+            const auto key = streamResourceKey(c.upstream);
+            const auto outcome = waitForOutcomeWhere(
+                [key](const StreamRequestOutcome& o) { return o.isSubtitleRelay && o.resourceKey == key; });
+            EXPECT_EQ(outcome.status, c.status);
+        }
+    }
+    EXPECT_EQ(server.count("GET", "/api/x/gone.m3u8"), 1u); // not with a clock zero that does not read
+    EXPECT_EQ(server.count("GET", "/api/x/seg.vtt"), 0u); // a page is no playlist
+    EXPECT_EQ(server.count("GET", "/api/x/f0.vtt"), 1u);
+    EXPECT_EQ(server.count("GET", "/api/x/f1.vtt"), 1u);
+}
+
+TEST_F(LoopbackStreamProxyTest, ClearAllCutsASubtitleRelayWaitingForASegment)
+{
+    // The server may still be in the handler when the test ends: the gate lives as long as it.
+    auto gate = std::make_shared<Gate>();
+    server.on("GET", "/api/x/subs.m3u8", ScriptedReply::withStatus(200, "#EXTM3U\n#EXTINF:4,\ns0.vtt\n#EXT-X-ENDLIST\n"));
+    ScriptedReply segment;
+    segment.contentType = "text/vtt";
+    segment.stream = [gate](const std::function<bool(std::string_view)>& write) {
+        gate->wait();
+        write("WEBVTT\n\n00:01.000 --> 00:02.000\nLate\n");
+    };
+    server.on("GET", "/api/x/s0.vtt", segment);
+    registerServer(server, "tok", {"/api/x"});
+
+    auto relayed = std::async(std::launch::async, [url = subtitlesURL(playerURL(server.baseURL() + "/api/x/subs.m3u8"), "0")] {
+        return fetch(url);
+    });
+    ASSERT_TRUE(server.waitForRequests(2)); // the playlist, and the segment it waits for
+    StreamingAuthorizationURLProtocol::clearAll();
+    EXPECT_NE(relayed.get().status, 200);
+    const auto outcome = waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay; });
+    EXPECT_EQ(outcome.error, VantrelNetwork::URLError::Code::cancelled);
+    gate->open();
+}
+
+TEST_F(LoopbackStreamProxyRefreshTest, ASubtitleRelayRenewsARefusedTokenOnceAsAPlayersRequestDoes)
+{
+    const auto withTheNewToken = [](std::string body) {
+        return [body](const RecordedRequest& request) {
+            return request.header("Authorization") == "Bearer new" ? ScriptedReply::withStatus(200, body)
+                                                                   : ScriptedReply::withStatus(401);
+        };
+    };
+    server.onHandler("GET", "/api/x/subs.m3u8", withTheNewToken("#EXTM3U\n#EXTINF:4,\ns0.vtt\n#EXT-X-ENDLIST\n"));
+    server.onHandler("GET", "/api/x/s0.vtt", withTheNewToken("WEBVTT\n\n00:01.000 --> 00:02.000\nRenewed\n"));
+
+    const auto relayed = fetch(subtitlesURL(playerURL("/api/x/subs.m3u8"), "0"));
+    EXPECT_EQ(relayed.status, 200);
+    EXPECT_EQ(relayed.body, "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nRenewed\n\n");
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(refreshes[0].second, "old");
+
+    EXPECT_EQ(fetch(subtitlesURL(playerURL("/api/x/never.ts"), "0")).status, 401);
+    EXPECT_EQ(server.count("GET", "/api/x/never.ts"), 2u);
 }

@@ -5,6 +5,7 @@
 using Vantrel::isPlaylistResponse;
 using Vantrel::PlaylistReference;
 using Vantrel::playlistReferences;
+using Vantrel::playlistSubtitleRenditions;
 using Vantrel::playlistVariants;
 using Vantrel::PlaylistVariantEntry;
 using Vantrel::rewritePlaylist;
@@ -122,6 +123,45 @@ TEST(PlaylistRewriterTest, ReferencesAreNamedByWhatThePlaylistSaysTheyAre)
     EXPECT_EQ(media[1].duration, 2.5);
     EXPECT_EQ(media[2].duration, 0);
     EXPECT_EQ(media[2].url.absoluteString(), "https://media.example/other/seg1.m4s");
+}
+
+TEST(PlaylistRewriterTest, SubtitleRenditionsAreThoseOfTheGroupTheStreamEntriesShow)
+{
+    const URL base("https://media.example/api/x/master.m3u8");
+    const std::string renditions =
+        "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"forced\",NAME=\"Signs\",LANGUAGE=\"en\",FORCED=YES,URI=\"signs.m3u8\"\n"
+        "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"subs\",NAME=\"Sound\",URI=\"audio.m3u8\"\n"
+        "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"English, SDH\",DEFAULT=YES,LANGUAGE=\"en\","
+        "URI=\"subs/en.m3u8?v=2\"\n"
+        "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"Commentary\",URI=\"/other/commentary.m3u8\"\n"
+        "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"Broken\",URI=\"http://[bad\"\n"
+        "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"No address\"\n";
+    const auto named = playlistSubtitleRenditions("#EXTM3U\n" + renditions +
+                                                      "#EXT-X-STREAM-INF:BANDWIDTH=1\nv0.m3u8\n"
+                                                      "#EXT-X-STREAM-INF:BANDWIDTH=2,SUBTITLES=\"subs\"\nv1.m3u8\n"
+                                                      "#EXT-X-STREAM-INF:BANDWIDTH=3,SUBTITLES=\"forced\"\nv2.m3u8\n",
+                                                  base);
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0].name, "English, SDH");
+    EXPECT_EQ(named[0].language, "en");
+    EXPECT_EQ(named[0].groupID, "subs");
+    EXPECT_TRUE(named[0].isDefault);
+    EXPECT_FALSE(named[0].isForced);
+    EXPECT_EQ(named[0].url.absoluteString(), "https://media.example/api/x/subs/en.m3u8?v=2");
+    EXPECT_EQ(named[1].name, "Commentary");
+    EXPECT_EQ(named[1].language, std::nullopt);
+    EXPECT_FALSE(named[1].isDefault);
+    EXPECT_EQ(named[1].url.absoluteString(), "https://media.example/other/commentary.m3u8");
+
+    // No stream entry names a group: every rendition, in order.
+    const auto all = playlistSubtitleRenditions("#EXTM3U\n" + renditions + "#EXT-X-STREAM-INF:BANDWIDTH=1\nv0.m3u8\n", base);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].name, "Signs");
+    EXPECT_TRUE(all[0].isForced);
+    EXPECT_EQ(all[1].name, "English, SDH");
+    EXPECT_EQ(all[2].name, "Commentary");
+
+    EXPECT_TRUE(playlistSubtitleRenditions("#EXTM3U\n#EXTINF:4,\nseg0.vtt\n#EXT-X-ENDLIST\n", base).empty());
 }
 
 } // namespace
