@@ -19,6 +19,9 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
@@ -1119,6 +1122,135 @@ TEST(PlaybackWindowView, TheSlidersTellAssistiveTechnologyTheirRangeAndActOnAVal
         actions->doAction(QAccessibleActionInterface::decreaseAction());
         QuickTest::pumpEvents();
         EXPECT_EQ(calls(), test.afterDecrease);
+    }
+}
+
+/// Assistive technology on for its lifetime, as with a screen reader running: controls then
+/// publish their own accessible state (they do only while the platform's accessibility is
+/// active, which offscreen it never is by itself).
+struct ActiveAccessibility {
+    ActiveAccessibility() { platform()->setActive(true); }
+    ~ActiveAccessibility() { platform()->setActive(false); }
+    ActiveAccessibility(const ActiveAccessibility&) = delete;
+    ActiveAccessibility& operator=(const ActiveAccessibility&) = delete;
+    static QPlatformAccessibility* platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+};
+
+/// What assistive technology reads of a menu row: "<name>", then " checkable" and " checked" as
+/// its state says.
+std::string accessibleRow(QQuickItem* row)
+{
+    QAccessibleInterface* accessible = row ? QAccessible::queryAccessibleInterface(row) : nullptr;
+    if (!accessible) {
+        return "(none)";
+    }
+    const QAccessible::State state = accessible->state();
+    return accessible->text(QAccessible::Name).toStdString() + (state.checkable ? " checkable" : "") +
+           (state.checked ? " checked" : "");
+}
+
+/// The open menu as drawn, with the pointer off it (a hovered row is drawn highlighted).
+QImage drawnMenu(ViewFixture& view, QObject* menu)
+{
+    QTest::mouseMove(&view.harness.view(), QPoint(4, 4));
+    QuickTest::pumpEvents();
+    auto* background = menu->property("background").value<QQuickItem*>();
+    if (!background) {
+        return {};
+    }
+    const QRect area = background->mapRectToScene(QRectF(0, 0, background->width(), background->height())).toAlignedRect();
+    return view.harness.view().grabWindow().convertToFormat(QImage::Format_ARGB32).copy(area);
+}
+
+TEST(PlaybackWindowView, TheAudioAndSubtitleMenusTellAssistiveTechnologyTheChosenRowWhichOnlyTheCoordinatorMoves)
+{
+    // A row chosen, what that asks of the coordinator, what it publishes then and the rows as
+    // assistive technology reads them after that.
+    struct Choice {
+        std::string row;
+        std::string call;
+        MacPlaybackSelectionPreferences published;
+        std::vector<std::string> then;
+    };
+    struct Case {
+        const char* button;
+        std::vector<std::string> rows;  // the rows' ids, in order
+        std::vector<std::string> shown; // as assistive technology reads them at first
+        std::vector<Choice> choices;    // in order, in one window
+    };
+    const MacPlaybackTrack english{"audio:1", "English", "en"};
+    const MacPlaybackTrack deutsch{"audio:2", "Deutsch", "de"};
+    const MacPlaybackTrack sdh{"subtitle:1", "English (SDH)", "en"};
+    const MacPlaybackTrack french{"subtitle:2", "Français", "fr"};
+    const std::vector<Case> cases = {
+        {"mac.playback.audio",
+         {"audio:1", "audio:2"},
+         {"English checkable", "Deutsch checkable checked"},
+         {{"audio:1", "audio:audio:1", {english, sdh, false}, {"English checkable checked", "Deutsch checkable"}}}},
+        {"mac.playback.subtitles",
+         {"", "subtitle:1", "subtitle:2"},
+         {"Off checkable", "English (SDH) checkable checked", "Français checkable"},
+         {{"subtitle:2", "subtitle:subtitle:2", {deutsch, french, false},
+           {"Off checkable", "English (SDH) checkable", "Français checkable checked"}},
+          {"", "subtitle:off", {deutsch, french, true}, {"Off checkable checked", "English (SDH) checkable", "Français checkable"}}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.button);
+        FakePlaybackSource source;
+        source.playFullyEquipped();
+        ViewFixture view(source);
+        ASSERT_NE(view.root, nullptr);
+        const auto row = [&](const std::string& id) { return view.item((std::string(test.button) + "." + id).c_str()); };
+        const auto read = [&] {
+            std::vector<std::string> shown;
+            for (const std::string& id : test.rows) {
+                shown.push_back(accessibleRow(row(id)));
+            }
+            return shown;
+        };
+        QObject* menu = nullptr;
+        const auto open = [&] {
+            view.harness.click(view.item(test.button));
+            menu = QuickTest::find(view.harness.view(), QString::fromLatin1(test.button) + QStringLiteral(".menu"));
+            return menu;
+        };
+        const auto close = [&] {
+            view.harness.pressKey(Qt::Key_Escape);
+            return QuickTest::waitFor([&] { return !menu->property("visible").toBool(); });
+        };
+
+        // As drawn before anything asked for the rows' accessible state.
+        ASSERT_TRUE(DesktopTesting::openMenu(open));
+        QImage drawn = drawnMenu(view, menu);
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_TRUE(close());
+
+        const ActiveAccessibility accessibility;
+        ASSERT_TRUE(QAccessible::isActive());
+        ASSERT_TRUE(DesktopTesting::openMenu(open));
+        EXPECT_EQ(drawnMenu(view, menu), drawn) << "the accessible state changed the menu's picture";
+        view.harness.grab(QString::fromLatin1(test.button).replace(QLatin1Char('.'), QLatin1Char('-')) + QStringLiteral("-menu-accessible-en_US"));
+        std::vector<std::string> shown = test.shown;
+        EXPECT_EQ(read(), shown);
+        for (const Choice& choice : test.choices) {
+            SCOPED_TRACE("choosing \"" + choice.row + "\"");
+            // The row chosen asks the coordinator once and marks nothing until it publishes.
+            drawn = drawnMenu(view, menu);
+            view.harness.click(row(choice.row));
+            ASSERT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
+            EXPECT_THAT(source.calls, ElementsAre(choice.call));
+            EXPECT_EQ(read(), shown);
+            ASSERT_TRUE(DesktopTesting::openMenu(open));
+            EXPECT_EQ(read(), shown);
+            EXPECT_EQ(drawnMenu(view, menu), drawn) << "the row chosen marked itself";
+
+            source.selectionValue.set(choice.published);
+            EXPECT_TRUE(QuickTest::waitFor([&] { return read() == choice.then; })) << ::testing::PrintToString(read());
+            EXPECT_THAT(source.calls, ElementsAre(choice.call));
+            source.calls.clear();
+            shown = choice.then;
+        }
+        ASSERT_TRUE(close());
     }
 }
 

@@ -21,8 +21,14 @@ Menu {
             objectName: menu ? menu.rowPrefix + "." + row.modelData.id : ""
             text: row.modelData.title
             Accessible.name: row.modelData.title
+            // The row is a checkable entry to assistive technology, yet no checkable button: a
+            // checkable one would check itself on a click. While accessibility is on, the button
+            // publishes its own checkable and checked (both false) over these, when it is made,
+            // when accessibility comes on and when either changes; the row's values go back.
             Accessible.checkable: true
             Accessible.checked: row.modelData.selected
+            Accessible.onCheckableChanged: Accessible.checkable = true
+            Accessible.onCheckedChanged: Accessible.checked = Qt.binding(() => row.modelData.selected)
             contentItem: Row {
                 spacing: 6
                 leftPadding: 2
