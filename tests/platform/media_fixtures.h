@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Vantrel::Testing {
@@ -103,6 +104,78 @@ inline std::filesystem::path variantHLSFixture()
             "-var_stream_map",
             "v:0,agroup:aud v:1,agroup:aud a:0,agroup:aud,language:en,name:en,default:yes a:1,agroup:aud,language:de,name:de",
             (scratch / "v%v.m3u8").string()};
+    });
+}
+
+/// Twenty seconds of HLS as a server packages a title: one video-only variant (ffmpeg's test
+/// picture), two audio renditions of their own ("English" at 440 Hz, "French" at 880 Hz) and two
+/// WebVTT subtitle renditions ("English", "Spanish") of four-second segments, in one folder:
+/// master.m3u8. Every segment's cues come one every 2 s and last 1.9 s, named by the time
+/// they are at ("EN 6"). ffmpeg's TS starts at 1.4 s (126000): the English
+/// segments map their 0 there, so a cue shows at its own time; the Spanish ones map it 2 s
+/// later (306000), so "ES 4" shows at 6 s.
+inline std::filesystem::path renditionHLSFixture()
+{
+    return fixtureFolder("hls-renditions", "master.m3u8", [](const std::filesystem::path& scratch) {
+        const auto hls = [&scratch](const std::string& source, const std::string& name, bool video) {
+            std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", source};
+            if (video) {
+                for (const char* argument : {"-c:v", "libx264", "-preset", "ultrafast", "-g", "40", "-pix_fmt", "yuv420p", "-an"}) {
+                    arguments.emplace_back(argument);
+                }
+            } else {
+                for (const char* argument : {"-c:a", "aac", "-b:a", "64k", "-vn"}) {
+                    arguments.emplace_back(argument);
+                }
+            }
+            for (const std::string argument : {"-f", "hls", "-hls_time", "4", "-hls_playlist_type", "vod",
+                                               "-hls_segment_filename"}) {
+                arguments.push_back(argument);
+            }
+            arguments.push_back((scratch / (name + "_seg%d.ts")).string());
+            arguments.push_back((scratch / (name + ".m3u8")).string());
+            return runProgram(arguments);
+        };
+        if (!hls("testsrc=duration=20:size=160x90:rate=10", "video", true) ||
+            !hls("sine=frequency=440:duration=20", "aud_en", false) ||
+            !hls("sine=frequency=880:duration=20", "aud_fr", false)) {
+            return false;
+        }
+        const auto write = [&scratch](const std::string& name, const std::string& text) {
+            std::ofstream out(scratch / name, std::ios::binary);
+            out << text;
+            return static_cast<bool>(out);
+        };
+        const auto stamp = [](int seconds, int millis) {
+            char text[32];
+            std::snprintf(text, sizeof text, "00:00:%02d.%03d", seconds, millis);
+            return std::string(text);
+        };
+        for (const auto& [name, word, mpegts] : {std::tuple{"sub_en", "EN", 126000}, std::tuple{"sub_es", "ES", 306000}}) {
+            std::string playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+            for (int segment = 0; segment < 5; ++segment) {
+                std::string cues = "WEBVTT\nX-TIMESTAMP-MAP=MPEGTS:" + std::to_string(mpegts) + ",LOCAL:00:00:00.000\n";
+                for (int at = segment * 4; at < segment * 4 + 4; at += 2) {
+                    cues += "\n" + stamp(at, 0) + " --> " + stamp(at + 1, 900) + "\n" + word + " " + std::to_string(at) + "\n";
+                }
+                const std::string file = std::string(name) + "_seg" + std::to_string(segment) + ".vtt";
+                if (!write(file, cues)) {
+                    return false;
+                }
+                playlist += "#EXTINF:4.000,\n" + file + "\n";
+            }
+            if (!write(std::string(name) + ".m3u8", playlist + "#EXT-X-ENDLIST\n")) {
+                return false;
+            }
+        }
+        return write("master.m3u8",
+                     "#EXTM3U\n"
+                     "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"English\",LANGUAGE=\"en\",DEFAULT=YES,AUTOSELECT=YES,URI=\"aud_en.m3u8\"\n"
+                     "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"French\",LANGUAGE=\"fr\",DEFAULT=NO,AUTOSELECT=YES,URI=\"aud_fr.m3u8\"\n"
+                     "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"English\",LANGUAGE=\"en\",DEFAULT=NO,AUTOSELECT=NO,URI=\"sub_en.m3u8\"\n"
+                     "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"Spanish\",LANGUAGE=\"es\",DEFAULT=NO,AUTOSELECT=NO,URI=\"sub_es.m3u8\"\n"
+                     "#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=160x90,CODECS=\"avc1.42c00c,mp4a.40.2\",AUDIO=\"aud\",SUBTITLES=\"subs\"\n"
+                     "video.m3u8\n");
     });
 }
 

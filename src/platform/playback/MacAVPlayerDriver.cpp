@@ -55,6 +55,9 @@ enum Property : std::uint64_t {
     speedProperty,
     videoParamsProperty,
     audioOutputProperty,
+    /// Where the stream's media timeline stands at the player's 0 (a stream's subtitles are
+    /// timed from it).
+    demuxerStartProperty,
 };
 
 enum class TimeControl { unknown, paused, waiting, playing };
@@ -66,6 +69,18 @@ constexpr std::uint64_t seekReplyTag = std::uint64_t{1} << 63;
 constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
 /// Replies to the driver's track choices carry this bit beside the kind of track (`TrackKind`).
 constexpr std::uint64_t trackReplyTag = std::uint64_t{1} << 61;
+/// Replies to what the driver asks of mpv while mpv waits for it before a load's tracks are
+/// chosen (`on_preloaded`): the track list, then the barrier after the choices.
+constexpr std::uint64_t preloadReplyTag = std::uint64_t{1} << 60;
+constexpr std::uint64_t preloadTrackListReply = preloadReplyTag | 1;
+constexpr std::uint64_t preloadBarrierReply = preloadReplyTag | 2;
+/// Replies to a stream subtitle's `sub-add` carry this bit, the load's generation (low 32 bits)
+/// and the rendition's place (`subtitleReplyOf`).
+constexpr std::uint64_t subtitleReplyTag = std::uint64_t{1} << 59;
+constexpr std::uint64_t subtitleReplyOf(std::uint64_t loadGeneration, std::size_t rendition)
+{
+    return subtitleReplyTag | ((loadGeneration & 0xffffffffu) << 16) | (rendition & 0xffffu);
+}
 
 /// The kinds of track the driver chooses, by mpv's property for each.
 enum TrackKind : std::size_t { audioKind, subtitleKind, videoKind, trackKinds };
@@ -245,11 +260,16 @@ struct MpvTrack {
     std::optional<std::string> title;
     std::optional<std::string> language;
     bool selected = false;
+    /// The media names it the one to play by default (an HLS rendition's DEFAULT=YES).
+    bool isDefault = false;
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::int64_t demuxerIndex = 0;
     std::string codec;
     double frameRate = 0;
+    /// A track of a file of its own (a stream subtitle's `sub-add`), and that file's address.
+    bool external = false;
+    std::string externalFilename;
 };
 
 const mpv_node* memberOf(const mpv_node& map, std::string_view key)
@@ -289,6 +309,8 @@ std::vector<MpvTrack> tracksOf(const mpv_node& list)
         track.language = text("lang");
         const mpv_node* selected = memberOf(entry, "selected");
         track.selected = selected && selected->format == MPV_FORMAT_FLAG && selected->u.flag;
+        const mpv_node* byDefault = memberOf(entry, "default");
+        track.isDefault = byDefault && byDefault->format == MPV_FORMAT_FLAG && byDefault->u.flag;
         track.width = integer("demux-w");
         track.height = integer("demux-h");
         track.demuxerIndex = integer("ff-index");
@@ -296,6 +318,9 @@ std::vector<MpvTrack> tracksOf(const mpv_node& list)
         if (const mpv_node* fps = memberOf(entry, "demux-fps"); fps && fps->format == MPV_FORMAT_DOUBLE) {
             track.frameRate = fps->u.double_;
         }
+        const mpv_node* external = memberOf(entry, "external");
+        track.external = external && external->format == MPV_FORMAT_FLAG && external->u.flag;
+        track.externalFilename = text("external-filename").value_or("");
         tracks.push_back(std::move(track));
     }
     std::stable_sort(tracks.begin(), tracks.end(),
@@ -623,6 +648,32 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::int64_t selectedAudioID = 0;
     std::int64_t selectedSubtitleID = 0;
     std::int64_t selectedVideoID = 0;
+    /// mpv waits for the driver before it chooses a load's tracks (`on_preloaded`): the wait's
+    /// id until the driver lets it go on (`continuePreloadHook`).
+    std::optional<std::uint64_t> preloadHook;
+    /// The driver chooses the load's tracks inside that wait: each choice goes to mpv at once.
+    bool choosingBeforeTracksOpen = false;
+    /// The handle waits for the driver before it opens each load's tracks: asked for at the
+    /// handle's first stream with variants (files switch tracks at any moment; mpv then waits
+    /// for the main executor at every load, which a file need not).
+    bool waitsBeforeTracksOpen = false;
+
+    // The stream's own subtitles: the WebVTT renditions its master names (what the proxy said of
+    // them), and for each the mpv track once added.
+    struct RenditionTrack {
+        std::int64_t mpvID = 0;
+        bool adding = false;
+        bool failed = false;
+        std::string address;
+    };
+    std::vector<StreamRequestOutcome::SubtitleRendition> streamSubtitles;
+    std::vector<RenditionTrack> renditionTracks;
+    /// For each subtitle row, the rendition it stands for; none for a track of the file itself.
+    std::vector<std::optional<std::size_t>> subtitleRenditions;
+    std::optional<std::size_t> chosenRendition;
+    /// mpv's `demuxer-start-time`: where the media timeline stands at the player's 0; NaN until
+    /// the load's is known.
+    double clockZero = std::nan("");
 
     ~Core()
     {
@@ -673,6 +724,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
             mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
             mpv_observe_property(handle, audioOutputProperty, "current-ao", MPV_FORMAT_STRING);
+            mpv_observe_property(handle, demuxerStartProperty, "demuxer-start-time", MPV_FORMAT_DOUBLE);
         }
         if (options.collectsStatistics || options.rendersIntoView) {
             // A view needs to know when a load's pictures begin, and which video track to
@@ -708,7 +760,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!handle) {
             return;
         }
+        continuePreloadHook(); // mpv would wait for it even to stop
         mpv_handle* released = std::exchange(handle, nullptr);
+        waitsBeforeTracksOpen = false;
         pendingPauseChanges = 0;
         pendingTrackChanges = {};
         viewAttached = false;
@@ -742,6 +796,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (monitor) {
             monitor->stop();
         }
+        continuePreloadHook();
         ++loadGeneration;
         awaitsVideoOutput = resentForVideoOutput = videoOutputFailed = false;
         endAwaitingItsCause.reset();
@@ -784,6 +839,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         audioIDs.clear();
         subtitles.clear();
         subtitleIDs.clear();
+        subtitleRenditions.clear();
+        streamSubtitles.clear();
+        renditionTracks.clear();
+        chosenRendition.reset();
+        clockZero = std::nan("");
         qualities.clear();
         selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
         updateDisplaySleep();
@@ -1172,6 +1232,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void outcomeArrived(const StreamRequestOutcome& outcome)
     {
+        if (outcome.isSubtitleRelay) {
+            return; // a subtitle's cues: never the playback's own verdict
+        }
+        streamSubtitlesArrived(outcome.subtitles);
         if (!outcome.variants.empty()) {
             variantEntries = outcome.variants;
             updateVariant();
@@ -1461,8 +1525,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case MPV_EVENT_COMMAND_REPLY:
             if (event.reply_userdata & seekReplyTag) {
                 seekReplied(event.reply_userdata & ~seekReplyTag, event.error);
+            } else if ((event.reply_userdata & subtitleReplyTag) != 0) {
+                renditionAdded(event.reply_userdata, event.error);
             } else {
                 loadReplied(event);
+            }
+            break;
+        case MPV_EVENT_HOOK:
+            preloaded(static_cast<const mpv_event_hook*>(event.data)->id);
+            break;
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            if (event.reply_userdata == preloadTrackListReply) {
+                preloadTrackListArrived(event);
+            } else if (event.reply_userdata == preloadBarrierReply) {
+                continuePreloadHook();
             }
             break;
         case MPV_EVENT_FILE_LOADED:
@@ -1473,7 +1549,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
                 }
                 emit(Event{Event::Ready{}});
-                discoverTracks();
+                if (tracksDiscovered) {
+                    emit(Event{Event::TracksChanged{}}); // chosen before mpv opened them
+                } else {
+                    discoverTracks();
+                }
                 updateVariant();
                 restartDroppedVideo();
             }
@@ -1673,15 +1753,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case trackListProperty:
             // Only what mpv lists once this load's entry started is this load's.
             if (started) {
+                const auto before = tracksDiscovered ? std::optional(selection()) : std::nullopt;
                 mpvTracks = hasNode ? tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
                 tracksSeen = !mpvTracks.empty();
-                for (const MpvTrack& track : mpvTracks) {
-                    if (track.selected) {
-                        (track.type == "audio" ? selectedAudioID
-                         : track.type == "sub" ? selectedSubtitleID
-                                               : selectedVideoID) = track.id;
-                    }
-                }
+                adoptPlayingTracks();
+                noteAddedRenditions();
                 if (ready && !tracksDiscovered) {
                     discoverTracks();
                 } else if (tracksDiscovered && awaitsJoinedAudio &&
@@ -1689,9 +1765,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                        [](const MpvTrack& track) { return track.type == "audio"; })) {
                     tracksDiscovered = false;
                     discoverTracks();
+                } else if (before && ready && selection() != *before) {
+                    // What mpv plays of its own accord (its first choice) is what the menus mark.
+                    emit(Event{Event::TracksChanged{}});
                 }
                 updateVariant();
                 restartDroppedVideo();
+            }
+            break;
+        case demuxerStartProperty:
+            if (started && hasDouble && std::isfinite(*static_cast<const double*>(value.data))) {
+                clockZero = *static_cast<const double*>(value.data);
+                if (chosenRendition) {
+                    addRendition(*chosenRendition);
+                }
             }
             break;
         default:
@@ -1728,6 +1815,69 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     }
 
     // MARK: Seeking
+
+    /// A seek of the driver to `target`, sent to mpv; a newer seek takes the place of the one
+    /// running (whose caller hears false). Playback starts again at the target, judged from what
+    /// mpv reports once it restarted there.
+    std::shared_ptr<SeekOperation> startSeek(double target)
+    {
+        // mpv cannot drop a seek it took: a newer one takes its place inside mpv.
+        if (const auto earlier = std::exchange(seek, nullptr)) {
+            earlier->finish(false);
+        }
+        auto operation = std::make_shared<SeekOperation>();
+        operation->generation = ++seekGeneration;
+        movedSinceRestart = playedSinceSeek = cacheDescribesRestart = false;
+        operation->target = target;
+        seek = operation;
+        const std::weak_ptr<Core> weak = weak_from_this();
+        const std::uint64_t generation = operation->generation;
+        operation->cancelTimers = options.schedule(options.seekTimeout, [weak, generation] {
+            if (const auto held = weak.lock(); held && held->seek && held->seek->generation == generation) {
+                std::exchange(held->seek, nullptr)->finish(false);
+            }
+        });
+        sendSeek(*operation);
+        return operation;
+    }
+
+    void sendSeek(SeekOperation& operation)
+    {
+        char position[64];
+        std::snprintf(position, sizeof position, "%.6f", operation.target);
+        const char* arguments[] = {"seek", position, "absolute+exact", nullptr};
+        if (mpv_command_async(handle, seekReplyTag | operation.generation, arguments) < 0) {
+            if (seek.get() == &operation) {
+                seek = nullptr;
+            }
+            operation.finish(false);
+        }
+    }
+
+    /// mpv took a track of the stream while it plays: it reads the stream again from where
+    /// playback stands, with a seek of the driver's own (the running seek's target, when one
+    /// runs). Left to mpv, it re-reads from a second before the furthest position it had read
+    /// (a refresh seek), which FFmpeg's HLS reader refuses for a target before the stream's first
+    /// timestamp: a choice made in the first second ended the file within a second (the null
+    /// output, as a sound device) or jumped 8 to 12 s ahead. A seek to the position itself is a
+    /// seek FFmpeg takes; it replaces the refresh inside mpv, and playback goes on from where it
+    /// stood. Later the refresh would work, but it re-reads as much, so every such choice seeks.
+    void seekToTakeTrackChange()
+    {
+        if (!handle || entryID < 0 || !ready || failed || ended) {
+            return;
+        }
+        if (seek && !seek->restarted) {
+            sendSeek(*seek); // the same target and generation: the member's seek still ends once
+            return;
+        }
+        if (seek) {
+            // Restarted, settling: it landed where playback stands now.
+            const auto landed = std::exchange(seek, nullptr);
+            landed->finish(std::abs(currentTime() - landed->target) <= 2);
+        }
+        startSeek(currentTime());
+    }
 
     void seekReplied(std::uint64_t generation, int error)
     {
@@ -1773,6 +1923,56 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     // MARK: Tracks
 
+    /// mpv opened the load's media and waits for the driver before it chooses the tracks and
+    /// starts their decoders (the `on_preloaded` hook). The driver reads the track list, makes
+    /// its choices (the cap's variant, a choice carried from the playback before, one made before
+    /// this moment) and only then lets mpv go on: they are mpv's tracks from the first packet, as
+    /// in a first play. Chosen later, before the first second had played, mpv would re-read the
+    /// stream from a second before where it stood, which FFmpeg's HLS reader refuses before the
+    /// stream's first timestamp ("Seek failed"): the file ended within a second, or jumped ahead.
+    /// mpv waits even to stop, so every way out lets it go on (`continuePreloadHook`).
+    void preloaded(std::uint64_t hookID)
+    {
+        continuePreloadHook();
+        preloadHook = hookID;
+        if (!options.collectsStatistics || !isPlaylist || !started || failed || tracksDiscovered) {
+            // Another load's, or the same file sent again: the choices mpv holds are its own.
+            continuePreloadHook();
+            return;
+        }
+        if (mpv_get_property_async(handle, preloadTrackListReply, "track-list", MPV_FORMAT_NODE) < 0) {
+            continuePreloadHook();
+        }
+    }
+
+    void preloadTrackListArrived(const mpv_event& event)
+    {
+        if (!preloadHook) {
+            return;
+        }
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE && property->data && started &&
+            !tracksDiscovered) {
+            mpvTracks = tracksOf(*static_cast<const mpv_node*>(property->data));
+            tracksSeen = !mpvTracks.empty();
+            adoptPlayingTracks();
+            choosingBeforeTracksOpen = true;
+            discoverTracks();
+            choosingBeforeTracksOpen = false;
+        }
+        // mpv answers one client's requests in order: once this is answered, so are the choices.
+        if (mpv_get_property_async(handle, preloadBarrierReply, "idle-active", MPV_FORMAT_FLAG) < 0) {
+            continuePreloadHook();
+        }
+    }
+
+    void continuePreloadHook()
+    {
+        if (const auto hook = std::exchange(preloadHook, std::nullopt); hook && handle) {
+            mpv_hook_continue(handle, *hook);
+        }
+    }
+
     void discoverTracks()
     {
         if (!options.collectsStatistics || !tracksSeen || tracksDiscovered) {
@@ -1793,7 +1993,41 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         applyQualityCap();
         applyPendingSelection();
-        emit(Event{Event::TracksChanged{}});
+        if (ready) {
+            emit(Event{Event::TracksChanged{}}); // else at ready
+        }
+    }
+
+    /// The tracks mpv plays, from its list, are the driver's choice of each kind but for choices
+    /// mpv has not taken yet (sent and unanswered, or held for the first restart) and the stream's
+    /// subtitles, which are the driver's own.
+    void adoptPlayingTracks()
+    {
+        for (const MpvTrack& track : mpvTracks) {
+            if (!track.selected) {
+                continue;
+            }
+            const TrackKind kind = track.type == "audio" ? audioKind : track.type == "sub" ? subtitleKind : videoKind;
+            const char* property = kind == audioKind ? "aid" : kind == subtitleKind ? "sid" : "vid";
+            const bool held = std::any_of(deferredTracks.begin(), deferredTracks.end(), [property](const auto& entry) {
+                return std::string_view(entry.first) == property;
+            });
+            if (pendingTrackChanges[kind] > 0 || held || (kind == subtitleKind && (track.external || chosenRendition))) {
+                continue;
+            }
+            (kind == audioKind ? selectedAudioID : kind == subtitleKind ? selectedSubtitleID : selectedVideoID) = track.id;
+        }
+        // Without a sound device mpv lets the sound track go as it chose it, often before the
+        // driver read a list that showed it chosen: the track it chose is its default one.
+        if (selectedAudioID == 0 && pendingTrackChanges[audioKind] == 0) {
+            const MpvTrack* chosen = nullptr;
+            for (const MpvTrack& track : mpvTracks) {
+                if (track.type == "audio" && (!chosen || (track.isDefault && !chosen->isDefault))) {
+                    chosen = &track;
+                }
+            }
+            selectedAudioID = chosen ? chosen->id : 0;
+        }
     }
 
     /// The audio tracks mpv lists after a video track and before the next belong to that
@@ -1839,6 +2073,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return first != mpvTracks.end() ? first->id : 0;
     }
 
+    /// The subtitle rows: the file's own subtitle tracks, then the stream's subtitles in the
+    /// master's order, but for those that could not be loaded.
     void buildTrackLists()
     {
         audio.clear();
@@ -1850,14 +2086,134 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         subtitles.clear();
         subtitleIDs.clear();
+        subtitleRenditions.clear();
         for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "sub") {
+            if (track.type == "sub" && !track.external) {
                 subtitles.push_back({"subtitle:" + std::to_string(subtitles.size()),
                                      playbackTrackTitle(track.title, track.language, subtitles.size()), track.language});
                 subtitleIDs.push_back(track.id);
+                subtitleRenditions.emplace_back();
+            }
+        }
+        for (std::size_t rendition = 0; rendition < streamSubtitles.size(); ++rendition) {
+            if (renditionTracks[rendition].failed) {
+                continue;
+            }
+            const auto& named = streamSubtitles[rendition];
+            subtitles.push_back({"subtitle:" + std::to_string(subtitles.size()),
+                                 playbackTrackTitle(named.name.empty() ? std::nullopt : std::optional(named.name),
+                                                    named.language, subtitles.size()),
+                                 named.language});
+            subtitleIDs.push_back(renditionTracks[rendition].mpvID);
+            subtitleRenditions.emplace_back(rendition);
+        }
+    }
+
+    // MARK: The stream's subtitles
+
+    /// The proxy served the load's master: its WebVTT renditions are offered as subtitles (the
+    /// first master of the load; a renewal's reload hears of its own).
+    void streamSubtitlesArrived(const std::vector<StreamRequestOutcome::SubtitleRendition>& named)
+    {
+        if (!options.collectsStatistics || !streamSubtitles.empty() || named.empty()) {
+            return;
+        }
+        streamSubtitles = named;
+        renditionTracks.assign(named.size(), RenditionTrack{});
+        if (!tracksDiscovered) {
+            return; // offered with the rest once mpv lists the file's tracks
+        }
+        buildTrackLists();
+        applyPendingSubtitle();
+        if (ready) {
+            emit(Event{Event::TracksChanged{}});
+        }
+    }
+
+    /// A rendition is added to mpv as a subtitle file of its own (`sub-add`), the proxy's one
+    /// WebVTT file of all its cues timed on the player's clock, once that clock's zero is known.
+    /// FFmpeg 5.1's HLS reader drops WebVTT renditions; told to keep them it lists them, but a
+    /// subtitle chosen while playing ended the file within a second and every segment's header
+    /// showed in the cue text. An added file is read by a demuxer of its own: choosing it, another
+    /// or none never touches the stream, its picture or its sound.
+    void addRendition(std::size_t rendition)
+    {
+        RenditionTrack& track = renditionTracks[rendition];
+        if (!handle || entryID < 0 || failed || track.adding || track.failed || track.mpvID > 0 ||
+            !std::isfinite(clockZero)) {
+            return;
+        }
+        const auto& named = streamSubtitles[rendition];
+        track.address = named.address(clockZero);
+        track.adding = true;
+        const std::string title = named.name;
+        const std::string language = named.language.value_or("");
+        std::vector<const char*> arguments{"sub-add", track.address.c_str(), "select", title.c_str()};
+        if (!language.empty()) {
+            arguments.push_back(language.c_str());
+        }
+        arguments.push_back(nullptr);
+        if (mpv_command_async(handle, subtitleReplyOf(loadGeneration, rendition), arguments.data()) < 0) {
+            renditionAdded(subtitleReplyOf(loadGeneration, rendition), MPV_ERROR_COMMAND);
+        }
+    }
+
+    /// mpv answered a rendition's `sub-add`: added (and selected by it), or it could not be
+    /// loaded, and its row goes. A rendition added after the member chose another or none gives
+    /// way to that choice.
+    void renditionAdded(std::uint64_t tag, int error)
+    {
+        const std::size_t rendition = tag & 0xffffu;
+        if (((tag >> 16) & 0xffffffffu) != (loadGeneration & 0xffffffffu) || rendition >= renditionTracks.size()) {
+            return; // an earlier load's
+        }
+        RenditionTrack& track = renditionTracks[rendition];
+        track.adding = false;
+        if (error < 0) {
+            track.failed = true;
+            PlayerLog::deliver("[vantrel] a subtitle of the stream could not be loaded; it is no longer offered");
+            if (chosenRendition == rendition) {
+                chosenRendition.reset();
+                selectedSubtitleID = 0;
+            }
+            buildTrackLists();
+            emit(Event{Event::TracksChanged{}});
+            return;
+        }
+        noteAddedRenditions();
+        if (chosenRendition != rendition) {
+            const std::int64_t chosen = chosenRendition ? renditionTracks[*chosenRendition].mpvID : selectedSubtitleID;
+            if (!chosenRendition || chosen > 0) {
+                setTrack("sid", chosen);
             }
         }
     }
+
+    /// The mpv track of each added rendition, by its address in mpv's list.
+    void noteAddedRenditions()
+    {
+        for (std::size_t rendition = 0; rendition < renditionTracks.size(); ++rendition) {
+            RenditionTrack& track = renditionTracks[rendition];
+            if (track.address.empty() || track.mpvID > 0) {
+                continue;
+            }
+            for (const MpvTrack& listed : mpvTracks) {
+                if (listed.type == "sub" && listed.external && listed.externalFilename == track.address) {
+                    track.mpvID = listed.id;
+                }
+            }
+            for (std::size_t row = 0; row < subtitleRenditions.size(); ++row) {
+                if (subtitleRenditions[row] == rendition) {
+                    subtitleIDs[row] = track.mpvID;
+                }
+            }
+            if (chosenRendition == rendition) {
+                selectedSubtitleID = track.mpvID;
+            }
+        }
+    }
+
+    // MARK: Choosing tracks
 
     void setTrack(const char* property, std::int64_t id)
     {
@@ -1889,11 +2245,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// sound track is never chosen again while the file has some and mpv plays none. Until mpv
     /// answered the driver's last choice of a kind, its list may be older than that choice,
     /// and every choice of that kind is sent.
+    ///
+    /// A track of the stream itself that mpv takes while it plays makes it read the stream again
+    /// (`seekToTakeTrackChange`).
     void sendTrackChoice(const char* property, std::int64_t id)
     {
         const TrackKind kind = trackKindOf(property);
+        const std::string_view type = trackTypes[kind];
         if (pendingTrackChanges[kind] == 0) {
-            const std::string_view type = trackTypes[kind];
             bool listed = false;
             std::int64_t playing = 0;
             for (const MpvTrack& track : mpvTracks) {
@@ -1908,15 +2267,26 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
         }
         setTrack(property, id);
+        const bool ofTheStream = std::any_of(mpvTracks.begin(), mpvTracks.end(), [&](const MpvTrack& track) {
+            return track.type == type && track.id == id && !track.external;
+        });
+        if (restarted && isPlaylist && id > 0 && ofTheStream) {
+            seekToTakeTrackChange();
+        }
     }
 
-    /// A track chosen for the load. On a stream with variants it waits for the load's first
+    /// A track chosen for the load. Inside mpv's wait before it opens the tracks (`preloaded`) it
+    /// goes to mpv at once. On a stream with variants it otherwise waits for the load's first
     /// restart: a variant and rendition switched while mpv was still starting the stream
     /// (paused, before its first picture) left it never restarting, its position at 0 (the
     /// variant test hung in about 1 run of 50 on a loaded machine, and in none of 120 with the
     /// choice held back). Files keep switching at once.
     void setSelectedTrack(const char* property, std::int64_t id)
     {
+        if (choosingBeforeTracksOpen) {
+            setTrack(property, id);
+            return;
+        }
         if (!restarted && !qualities.empty()) {
             const auto same = std::find_if(deferredTracks.begin(), deferredTracks.end(),
                                            [property](const auto& entry) { return std::string_view(entry.first) == property; });
@@ -1951,7 +2321,24 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void selectSubtitleAt(std::optional<std::size_t> position)
     {
+        if (position && subtitleRenditions[*position]) {
+            const std::size_t rendition = *subtitleRenditions[*position];
+            chosenRendition = rendition;
+            selectedSubtitleID = renditionTracks[rendition].mpvID;
+            if (selectedSubtitleID > 0) {
+                setTrack("sid", selectedSubtitleID); // a file of its own: nothing of the stream is read again
+            } else {
+                addRendition(rendition);
+            }
+            return;
+        }
+        const bool renditionShown = chosenRendition.has_value();
+        chosenRendition.reset();
         selectedSubtitleID = position ? subtitleIDs[*position] : 0;
+        if (renditionShown && !position) {
+            setTrack("sid", 0);
+            return;
+        }
         setSelectedTrack("sid", selectedSubtitleID);
     }
 
@@ -1993,6 +2380,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 selectAudioAt(*position);
             }
         }
+        applyPendingSubtitle();
+    }
+
+    void applyPendingSubtitle()
+    {
+        if (!pendingSelection) {
+            return;
+        }
         if (pendingSelection->subtitlesAreOff && !subtitles.empty()) {
             selectSubtitleAt(std::nullopt);
         } else if (pendingSelection->subtitle) {
@@ -2008,9 +2403,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (const auto position = selectedAudioPosition()) {
             current.audio = audio[*position];
         }
-        const auto subtitle = std::find(subtitleIDs.begin(), subtitleIDs.end(), selectedSubtitleID);
-        if (subtitle != subtitleIDs.end()) {
-            current.subtitle = subtitles[subtitle - subtitleIDs.begin()];
+        for (std::size_t row = 0; row < subtitles.size(); ++row) {
+            const bool chosen = chosenRendition ? subtitleRenditions[row] == chosenRendition
+                                                : !subtitleRenditions[row] && selectedSubtitleID > 0 &&
+                                                      subtitleIDs[row] == selectedSubtitleID;
+            if (chosen) {
+                current.subtitle = subtitles[row];
+                break;
+            }
         }
         current.subtitlesAreOff = !subtitles.empty() && !current.subtitle;
         return current;
@@ -2137,6 +2537,10 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     core.isLocal = source.isLocal;
     const auto path = source.url.substr(0, source.url.find_first_of("?#"));
     core.isPlaylist = !source.isLocal && isPlaylistResponse({}, path);
+    if (core.isPlaylist && core.options.collectsStatistics && !core.waitsBeforeTracksOpen) {
+        // The load's tracks are chosen before mpv opens them (`preloaded`).
+        core.waitsBeforeTracksOpen = mpv_hook_add(core.handle, 0, "on_preloaded", 0) >= 0;
+    }
     core.proxied = !source.registrationIDs.empty();
     if (core.proxied) {
         const std::weak_ptr<Core> weak = core_;
@@ -2210,17 +2614,8 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
     if (std::isfinite(core->duration) && core->duration > 0) {
         target = std::min(target, std::max(0.0, core->duration - 0.1));
     }
-    // mpv cannot drop a seek it took: a newer one takes its place inside mpv, and the older
-    // caller hears false at once.
-    if (const auto earlier = std::exchange(core->seek, nullptr)) {
-        earlier->finish(false);
-    }
-    auto operation = std::make_shared<SeekOperation>();
-    operation->generation = ++core->seekGeneration;
-    // Playback starts again at the target, judged from what mpv reports once it restarted there.
-    core->movedSinceRestart = core->playedSinceSeek = core->cacheDescribesRestart = false;
-    operation->target = target;
-    core->seek = operation;
+    // The older caller hears false at once.
+    const auto operation = core->startSeek(target);
 
     const std::weak_ptr<SeekOperation> weakOperation = operation;
     Architecture::CancellationHandlerScope onCancel([weakOperation] {
@@ -2230,28 +2625,8 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
             }
         });
     });
-    const bool landed = co_await Architecture::withContinuation<bool>([&](Architecture::Continuation<bool> waiting) {
-        operation->install(std::move(waiting));
-        if (operation->result) {
-            return;
-        }
-        const std::weak_ptr<Core> weakCore = core;
-        const std::uint64_t generation = operation->generation;
-        operation->cancelTimers = core->options.schedule(core->options.seekTimeout, [weakCore, generation] {
-            if (const auto held = weakCore.lock(); held && held->seek && held->seek->generation == generation) {
-                std::exchange(held->seek, nullptr)->finish(false);
-            }
-        });
-        char position[64];
-        std::snprintf(position, sizeof position, "%.6f", target);
-        const char* arguments[] = {"seek", position, "absolute+exact", nullptr};
-        if (mpv_command_async(core->handle, seekReplyTag | generation, arguments) < 0) {
-            if (core->seek == operation) {
-                core->seek = nullptr;
-            }
-            operation->finish(false);
-        }
-    });
+    const bool landed = co_await Architecture::withContinuation<bool>(
+        [&](Architecture::Continuation<bool> waiting) { operation->install(std::move(waiting)); });
     if (core->seek == operation) {
         core->seek = nullptr; // cancelled by the caller
     }

@@ -57,7 +57,9 @@ struct ProxiedStream {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const auto name = entry.path().filename().string();
             const std::string body = fileContents(entry.path());
-            const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t";
+            const std::string type = name.ends_with(".m3u8") ? "application/vnd.apple.mpegurl"
+                                     : name.ends_with(".vtt") ? "text/vtt"
+                                                              : "video/mp2t";
             const SegmentRule rule = rules.count(name) ? rules[name] : SegmentRule{};
             server.onHandler("GET", prefix + "/" + name, [this, body, type, rule](const RecordedRequest& request) {
                 if (request.header("Authorization") != "Bearer player-token" || rule.status != 200) {

@@ -1,0 +1,347 @@
+// The tracks of a stream packaged as a server packages a title (a video variant, sound tracks and
+// WebVTT subtitles as renditions of their own), played by the driver with a real mpv through the
+// stream proxy: a sound track chosen at any moment or carried from the playback before, and the
+// stream's subtitles offered, shown at their times and switched without touching the stream.
+
+#include "platform/playback/MacAVPlayerDriver.h"
+
+#include "architecture/runtime/Executor.h"
+#include "platform/media_fixtures.h"
+#include "platform/playback/driver_test_options.h"
+#include "platform/playback/proxied_stream.h"
+#include "platform/playback/StreamOutcomeFanout.h"
+#include "platform/streaming/LoopbackStreamProxy.h"
+
+#include <gtest/gtest.h>
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Event = MacPlaybackDriverEvent;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct SoundSetup {
+    const char* label;
+    const char* output;
+    const char* device;
+    /// mpv plays the sound (and fetches it): the clocked null output. Without a sound device mpv
+    /// lets the sound go and plays the picture alone.
+    bool playsSound;
+};
+
+const SoundSetup noSoundDevice{"no sound device", "alsa", "alsa/vantrel-no-such-device", false};
+const SoundSetup nullOutput{"mpv's null output", "null", "", true};
+
+/// One driver playing the rendition fixture through the proxy, its events, the proxy's outcomes
+/// and, through a second client of its mpv core, what mpv shows as subtitle text, all on the
+/// test's own main loop.
+struct RenditionPlay {
+    Architecture::RunLoop loop;
+    Architecture::ScopedMainExecutor main{loop};
+    Testing::ProxiedStream stream;
+    std::map<std::chrono::nanoseconds, std::function<void()>> held;
+    int cancels = 0;
+    std::vector<Event> events;
+    /// The resources served (status 200), in order, by resource key; and the subtitle relay's answers.
+    std::vector<std::uint64_t> served;
+    std::vector<int> relayStatuses;
+    std::shared_ptr<void> subscription;
+    std::optional<MacAVPlayerDriver> driver;
+    mpv_handle* client = nullptr;
+    /// Each subtitle text mpv showed, with the position at which it was first seen.
+    std::vector<std::pair<std::string, double>> texts;
+    std::string lastText;
+    /// The largest step of the position between two looks, and the looks' position and time.
+    double largestStep = 0;
+    double lastPosition = 0;
+
+    explicit RenditionPlay(const SoundSetup& sound, std::map<std::string, Testing::SegmentRule> rules = {})
+        : stream(Testing::renditionHLSFixture(), "master.m3u8", std::move(rules))
+    {
+        MacAVPlayerDriver::Options options;
+        options.withoutOutputs = true;
+        options.rendersIntoView = true; // mpv's null video output: the core is reachable
+        options.audioOutput = sound.output;
+        options.audioDevice = sound.device;
+        Testing::readNothingOfThisComputer(options);
+        options.schedule = Testing::holdingSchedule(loop, held, cancels, {30s});
+        driver.emplace(stream.options(options));
+        driver->setEventHandler([this](const Event& event) { events.push_back(event); });
+        subscription = stream.outcomes->subscribe(stream.source().registrationIDs, [this](const StreamRequestOutcome& outcome) {
+            if (outcome.isSubtitleRelay) {
+                relayStatuses.push_back(outcome.status);
+            } else if (outcome.status == 200) {
+                served.push_back(outcome.resourceKey);
+            }
+        });
+    }
+    ~RenditionPlay()
+    {
+        if (client) {
+            mpv_destroy(client);
+        }
+        subscription.reset();
+        driver->stop();
+        stream.release();
+        loop.runUntilIdle();
+    }
+    RenditionPlay(const RenditionPlay&) = delete;
+    RenditionPlay& operator=(const RenditionPlay&) = delete;
+
+    void load(const std::optional<MacPlaybackSelectionPreferences>& carried = std::nullopt)
+    {
+        driver->load(stream.source(), false);
+        if (carried) {
+            driver->apply(*carried); // as the coordinator hands a new playback the tracks before
+        }
+        driver->videoOutputAttached();
+        client = mpv_create_client(driver->videoCore().get(), "renditions");
+    }
+    bool ended() const
+    {
+        return std::any_of(events.begin(), events.end(), [](const Event& event) {
+            return std::holds_alternative<Event::Completed>(event.value) || std::holds_alternative<Event::Failed>(event.value);
+        });
+    }
+    int jumps() const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const Event& event) {
+            return std::holds_alternative<Event::Jumped>(event.value);
+        }));
+    }
+    /// Runs the loop until `done`, looking at the position and the subtitle text every 20 ms.
+    bool runUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 20s)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            loop.runUntil([] { return false; }, 20ms);
+            look();
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void look()
+    {
+        const double position = driver->currentTime();
+        largestStep = std::max(largestStep, position - lastPosition);
+        lastPosition = position;
+        char* text = client ? mpv_get_property_string(client, "sub-text") : nullptr;
+        const std::string shown = text ? text : "";
+        mpv_free(text);
+        if (shown != lastText) {
+            lastText = shown;
+            if (!shown.empty()) {
+                texts.emplace_back(shown, position);
+            }
+        }
+    }
+    /// Plays from ready and returns once the position moves.
+    void play()
+    {
+        ASSERT_TRUE(runUntil([&] { return std::find(events.begin(), events.end(), Event{Event::Ready{}}) != events.end(); }));
+        driver->play(1);
+        ASSERT_TRUE(runUntil([&] { return driver->currentTime() > 0 || ended(); })) << "never played";
+        ASSERT_FALSE(ended()) << "ended at " << driver->currentTime() << " s";
+    }
+    bool wasServed(const std::string& name) const
+    {
+        return std::find(served.begin(), served.end(), streamResourceKey("api/movies/M/stream/" + name)) != served.end();
+    }
+    /// Where the text was first seen; none when never.
+    std::optional<double> shownAt(const std::string& text) const
+    {
+        const auto found = std::find_if(texts.begin(), texts.end(), [&](const auto& entry) { return entry.first == text; });
+        return found == texts.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+MacPlaybackTrack track(const char* id, const char* title, const char* language)
+{
+    return MacPlaybackTrack{id, title, std::string(language)};
+}
+
+// A sound track chosen when the picture first moves, or 3 s in, or carried from the playback
+// before with the load, plays from where playback stood (from its start when carried), in real
+// time, the title going on to its end-side seconds with no end, failure or jump; with mpv's null
+// output the French rendition is what mpv fetches from then on. Without a sound device mpv plays
+// the picture alone and the choice is kept. Before a choice the menu marks English, which plays.
+enum class Moment { carriedWithTheLoad, atTheFirstPicture, threeSecondsIn };
+
+/// When the track is chosen, with which sound setup: the cases of both tests below.
+struct TrackCase {
+    const char* label;
+    SoundSetup sound;
+    Moment moment;
+};
+
+void PrintTo(const TrackCase& c, std::ostream* out) { *out << c.label; }
+
+const auto trackCases = testing::Values(TrackCase{"CarriedNoSoundDevice", noSoundDevice, Moment::carriedWithTheLoad},
+                                        TrackCase{"CarriedNullOutput", nullOutput, Moment::carriedWithTheLoad},
+                                        TrackCase{"AtTheFirstPictureNoSoundDevice", noSoundDevice, Moment::atTheFirstPicture},
+                                        TrackCase{"AtTheFirstPictureNullOutput", nullOutput, Moment::atTheFirstPicture},
+                                        TrackCase{"ThreeSecondsInNoSoundDevice", noSoundDevice, Moment::threeSecondsIn},
+                                        TrackCase{"ThreeSecondsInNullOutput", nullOutput, Moment::threeSecondsIn});
+
+std::string trackCaseName(const testing::TestParamInfo<TrackCase>& info) { return info.param.label; }
+
+class SoundChoice : public testing::TestWithParam<TrackCase> {};
+
+TEST_P(SoundChoice, PlaysFromWhereItStoodInRealTimeWithTheChosenTrack)
+{
+    const TrackCase& c = GetParam();
+    ASSERT_FALSE(Testing::renditionHLSFixture().empty());
+    constexpr int runs = 2;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        RenditionPlay p(c.sound);
+        const MacPlaybackTrack french = track("audio:1", "French", "fr");
+        MacPlaybackSelectionPreferences carried;
+        carried.audio = french;
+        p.load(c.moment == Moment::carriedWithTheLoad ? std::optional(carried) : std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(p.play());
+        const auto english = track("audio:0", "English", "en");
+        EXPECT_EQ(p.driver->audioTracks(), (std::vector<MacPlaybackTrack>{english, french}));
+        double chosenAt = 0;
+        if (c.moment == Moment::carriedWithTheLoad) {
+            EXPECT_LT(p.driver->currentTime(), 1.0); // at its start
+        } else {
+            EXPECT_EQ(p.driver->selection().audio, english); // what plays before any choice
+            if (c.moment == Moment::threeSecondsIn) {
+                ASSERT_TRUE(p.runUntil([&] { return p.driver->currentTime() >= 3 || p.ended(); }));
+            }
+            chosenAt = p.driver->currentTime();
+            p.served.clear();
+            p.driver->selectAudio("audio:1");
+        }
+        const auto from = Clock::now();
+        ASSERT_TRUE(p.runUntil([&] { return p.driver->currentTime() >= chosenAt + 4 || p.ended(); }))
+            << "stood at " << p.driver->currentTime() << " s";
+        EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
+        const double wall = std::chrono::duration<double>(Clock::now() - from).count();
+        EXPECT_GE(wall, 4 - 1.0) << "4 s of the title went by in " << wall << " s";
+        EXPECT_LT(p.largestStep, 1.0) << "the position jumped";
+        EXPECT_EQ(p.jumps(), 0);
+        EXPECT_EQ(p.driver->selection().audio, french); // the menus mark it, and it follows on
+        if (c.sound.playsSound) {
+            const int segment = static_cast<int>(chosenAt / 4);
+            EXPECT_TRUE(p.wasServed("aud_fr_seg" + std::to_string(segment) + ".ts"))
+                << "the French rendition was not fetched from where playback stood";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MpvDriver, SoundChoice, trackCases, trackCaseName);
+
+// The stream's WebVTT renditions are the subtitle rows, in the master's order, by name and
+// language. One chosen as the picture first moves, 3 s in, or carried with the load shows each
+// cue at its time (the Spanish ones 2 s later: their map says so), never a header line; switched
+// to the other it shows that one's next cue at its time, and Off shows none, each within a
+// second. The stream is never read again for it: no jump, no video segment fetched twice.
+class StreamSubtitles : public testing::TestWithParam<TrackCase> {};
+
+TEST_P(StreamSubtitles, AreOfferedShownAtTheirTimesAndSwitchedWithoutTouchingTheStream)
+{
+    const TrackCase& c = GetParam();
+    ASSERT_FALSE(Testing::renditionHLSFixture().empty());
+    RenditionPlay p(c.sound);
+    const auto english = track("subtitle:0", "English", "en");
+    const auto spanish = track("subtitle:1", "Spanish", "es");
+    MacPlaybackSelectionPreferences carried;
+    carried.subtitle = english;
+    p.load(c.moment == Moment::carriedWithTheLoad ? std::optional(carried) : std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(p.play());
+    ASSERT_TRUE(p.runUntil([&] { return !p.driver->subtitleTracks().empty() || p.ended(); }, 5s)) << "no subtitles offered";
+    EXPECT_EQ(p.driver->subtitleTracks(), (std::vector<MacPlaybackTrack>{english, spanish}));
+    if (c.moment == Moment::threeSecondsIn) {
+        EXPECT_TRUE(p.driver->selection().subtitlesAreOff);
+        ASSERT_TRUE(p.runUntil([&] { return p.driver->currentTime() >= 3 || p.ended(); }));
+    }
+    if (c.moment != Moment::carriedWithTheLoad) {
+        p.driver->selectSubtitle(english.id);
+    }
+    EXPECT_EQ(p.driver->selection().subtitle, english);
+
+    // English: the next cues at their own times.
+    const int firstCue = (static_cast<int>(p.driver->currentTime()) / 2 + 1) * 2;
+    const std::string englishCue = "EN " + std::to_string(firstCue);
+    ASSERT_TRUE(p.runUntil([&] { return p.shownAt(englishCue) || p.ended(); })) << "\"" << englishCue << "\" never shown";
+    EXPECT_NEAR(*p.shownAt(englishCue), firstCue, 0.3);
+
+    // Spanish: 2 s later than their own times, from the next cue on, within a second.
+    const double switchedAt = p.driver->currentTime();
+    p.driver->selectSubtitle(spanish.id);
+    EXPECT_EQ(p.driver->selection().subtitle, spanish);
+    const int spanishTime = (static_cast<int>(switchedAt) / 2 + 1) * 2; // shown at, and named 2 s before
+    const std::string spanishCue = "ES " + std::to_string(spanishTime - 2);
+    ASSERT_TRUE(p.runUntil([&] { return p.shownAt(spanishCue) || p.ended(); })) << "\"" << spanishCue << "\" never shown";
+    EXPECT_NEAR(*p.shownAt(spanishCue), spanishTime, 0.3);
+
+    // Off: nothing shown from within a second on.
+    p.driver->selectSubtitle(std::nullopt);
+    EXPECT_TRUE(p.driver->selection().subtitlesAreOff);
+    const double offAt = p.driver->currentTime();
+    const auto shownBeforeOff = p.texts.size();
+    ASSERT_TRUE(p.runUntil([&] { return p.driver->currentTime() >= offAt + 3 || p.ended(); }));
+    for (std::size_t index = shownBeforeOff; index < p.texts.size(); ++index) {
+        EXPECT_LT(p.texts[index].second, offAt + 1.0) << "\"" << p.texts[index].first << "\" shown after Off";
+    }
+
+    EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
+    EXPECT_EQ(p.jumps(), 0);
+    EXPECT_LT(p.largestStep, 1.0) << "the position jumped";
+    for (const auto& [text, at] : p.texts) {
+        EXPECT_EQ(text.find("WEBVTT"), std::string::npos) << text;
+        EXPECT_EQ(text.find("X-TIMESTAMP-MAP"), std::string::npos) << text;
+    }
+    std::set<std::uint64_t> videoSegments;
+    for (int segment = 0; segment < 5; ++segment) {
+        videoSegments.insert(streamResourceKey("api/movies/M/stream/video_seg" + std::to_string(segment) + ".ts"));
+    }
+    for (const std::uint64_t key : videoSegments) {
+        EXPECT_LE(std::count(p.served.begin(), p.served.end(), key), 1) << "a video segment was fetched again";
+    }
+    EXPECT_FALSE(p.relayStatuses.empty());
+    EXPECT_TRUE(std::all_of(p.relayStatuses.begin(), p.relayStatuses.end(), [](int status) { return status == 200; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(MpvDriver, StreamSubtitles, trackCases, trackCaseName);
+
+// A rendition whose playlist the server refuses is no subtitle mpv can load: chosen, its row
+// goes and the choice reads Off, the playback going on; the other rendition still shows.
+TEST(MpvDriver, AStreamSubtitleThatCannotBeLoadedLeavesItsRowAndThePlaybackGoesOn)
+{
+    ASSERT_FALSE(Testing::renditionHLSFixture().empty());
+    RenditionPlay p(nullOutput, {{"sub_es.m3u8", Testing::SegmentRule{404}}});
+    p.load();
+    ASSERT_NO_FATAL_FAILURE(p.play());
+    ASSERT_TRUE(p.runUntil([&] { return p.driver->subtitleTracks().size() == 2 || p.ended(); }, 5s));
+    p.driver->selectSubtitle("subtitle:1");
+    ASSERT_TRUE(p.runUntil([&] { return p.driver->subtitleTracks().size() == 1 || p.ended(); }, 10s))
+        << "the row stayed";
+    EXPECT_EQ(p.driver->subtitleTracks(), (std::vector<MacPlaybackTrack>{track("subtitle:0", "English", "en")}));
+    EXPECT_TRUE(p.driver->selection().subtitlesAreOff);
+    EXPECT_EQ(p.relayStatuses, (std::vector<int>{404}));
+
+    p.driver->selectSubtitle("subtitle:0");
+    const int cue = (static_cast<int>(p.driver->currentTime()) / 2 + 1) * 2;
+    ASSERT_TRUE(p.runUntil([&] { return p.shownAt("EN " + std::to_string(cue)) || p.ended(); }));
+    EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
+    EXPECT_EQ(p.jumps(), 0);
+}
+
+} // namespace
+} // namespace Vantrel
