@@ -74,6 +74,7 @@ constexpr std::uint64_t trackReplyTag = std::uint64_t{1} << 61;
 constexpr std::uint64_t preloadReplyTag = std::uint64_t{1} << 60;
 constexpr std::uint64_t preloadTrackListReply = preloadReplyTag | 1;
 constexpr std::uint64_t preloadBarrierReply = preloadReplyTag | 2;
+constexpr std::uint64_t preloadClockZeroReply = preloadReplyTag | 3;
 /// Replies to a stream subtitle's `sub-add` carry this bit, the load's generation (low 32 bits)
 /// and the rendition's place (`subtitleReplyOf`).
 constexpr std::uint64_t subtitleReplyTag = std::uint64_t{1} << 59;
@@ -1539,6 +1540,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 preloadTrackListArrived(event);
             } else if (event.reply_userdata == preloadBarrierReply) {
                 continuePreloadHook();
+            } else if (event.reply_userdata == preloadClockZeroReply && event.error >= 0 && event.data) {
+                clockZeroChanged(*static_cast<const mpv_event_property*>(event.data));
             }
             break;
         case MPV_EVENT_FILE_LOADED:
@@ -1774,15 +1777,21 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             break;
         case demuxerStartProperty:
-            if (started && hasDouble && std::isfinite(*static_cast<const double*>(value.data))) {
-                clockZero = *static_cast<const double*>(value.data);
-                if (chosenRendition) {
-                    addRendition(*chosenRendition);
-                }
-            }
+            clockZeroChanged(value);
             break;
         default:
             break;
+        }
+    }
+
+    void clockZeroChanged(const mpv_event_property& value)
+    {
+        if (started && value.format == MPV_FORMAT_DOUBLE && value.data &&
+            std::isfinite(*static_cast<const double*>(value.data))) {
+            clockZero = *static_cast<const double*>(value.data);
+            if (chosenRendition) {
+                addRendition(*chosenRendition);
+            }
         }
     }
 
@@ -1940,6 +1949,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             continuePreloadHook();
             return;
         }
+        // The clock's zero too: a renewal's reload may find it as it was, which mpv does not
+        // report again.
+        mpv_get_property_async(handle, preloadClockZeroReply, "demuxer-start-time", MPV_FORMAT_DOUBLE);
         if (mpv_get_property_async(handle, preloadTrackListReply, "track-list", MPV_FORMAT_NODE) < 0) {
             continuePreloadHook();
         }

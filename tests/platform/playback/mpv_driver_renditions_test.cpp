@@ -6,6 +6,7 @@
 #include "platform/playback/MacAVPlayerDriver.h"
 
 #include "architecture/runtime/Executor.h"
+#include "architecture/runtime/Spawn.h"
 #include "platform/media_fixtures.h"
 #include "platform/playback/driver_test_options.h"
 #include "platform/playback/proxied_stream.h"
@@ -62,8 +63,11 @@ struct RenditionPlay {
     /// Each subtitle text mpv showed, with the position at which it was first seen.
     std::vector<std::pair<std::string, double>> texts;
     std::string lastText;
-    /// The largest step of the position between two looks, and the looks' position and time.
+    /// The largest step of the position between two looks, the largest before the test's first
+    /// seek, and the last look's position.
     double largestStep = 0;
+    double largestStepBeforeSeeking = 0;
+    bool sought = false;
     double lastPosition = 0;
 
     explicit RenditionPlay(const SoundSetup& sound, std::map<std::string, Testing::SegmentRule> rules = {})
@@ -137,6 +141,9 @@ struct RenditionPlay {
     {
         const double position = driver->currentTime();
         largestStep = std::max(largestStep, position - lastPosition);
+        if (!sought) {
+            largestStepBeforeSeeking = largestStep;
+        }
         lastPosition = position;
         char* text = client ? mpv_get_property_string(client, "sub-text") : nullptr;
         const std::string shown = text ? text : "";
@@ -155,6 +162,18 @@ struct RenditionPlay {
         driver->play(1);
         ASSERT_TRUE(runUntil([&] { return driver->currentTime() > 0 || ended(); })) << "never played";
         ASSERT_FALSE(ended()) << "ended at " << driver->currentTime() << " s";
+    }
+    /// The driver's seek, run to its end on the loop.
+    std::optional<bool> seek(double seconds)
+    {
+        sought = true;
+        std::optional<bool> result;
+        auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
+            result = co_await driver.seek(seconds);
+        };
+        Architecture::spawn(body(*driver, seconds, result), &loop);
+        runUntil([&] { return result.has_value(); });
+        return result;
     }
     bool wasServed(const std::string& name) const
     {
@@ -300,9 +319,16 @@ TEST_P(StreamSubtitles, AreOfferedShownAtTheirTimesAndSwitchedWithoutTouchingThe
         EXPECT_LT(p.texts[index].second, offAt + 1.0) << "\"" << p.texts[index].first << "\" shown after Off";
     }
 
+    // English again, and a seek: its cues keep their times.
+    const std::vector<std::uint64_t> servedBeforeTheSeek = p.served;
+    p.driver->selectSubtitle(english.id);
+    ASSERT_EQ(p.seek(13), std::optional(true));
+    ASSERT_TRUE(p.runUntil([&] { return p.shownAt("EN 14") || p.ended(); })) << "\"EN 14\" never shown";
+    EXPECT_NEAR(*p.shownAt("EN 14"), 14, 0.3);
+
     EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
     EXPECT_EQ(p.jumps(), 0);
-    EXPECT_LT(p.largestStep, 1.0) << "the position jumped";
+    EXPECT_LT(p.largestStepBeforeSeeking, 1.0) << "the position jumped";
     for (const auto& [text, at] : p.texts) {
         EXPECT_EQ(text.find("WEBVTT"), std::string::npos) << text;
         EXPECT_EQ(text.find("X-TIMESTAMP-MAP"), std::string::npos) << text;
@@ -312,7 +338,8 @@ TEST_P(StreamSubtitles, AreOfferedShownAtTheirTimesAndSwitchedWithoutTouchingThe
         videoSegments.insert(streamResourceKey("api/movies/M/stream/video_seg" + std::to_string(segment) + ".ts"));
     }
     for (const std::uint64_t key : videoSegments) {
-        EXPECT_LE(std::count(p.served.begin(), p.served.end(), key), 1) << "a video segment was fetched again";
+        EXPECT_LE(std::count(servedBeforeTheSeek.begin(), servedBeforeTheSeek.end(), key), 1)
+            << "a video segment was fetched again";
     }
     EXPECT_FALSE(p.relayStatuses.empty());
     EXPECT_TRUE(std::all_of(p.relayStatuses.begin(), p.relayStatuses.end(), [](int status) { return status == 200; }));
