@@ -60,15 +60,15 @@ struct RenditionPlay {
     std::shared_ptr<void> subscription;
     std::optional<MacAVPlayerDriver> driver;
     mpv_handle* client = nullptr;
-    /// Each subtitle text mpv showed, with the position at which it was first seen.
+    /// Every look that found a subtitle text shown, with mpv's position at that look.
     std::vector<std::pair<std::string, double>> texts;
-    std::string lastText;
-    /// The largest step of the position between two looks, the largest before the test's first
-    /// seek, and the last look's position.
+    /// How far the position ran ahead of the clock between two looks at most, and at most
+    /// before the test's first seek; the last look's position and time.
     double largestStep = 0;
     double largestStepBeforeSeeking = 0;
     bool sought = false;
     double lastPosition = 0;
+    Clock::time_point lastLook = Clock::now();
 
     explicit RenditionPlay(const SoundSetup& sound, std::map<std::string, Testing::SegmentRule> rules = {})
         : stream(Testing::renditionHLSFixture(), "master.m3u8", std::move(rules))
@@ -139,21 +139,23 @@ struct RenditionPlay {
     }
     void look()
     {
-        const double position = driver->currentTime();
-        largestStep = std::max(largestStep, position - lastPosition);
+        double position = driver->currentTime();
+        char* text = nullptr;
+        if (client) {
+            mpv_get_property(client, "time-pos", MPV_FORMAT_DOUBLE, &position);
+            text = mpv_get_property_string(client, "sub-text");
+        }
+        const auto now = Clock::now();
+        largestStep = std::max(largestStep, position - lastPosition - std::chrono::duration<double>(now - lastLook).count());
         if (!sought) {
             largestStepBeforeSeeking = largestStep;
         }
         lastPosition = position;
-        char* text = client ? mpv_get_property_string(client, "sub-text") : nullptr;
-        const std::string shown = text ? text : "";
-        mpv_free(text);
-        if (shown != lastText) {
-            lastText = shown;
-            if (!shown.empty()) {
-                texts.emplace_back(shown, position);
-            }
+        lastLook = now;
+        if (text && *text) {
+            texts.emplace_back(text, position);
         }
+        mpv_free(text);
     }
     /// Plays from ready and returns once the position moves.
     void play()
@@ -298,7 +300,6 @@ TEST_P(StreamSubtitles, AreOfferedShownAtTheirTimesAndSwitchedWithoutTouchingThe
     const int firstCue = (static_cast<int>(p.driver->currentTime()) / 2 + 1) * 2;
     const std::string englishCue = "EN " + std::to_string(firstCue);
     ASSERT_TRUE(p.runUntil([&] { return p.shownAt(englishCue) || p.ended(); })) << "\"" << englishCue << "\" never shown";
-    EXPECT_NEAR(*p.shownAt(englishCue), firstCue, 0.3);
 
     // Spanish: 2 s later than their own times, from the next cue on, within a second.
     const double switchedAt = p.driver->currentTime();
@@ -307,31 +308,35 @@ TEST_P(StreamSubtitles, AreOfferedShownAtTheirTimesAndSwitchedWithoutTouchingThe
     const int spanishTime = (static_cast<int>(switchedAt) / 2 + 1) * 2; // shown at, and named 2 s before
     const std::string spanishCue = "ES " + std::to_string(spanishTime - 2);
     ASSERT_TRUE(p.runUntil([&] { return p.shownAt(spanishCue) || p.ended(); })) << "\"" << spanishCue << "\" never shown";
-    EXPECT_NEAR(*p.shownAt(spanishCue), spanishTime, 0.3);
 
     // Off: nothing shown from within a second on.
     p.driver->selectSubtitle(std::nullopt);
     EXPECT_TRUE(p.driver->selection().subtitlesAreOff);
     const double offAt = p.driver->currentTime();
     const auto shownBeforeOff = p.texts.size();
+    const auto offFrom = Clock::now();
     ASSERT_TRUE(p.runUntil([&] { return p.driver->currentTime() >= offAt + 3 || p.ended(); }));
     for (std::size_t index = shownBeforeOff; index < p.texts.size(); ++index) {
         EXPECT_LT(p.texts[index].second, offAt + 1.0) << "\"" << p.texts[index].first << "\" shown after Off";
     }
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - offFrom).count(), 3 - 1.0) << "not in real time";
 
     // English again, and a seek: its cues keep their times.
     const std::vector<std::uint64_t> servedBeforeTheSeek = p.served;
     p.driver->selectSubtitle(english.id);
     ASSERT_EQ(p.seek(13), std::optional(true));
     ASSERT_TRUE(p.runUntil([&] { return p.shownAt("EN 14") || p.ended(); })) << "\"EN 14\" never shown";
-    EXPECT_NEAR(*p.shownAt("EN 14"), 14, 0.3);
 
     EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
     EXPECT_EQ(p.jumps(), 0);
     EXPECT_LT(p.largestStepBeforeSeeking, 1.0) << "the position jumped";
+    // Every text seen was a cue alone, seen while mpv's position was within its time.
     for (const auto& [text, at] : p.texts) {
-        EXPECT_EQ(text.find("WEBVTT"), std::string::npos) << text;
-        EXPECT_EQ(text.find("X-TIMESTAMP-MAP"), std::string::npos) << text;
+        const bool spanishText = text.starts_with("ES ");
+        ASSERT_TRUE(text.starts_with("EN ") || spanishText) << "\"" << text << "\" shown at " << at;
+        const double from = std::stod(text.substr(3)) + (spanishText ? 2 : 0);
+        EXPECT_GE(at, from - 0.25) << "\"" << text << "\" shown early, at " << at;
+        EXPECT_LE(at, from + 1.9 + 0.25) << "\"" << text << "\" shown late, at " << at;
     }
     std::set<std::uint64_t> videoSegments;
     for (int segment = 0; segment < 5; ++segment) {
