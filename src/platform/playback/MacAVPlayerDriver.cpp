@@ -94,6 +94,12 @@ TrackKind trackKindOf(std::string_view property)
 /// mpv's `track-list` type of each kind.
 constexpr std::string_view trackTypes[trackKinds] = {"audio", "sub", "video"};
 
+/// The kind of a track of mpv's `track-list` type.
+TrackKind trackKindOfType(std::string_view type)
+{
+    return type == "audio" ? audioKind : type == "sub" ? subtitleKind : videoKind;
+}
+
 /// How often the driver looks for a stall that mpv does not pause for, and how long the position
 /// must stand still for one: a stall is told at most about 1.25 s after the picture stopped.
 constexpr std::chrono::milliseconds stallWatchInterval{250};
@@ -669,7 +675,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     };
     std::vector<StreamRequestOutcome::SubtitleRendition> streamSubtitles;
     std::vector<RenditionTrack> renditionTracks;
-    /// For each subtitle row, the rendition it stands for; none for a track of the file itself.
+    /// For each subtitle row, the rendition it stands for; none for a track of the file itself,
+    /// whose mpv track is the row's `subtitleIDs` entry (0 for a rendition's row).
     std::vector<std::optional<std::size_t>> subtitleRenditions;
     std::optional<std::size_t> chosenRendition;
     /// mpv's `demuxer-start-time`: where the media timeline stands at the player's 0; NaN until
@@ -2019,11 +2026,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (!track.selected) {
                 continue;
             }
-            const TrackKind kind = track.type == "audio" ? audioKind : track.type == "sub" ? subtitleKind : videoKind;
-            const char* property = kind == audioKind ? "aid" : kind == subtitleKind ? "sid" : "vid";
-            const bool held = std::any_of(deferredTracks.begin(), deferredTracks.end(), [property](const auto& entry) {
-                return std::string_view(entry.first) == property;
-            });
+            const TrackKind kind = trackKindOfType(track.type);
+            const bool held = std::any_of(deferredTracks.begin(), deferredTracks.end(),
+                                          [kind](const auto& entry) { return trackKindOf(entry.first) == kind; });
             if (pendingTrackChanges[kind] > 0 || held || (kind == subtitleKind && (track.external || chosenRendition))) {
                 continue;
             }
@@ -2116,7 +2121,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                  playbackTrackTitle(named.name.empty() ? std::nullopt : std::optional(named.name),
                                                     named.language, subtitles.size()),
                                  named.language});
-            subtitleIDs.push_back(renditionTracks[rendition].mpvID);
+            subtitleIDs.push_back(0); // its mpv track, once added, is `renditionTracks`'
             subtitleRenditions.emplace_back(rendition);
         }
     }
@@ -2212,11 +2217,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             for (const MpvTrack& listed : mpvTracks) {
                 if (listed.type == "sub" && listed.external && listed.externalFilename == track.address) {
                     track.mpvID = listed.id;
-                }
-            }
-            for (std::size_t row = 0; row < subtitleRenditions.size(); ++row) {
-                if (subtitleRenditions[row] == rendition) {
-                    subtitleIDs[row] = track.mpvID;
                 }
             }
             if (chosenRendition == rendition) {

@@ -320,18 +320,24 @@ std::string statusLine(int status)
     return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
 }
 
-/// The head of an answer with no body: the status line, "Content-Length: 0" and
-/// "Cache-Control: no-store", the header lines `fields`, and "Connection: close" unless the
-/// connection serves another request.
-std::string emptyAnswerHead(int status, bool keepAlive, std::string_view fields = {})
+/// The head of an answer the proxy composes itself: the status line, the header lines `fields`,
+/// and "Connection: close" unless the connection serves another request.
+std::string answerHead(int status, bool keepAlive, std::string_view fields)
 {
-    std::string head = statusLine(status) + "Content-Length: 0\r\nCache-Control: no-store\r\n";
+    std::string head = statusLine(status);
     head += fields;
     if (!keepAlive) {
         head += "Connection: close\r\n";
     }
     head += "\r\n";
     return head;
+}
+
+/// The head of an answer with no body: "Content-Length: 0" and "Cache-Control: no-store", then
+/// the header lines `fields`.
+std::string emptyAnswerHead(int status, bool keepAlive, std::string_view fields = {})
+{
+    return answerHead(status, keepAlive, "Content-Length: 0\r\nCache-Control: no-store\r\n" + std::string(fields));
 }
 
 /// Where a redirect from `from` leads: its Location resolved against it, without a fragment;
@@ -1479,12 +1485,9 @@ private:
 
     bool answer(const std::string& joined, StreamRequestOutcome& outcome)
     {
-        std::string head = statusLine(200) + "Content-Type: text/vtt; charset=utf-8\r\nContent-Length: " +
-                           std::to_string(joined.size()) + "\r\nCache-Control: no-store\r\n";
-        if (!keepAlive_) {
-            head += "Connection: close\r\n";
-        }
-        head += "\r\n";
+        const std::string head = answerHead(200, keepAlive_,
+                                            "Content-Type: text/vtt; charset=utf-8\r\nContent-Length: " +
+                                                std::to_string(joined.size()) + "\r\nCache-Control: no-store\r\n");
         outcome.status = 200;
         outcome.firstByte = Clock::now() - arrival_;
         std::array<std::string_view, 2> parts{head, head_ ? std::string_view() : std::string_view(joined)};
