@@ -1677,13 +1677,20 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     authorized = true;
     auto rest = target.substr(prefix.size() + capabilityLength + 1);
     std::int64_t clockZero = 0;
+    [[maybe_unused]] std::int64_t position = 0;
     if (subtitles) {
-        const auto number = rest.substr(0, rest.find('/'));
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), clockZero);
-        if (number.size() == rest.size() || error != std::errc() || end != number.data() + number.size()) {
+        // "<clock zero µs>" or "<clock zero µs>,<position µs>", then the rendition's path.
+        const auto numbers = rest.substr(0, rest.find('/'));
+        const auto comma = numbers.find(',');
+        const auto readNumber = [](std::string_view text, std::int64_t& value) {
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            return !text.empty() && error == std::errc() && end == text.data() + text.size();
+        };
+        if (numbers.size() == rest.size() || !readNumber(numbers.substr(0, comma), clockZero) ||
+            (comma != std::string_view::npos && (!readNumber(numbers.substr(comma + 1), position) || position < 0))) {
             return refuse(400);
         }
-        rest.remove_prefix(number.size() + 1);
+        rest.remove_prefix(numbers.size() + 1);
     }
     // The origin comes from the registration, never from the request.
     const auto upstream = URL::make(*registration->scheme + "://" + registration->host + ":" +
@@ -1753,11 +1760,17 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     return reusable;
 }
 
-std::string StreamRequestOutcome::SubtitleRendition::address(double clockZero) const
+std::string StreamRequestOutcome::SubtitleRendition::address(double clockZero, double position) const
 {
-    const double microseconds = std::isfinite(clockZero) ? std::round(clockZero * 1e6) : 0;
-    return relayBase + std::to_string(static_cast<std::int64_t>(std::clamp(microseconds, -1e15, 1e15))) + "/" + relayRest;
+    const auto microseconds = [](double seconds) {
+        const double value = std::isfinite(seconds) ? std::round(seconds * 1e6) : 0;
+        return std::to_string(static_cast<std::int64_t>(std::clamp(value, -1e15, 1e15)));
+    };
+    const bool past = std::isfinite(position) && position > 0;
+    return relayBase + microseconds(clockZero) + (past ? "," + microseconds(position) : std::string()) + "/" + relayRest;
 }
+
+std::uint64_t StreamRequestOutcome::SubtitleRendition::resourceKey() const { return streamResourceKey(relayRest); }
 
 std::uint64_t streamResourceKey(std::string_view pathAndQuery)
 {

@@ -68,8 +68,12 @@ struct StreamRequestOutcome {
         bool isDefault = false;
         bool isForced = false;
         /// The address for a player whose clock reads 0 at `clockZero` seconds of the media timeline
-        /// (mpv's `demuxer-start-time`).
-        std::string address(double clockZero) const;
+        /// (mpv's `demuxer-start-time`) and stands at `position` seconds of that clock: the relay
+        /// reads the cues around there first. "<clock zero µs>/", or "<clock zero µs>,<position µs>/"
+        /// when the position is past 0, before the rendition's own path.
+        std::string address(double clockZero, double position = 0) const;
+        /// The `resourceKey` of this rendition's relay answers and news.
+        std::uint64_t resourceKey() const;
         std::string relayBase; // "http://127.0.0.1:<port>/subtitles/<capability>/"
         std::string relayRest; // the rendition playlist's upstream path and query, as in a /secure/ target
     };
@@ -77,6 +81,11 @@ struct StreamRequestOutcome {
     /// The answer was a subtitle rendition's joined cues (a /subtitles/ request): never part of the
     /// playback's own verdict.
     bool isSubtitleRelay = false;
+    /// No answer but the subtitle relay's own word (with `isSubtitleRelay`, status 0): it has read
+    /// cues of the rendition `resourceKey` names that it has not answered yet (the rest of a long
+    /// rendition, a late segment, a live rendition's new segments). A player that shows that
+    /// rendition asks for it again to have them.
+    bool subtitleCuesAdded = false;
 };
 
 /// The `resourceKey` the proxy gives a request for this upstream path and query (the part of
