@@ -1,10 +1,12 @@
 #include "platform/streaming/LoopbackStreamProxy.h"
 
+#include "platform/streaming/LoopbackStreamProxyState.h"
+#include "platform/streaming/SubtitleRelay.h"
+
 #include "client/session/HostConfigurationStore.h"
 #include "network/core/URLRequest.h"
 #include "platform/CurlErrorMapping.h"
 #include "platform/streaming/PlaylistRewriter.h"
-#include "platform/streaming/WebVTTJoin.h"
 
 #include "network/support/Text.h"
 
@@ -49,155 +51,16 @@ using VantrelNetwork::URLError;
 
 namespace {
 
-constexpr int maximumRedirects = 16;
-constexpr std::size_t bodyBufferSize = 512 * 1024;
 /// Body bytes gathered for one send to the player. libcurl hands each upstream read over in
 /// pieces of 16 KiB at most, and a send per piece costs a system call, a pushed segment and
 /// often a wake-up of the player per piece; one read fits whole.
-constexpr std::size_t stagingSize = bodyBufferSize;
+constexpr std::size_t stagingSize = StreamProxy::bodyBufferSize;
 
 using VantrelNetwork::Text::asciiLowercased;
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 /// One upstream connection slot: a multi handle (which keeps the connections it opened) and
 /// the easy handle used on it. A slot is used by one thread at a time.
-struct Slot {
-    Slot() : multi(curl_multi_init()), easy(curl_easy_init()) {}
-    ~Slot()
-    {
-        if (easy) {
-            curl_easy_cleanup(easy);
-        }
-        if (multi) {
-            curl_multi_cleanup(multi); // closes the slot's connections
-        }
-    }
-    Slot(const Slot&) = delete;
-    Slot& operator=(const Slot&) = delete;
-
-    CURLM* multi;
-    CURL* easy;
-};
-
-/// The upstream connection pool of one registration: idle slots whose connections the next
-/// requests reuse, and a libcurl share of name lookups and TLS sessions. libcurl cannot share
-/// one connection cache between threads safely, so connections stay in their slot and a slot
-/// travels whole from one request to the next.
-struct Pool {
-    static constexpr std::size_t idleLimit = 6;
-
-    Pool()
-    {
-        share = curl_share_init();
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Pool::lock);
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Pool::unlock);
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    }
-    ~Pool()
-    {
-        idle.clear(); // the slots' handles use the share: they go first
-        curl_share_cleanup(share);
-    }
-    Pool(const Pool&) = delete;
-    Pool& operator=(const Pool&) = delete;
-
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
-    {
-        static_cast<Pool*>(user)->locks[static_cast<std::size_t>(data)].lock();
-    }
-    static void unlock(CURL*, curl_lock_data data, void* user)
-    {
-        static_cast<Pool*>(user)->locks[static_cast<std::size_t>(data)].unlock();
-    }
-
-    std::unique_ptr<Slot> checkOut()
-    {
-        {
-            std::lock_guard guard(slotsLock);
-            if (!idle.empty()) {
-                auto slot = std::move(idle.back());
-                idle.pop_back();
-                return slot;
-            }
-        }
-        auto slot = std::make_unique<Slot>();
-        return slot->multi && slot->easy ? std::move(slot) : nullptr;
-    }
-
-    /// Keeps the slot for the next request unless the pool was retired or holds enough.
-    void checkIn(std::unique_ptr<Slot> slot)
-    {
-        std::unique_ptr<Slot> dropped;
-        std::lock_guard guard(slotsLock);
-        if (retired || idle.size() >= idleLimit) {
-            dropped = std::move(slot); // closed after the lock is released
-        } else {
-            idle.push_back(std::move(slot));
-        }
-    }
-
-    /// No slot is kept from now on; the idle ones close.
-    void retire()
-    {
-        std::vector<std::unique_ptr<Slot>> closing;
-        std::lock_guard guard(slotsLock);
-        retired = true;
-        closing.swap(idle);
-    }
-
-    CURLSH* share = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-    /// Set (under the proxy's lock) when the pool was retired with cancelling: nothing more
-    /// starts on it.
-    bool cancelled = false;
-
-    std::mutex slotsLock;
-    std::vector<std::unique_ptr<Slot>> idle;
-    bool retired = false;
-};
-
-/// A player connection as the slot rule sees it.
-struct Connection {
-    /// Since when it waits for a request head (its accept, or the end of its last answer).
-    Clock::time_point waitingSince;
-    /// A request of it is being served; such a connection never gives up its slot.
-    bool serving = false;
-    /// It sent a request that named a valid capability.
-    bool authorized = false;
-    /// Shut down to make room; its thread is ending and it holds no slot.
-    bool evicted = false;
-};
-
-/// One player request being served: what a retirement needs to cut it.
-struct ActiveRequest {
-    boost::uuids::uuid registrationID;
-    Pool* pool = nullptr;
-    Slot* slot = nullptr;
-    CURLM* multi = nullptr;
-    int clientFd = -1;
-    std::atomic<bool> cancelled{false};
-
-    /// Under the proxy's lock: wakes the transfer loop and ends the player connection.
-    void cancel()
-    {
-        cancelled = true;
-        curl_multi_wakeup(multi);
-        ::shutdown(clientFd, SHUT_RDWR);
-    }
-};
-
 bool waitFor(int fd, short events, std::chrono::milliseconds timeout)
 {
     pollfd entry{fd, events, 0};
@@ -210,43 +73,6 @@ bool waitFor(int fd, short events, std::chrono::milliseconds timeout)
     }
 }
 
-/// Sends every part, in order, in as few calls as the socket allows; the socket's send time-out
-/// (the idle time-out) ends a stalled player. Blocking sends: one call moves as much as the
-/// socket takes, with no poll in between.
-bool sendAll(int fd, std::span<std::string_view> parts)
-{
-    std::array<iovec, 8> vectors{};
-    while (true) {
-        while (!parts.empty() && parts.front().empty()) {
-            parts = parts.subspan(1);
-        }
-        if (parts.empty()) {
-            return true;
-        }
-        msghdr message{};
-        message.msg_iov = vectors.data();
-        for (const auto part : parts.first(std::min(parts.size(), vectors.size()))) {
-            vectors[message.msg_iovlen++] = iovec{const_cast<char*>(part.data()), part.size()};
-        }
-        auto sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent <= 0) {
-            return false;
-        }
-        for (; sent > 0; parts = parts.subspan(1)) {
-            const auto taken = std::min(static_cast<std::size_t>(sent), parts.front().size());
-            parts.front().remove_prefix(taken);
-            sent -= static_cast<ssize_t>(taken);
-            if (!parts.front().empty()) {
-                break;
-            }
-        }
-    }
-}
-
-bool sendAll(int fd, std::string_view data) { return sendAll(fd, std::span(&data, 1)); }
 
 /// Whether the platform's cache rule would keep this response (in memory): a 2xx media
 /// segment or subtitle file whose "Cache-Control" does not say "no-store".
@@ -310,7 +136,6 @@ bool coversWholeBody(std::string_view range)
            total > 0 && last == total - 1;
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 bool bodyAllowed(int status, bool head) { return !head && status >= 200 && status != 204 && status != 304; }
 
@@ -319,6 +144,55 @@ std::string statusLine(int status)
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
     return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
 }
+
+
+
+
+
+
+} // namespace
+
+namespace StreamProxy {
+
+/// Sends every part, in order, in as few calls as the socket allows; the socket's send time-out
+/// (the idle time-out) ends a stalled player. Blocking sends: one call moves as much as the
+/// socket takes, with no poll in between.
+bool sendAll(int fd, std::span<std::string_view> parts)
+{
+    std::array<iovec, 8> vectors{};
+    while (true) {
+        while (!parts.empty() && parts.front().empty()) {
+            parts = parts.subspan(1);
+        }
+        if (parts.empty()) {
+            return true;
+        }
+        msghdr message{};
+        message.msg_iov = vectors.data();
+        for (const auto part : parts.first(std::min(parts.size(), vectors.size()))) {
+            vectors[message.msg_iovlen++] = iovec{const_cast<char*>(part.data()), part.size()};
+        }
+        auto sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        for (; sent > 0; parts = parts.subspan(1)) {
+            const auto taken = std::min(static_cast<std::size_t>(sent), parts.front().size());
+            parts.front().remove_prefix(taken);
+            sent -= static_cast<ssize_t>(taken);
+            if (!parts.front().empty()) {
+                break;
+            }
+        }
+    }
+}
+
+bool sendAll(int fd, std::string_view data) { return sendAll(fd, std::span(&data, 1)); }
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 /// The head of an answer the proxy composes itself: the status line, the header lines `fields`,
 /// and "Connection: close" unless the connection serves another request.
@@ -335,7 +209,7 @@ std::string answerHead(int status, bool keepAlive, std::string_view fields)
 
 /// The head of an answer with no body: "Content-Length: 0" and "Cache-Control: no-store", then
 /// the header lines `fields`.
-std::string emptyAnswerHead(int status, bool keepAlive, std::string_view fields = {})
+std::string emptyAnswerHead(int status, bool keepAlive, std::string_view fields)
 {
     return answerHead(status, keepAlive, "Content-Length: 0\r\nCache-Control: no-store\r\n" + std::string(fields));
 }
@@ -418,338 +292,7 @@ curl_slist* prepareUpstreamHop(CURL* easy, CURLSH* share, const URL& url, const 
     return fields;
 }
 
-} // namespace
-
-struct LoopbackStreamProxy::State {
-    State(HostConfigurationStore& table, Configuration configuration)
-        : table(table), configuration(std::move(configuration))
-    {
-    }
-
-    HostConfigurationStore& table;
-    const Configuration configuration;
-
-    mutable std::mutex lock;
-    // Guarded by `lock`:
-    int listenFd = -1;
-    std::optional<std::uint16_t> port;
-    int wakeRead = -1;
-    int wakeWrite = -1;
-    std::thread acceptThread;
-    bool stopping = false;
-    std::map<boost::uuids::uuid, std::shared_ptr<Pool>> pools;
-    /// What the playlists served for a registration said of the resources they name (by
-    /// resource key, never a URL): the kind of each media playlist a master names, and the
-    /// segments of each media playlist, replaced whenever that playlist is served again.
-    struct PlaylistRoles {
-        std::map<std::uint64_t, StreamRequestOutcome::Segment::Media> playlistMedia;
-        std::map<std::uint64_t, std::map<std::uint64_t, StreamRequestOutcome::Segment>> segmentsOfPlaylist;
-    };
-    std::map<boost::uuids::uuid, PlaylistRoles> roles;
-    /// The subtitle files joined lately for a registration, the newest last, so that a player
-    /// that switches back to a rendition has it at once. Dropped with the registration.
-    struct JoinedSubtitles {
-        std::uint64_t resourceKey = 0;
-        std::int64_t clockZero = 0;
-        std::shared_ptr<const std::string> text;
-    };
-    std::map<boost::uuids::uuid, std::deque<JoinedSubtitles>> subtitleFiles;
-    /// Token refreshes under way, by refused token: the requests refused with it wait for the
-    /// one answer.
-    struct TokenRefresh {
-        bool done = false;
-        std::optional<std::string> token;
-    };
-    std::map<std::string, std::shared_ptr<TokenRefresh>> refreshes;
-    std::condition_variable refreshEnded;
-    std::set<ActiveRequest*> active;
-    std::map<int, Connection> connections;
-    std::condition_variable connectionsEnded;
-
-    /// Under `lock`: shuts down the connection that should give its slot to a new one: of those
-    /// waiting for a request head, one that never named a valid capability before one that
-    /// did, the longest waiting first. False when every connection is being served.
-    bool makeRoom()
-    {
-        std::map<int, Connection>::iterator victim = connections.end();
-        for (auto it = connections.begin(); it != connections.end(); ++it) {
-            const Connection& candidate = it->second;
-            if (candidate.evicted || candidate.serving) {
-                continue;
-            }
-            if (victim == connections.end() || candidate.authorized < victim->second.authorized ||
-                (candidate.authorized == victim->second.authorized && candidate.waitingSince < victim->second.waitingSince)) {
-                victim = it;
-            }
-        }
-        if (victim == connections.end()) {
-            return false;
-        }
-        victim->second.evicted = true;
-        ::shutdown(victim->first, SHUT_RDWR); // its thread sees the end and closes it
-        return true;
-    }
-
-    std::size_t liveConnections() const
-    {
-        return static_cast<std::size_t>(
-            std::count_if(connections.begin(), connections.end(), [](const auto& entry) { return !entry.second.evicted; }));
-    }
-
-    /// The connection's head is complete and it is served now; false when it was shut down to
-    /// make room meanwhile.
-    bool beginServing(int fd)
-    {
-        std::lock_guard guard(lock);
-        Connection& connection = connections.at(fd);
-        if (connection.evicted) {
-            return false;
-        }
-        connection.serving = true;
-        return true;
-    }
-
-    void endServing(int fd, bool authorized)
-    {
-        std::lock_guard guard(lock);
-        Connection& connection = connections.at(fd);
-        connection.serving = false;
-        connection.authorized = connection.authorized || authorized;
-        connection.waitingSince = Clock::now();
-    }
-
-    std::shared_ptr<Pool> poolFor(const boost::uuids::uuid& id)
-    {
-        std::lock_guard guard(lock);
-        auto& pool = pools[id];
-        if (!pool) {
-            pool = std::make_shared<Pool>();
-        }
-        return pool;
-    }
-
-    /// False when the request's pool was retired with cancelling or the proxy stops.
-    bool enroll(ActiveRequest& request)
-    {
-        std::lock_guard guard(lock);
-        if (stopping || request.pool->cancelled) {
-            return false;
-        }
-        active.insert(&request);
-        return true;
-    }
-
-    void leave(ActiveRequest& request)
-    {
-        std::lock_guard guard(lock);
-        active.erase(&request);
-    }
-
-    void retirePools(const std::function<bool(const boost::uuids::uuid&)>& matches, bool cancel)
-    {
-        std::vector<std::shared_ptr<Pool>> retired;
-        {
-            std::lock_guard guard(lock);
-            std::erase_if(roles, [&matches](const auto& entry) { return matches(entry.first); });
-            std::erase_if(subtitleFiles, [&matches](const auto& entry) { return matches(entry.first); });
-            for (auto it = pools.begin(); it != pools.end();) {
-                if (matches(it->first)) {
-                    it->second->cancelled = cancel;
-                    retired.push_back(std::move(it->second));
-                    it = pools.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            if (cancel) {
-                for (ActiveRequest* request : active) {
-                    for (const auto& pool : retired) {
-                        if (request->pool == pool.get()) {
-                            request->cancel();
-                        }
-                    }
-                }
-            }
-        }
-        // Idle connections close outside the lock.
-        for (const auto& pool : retired) {
-            pool->retire();
-        }
-    }
-
-    /// The token to send again with after the upstream refused `refused` for `upstream`: the
-    /// registration's current one when another request renewed it meanwhile, else the answer of
-    /// the one refresh of that token (shared with every request refused with it at once).
-    std::optional<std::string> refreshedToken(const boost::uuids::uuid& registrationID, const URL& upstream,
-                                              const std::string& refused)
-    {
-        if (const auto current = table.configuration(registrationID, upstream); current && current->token != refused) {
-            return current->token;
-        }
-        std::shared_ptr<TokenRefresh> refresh;
-        bool runs = false;
-        {
-            std::unique_lock guard(lock);
-            auto& entry = refreshes[refused];
-            if (!entry) {
-                entry = std::make_shared<TokenRefresh>();
-                runs = true;
-            }
-            refresh = entry;
-            if (!runs) {
-                refreshEnded.wait(guard, [&] { return refresh->done; });
-                return refresh->token;
-            }
-        }
-        std::optional<std::string> token;
-        if (const auto current = table.configuration(registrationID, upstream); current && current->token != refused) {
-            // A refresh of this token ended between the first look at the table and the lock:
-            // it wrote its token to the table before it let the lock go, so it is there now.
-            token = current->token;
-        } else {
-            try {
-                token = configuration.refreshToken(upstream, refused);
-            } catch (...) {
-                token.reset();
-            }
-            if (token && token->empty()) {
-                token.reset();
-            }
-            if (token) {
-                table.updateToken(*token, upstream);
-            }
-        }
-        {
-            std::lock_guard guard(lock);
-            refresh->token = token;
-            refresh->done = true;
-            refreshes.erase(refused);
-        }
-        refreshEnded.notify_all();
-        return token;
-    }
-
-    /// Records what a served playlist says of the resources it names.
-    void recordPlaylist(const boost::uuids::uuid& registrationID, std::uint64_t playlistKey,
-                        const std::vector<PlaylistReference>& references)
-    {
-        using Media = StreamRequestOutcome::Segment::Media;
-        std::lock_guard guard(lock);
-        PlaylistRoles& known = roles[registrationID];
-        std::map<std::uint64_t, StreamRequestOutcome::Segment> segments;
-        const auto found = known.playlistMedia.find(playlistKey);
-        // A media playlist that no master playlist of the registration named is the stream
-        // itself (what a single-rendition HLS writer makes): its segments carry everything.
-        const Media media = found != known.playlistMedia.end() ? found->second
-                            : known.playlistMedia.empty()      ? Media::muxed
-                                                               : Media::unknown;
-        double start = 0;
-        for (const PlaylistReference& reference : references) {
-            const std::uint64_t key = streamResourceKeyOf(reference.url);
-            switch (reference.kind) {
-            case PlaylistReference::Kind::variantPlaylist:
-                known.playlistMedia[key] = reference.carriesAudio ? Media::muxed : Media::video;
-                break;
-            case PlaylistReference::Kind::audioPlaylist:
-                known.playlistMedia[key] = Media::audio;
-                break;
-            case PlaylistReference::Kind::segment:
-                segments[key] = {media, reference.duration, false, start};
-                start += reference.duration;
-                break;
-            case PlaylistReference::Kind::initialization:
-                segments[key] = {media, 0, true, std::nullopt};
-                break;
-            }
-        }
-        if (segments.empty()) {
-            known.segmentsOfPlaylist.erase(playlistKey);
-        } else {
-            known.segmentsOfPlaylist[playlistKey] = std::move(segments);
-        }
-    }
-
-    std::optional<StreamRequestOutcome::Segment> segmentRole(const boost::uuids::uuid& registrationID,
-                                                             std::uint64_t key) const
-    {
-        std::lock_guard guard(lock);
-        const auto known = roles.find(registrationID);
-        if (known == roles.end()) {
-            return std::nullopt;
-        }
-        for (const auto& [playlist, segments] : known->second.segmentsOfPlaylist) {
-            if (const auto found = segments.find(key); found != segments.end()) {
-                return found->second;
-            }
-        }
-        return std::nullopt;
-    }
-
-    /// The key the proxy gives a request for this upstream resource.
-    static std::uint64_t streamResourceKeyOf(const URL& url) { return streamResourceKey(loopbackResourcePath(url)); }
-
-    /// What a hop to `url` sends: the registration's token while the hop stays inside it
-    /// (`inside`), none outside; `withdrawn` when a hop that must be inside the registration (the
-    /// first, or one after a renewal) is no longer covered by it.
-    struct HopToken {
-        bool withdrawn = false;
-        std::optional<std::string> token;
-    };
-    HopToken hopToken(const boost::uuids::uuid& registrationID, const URL& url, bool inside, bool mustBeCovered) const
-    {
-        if (!inside) {
-            return {};
-        }
-        if (const auto configuration = table.configuration(registrationID, url)) {
-            return {false, configuration->token};
-        }
-        return {mustBeCovered, std::nullopt};
-    }
-
-    /// The joined file of a subtitle rendition answered lately for the registration (by the
-    /// rendition playlist's resource key and the clock zero in microseconds), if it is kept.
-    std::shared_ptr<const std::string> joinedSubtitles(const boost::uuids::uuid& registrationID,
-                                                       std::uint64_t resourceKey, std::int64_t clockZero) const
-    {
-        std::lock_guard guard(lock);
-        const auto found = subtitleFiles.find(registrationID);
-        if (found == subtitleFiles.end()) {
-            return nullptr;
-        }
-        for (const JoinedSubtitles& kept : found->second) {
-            if (kept.resourceKey == resourceKey && kept.clockZero == clockZero) {
-                return kept.text;
-            }
-        }
-        return nullptr;
-    }
-
-    /// Keeps a joined file for the next request of it, unless its registration was retired
-    /// meanwhile (its pool is gone); the oldest of a registration's files goes first.
-    void keepJoinedSubtitles(const boost::uuids::uuid& registrationID, std::uint64_t resourceKey,
-                             std::int64_t clockZero, std::string text)
-    {
-        static constexpr std::size_t keptPerRegistration = 8;
-        auto file = std::make_shared<const std::string>(std::move(text));
-        std::lock_guard guard(lock);
-        if (!pools.contains(registrationID)) {
-            return;
-        }
-        auto& kept = subtitleFiles[registrationID];
-        std::erase_if(kept, [&](const JoinedSubtitles& entry) {
-            return entry.resourceKey == resourceKey && entry.clockZero == clockZero;
-        });
-        if (kept.size() == keptPerRegistration) {
-            kept.pop_front();
-        }
-        kept.push_back({resourceKey, clockZero, std::move(file)});
-    }
-
-    void acceptLoop();
-    void serve(int fd, Clock::time_point accepted);
-    /// Answers one request; `authorized` is set when it named a valid capability.
-    bool handle(int fd, const http::request<http::empty_body>& request, std::span<char> staging, bool& authorized);
-};
+} // namespace StreamProxy
 
 namespace {
 
@@ -766,7 +309,7 @@ public:
 
     /// Performs the request from `url` on, following redirects; returns whether the player
     /// connection may serve another request.
-    bool run(URL url, const std::vector<std::string>& forwardedFields, ActiveRequest& request,
+    bool run(URL url, const std::vector<std::string>& forwardedFields, StreamProxy::ActiveRequest& request,
              StreamRequestOutcome& outcome, Clock::time_point arrival)
     {
         arrival_ = arrival;
@@ -807,11 +350,11 @@ public:
                 continue;
             }
             if (mode_ == Mode::discard) {
-                if (hop == maximumRedirects) {
+                if (hop == StreamProxy::maximumRedirects) {
                     outcome.error = URLError::Code::httpTooManyRedirects;
                     return finishFailed(outcome);
                 }
-                const auto next = redirectTarget(currentURL_, *location_);
+                const auto next = StreamProxy::redirectTarget(currentURL_, *location_);
                 if (!next) {
                     outcome.error = URLError::Code::badServerResponse;
                     return finishFailed(outcome);
@@ -844,11 +387,11 @@ private:
     std::chrono::milliseconds idle() const { return state_.configuration.idleTimeout; }
 
     CURLcode transfer(const URL& url, const std::optional<std::string>& token,
-                      const std::vector<std::string>& forwardedFields, ActiveRequest& request)
+                      const std::vector<std::string>& forwardedFields, StreamProxy::ActiveRequest& request)
     {
         resetHop();
         CURL* easy = request.slot->easy;
-        curl_slist* fields = prepareUpstreamHop(easy, request.pool->share, url, token, forwardedFields, idle(), head_);
+        curl_slist* fields = StreamProxy::prepareUpstreamHop(easy, request.pool->share, url, token, forwardedFields, idle(), head_);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
@@ -882,7 +425,7 @@ private:
         long osErrno = 0;
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
         osErrno_ = osErrno;
-        protocol_ = upstreamProtocol(easy);
+        protocol_ = StreamProxy::upstreamProtocol(easy);
         curl_multi_remove_handle(request.multi, easy);
         curl_slist_free_all(fields);
         return result;
@@ -918,8 +461,8 @@ private:
         if (colon == std::string_view::npos) {
             return line.size();
         }
-        const auto name = asciiLowercased(trimmed(line.substr(0, colon)));
-        const std::string value(trimmed(line.substr(colon + 1)));
+        const auto name = asciiLowercased(StreamProxy::trimmed(line.substr(0, colon)));
+        const std::string value(StreamProxy::trimmed(line.substr(colon + 1)));
         if (name == "content-type") {
             self.contentType_ = value;
         } else if (name == "content-length") {
@@ -973,7 +516,7 @@ private:
 
     void decide()
     {
-        if ((isRedirect(status_) && location_) || (status_ == 401 && retriesRefusal_)) {
+        if ((StreamProxy::isRedirect(status_) && location_) || (status_ == 401 && retriesRefusal_)) {
             mode_ = Mode::discard;
             return;
         }
@@ -1057,7 +600,7 @@ private:
         }
         std::array<std::string_view, 6> parts{pendingHead_, chunkStart, staged, more, chunkEnd,
                                                last ? std::string_view("0\r\n\r\n") : std::string_view()};
-        const bool sent = sendAll(fd_, parts);
+        const bool sent = StreamProxy::sendAll(fd_, parts);
         pendingHead_.clear();
         staged_ = 0;
         if (sent) {
@@ -1110,7 +653,7 @@ private:
     bool answerSimple(int status, StreamRequestOutcome& outcome)
     {
         sentStatus_ = status;
-        const bool sent = sendAll(fd_, emptyAnswerHead(status, keepAlive_));
+        const bool sent = StreamProxy::sendAll(fd_, StreamProxy::emptyAnswerHead(status, keepAlive_));
         return finish(outcome, sent && keepAlive_);
     }
 
@@ -1176,347 +719,47 @@ private:
     std::chrono::nanoseconds firstByte_{0};
 };
 
-/// Upstream bodies the proxy reads whole for itself (a subtitle rendition's playlist and its
-/// segments), several at once on one request's slot: its multi handle (and so the connections
-/// it keeps), its easy handle and more made for the while. Each follows redirects and renews a
-/// refused token as a player's request does.
-class UpstreamBodies {
-public:
-    struct Body {
-        explicit Body(URL url) : url(std::move(url)) {}
-        /// The target of the last hop.
-        URL url;
-        /// The final answer's status; 0 when the transfer failed (`error`) or the body was longer
-        /// than its limit (`tooLong`).
-        int status = 0;
-        std::string body;
-        std::optional<URLError::Code> error;
-        bool tooLong = false;
-        std::string protocol;
-
-        bool read() const { return status >= 200 && status <= 299; }
-
-    private:
-        friend class UpstreamBodies;
-        // The transfer under way.
-        CURL* easy = nullptr;
-        curl_slist* fields = nullptr;
-        std::size_t limit = 0;
-        int hop = 0;
-        bool inside = true;
-        bool refreshed = false;
-        std::optional<std::string> token;
-        std::optional<std::string> location;
-        long osErrno = 0;
-    };
-
-    UpstreamBodies(LoopbackStreamProxy::State& state, const boost::uuids::uuid& registrationID, ActiveRequest& request)
-        : state_(state), registrationID_(registrationID), request_(request)
-    {
-    }
-
-    /// The bodies of these URLs (inside the registration), each read up to `limit` bytes, at
-    /// most `parallel` at once, in the order of the URLs. A cancelled request ends them all.
-    std::vector<Body> fetch(const std::vector<URL>& urls, std::size_t limit, std::size_t parallel)
-    {
-        std::vector<Body> bodies;
-        bodies.reserve(urls.size()); // the transfers point at their body: it never moves
-        for (const URL& url : urls) {
-            bodies.emplace_back(url);
-        }
-        std::vector<CURL*> free{request_.slot->easy};
-        std::vector<CURL*> made;
-        std::size_t next = 0;
-        std::size_t running = 0;
-        CURLM* multi = request_.multi;
-        while (!request_.cancelled && (next < bodies.size() || running > 0)) {
-            while (next < bodies.size() && running < parallel) {
-                if (free.empty()) {
-                    CURL* easy = curl_easy_init();
-                    if (!easy) {
-                        break;
-                    }
-                    made.push_back(easy);
-                    free.push_back(easy);
-                }
-                Body& body = bodies[next++];
-                body.limit = limit;
-                if (begin(body, free.back())) {
-                    free.pop_back();
-                    ++running;
-                }
-            }
-            if (running == 0) {
-                break; // nothing could start
-            }
-            int stillRunning = 0;
-            if (curl_multi_perform(multi, &stillRunning) != CURLM_OK) {
-                break;
-            }
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg != CURLMSG_DONE) {
-                    continue;
-                }
-                CURL* easy = message->easy_handle;
-                const CURLcode result = message->data.result;
-                char* user = nullptr;
-                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &user);
-                Body& body = *reinterpret_cast<Body*>(user);
-                end(body);
-                if (!nextHop(body, result) || !begin(body, easy)) {
-                    free.push_back(easy);
-                    --running;
-                }
-            }
-            if (running > 0 && !request_.cancelled) {
-                // Woken by the transfers' sockets or by a retirement (curl_multi_wakeup).
-                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-            }
-        }
-        for (Body& body : bodies) {
-            if (body.easy) {
-                end(body);
-                body.error = request_.cancelled ? URLError::Code::cancelled : URLError::Code::unknown;
-            }
-        }
-        for (CURL* easy : made) {
-            curl_easy_cleanup(easy);
-        }
-        return bodies;
-    }
-
-private:
-    /// Starts the body's next hop on `easy`; false when it cannot start (then it is final).
-    bool begin(Body& body, CURL* easy)
-    {
-        auto [withdrawn, token] = state_.hopToken(registrationID_, body.url, body.inside, body.hop == 0 || body.refreshed);
-        if (withdrawn) {
-            body.status = 403;
-            return false;
-        }
-        body.token = std::move(token);
-        body.status = 0;
-        body.body.clear();
-        body.location.reset();
-        body.tooLong = false;
-        body.fields = prepareUpstreamHop(easy, request_.pool->share, body.url, body.token, {},
-                                         state_.configuration.idleTimeout, false);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &UpstreamBodies::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &body);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UpstreamBodies::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &body);
-        if (curl_multi_add_handle(request_.multi, easy) != CURLM_OK) {
-            curl_slist_free_all(body.fields);
-            body.fields = nullptr;
-            body.error = URLError::Code::unknown;
-            return false;
-        }
-        body.easy = easy;
-        return true;
-    }
-
-    /// Takes the body's hop off the multi handle.
-    void end(Body& body)
-    {
-        body.protocol = upstreamProtocol(body.easy);
-        curl_easy_getinfo(body.easy, CURLINFO_OS_ERRNO, &body.osErrno);
-        curl_multi_remove_handle(request_.multi, body.easy);
-        curl_slist_free_all(body.fields);
-        body.fields = nullptr;
-        body.easy = nullptr;
-    }
-
-    /// After a hop that ended with `result`: whether another follows (a redirect, or the same
-    /// target again with a renewed token); else the body is final.
-    bool nextHop(Body& body, CURLcode result)
-    {
-        if (result != CURLE_OK) {
-            if (!body.tooLong) {
-                body.error = urlErrorCodeForCurlResult(result, body.osErrno);
-            }
-            body.status = 0;
-            return false;
-        }
-        if (body.status == 401 && !body.refreshed && body.token && !body.token->empty() &&
-            state_.configuration.refreshToken) {
-            body.refreshed = true;
-            return state_.refreshedToken(registrationID_, body.url, *body.token).has_value();
-        }
-        if (!isRedirect(body.status) || !body.location) {
-            return false;
-        }
-        const auto next = body.hop == maximumRedirects ? std::nullopt : redirectTarget(body.url, *body.location);
-        if (!next) {
-            body.error = body.hop == maximumRedirects ? URLError::Code::httpTooManyRedirects
-                                                      : URLError::Code::badServerResponse;
-            body.status = 0;
-            return false;
-        }
-        // The token follows only while the target stays inside the registration.
-        body.inside = state_.table.configuration(registrationID_, *next).has_value();
-        body.url = *next;
-        ++body.hop;
-        return true;
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* user)
-    {
-        auto& body = *static_cast<Body*>(user);
-        const std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/")) {
-            // A new answer (an interim one may come first).
-            const auto space = line.find(' ');
-            body.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
-            body.location.reset();
-        } else if (const auto colon = line.find(':');
-                   colon != std::string_view::npos && asciiLowercased(trimmed(line.substr(0, colon))) == "location") {
-            body.location = std::string(trimmed(line.substr(colon + 1)));
-        }
-        return line.size();
-    }
-
-    static size_t onBody(char* data, size_t size, size_t count, void* user)
-    {
-        auto& body = *static_cast<Body*>(user);
-        if (body.body.size() + size * count > body.limit) {
-            body.tooLong = true;
-            return 0; // ends the transfer
-        }
-        body.body.append(data, size * count);
-        return size * count;
-    }
-
-    LoopbackStreamProxy::State& state_;
-    const boost::uuids::uuid registrationID_;
-    ActiveRequest& request_;
-};
-
-/// A /subtitles/ request: the rendition playlist and its segments read whole, and their cues
-/// answered as one WebVTT file timed on the player's clock.
-class SubtitleRelay {
-public:
-    /// Segments read at once.
-    static constexpr std::size_t parallelSegments = 4;
-
-    SubtitleRelay(LoopbackStreamProxy::State& state, int fd, bool head, bool keepAlive,
-                  const boost::uuids::uuid& registrationID, std::int64_t clockZero)
-        : state_(state), fd_(fd), head_(head), keepAlive_(keepAlive), registrationID_(registrationID),
-          clockZero_(clockZero)
-    {
-    }
-
-    /// Answers the request for the rendition playlist at `playlistURL`; returns whether the player
-    /// connection may serve another request.
-    bool run(const URL& playlistURL, ActiveRequest& request, StreamRequestOutcome& outcome, Clock::time_point arrival)
-    {
-        arrival_ = arrival;
-        if (const auto kept = state_.joinedSubtitles(registrationID_, outcome.resourceKey, clockZero_)) {
-            return answer(*kept, outcome);
-        }
-        UpstreamBodies upstream(state_, registrationID_, request);
-        auto playlist = std::move(upstream.fetch({playlistURL}, state_.configuration.playlistLimit, 1).front());
-        outcome.protocol = playlist.protocol;
-        if (request.cancelled) {
-            outcome.error = URLError::Code::cancelled;
-            return refuse(502, outcome);
-        }
-        if (playlist.error || playlist.tooLong) {
-            outcome.error = playlist.error.value_or(URLError::Code::badServerResponse);
-            return refuse(outcome.error == URLError::Code::timedOut ? 504 : 502, outcome);
-        }
-        if (playlist.status == 401 || playlist.status == 403 || playlist.status == 404) {
-            return refuse(playlist.status, outcome);
-        }
-        if (!playlist.read() || !isMediaPlaylist(playlist.body)) {
-            return refuse(502, outcome);
-        }
-
-        // Only segments inside the registration are read: the token never leaves it.
-        std::vector<std::optional<std::string>> segments;
-        std::vector<URL> inside;
-        std::vector<std::size_t> places;
-        for (PlaylistReference& reference : playlistReferences(playlist.body, playlist.url)) {
-            if (reference.kind != PlaylistReference::Kind::segment) {
-                continue;
-            }
-            if (state_.table.configuration(registrationID_, reference.url)) {
-                places.push_back(segments.size());
-                inside.push_back(std::move(reference.url));
-            }
-            segments.emplace_back();
-        }
-        auto bodies = upstream.fetch(inside, state_.configuration.subtitleSegmentLimit, parallelSegments);
-        if (request.cancelled) {
-            outcome.error = URLError::Code::cancelled;
-            return refuse(502, outcome);
-        }
-        bool failed = false;
-        bool anyRead = false;
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            if (bodies[i].read()) {
-                segments[places[i]] = std::move(bodies[i].body);
-                anyRead = true;
-            } else {
-                failed = failed || !bodies[i].tooLong;
-            }
-        }
-        if (!inside.empty() && !anyRead) {
-            outcome.error = bodies.front().error;
-            return refuse(502, outcome);
-        }
-        auto joined = joinWebVTTSegments(segments, static_cast<double>(clockZero_) / 1e6);
-        // A playlist that may still grow, or a segment that may come next time, is read again.
-        if (!failed && playlist.body.find("#EXT-X-ENDLIST") != std::string::npos) {
-            state_.keepJoinedSubtitles(registrationID_, outcome.resourceKey, clockZero_, joined);
-        }
-        return answer(joined, outcome);
-    }
-
-private:
-    static bool isMediaPlaylist(std::string_view text)
-    {
-        if (text.starts_with("\xEF\xBB\xBF")) {
-            text.remove_prefix(3);
-        }
-        return text.starts_with("#EXTM3U");
-    }
-
-    bool answer(const std::string& joined, StreamRequestOutcome& outcome)
-    {
-        const std::string head = answerHead(200, keepAlive_,
-                                            "Content-Type: text/vtt; charset=utf-8\r\nContent-Length: " +
-                                                std::to_string(joined.size()) + "\r\nCache-Control: no-store\r\n");
-        outcome.status = 200;
-        outcome.firstByte = Clock::now() - arrival_;
-        std::array<std::string_view, 2> parts{head, head_ ? std::string_view() : std::string_view(joined)};
-        if (!sendAll(fd_, parts)) {
-            outcome.playerClosed = true;
-            outcome.error = URLError::Code::networkConnectionLost;
-            return false;
-        }
-        outcome.bytes = head_ ? 0 : joined.size();
-        return keepAlive_;
-    }
-
-    bool refuse(int status, StreamRequestOutcome& outcome)
-    {
-        outcome.status = status;
-        outcome.firstByte = Clock::now() - arrival_;
-        return sendAll(fd_, emptyAnswerHead(status, keepAlive_)) && keepAlive_;
-    }
-
-    LoopbackStreamProxy::State& state_;
-    const int fd_;
-    const bool head_;
-    const bool keepAlive_;
-    const boost::uuids::uuid registrationID_;
-    const std::int64_t clockZero_;
-    Clock::time_point arrival_;
-};
-
 } // namespace
+
+LoopbackStreamProxy::State::State(HostConfigurationStore& table, Configuration configuration)
+    : table(table), configuration(std::move(configuration)), subtitleRelay(std::make_unique<SubtitleRelay>(*this))
+{
+}
+
+LoopbackStreamProxy::State::~State() = default;
+
+void LoopbackStreamProxy::State::retirePools(const std::function<bool(const boost::uuids::uuid&)>& matches, bool cancel)
+{
+    std::vector<std::shared_ptr<StreamProxy::Pool>> retired;
+    {
+        std::lock_guard guard(lock);
+        std::erase_if(roles, [&matches](const auto& entry) { return matches(entry.first); });
+        for (auto it = pools.begin(); it != pools.end();) {
+            if (matches(it->first)) {
+                it->second->cancelled = cancel;
+                retired.push_back(std::move(it->second));
+                it = pools.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (cancel) {
+            for (StreamProxy::ActiveRequest* request : active) {
+                for (const auto& pool : retired) {
+                    if (request->pool == pool.get()) {
+                        request->cancel();
+                    }
+                }
+            }
+        }
+    }
+    // A subtitle relay reads for its playback alone: retired with its registration, it stops.
+    subtitleRelay->retire(matches);
+    // Idle connections close outside the lock.
+    for (const auto& pool : retired) {
+        pool->retire();
+    }
+}
 
 void LoopbackStreamProxy::State::acceptLoop()
 {
@@ -1549,7 +792,7 @@ void LoopbackStreamProxy::State::acceptLoop()
                 ::close(fd);
                 continue;
             }
-            connections.emplace(fd, Connection{accepted});
+            connections.emplace(fd, StreamProxy::Connection{accepted});
         }
         const auto end = [this, fd] {
             std::lock_guard guard(lock);
@@ -1589,7 +832,7 @@ void LoopbackStreamProxy::State::serve(int fd, Clock::time_point accepted)
                 buffer.erase(0, used);
                 if (error && error != http::error::need_more) {
                     const std::string_view answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                    sendAll(fd, answer);
+                    StreamProxy::sendAll(fd, answer);
                     return;
                 }
                 if (parser.is_header_done()) {
@@ -1616,7 +859,7 @@ void LoopbackStreamProxy::State::serve(int fd, Clock::time_point accepted)
         // A request with a body is not one the player sends; its body would have to be read.
         if (parser.chunked() || (parser.content_length() && *parser.content_length() > 0)) {
             const std::string_view answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            sendAll(fd, answer);
+            StreamProxy::sendAll(fd, answer);
             return;
         }
         if (!beginServing(fd)) {
@@ -1645,7 +888,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     const bool keepAlive = request.keep_alive();
     StreamRequestOutcome outcome;
     const auto refuse = [&](int status, std::string_view extra = {}) {
-        return sendAll(fd, emptyAnswerHead(status, keepAlive, extra)) && keepAlive;
+        return StreamProxy::sendAll(fd, StreamProxy::emptyAnswerHead(status, keepAlive, extra)) && keepAlive;
     };
 
     // Other programs on this machine can reach the port: only requests addressed to it by
@@ -1677,7 +920,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     authorized = true;
     auto rest = target.substr(prefix.size() + capabilityLength + 1);
     std::int64_t clockZero = 0;
-    [[maybe_unused]] std::int64_t position = 0;
+    std::int64_t position = 0;
     if (subtitles) {
         // "<clock zero µs>" or "<clock zero µs>,<position µs>", then the rendition's path.
         const auto numbers = rest.substr(0, rest.find('/'));
@@ -1716,7 +959,7 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
     outcome.registrationID = registration->registrationID;
     outcome.resourceKey = streamResourceKey(rest);
     outcome.isSubtitleRelay = subtitles;
-    ActiveRequest active;
+    StreamProxy::ActiveRequest active;
     active.registrationID = registration->registrationID;
     const auto pool = poolFor(registration->registrationID);
     active.pool = pool.get();
@@ -1738,8 +981,9 @@ bool LoopbackStreamProxy::State::handle(int fd, const http::request<http::empty_
         reusable = refuse(403);
         outcome.status = 403;
     } else if (subtitles) {
-        SubtitleRelay relay(*this, fd, head, keepAlive, registration->registrationID, clockZero);
-        reusable = relay.run(*upstream, active, outcome, arrival);
+        reusable = subtitleRelay->answer({fd, head, keepAlive, registration->registrationID, *upstream,
+                                          outcome.resourceKey, clockZero, position, pool, arrival},
+                                         outcome);
         leave(active);
     } else {
         Exchange exchange(*this, fd, staging, head, keepAlive, request.version() >= 11, registration->registrationID,
@@ -1821,8 +1065,11 @@ LoopbackStreamProxy::~LoopbackStreamProxy()
     if (acceptThread.joinable()) {
         acceptThread.join();
     }
+    // The subtitle relay's readers end first (their requests waiting for them then answer); they
+    // may take the proxy's lock as they end.
+    state.subtitleRelay->stop();
     std::unique_lock guard(state.lock);
-    for (ActiveRequest* request : state.active) {
+    for (StreamProxy::ActiveRequest* request : state.active) {
         request->cancel();
     }
     for (const auto& [fd, connection] : state.connections) {

@@ -1011,7 +1011,8 @@ TEST_F(LoopbackStreamProxyTest, AMastersSubtitleRenditionsAreAnsweredAsOneWebVTT
     for (const auto& request : server.requests()) {
         EXPECT_EQ(request.header("Authorization"), "Bearer tok") << request.path;
     }
-    const auto relay = waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay; });
+    const auto relay =
+        waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay && !o.subtitleCuesAdded; });
     EXPECT_EQ(relay.registrationID, served.registrationID);
     EXPECT_EQ(relay.status, 200);
     EXPECT_EQ(relay.bytes, relayed.body.size());
@@ -1019,15 +1020,17 @@ TEST_F(LoopbackStreamProxyTest, AMastersSubtitleRenditionsAreAnsweredAsOneWebVTT
     EXPECT_LE(relay.firstByte, relay.total);
     EXPECT_FALSE(served.isSubtitleRelay);
 
-    // A file joined whole answers again at once; one with a segment missing is joined again, and
-    // so is one for another clock zero.
+    // A rendition read whole answers again at once, for any clock zero; asked again, one with a
+    // segment that failed reads that segment again, and only that.
     EXPECT_EQ(fetch(english.address(1.4)).body, relayed.body);
-    EXPECT_EQ(server.count("GET", "/api/x/subs/en.m3u8"), 2u);
+    EXPECT_EQ(server.count("GET", "/api/x/subs/en.m3u8"), 1u);
+    EXPECT_EQ(server.count("GET", "/api/x/subs/en1.vtt"), 2u);
+    EXPECT_EQ(server.count("GET", "/api/x/subs/en0.vtt"), 1u);
     EXPECT_EQ(fetch(signs.address(0)).body, "WEBVTT\n\n00:00:05.000 --> 00:00:06.000\nSign\n\n");
     EXPECT_EQ(fetch(signs.address(0)).body, "WEBVTT\n\n00:00:05.000 --> 00:00:06.000\nSign\n\n");
-    EXPECT_EQ(server.count("GET", "/api/x/subs/signs.m3u8"), 1u);
     EXPECT_EQ(fetch(signs.address(2)).body, "WEBVTT\n\n00:00:03.000 --> 00:00:04.000\nSign\n\n");
-    EXPECT_EQ(server.count("GET", "/api/x/subs/signs.m3u8"), 2u);
+    EXPECT_EQ(server.count("GET", "/api/x/subs/signs.m3u8"), 1u);
+    EXPECT_EQ(server.count("GET", "/api/x/subs/signs0.vtt"), 1u);
 }
 
 TEST_F(LoopbackStreamProxyTest, ASubtitleRelayPassesTheUpstreamsRefusalsAndFailsWhenNoSegmentReads)
@@ -1098,7 +1101,8 @@ TEST_F(LoopbackStreamProxyTest, ClearAllCutsASubtitleRelayWaitingForASegment)
     ASSERT_TRUE(server.waitForRequests(2)); // the playlist, and the segment it waits for
     StreamingAuthorizationURLProtocol::clearAll();
     EXPECT_NE(relayed.get().status, 200);
-    const auto outcome = waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay; });
+    const auto outcome =
+        waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay && !o.subtitleCuesAdded; });
     EXPECT_EQ(outcome.error, VantrelNetwork::URLError::Code::cancelled);
     gate->open();
 }
