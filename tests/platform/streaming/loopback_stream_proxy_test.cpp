@@ -2,6 +2,7 @@
 
 #include "client/session/HostConfigurationStore.h"
 #include "client/session/StreamingAuthorizationURLProtocol.h"
+#include "platform/streaming/SubtitleRelay.h"
 #include "support/FakeServer.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 using namespace Vantrel;
@@ -1081,30 +1083,115 @@ TEST_F(LoopbackStreamProxyTest, ASubtitleRelayPassesTheUpstreamsRefusalsAndFails
     EXPECT_EQ(server.count("GET", "/api/x/f1.vtt"), 1u);
 }
 
-TEST_F(LoopbackStreamProxyTest, ClearAllCutsASubtitleRelayWaitingForASegment)
+/// A WebVTT rendition of `count` four-second segments, "/api/x/long/<n>.vtt", each with one cue
+/// at its start named by its number ("Cue 7" at 28 s), each answered `delay` late; those the set
+/// names wait for `gate` first.
+void serveLongRendition(FakeServer& server, int count, std::chrono::milliseconds delay,
+                        const std::shared_ptr<Gate>& gate = nullptr, const std::set<int>& held = {})
 {
-    // The server may still be in the handler when the test ends: the gate lives as long as it.
-    auto gate = std::make_shared<Gate>();
-    server.on("GET", "/api/x/subs.m3u8", ScriptedReply::withStatus(200, "#EXTM3U\n#EXTINF:4,\ns0.vtt\n#EXT-X-ENDLIST\n"));
-    ScriptedReply segment;
-    segment.contentType = "text/vtt";
-    segment.stream = [gate](const std::function<bool(std::string_view)>& write) {
-        gate->wait();
-        write("WEBVTT\n\n00:01.000 --> 00:02.000\nLate\n");
-    };
-    server.on("GET", "/api/x/s0.vtt", segment);
-    registerServer(server, "tok", {"/api/x"});
-
-    auto relayed = std::async(std::launch::async, [url = subtitlesURL(playerURL(server.baseURL() + "/api/x/subs.m3u8"), "0")] {
-        return fetch(url);
+    std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:4\n";
+    for (int n = 0; n < count; ++n) {
+        playlist += "#EXTINF:4,\nlong/" + std::to_string(n) + ".vtt\n";
+    }
+    server.on("GET", "/api/x/long.m3u8", ScriptedReply::withStatus(200, playlist + "#EXT-X-ENDLIST\n"));
+    server.onUnmatched([delay, gate, held](const RecordedRequest& request) {
+        constexpr std::string_view prefix = "/api/x/long/";
+        if (!request.path.starts_with(prefix) || !request.path.ends_with(".vtt")) {
+            return ScriptedReply::withStatus(404);
+        }
+        const int n = std::stoi(request.path.substr(prefix.size()));
+        if (held.contains(n)) {
+            gate->wait();
+        }
+        std::this_thread::sleep_for(delay);
+        char cue[64];
+        std::snprintf(cue, sizeof cue, "%02d:%02d:%02d.000 --> %02d:%02d:%02d.500\nCue %d\n", n * 4 / 3600,
+                      n * 4 / 60 % 60, n * 4 % 60, n * 4 / 3600, n * 4 / 60 % 60, n * 4 % 60, n);
+        return ScriptedReply::withStatus(200, "WEBVTT\n\n" + std::string(cue));
     });
-    ASSERT_TRUE(server.waitForRequests(2)); // the playlist, and the segment it waits for
-    StreamingAuthorizationURLProtocol::clearAll();
-    EXPECT_NE(relayed.get().status, 200);
-    const auto outcome =
-        waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay && !o.subtitleCuesAdded; });
-    EXPECT_EQ(outcome.error, VantrelNetwork::URLError::Code::cancelled);
+}
+
+bool holdsCue(const std::string& file, int n) { return file.find("\nCue " + std::to_string(n) + "\n") != std::string::npos; }
+
+// A two-hour rendition whose segments come 30 ms late, asked for an hour in: the answer comes at
+// once with the cues around there, not after the 1,800 segments; the relay tells of the cues it
+// reads afterwards, and the next answer has them. A segment held by the server delays only its
+// own cue, which the news bring once it comes.
+TEST_F(LoopbackStreamProxyTest, ASubtitleRelayAnswersTheCuesAroundThePositionFirstAndTellsOfTheRestAsItReadsThem)
+{
+    auto gate = std::make_shared<Gate>();
+    serveLongRendition(server, 1800, std::chrono::milliseconds(30), gate, {901});
+    registerServer(server, "tok", {"/api/x"});
+    const auto relay = subtitlesURL(playerURL(server.baseURL() + "/api/x/long.m3u8"), "0,3600000000");
+
+    const auto asked = std::chrono::steady_clock::now();
+    const auto first = fetch(relay);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_EQ(first.status, 200);
+    EXPECT_LT(seconds, 2.0) << "the first answer took " << seconds << " s";
+    for (const int n : {899, 900, 902, 906}) {
+        EXPECT_TRUE(holdsCue(first.body, n)) << "Cue " << n << " is missing";
+    }
+    EXPECT_FALSE(holdsCue(first.body, 901)); // held
+    EXPECT_FALSE(holdsCue(first.body, 0));   // read last
+    EXPECT_LT(server.count("GET", "/api/x/long/0.vtt"), 1u);
+
+    const auto key = streamResourceKey("api/x/long.m3u8");
+    const auto news = waitForOutcomeWhere(
+        [key](const StreamRequestOutcome& o) { return o.isSubtitleRelay && o.subtitleCuesAdded && o.resourceKey == key; });
+    EXPECT_EQ(news.status, 0);
+    EXPECT_FALSE(news.registrationID.is_nil());
     gate->open();
+    // Asked again as the news come, the answers grow until the held cue is there.
+    Fetched later;
+    for (int look = 0; look < 100 && !holdsCue(later.body, 901); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        later = fetch(relay);
+    }
+    EXPECT_TRUE(holdsCue(later.body, 901));
+    EXPECT_GT(later.body.size(), first.body.size());
+}
+
+// Retiring the registration, as the end of a playback does (`clear`, which lets a player's segment
+// finish) and as a change of account does (`clearAll`), cuts a relay waiting for a segment: the
+// request answers at once, cancelled, and a later one is refused.
+TEST_F(LoopbackStreamProxyTest, RetiringARegistrationCutsItsSubtitleRelay)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "clearAll" : "clear");
+        // The server may still be in the handler when the test ends: the gate lives as long as it.
+        auto gate = std::make_shared<Gate>();
+        server.on("GET", "/api/x/subs.m3u8", ScriptedReply::withStatus(200, "#EXTM3U\n#EXTINF:4,\ns0.vtt\n#EXT-X-ENDLIST\n"));
+        ScriptedReply segment;
+        segment.contentType = "text/vtt";
+        segment.stream = [gate](const std::function<bool(std::string_view)>& write) {
+            gate->wait();
+            write("WEBVTT\n\n00:01.000 --> 00:02.000\nLate\n");
+        };
+        server.on("GET", "/api/x/s0.vtt", segment);
+        const auto contexts = registerServer(server, "tok", {"/api/x"});
+        const auto url = subtitlesURL(playerURL(server.baseURL() + "/api/x/subs.m3u8"), "0");
+        const auto before = server.requests().size();
+        auto relayed = std::async(std::launch::async, [url] { return fetch(url); });
+        ASSERT_TRUE(server.waitForRequests(before + 2)); // the playlist, and the segment it waits for
+        {
+            std::lock_guard guard(outcomesLock);
+            outcomes.clear();
+        }
+        const auto cut = std::chrono::steady_clock::now();
+        if (all) {
+            StreamingAuthorizationURLProtocol::clearAll();
+        } else {
+            StreamingAuthorizationURLProtocol::clear(contexts);
+        }
+        EXPECT_NE(relayed.get().status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - cut, std::chrono::seconds(1));
+        const auto outcome =
+            waitForOutcomeWhere([](const StreamRequestOutcome& o) { return o.isSubtitleRelay && !o.subtitleCuesAdded; });
+        EXPECT_EQ(outcome.error, VantrelNetwork::URLError::Code::cancelled);
+        EXPECT_EQ(fetch(url).status, 403);
+        gate->open();
+    }
 }
 
 TEST_F(LoopbackStreamProxyRefreshTest, ASubtitleRelayRenewsARefusedTokenOnceAsAPlayersRequestDoes)
@@ -1126,4 +1213,25 @@ TEST_F(LoopbackStreamProxyRefreshTest, ASubtitleRelayRenewsARefusedTokenOnceAsAP
 
     EXPECT_EQ(fetch(subtitlesURL(playerURL("/api/x/never.ts"), "0")).status, 401);
     EXPECT_EQ(server.count("GET", "/api/x/never.ts"), 2u);
+}
+
+// A server that refuses a rendition's segments whatever the token: the relay renews the token once,
+// not once per segment or per wave, asks for little more of the rendition, and answers 502 (no
+// segment read), so the player leaves the rendition.
+TEST_F(LoopbackStreamProxyRefreshTest, ASubtitleRelayRenewsATokenOnceHoweverManySegmentsAreRefused)
+{
+    std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:4\n";
+    for (int n = 0; n < 400; ++n) {
+        playlist += "#EXTINF:4,\nr" + std::to_string(n) + ".vtt\n";
+    }
+    server.on("GET", "/api/x/refusing.m3u8", ScriptedReply::withStatus(200, playlist + "#EXT-X-ENDLIST\n"));
+    server.onUnmatched([](const RecordedRequest&) { return ScriptedReply::withStatus(401); });
+
+    EXPECT_EQ(fetch(subtitlesURL(playerURL("/api/x/refusing.m3u8"), "0")).status, 502);
+    EXPECT_EQ(refreshes.size(), 1u);
+    std::size_t segments = 0;
+    for (const auto& request : server.requests()) {
+        segments += request.path.ends_with(".vtt");
+    }
+    EXPECT_LE(segments, 2 * SubtitleRelay::mostTransfers) << segments << " segment requests";
 }
