@@ -31,6 +31,16 @@ TEST(WebVTTJoinTest, CueTimesGoOnThePlayerClockThroughEachSegmentsTimestampMap)
         {"sixty seconds", "", "00:01.000 --> 00:60.000", 0, ""},
         {"four fraction digits", "", "00:01.0000 --> 00:02.000", 0, ""},
         {"no space before the settings", "", "00:01.000 --> 00:02.000align:start", 0, ""},
+        // MPEGTS counts 33 bits: the value nearest the clock zero, on either side of the wrap.
+        {"MPEGTS 2^33 + 1.4 s on a stream from 1.4 s", "X-TIMESTAMP-MAP=MPEGTS:8590060592,LOCAL:00:00:00.000",
+         "00:00:01.000 --> 00:00:02.000", 1.4, "00:00:01.000 --> 00:00:02.000"},
+        {"past the wrap, the clock zero before it", "X-TIMESTAMP-MAP=MPEGTS:835408,LOCAL:00:00:00.000",
+         "00:00:01.000 --> 00:00:02.000", 95443, "00:00:11.000 --> 00:00:12.000"},
+        {"before the wrap, the clock zero past it", "X-TIMESTAMP-MAP=MPEGTS:8589844592,LOCAL:00:00:00.000",
+         "00:00:05.000 --> 00:00:06.000", 2, "00:00:02.000 --> 00:00:03.000"},
+        {"ends before it starts", "", "00:05.000 --> 00:04.000", 0, ""},
+        {"ends as it starts", "", "00:05.000 --> 00:05.000", 0, ""},
+        {"hours past a billion", "", "6000000000000:00:00.000 --> 6000000000000:00:01.000", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +78,64 @@ TEST(WebVTTJoinTest, SegmentsJoinIntoOneFileOfTheirCuesAlone)
                       "00:00:08.000 --> 00:00:09.000\nRight after the header\n\n");
 
     EXPECT_EQ(joinWebVTTSegments({std::nullopt, "WEBVTTX\n\n00:01.000 --> 00:02.000\nx\n"}, 0), "WEBVTT\n\n");
+}
+
+TEST(WebVTTJoinTest, IdentifiersSettingsAndTextReadAsUTF8WithEachInvalidSequenceAndNULReplaced)
+{
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const std::string valid = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // a, U+00E9, U+20AC, U+1F600
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string written;
+    } const cases[] = {
+        {"characters of each length", valid, valid},
+        {"a lone continuation byte", "\x80", r},
+        {"bytes that start no character", "\xC1\xF5\xFF", r + r + r},
+        {"an overlong two-byte form", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"an overlong four-byte form", "\xF0\x8F\xBF\xBF", r + r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a sequence cut short by a character", "\xE2\x82" "x", r + "x"},
+        {"a sequence cut short by the line's end", "\xF0\x9F\x98", r},
+        {"a NUL", std::string("a\0b", 3), "a" + r + "b"},
+        {"a NUL inside an arrow", std::string("--\0>", 4), "--" + r + ">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The text comes last, so that its bytes end the segment.
+        const auto segment =
+            "WEBVTT\n\nid" + c.bytes + "\n00:01.000 --> 00:02.000 region:" + c.bytes + "\nText" + c.bytes;
+        EXPECT_EQ(joinWebVTTSegments({segment}, 0),
+                  "WEBVTT\n\nid" + c.written + "\n00:00:01.000 --> 00:00:02.000 region:" + c.written + "\nText" +
+                      c.written + "\n\n");
+    }
+}
+
+TEST(WebVTTJoinTest, CuesGoInStartOrderAcrossSegmentsAndNoWrittenLineMisleadsAReader)
+{
+    const std::string first = "WEBVTT\n\n"
+                              "00:05.000 --> 00:06.000\nfive, read first\n\n"
+                              "00:02.000 --> 00:03.000\ntwo\n\n"
+                              "00:09.000 --> 00:08.000\nends before it starts\n\n"
+                              "00:10.000 --> 00:11.000\nten\nnot a --> timing\nleft out with its block\n\n"
+                              "00:12.000 --> 00:13.000\ntwelve\n00:14.000 --> 00:15.000\nfourteen\n\n"
+                              "NOTES\n00:16.000 --> 00:17.000\nits identifier reads as a comment's start\n";
+    const std::string second = "WEBVTT\n\n"
+                               "00:01.000 --> 00:01.500\none, read next\n\n"
+                               "00:05.000 --> 00:05.500\nfive, read next\n\n"
+                               "00:02.000 --> 00:03.000\ntwo\n";
+    EXPECT_EQ(joinWebVTTSegments({first, second}, 0),
+              "WEBVTT\n\n"
+              "00:00:01.000 --> 00:00:01.500\none, read next\n\n"
+              "00:00:02.000 --> 00:00:03.000\ntwo\n\n"
+              "00:00:05.000 --> 00:00:06.000\nfive, read first\n\n"
+              "00:00:05.000 --> 00:00:05.500\nfive, read next\n\n"
+              "00:00:10.000 --> 00:00:11.000\nten\n\n"
+              "00:00:12.000 --> 00:00:13.000\ntwelve\n\n"
+              "00:00:14.000 --> 00:00:15.000\nfourteen\n\n"
+              "00:00:16.000 --> 00:00:17.000\nits identifier reads as a comment's start\n\n");
 }
 
 } // namespace
