@@ -95,8 +95,9 @@ std::uint64_t streamResourceKey(std::string_view pathAndQuery);
 /// The loopback HTTP proxy through which the media player loads authorized streams. It binds
 /// 127.0.0.1 only and answers "/secure/<capability>/<path and query>" for the registration that
 /// holds that capability in the stream authorization table, and
-/// "/subtitles/<capability>/<clock zero in microseconds>/<path and query>" with the cues of that
-/// WebVTT rendition playlist's segments joined into one file (`joinWebVTTSegments`); see
+/// "/subtitles/<capability>/<clock zero in microseconds>[,<position in microseconds>]/<path and
+/// query>" with the cues of that WebVTT rendition playlist's segments read so far joined into one
+/// file (`SubtitleRelay`, `joinWebVTTSegments`); see
 /// docs/architecture.md for its rules. One upstream connection pool (a libcurl share) per registration; one thread per
 /// player connection. It writes no log.
 class LoopbackStreamProxy final : public StreamingProxyService {
@@ -116,7 +117,8 @@ public:
         /// the longest-waiting one still reading a request head (one that never named a valid
         /// capability first); when all are being served, it is closed at once.
         std::size_t maximumConnections = 64;
-        /// Told of each finished request, on the connection's thread; must return quickly.
+        /// Told of each finished request, on the connection's thread, and of the subtitle relay's
+        /// news (`subtitleCuesAdded`), on its reader's thread; must return quickly.
         std::function<void(const StreamRequestOutcome&)> observer;
         /// Asked on the connection's thread, and waited for, when the upstream server refused
         /// (401) a request sent with a registration's token: the token to use instead (given

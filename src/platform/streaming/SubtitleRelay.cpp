@@ -555,7 +555,9 @@ private:
             return; // a live playlist that failed once is read again at the next poll
         }
         reader.protocol = transfer.protocol;
-        reader.ended = text.find("#EXT-X-ENDLIST") != std::string_view::npos;
+        // A playlist of the VOD type never changes, whether it says it has ended or not.
+        reader.ended = text.find("#EXT-X-ENDLIST") != std::string_view::npos ||
+                       text.find("#EXT-X-PLAYLIST-TYPE:VOD") != std::string_view::npos;
         reader.targetDuration = tagNumber(text, "#EXT-X-TARGETDURATION:").value_or(reader.targetDuration);
         std::int64_t sequence = static_cast<std::int64_t>(tagNumber(text, "#EXT-X-MEDIA-SEQUENCE:").value_or(0));
         double start = reader.segments.empty() ? 0 : reader.segments.back().start + reader.segments.back().duration;

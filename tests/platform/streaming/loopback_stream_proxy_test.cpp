@@ -1152,6 +1152,55 @@ TEST_F(LoopbackStreamProxyTest, ASubtitleRelayAnswersTheCuesAroundThePositionFir
     EXPECT_GT(later.body.size(), first.body.size());
 }
 
+// A live rendition (no #EXT-X-ENDLIST) that lists a new two-second segment every two seconds: the
+// relay reads its playlist again every half target duration, and each new cue is news within a
+// target duration of being listed.
+TEST_F(LoopbackStreamProxyTest, ALiveSubtitleRenditionsNewCuesAreNewsWithinATargetDurationOfBeingListed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto listed = [start] {
+        return 2 + static_cast<int>(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 2);
+    };
+    server.onHandler("GET", "/api/x/live.m3u8", [listed](const RecordedRequest&) {
+        std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        for (int n = 0; n < listed(); ++n) {
+            playlist += "#EXTINF:2,\nlive/" + std::to_string(n) + ".vtt\n";
+        }
+        return ScriptedReply::withStatus(200, playlist);
+    });
+    server.onUnmatched([](const RecordedRequest& request) {
+        const int n = std::stoi(request.path.substr(std::string_view("/api/x/live/").size()));
+        char cue[64];
+        std::snprintf(cue, sizeof cue, "00:00:%02d.000 --> 00:00:%02d.500\nCue %d\n", n * 2, n * 2, n);
+        return ScriptedReply::withStatus(200, "WEBVTT\n\n" + std::string(cue));
+    });
+    registerServer(server, "tok", {"/api/x"});
+    const auto relay = subtitlesURL(playerURL(server.baseURL() + "/api/x/live.m3u8"), "0");
+    const auto first = fetch(relay);
+    EXPECT_TRUE(holdsCue(first.body, 0) && holdsCue(first.body, 1)) << first.body;
+    // The cue of each segment listed from now on, within two seconds (one target duration) of its
+    // listing, through the news.
+    const auto key = streamResourceKey("api/x/live.m3u8");
+    const int unlisted = listed();
+    for (int n = unlisted; n < unlisted + 2; ++n) {
+        const auto listedAt = start + std::chrono::seconds(2 * (n - 1));
+        Fetched later;
+        while (!holdsCue(later.body, n) && std::chrono::steady_clock::now() < listedAt + std::chrono::seconds(10)) {
+            waitForOutcomeWhere([&](const StreamRequestOutcome& o) {
+                return o.subtitleCuesAdded && o.resourceKey == key && std::chrono::steady_clock::now() > listedAt;
+            });
+            {
+                std::lock_guard guard(outcomesLock);
+                outcomes.clear();
+            }
+            later = fetch(relay);
+        }
+        EXPECT_TRUE(holdsCue(later.body, n)) << "Cue " << n;
+        const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - listedAt).count();
+        EXPECT_LT(late, 2.0) << "Cue " << n << " came " << late << " s after its segment was listed";
+    }
+}
+
 // Retiring the registration, as the end of a playback does (`clear`, which lets a player's segment
 // finish) and as a change of account does (`clearAll`), cuts a relay waiting for a segment: the
 // request answers at once, cancelled, and a later one is refused.
