@@ -679,6 +679,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 buildTrackLists();
                 emit(Event{Event::TracksChanged{}});
             },
+        .position = [this] { return seek ? seek->target : currentTime(); },
+        .schedule =
+            [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+                return options.schedule(delay, [weak = weak_from_this(), generation = loadGeneration, fire] {
+                    if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
+                        fire();
+                    }
+                });
+            },
     }};
     /// For each subtitle row, the rendition it stands for; none for a track of the file itself,
     /// whose mpv track is the row's `subtitleIDs` entry (0 for a rendition's row).
@@ -1239,6 +1248,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void outcomeArrived(const StreamRequestOutcome& outcome)
     {
         if (outcome.isSubtitleRelay) {
+            if (outcome.subtitleCuesAdded) {
+                streamSubtitles.cuesAdded(outcome.resourceKey);
+            }
             return; // a subtitle's cues: never the playback's own verdict
         }
         streamSubtitlesArrived(outcome.subtitles);
@@ -1608,11 +1620,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (seekRestarting) {
             seekRestarted();
         }
+        // Anywhere but where the load started, the shown subtitle is read around the new position.
         if (!std::exchange(restarted, true)) {
             firstRestart();
+            if (seekRestarting) {
+                streamSubtitles.moved();
+            }
             return;
         }
         updateTimeControl(); // to start again where mpv restarted
+        streamSubtitles.moved();
         if (!seekRestarting) {
             emit(Event{Event::Jumped{currentTime()}});
         }
