@@ -12,6 +12,7 @@
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/StreamOutcomeFanout.h"
+#include "platform/playback/StreamSubtitleTracks.h"
 #include "platform/streaming/PlaylistRewriter.h"
 #include "platform/system/LinuxAudioOutput.h"
 #include "platform/system/LinuxNetworkPath.h"
@@ -75,13 +76,7 @@ constexpr std::uint64_t preloadReplyTag = std::uint64_t{1} << 60;
 constexpr std::uint64_t preloadTrackListReply = preloadReplyTag | 1;
 constexpr std::uint64_t preloadBarrierReply = preloadReplyTag | 2;
 constexpr std::uint64_t preloadClockZeroReply = preloadReplyTag | 3;
-/// Replies to a stream subtitle's `sub-add` carry this bit, the load's generation (low 32 bits)
-/// and the rendition's place (`subtitleReplyOf`).
-constexpr std::uint64_t subtitleReplyTag = std::uint64_t{1} << 59;
-constexpr std::uint64_t subtitleReplyOf(std::uint64_t loadGeneration, std::size_t rendition)
-{
-    return subtitleReplyTag | ((loadGeneration & 0xffffffffu) << 16) | (rendition & 0xffffu);
-}
+/// Replies to the stream subtitles' commands carry `StreamSubtitleTracks::replyTag`.
 
 /// The kinds of track the driver chooses, by mpv's property for each.
 enum TrackKind : std::size_t { audioKind, subtitleKind, videoKind, trackKinds };
@@ -665,23 +660,38 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// for the main executor at every load, which a file need not).
     bool waitsBeforeTracksOpen = false;
 
-    // The stream's own subtitles: the WebVTT renditions its master names (what the proxy said of
-    // them), and for each the mpv track once added.
-    struct RenditionTrack {
-        std::int64_t mpvID = 0;
-        bool adding = false;
-        bool failed = false;
-        std::string address;
-    };
-    std::vector<StreamRequestOutcome::SubtitleRendition> streamSubtitles;
-    std::vector<RenditionTrack> renditionTracks;
+    /// The stream's own subtitles: the WebVTT renditions its master names, added to mpv as files
+    /// of their own. While one is chosen, `selectedSubtitleID` is 0.
+    StreamSubtitleTracks streamSubtitles{StreamSubtitleTracks::Player{
+        .send = [this](const std::vector<std::string>& arguments, std::uint64_t tag) {
+            std::vector<const char*> pointers;
+            for (const std::string& argument : arguments) {
+                pointers.push_back(argument.c_str());
+            }
+            pointers.push_back(nullptr);
+            return handle ? mpv_command_async(handle, tag, pointers.data()) : MPV_ERROR_UNINITIALIZED;
+        },
+        .canAdd = [this] { return handle && entryID >= 0 && !failed; },
+        .show = [this](std::int64_t track) { setTrack("sid", track); },
+        .showFileChoice = [this] { setTrack("sid", selectedSubtitleID); },
+        .rowsChanged =
+            [this] {
+                buildTrackLists();
+                emit(Event{Event::TracksChanged{}});
+            },
+        .position = [this] { return seek ? seek->target : currentTime(); },
+        .schedule =
+            [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+                return options.schedule(delay, [weak = weak_from_this(), generation = loadGeneration, fire] {
+                    if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
+                        fire();
+                    }
+                });
+            },
+    }};
     /// For each subtitle row, the rendition it stands for; none for a track of the file itself,
     /// whose mpv track is the row's `subtitleIDs` entry (0 for a rendition's row).
     std::vector<std::optional<std::size_t>> subtitleRenditions;
-    std::optional<std::size_t> chosenRendition;
-    /// mpv's `demuxer-start-time`: where the media timeline stands at the player's 0; NaN until
-    /// the load's is known.
-    double clockZero = std::nan("");
 
     ~Core()
     {
@@ -848,10 +858,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         subtitles.clear();
         subtitleIDs.clear();
         subtitleRenditions.clear();
-        streamSubtitles.clear();
-        renditionTracks.clear();
-        chosenRendition.reset();
-        clockZero = std::nan("");
+        streamSubtitles.reset(loadGeneration);
         qualities.clear();
         selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
         updateDisplaySleep();
@@ -1241,6 +1248,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void outcomeArrived(const StreamRequestOutcome& outcome)
     {
         if (outcome.isSubtitleRelay) {
+            if (outcome.subtitleCuesAdded) {
+                streamSubtitles.cuesAdded(outcome.resourceKey);
+            }
             return; // a subtitle's cues: never the playback's own verdict
         }
         streamSubtitlesArrived(outcome.subtitles);
@@ -1533,8 +1543,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case MPV_EVENT_COMMAND_REPLY:
             if (event.reply_userdata & seekReplyTag) {
                 seekReplied(event.reply_userdata & ~seekReplyTag, event.error);
-            } else if ((event.reply_userdata & subtitleReplyTag) != 0) {
-                renditionAdded(event.reply_userdata, event.error);
+            } else if ((event.reply_userdata & StreamSubtitleTracks::replyTag) != 0) {
+                streamSubtitles.answered(event.reply_userdata, event.error);
             } else {
                 loadReplied(event);
             }
@@ -1610,11 +1620,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (seekRestarting) {
             seekRestarted();
         }
+        // Anywhere but where the load started, the shown subtitle is read around the new position.
         if (!std::exchange(restarted, true)) {
             firstRestart();
+            if (seekRestarting) {
+                streamSubtitles.moved();
+            }
             return;
         }
         updateTimeControl(); // to start again where mpv restarted
+        streamSubtitles.moved();
         if (!seekRestarting) {
             emit(Event{Event::Jumped{currentTime()}});
         }
@@ -1767,7 +1782,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 mpvTracks = hasNode ? tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
                 tracksSeen = !mpvTracks.empty();
                 adoptPlayingTracks();
-                noteAddedRenditions();
+                noteAddedSubtitles();
                 if (ready && !tracksDiscovered) {
                     discoverTracks();
                 } else if (tracksDiscovered && awaitsJoinedAudio &&
@@ -1795,11 +1810,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         if (started && value.format == MPV_FORMAT_DOUBLE && value.data &&
             std::isfinite(*static_cast<const double*>(value.data))) {
-            clockZero = *static_cast<const double*>(value.data);
-            if (chosenRendition) {
-                addRendition(*chosenRendition);
+            streamSubtitles.clockZeroKnown(*static_cast<const double*>(value.data));
+        }
+    }
+
+    /// The subtitle files added to mpv, as it lists them.
+    void noteAddedSubtitles()
+    {
+        std::vector<StreamSubtitleTracks::AddedTrack> added;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "sub" && track.external) {
+                added.push_back({track.id, track.externalFilename});
             }
         }
+        streamSubtitles.listed(std::move(added));
     }
 
     double currentTime() const
@@ -2029,7 +2053,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             const TrackKind kind = trackKindOfType(track.type);
             const bool held = std::any_of(deferredTracks.begin(), deferredTracks.end(),
                                           [kind](const auto& entry) { return trackKindOf(entry.first) == kind; });
-            if (pendingTrackChanges[kind] > 0 || held || (kind == subtitleKind && (track.external || chosenRendition))) {
+            if (pendingTrackChanges[kind] > 0 || held || (kind == subtitleKind && (track.external || streamSubtitles.chosen()))) {
                 continue;
             }
             (kind == audioKind ? selectedAudioID : kind == subtitleKind ? selectedSubtitleID : selectedVideoID) = track.id;
@@ -2112,16 +2136,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 subtitleRenditions.emplace_back();
             }
         }
-        for (std::size_t rendition = 0; rendition < streamSubtitles.size(); ++rendition) {
-            if (renditionTracks[rendition].failed) {
-                continue;
-            }
-            const auto& named = streamSubtitles[rendition];
+        for (const std::size_t rendition : streamSubtitles.offered()) {
+            const auto& named = streamSubtitles.rendition(rendition);
             subtitles.push_back({"subtitle:" + std::to_string(subtitles.size()),
                                  playbackTrackTitle(named.name.empty() ? std::nullopt : std::optional(named.name),
                                                     named.language, subtitles.size()),
                                  named.language});
-            subtitleIDs.push_back(0); // its mpv track, once added, is `renditionTracks`'
+            subtitleIDs.push_back(0); // its mpv track, once added, is `streamSubtitles`'
             subtitleRenditions.emplace_back(rendition);
         }
     }
@@ -2132,96 +2153,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// first master of the load; a renewal's reload hears of its own).
     void streamSubtitlesArrived(const std::vector<StreamRequestOutcome::SubtitleRendition>& named)
     {
-        if (!options.collectsStatistics || !streamSubtitles.empty() || named.empty()) {
-            return;
-        }
-        streamSubtitles = named;
-        renditionTracks.assign(named.size(), RenditionTrack{});
-        if (!tracksDiscovered) {
+        if (!options.collectsStatistics || !streamSubtitles.offer(named) || !tracksDiscovered) {
             return; // offered with the rest once mpv lists the file's tracks
         }
         buildTrackLists();
         applyPendingSubtitle();
         if (ready) {
             emit(Event{Event::TracksChanged{}});
-        }
-    }
-
-    /// A rendition is added to mpv as a subtitle file of its own (`sub-add`), the proxy's one
-    /// WebVTT file of all its cues timed on the player's clock, once that clock's zero is known.
-    /// FFmpeg 5.1's HLS reader drops WebVTT renditions; told to keep them it lists them, but a
-    /// subtitle chosen while playing ended the file within a second and every segment's header
-    /// showed in the cue text. An added file is read by a demuxer of its own: choosing it, another
-    /// or none never touches the stream, its picture or its sound.
-    void addRendition(std::size_t rendition)
-    {
-        RenditionTrack& track = renditionTracks[rendition];
-        if (!handle || entryID < 0 || failed || track.adding || track.failed || track.mpvID > 0 ||
-            !std::isfinite(clockZero)) {
-            return;
-        }
-        const auto& named = streamSubtitles[rendition];
-        track.address = named.address(clockZero);
-        track.adding = true;
-        const std::string title = named.name;
-        const std::string language = named.language.value_or("");
-        std::vector<const char*> arguments{"sub-add", track.address.c_str(), "select", title.c_str()};
-        if (!language.empty()) {
-            arguments.push_back(language.c_str());
-        }
-        arguments.push_back(nullptr);
-        if (mpv_command_async(handle, subtitleReplyOf(loadGeneration, rendition), arguments.data()) < 0) {
-            renditionAdded(subtitleReplyOf(loadGeneration, rendition), MPV_ERROR_COMMAND);
-        }
-    }
-
-    /// mpv answered a rendition's `sub-add`: added (and selected by it), or it could not be
-    /// loaded, and its row goes. A rendition added after the member chose another or none gives
-    /// way to that choice.
-    void renditionAdded(std::uint64_t tag, int error)
-    {
-        const std::size_t rendition = tag & 0xffffu;
-        if (((tag >> 16) & 0xffffffffu) != (loadGeneration & 0xffffffffu) || rendition >= renditionTracks.size()) {
-            return; // an earlier load's
-        }
-        RenditionTrack& track = renditionTracks[rendition];
-        track.adding = false;
-        if (error < 0) {
-            track.failed = true;
-            PlayerLog::deliver("[vantrel] a subtitle of the stream could not be loaded; it is no longer offered");
-            if (chosenRendition == rendition) {
-                chosenRendition.reset();
-                selectedSubtitleID = 0;
-            }
-            buildTrackLists();
-            emit(Event{Event::TracksChanged{}});
-            return;
-        }
-        noteAddedRenditions();
-        if (chosenRendition != rendition) {
-            const std::int64_t chosen = chosenRendition ? renditionTracks[*chosenRendition].mpvID : selectedSubtitleID;
-            if (!chosenRendition || chosen > 0) {
-                setTrack("sid", chosen);
-            }
-        }
-    }
-
-    /// The mpv track of each added rendition, by its address in mpv's list.
-    void noteAddedRenditions()
-    {
-        for (std::size_t rendition = 0; rendition < renditionTracks.size(); ++rendition) {
-            RenditionTrack& track = renditionTracks[rendition];
-            if (track.address.empty() || track.mpvID > 0) {
-                continue;
-            }
-            for (const MpvTrack& listed : mpvTracks) {
-                if (listed.type == "sub" && listed.external && listed.externalFilename == track.address) {
-                    track.mpvID = listed.id;
-                }
-            }
-            if (chosenRendition == rendition) {
-                selectedSubtitleID = track.mpvID;
-            }
         }
     }
 
@@ -2334,18 +2272,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void selectSubtitleAt(std::optional<std::size_t> position)
     {
         if (position && subtitleRenditions[*position]) {
-            const std::size_t rendition = *subtitleRenditions[*position];
-            chosenRendition = rendition;
-            selectedSubtitleID = renditionTracks[rendition].mpvID;
-            if (selectedSubtitleID > 0) {
-                setTrack("sid", selectedSubtitleID); // a file of its own: nothing of the stream is read again
-            } else {
-                addRendition(rendition);
-            }
+            selectedSubtitleID = 0;
+            streamSubtitles.choose(*subtitleRenditions[*position]);
             return;
         }
-        const bool renditionShown = chosenRendition.has_value();
-        chosenRendition.reset();
+        const bool renditionShown = streamSubtitles.chooseNone();
         selectedSubtitleID = position ? subtitleIDs[*position] : 0;
         if (renditionShown && !position) {
             setTrack("sid", 0);
@@ -2415,6 +2346,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (const auto position = selectedAudioPosition()) {
             current.audio = audio[*position];
         }
+        const auto chosenRendition = streamSubtitles.chosen();
         for (std::size_t row = 0; row < subtitles.size(); ++row) {
             const bool chosen = chosenRendition ? subtitleRenditions[row] == chosenRendition
                                                 : !subtitleRenditions[row] && selectedSubtitleID > 0 &&

@@ -18,10 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel {
@@ -54,14 +56,18 @@ struct RenditionPlay {
     std::map<std::chrono::nanoseconds, std::function<void()>> held;
     int cancels = 0;
     std::vector<Event> events;
-    /// The resources served (status 200), in order, by resource key; and the subtitle relay's answers.
+    /// The resources served (status 200), in order, by resource key; and the subtitle relay's
+    /// answers (not its news), with when each came.
     std::vector<std::uint64_t> served;
     std::vector<int> relayStatuses;
+    std::vector<Clock::time_point> relayAnswerTimes;
     std::shared_ptr<void> subscription;
     std::optional<MacAVPlayerDriver> driver;
     mpv_handle* client = nullptr;
-    /// Every look that found a subtitle text shown, with mpv's position at that look.
+    /// Every look that found a subtitle text shown, with mpv's position at that look; and every
+    /// look, with what it found (nothing, too).
     std::vector<std::pair<std::string, double>> texts;
+    std::vector<std::pair<std::string, double>> looks;
     /// How far the position ran ahead of the clock between two looks at most, and at most
     /// before the test's first seek; the last look's position and time.
     double largestStep = 0;
@@ -84,7 +90,10 @@ struct RenditionPlay {
         driver->setEventHandler([this](const Event& event) { events.push_back(event); });
         subscription = stream.outcomes->subscribe(stream.source().registrationIDs, [this](const StreamRequestOutcome& outcome) {
             if (outcome.isSubtitleRelay) {
-                relayStatuses.push_back(outcome.status);
+                if (!outcome.subtitleCuesAdded) {
+                    relayStatuses.push_back(outcome.status);
+                    relayAnswerTimes.push_back(Clock::now());
+                }
             } else if (outcome.status == 200) {
                 served.push_back(outcome.resourceKey);
             }
@@ -152,6 +161,7 @@ struct RenditionPlay {
         }
         lastPosition = position;
         lastLook = now;
+        looks.emplace_back(text ? text : "", position);
         if (text && *text) {
             texts.emplace_back(text, position);
         }
@@ -373,6 +383,116 @@ TEST(MpvDriver, AStreamSubtitleThatCannotBeLoadedLeavesItsRowAndThePlaybackGoesO
     ASSERT_TRUE(p.runUntil([&] { return p.shownAt("EN " + std::to_string(cue)) || p.ended(); }));
     EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
     EXPECT_EQ(p.jumps(), 0);
+}
+
+/// The subtitle files mpv holds and the address of the one it shows, read through a second client.
+struct AddedSubtitles {
+    int held = 0;
+    std::string shown;
+};
+
+AddedSubtitles addedSubtitles(mpv_handle* client)
+{
+    AddedSubtitles added;
+    std::int64_t count = 0;
+    mpv_get_property(client, "track-list/count", MPV_FORMAT_INT64, &count);
+    for (std::int64_t index = 0; index < count; ++index) {
+        const std::string prefix = "track-list/" + std::to_string(index) + "/";
+        char* type = mpv_get_property_string(client, (prefix + "type").c_str());
+        int external = 0, selected = 0;
+        mpv_get_property(client, (prefix + "external").c_str(), MPV_FORMAT_FLAG, &external);
+        mpv_get_property(client, (prefix + "selected").c_str(), MPV_FORMAT_FLAG, &selected);
+        if (type && std::string_view(type) == "sub" && external) {
+            ++added.held;
+            if (selected) {
+                char* address = mpv_get_property_string(client, (prefix + "external-filename").c_str());
+                added.shown = address ? address : "";
+                mpv_free(address);
+            }
+        }
+        mpv_free(type);
+    }
+    return added;
+}
+
+/// Where playback stood by a relay address ("/subtitles/<capability>/<zero>,<position µs>/…"), in
+/// seconds; 0 when it names none.
+double positionOfAddress(const std::string& address)
+{
+    const auto numbers = address.find('/', address.find("/subtitles/") + std::string("/subtitles/").size()) + 1;
+    const auto comma = address.find(',', numbers);
+    const auto end = address.find('/', numbers);
+    return comma < end ? std::stod(address.substr(comma + 1, end - comma - 1)) / 1e6 : 0;
+}
+
+// The relay's word that it read cues of the rendition shown makes the driver ask for it again,
+// at most once a second: a news within the second brings one more request once it passed, news of
+// a rendition not shown none. mpv's list keeps one track of the rendition, the cues show at
+// their times with no gap while it is added again, and the stream is not read again for it. A
+// seek while it is shown asks for it again at once, from the new position.
+TEST(MpvDriver, AShownStreamSubtitleIsAskedForAgainForTheRelaysNewsAndAfterASeek)
+{
+    ASSERT_FALSE(Testing::renditionHLSFixture().empty());
+    RenditionPlay p(nullOutput);
+    p.load();
+    ASSERT_NO_FATAL_FAILURE(p.play());
+    ASSERT_TRUE(p.runUntil([&] { return !p.driver->subtitleTracks().empty() || p.ended(); }, 5s)) << "no subtitles offered";
+    p.driver->selectSubtitle("subtitle:0");
+    ASSERT_TRUE(p.runUntil([&] { return (p.relayStatuses.size() == 1 && !p.texts.empty()) || p.ended(); }, 5s))
+        << "English never shown";
+    const auto news = [&](const std::string& rendition) {
+        StreamRequestOutcome outcome;
+        outcome.registrationID = p.stream.source().registrationIDs.front();
+        outcome.isSubtitleRelay = true;
+        outcome.subtitleCuesAdded = true;
+        outcome.resourceKey = streamResourceKey("api/movies/M/stream/" + rendition);
+        p.stream.outcomes->publish(outcome);
+    };
+    const std::size_t looksBefore = p.looks.size();
+
+    // One news: asked again. Three more at once, one of a rendition not shown: one more request,
+    // a second after the one before.
+    news("sub_en.m3u8");
+    ASSERT_TRUE(p.runUntil([&] { return p.relayStatuses.size() == 2 || p.ended(); }, 5s)) << "not asked again";
+    news("sub_en.m3u8");
+    news("sub_en.m3u8");
+    news("sub_es.m3u8");
+    ASSERT_TRUE(p.runUntil([&] { return p.relayStatuses.size() == 3 || p.ended(); }, 5s)) << "the news went unheard";
+    const double thirdAt = p.driver->currentTime();
+    EXPECT_GE(std::chrono::duration<double>(p.relayAnswerTimes[2] - p.relayAnswerTimes[1]).count(), 0.5)
+        << "asked again within the second";
+    ASSERT_TRUE(p.runUntil([&] { return p.driver->currentTime() >= thirdAt + 2 || p.ended(); }));
+    EXPECT_EQ(p.relayStatuses.size(), 3u) << "the news of one second were asked for more than once";
+    ASSERT_TRUE(p.runUntil([&] { return addedSubtitles(p.client).held == 1 || p.ended(); }, 5s))
+        << "mpv kept the tracks replaced";
+    EXPECT_EQ(p.driver->selection().subtitle, track("subtitle:0", "English", "en"));
+
+    // Each look inside a cue's time saw that cue: none shown late, none missing while added again.
+    for (std::size_t index = looksBefore; index < p.looks.size(); ++index) {
+        const auto& [text, at] = p.looks[index];
+        const double intoCue = at - 2 * std::floor(at / 2);
+        if (intoCue >= 0.15 && intoCue <= 1.75) {
+            EXPECT_EQ(text, "EN " + std::to_string(2 * static_cast<int>(at / 2))) << "at " << at;
+        }
+    }
+    EXPECT_EQ(p.jumps(), 0);
+    EXPECT_LT(p.largestStep, 1.0) << "the position jumped";
+    for (int segment = 0; segment < 5; ++segment) {
+        const auto key = streamResourceKey("api/movies/M/stream/video_seg" + std::to_string(segment) + ".ts");
+        EXPECT_LE(std::count(p.served.begin(), p.served.end(), key), 1) << "a video segment was fetched again";
+    }
+
+    // A seek: asked again from where playback landed, and the cues there show at their times.
+    const std::size_t beforeTheSeek = p.relayStatuses.size();
+    ASSERT_EQ(p.seek(13), std::optional(true));
+    ASSERT_TRUE(p.runUntil([&] {
+        return (p.relayStatuses.size() > beforeTheSeek && positionOfAddress(addedSubtitles(p.client).shown) >= 13) ||
+               p.ended();
+    }, 5s)) << "not asked for from the seek's target; mpv shows " << addedSubtitles(p.client).shown;
+    EXPECT_NEAR(positionOfAddress(addedSubtitles(p.client).shown), 13, 1.0);
+    ASSERT_TRUE(p.runUntil([&] { return p.shownAt("EN 14") || p.ended(); })) << "\"EN 14\" never shown";
+    EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
+    EXPECT_TRUE(std::all_of(p.relayStatuses.begin(), p.relayStatuses.end(), [](int status) { return status == 200; }));
 }
 
 } // namespace
