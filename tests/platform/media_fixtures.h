@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,35 @@ inline std::filesystem::path renditionHLSFixture()
                      "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"Spanish\",LANGUAGE=\"es\",DEFAULT=NO,AUTOSELECT=NO,URI=\"sub_es.m3u8\"\n"
                      "#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=160x90,CODECS=\"avc1.42c00c,mp4a.40.2\",AUDIO=\"aud\",SUBTITLES=\"subs\"\n"
                      "video.m3u8\n");
+    });
+}
+
+/// Where the picture of `wrappingClockHLSFixture` starts on the TS clock: two seconds before the
+/// 33-bit clock wraps.
+inline constexpr std::int64_t wrappingClockStart = (std::int64_t{1} << 33) - 2 * 90000;
+
+/// Twenty seconds of ffmpeg's test picture as HLS (video.m3u8, four-second segments) whose TS clock
+/// starts at `wrappingClockStart` and wraps 2 s in, behind a master.m3u8 that names it and an
+/// English WebVTT rendition sub_en.m3u8, which the folder leaves to the test to serve.
+inline std::filesystem::path wrappingClockHLSFixture()
+{
+    return fixtureFolder("hls-wrapping-clock", "master.m3u8", [](const std::filesystem::path& scratch) {
+        // ffmpeg's muxer puts the first picture 1.4 s after the offset.
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "%.6f", static_cast<double>(wrappingClockStart - 126000) / 90000);
+        if (!runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "testsrc=duration=20:size=160x90:rate=10", "-c:v", "libx264", "-preset", "ultrafast", "-g", "40",
+                         "-pix_fmt", "yuv420p", "-an", "-output_ts_offset", offset, "-f", "hls", "-hls_time", "4",
+                         "-hls_playlist_type", "vod", "-hls_segment_filename", (scratch / "video_seg%d.ts").string(),
+                         (scratch / "video.m3u8").string()})) {
+            return false;
+        }
+        std::ofstream out(scratch / "master.m3u8", std::ios::binary);
+        out << "#EXTM3U\n"
+               "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"English\",LANGUAGE=\"en\",DEFAULT=NO,AUTOSELECT=NO,URI=\"sub_en.m3u8\"\n"
+               "#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=160x90,CODECS=\"avc1.42c00c\",SUBTITLES=\"subs\"\n"
+               "video.m3u8\n";
+        return static_cast<bool>(out);
     });
 }
 

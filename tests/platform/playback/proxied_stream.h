@@ -1,7 +1,8 @@
 #pragma once
 
 // An HLS fixture folder served behind a token by a loopback server, through a stream proxy of
-// its own that reports to a fan-out of its own: what a driver plays a stream from in the tests.
+// its own that reports to a fan-out of its own and renews a refused token with a new one the
+// server takes too: what a driver plays a stream from in the tests.
 
 #include "client/session/StreamingAuthorizationURLProtocol.h"
 #include "platform/media_fixtures.h"
@@ -35,6 +36,9 @@ struct SegmentRule {
     std::optional<std::chrono::milliseconds> cutAfter{};
 };
 
+/// Where the server serves the folder.
+inline constexpr const char* streamPrefix = "/api/movies/M/stream";
+
 struct ProxiedStream {
     FakeServer server;
     /// Shared with the proxy's observer: the proxy stays installed after the test and may still
@@ -53,7 +57,7 @@ struct ProxiedStream {
     ProxiedStream(const std::filesystem::path& folder, const std::string& playlist,
                   std::map<std::string, SegmentRule> rules = {})
     {
-        const std::string prefix = "/api/movies/M/stream";
+        const std::string prefix = streamPrefix;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const auto name = entry.path().filename().string();
             const std::string body = fileContents(entry.path());
@@ -62,9 +66,8 @@ struct ProxiedStream {
                                                               : "video/mp2t";
             const SegmentRule rule = rules.count(name) ? rules[name] : SegmentRule{};
             server.onHandler("GET", prefix + "/" + name, [this, body, type, rule](const RecordedRequest& request) {
-                if (request.header("Authorization") != "Bearer player-token" || rule.status != 200) {
-                    return ScriptedReply::withStatus(request.header("Authorization") != "Bearer player-token" ? 401
-                                                                                                          : rule.status);
+                if (!authorized(request) || rule.status != 200) {
+                    return ScriptedReply::withStatus(!authorized(request) ? 401 : rule.status);
                 }
                 ScriptedReply reply;
                 reply.contentType = type;
@@ -88,8 +91,7 @@ struct ProxiedStream {
                     return reply;
                 }
                 if (rule.hold) {
-                    ++heldRequests;
-                    waitForRelease();
+                    hold();
                 }
                 reply.body = body;
                 return reply;
@@ -99,13 +101,14 @@ struct ProxiedStream {
         configuration.observer = [outcomes = outcomes](const StreamRequestOutcome& outcome) {
             outcomes->publish(outcome);
         };
+        // Shared with the proxy: it may ask after the stream is gone.
+        configuration.refreshToken = [renewed = renewedTokens](const VantrelNetwork::URL&, const std::string&) {
+            return std::optional<std::string>("renewed-token-" + std::to_string(++*renewed));
+        };
         proxy = std::make_shared<LoopbackStreamProxy>(StreamingAuthorizationURLProtocol::store(), configuration);
         StreamingAuthorizationURLProtocol::installProxyService(proxy);
-        contexts = StreamingAuthorizationURLProtocol::configure("player-token", VantrelNetwork::URL(server.baseURL()),
-                                                                {prefix});
-        playerURL = StreamingAuthorizationURLProtocol::playerURL(
-                        VantrelNetwork::URL(server.baseURL() + prefix + "/" + playlist))
-                        ->absoluteString();
+        playlistPath = prefix + "/" + playlist;
+        registerAgain();
     }
     ~ProxiedStream()
     {
@@ -114,6 +117,30 @@ struct ProxiedStream {
     }
     ProxiedStream(const ProxiedStream&) = delete;
     ProxiedStream& operator=(const ProxiedStream&) = delete;
+
+    /// A registration of the stream's own (the one before cleared), as a new playback has.
+    void registerAgain()
+    {
+        StreamingAuthorizationURLProtocol::clear(contexts);
+        contexts = StreamingAuthorizationURLProtocol::configure("player-token", VantrelNetwork::URL(server.baseURL()),
+                                                                {streamPrefix});
+        playerURL = StreamingAuthorizationURLProtocol::playerURL(VantrelNetwork::URL(server.baseURL() + playlistPath))
+                        ->absoluteString();
+    }
+    /// Whether the request carries the member's token or one the proxy's renewal gave.
+    static bool authorized(const RecordedRequest& request)
+    {
+        const std::string field = request.header("Authorization");
+        return field == "Bearer player-token" || field.starts_with("Bearer renewed-token-");
+    }
+    /// Holds the answer being made until the release, counted in `heldRequests`.
+    void hold()
+    {
+        ++heldRequests;
+        waitForRelease();
+    }
+    /// The renewals asked for so far.
+    int renewalsAsked() const { return renewedTokens->load(); }
 
     void release()
     {
@@ -138,6 +165,9 @@ struct ProxiedStream {
     }
 
 private:
+    std::string playlistPath;
+    std::shared_ptr<std::atomic<int>> renewedTokens = std::make_shared<std::atomic<int>>(0);
+
     /// False when `limit` passed first.
     bool waitForRelease(std::optional<std::chrono::milliseconds> limit = std::nullopt)
     {
