@@ -612,6 +612,9 @@ TEST(MpvDriverStreamSubtitles, AStopWhileTheRelayWaitsEndsItsUpstreamTransfersAn
         record("upstream connections open 1 s after the stop " + setup, std::to_string(stopped.openAfterOneSecond));
         record("seconds from the stop to no upstream connection " + setup, secondsOrNever(stopped.closedAfter, 1));
         EXPECT_TRUE(stopped.closedAfter) << stopped.openAfterOneSecond << " upstream connections open 1 s after the stop";
+        // The server's own end of the held request (in this process) stays open while its handler
+        // waits: it lets go now, so that what is counted is the program's alone.
+        served.stream.release();
         const ProcessCounts after = countsBackAt(baseline, 3s);
         record("3 s after the stop " + setup, countsText(after));
         EXPECT_LE(after.threads, baseline.threads);
