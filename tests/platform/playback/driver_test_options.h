@@ -8,11 +8,13 @@
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
 #include "architecture/runtime/Spawn.h"
+#include "support/LoopKeeper.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Vantrel::Testing {
@@ -29,21 +31,30 @@ inline void readNothingOfThisComputer(MacAVPlayerDriver::Options& options)
 
 /// The driver's timer: a wait of one of `heldDelays` is kept in `held` (by its delay) for the
 /// test to fire, its cancel counted in `cancels`; any other wait is a task sleeping on `loop`.
+/// With `keeper`, the loop is kept until every such task has ended: a wait cancelled as its timer
+/// fires still resumes on the loop a moment later, after the harness stopped the driver.
 inline MacAVPlayerDriver::Schedule holdingSchedule(Architecture::RunLoop& loop,
                                                    std::map<std::chrono::nanoseconds, std::function<void()>>& held,
-                                                   int& cancels, std::vector<std::chrono::nanoseconds> heldDelays)
+                                                   int& cancels, std::vector<std::chrono::nanoseconds> heldDelays,
+                                                   LoopKeeper* keeper = nullptr)
 {
-    return [&loop, &held, &cancels, heldDelays = std::move(heldDelays)](
+    return [&loop, &held, &cancels, heldDelays = std::move(heldDelays), keeper](
                std::chrono::nanoseconds delay, std::function<void()> fire) -> std::function<void()> {
         if (std::find(heldDelays.begin(), heldDelays.end(), delay) != heldDelays.end()) {
             held[delay] = std::move(fire);
             return [&cancels] { ++cancels; };
         }
-        auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire) -> Architecture::Task<void> {
+        // The token goes with the task's frame, once the sleep and the fire are over.
+        auto task = [](std::chrono::nanoseconds delay, std::function<void()> fire,
+                       std::shared_ptr<int> running) -> Architecture::Task<void> {
             co_await Architecture::sleepFor(delay);
             fire();
         };
-        auto handle = Architecture::spawn(task(delay, std::move(fire)), &loop);
+        auto running = std::make_shared<int>(0);
+        if (keeper) {
+            keeper->watch(running);
+        }
+        auto handle = Architecture::spawn(task(delay, std::move(fire), std::move(running)), &loop);
         return [handle] { handle.cancel(); };
     };
 }

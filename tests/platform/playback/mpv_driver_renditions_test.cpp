@@ -52,6 +52,8 @@ const SoundSetup nullOutput{"mpv's null output", "null", "", true};
 struct RenditionPlay {
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    /// Keeps the loop until the driver's timers have ended.
+    Testing::LoopKeeper keeper{loop};
     Testing::ProxiedStream stream;
     std::map<std::chrono::nanoseconds, std::function<void()>> held;
     int cancels = 0;
@@ -85,7 +87,7 @@ struct RenditionPlay {
         options.audioOutput = sound.output;
         options.audioDevice = sound.device;
         Testing::readNothingOfThisComputer(options);
-        options.schedule = Testing::holdingSchedule(loop, held, cancels, {30s});
+        options.schedule = Testing::holdingSchedule(loop, held, cancels, {30s}, &keeper);
         driver.emplace(stream.options(options));
         driver->setEventHandler([this](const Event& event) { events.push_back(event); });
         subscription = stream.outcomes->subscribe(stream.source().registrationIDs, [this](const StreamRequestOutcome& outcome) {

@@ -225,6 +225,8 @@ struct SubtitlePlay {
     SubtitleServer& served;
     Architecture::RunLoop loop;
     Architecture::ScopedMainExecutor main{loop};
+    /// Keeps the loop until the driver's timers have ended.
+    Testing::LoopKeeper keeper{loop};
     std::map<std::chrono::nanoseconds, std::function<void()>> timers;
     int cancelledTimers = 0;
     std::vector<Event> events;
@@ -242,7 +244,7 @@ struct SubtitlePlay {
         options.rendersIntoView = true; // mpv's null video output: the core is reachable
         options.audioOutput = "null";
         Testing::readNothingOfThisComputer(options);
-        options.schedule = Testing::holdingSchedule(loop, timers, cancelledTimers, {30s});
+        options.schedule = Testing::holdingSchedule(loop, timers, cancelledTimers, {30s}, &keeper);
         driver.emplace(served.stream.options(options));
         driver->setEventHandler([this](const Event& event) { events.push_back(event); });
         subscription = served.stream.outcomes->subscribe(served.stream.source().registrationIDs,
