@@ -641,8 +641,14 @@ TEST(MpvDriverStreamSubtitles, ATokenRefusedForEverySegmentOfALongRenditionIsRen
     p.driver->selectSubtitle(SubtitlePlay::english().id);
     const double chosenAt = p.position();
     const auto from = Clock::now();
+    // Until the relay answered and either every segment was asked for or the row went (the relay
+    // gave up on the rendition).
+    const auto englishRowGone = [&] {
+        const auto rows = p.driver->subtitleTracks();
+        return std::find(rows.begin(), rows.end(), SubtitlePlay::english()) == rows.end();
+    };
     const bool allAsked = p.runUntil(
-        [&] { return (served.segmentsAsked() == 1800 && p.relayAnswers > 0) || p.ended(); }, 15s);
+        [&] { return (p.relayAnswers > 0 && (served.segmentsAsked() == 1800 || englishRowGone())) || p.ended(); }, 15s);
     record("segments asked for", std::to_string(served.segmentsAsked()) + " of 1800" + (allAsked ? "" : " in 15 s"));
     record("segment requests", std::to_string(served.segmentRequestsMade()));
     record("token renewals", std::to_string(served.stream.renewalsAsked()));
