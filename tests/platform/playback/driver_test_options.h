@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Vantrel::Testing {
@@ -57,6 +58,16 @@ inline MacAVPlayerDriver::Schedule holdingSchedule(Architecture::RunLoop& loop,
         auto handle = Architecture::spawn(task(delay, std::move(fire), std::move(running)), &loop);
         return [handle] { handle.cancel(); };
     };
+}
+
+/// Starts the driver's seek on `loop`; `result` holds its outcome once it ended.
+inline void startSeek(Architecture::RunLoop& loop, MacAVPlayerDriver& driver, double seconds,
+                      std::optional<bool>& result)
+{
+    auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
+        result = co_await driver.seek(seconds);
+    };
+    Architecture::spawn(body(driver, seconds, result), &loop);
 }
 
 } // namespace Vantrel::Testing

@@ -182,10 +182,7 @@ struct RenditionPlay {
     {
         sought = true;
         std::optional<bool> result;
-        auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
-            result = co_await driver.seek(seconds);
-        };
-        Architecture::spawn(body(*driver, seconds, result), &loop);
+        Testing::startSeek(loop, *driver, seconds, result);
         runUntil([&] { return result.has_value(); });
         return result;
     }

@@ -201,10 +201,7 @@ struct StallHarness {
     std::optional<bool> seek(double seconds)
     {
         std::optional<bool> result;
-        auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
-            result = co_await driver.seek(seconds);
-        };
-        Architecture::spawn(body(*driver, seconds, result), &loop);
+        Testing::startSeek(loop, *driver, seconds, result);
         waitFor([&] { return result.has_value(); });
         return result;
     }

@@ -334,10 +334,7 @@ struct SubtitlePlay {
     std::optional<bool> seek(double seconds)
     {
         std::optional<bool> result;
-        auto body = [](MacAVPlayerDriver& driver, double seconds, std::optional<bool>& result) -> Architecture::Task<void> {
-            result = co_await driver.seek(seconds);
-        };
-        Architecture::spawn(body(*driver, seconds, result), &loop);
+        Testing::startSeek(loop, *driver, seconds, result);
         runUntil([&] { return result.has_value(); });
         return result;
     }
