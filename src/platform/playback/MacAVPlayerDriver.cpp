@@ -59,6 +59,8 @@ enum Property : std::uint64_t {
     /// Where the stream's media timeline stands at the player's 0 (a stream's subtitles are
     /// timed from it).
     demuxerStartProperty,
+    /// The subtitle text mpv shows now: a stream subtitle added again takes over when it is empty.
+    subtitleTextProperty,
 };
 
 enum class TimeControl { unknown, paused, waiting, playing };
@@ -660,6 +662,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// for the main executor at every load, which a file need not).
     bool waitsBeforeTracksOpen = false;
 
+    /// mpv shows subtitle text now (`sub-text`).
+    bool subtitleTextShown = false;
     /// The stream's own subtitles: the WebVTT renditions its master names, added to mpv as files
     /// of their own. While one is chosen, `selectedSubtitleID` is 0.
     StreamSubtitleTracks streamSubtitles{StreamSubtitleTracks::Player{
@@ -680,6 +684,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 emit(Event{Event::TracksChanged{}});
             },
         .position = [this] { return seek ? seek->target : currentTime(); },
+        .quiet = [this] { return !subtitleTextShown; },
         .schedule =
             [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
                 return options.schedule(delay, [weak = weak_from_this(), generation = loadGeneration, fire] {
@@ -743,6 +748,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
             mpv_observe_property(handle, audioOutputProperty, "current-ao", MPV_FORMAT_STRING);
             mpv_observe_property(handle, demuxerStartProperty, "demuxer-start-time", MPV_FORMAT_DOUBLE);
+            mpv_observe_property(handle, subtitleTextProperty, "sub-text", MPV_FORMAT_STRING);
         }
         if (options.collectsStatistics || options.rendersIntoView) {
             // A view needs to know when a load's pictures begin, and which video track to
@@ -859,6 +865,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         subtitleIDs.clear();
         subtitleRenditions.clear();
         streamSubtitles.reset(loadGeneration);
+        subtitleTextShown = false;
         qualities.clear();
         selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
         updateDisplaySleep();
@@ -1800,6 +1807,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case demuxerStartProperty:
             clockZeroChanged(value);
+            break;
+        case subtitleTextProperty:
+            subtitleTextShown = value.format == MPV_FORMAT_STRING && value.data &&
+                                **static_cast<const char* const*>(value.data) != '\0';
+            if (!subtitleTextShown) {
+                streamSubtitles.quiet();
+            }
             break;
         default:
             break;

@@ -25,11 +25,20 @@ constexpr std::uint64_t subtitleTagOf(std::uint64_t generation, SubtitleCommand 
 
 StreamSubtitleTracks::StreamSubtitleTracks(Player player) : player_(std::move(player)), clockZero_(std::nan("")) {}
 
-StreamSubtitleTracks::~StreamSubtitleTracks() { cancelTimer(); }
+StreamSubtitleTracks::~StreamSubtitleTracks()
+{
+    cancelTimer();
+    if (const auto cancel = std::exchange(cancelQuietWait_, nullptr)) {
+        cancel();
+    }
+}
 
 void StreamSubtitleTracks::reset(std::uint64_t loadGeneration)
 {
     cancelTimer();
+    if (const auto cancel = std::exchange(cancelQuietWait_, nullptr)) {
+        cancel();
+    }
     generation_ = loadGeneration;
     entries_.clear();
     chosen_.reset();
@@ -84,6 +93,7 @@ void StreamSubtitleTracks::choose(std::size_t place)
     chosen_ = place;
     due_ = Due::none;
     cancelTimer();
+    takeOver(place); // a track added again and waiting: the member's choice changes what shows anyway
     if (entries_[place].track > 0) {
         player_.show(entries_[place].track); // a file of its own: nothing of the stream is read again
         require(Due::atOnce);
@@ -101,7 +111,9 @@ bool StreamSubtitleTracks::chooseNone()
     }
     due_ = Due::none;
     cancelTimer();
-    return std::exchange(chosen_, std::nullopt).has_value();
+    const bool shown = std::exchange(chosen_, std::nullopt).has_value();
+    quiet(); // nothing of the renditions shows: tracks added again take over now
+    return shown;
 }
 
 void StreamSubtitleTracks::clockZeroKnown(double seconds)
@@ -136,7 +148,11 @@ void StreamSubtitleTracks::sendAdd(std::size_t place)
     }
     entry.add = Add{entry.named.address(clockZero_, std::max(0.0, player_.position()))};
     lastAdd_ = std::chrono::steady_clock::now();
-    std::vector<std::string> arguments{"sub-add", entry.add->address, "select", entry.named.name};
+    // A first add shows the rendition at once; one made again waits for a moment between two
+    // cues to take over (`takeOver`): mpv draws no cue for a frame or two as its shown track
+    // changes, which a cue on screen would show as a blink.
+    std::vector<std::string> arguments{"sub-add", entry.add->address, entry.track > 0 ? "auto" : "select",
+                                       entry.named.name};
     if (entry.named.language && !entry.named.language->empty()) {
         arguments.push_back(*entry.named.language);
     }
@@ -180,8 +196,8 @@ void StreamSubtitleTracks::answered(std::uint64_t tag, int error)
         return;
     }
     entry.add->answered = true;
-    if (chosen_ != place) {
-        giveWay();
+    if (chosen_ != place && entry.track == 0) {
+        giveWay(); // a first add selected its track
     }
     resolve(place);
 }
@@ -223,15 +239,56 @@ void StreamSubtitleTracks::resolve(std::size_t place)
     if (found == 0) {
         return; // mpv's list shows it later
     }
-    const std::int64_t replaced = std::exchange(entry.track, found);
+    const bool again = entry.track > 0;
     const bool showAgain = entry.add->choiceChanged && chosen_ == place;
     entry.add.reset();
+    if (again) {
+        entry.waiting = found;
+        if (chosen_ != place || player_.quiet()) {
+            takeOver(place);
+        } else if (!cancelQuietWait_) {
+            cancelQuietWait_ = player_.schedule(quietWait, [this] {
+                cancelQuietWait_ = nullptr;
+                for (std::size_t waiting = 0; waiting < entries_.size(); ++waiting) {
+                    takeOver(waiting);
+                }
+            });
+        }
+        return;
+    }
+    entry.track = found;
     if (showAgain) {
         player_.show(found);
     }
-    if (replaced > 0) {
-        player_.send({"sub-remove", std::to_string(replaced)}, subtitleTagOf(generation_, SubtitleCommand::remove, place));
+    pump();
+}
+
+void StreamSubtitleTracks::quiet()
+{
+    for (std::size_t place = 0; place < entries_.size(); ++place) {
+        takeOver(place);
     }
+}
+
+/// The track added again takes the place of the one before: shown when the rendition is, and
+/// the one before goes (`sub-remove`), so that mpv's list holds one track of a rendition but for
+/// that moment.
+void StreamSubtitleTracks::takeOver(std::size_t place)
+{
+    Entry& entry = entries_[place];
+    if (entry.waiting == 0) {
+        return;
+    }
+    const std::int64_t replaced = std::exchange(entry.track, std::exchange(entry.waiting, 0));
+    if (chosen_ == place) {
+        player_.show(entry.track);
+    }
+    if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& other) { return other.waiting > 0; })) {
+        if (const auto cancel = std::exchange(cancelQuietWait_, nullptr)) {
+            cancel();
+        }
+    }
+    player_.send({"sub-remove", std::to_string(replaced)}, subtitleTagOf(generation_, SubtitleCommand::remove, place));
     pump();
 }
 
@@ -287,7 +344,8 @@ void StreamSubtitleTracks::cancelTimer()
 
 bool StreamSubtitleTracks::reAdding() const
 {
-    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.add.has_value(); });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& entry) { return entry.add.has_value() || entry.waiting > 0; });
 }
 
 } // namespace Vantrel

@@ -39,6 +39,8 @@ public:
         std::function<void()> rowsChanged;
         /// Where playback stands on the player's clock, in seconds (a running seek's target).
         std::function<double()> position;
+        /// mpv shows no subtitle text now (between two cues, or none chosen).
+        std::function<bool()> quiet;
         /// The driver's timer for the current load: `fire` after `delay`, unless the returned
         /// cancel came first or the load ended.
         std::function<std::function<void()>(std::chrono::nanoseconds delay, std::function<void()> fire)> schedule;
@@ -54,6 +56,9 @@ public:
     static constexpr std::uint64_t replyTag = std::uint64_t{1} << 59;
     /// The least time between two adds made for the relay's news.
     static constexpr std::chrono::seconds newsSpacing{1};
+    /// A rendition added again takes over between two cues; when no such moment comes in this
+    /// long (cues without a gap, a pause in a cue), it takes over anyway.
+    static constexpr std::chrono::seconds quietWait{3};
 
     explicit StreamSubtitleTracks(Player player);
     ~StreamSubtitleTracks();
@@ -90,6 +95,9 @@ public:
     /// Playback restarted elsewhere (a seek's target, a jump): the shown rendition is added
     /// again at once, at the new position.
     void moved();
+    /// mpv stopped showing subtitle text (`sub-text` went empty): a track added again takes over
+    /// now, where the change cannot be seen.
+    void quiet();
 
 private:
     enum class Due { none, spaced, atOnce };
@@ -107,6 +115,8 @@ private:
         std::int64_t track = 0;
         /// The add on its way, or answered and not listed yet.
         std::optional<Add> add;
+        /// A track added again and listed, waiting to take over from `track` between two cues.
+        std::int64_t waiting = 0;
     };
 
     void sendAdd(std::size_t place);
@@ -115,6 +125,7 @@ private:
     void require(Due due);
     void pump();
     void cancelTimer();
+    void takeOver(std::size_t place);
     bool reAdding() const;
 
     Player player_;
@@ -128,6 +139,8 @@ private:
     Due due_ = Due::none;
     std::chrono::steady_clock::time_point lastAdd_{};
     std::function<void()> cancelTimer_;
+    /// Ends the wait for a quiet moment (`quietWait`).
+    std::function<void()> cancelQuietWait_;
 };
 
 } // namespace Vantrel

@@ -70,6 +70,10 @@ struct RenditionPlay {
     /// look, with what it found (nothing, too).
     std::vector<std::pair<std::string, double>> texts;
     std::vector<std::pair<std::string, double>> looks;
+    /// Where playback stood at each look that found mpv showing another subtitle track than the
+    /// look before (a track replacing a shown one); the track the last look found.
+    std::vector<double> trackChanges;
+    std::int64_t lastShownTrack = 0;
     /// How far the position ran ahead of the clock between two looks at most, and at most
     /// before the test's first seek; the last look's position and time.
     double largestStep = 0;
@@ -152,10 +156,18 @@ struct RenditionPlay {
     {
         double position = driver->currentTime();
         char* text = nullptr;
+        std::int64_t shownTrack = 0;
         if (client) {
             mpv_get_property(client, "time-pos", MPV_FORMAT_DOUBLE, &position);
             text = mpv_get_property_string(client, "sub-text");
+            if (mpv_get_property(client, "sid", MPV_FORMAT_INT64, &shownTrack) < 0) {
+                shownTrack = 0;
+            }
         }
+        if (shownTrack != lastShownTrack && lastShownTrack > 0 && shownTrack > 0) {
+            trackChanges.push_back(position);
+        }
+        lastShownTrack = shownTrack;
         const auto now = Clock::now();
         largestStep = std::max(largestStep, position - lastPosition - std::chrono::duration<double>(now - lastLook).count());
         if (!sought) {
@@ -465,6 +477,15 @@ TEST(MpvDriver, AShownStreamSubtitleIsAskedForAgainForTheRelaysNewsAndAfterASeek
     ASSERT_TRUE(p.runUntil([&] { return addedSubtitles(p.client).held == 1 || p.ended(); }, 5s))
         << "mpv kept the tracks replaced";
     EXPECT_EQ(p.driver->selection().subtitle, track("subtitle:0", "English", "en"));
+
+    // The track added again took over between two cues (their gap is 1.9 to 2 s of every two
+    // seconds), where mpv's change of the shown track cannot be seen: a look finds it at most a
+    // look later.
+    EXPECT_FALSE(p.trackChanges.empty()) << "the track added again never took over";
+    for (const double at : p.trackChanges) {
+        const double intoCue = at - 2 * std::floor(at / 2);
+        EXPECT_TRUE(intoCue >= 1.85 || intoCue <= 0.2) << "the shown track changed " << intoCue << " s into a cue";
+    }
 
     // Each look inside a cue's time saw that cue: none shown late, none missing while added again.
     for (std::size_t index = looksBefore; index < p.looks.size(); ++index) {
