@@ -23,7 +23,7 @@ class SubtitleRelay {
 public:
     /// A segment that has been reading this long no longer holds back an answer nor a place among
     /// the transfers that run at once.
-    static constexpr auto overdueAfter = std::chrono::milliseconds(500);
+    static constexpr auto overdueAfter = std::chrono::milliseconds(300);
     /// An answer waits this long at most for the cues around its position (the playlist itself it
     /// waits for).
     static constexpr auto answerWait = std::chrono::milliseconds(1500);
