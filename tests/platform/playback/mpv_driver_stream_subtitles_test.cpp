@@ -528,22 +528,8 @@ ProcessCounts processCounts()
     return {entries("/proc/self/task"), entries("/proc/self/fd")};
 }
 
-/// The counts once they held still for a second (at most 10 s).
-ProcessCounts settledCounts()
-{
-    ProcessCounts counts = processCounts();
-    auto stillSince = Clock::now();
-    for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline && Clock::now() - stillSince < 1s;) {
-        std::this_thread::sleep_for(50ms);
-        if (const ProcessCounts now = processCounts(); !(now == counts)) {
-            counts = now;
-            stillSince = Clock::now();
-        }
-    }
-    return counts;
-}
-
-/// The counts once they are back at `baseline` or below, or after `limit`.
+/// The counts once they are back at `baseline` or below, or after `limit`. Nothing tells when a
+/// thread or descriptor of the process goes, so `/proc` is read again every 50 ms until then.
 ProcessCounts countsBackAt(const ProcessCounts& baseline, Clock::duration limit)
 {
     const auto deadline = Clock::now() + limit;
@@ -601,8 +587,10 @@ TEST(MpvDriverStreamSubtitles, AStopWhileTheRelayWaitsEndsItsUpstreamTransfersAn
         return stopped;
     };
 
-    ASSERT_NO_FATAL_FAILURE(playAndStop(false)); // what a first play starts once stays
-    const ProcessCounts baseline = settledCounts();
+    // What a first play starts once stays: the counts once its upstream connections closed are
+    // the baseline (a thread of it still ending then only raises the baseline).
+    ASSERT_NO_FATAL_FAILURE(playAndStop(false));
+    const ProcessCounts baseline = processCounts();
     record("after a first play", countsText(baseline));
     for (const bool holding : {false, true}) {
         SCOPED_TRACE(holding ? "a segment held" : "no segment held");
@@ -615,7 +603,7 @@ TEST(MpvDriverStreamSubtitles, AStopWhileTheRelayWaitsEndsItsUpstreamTransfersAn
         // waits: it lets go now, so that what is counted is the program's alone.
         served.stream.release();
         const ProcessCounts after = countsBackAt(baseline, 3s);
-        record("3 s after the stop " + setup, countsText(after));
+        record("after the stop, within 3 s, " + setup, countsText(after));
         EXPECT_LE(after.threads, baseline.threads);
         EXPECT_LE(after.descriptors, baseline.descriptors);
     }

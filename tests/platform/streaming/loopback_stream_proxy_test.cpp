@@ -1103,11 +1103,12 @@ void serveLongRendition(FakeServer& server, int count, std::chrono::milliseconds
         if (held.contains(n)) {
             gate->wait();
         }
-        std::this_thread::sleep_for(delay);
         char cue[64];
         std::snprintf(cue, sizeof cue, "%02d:%02d:%02d.000 --> %02d:%02d:%02d.500\nCue %d\n", n * 4 / 3600,
                       n * 4 / 60 % 60, n * 4 % 60, n * 4 / 3600, n * 4 / 60 % 60, n * 4 % 60, n);
-        return ScriptedReply::withStatus(200, "WEBVTT\n\n" + std::string(cue));
+        auto reply = ScriptedReply::withStatus(200, "WEBVTT\n\n" + std::string(cue));
+        reply.delay = delay; // a server far away
+        return reply;
     });
 }
 
@@ -1142,11 +1143,17 @@ TEST_F(LoopbackStreamProxyTest, ASubtitleRelayAnswersTheCuesAroundThePositionFir
     EXPECT_EQ(news.status, 0);
     EXPECT_FALSE(news.registrationID.is_nil());
     gate->open();
-    // Asked again as the news come, the answers grow until the held cue is there.
+    // Asked again at each news, the answers grow until the held cue is there.
     Fetched later;
-    for (int look = 0; look < 100 && !holdsCue(later.body, 901); ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int asked = 0; asked < 100 && !holdsCue(later.body, 901); ++asked) {
+        {
+            std::lock_guard guard(outcomesLock);
+            outcomes.clear();
+        }
         later = fetch(relay);
+        if (!holdsCue(later.body, 901)) {
+            waitForOutcomeWhere([key](const StreamRequestOutcome& o) { return o.subtitleCuesAdded && o.resourceKey == key; });
+        }
     }
     EXPECT_TRUE(holdsCue(later.body, 901));
     EXPECT_GT(later.body.size(), first.body.size());
