@@ -59,6 +59,9 @@ public:
     bool retryable = false;
     bool seekable = false;
     bool nextEpisodeAvailable = false;
+    /// As the coordinator does, a choice of a track, a rate or a cap publishes the new selection
+    /// at once, inside the call that made it; otherwise only the test publishes.
+    bool publishesChoices = false;
 
     /// Every operation, in order: "stop", "seekBy:-10", "audio:audio:1", …
     std::vector<std::string> calls;
@@ -109,12 +112,40 @@ public:
     void reportCurrentFailure() override { calls.push_back("report"); }
     void seekBy(double seconds) override { calls.push_back("seekBy:" + std::to_string(static_cast<int>(seconds))); }
     void seekTo(double seconds) override { calls.push_back("seekTo:" + std::to_string(static_cast<int>(seconds))); }
-    void setPlaybackRate(float rate) override { calls.push_back("rate:" + std::to_string(rate).substr(0, 4)); }
-    void selectAudio(const std::string& id) override { calls.push_back("audio:" + id); }
-    void selectSubtitle(const std::optional<std::string>& id) override { calls.push_back("subtitle:" + id.value_or("off")); }
+    void setPlaybackRate(float rate) override
+    {
+        calls.push_back("rate:" + std::to_string(rate).substr(0, 4));
+        if (publishesChoices) {
+            rateValue.set(rate);
+        }
+    }
+    void selectAudio(const std::string& id) override
+    {
+        calls.push_back("audio:" + id);
+        if (publishesChoices) {
+            MacPlaybackSelectionPreferences chosen = selectionValue.get();
+            chosen.audio = trackOf(audioValue.get(), id);
+            selectionValue.set(chosen);
+        }
+    }
+    void selectSubtitle(const std::optional<std::string>& id) override
+    {
+        calls.push_back("subtitle:" + id.value_or("off"));
+        if (publishesChoices) {
+            MacPlaybackSelectionPreferences chosen = selectionValue.get();
+            if (id) {
+                chosen.subtitle = trackOf(subtitleValue.get(), *id);
+            }
+            chosen.subtitlesAreOff = !id.has_value();
+            selectionValue.set(chosen);
+        }
+    }
     void selectVideoQuality(const std::optional<MacPlaybackQuality>& quality) override
     {
         calls.push_back("quality:" + (quality ? quality->id() : std::string("automatic")));
+        if (publishesChoices) {
+            selectedQualityValue.set(quality);
+        }
     }
     void selectProviderQuality(const std::string& id) override { calls.push_back("provider:" + id); }
     void nextEpisode() override { calls.push_back("nextEpisode"); }
@@ -130,6 +161,16 @@ public:
     void fullScreenChanged(const MacPlaybackDriving* player, bool value) override
     {
         calls.push_back(std::string(value ? "fullScreen:on" : "fullScreen:off") + (player ? "" : ":noPlayer"));
+    }
+
+    static std::optional<MacPlaybackTrack> trackOf(const std::vector<MacPlaybackTrack>& tracks, const std::string& id)
+    {
+        for (const MacPlaybackTrack& track : tracks) {
+            if (track.id == id) {
+                return track;
+            }
+        }
+        return std::nullopt;
     }
 
     /// An episode of a show that is not live, titled `title`.

@@ -14,6 +14,7 @@
 #include "desktop/DrawnContrast.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
@@ -1578,6 +1579,181 @@ TEST(PlaybackWindow, ThePictureHasTheKeysFromTheMomentTheWindowOpensAndAFocusedC
         EXPECT_EQ(holder(), step.holder);
         if (::testing::Test::HasFailure()) {
             break; // the steps after build on this one
+        }
+    }
+}
+
+/// The entry of `menu` named `name`, and its place; null and -1 when it holds none.
+std::pair<QQuickItem*, int> menuEntry(QObject* menu, const QString& name)
+{
+    const int count = menu->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        if (entry && entry->objectName() == name) {
+            return {entry, index};
+        }
+    }
+    return {nullptr, -1};
+}
+
+/// The submenu of the narrow bar's "Playback options" titled `title`.
+QObject* optionsSubmenu(QObject* options, const QString& title)
+{
+    const int count = options->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(options, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        QObject* submenu = entry ? entry->property("subMenu").value<QObject*>() : nullptr;
+        if (submenu && submenu->property("title").toString() == title) {
+            return submenu;
+        }
+    }
+    return nullptr;
+}
+
+// Each menu of the bar, in the wide and the narrow arrangement, with a row chosen by pointer,
+// Return or Space while the coordinator publishes the choice at once, as it does: the menu
+// closes (with "Playback options" above it), the keys go back to the picture, and the menu
+// opened again marks the chosen row.
+TEST(PlaybackWindow, AMenuOfTheBarClosesWhenARowIsChosenAndTheKeysGoBackToThePicture)
+{
+    enum class By { pointer, returnKey, space };
+    struct Case {
+        int width;
+        const char* menu; // the button of the wide bar, the submenu's title in the narrow one
+        const char* title;
+        const char* row;
+        By by;
+        const char* call;
+    };
+    const std::vector<Case> cases = {
+        {1120, "mac.playback.audio", "Audio", "audio:1", By::pointer, "audio:audio:1"},
+        {1120, "mac.playback.audio", "Audio", "audio:2", By::returnKey, "audio:audio:2"},
+        {1120, "mac.playback.subtitles", "Subtitles", "subtitle:2", By::pointer, "subtitle:subtitle:2"},
+        {1120, "mac.playback.subtitles", "Subtitles", "", By::returnKey, "subtitle:off"},
+        {1120, "mac.playback.subtitles", "Subtitles", "subtitle:1", By::space, "subtitle:subtitle:1"},
+        {1120, "mac.playback.speed", "Playback Speed", "1.5", By::pointer, "rate:1.50"},
+        {1120, "mac.playback.speed", "Playback Speed", "2", By::returnKey, "rate:2.00"},
+        {1120, "mac.playback.quality", "Video Quality", "1920x1080", By::pointer, "quality:1920x1080"},
+        {1120, "mac.playback.quality", "Video Quality", "", By::returnKey, "quality:automatic"},
+        {760, "mac.playback.audio", "Audio", "audio:1", By::pointer, "audio:audio:1"},
+        {760, "mac.playback.subtitles", "Subtitles", "subtitle:2", By::returnKey, "subtitle:subtitle:2"},
+        {760, "mac.playback.subtitles", "Subtitles", "", By::space, "subtitle:off"},
+        {760, "mac.playback.speed", "Playback Speed", "1.25", By::pointer, "rate:1.25"},
+        {760, "mac.playback.quality", "Video Quality", "640x360", By::returnKey, "quality:640x360"},
+    };
+    WindowFixture fixture;
+    FakePlaybackSource& source = *fixture.source;
+    source.playFullyEquipped();
+    source.publishesChoices = true;
+    source.playerValue.set(std::make_shared<Vantrel::Desktop::Testing::FakePlayer>());
+    MacPlaybackWindowController controller(fixture.engine, fixture.source);
+    controller.present();
+    QQuickWindow* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(QuickTest::find(*window, QString::fromLatin1(name))); };
+    QQuickItem* picture = item("mac.playback.nativePlayer");
+    ASSERT_NE(picture, nullptr);
+    const auto click = [&](QQuickItem* target) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+    };
+    // Down from where the menu's highlight stands until it is on the entry at `index`.
+    const auto highlight = [&](QObject* menu, int index) {
+        for (int press = 0; press < 12 && menu->property("currentIndex").toInt() != index; ++press) {
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+        return menu->property("currentIndex").toInt() == index;
+    };
+
+    for (const Case& c : cases) {
+        const bool wide = c.width > 832;
+        SCOPED_TRACE(std::string(wide ? "wide, " : "narrow, ") + c.title + ", row \"" + c.row + "\" by " +
+                     (c.by == By::pointer ? "pointer" : c.by == By::returnKey ? "Return" : "Space"));
+        window->resize(c.width, 700);
+        // Laid out anew: the button stands inside the window.
+        ASSERT_TRUE(QuickTest::waitFor([&] {
+            QuickTest::pumpEvents();
+            QQuickItem* button = item(wide ? c.menu : "mac.playback.options");
+            return item(wide ? "mac.playback.controls.wide" : "mac.playback.controls.narrow") && button->isVisible() &&
+                   button->width() > 0 && button->mapToScene({0, 0}).x() + button->width() <= c.width;
+        }));
+        source.calls.clear();
+        // "Playback options" (the menu of its statistics entry: the button's own choice menu bears
+        // the same name).
+        QObject* options = QuickTest::find(*window, QStringLiteral("mac.playback.options.statistics"))->property("menu").value<QObject*>();
+        ASSERT_NE(options, nullptr);
+        // Opens the menu as a member does (with the pointer, or with the keys in the narrow bar's
+        // submenu); the menu and the menus above it.
+        const auto open = [&](bool withKeys) -> std::vector<QPointer<QObject>> {
+            if (wide) {
+                click(item(c.menu));
+                return {item(c.menu)->findChild<QObject*>(QString::fromLatin1(c.menu) + QStringLiteral(".menu"))};
+            }
+            click(item("mac.playback.options"));
+            if (!QuickTest::waitFor([&] { return options->property("opened").toBool(); })) {
+                return {};
+            }
+            QObject* submenu = optionsSubmenu(options, QString::fromLatin1(c.title));
+            if (!submenu) {
+                return {};
+            }
+            QQuickItem* entry = nullptr;
+            for (int index = 0; index < options->property("count").toInt(); ++index) {
+                QMetaObject::invokeMethod(options, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+                if (entry && entry->property("subMenu").value<QObject*>() == submenu) {
+                    if (withKeys) {
+                        if (!highlight(options, index)) {
+                            return {};
+                        }
+                        QTest::keyClick(window, Qt::Key_Return);
+                    } else {
+                        click(entry);
+                    }
+                    break;
+                }
+            }
+            return {submenu, options};
+        };
+
+        // Held weakly: a menu made anew in the meantime counts as closed.
+        std::vector<QPointer<QObject>> menus = open(c.by != By::pointer);
+        ASSERT_FALSE(menus.empty());
+        ASSERT_TRUE(QuickTest::waitFor([&] { return menus.front()->property("opened").toBool(); }));
+        const QString rowName = QStringLiteral("mac.playback.") + QString::fromLatin1(c.menu).section(QLatin1Char('.'), 2) +
+                                QLatin1Char('.') + QString::fromLatin1(c.row);
+        auto [row, index] = menuEntry(menus.front(), rowName);
+        ASSERT_NE(row, nullptr) << rowName.toStdString();
+        if (c.by == By::pointer) {
+            click(row);
+        } else {
+            ASSERT_TRUE(highlight(menus.front(), index));
+            QTest::keyClick(window, c.by == By::returnKey ? Qt::Key_Return : Qt::Key_Space);
+        }
+        EXPECT_THAT(source.calls, ElementsAre(c.call));
+        for (const QPointer<QObject>& menu : menus) {
+            const std::string name = menu ? menu->objectName().toStdString() : std::string();
+            EXPECT_TRUE(QuickTest::waitFor([&] { return !menu || !menu->property("visible").toBool(); }, std::chrono::milliseconds(300)))
+                << name << " stayed open";
+        }
+        EXPECT_TRUE(QuickTest::waitFor([&] { return window->activeFocusItem() == picture; }))
+            << "the keys are on " << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing");
+
+        // Opened again, the menu marks the row chosen, and only it.
+        menus = open(false);
+        ASSERT_FALSE(menus.empty());
+        ASSERT_TRUE(QuickTest::waitFor([&] { return menus.front()->property("opened").toBool(); }));
+        std::tie(row, index) = menuEntry(menus.front(), rowName);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(accessible(row, "checked").toBool());
+        for (const QPointer<QObject>& menu : menus) {
+            QMetaObject::invokeMethod(menu, "close");
+        }
+        ASSERT_TRUE(QuickTest::waitFor([&] { return std::none_of(menus.begin(), menus.end(), [](const QPointer<QObject>& menu) {
+            return menu && menu->property("visible").toBool();
+        }); }));
+        if (::testing::Test::HasFailure()) {
+            break; // the cases after build on this one
         }
     }
 }

@@ -129,30 +129,41 @@ Rectangle {
             Menu {
                 id: options
                 objectName: "mac.playback.options.menu"
-                readonly property var present: {
-                    const menus = [];
-                    if (bar.screen.audioRows.length > 0)
-                        menus.push({key: "audio", title: qsTr("Audio"), rows: bar.screen.audioRows});
-                    if (bar.screen.subtitleRows.length > 0)
-                        menus.push({key: "subtitles", title: qsTr("Subtitles"), rows: bar.screen.subtitleRows});
-                    if (bar.screen.speedRows.length > 0)
-                        menus.push({key: "speed", title: qsTr("Playback Speed"), rows: bar.screen.speedRows});
-                    if (bar.screen.qualityMenu !== "none")
-                        menus.push({key: "quality", title: qsTr("Video Quality"), rows: bar.screen.qualityRows});
-                    return menus;
-                }
+                // The submenus it holds, by key: a new mark or title leaves the submenus as they
+                // are (made anew, the one a choice was made in went while it handled the choice,
+                // and "Playback options" stayed open).
+                readonly property string present: [
+                    bar.screen.audioRows.length > 0 ? "audio" : "",
+                    bar.screen.subtitleRows.length > 0 ? "subtitles" : "",
+                    bar.screen.speedRows.length > 0 ? "speed" : "",
+                    bar.screen.qualityMenu !== "none" ? "quality" : ""
+                ].filter(key => key !== "").join(" ")
 
                 Instantiator {
-                    model: options.present
+                    model: options.present === "" ? [] : options.present.split(" ")
                     delegate: MacPlaybackChoiceMenu {
                         id: submenu
-                        required property var modelData
-                        objectName: "mac.playback." + submenu.modelData.key + ".menu"
-                        title: submenu.modelData.title
-                        rows: submenu.modelData.rows
-                        rowPrefix: "mac.playback." + submenu.modelData.key
+                        required property string modelData
+                        objectName: "mac.playback." + submenu.modelData + ".menu"
+                        title: {
+                            switch (submenu.modelData) {
+                            case "audio": return qsTr("Audio");
+                            case "subtitles": return qsTr("Subtitles");
+                            case "speed": return qsTr("Playback Speed");
+                            default: return qsTr("Video Quality");
+                            }
+                        }
+                        rows: {
+                            switch (submenu.modelData) {
+                            case "audio": return bar.screen.audioRows;
+                            case "subtitles": return bar.screen.subtitleRows;
+                            case "speed": return bar.screen.speedRows;
+                            default: return bar.screen.qualityRows;
+                            }
+                        }
+                        rowPrefix: "mac.playback." + submenu.modelData
                         onChosen: id => {
-                            switch (submenu.modelData.key) {
+                            switch (submenu.modelData) {
                             case "audio": bar.screen.chooseAudio(id); break;
                             case "subtitles": bar.screen.chooseSubtitle(id); break;
                             case "speed": bar.screen.chooseSpeed(id); break;
