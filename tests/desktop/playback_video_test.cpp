@@ -2,6 +2,7 @@
 // pattern into the window's video item, and each file's first frame is reported once.
 
 #include "FakePlaybackSource.h"
+#include "PresentedPlaybackWindow.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
 #include "display_run.h"
 #include "platform/media_fixtures.h"
@@ -67,15 +68,10 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
     const fs::path bars = patternStream("hls-bars-20s", "smptebars");
     ASSERT_FALSE(pattern.empty() || bars.empty()) << "ffmpeg could not make the fixtures";
 
-    auto source = std::make_shared<FakePlaybackSource>();
-    source->requestValue.set(FakePlaybackSource::episode("Test Pattern"));
-    source->stateValue.set(State::of(State::Kind::playing));
-    QQmlEngine engine;
-    MacPlaybackWindowController controller(engine, source);
-    QQuickWindow* window = controller.window();
-    ASSERT_NE(window, nullptr);
-    controller.present();
-    ASSERT_TRUE(QuickTest::waitFor([window] { return window->isExposed(); }));
+    Vantrel::Desktop::Testing::PresentedPlaybackWindow presented("Test Pattern");
+    ASSERT_TRUE(presented.exposed);
+    const std::shared_ptr<FakePlaybackSource>& source = presented.source;
+    QQuickWindow* window = presented.window;
 
     MacAVPlayerDriver::Options options;
     options.rendersIntoView = true;
@@ -128,8 +124,6 @@ TEST(PlaybackVideo, TheWindowDrawsThePlayersPictureAndReportsEachFilesFirstFrame
 
     source->playerValue.set(nullptr);
     driver->stop();
-    controller.closeWithoutStoppingPlayback();
-    QuickTest::pumpEvents();
 }
 
 // A downloaded title as the member opens it: a window just shown and a new player that loads a

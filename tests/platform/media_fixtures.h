@@ -290,4 +290,45 @@ inline std::filesystem::path subtitledMP4Fixture()
     return file;
 }
 
+/// The colour of `backdropSubtitledFile`'s picture, which no cue and none of the window's
+/// controls draws.
+inline constexpr const char* backdropColour = "0x284682";
+/// The text of `backdropSubtitledFile`'s cues.
+inline constexpr const char* backdropCueText = "Subtitle cue";
+
+/// Two minutes of one colour (`backdropColour`, 640x360) as a Matroska file with two subtitle
+/// tracks of its own, each one cue from start to end: a plain text one (SubRip, "Text") and one
+/// of a style of its own (ASS, yellow, "Styled"). Made once in the build tree.
+inline std::filesystem::path backdropSubtitledFile()
+{
+    // The cue files, made only when the film is, in a folder of this process's own.
+    const std::filesystem::path cues = std::filesystem::path(VANTREL_FIXTURE_CACHE) / ("backdrop-cues." + std::to_string(::getpid()));
+    const std::filesystem::path file = mediaFile("backdrop-subtitled.mkv", [&cues](const std::filesystem::path& scratch) {
+        std::filesystem::create_directories(cues);
+        {
+            std::ofstream srt(cues / "cue.srt", std::ios::binary);
+            srt << "1\n00:00:00,000 --> 00:02:00,000\n" << backdropCueText << "\n";
+            std::ofstream ass(cues / "cue.ass", std::ios::binary);
+            ass << "[Script Info]\nScriptType: v4.00+\nPlayResX: 640\nPlayResY: 360\n\n[V4+ Styles]\n"
+                   "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+                   "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, "
+                   "Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                   "Style: Default,DejaVu Sans,24,&H0000FFFF,&H0000FFFF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,"
+                   "2,10,10,14,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+                   "Effect, Text\nDialogue: 0,0:00:00.00,0:02:00.00,Default,,0,0,0,,"
+                << backdropCueText << "\n";
+        }
+        return std::vector<std::string>{
+            "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            std::string("color=c=") + backdropColour + ":size=640x360:rate=25:duration=120", "-i",
+            (cues / "cue.srt").string(), "-i", (cues / "cue.ass").string(), "-map", "0:v", "-map", "1:s", "-map", "2:s",
+            "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "-c:s:0", "srt", "-c:s:1",
+            "ass", "-metadata:s:s:0", "title=Text", "-metadata:s:s:1", "title=Styled", "-f", "matroska",
+            scratch.string()};
+    });
+    std::error_code error;
+    std::filesystem::remove_all(cues, error);
+    return file;
+}
+
 } // namespace Vantrel::Testing

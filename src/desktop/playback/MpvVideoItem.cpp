@@ -137,7 +137,12 @@ private:
 
 } // namespace
 
-MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {}
+MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent)
+{
+    liftWait_.setSingleShot(true);
+    liftWait_.setInterval(liftWaitLimit);
+    connect(&liftWait_, &QTimer::timeout, this, [this] { setSubtitlesLifted(liftsSubtitles_); });
+}
 
 void MpvVideoItem::prepareApplication()
 {
@@ -195,7 +200,122 @@ void MpvVideoItem::playerChanged()
     }
     driver_ = dynamic_cast<MacAVPlayerDriver*>(player_.get());
     reportedLoad_.reset();
+    // A new player starts with its cues in their usual place.
+    disconnect(lowering_);
+    if (liftsSubtitles_) {
+        lift(!subtitlesLifted_);
+    }
     update();
+}
+
+void MpvVideoItem::setLiftsSubtitles(bool lifts)
+{
+    if (liftsSubtitles_ == lifts) {
+        return;
+    }
+    liftsSubtitles_ = lifts;
+    Q_EMIT liftsSubtitlesChanged();
+    if (lifts) {
+        disconnect(lowering_);
+        lift(true);
+        return;
+    }
+    ++liftRequest_;
+    liftWait_.stop();
+    setSubtitlesLifted(false);
+    lowerOnceShown();
+}
+
+void MpvVideoItem::setSubtitleClearance(qreal clearance)
+{
+    if (qFuzzyCompare(subtitleClearance_, clearance)) {
+        return;
+    }
+    subtitleClearance_ = clearance;
+    Q_EMIT subtitleClearanceChanged();
+    if (liftsSubtitles_) {
+        lift(false);
+    }
+}
+
+void MpvVideoItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
+    if (liftsSubtitles_ && newGeometry.height() != oldGeometry.height()) {
+        lift(false);
+    }
+}
+
+void MpvVideoItem::lift(bool awaited)
+{
+    const std::uint64_t request = awaited ? ++liftRequest_ : liftRequest_;
+    if (!driver_) {
+        if (awaited) {
+            setSubtitlesLifted(true);
+        }
+        return;
+    }
+    if (awaited) {
+        liftWait_.start();
+    }
+    const double share = height() > 0 ? subtitleClearance_ / height() : 0;
+    // The frame after the answer draws the cues where they now stand, paused or not.
+    driver_->liftSubtitles(share, [item = QPointer<MpvVideoItem>(this), request, awaited] {
+        if (item) {
+            item->update();
+            if (awaited) {
+                item->lifted(request);
+            }
+        }
+    });
+}
+
+void MpvVideoItem::lifted(std::uint64_t request)
+{
+    if (request != liftRequest_ || !liftsSubtitles_) {
+        return;
+    }
+    liftWait_.stop();
+    setSubtitlesLifted(true);
+}
+
+void MpvVideoItem::lowerOnceShown()
+{
+    if (!driver_) {
+        return;
+    }
+    QQuickWindow* shown = window();
+    if (!shown) {
+        driver_->liftSubtitles(0);
+        return;
+    }
+    // The window shows its frames one at a time: a frame being drawn at this call, prepared
+    // before it with what covered the cues, is shown before the next frame-swap signal, and
+    // every frame after it was prepared after this call, without them. So the cues come down
+    // once the window has shown a frame since.
+    disconnect(lowering_);
+    lowering_ = connect(
+        shown, &QQuickWindow::frameSwapped, this,
+        [this] {
+            disconnect(lowering_);
+            if (!liftsSubtitles_ && driver_) {
+                driver_->liftSubtitles(0, [item = QPointer<MpvVideoItem>(this)] {
+                    if (item) {
+                        item->update();
+                    }
+                });
+            }
+        },
+        Qt::QueuedConnection);
+    shown->update();
+}
+
+void MpvVideoItem::setSubtitlesLifted(bool lifted)
+{
+    if (subtitlesLifted_ != lifted) {
+        subtitlesLifted_ = lifted;
+        Q_EMIT subtitlesLiftedChanged();
+    }
 }
 
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const { return new MpvRenderer(this); }

@@ -4,6 +4,7 @@
 #include "desktop/views/TrailerPreviewScreen.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickFramebufferObject>
 
@@ -26,11 +27,21 @@ namespace Vantrel::Desktop {
 /// say). The first frame of each of the player's files is reported once: to the window's
 /// source, or to the preview with the display generation published when it was drawn. Without
 /// OpenGL (the offscreen platform) the item is a black area.
+///
+/// While `liftsSubtitles`, the player's cues stand at least `subtitleClearance` (from the item's
+/// bottom edge) higher than their usual place: the height of what the view draws over the
+/// picture's lower part. `subtitlesLifted` turns true once the player draws them there (or a
+/// moment later at the most, `liftWaitLimit`: what covers them never waits long for a busy
+/// player) and false as soon as `liftsSubtitles` does; the cues come back down only after the
+/// window has shown a frame without what covered them.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Vantrel::Desktop::MacPlaybackWindowScreen* screen READ screen WRITE setScreen NOTIFY screenChanged FINAL)
     Q_PROPERTY(Vantrel::Desktop::TrailerPreviewScreen* preview READ preview WRITE setPreview NOTIFY previewChanged FINAL)
+    Q_PROPERTY(bool liftsSubtitles READ liftsSubtitles WRITE setLiftsSubtitles NOTIFY liftsSubtitlesChanged FINAL)
+    Q_PROPERTY(qreal subtitleClearance READ subtitleClearance WRITE setSubtitleClearance NOTIFY subtitleClearanceChanged FINAL)
+    Q_PROPERTY(bool subtitlesLifted READ subtitlesLifted NOTIFY subtitlesLiftedChanged FINAL)
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
@@ -44,6 +55,14 @@ public:
     void setScreen(MacPlaybackWindowScreen* screen);
     TrailerPreviewScreen* preview() const noexcept { return preview_; }
     void setPreview(TrailerPreviewScreen* preview);
+    bool liftsSubtitles() const noexcept { return liftsSubtitles_; }
+    void setLiftsSubtitles(bool lifts);
+    qreal subtitleClearance() const noexcept { return subtitleClearance_; }
+    void setSubtitleClearance(qreal clearance);
+    bool subtitlesLifted() const noexcept { return subtitlesLifted_; }
+
+    /// The longest `subtitlesLifted` waits for the player.
+    static constexpr int liftWaitLimit = 250; // milliseconds
 
     Renderer* createRenderer() const override;
 
@@ -67,12 +86,23 @@ public:
 
     Q_SIGNAL void screenChanged();
     Q_SIGNAL void previewChanged();
+    Q_SIGNAL void liftsSubtitlesChanged();
+    Q_SIGNAL void subtitleClearanceChanged();
+    Q_SIGNAL void subtitlesLiftedChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     void playerChanged();
+    /// Sends the lift the clearance asks for to the player; with `awaited`, `subtitlesLifted`
+    /// follows once the player draws it.
+    void lift(bool awaited);
+    void lifted(std::uint64_t request);
+    /// Puts the cues back once the window has shown a frame drawn after this call.
+    void lowerOnceShown();
+    void setSubtitlesLifted(bool lifted);
 
     QPointer<MacPlaybackWindowScreen> screen_;
     QPointer<TrailerPreviewScreen> preview_;
@@ -84,6 +114,14 @@ private:
     MacAVPlayerDriver* driver_ = nullptr;
     /// The load whose first frame was reported.
     std::optional<std::uint64_t> reportedLoad_;
+
+    bool liftsSubtitles_ = false;
+    qreal subtitleClearance_ = 0;
+    bool subtitlesLifted_ = false;
+    /// The awaited lift `subtitlesLifted` follows; an answer to an earlier one is dropped.
+    std::uint64_t liftRequest_ = 0;
+    QTimer liftWait_;
+    QMetaObject::Connection lowering_;
 };
 
 } // namespace Vantrel::Desktop

@@ -8,6 +8,10 @@ import Vantrel.Desktop
 // focus. Keys in the picture: Space plays or pauses, Left and Right skip ten seconds, F enters or
 // leaves full screen, Escape leaves it. The window's content decides when the picture has them
 // (MacPlaybackWindowView: from the moment the window opens).
+//
+// While the controls show, the cues stand above them as they stand above the picture's edge
+// otherwise: lifted by what the controls take of the picture's height. The controls are drawn
+// once the player draws the cues there, and the cues come down once the controls have gone.
 Item {
     id: player
     required property MacPlaybackWindowScreen screen
@@ -56,9 +60,12 @@ Item {
     }
 
     MpvVideoItem {
+        id: video
         objectName: "mac.playback.video"
         anchors.fill: parent
         screen: player.screen
+        liftsSubtitles: player.controlsShown
+        subtitleClearance: player.height - controls.y
     }
 
     MouseArea {
@@ -82,7 +89,7 @@ Item {
         id: controls
         screen: player.screen
         fullScreen: player.fullScreen
-        visible: player.controlsShown
+        visible: video.subtitlesLifted
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16

@@ -132,12 +132,10 @@ Rectangle {
                 // The submenus it holds, by key: a new mark or title leaves the submenus as they
                 // are (made anew, the one a choice was made in went while it handled the choice,
                 // and "Playback options" stayed open).
-                readonly property string present: [
-                    bar.screen.audioRows.length > 0 ? "audio" : "",
-                    bar.screen.subtitleRows.length > 0 ? "subtitles" : "",
-                    bar.screen.speedRows.length > 0 ? "speed" : "",
-                    bar.screen.qualityMenu !== "none" ? "quality" : ""
-                ].filter(key => key !== "").join(" ")
+                readonly property string present: ((bar.screen.audioRows.length > 0 ? "audio " : "")
+                                                    + (bar.screen.subtitleRows.length > 0 ? "subtitles " : "")
+                                                    + (bar.screen.speedRows.length > 0 ? "speed " : "")
+                                                    + (bar.screen.qualityMenu !== "none" ? "quality " : "")).trim()
 
                 Instantiator {
                     model: options.present === "" ? [] : options.present.split(" ")

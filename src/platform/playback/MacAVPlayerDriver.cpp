@@ -79,6 +79,8 @@ constexpr std::uint64_t preloadTrackListReply = preloadReplyTag | 1;
 constexpr std::uint64_t preloadBarrierReply = preloadReplyTag | 2;
 constexpr std::uint64_t preloadClockZeroReply = preloadReplyTag | 3;
 /// Replies to the stream subtitles' commands carry `StreamSubtitleTracks::replyTag`.
+/// Replies to the subtitle lift carry this bit beside the lift's serial number.
+constexpr std::uint64_t subtitleLiftReplyTag = std::uint64_t{1} << 58;
 
 /// The kinds of track the driver chooses, by mpv's property for each.
 enum TrackKind : std::size_t { audioKind, subtitleKind, videoKind, trackKinds };
@@ -533,6 +535,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The sound, 0 to 1, and whether it is muted; given to every handle.
     double volume = 1;
     bool muted = false;
+    /// How many hundredths of the view's height cues stand above their usual place; given to
+    /// every handle. Each change sent has a serial number; what waits for mpv to draw it, by
+    /// serial number, in the order sent (mpv answers in that order).
+    int subtitleLift = 0;
+    std::uint64_t subtitleLiftSerial = 0;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> subtitleLiftWaiters;
 
     // Kept across loads.
     std::optional<MacPlaybackQuality> selectedQuality;
@@ -736,6 +744,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         mpv_request_log_messages(handle, "warn");
         applySound();
+        if (subtitleLift != 0) {
+            applySubtitleLift(0);
+        }
         mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
         mpv_observe_property(handle, timePositionProperty, "time-pos", MPV_FORMAT_DOUBLE);
@@ -787,6 +798,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         continuePreloadHook(); // mpv would wait for it even to stop
         mpv_handle* released = std::exchange(handle, nullptr);
         waitsBeforeTracksOpen = false;
+        subtitleLiftWaiters.clear();
         pendingPauseChanges = 0;
         pendingTrackChanges = {};
         viewAttached = false;
@@ -805,6 +817,24 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         mpv_set_property_async(handle, 0, "volume", MPV_FORMAT_DOUBLE, &level);
         int flag = muted ? 1 : 0;
         mpv_set_property_async(handle, 0, "mute", MPV_FORMAT_FLAG, &flag);
+    }
+
+    /// mpv's `sub-pos` is the cue's place in hundredths of the view's height, 100 its usual one.
+    /// Sent as text: mpv reads it whether the option takes whole or fractional numbers.
+    void applySubtitleLift(std::uint64_t tag)
+    {
+        const std::string place = std::to_string(100 - subtitleLift);
+        const char* value = place.c_str();
+        mpv_set_property_async(handle, tag, "sub-pos", MPV_FORMAT_STRING, &value);
+    }
+
+    void subtitleLiftReplied(std::uint64_t serial)
+    {
+        while (!subtitleLiftWaiters.empty() && subtitleLiftWaiters.front().first <= serial) {
+            const std::function<void()> placed = std::move(subtitleLiftWaiters.front().second);
+            subtitleLiftWaiters.erase(subtitleLiftWaiters.begin());
+            placed(); // may lift again
+        }
     }
 
     void requestPause(bool value)
@@ -1545,6 +1575,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 if (kind < trackKinds && pendingTrackChanges[kind] > 0) {
                     --pendingTrackChanges[kind];
                 }
+            } else if ((event.reply_userdata & subtitleLiftReplyTag) != 0) {
+                // Refused or not, mpv draws the cues as they are now: nothing more comes.
+                subtitleLiftReplied(event.reply_userdata & ~subtitleLiftReplyTag);
             }
             break;
         case MPV_EVENT_COMMAND_REPLY:
@@ -2736,6 +2769,27 @@ void MacAVPlayerDriver::stepFrame(bool forward)
     std::snprintf(step, sizeof step, "%.6f", 1 / (frameRate > 0 ? frameRate : 25.0));
     const char* arguments[] = {"seek", step, "relative+exact", nullptr};
     mpv_command_async(core.handle, 0, arguments);
+}
+
+void MacAVPlayerDriver::liftSubtitles(double share, std::function<void()> placed)
+{
+    Core& core = *core_;
+    // mpv lifts a cue by its hundredths of the view's height less the cue's own (libass's line
+    // position): asked for hundredths of the height less the share, a cue no taller than the
+    // share rises by at least the share.
+    const double lift = std::isfinite(share) ? std::clamp(share, 0.0, 0.5) : 0;
+    core.subtitleLift = static_cast<int>(std::ceil(lift / (1 - lift) * 100 - 1e-9));
+    if (!core.handle) {
+        if (placed) {
+            placed();
+        }
+        return;
+    }
+    const std::uint64_t serial = ++core.subtitleLiftSerial;
+    if (placed) {
+        core.subtitleLiftWaiters.emplace_back(serial, std::move(placed));
+    }
+    core.applySubtitleLift(subtitleLiftReplyTag | serial);
 }
 
 void MacAVPlayerDriver::setVolume(double level)

@@ -149,6 +149,14 @@ public:
     /// Forward: an exact seek by one frame's duration (mpv's own frame step would play for a
     /// moment); back: mpv's step back. Either pauses first.
     void stepFrame(bool forward) override;
+    /// Lifts every cue mpv places (text cues, styled ones and, where mpv places them, picture
+    /// cues) by `share` of the view's height (at most half), kept for this player's later
+    /// handles too; 0 puts them back in their usual place. mpv moves cues by whole hundredths
+    /// (its `sub-pos`) of the view's height less the cue's own height, so a cue no taller than
+    /// the lift rises by at least `share`, a short one a little more. `placed` runs on the main
+    /// executor once mpv draws the cues there, at once when there is no handle; it never runs
+    /// when the handle goes first.
+    void liftSubtitles(double share, std::function<void()> placed = {});
     /// Kept for the driver's later players too.
     void setVolume(double level) override;
     void setMuted(bool muted) override;
