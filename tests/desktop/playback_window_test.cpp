@@ -1738,6 +1738,7 @@ TEST(PlaybackWindow, AMenuOfTheBarClosesWhenARowIsChosenAndTheKeysGoBackToThePic
         }
         EXPECT_TRUE(QuickTest::waitFor([&] { return window->activeFocusItem() == picture; }))
             << "the keys are on " << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing");
+        QuickTest::grab(*window, QStringLiteral("mac-playback-menu-chosen-%1").arg(static_cast<int>(&c - cases.data())));
 
         // Opened again, the menu marks the row chosen, and only it.
         menus = open(false);
