@@ -1724,6 +1724,10 @@ TEST(PlaybackWindow, AMenuOfTheBarClosesWhenARowIsChosenAndTheKeysGoBackToThePic
                                 QLatin1Char('.') + QString::fromLatin1(c.row);
         auto [row, index] = menuEntry(menus.front(), rowName);
         ASSERT_NE(row, nullptr) << rowName.toStdString();
+        // The menu and its rows are the same once the choice is published (made anew, the highlight
+        // jumped to the first row).
+        const QPointer<QObject> chosenIn = menus.front();
+        const QPointer<QQuickItem> chosen = row;
         if (c.by == By::pointer) {
             click(row);
         } else {
@@ -1747,6 +1751,8 @@ TEST(PlaybackWindow, AMenuOfTheBarClosesWhenARowIsChosenAndTheKeysGoBackToThePic
         std::tie(row, index) = menuEntry(menus.front(), rowName);
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(accessible(row, "checked").toBool());
+        EXPECT_EQ(menus.front(), chosenIn) << "the menu was made anew";
+        EXPECT_EQ(row, chosen.data()) << "the row was made anew";
         for (const QPointer<QObject>& menu : menus) {
             QMetaObject::invokeMethod(menu, "close");
         }
