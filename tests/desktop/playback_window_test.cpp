@@ -1765,6 +1765,45 @@ TEST(PlaybackWindow, AMenuOfTheBarClosesWhenARowIsChosenAndTheKeysGoBackToThePic
     }
 }
 
+// "Playback options" opened for the first time after its entries came (the tracks and the next
+// episode come once the title is loaded, after the window was made) stands above its button, as
+// every later opening does.
+TEST(PlaybackWindow, PlaybackOptionsOpensAboveItsButtonAlsoWhenItsEntriesCameWhileItWasClosed)
+{
+    WindowFixture fixture;
+    FakePlaybackSource& source = *fixture.source;
+    source.requestValue.set(FakePlaybackSource::episode("Pilot"));
+    source.stateValue.set(State::of(Kind::preparing));
+    MacPlaybackWindowController controller(fixture.engine, fixture.source);
+    QQuickWindow* window = controller.window();
+    window->resize(760, 700);
+    controller.present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QuickTest::pumpEvents();
+    // The tracks and the next episode, once loaded.
+    source.playFullyEquipped();
+    source.stateValue.set(State::of(Kind::paused));
+    auto* button = qobject_cast<QQuickItem*>(QuickTest::find(*window, QStringLiteral("mac.playback.options")));
+    QObject* menu = QuickTest::find(*window, QStringLiteral("mac.playback.options.statistics"))->property("menu").value<QObject*>();
+    ASSERT_TRUE(button && menu);
+    const auto opening = [&] {
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        EXPECT_TRUE(QuickTest::waitFor([&] { return menu->property("opened").toBool(); }));
+        QuickTest::pumpEvents();
+        auto* box = menu->property("background").value<QQuickItem*>();
+        const QRectF drawn = box ? box->mapRectToScene(box->boundingRect()) : QRectF();
+        QMetaObject::invokeMethod(menu, "close");
+        EXPECT_TRUE(QuickTest::waitFor([&] { return !menu->property("visible").toBool(); }));
+        return drawn;
+    };
+    const QRectF first = opening();
+    const QRectF second = opening();
+    EXPECT_EQ(first, second);
+    EXPECT_LE(first.bottom(), button->mapToScene({0, 0}).y()) << "the menu stands over its button";
+    controller.closeWithoutStoppingPlayback();
+    QuickTest::pumpEvents();
+}
+
 class CountingLifecycle final : public MacApplicationLifecycle {
 public:
     void applicationActivityChanged(bool, Architecture::Date) override {}

@@ -124,11 +124,17 @@ Rectangle {
             visible: !bar.wide
             text: qsTr("Playback options")
             iconName: "ellipsis.circle"
-            onClicked: options.popup(optionsButton, optionsButton.width - options.implicitWidth, -options.implicitHeight - 4)
+            onClicked: options.open()
 
             Menu {
                 id: options
                 objectName: "mac.playback.options.menu"
+                // Above the button by its size as shown: entries that came while it was closed
+                // (the tracks and the next episode come once the title is loaded) count too. Its
+                // size when asked for at the click was the one it had when last shown, and it
+                // covered the button.
+                x: optionsButton.width - options.width
+                y: -options.height - 4
                 // The submenus it holds, by key: a new mark or title leaves the submenus as they
                 // are (made anew, the one a choice was made in went while it handled the choice,
                 // and "Playback options" stayed open).

@@ -32,14 +32,16 @@ ToolButton {
         border.color: "#8ab4ff"
         border.width: button.visualFocus ? 2 : 0
     }
-    // The bar stands at the window's bottom: menus open above their button.
+    // The bar stands at the window's bottom: menus open above their button, by their size as
+    // shown (rows that came while the menu was closed count too).
     onClicked: {
         if (button.rows !== null)
-            choices.popup(button, 0, -choices.implicitHeight - 4);
+            choices.open();
     }
 
     MacPlaybackChoiceMenu {
         id: choices
+        y: -choices.height - 4
         objectName: button.objectName + ".menu"
         rows: button.rows !== null ? button.rows : []
         rowPrefix: button.rowPrefix
