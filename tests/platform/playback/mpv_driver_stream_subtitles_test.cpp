@@ -133,6 +133,16 @@ struct SubtitleServer {
             return segment(request, std::stoi(name));
         });
     }
+    /// The server's handlers read this fixture's members, declared after the server: its last
+    /// answers end (a held one released) before those members go. Before, an answer the player
+    /// asked for as the test ended wrote into the segments' set as it was destroyed.
+    ~SubtitleServer()
+    {
+        stream.release();
+        stream.server.stop();
+    }
+    SubtitleServer(const SubtitleServer&) = delete;
+    SubtitleServer& operator=(const SubtitleServer&) = delete;
 
     /// A growing playlist lists a segment more every 4 s from `since`.
     void grow(Clock::time_point since) { growingSince = since.time_since_epoch().count(); }
