@@ -143,37 +143,31 @@ Rectangle {
                                                     + (bar.screen.speedRows.length > 0 ? "speed " : "")
                                                     + (bar.screen.qualityMenu !== "none" ? "quality " : "")).trim()
 
+                /// What the submenu of `key` shows and does.
+                function kindOf(key: string): var {
+                    switch (key) {
+                    case "audio":
+                        return {title: qsTr("Audio"), rows: bar.screen.audioRows, choose: id => bar.screen.chooseAudio(id)};
+                    case "subtitles":
+                        return {title: qsTr("Subtitles"), rows: bar.screen.subtitleRows, choose: id => bar.screen.chooseSubtitle(id)};
+                    case "speed":
+                        return {title: qsTr("Playback Speed"), rows: bar.screen.speedRows, choose: id => bar.screen.chooseSpeed(id)};
+                    default:
+                        return {title: qsTr("Video Quality"), rows: bar.screen.qualityRows, choose: id => bar.screen.chooseQuality(id)};
+                    }
+                }
+
                 Instantiator {
                     model: options.present === "" ? [] : options.present.split(" ")
                     delegate: MacPlaybackChoiceMenu {
                         id: submenu
                         required property string modelData
                         objectName: "mac.playback." + submenu.modelData + ".menu"
-                        title: {
-                            switch (submenu.modelData) {
-                            case "audio": return qsTr("Audio");
-                            case "subtitles": return qsTr("Subtitles");
-                            case "speed": return qsTr("Playback Speed");
-                            default: return qsTr("Video Quality");
-                            }
-                        }
-                        rows: {
-                            switch (submenu.modelData) {
-                            case "audio": return bar.screen.audioRows;
-                            case "subtitles": return bar.screen.subtitleRows;
-                            case "speed": return bar.screen.speedRows;
-                            default: return bar.screen.qualityRows;
-                            }
-                        }
+                        readonly property var kind: options.kindOf(submenu.modelData)
+                        title: submenu.kind.title
+                        rows: submenu.kind.rows
                         rowPrefix: "mac.playback." + submenu.modelData
-                        onChosen: id => {
-                            switch (submenu.modelData) {
-                            case "audio": bar.screen.chooseAudio(id); break;
-                            case "subtitles": bar.screen.chooseSubtitle(id); break;
-                            case "speed": bar.screen.chooseSpeed(id); break;
-                            default: bar.screen.chooseQuality(id); break;
-                            }
-                        }
+                        onChosen: id => submenu.kind.choose(id)
                     }
                     onObjectAdded: (index, object) => options.insertMenu(index, object as Menu)
                     onObjectRemoved: (index, object) => options.removeMenu(object as Menu)
