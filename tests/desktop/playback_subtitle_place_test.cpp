@@ -19,6 +19,7 @@
 #include <QtGui/QOpenGLFunctions>
 #include <QtGui/QScreen>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickView>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
 
@@ -413,8 +414,12 @@ TEST(PlaybackSubtitlePlace, TheControlsComeOnceThePlayerHasTheCuesLiftedAndTheCu
               nullptr);
     QQuickItem* picture = harness.findItem(QStringLiteral("mac.playback.nativePlayer"));
     QQuickItem* controls = harness.findItem(QStringLiteral("mac.playback.playerControls"));
-    ASSERT_TRUE(picture && controls);
+    QQuickItem* video = harness.findItem(QStringLiteral("mac.playback.video"));
+    ASSERT_TRUE(picture && controls && video);
     picture->setProperty("controlsHideDelay", 300);
+    // The controls come without the player's answer once a busy core kept it a moment; here the
+    // order with the answer is what is checked, however long the machine's load makes it.
+    ASSERT_TRUE(video->setProperty("liftWait", 600000));
 
     MacAVPlayerDriver::Options options;
     options.rendersIntoView = true; // its core is the view's to reach
@@ -434,13 +439,15 @@ TEST(PlaybackSubtitlePlace, TheControlsComeOnceThePlayerHasTheCuesLiftedAndTheCu
     source.playerValue.set(driver);
     ASSERT_TRUE(QuickTest::waitFor([&] { return !controls->isVisible(); }, 3s));
 
-    // What happened, in order: "controls shown 87", "frame 87", "controls hidden 87", …
+    // What happened, in order: "controls shown 87", "frame 87 with the controls", "controls hidden 87",
+    // "frame 87", … A frame may come before the controls once the cues are up: how many the
+    // window draws in between is the machine's load, not a promise.
     std::vector<std::string> seen;
     const QMetaObject::Connection shown = QObject::connect(controls, &QQuickItem::visibleChanged, [&] {
         seen.push_back(std::string(controls->isVisible() ? "controls shown " : "controls hidden ") + subPos());
     });
     const QMetaObject::Connection frames = QObject::connect(&harness.view(), &QQuickWindow::frameSwapped, [&] {
-        seen.push_back("frame " + subPos());
+        seen.push_back("frame " + subPos() + (controls->isVisible() ? " with the controls" : ""));
     });
     // The cues rise by what the controls take of the picture, counted in hundredths of the rest.
     const double taken = (picture->height() - controls->y()) / picture->height();
@@ -450,16 +457,21 @@ TEST(PlaybackSubtitlePlace, TheControlsComeOnceThePlayerHasTheCuesLiftedAndTheCu
         seen.clear();
         QTest::mouseMove(&harness.view(), at);
         ASSERT_TRUE(QuickTest::waitFor([&] { return controls->isVisible(); }));
-        EXPECT_EQ(seen.front(), "controls shown " + lifted) << "the controls came before the cues went up";
         ASSERT_TRUE(QuickTest::waitFor([&] { return !controls->isVisible(); }, 3s));
         ASSERT_TRUE(QuickTest::waitFor([&] { return subPos() == "100"; }));
+        const std::string trace = ::testing::PrintToString(seen);
+        // The controls came with the cues up, and every frame shown with them had the cues up.
+        const auto came = std::find_if(seen.begin(), seen.end(), [](const std::string& step) { return step.starts_with("controls shown"); });
+        ASSERT_NE(came, seen.end()) << trace;
+        EXPECT_EQ(*came, "controls shown " + lifted) << "the controls came before the cues went up: " << trace;
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& step) {
+                      return (step.starts_with("controls shown") && step != "controls shown " + lifted) ||
+                             (step.ends_with(" with the controls") && step != "frame " + lifted + " with the controls");
+                  }), 0) << "a frame with the controls drew the cues down: " << trace;
         // Hidden with the cues still up, and a frame without the controls shown before they came down.
         const auto hidden = std::find(seen.begin(), seen.end(), "controls hidden " + lifted);
-        ASSERT_NE(hidden, seen.end()) << ::testing::PrintToString(seen);
-        EXPECT_NE(std::find(hidden, seen.end(), "frame " + lifted), seen.end()) << ::testing::PrintToString(seen);
-        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& step) {
-                      return step.starts_with("controls shown") && step != "controls shown " + lifted;
-                  }), 0) << ::testing::PrintToString(seen);
+        ASSERT_NE(hidden, seen.end()) << trace;
+        EXPECT_NE(std::find(hidden, seen.end(), "frame " + lifted), seen.end()) << trace;
     }
     QObject::disconnect(shown);
     QObject::disconnect(frames);

@@ -270,6 +270,14 @@ void MpvVideoItem::lift(bool awaited)
     });
 }
 
+void MpvVideoItem::setLiftWait(int milliseconds)
+{
+    if (milliseconds != liftWait_.interval()) {
+        liftWait_.setInterval(milliseconds);
+        Q_EMIT liftWaitChanged();
+    }
+}
+
 void MpvVideoItem::lifted(std::uint64_t request)
 {
     if (request != liftRequest_ || !liftsSubtitles_) {

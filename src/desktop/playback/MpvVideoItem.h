@@ -31,8 +31,8 @@ namespace Vantrel::Desktop {
 /// While `liftsSubtitles`, the player's cues stand at least `subtitleClearance` (from the item's
 /// bottom edge) higher than their usual place: the height of what the view draws over the
 /// picture's lower part. `subtitlesLifted` turns true once the player draws them there (or a
-/// moment later at the most, `liftWaitLimit`: what covers them never waits long for a busy
-/// player) and false as soon as `liftsSubtitles` does; the cues come back down only after the
+/// moment later at the most, `liftWait` milliseconds: what covers them never waits long for a
+/// busy player) and false as soon as `liftsSubtitles` does; the cues come back down only after the
 /// window has shown a frame without what covered them.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
@@ -42,6 +42,7 @@ class MpvVideoItem : public QQuickFramebufferObject {
     Q_PROPERTY(bool liftsSubtitles READ liftsSubtitles WRITE setLiftsSubtitles NOTIFY liftsSubtitlesChanged FINAL)
     Q_PROPERTY(qreal subtitleClearance READ subtitleClearance WRITE setSubtitleClearance NOTIFY subtitleClearanceChanged FINAL)
     Q_PROPERTY(bool subtitlesLifted READ subtitlesLifted NOTIFY subtitlesLiftedChanged FINAL)
+    Q_PROPERTY(int liftWait READ liftWait WRITE setLiftWait NOTIFY liftWaitChanged FINAL)
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
@@ -61,8 +62,11 @@ public:
     void setSubtitleClearance(qreal clearance);
     bool subtitlesLifted() const noexcept { return subtitlesLifted_; }
 
-    /// The longest `subtitlesLifted` waits for the player.
-    static constexpr int liftWaitLimit = 250; // milliseconds
+    /// The longest `subtitlesLifted` waits for the player, in milliseconds: `liftWaitLimit` unless
+    /// set (a test that must see the player's own answer waits longer).
+    static constexpr int liftWaitLimit = 250;
+    int liftWait() const { return liftWait_.interval(); }
+    void setLiftWait(int milliseconds);
 
     Renderer* createRenderer() const override;
 
@@ -89,6 +93,7 @@ public:
     Q_SIGNAL void liftsSubtitlesChanged();
     Q_SIGNAL void subtitleClearanceChanged();
     Q_SIGNAL void subtitlesLiftedChanged();
+    Q_SIGNAL void liftWaitChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
