@@ -7,6 +7,8 @@
 #include <boost/uuid/string_generator.hpp>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,9 @@ public:
     std::vector<std::string> calls;
     /// Runs inside `stop()` (as the coordinator closes its window there).
     std::function<void()> onStop;
+    /// Run inside `nextEpisode()` and `retry()` (where the coordinator begins a new session).
+    std::function<void()> onNextEpisode;
+    std::function<void()> onRetry;
 
     const Observable<std::optional<MacPlaybackRequest>>& request() const override { return requestValue; }
     const Observable<State>& state() const override { return stateValue; }
@@ -107,7 +112,13 @@ public:
             onStop();
         }
     }
-    void retry() override { calls.push_back("retry"); }
+    void retry() override
+    {
+        calls.push_back("retry");
+        if (onRetry) {
+            onRetry();
+        }
+    }
     void startFromBeginning() override { calls.push_back("startFromBeginning"); }
     void reportCurrentFailure() override { calls.push_back("report"); }
     void seekBy(double seconds) override { calls.push_back("seekBy:" + std::to_string(static_cast<int>(seconds))); }
@@ -148,7 +159,13 @@ public:
         }
     }
     void selectProviderQuality(const std::string& id) override { calls.push_back("provider:" + id); }
-    void nextEpisode() override { calls.push_back("nextEpisode"); }
+    void nextEpisode() override
+    {
+        calls.push_back("nextEpisode");
+        if (onNextEpisode) {
+            onNextEpisode();
+        }
+    }
     void setShowsStatistics(bool shows) override
     {
         calls.push_back(shows ? "statistics:on" : "statistics:off");

@@ -1,7 +1,8 @@
 #pragma once
 
 // The playback window over a fake coordinator that plays an episode, presented and exposed: what
-// the tests that draw a real player's picture into the window start from.
+// the tests that draw a real player's picture into the window start from, and those that begin
+// new sessions in the window as the coordinator does.
 
 #include "FakePlaybackSource.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
@@ -30,6 +31,21 @@ struct PresentedPlaybackWindow {
     }
     PresentedPlaybackWindow(const PresentedPlaybackWindow&) = delete;
     PresentedPlaybackWindow& operator=(const PresentedPlaybackWindow&) = delete;
+
+    /// A new session in the window, in the coordinator's order: the old player goes, the request
+    /// `title` is presented while it prepares, then its own player plays it.
+    std::shared_ptr<FakePlayer> begin(const std::string& title)
+    {
+        using Kind = MacPlaybackWindowSource::State::Kind;
+        source->playerValue.set(nullptr);
+        source->requestValue.set(FakePlaybackSource::episode(title));
+        source->stateValue.set(MacPlaybackWindowSource::State::of(Kind::preparing));
+        controller.present();
+        auto player = std::make_shared<FakePlayer>();
+        source->playerValue.set(player);
+        source->stateValue.set(MacPlaybackWindowSource::State::of(Kind::playing));
+        return player;
+    }
 
     static std::shared_ptr<FakePlaybackSource> playing(const std::string& title)
     {

@@ -4,6 +4,7 @@
 
 #include "FakePlaybackSource.h"
 #include "MenuWalk.h"
+#include "PresentedPlaybackWindow.h"
 #include "desktop/app/MacApplicationDelegate.h"
 #include "desktop/playback/MacPlaybackStatisticsText.h"
 #include "desktop/playback/MacPlaybackWindowController.h"
@@ -15,6 +16,8 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
@@ -38,6 +41,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace PlaybackWindowTests {
 
@@ -1400,6 +1405,157 @@ TEST(PlaybackWindow, FullScreenIsTheWindowsAndAWindowHiddenInItLeavesItUnseen)
     controller.present();
     EXPECT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Windowed; }));
     EXPECT_THAT(fullScreenCalls(), ElementsAre("fullScreen:on", "fullScreen:off"));
+}
+
+// A new playback in the window that shows (the next episode by its button or by itself at the
+// end, a retry, another title) leaves the window as it is: full screen, maximized, or ordinary at
+// its size and place; a minimized window comes back as it was before. The coordinator hears the
+// window's full screen for the new player, and F, Escape and the picture's full-screen button act
+// on the window's state from their first press.
+TEST(PlaybackWindow, ANewPlaybackKeepsTheWindowAsItIsAndTheFullScreenControlsActOnItsState)
+{
+    using Vantrel::Desktop::Testing::PresentedPlaybackWindow;
+    enum class Before { fullScreen, maximized, ordinary };
+    enum class Next { nextEpisodeButton, autoplay, retry, anotherTitle };
+    enum class Press { f, escape, button };
+    struct Case {
+        const char* what;
+        Before before;
+        bool minimized;
+        Next next;
+        Press first; // then F, then the button
+    };
+    const std::vector<Case> cases = {
+        {"full screen, Next Episode", Before::fullScreen, false, Next::nextEpisodeButton, Press::f},
+        {"full screen, the next episode at the end", Before::fullScreen, false, Next::autoplay, Press::f},
+        {"full screen, Try Again", Before::fullScreen, false, Next::retry, Press::escape},
+        {"full screen, another title", Before::fullScreen, false, Next::anotherTitle, Press::button},
+        {"full screen and minimized, the next episode at the end", Before::fullScreen, true, Next::autoplay, Press::f},
+        {"maximized, Next Episode", Before::maximized, false, Next::nextEpisodeButton, Press::f},
+        {"maximized and minimized, another title", Before::maximized, true, Next::anotherTitle, Press::button},
+        {"moved and resized, the next episode at the end", Before::ordinary, false, Next::autoplay, Press::f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresentedPlaybackWindow presented("Episode 1");
+        QQuickWindow* window = presented.window;
+        ASSERT_TRUE(presented.exposed);
+        FakePlaybackSource& source = *presented.source;
+        source.nextEpisodeAvailable = true;
+        source.onNextEpisode = [&] { presented.begin("Episode 2"); };
+        source.onRetry = [&] { presented.begin("Episode 1"); };
+        source.playerValue.set(std::make_shared<Vantrel::Desktop::Testing::FakePlayer>());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(QuickTest::find(*window, QString::fromLatin1(name))); };
+        QQuickItem* picture = item("mac.playback.nativePlayer");
+        ASSERT_NE(picture, nullptr);
+        picture->setProperty("controlsHideDelay", 60000);
+        const auto click = [&](QQuickItem* target) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+        };
+        // What the coordinator heard for a player since the last clear.
+        const auto heard = [&] {
+            std::vector<std::string> calls;
+            std::copy_if(source.calls.begin(), source.calls.end(), std::back_inserter(calls), [](const std::string& call) {
+                return call.starts_with("fullScreen") && !call.ends_with(":noPlayer");
+            });
+            return calls;
+        };
+
+        switch (c.before) {
+        case Before::fullScreen:
+            QTest::keyClick(window, Qt::Key_F);
+            ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::FullScreen; }));
+            break;
+        case Before::maximized:
+            window->showMaximized();
+            ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Maximized; }));
+            break;
+        case Before::ordinary:
+            window->setGeometry(QRect(90, 60, 900, 580));
+            ASSERT_TRUE(QuickTest::waitFor([&] { return window->geometry() == QRect(90, 60, 900, 580); }));
+            break;
+        }
+        // The window's states and its place on the screen, as words.
+        const auto shape = [&] {
+            const Qt::WindowStates states = window->windowStates();
+            const QRect place = window->geometry();
+            return std::string(states & Qt::WindowMinimized ? "minimized " : "") +
+                   (states & Qt::WindowFullScreen ? "full screen" : states & Qt::WindowMaximized ? "maximized" : "ordinary") +
+                   QStringLiteral(" %1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()).toStdString();
+        };
+        const std::string before = shape();
+        if (c.minimized) {
+            window->showMinimized();
+            ASSERT_TRUE(QuickTest::waitFor([&] { return window->visibility() == QWindow::Minimized; }));
+        }
+        source.calls.clear();
+
+        switch (c.next) {
+        case Next::nextEpisodeButton:
+            if (item("mac.playback.controls.wide")) {
+                click(item("mac.playback.nextEpisode"));
+            } else { // under "Playback options" in the narrow bar (the offscreen screen is 800 wide)
+                QObject* options = QuickTest::find(*window, QStringLiteral("mac.playback.options.statistics"))->property("menu").value<QObject*>();
+                click(item("mac.playback.options"));
+                ASSERT_TRUE(QuickTest::waitFor([&] { return options->property("opened").toBool(); }));
+                const auto highlighted = [&] { return DesktopTesting::menuEntryText(options, options->property("currentIndex").toInt()); };
+                for (int press = 0; press < 8 && highlighted() != "Next Episode"; ++press) {
+                    QTest::keyClick(window, Qt::Key_Down);
+                }
+                QTest::keyClick(window, Qt::Key_Return);
+            }
+            ASSERT_THAT(source.calls, ::testing::Contains("nextEpisode"));
+            break;
+        case Next::autoplay:
+            source.stateValue.set(State::of(Kind::completed));
+            presented.begin("Episode 2");
+            break;
+        case Next::retry:
+            source.retryable = true;
+            source.playerValue.set(nullptr);
+            source.stateValue.set(State::failed(MacPlaybackIssue::timedOut()));
+            ASSERT_TRUE(QuickTest::waitFor([&] { return item("mac.playback.failure.retry")->isVisible(); }));
+            click(item("mac.playback.failure.retry"));
+            break;
+        case Next::anotherTitle:
+            presented.begin("Another Show · Episode 1");
+            break;
+        }
+        QuickTest::pumpEvents();
+        EXPECT_TRUE(QuickTest::waitFor([&] { return window->isVisible() && window->isActive(); }));
+        EXPECT_EQ(shape(), before);
+        bool fullScreen = c.before == Before::fullScreen;
+        EXPECT_EQ(heard(), fullScreen ? std::vector<std::string>{"fullScreen:on"} : std::vector<std::string>{});
+
+        ASSERT_TRUE(QuickTest::waitFor([&] { return window->activeFocusItem() == picture; }));
+        for (const Press press : {c.first, Press::f, Press::button}) {
+            SCOPED_TRACE(press == Press::f ? "F" : press == Press::escape ? "Escape" : "the full-screen button");
+            source.calls.clear();
+            switch (press) {
+            case Press::f:
+                QTest::keyClick(window, Qt::Key_F);
+                break;
+            case Press::escape:
+                QTest::keyClick(window, Qt::Key_Escape);
+                break;
+            case Press::button:
+                QTest::mouseMove(window, picture->mapToScene({picture->width() / 2, picture->height() / 3}).toPoint());
+                ASSERT_TRUE(QuickTest::waitFor([&] { return item("mac.playback.fullScreen")->isVisible(); }));
+                click(item("mac.playback.fullScreen"));
+                break;
+            }
+            fullScreen = !fullScreen;
+            const bool toggled = QuickTest::waitFor([&] {
+                return window->visibility() == (fullScreen ? QWindow::FullScreen : QWindow::Windowed);
+            });
+            EXPECT_TRUE(toggled) << "visibility " << window->visibility();
+            EXPECT_THAT(heard(), ElementsAre(fullScreen ? "fullScreen:on" : "fullScreen:off"));
+            if (!toggled) {
+                break; // each press starts where the last one left the window
+            }
+        }
+    }
 }
 
 // The keys of the picture (Space, Left, Right, F) work from the moment the window opens, with

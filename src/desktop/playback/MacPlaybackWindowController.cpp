@@ -9,6 +9,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickWindow>
@@ -50,6 +51,13 @@ MacPlaybackWindowController::MacPlaybackWindowController(QQmlEngine& engine, std
             shown->setWindowStates(shown->windowStates() & ~Qt::WindowFullScreen);
         }
     });
+    // What a minimized window comes back as: the states it had before (Qt minimizes a
+    // full-screen window into the minimized state alone, a window manager may keep both).
+    connect(window_, &QWindow::windowStateChanged, this, [this, shown] {
+        if (shown && !(shown->windowStates() & Qt::WindowMinimized)) {
+            statesBeforeMinimized_ = shown->windowStates();
+        }
+    });
     // Installed last, so it sees a close before the delegate may hold it.
     window_->installEventFilter(this);
 }
@@ -68,10 +76,13 @@ void MacPlaybackWindowController::present()
         return;
     }
     window_->setTitle(screen_ ? screen_->title() : QStringLiteral("Vantrel"));
-    if (window_->visibility() == QWindow::Minimized) {
-        window_->showNormal();
-    } else {
+    // A window that shows keeps its state, size and place for the next playback (show() would
+    // put a full-screen or maximized window back to normal); a minimized one comes back as it
+    // was before; a hidden one comes back as an ordinary window (it left full screen on hiding).
+    if (!window_->isVisible()) {
         window_->show();
+    } else if (window_->windowStates() & Qt::WindowMinimized) {
+        window_->setWindowStates(statesBeforeMinimized_);
     }
     window_->raise();
     window_->requestActivate();

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 #include <memory>
@@ -35,8 +36,9 @@ public:
                                 const std::function<void(QQuickWindow*)>& watch = {});
     ~MacPlaybackWindowController() override;
 
-    /// Titles the window from the request ("Vantrel" without one), restores it when minimized,
-    /// shows it, raises it and asks for the keyboard focus.
+    /// Titles the window from the request ("Vantrel" without one), shows it when hidden, brings
+    /// it back as it was before when minimized, and otherwise leaves its state (full screen,
+    /// maximized), size and place as they are; raises it and asks for the keyboard focus.
     void present() override;
     void closeWithoutStoppingPlayback() override;
 
@@ -50,6 +52,7 @@ private:
     std::shared_ptr<MacPlaybackWindowSource> source_;
     MacPlaybackWindowScreen* screen_ = nullptr; // a child of the controller
     QPointer<QQuickWindow> window_;
+    Qt::WindowStates statesBeforeMinimized_ = Qt::WindowNoState;
     bool closesWithoutStopping_ = false;
     bool stoppingForClose_ = false;
 };
