@@ -14,15 +14,19 @@
 #include "support/quick/QuickHarness.h"
 #include "desktop/DrawnContrast.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QFileInfo>
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -42,6 +46,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PlaybackWindowTests {
@@ -1168,6 +1173,35 @@ QImage drawnMenu(ViewFixture& view, QObject* menu)
     return view.harness.view().grabWindow().convertToFormat(QImage::Format_ARGB32).copy(area);
 }
 
+/// The entry of `menu` named `name`, and its place; null and -1 when it holds none.
+std::pair<QQuickItem*, int> menuEntry(QObject* menu, const QString& name)
+{
+    const int count = menu->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        if (entry && entry->objectName() == name) {
+            return {entry, index};
+        }
+    }
+    return {nullptr, -1};
+}
+
+/// The submenu of the narrow bar's "Playback options" titled `title`.
+QObject* optionsSubmenu(QObject* options, const QString& title)
+{
+    const int count = options->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(options, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        QObject* submenu = entry ? entry->property("subMenu").value<QObject*>() : nullptr;
+        if (submenu && submenu->property("title").toString() == title) {
+            return submenu;
+        }
+    }
+    return nullptr;
+}
+
 TEST(PlaybackWindowView, TheAudioAndSubtitleMenusTellAssistiveTechnologyTheChosenRowWhichOnlyTheCoordinatorMoves)
 {
     // A row chosen, what that asks of the coordinator, what it publishes then and the rows as
@@ -1256,6 +1290,205 @@ TEST(PlaybackWindowView, TheAudioAndSubtitleMenusTellAssistiveTechnologyTheChose
             source.calls.clear();
             shown = choice.then;
         }
+        ASSERT_TRUE(close());
+    }
+}
+
+/// The object of the kind `kind` ("ToolTipAttached") attached to `item`.
+QObject* attachedTo(const QObject* item, const char* kind)
+{
+    for (QObject* child : item->children()) {
+        if (QByteArray(child->metaObject()->className()).contains(kind)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+/// The text item a choice row draws its title with.
+QQuickItem* rowLabel(QQuickItem* row)
+{
+    auto* content = row ? row->property("contentItem").value<QQuickItem*>() : nullptr;
+    const QList<QQuickItem*> parts = content ? content->childItems() : QList<QQuickItem*>();
+    const auto found = std::find_if(parts.begin(), parts.end(), [](QQuickItem* part) { return part->inherits("QQuickText"); });
+    return found != parts.end() ? *found : nullptr;
+}
+
+/// Where `item` stands in its window.
+QRectF inScene(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Track names longer than a menu of the bar has room for, some looking like markup, in the wide
+// bar's menus and the narrow bar's submenus: each menu widens to its longest row inside the
+// window, a row still too long ends in an ellipsis and reads whole to assistive technology and
+// in its tool tip, as written, and the chosen row keeps its mark. With short rows again the menu
+// is drawn as it was before the long ones, pixel for pixel.
+TEST(PlaybackWindowView, ALongTrackNameWidensItsMenuWithinTheWindowAndOnlyWhatStillDoesNotFitIsCut)
+{
+    const std::string spanish = "Español (Latinoamérica) – Subtítulos para sordos";
+    // Beginning alike, and longer than any window's room.
+    const std::string described = spanish + " – con la descripción de cada sonido, la música y los efectos de la escena, y los diálogos del reparto y de la voz que narra la historia ";
+    const std::string markup = "<b>English</b> &amp; more… <img src=\"https://example.invalid/a.png\"> spoken by the director, the cast and the crew in a long conversation";
+    struct Row {
+        std::string id;
+        std::string title;
+        bool cut; // in either window
+    };
+    struct Case {
+        int width;
+        const char* menu; // the button of the wide bar, the submenu's title in the narrow one
+        const char* kind;
+        std::vector<Row> rows;
+        std::string chosen;
+    };
+    const std::vector<Row> subtitles = {{"", "Off", false},
+                                        {"subtitle:1", spanish, false},
+                                        {"subtitle:2", described + "(forzados)", true},
+                                        {"subtitle:3", described + "(completos)", true},
+                                        {"subtitle:4", "<b>English</b> &amp; more…", false}};
+    const std::vector<Row> fitting = {{"audio:1", "English – Audio description for the blind and partially sighted", false},
+                                      {"audio:2", "<b>English</b> &amp; more…", false}};
+    const std::vector<Row> audio = {{"audio:1", markup, true}, {"audio:2", "Deutsch", false}};
+    const std::vector<Case> cases = {
+        {1120, "mac.playback.subtitles", "Subtitles", subtitles, "subtitle:3"},
+        {1120, "mac.playback.audio", "Audio", fitting, "audio:1"},
+        {760, "mac.playback.subtitles", "Subtitles", subtitles, "subtitle:2"},
+        {760, "mac.playback.audio", "Audio", audio, "audio:2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide, " + c.kind);
+        const bool wide = c.width > 832;
+        FakePlaybackSource source;
+        source.playFullyEquipped();
+        ViewFixture view(source, {c.width, 700});
+        ASSERT_NE(view.root, nullptr);
+        QObject* options = view.harness.find(QStringLiteral("mac.playback.options.statistics"))->property("menu").value<QObject*>();
+        ASSERT_NE(options, nullptr);
+        QObject* menu = wide ? view.item(c.menu)->findChild<QObject*>(QString::fromLatin1(c.menu) + QStringLiteral(".menu"))
+                             : optionsSubmenu(options, QString::fromLatin1(c.kind));
+        ASSERT_NE(menu, nullptr);
+        const auto open = [&]() -> QObject* {
+            if (wide) {
+                view.harness.click(view.item(c.menu));
+                return menu;
+            }
+            view.harness.click(view.item("mac.playback.options"));
+            if (!QuickTest::waitFor([&] { return options->property("opened").toBool(); })) {
+                return nullptr;
+            }
+            for (int index = 0; index < options->property("count").toInt(); ++index) {
+                QQuickItem* entry = nullptr;
+                QMetaObject::invokeMethod(options, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+                if (entry && entry->property("subMenu").value<QObject*>() == menu) {
+                    view.harness.click(entry);
+                    break;
+                }
+            }
+            return menu;
+        };
+        const auto close = [&] {
+            QMetaObject::invokeMethod(wide ? menu : options, "dismiss");
+            return QuickTest::waitFor([&] { return !menu->property("visible").toBool() && !options->property("visible").toBool(); });
+        };
+        // As the short rows are drawn.
+        ASSERT_TRUE(DesktopTesting::openMenu(open));
+        const QImage shortRows = drawnMenu(view, menu);
+        ASSERT_FALSE(shortRows.isNull());
+        ASSERT_TRUE(close());
+
+        std::vector<MacPlaybackTrack> tracks;
+        for (const Row& row : c.rows) {
+            if (!row.id.empty()) {
+                tracks.push_back({row.id, row.title, "es"});
+            }
+        }
+        MacPlaybackSelectionPreferences selection = source.selectionValue.get();
+        (std::string(c.kind) == "Audio" ? source.audioValue : source.subtitleValue).set(tracks);
+        (std::string(c.kind) == "Audio" ? selection.audio : selection.subtitle) = FakePlaybackSource::trackOf(tracks, c.chosen);
+        source.selectionValue.set(selection);
+        ASSERT_TRUE(DesktopTesting::openMenu(open));
+        auto* box = menu->property("background").value<QQuickItem*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(QuickTest::waitFor([&] { return QRectF(0, 0, c.width, 700).contains(inScene(box)); }))
+            << "the menu stands at " << ::testing::PrintToString(inScene(box).toRect()) << ", outside the window";
+        // As wide as its longest row, or as the window less its margins when a row is longer.
+        const auto firstCut = std::find_if(c.rows.begin(), c.rows.end(), [](const Row& row) { return row.cut; });
+        const bool cuts = firstCut != c.rows.end();
+        EXPECT_GT(box->width(), 200) << "the menu did not widen";
+        EXPECT_EQ(box->width() >= c.width - 32, cuts) << box->width();
+        view.harness.grab(QStringLiteral("mac-playback-long-%1-%2").arg(QString::fromLatin1(c.kind).toLower()).arg(c.width));
+        const auto rowNamed = [&](const Row& row) {
+            return menuEntry(menu, QString::fromLatin1(c.menu).section(QLatin1Char('.'), 0, 2) + QLatin1Char('.') + QString::fromStdString(row.id));
+        };
+        for (const Row& row : c.rows) {
+            SCOPED_TRACE("row \"" + row.title + "\"");
+            QQuickItem* item = rowNamed(row).first;
+            QQuickItem* label = rowLabel(item);
+            ASSERT_TRUE(item && label);
+            const QString title = QString::fromStdString(row.title);
+            EXPECT_EQ(label->property("text").toString(), title);
+            EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+            EXPECT_EQ(label->property("truncated").toBool(), row.cut);
+            EXPECT_EQ(label->implicitWidth() > label->width(), row.cut)
+                << label->implicitWidth() << " drawn in " << label->width();
+            EXPECT_TRUE(inScene(box).contains(inScene(label)));
+            EXPECT_EQ(accessible(item, "name").toString(), title);
+
+            // The chosen row's mark stands before its title, inside the row; no other row shows one.
+            QQuickItem* mark = label->parentItem()->childItems().value(0);
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->opacity(), row.id == c.chosen ? 1 : 0);
+            EXPECT_TRUE(inScene(item).contains(inScene(mark)));
+            EXPECT_LE(inScene(mark).right(), inScene(label).left());
+
+            // The tool tip, shown while the pointer is on a row cut short only.
+            QTest::mouseMove(&view.harness.view(), inScene(item).center().toPoint());
+            QObject* tip = attachedTo(label, "ToolTipAttached");
+            if (!row.cut) {
+                QuickTest::pumpEvents();
+                EXPECT_FALSE(tip && tip->property("visible").toBool());
+                continue;
+            }
+            auto* shown = tip ? tip->property("toolTip").value<QObject*>() : nullptr;
+            if (!shown) {
+                ADD_FAILURE() << "the row has no tool tip";
+                continue;
+            }
+            ASSERT_TRUE(QuickTest::waitFor([&] { return shown->property("opened").toBool() && shown->property("text").toString() == title; }))
+                << "the tool tip reads \"" << shown->property("text").toString().toStdString() << "\"";
+            auto* tipText = shown->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(tipText, nullptr);
+            EXPECT_EQ(tipText->property("text").toString(), title);
+            EXPECT_EQ(tipText->property("textFormat").toInt(), int(Qt::PlainText));
+            EXPECT_FALSE(tipText->property("truncated").toBool());
+            auto* tipBox = shown->property("background").value<QQuickItem*>();
+            EXPECT_TRUE(tipBox && QRectF(0, 0, c.width, 700).contains(inScene(tipBox)));
+            if (&row == &*firstCut) {
+                view.harness.grab(QStringLiteral("mac-playback-long-%1-%2-tooltip").arg(QString::fromLatin1(c.kind).toLower()).arg(c.width));
+            }
+        }
+        // The keys bring the tool tip up too: it follows the highlighted row.
+        if (cuts) {
+            const auto [item, index] = rowNamed(*firstCut);
+            QObject* tip = attachedTo(rowLabel(item), "ToolTipAttached");
+            ASSERT_NE(tip, nullptr);
+            for (int press = 0; press < 8 && menu->property("currentIndex").toInt() != index; ++press) {
+                view.harness.pressKey(menu->property("currentIndex").toInt() < index ? Qt::Key_Down : Qt::Key_Up);
+            }
+            auto* shown = tip->property("toolTip").value<QObject*>();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(QuickTest::waitFor([&] {
+                return shown->property("opened").toBool() && shown->property("text").toString() == QString::fromStdString(firstCut->title);
+            })) << "highlighted from the keys, the row shows no tool tip";
+        }
+        ASSERT_TRUE(close());
+
+        // Short rows again: the menu narrows back to the width it had.
+        source.playFullyEquipped();
+        ASSERT_TRUE(DesktopTesting::openMenu(open));
+        EXPECT_TRUE(QuickTest::waitFor([&] { return drawnMenu(view, menu) == shortRows; })) << "the menu kept the long rows' width";
         ASSERT_TRUE(close());
     }
 }
@@ -1737,35 +1970,6 @@ TEST(PlaybackWindow, ThePictureHasTheKeysFromTheMomentTheWindowOpensAndAFocusedC
             break; // the steps after build on this one
         }
     }
-}
-
-/// The entry of `menu` named `name`, and its place; null and -1 when it holds none.
-std::pair<QQuickItem*, int> menuEntry(QObject* menu, const QString& name)
-{
-    const int count = menu->property("count").toInt();
-    for (int index = 0; index < count; ++index) {
-        QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
-        if (entry && entry->objectName() == name) {
-            return {entry, index};
-        }
-    }
-    return {nullptr, -1};
-}
-
-/// The submenu of the narrow bar's "Playback options" titled `title`.
-QObject* optionsSubmenu(QObject* options, const QString& title)
-{
-    const int count = options->property("count").toInt();
-    for (int index = 0; index < count; ++index) {
-        QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(options, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
-        QObject* submenu = entry ? entry->property("subMenu").value<QObject*>() : nullptr;
-        if (submenu && submenu->property("title").toString() == title) {
-            return submenu;
-        }
-    }
-    return nullptr;
 }
 
 // Each menu of the bar, in the wide and the narrow arrangement, with a row chosen by pointer,

@@ -8,11 +8,15 @@ import Vantrel.Desktop
 // reports its id through `chosen`; the rows never mark themselves, the next `rows` do. Row items
 // are named `<rowPrefix>.<id>`.
 //
+// The menu widens to its longest title within the window; a title longer than that ends in "…"
+// and shows whole in a tool tip while its row is highlighted (by the pointer or the keys); the
+// row's accessible name is always the whole title.
+//
 // Rows keep their identity by id: new marks or titles change the rows in place. The coordinator
 // publishes a choice inside the call that made it, so rows made anew then would take the chosen
 // row away while the menu handles its choice (the menu stayed open, its highlight on the first
 // row).
-Menu {
+MacFittingMenu {
     id: menu
     property var rows: []
     property string rowPrefix
@@ -37,6 +41,39 @@ Menu {
             shown.append({rowID: row.id, rowTitle: row.title, rowSelected: row.selected});
     }
 
+    // A row's mark and title, as wide as the whole title whatever width the row has. A title
+    // cut short shows whole in a tool tip while its row is pointed at.
+    component RowContent: Item {
+        id: content
+        property string title
+        property bool selected
+        property color markColor
+        property bool pointedAt
+
+        implicitWidth: label.x + label.implicitWidth
+        implicitHeight: Math.max(mark.implicitHeight, label.implicitHeight)
+        SymbolIcon {
+            id: mark
+            x: 2
+            anchors.verticalCenter: parent.verticalCenter
+            name: "checkmark"
+            size: 14
+            color: content.markColor
+            opacity: content.selected ? 1 : 0
+        }
+        Label {
+            id: label
+            x: mark.x + mark.width + 6
+            width: content.width - label.x
+            anchors.verticalCenter: parent.verticalCenter
+            text: content.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            ToolTip.visible: content.pointedAt && label.truncated
+            ToolTip.text: content.title
+        }
+    }
+
     ListModel {
         id: shown
     }
@@ -59,21 +96,13 @@ Menu {
             Accessible.checked: row.rowSelected
             Accessible.onCheckableChanged: Accessible.checkable = true
             Accessible.onCheckedChanged: Accessible.checked = Qt.binding(() => row.rowSelected)
-            contentItem: Row {
-                spacing: 6
-                leftPadding: 2
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "checkmark"
-                    size: 14
-                    color: row.palette.windowText
-                    opacity: row.rowSelected ? 1 : 0
-                }
-                Label {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.rowTitle
-                    textFormat: Text.PlainText
-                }
+            // Hovered also where the platform turns hover effects off: the tool tip needs it.
+            hoverEnabled: true
+            contentItem: RowContent {
+                title: row.rowTitle
+                selected: row.rowSelected
+                markColor: row.palette.windowText
+                pointedAt: (menu ? menu.opened : false) && row.highlighted
             }
             // Closed before the choice is handed on, so that a choice that changes which rows
             // there are closes the menu too.

@@ -126,13 +126,13 @@ Rectangle {
             iconName: "ellipsis.circle"
             onClicked: options.open()
 
-            Menu {
+            MacFittingMenu {
                 id: options
                 objectName: "mac.playback.options.menu"
-                // Above the button by its size as shown: entries that came while it was closed
-                // (the tracks and the next episode come once the title is loaded) count too. Its
-                // size when asked for at the click was the one it had when last shown, and it
-                // covered the button.
+                // As wide as its widest entry, its right edge on the button's. Above the button by
+                // its size as shown: entries that came while it was closed (the tracks and the next
+                // episode come once the title is loaded) count too. Its size when asked for at the
+                // click was the one it had when last shown, and it covered the button.
                 x: optionsButton.width - options.width
                 y: -options.height - 4
                 // The submenus it holds, by key: a new mark or title leaves the submenus as they
@@ -163,6 +163,7 @@ Rectangle {
                         id: submenu
                         required property string modelData
                         objectName: "mac.playback." + submenu.modelData + ".menu"
+                        window: bar.Window.window
                         readonly property var kind: options.kindOf(submenu.modelData)
                         title: submenu.kind.title
                         rows: submenu.kind.rows
