@@ -108,6 +108,24 @@ inline std::filesystem::path variantHLSFixture()
     });
 }
 
+/// One rendition of its own, made by ffmpeg from a generator `source` into `scratch`: the picture
+/// (H.264, no sound) or the sound (AAC, no picture) as <name>.m3u8 and <name>_seg<n>.ts, four-second
+/// segments.
+inline bool hlsRendition(const std::filesystem::path& scratch, const std::string& source, const std::string& name, bool video)
+{
+    std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", source};
+    const std::vector<std::string> codec =
+        video ? std::vector<std::string>{"-c:v", "libx264", "-preset", "ultrafast", "-g", "40", "-pix_fmt", "yuv420p", "-an"}
+              : std::vector<std::string>{"-c:a", "aac", "-b:a", "64k", "-vn"};
+    arguments.insert(arguments.end(), codec.begin(), codec.end());
+    for (const std::string argument : {"-f", "hls", "-hls_time", "4", "-hls_playlist_type", "vod", "-hls_segment_filename"}) {
+        arguments.push_back(argument);
+    }
+    arguments.push_back((scratch / (name + "_seg%d.ts")).string());
+    arguments.push_back((scratch / (name + ".m3u8")).string());
+    return runProgram(arguments);
+}
+
 /// Twenty seconds of HLS as a server packages a title: one video-only variant (ffmpeg's test
 /// picture), two audio renditions of their own ("English" at 440 Hz, "French" at 880 Hz) and two
 /// WebVTT subtitle renditions ("English", "Spanish") of four-second segments, in one folder:
@@ -118,28 +136,9 @@ inline std::filesystem::path variantHLSFixture()
 inline std::filesystem::path renditionHLSFixture()
 {
     return fixtureFolder("hls-renditions", "master.m3u8", [](const std::filesystem::path& scratch) {
-        const auto hls = [&scratch](const std::string& source, const std::string& name, bool video) {
-            std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", source};
-            if (video) {
-                for (const char* argument : {"-c:v", "libx264", "-preset", "ultrafast", "-g", "40", "-pix_fmt", "yuv420p", "-an"}) {
-                    arguments.emplace_back(argument);
-                }
-            } else {
-                for (const char* argument : {"-c:a", "aac", "-b:a", "64k", "-vn"}) {
-                    arguments.emplace_back(argument);
-                }
-            }
-            for (const std::string argument : {"-f", "hls", "-hls_time", "4", "-hls_playlist_type", "vod",
-                                               "-hls_segment_filename"}) {
-                arguments.push_back(argument);
-            }
-            arguments.push_back((scratch / (name + "_seg%d.ts")).string());
-            arguments.push_back((scratch / (name + ".m3u8")).string());
-            return runProgram(arguments);
-        };
-        if (!hls("testsrc=duration=20:size=160x90:rate=10", "video", true) ||
-            !hls("sine=frequency=440:duration=20", "aud_en", false) ||
-            !hls("sine=frequency=880:duration=20", "aud_fr", false)) {
+        if (!hlsRendition(scratch, "testsrc=duration=20:size=160x90:rate=10", "video", true) ||
+            !hlsRendition(scratch, "sine=frequency=440:duration=20", "aud_en", false) ||
+            !hlsRendition(scratch, "sine=frequency=880:duration=20", "aud_fr", false)) {
             return false;
         }
         const auto write = [&scratch](const std::string& name, const std::string& text) {
@@ -177,6 +176,31 @@ inline std::filesystem::path renditionHLSFixture()
                      "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"Spanish\",LANGUAGE=\"es\",DEFAULT=NO,AUTOSELECT=NO,URI=\"sub_es.m3u8\"\n"
                      "#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=160x90,CODECS=\"avc1.42c00c,mp4a.40.2\",AUDIO=\"aud\",SUBTITLES=\"subs\"\n"
                      "video.m3u8\n");
+    });
+}
+
+/// Twelve seconds of HLS with one video-only variant (ffmpeg's test picture) and three audio
+/// renditions of their own that only the master's names tell apart: "English" (en, 440 Hz),
+/// "English – Commentary" (en, 550 Hz) and "Français (Canada) – Audiodescription" (fr-CA,
+/// 880 Hz), four-second segments: master.m3u8, aud_en_seg<n>.ts, aud_com_seg<n>.ts and
+/// aud_fr_seg<n>.ts.
+inline std::filesystem::path namedSoundHLSFixture()
+{
+    return fixtureFolder("hls-named-sound", "master.m3u8", [](const std::filesystem::path& scratch) {
+        if (!hlsRendition(scratch, "testsrc=duration=12:size=160x90:rate=10", "video", true) ||
+            !hlsRendition(scratch, "sine=frequency=440:duration=12", "aud_en", false) ||
+            !hlsRendition(scratch, "sine=frequency=550:duration=12", "aud_com", false) ||
+            !hlsRendition(scratch, "sine=frequency=880:duration=12", "aud_fr", false)) {
+            return false;
+        }
+        std::ofstream out(scratch / "master.m3u8", std::ios::binary);
+        out << "#EXTM3U\n"
+               "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"English\",LANGUAGE=\"en\",DEFAULT=YES,AUTOSELECT=YES,URI=\"aud_en.m3u8\"\n"
+               "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"English \u2013 Commentary\",LANGUAGE=\"en\",DEFAULT=NO,AUTOSELECT=YES,URI=\"aud_com.m3u8\"\n"
+               "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"Fran\u00e7ais (Canada) \u2013 Audiodescription\",LANGUAGE=\"fr-CA\",DEFAULT=NO,AUTOSELECT=YES,URI=\"aud_fr.m3u8\"\n"
+               "#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=160x90,CODECS=\"avc1.42c00c,mp4a.40.2\",AUDIO=\"aud\"\n"
+               "video.m3u8\n";
+        return static_cast<bool>(out);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/StreamOutcomeFanout.h"
+#include "platform/playback/StreamSoundRenditions.h"
 #include "platform/playback/StreamSubtitleTracks.h"
 #include "platform/streaming/PlaylistRewriter.h"
 #include "platform/system/LinuxAudioOutput.h"
@@ -639,6 +640,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::chrono::steady_clock::time_point loadStartedAt;
     /// The master playlist's stream entries, once the proxy served it.
     std::vector<PlaylistVariantEntry> variantEntries;
+    /// The master playlist's media playlists, once the proxy served it: what names its sound
+    /// renditions.
+    std::vector<PlaylistMediaEntry> masterMedia;
     std::optional<StreamPlayerStatsVariant> reportedVariant;
     double videoWidth = 0;
     double videoHeight = 0;
@@ -882,6 +886,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         lastThroughput = 0;
         stallStarts = frameDrops = decoderFrameDrops = 0;
         variantEntries.clear();
+        masterMedia.clear();
         reportedVariant.reset();
         videoWidth = videoHeight = 0;
         videoGamma.clear();
@@ -1294,6 +1299,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!outcome.variants.empty()) {
             variantEntries = outcome.variants;
             updateVariant();
+        }
+        if (!outcome.media.empty()) {
+            soundRenditionsArrived(outcome.media);
         }
         if (outcome.playerClosed) {
             return; // the player let go of the answer itself, as on a seek: no failure
@@ -2118,25 +2126,103 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    /// The audio tracks mpv lists after a video track and before the next belong to that
-    /// variant (audio muxed into each variant): each rendition is listed once, from the playing
-    /// variant. Audio tracks of their own (renditions the master names) are all listed.
-    std::vector<const MpvTrack*> audioOfVariant(std::int64_t videoID) const
+    /// For each of mpv's tracks, the master's sound rendition it plays (`soundRenditionsOfTracks`
+    /// over the stream's own tracks, its position in `masterMedia`); none for every track of a
+    /// file, and of a stream whose list does not line up with its master.
+    std::vector<std::optional<std::size_t>> soundRenditions() const
     {
-        std::map<std::int64_t, std::vector<const MpvTrack*>> byOwner;
-        std::int64_t owner = 0;
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "video") {
-                owner = track.id;
-            } else if (track.type == "audio") {
-                byOwner[owner].push_back(&track);
+        std::vector<std::optional<std::size_t>> found(mpvTracks.size());
+        if (masterMedia.empty()) {
+            return found;
+        }
+        std::vector<StreamListedTrack> listed;
+        std::vector<std::size_t> listedAt;
+        for (std::size_t index = 0; index < mpvTracks.size(); ++index) {
+            const MpvTrack& track = mpvTracks[index];
+            if (track.external) {
+                continue; // a file of its own: no playlist of the master
+            }
+            using Kind = StreamListedTrack::Kind;
+            listed.push_back({track.type == "audio" ? Kind::audio : track.type == "video" ? Kind::video : Kind::other,
+                              track.language});
+            listedAt.push_back(index);
+        }
+        const auto renditions = soundRenditionsOfTracks(listed, masterMedia);
+        for (std::size_t index = 0; index < listed.size(); ++index) {
+            found[listedAt[index]] = renditions[index];
+        }
+        return found;
+    }
+
+    /// The sound group of the stream entry playing: the entry at the playing video track's place
+    /// among the video tracks, when the master has as many entries as mpv lists video tracks.
+    std::optional<std::string> playingSoundGroup() const
+    {
+        std::vector<const PlaylistMediaEntry*> entries;
+        for (const PlaylistMediaEntry& entry : masterMedia) {
+            if (entry.kind == PlaylistMediaEntry::Kind::variant) {
+                entries.push_back(&entry);
             }
         }
-        if (byOwner.size() <= 1) {
-            return byOwner.empty() ? std::vector<const MpvTrack*>{} : byOwner.begin()->second;
+        const std::int64_t videoID = playingVideoID();
+        std::size_t videoTracks = 0;
+        std::optional<std::size_t> playing;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "video" && !track.external) {
+                playing = track.id == videoID ? std::optional(videoTracks) : playing;
+                ++videoTracks;
+            }
         }
-        const auto playing = byOwner.find(videoID);
-        return playing != byOwner.end() ? playing->second : byOwner.begin()->second;
+        if (!playing || videoTracks != entries.size()) {
+            return std::nullopt;
+        }
+        return entries[*playing]->audioGroup;
+    }
+
+    /// An audio row's track and, for a sound rendition of the master, its place in `masterMedia`.
+    struct AudioRow {
+        const MpvTrack* track;
+        std::optional<std::size_t> rendition;
+    };
+
+    /// The audio rows, in mpv's order. Sound renditions of the master are those of the playing
+    /// stream entry's group (all of them when it names none mpv lists). Other audio tracks mpv
+    /// lists after a video track and before the next belong to that variant (audio muxed into
+    /// each variant): each is listed once, from the playing variant.
+    std::vector<AudioRow> audioOfVariant(std::int64_t videoID) const
+    {
+        const auto renditions = soundRenditions();
+        std::optional<std::string> group = playingSoundGroup();
+        const bool groupListed = group && std::any_of(renditions.begin(), renditions.end(), [&](const auto& rendition) {
+            return rendition && masterMedia[*rendition].groupID == *group;
+        });
+        std::vector<std::size_t> ofRenditions;
+        std::map<std::int64_t, std::vector<std::size_t>> byOwner;
+        std::int64_t owner = 0;
+        for (std::size_t index = 0; index < mpvTracks.size(); ++index) {
+            const MpvTrack& track = mpvTracks[index];
+            if (track.type == "video") {
+                owner = track.id;
+            } else if (track.type == "audio" && renditions[index]) {
+                if (!groupListed || masterMedia[*renditions[index]].groupID == *group) {
+                    ofRenditions.push_back(index);
+                }
+            } else if (track.type == "audio") {
+                byOwner[owner].push_back(index);
+            }
+        }
+        std::vector<std::size_t> listed = ofRenditions;
+        if (!byOwner.empty()) {
+            const auto playing = byOwner.size() > 1 ? byOwner.find(videoID) : byOwner.end();
+            const auto& muxed = playing != byOwner.end() ? playing->second : byOwner.begin()->second;
+            listed.insert(listed.end(), muxed.begin(), muxed.end());
+        }
+        std::sort(listed.begin(), listed.end());
+        std::vector<AudioRow> rows;
+        for (const std::size_t index : listed) {
+            rows.push_back({&mpvTracks[index], renditions[index]});
+        }
+        return rows;
     }
 
     /// The playing video track's frame rate (its `demux-fps`); 0 when unknown.
@@ -2167,9 +2253,19 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         audio.clear();
         audioIDs.clear();
-        for (const MpvTrack* track : audioOfVariant(playingVideoID())) {
-            audio.push_back({"audio:" + std::to_string(audio.size()),
-                             playbackTrackTitle(track->title, track->language, audio.size()), track->language});
+        for (const auto& [track, rendition] : audioOfVariant(playingVideoID())) {
+            // A sound rendition of the master is named as the master names it.
+            std::optional<std::string> title = track->title;
+            std::optional<std::string> language = track->language;
+            if (rendition) {
+                const PlaylistMediaEntry& named = masterMedia[*rendition];
+                title = named.name.empty() ? std::nullopt : std::optional(named.name);
+                if (named.language && !named.language->empty() && *named.language != "und") {
+                    language = named.language;
+                }
+            }
+            audio.push_back({"audio:" + std::to_string(audio.size()), playbackTrackTitle(title, language, audio.size()),
+                             language});
             audioIDs.push_back(track->id);
         }
         subtitles.clear();
@@ -2191,6 +2287,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                  named.language});
             subtitleIDs.push_back(0); // its mpv track, once added, is `streamSubtitles`'
             subtitleRenditions.emplace_back(rendition);
+        }
+    }
+
+    /// The proxy served the load's master: its sound renditions name the audio rows (the last
+    /// master of the load; mpv lists the tracks well after it read the master).
+    void soundRenditionsArrived(const std::vector<PlaylistMediaEntry>& media)
+    {
+        masterMedia = media;
+        if (!options.collectsStatistics || !tracksDiscovered) {
+            return; // named with the rest once mpv lists the file's tracks
+        }
+        buildTrackLists();
+        if (ready) {
+            emit(Event{Event::TracksChanged{}});
         }
     }
 

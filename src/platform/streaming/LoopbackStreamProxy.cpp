@@ -625,6 +625,7 @@ private:
         };
         const auto rewritten = rewritePlaylist(playlist_, currentURL_, proxyForm);
         outcome.variants = playlistVariants(playlist_);
+        outcome.media = playlistMediaEntries(playlist_);
         // Each subtitle rendition inside the registration, at the address of its joined cues.
         for (auto& rendition : playlistSubtitleRenditions(playlist_, currentURL_)) {
             const auto configuration = table.configuration(id, rendition.url);

@@ -43,6 +43,9 @@ struct StreamRequestOutcome {
     std::uint64_t resourceKey = 0;
     /// A master playlist's stream entries, when the answer was one.
     std::vector<PlaylistVariantEntry> variants;
+    /// A master playlist's media playlists in its order (`playlistMediaEntries`: renditions of
+    /// their own and stream entries, by name, language and group), when the answer was one.
+    std::vector<PlaylistMediaEntry> media;
     /// What a playlist served earlier for the same registration said of this resource, when it
     /// named it as a segment.
     struct Segment {

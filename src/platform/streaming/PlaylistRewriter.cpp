@@ -313,6 +313,49 @@ std::vector<PlaylistReference> playlistReferences(std::string_view playlist, con
     return references;
 }
 
+std::vector<PlaylistMediaEntry> playlistMediaEntries(std::string_view playlist)
+{
+    static constexpr std::string_view mediaTag = "#EXT-X-MEDIA:";
+    static constexpr std::string_view streamTag = "#EXT-X-STREAM-INF:";
+    std::vector<PlaylistMediaEntry> entries;
+    std::optional<PlaylistMediaEntry> variant; // after a stream entry: its URI line comes next
+    const auto text = [](std::optional<std::string_view> value) {
+        return value ? std::optional<std::string>(*value) : std::nullopt;
+    };
+    forEachPlaylistLine(playlist, [&](std::string_view line) {
+        if (line.front() != '#') {
+            if (variant) {
+                entries.push_back(std::move(*variant));
+                variant.reset();
+            }
+            return;
+        }
+        if (line.starts_with(streamTag)) {
+            variant = PlaylistMediaEntry{};
+            variant->audioGroup = text(playlistAttribute(playlistTagAttributes(line.substr(streamTag.size())), "AUDIO"));
+            return;
+        }
+        if (!line.starts_with(mediaTag)) {
+            return;
+        }
+        const auto attributes = playlistTagAttributes(line.substr(mediaTag.size()));
+        const auto type = playlistAttribute(attributes, "TYPE");
+        if ((type != "AUDIO" && type != "VIDEO") || playlistAttribute(attributes, "URI").value_or("").empty()) {
+            return;
+        }
+        entries.push_back(PlaylistMediaEntry{
+            type == "AUDIO" ? PlaylistMediaEntry::Kind::audioRendition : PlaylistMediaEntry::Kind::videoRendition,
+            std::string(playlistAttribute(attributes, "NAME").value_or("")),
+            text(playlistAttribute(attributes, "LANGUAGE")),
+            text(playlistAttribute(attributes, "ASSOC-LANGUAGE")),
+            std::string(playlistAttribute(attributes, "GROUP-ID").value_or("")),
+            playlistAttribute(attributes, "DEFAULT") == "YES",
+            std::nullopt,
+        });
+    });
+    return entries;
+}
+
 std::vector<PlaylistSubtitleRendition> playlistSubtitleRenditions(std::string_view playlist,
                                                                   const VantrelNetwork::URL& playlistURL)
 {

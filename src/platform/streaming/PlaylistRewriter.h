@@ -72,4 +72,27 @@ struct PlaylistSubtitleRendition {
 std::vector<PlaylistSubtitleRendition> playlistSubtitleRenditions(std::string_view playlist,
                                                                   const VantrelNetwork::URL& playlistURL);
 
+/// A media playlist a master names, without its URI: a sound or picture rendition of its own
+/// (#EXT-X-MEDIA TYPE=AUDIO or VIDEO with a URI) or a stream entry's playlist (#EXT-X-STREAM-INF and
+/// the URI line after it). These are the playlists FFmpeg's HLS reader opens, one after another in
+/// the master's order, each adding its streams to the file's list.
+struct PlaylistMediaEntry {
+    enum class Kind { audioRendition, videoRendition, variant };
+    Kind kind = Kind::variant;
+    /// A rendition's NAME, LANGUAGE, ASSOC-LANGUAGE, GROUP-ID and DEFAULT=YES.
+    std::string name;
+    std::optional<std::string> language;
+    std::optional<std::string> associatedLanguage;
+    std::string groupID;
+    bool isDefault = false;
+    /// A stream entry's AUDIO group, when it names one.
+    std::optional<std::string> audioGroup;
+
+    friend bool operator==(const PlaylistMediaEntry&, const PlaylistMediaEntry&) = default;
+};
+
+/// The media playlists a master names, in its order; empty for a media playlist. A rendition
+/// without a URI (its media is inside a stream entry's) is none, nor is a subtitle rendition.
+std::vector<PlaylistMediaEntry> playlistMediaEntries(std::string_view playlist);
+
 } // namespace Vantrel

@@ -21,12 +21,20 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Vantrel {
+
+/// A track as a failure message shows it (gtest finds it by the type's namespace).
+inline void PrintTo(const MacPlaybackTrack& track, std::ostream* out)
+{
+    *out << "{" << track.id << ", \"" << track.title << "\", " << track.language.value_or("(none)") << "}";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,8 +90,9 @@ struct RenditionPlay {
     double lastPosition = 0;
     Clock::time_point lastLook = Clock::now();
 
-    explicit RenditionPlay(const SoundSetup& sound, std::map<std::string, Testing::SegmentRule> rules = {})
-        : stream(Testing::renditionHLSFixture(), "master.m3u8", std::move(rules))
+    explicit RenditionPlay(const SoundSetup& sound, std::map<std::string, Testing::SegmentRule> rules = {},
+                           const fs::path& folder = Testing::renditionHLSFixture())
+        : stream(folder, "master.m3u8", std::move(rules))
     {
         MacAVPlayerDriver::Options options;
         options.withoutOutputs = true;
@@ -287,6 +296,51 @@ TEST_P(SoundChoice, PlaysFromWhereItStoodInRealTimeWithTheChosenTrack)
 }
 
 INSTANTIATE_TEST_SUITE_P(MpvDriver, SoundChoice, trackCases, trackCaseName);
+
+// Sound renditions that only the master's names tell apart (two of one language) are offered by
+// those names, in the master's order. Choosing the commentary plays it: mpv fetches its rendition
+// from where playback stood. Carried to the next playback, the choice finds the commentary by its
+// name, not the first track of its language.
+TEST(MpvDriver, SoundRenditionsAreOfferedByTheirNamesAndTheChosenOnePlays)
+{
+    const fs::path folder = Testing::namedSoundHLSFixture();
+    ASSERT_FALSE(folder.empty());
+    const auto english = track("audio:0", "English", "en");
+    const auto commentary = track("audio:1", "English \u2013 Commentary", "en");
+    const auto description = track("audio:2", "Fran\u00e7ais (Canada) \u2013 Audiodescription", "fr-CA");
+    // Whether a segment of the rendition, from `fromSegment` on, was served after the first `first`
+    // answers. As mpv opens the stream it reads the first 5 s of every rendition (segments 0 and 1).
+    const auto servedFrom = [](const RenditionPlay& p, std::size_t first, const std::string& rendition, int fromSegment) {
+        for (int segment = fromSegment; segment < 3; ++segment) {
+            const auto key = streamResourceKey("api/movies/M/stream/" + rendition + "_seg" + std::to_string(segment) + ".ts");
+            if (std::find(p.served.begin() + static_cast<std::ptrdiff_t>(first), p.served.end(), key) != p.served.end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    MacPlaybackSelectionPreferences chosen;
+    {
+        RenditionPlay p(nullOutput, {}, folder);
+        p.load();
+        ASSERT_NO_FATAL_FAILURE(p.play());
+        EXPECT_EQ(p.driver->audioTracks(), (std::vector<MacPlaybackTrack>{english, commentary, description}));
+        EXPECT_EQ(p.driver->selection().audio, english);
+        const std::size_t before = p.served.size();
+        p.driver->selectAudio(commentary.id);
+        p.runUntil([&] { return servedFrom(p, before, "aud_com", 0) || p.ended(); });
+        EXPECT_TRUE(servedFrom(p, before, "aud_com", 0)) << "the commentary's rendition was not fetched after the choice";
+        EXPECT_FALSE(p.ended()) << "ended at " << p.driver->currentTime() << " s";
+        chosen = p.driver->selection();
+        EXPECT_EQ(chosen.audio, commentary);
+    }
+    RenditionPlay next(nullOutput, {}, folder);
+    next.load(chosen);
+    ASSERT_NO_FATAL_FAILURE(next.play());
+    EXPECT_EQ(next.driver->selection().audio, commentary);
+    next.runUntil([&] { return servedFrom(next, 0, "aud_com", 2) || next.ended(); });
+    EXPECT_TRUE(servedFrom(next, 0, "aud_com", 2)) << "the carried commentary was not fetched";
+}
 
 // The stream's WebVTT renditions are the subtitle rows, in the master's order, by name and
 // language. One chosen as the picture first moves, 3 s in, or carried with the load shows each

@@ -669,8 +669,10 @@ TEST(MpvDriver, VariantsBecomeQualityCapsAndRenditionsAudioTracks)
     EXPECT_EQ(driver.videoQualities(), (std::vector<MacPlaybackQuality>{{640, 360}, {1280, 720}}));
     const auto audio = driver.audioTracks();
     ASSERT_EQ(audio.size(), 2u);
-    EXPECT_EQ(audio[0], (MacPlaybackTrack{"audio:0", "English", "en"}));
-    EXPECT_EQ(audio[1], (MacPlaybackTrack{"audio:1", "German", "de"}));
+    // Named as the master names them (ffmpeg's HLS writer: "audio_<stream>"), once each although
+    // both variants name their group.
+    EXPECT_EQ(audio[0], (MacPlaybackTrack{"audio:0", "audio_2", "en"}));
+    EXPECT_EQ(audio[1], (MacPlaybackTrack{"audio:1", "audio_3", "de"}));
     EXPECT_TRUE(driver.subtitleTracks().empty());
     // mpv's own list names the track it picked a moment later.
     ASSERT_TRUE(h.loop.runUntil([&] { return driver.selection().audio.has_value(); }, 5s));

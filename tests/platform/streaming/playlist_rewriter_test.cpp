@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 using Vantrel::isPlaylistResponse;
+using Vantrel::PlaylistMediaEntry;
+using Vantrel::playlistMediaEntries;
 using Vantrel::PlaylistReference;
 using Vantrel::playlistReferences;
 using Vantrel::playlistSubtitleRenditions;
@@ -162,6 +164,38 @@ TEST(PlaylistRewriterTest, SubtitleRenditionsAreThoseOfTheGroupTheStreamEntriesS
     EXPECT_EQ(all[2].name, "Commentary");
 
     EXPECT_TRUE(playlistSubtitleRenditions("#EXTM3U\n#EXTINF:4,\nseg0.vtt\n#EXT-X-ENDLIST\n", base).empty());
+}
+
+// The playlists a master names for the player to read, in its order: sound and picture renditions
+// with a URI, and each stream entry's playlist with its sound group. A rendition without a URI,
+// with an empty one, a subtitle rendition and closed captions name none; a stream entry counts
+// once its URI line comes.
+TEST(PlaylistRewriterTest, MediaEntriesAreTheMastersPlaylistsInItsOrder)
+{
+    using Kind = PlaylistMediaEntry::Kind;
+    const auto media = playlistMediaEntries(
+        "#EXTM3U\n"
+        "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aac\",NAME=\"English\",LANGUAGE=\"en\",DEFAULT=YES,URI=\"en.m3u8\"\n"
+        "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aac\",NAME=\"Muxed\",LANGUAGE=\"de\"\n"
+        "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aac\",NAME=\"Empty\",URI=\"\"\n"
+        "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"English\",URI=\"subs.m3u8\"\n"
+        "#EXT-X-MEDIA:TYPE=CLOSED-CAPTIONS,GROUP-ID=\"cc\",NAME=\"CC\",INSTREAM-ID=\"CC1\"\n"
+        "#EXT-X-STREAM-INF:BANDWIDTH=1,AUDIO=\"aac\"\n"
+        "#EXT-X-PROGRAM-DATE-TIME:2026-01-01T00:00:00Z\n"
+        "v0.m3u8\n"
+        "#EXT-X-MEDIA:TYPE=VIDEO,GROUP-ID=\"angle\",NAME=\"Angle\",URI=\"angle.m3u8\"\n"
+        "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"ac3\",NAME=\"Commentary\",ASSOC-LANGUAGE=\"fr\",URI=\"c.m3u8\"\n"
+        "#EXT-X-STREAM-INF:BANDWIDTH=2\n"
+        "v1.m3u8\n");
+    const std::vector<PlaylistMediaEntry> expected{
+        {Kind::audioRendition, "English", "en", std::nullopt, "aac", true, std::nullopt},
+        {Kind::variant, "", std::nullopt, std::nullopt, "", false, "aac"},
+        {Kind::videoRendition, "Angle", std::nullopt, std::nullopt, "angle", false, std::nullopt},
+        {Kind::audioRendition, "Commentary", std::nullopt, "fr", "ac3", false, std::nullopt},
+        {Kind::variant, "", std::nullopt, std::nullopt, "", false, std::nullopt},
+    };
+    EXPECT_EQ(media, expected);
+    EXPECT_TRUE(playlistMediaEntries("#EXTM3U\n#EXTINF:4,\nseg0.ts\n#EXT-X-ENDLIST\n").empty());
 }
 
 } // namespace
