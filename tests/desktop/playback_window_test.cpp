@@ -1320,6 +1320,31 @@ QRectF inScene(const QQuickItem* item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+/// The item of the popup that draws `item`: the overlay's child it stands in.
+QQuickItem* popupOf(QQuickItem* item)
+{
+    while (item && item->parentItem() && !item->parentItem()->inherits("QQuickOverlay")) {
+        item = item->parentItem();
+    }
+    return item && item->parentItem() ? item : nullptr;
+}
+
+/// Whether the popup that draws `over` is drawn above the one that draws `under`: the overlay
+/// draws its popups by their z, then in the order of its children.
+bool drawnAbove(QQuickItem* over, QQuickItem* under)
+{
+    over = popupOf(over);
+    under = popupOf(under);
+    if (!over || !under || over->parentItem() != under->parentItem()) {
+        return false;
+    }
+    if (over->z() != under->z()) {
+        return over->z() > under->z();
+    }
+    const QList<QQuickItem*> order = over->parentItem()->childItems();
+    return order.indexOf(over) > order.indexOf(under);
+}
+
 // Track names longer than a menu of the bar has room for, some looking like markup, in the wide
 // bar's menus and the narrow bar's submenus: each menu widens to its longest row inside the
 // window, a row still too long ends in an ellipsis and reads whole to assistive technology and
@@ -1404,11 +1429,29 @@ TEST(PlaybackWindowView, ALongTrackNameWidensItsMenuWithinTheWindowAndOnlyWhatSt
                 tracks.push_back({row.id, row.title, "es"});
             }
         }
+        // The pointer rests on a button of the bar as it opens the menu: the window's shared tool
+        // tip shows while the menu opens, and goes as the pointer moves onto a row.
+        QQuickItem* const button = view.item(wide ? c.menu : "mac.playback.options");
+        QObject* const buttonTip = attachedTo(button, "ToolTipAttached");
+        ASSERT_NE(buttonTip, nullptr) << "the menu's button has no tool tip";
+        auto* tip = buttonTip->property("toolTip").value<QObject*>();
+        ASSERT_NE(tip, nullptr);
+        if (wide) { // its own tool tip, on the pointer (this platform leaves hovering off)
+            button->setProperty("hoverEnabled", true);
+            QTest::mouseMove(&view.harness.view(), inScene(button).center().toPoint());
+        } else { // "Playback options" has none: as a tool tip of the bar's shown before
+            buttonTip->setProperty("visible", true);
+        }
+        ASSERT_TRUE(QuickTest::waitFor([&] { return buttonTip->property("visible").toBool() && tip->property("opened").toBool(); }));
         MacPlaybackSelectionPreferences selection = source.selectionValue.get();
         (std::string(c.kind) == "Audio" ? source.audioValue : source.subtitleValue).set(tracks);
         (std::string(c.kind) == "Audio" ? selection.audio : selection.subtitle) = FakePlaybackSource::trackOf(tracks, c.chosen);
         source.selectionValue.set(selection);
         ASSERT_TRUE(DesktopTesting::openMenu(open));
+        if (wide) {
+            EXPECT_TRUE(QuickTest::waitFor([&] { return !buttonTip->property("visible").toBool(); }))
+                << "the button's tool tip stays over its open menu";
+        }
         auto* box = menu->property("background").value<QQuickItem*>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(QuickTest::waitFor([&] { return QRectF(0, 0, c.width, 700).contains(inScene(box)); }))
@@ -1444,6 +1487,9 @@ TEST(PlaybackWindowView, ALongTrackNameWidensItsMenuWithinTheWindowAndOnlyWhatSt
             EXPECT_LE(inScene(mark).right(), inScene(label).left());
 
             // The tool tip, shown while the pointer is on a row cut short only.
+            if (!wide) {
+                buttonTip->setProperty("visible", false);
+            }
             QTest::mouseMove(&view.harness.view(), inScene(item).center().toPoint());
             QObject* tip = attachedTo(label, "ToolTipAttached");
             if (!row.cut) {
@@ -1465,6 +1511,7 @@ TEST(PlaybackWindowView, ALongTrackNameWidensItsMenuWithinTheWindowAndOnlyWhatSt
             EXPECT_FALSE(tipText->property("truncated").toBool());
             auto* tipBox = shown->property("background").value<QQuickItem*>();
             EXPECT_TRUE(tipBox && QRectF(0, 0, c.width, 700).contains(inScene(tipBox)));
+            EXPECT_TRUE(drawnAbove(tipBox, box)) << "the tool tip is drawn under the menu";
             if (&row == &*firstCut) {
                 view.harness.grab(QStringLiteral("mac-playback-long-%1-%2-tooltip").arg(QString::fromLatin1(c.kind).toLower()).arg(c.width));
             }

@@ -124,6 +124,7 @@ Rectangle {
             visible: !bar.wide
             text: qsTr("Playback options")
             iconName: "ellipsis.circle"
+            menuShown: options.visible
             onClicked: options.open()
 
             MacFittingMenu {

@@ -10,13 +10,16 @@ ToolButton {
     property string toolTipText
     property var rows: null
     property string rowPrefix
+    /// Whether the menu the button opens shows: its tool tip goes meanwhile, so it stands over
+    /// none of the menu's rows.
+    property bool menuShown: choices.visible
 
     signal chosen(string id)
 
     display: AbstractButton.IconOnly
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
-    ToolTip.visible: hovered && toolTipText !== ""
+    ToolTip.visible: hovered && toolTipText !== "" && !menuShown
     ToolTip.text: toolTipText
     contentItem: SymbolIcon {
         name: button.iconName
