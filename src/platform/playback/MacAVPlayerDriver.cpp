@@ -1019,29 +1019,43 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return value;
     }
 
+    /// The playing video track, its place among mpv's video tracks (a stream lists one per stream
+    /// entry, in the master's order) and how many there are.
+    struct PlayingVideo {
+        const MpvTrack* track = nullptr;
+        std::size_t position = 0;
+        std::size_t count = 0;
+    };
+    PlayingVideo playingVideo() const
+    {
+        const std::int64_t videoID = playingVideoID();
+        PlayingVideo playing;
+        for (const MpvTrack& track : mpvTracks) {
+            if (track.type == "video") {
+                if (track.id == videoID) {
+                    playing.track = &track;
+                    playing.position = playing.count;
+                }
+                ++playing.count;
+            }
+        }
+        return playing;
+    }
+
     /// The stream entry of the variant playing: the entry at the playing video track's place
     /// among the video tracks, when its declared size is the track's.
     std::optional<StreamPlayerStatsVariant> playingVariant() const
     {
-        const std::int64_t videoID = playingVideoID();
-        std::size_t position = 0;
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type != "video") {
-                continue;
-            }
-            if (track.id == videoID) {
-                if (position >= variantEntries.size()) {
-                    return std::nullopt;
-                }
-                const PlaylistVariantEntry& entry = variantEntries[position];
-                const bool sizeAgrees = !entry.width || !entry.height || track.width == 0 ||
-                                        (*entry.width == static_cast<double>(track.width) &&
-                                         *entry.height == static_cast<double>(track.height));
-                return sizeAgrees ? std::optional(statisticsVariantOf(entry)) : std::nullopt;
-            }
-            ++position;
+        const PlayingVideo playing = playingVideo();
+        if (!playing.track || playing.position >= variantEntries.size()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        const MpvTrack& track = *playing.track;
+        const PlaylistVariantEntry& entry = variantEntries[playing.position];
+        const bool sizeAgrees = !entry.width || !entry.height || track.width == 0 ||
+                                (*entry.width == static_cast<double>(track.width) &&
+                                 *entry.height == static_cast<double>(track.height));
+        return sizeAgrees ? std::optional(statisticsVariantOf(entry)) : std::nullopt;
     }
 
     /// A variant counts as switched to once the decoder shows its picture size.
@@ -2155,7 +2169,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     }
 
     /// The sound group of the stream entry playing: the entry at the playing video track's place
-    /// among the video tracks, when the master has as many entries as mpv lists video tracks.
+    /// among the video tracks (`playingVideo`), when the master has as many entries as mpv lists
+    /// video tracks.
     std::optional<std::string> playingSoundGroup() const
     {
         std::vector<const PlaylistMediaEntry*> entries;
@@ -2164,19 +2179,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 entries.push_back(&entry);
             }
         }
-        const std::int64_t videoID = playingVideoID();
-        std::size_t videoTracks = 0;
-        std::optional<std::size_t> playing;
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "video" && !track.external) {
-                playing = track.id == videoID ? std::optional(videoTracks) : playing;
-                ++videoTracks;
-            }
-        }
-        if (!playing || videoTracks != entries.size()) {
+        const PlayingVideo playing = playingVideo();
+        if (!playing.track || playing.count != entries.size()) {
             return std::nullopt;
         }
-        return entries[*playing]->audioGroup;
+        return entries[playing.position]->audioGroup;
     }
 
     /// An audio row's track and, for a sound rendition of the master, its place in `masterMedia`.
