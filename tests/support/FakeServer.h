@@ -69,7 +69,8 @@ public:
     /// Binds 127.0.0.1 on a free port and starts serving.
     FakeServer();
     /// Binds 127.0.0.1 on this port (fails with `std::runtime_error` when it is taken). For
-    /// programs whose server address is fixed; give their tests a ctest RESOURCE_LOCK.
+    /// programs whose server address is fixed, on a loopback of the test program's own, after a
+    /// claim of the port (`enterOwnLoopbackNetwork`, `FixedLoopbackPort`: OwnLoopbackNetwork.h).
     explicit FakeServer(int port);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;

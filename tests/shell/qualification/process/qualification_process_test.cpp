@@ -2,22 +2,23 @@
 
 #include "network/coding/JSONCoder.h"
 #include "support/FakeServer.h"
+#include "support/OwnLoopbackNetwork.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -27,10 +28,12 @@ extern char** environ;
 
 // The self-test run as installers run it: the `vantrel` executable with the argument, a
 // document on standard input, the result line read back from standard output. The loopback
-// server of "localProduction" is the fixed port 3005: these tests hold a ctest resource lock,
-// and, since several test runs (other checkouts, other builds) may share the machine, a file
-// lock in the temporary folder for as long as they use the port. The keychain is a real Secret Service: a gnome-keyring-daemon unlocked inside a
-// private session bus (dbus-run-session) in a temporary home; or no session bus at all.
+// server of "localProduction" is the fixed port 3005: the program runs on a loopback of its own
+// where the machine allows one (main.cpp), and its tests on the port claim it
+// (`Testing::FixedLoopbackPort`), which on the machine's loopback waits for the other test
+// runs' tests on it and checks that no other program holds it. The keychain is a real Secret
+// Service: a gnome-keyring-daemon unlocked inside a private session bus (dbus-run-session) in a
+// temporary home; or no session bus at all.
 
 namespace Vantrel {
 namespace {
@@ -42,38 +45,10 @@ using Testing::ScratchFolder;
 using Testing::ScriptedReply;
 
 // A fixed port, as the behaviour under test names it: the self-test's local endpoint is
-// http://127.0.0.1:3005. Its tests hold `LoopbackPortLock` (and a ctest RESOURCE_LOCK).
+// http://127.0.0.1:3005.
 constexpr int loopbackPort = 3005;
 constexpr const char* userText = "0000000A-0000-0000-0000-0000000000B1";
 constexpr const char* otherUserText = "0000000A-0000-0000-0000-0000000000B2";
-
-/// Holds the machine-wide lock of the loopback port while it lives.
-class LoopbackPortLock {
-public:
-    LoopbackPortLock()
-    {
-        // In the machine's /tmp, not the run's temporary folder: the runs of every build folder
-        // share the port.
-        const std::filesystem::path file = "/tmp/vantrel-loopback-port-3005.lock";
-        descriptor_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        EXPECT_GE(descriptor_, 0) << file;
-        if (descriptor_ >= 0) {
-            while (::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~LoopbackPortLock()
-    {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_); // releases the lock
-        }
-    }
-    LoopbackPortLock(const LoopbackPortLock&) = delete;
-    LoopbackPortLock& operator=(const LoopbackPortLock&) = delete;
-
-private:
-    int descriptor_ = -1;
-};
 
 std::optional<std::string> programPath(const std::string& name)
 {
@@ -277,6 +252,26 @@ protected:
     }
 };
 
+/// The tests that reach the self-test's port: it is theirs from the start, and nothing listens
+/// there until a test releases it to its fake server. When another program holds it the test
+/// skips, naming the port and what to do, and fails under CI, where it must run.
+class QualificationOnPortTest : public QualificationProcessTest {
+protected:
+    std::optional<Testing::FixedLoopbackPort> port;
+
+    void SetUp() override
+    {
+        QualificationProcessTest::SetUp();
+        port.emplace(loopbackPort);
+        if (!port->held()) {
+            if (Testing::underContinuousIntegration()) {
+                FAIL() << port->problem();
+            }
+            GTEST_SKIP() << port->problem();
+        }
+    }
+};
+
 TEST_F(QualificationProcessTest, InputThatIsNotOneValidDocumentIsRefusedAtStageInput)
 {
     const SelfTestRun closed = run(Keychain::noSessionBus, StandardInput::devNull);
@@ -315,9 +310,9 @@ TEST_F(QualificationProcessTest, AnOpenInputWithoutDataTimesOutAfterTenSeconds)
     EXPECT_LT(silent.elapsed, std::chrono::seconds(30));
 }
 
-TEST_F(QualificationProcessTest, WithoutASessionBusTheKeychainIsUnavailableAndNothingIsAsked)
+TEST_F(QualificationOnPortTest, WithoutASessionBusTheKeychainIsUnavailableAndNothingIsAsked)
 {
-    const LoopbackPortLock port;
+    port->release();
     FakeServer server(loopbackPort);
     server.on("GET", "/api/me", ScriptedReply::json(R"({"id":")" + std::string(userText) + R"(","email":"a@example.com"})"));
     const SelfTestRun unavailable = run(Keychain::noSessionBus, StandardInput::document, document(token));
@@ -327,20 +322,20 @@ TEST_F(QualificationProcessTest, WithoutASessionBusTheKeychainIsUnavailableAndNo
     expectNothingLeftBehind(unavailable);
 }
 
-TEST_F(QualificationProcessTest, ProfileFailuresAfterARealKeychainRoundTrip)
+TEST_F(QualificationOnPortTest, ProfileFailuresAfterARealKeychainRoundTrip)
 {
-    const LoopbackPortLock port;
     if (!keyringAvailable()) {
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     }
     {
-        // Nothing listens on the port.
+        // Nothing listens on the port: it is bound, so a connection is refused.
         const SelfTestRun refused = run(Keychain::realService, StandardInput::document, document(token));
         EXPECT_EQ(refused.status, 1) << refused.errors;
         EXPECT_EQ(refused.result(), failedAt(Stage::profile, Code::transport, -1004, true));
         expectNothingLeftBehind(refused);
     }
 
+    port->release();
     FakeServer server(loopbackPort);
     ScriptedReply moved = ScriptedReply::withStatus(302);
     moved.headers = {{"Location", "/api/elsewhere"}};
@@ -366,12 +361,12 @@ TEST_F(QualificationProcessTest, ProfileFailuresAfterARealKeychainRoundTrip)
     }
 }
 
-TEST_F(QualificationProcessTest, TheTokensUserIsCheckedBeforeTheCatalog)
+TEST_F(QualificationOnPortTest, TheTokensUserIsCheckedBeforeTheCatalog)
 {
-    const LoopbackPortLock port;
     if (!keyringAvailable()) {
         GTEST_SKIP() << "dbus-run-session or gnome-keyring-daemon is not installed";
     }
+    port->release();
     FakeServer server(loopbackPort);
     server.on("GET", "/api/me",
               ScriptedReply::json(R"({"id":")" + std::string(otherUserText) + R"(","email":"b@example.com"})"));
