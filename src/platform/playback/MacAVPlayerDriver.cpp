@@ -11,6 +11,9 @@
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
+#include "platform/playback/PlayerSeeks.h"
+#include "platform/playback/PlayerTimeControl.h"
+#include "platform/playback/PlayerTrackRows.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/playback/StreamSoundRenditions.h"
 #include "platform/playback/StreamSubtitleTracks.h"
@@ -64,7 +67,7 @@ enum Property : std::uint64_t {
     subtitleTextProperty,
 };
 
-enum class TimeControl { unknown, paused, waiting, playing };
+using TimeControl = PlayerTimeControl::State;
 
 /// Replies to seek commands carry this bit beside the seek's generation; replies to loads carry
 /// the load's generation alone.
@@ -99,13 +102,6 @@ TrackKind trackKindOfType(std::string_view type)
 {
     return type == "audio" ? audioKind : type == "sub" ? subtitleKind : videoKind;
 }
-
-/// How often the driver looks for a stall that mpv does not pause for, and how long the position
-/// must stand still for one: a stall is told at most about 1.25 s after the picture stopped.
-constexpr std::chrono::milliseconds stallWatchInterval{250};
-constexpr std::chrono::milliseconds stillnessForStall{1000};
-/// Less than this cached ahead of the decoders is nothing to play.
-constexpr double minimumMediaAhead = 0.05;
 
 /// An mpv error carried as an exception, for the player-error classification.
 class PlayerError : public std::runtime_error {
@@ -260,25 +256,6 @@ void cancelIfSet(std::function<void()>& cancel)
     }
 }
 
-/// One entry of mpv's `track-list`.
-struct MpvTrack {
-    std::int64_t id = 0;
-    std::string type;
-    std::optional<std::string> title;
-    std::optional<std::string> language;
-    bool selected = false;
-    /// The media names it the one to play by default (an HLS rendition's DEFAULT=YES).
-    bool isDefault = false;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::int64_t demuxerIndex = 0;
-    std::string codec;
-    double frameRate = 0;
-    /// A track of a file of its own (a stream subtitle's `sub-add`), and that file's address.
-    bool external = false;
-    std::string externalFilename;
-};
-
 const mpv_node* memberOf(const mpv_node& map, std::string_view key)
 {
     if (map.format != MPV_FORMAT_NODE_MAP) {
@@ -333,25 +310,6 @@ std::vector<MpvTrack> tracksOf(const mpv_node& list)
     std::stable_sort(tracks.begin(), tracks.end(),
                      [](const MpvTrack& a, const MpvTrack& b) { return a.demuxerIndex < b.demuxerIndex; });
     return tracks;
-}
-
-/// A remembered track's position in a list: same title and language, else the first with its
-/// language.
-std::optional<std::size_t> matchTrack(const MacPlaybackTrack& remembered, const std::vector<MacPlaybackTrack>& tracks)
-{
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        if (tracks[i].title == remembered.title && tracks[i].language == remembered.language) {
-            return i;
-        }
-    }
-    if (remembered.language) {
-        for (std::size_t i = 0; i < tracks.size(); ++i) {
-            if (tracks[i].language == remembered.language) {
-                return i;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 /// The transfer function `video-params/gamma` names, as a format description spells it.
@@ -469,41 +427,6 @@ struct RefusedResource {
     int media = 0;
 };
 
-/// One seek of the driver: finishes once, with the first of restart, time-out, a newer seek,
-/// the end of its load and the caller's cancellation.
-struct SeekOperation {
-    std::uint64_t generation = 0;
-    double target = 0;
-    /// mpv answered the seek command: it has queued the seek, so the next restart is its own.
-    bool replied = false;
-    bool restarted = false;
-    std::optional<Architecture::Continuation<bool>> continuation;
-    std::optional<bool> result;
-    std::function<void()> cancelTimers;
-
-    void install(Architecture::Continuation<bool> waiting)
-    {
-        if (result) {
-            waiting.resume(*result);
-        } else {
-            continuation.emplace(std::move(waiting));
-        }
-    }
-    void finish(bool value)
-    {
-        if (result) {
-            return;
-        }
-        result = value;
-        cancelIfSet(cancelTimers);
-        if (continuation) {
-            auto waiting = std::move(*continuation);
-            continuation.reset();
-            waiting.resume(value);
-        }
-    }
-};
-
 } // namespace
 
 struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
@@ -546,7 +469,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     // Kept across loads.
     std::optional<MacPlaybackQuality> selectedQuality;
     std::optional<MacPlaybackSelectionPreferences> pendingSelection;
-    std::uint64_t seekGeneration = 0;
 
     // The current load.
     std::uint64_t loadGeneration = 0;
@@ -573,40 +495,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool videoConfigured = false;
     /// The load's video track was selected again once a view could show it.
     bool videoRestarted = false;
-    bool paused = true;
-    bool pausedForCache = false;
-    /// The driver found playback standing still with nothing buffered ahead while it was meant
-    /// to run, and mpv did not pause for the cache (`watchForStall`): waiting, as when it does.
-    bool stalledInPlace = false;
-    /// The position moved from where mpv last restarted playback (`restartedAt`).
-    bool movedSinceRestart = false;
-    /// `playing` was told since the load started or since the driver's last seek restarted: from
-    /// then on a position that stands with nothing buffered ahead while playback is meant to run
-    /// is a stall, moved or not. mpv's own jumps keep it: the coordinator still counts playback
-    /// as started, whatever mpv did after it.
-    bool playedSinceSeek = false;
-    /// `stalled` was told for the wait for media going on now (`waitsForData`).
-    bool stallTold = false;
-    /// mpv's last cache report describes what lies ahead of where it last restarted playback
-    /// (`restartedAt`): it came after that restart, or before the load's first one.
-    bool cacheDescribesRestart = false;
-    double positionAtRestart = 0;
-    /// When `position` last changed, and since when playback was last seen meant to run.
-    std::chrono::steady_clock::time_point positionChangedAt;
-    std::optional<std::chrono::steady_clock::time_point> meantToRunSince;
-    /// mpv's demuxer cache: known at all, at the end of the file, a stream run dry (underrun),
-    /// and the seconds buffered ahead of what the decoders took.
-    bool cacheKnown = false;
-    bool cacheAtEnd = false;
-    bool cacheUnderrun = false;
-    double cachedAheadSeconds = 0;
+    /// Playing, paused or waiting, the position and the stall rule (`PlayerTimeControl`).
+    PlayerTimeControl timeControl;
     /// mpv's audio output in use; empty while it has none.
     std::string currentAudioOutput;
     /// The load's sound found no audio output: mpv plays the picture on and reports it at the end.
     bool audioOutputFailed = false;
-    double position = 0;
     double duration = 0;
-    TimeControl timeControl = TimeControl::unknown;
     /// What the current load opens, kept for sending it later or again.
     std::string loadURL;
     std::optional<std::string> loadAudioURL;
@@ -626,7 +521,25 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::function<void()> cancelStallWatch;
     std::function<void()> cancelCompletion;
     std::shared_ptr<void> outcomeSubscription;
-    std::shared_ptr<SeekOperation> seek;
+    /// The driver's seeks (`PlayerSeeks`): the one running, its landing and time-out.
+    PlayerSeeks seeks{PlayerSeeks::Player{
+        .send =
+            [this](double target, std::uint64_t generation) {
+                char position[64];
+                std::snprintf(position, sizeof position, "%.6f", target);
+                const char* arguments[] = {"seek", position, "absolute+exact", nullptr};
+                return mpv_command_async(handle, seekReplyTag | generation, arguments);
+            },
+        .position = [this] { return currentTime(); },
+        .schedule =
+            [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+                return options.schedule(delay, [weak = weak_from_this(), fire] {
+                    if (const auto held = weak.lock()) {
+                        fire();
+                    }
+                });
+            },
+    }};
 
     /// Resources whose last request was refused for want of sign-in and that were not served
     /// since, by key: kept across loads, so a renewal's reload still knows them.
@@ -647,7 +560,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     double videoWidth = 0;
     double videoHeight = 0;
     std::string videoGamma;
-    std::int64_t stallStarts = 0;
     std::int64_t frameDrops = 0;
     std::int64_t decoderFrameDrops = 0;
     std::vector<StreamPlayerDiagnosticSnapshot::Range> cacheRanges;
@@ -656,10 +568,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::vector<MpvTrack> mpvTracks;
     bool tracksSeen = false;
     bool tracksDiscovered = false;
-    std::vector<MacPlaybackTrack> audio;
-    std::vector<std::int64_t> audioIDs;
-    std::vector<MacPlaybackTrack> subtitles;
-    std::vector<std::int64_t> subtitleIDs;
+    /// The menus' rows (`trackRowsOf`), made again whenever what they are made of changes.
+    PlayerTrackRows rows;
     std::vector<MacPlaybackQuality> qualities;
     std::int64_t selectedAudioID = 0;
     std::int64_t selectedSubtitleID = 0;
@@ -695,7 +605,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 buildTrackLists();
                 emit(Event{Event::TracksChanged{}});
             },
-        .position = [this] { return seek ? seek->target : currentTime(); },
+        .position = [this] { return seeks.running() ? seeks.target() : currentTime(); },
         .quiet = [this] { return !subtitleTextShown; },
         .schedule =
             [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
@@ -706,10 +616,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 });
             },
     }};
-    /// For each subtitle row, the rendition it stands for; none for a track of the file itself,
-    /// whose mpv track is the row's `subtitleIDs` entry (0 for a rendition's row).
-    std::vector<std::optional<std::size_t>> subtitleRenditions;
-
     ~Core()
     {
         endLoad();
@@ -865,26 +771,18 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         cancelIfSet(cancelStallWatch);
         cancelIfSet(cancelCompletion);
         outcomeSubscription.reset();
-        ++seekGeneration;
-        if (const auto running = std::exchange(seek, nullptr)) {
-            running->finish(false);
-        }
+        seeks.endLoad();
         entryID = -1;
         startedEntryID = -1;
         started = ready = failed = ended = restarted = false;
         deferredTracks.clear();
         videoConfigured = videoRestarted = false;
-        pausedForCache = stalledInPlace = movedSinceRestart = playedSinceSeek = stallTold = cacheDescribesRestart = false;
-        positionAtRestart = 0;
-        meantToRunSince.reset();
-        cacheKnown = cacheAtEnd = cacheUnderrun = false;
-        cachedAheadSeconds = 0;
+        timeControl.reset();
         audioOutputFailed = false;
-        position = duration = 0;
-        timeControl = TimeControl::unknown;
+        duration = 0;
         lastFailedStatus.reset();
         lastThroughput = 0;
-        stallStarts = frameDrops = decoderFrameDrops = 0;
+        frameDrops = decoderFrameDrops = 0;
         variantEntries.clear();
         masterMedia.clear();
         reportedVariant.reset();
@@ -894,11 +792,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         mpvTracks.clear();
         tracksSeen = tracksDiscovered = false;
         awaitsJoinedAudio = false;
-        audio.clear();
-        audioIDs.clear();
-        subtitles.clear();
-        subtitleIDs.clear();
-        subtitleRenditions.clear();
+        rows = {};
         streamSubtitles.reset(loadGeneration);
         subtitleTextShown = false;
         qualities.clear();
@@ -924,7 +818,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         const bool playing = handle && entryID >= 0 && !failed && !ended &&
-                             (timeControl == TimeControl::playing || timeControl == TimeControl::waiting) && !paused;
+                             (timeControl.state() == TimeControl::playing || timeControl.state() == TimeControl::waiting) &&
+                             !timeControl.paused();
         if (!options.displaySleep && playing) {
             options.displaySleep = std::make_shared<LinuxScreenSaverInhibitor>();
         }
@@ -946,7 +841,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         value.bufferedSeconds =
             StreamPlayerDiagnosticSnapshot::bufferedMedia(value.elapsed, cacheRanges).aheadSeconds.value_or(0);
         value.observedBitrate = lastThroughput;
-        value.stalls = stallStarts;
+        value.stalls = timeControl.stallStarts();
         value.droppedFrames = frameDrops + decoderFrameDrops;
         if (reportedVariant && reportedVariant->peakBitrate) {
             value.indicatedBitrate = *reportedVariant->peakBitrate;
@@ -970,9 +865,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         value.isReady = ready && !failed;
         value.presentationSize = {videoWidth, videoHeight};
         using State = StreamPlayerStatsSnapshot::PlaybackState;
-        value.playbackState = timeControl == TimeControl::paused    ? State::paused
-                              : timeControl == TimeControl::waiting ? State::waiting
-                              : timeControl == TimeControl::playing ? State::playing
+        value.playbackState = timeControl.state() == TimeControl::paused    ? State::paused
+                              : timeControl.state() == TimeControl::waiting ? State::waiting
+                              : timeControl.state() == TimeControl::playing ? State::playing
                                                                     : State::unknown;
         value.position = currentTime();
         value.loadedRanges = cacheRanges;
@@ -984,10 +879,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             value.observedBitrate = lastThroughput;
         }
         value.droppedFrames = frameDrops + decoderFrameDrops;
-        value.stalls = stallStarts;
+        value.stalls = timeControl.stallStarts();
         value.audioSelection = selectedAudioID;
         value.lacksAudioOutput = audioOutputFailed || (restarted && selectedAudioID > 0 && currentAudioOutput.empty());
-        const std::int64_t videoID = playingVideoID();
+        const std::int64_t videoID = playingVideoID(mpvTracks, selectedVideoID);
         for (const MpvTrack& track : mpvTracks) {
             // The video track counts once its pictures show their parameters: its format is
             // read with them.
@@ -1003,8 +898,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 format.transferFunction = transferOfMpvGamma(videoGamma);
             } else {
                 format.basicFormatID = format.mediaSubtype;
-                const auto position = selectedAudioPosition();
-                value.audioTrackName = position ? std::optional(audio[*position].title) : track.title;
+                const auto position = rows.audioPosition(selectedAudioID);
+                value.audioTrackName = position ? std::optional(rows.audio[*position].title) : track.title;
                 value.audioLanguage = track.language;
                 const std::string code = StreamPlayerCodecIdentifier::fourCC(format.mediaSubtype);
                 if (!code.empty()) {
@@ -1019,34 +914,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return value;
     }
 
-    /// The playing video track, its place among mpv's video tracks (a stream lists one per stream
-    /// entry, in the master's order) and how many there are.
-    struct PlayingVideo {
-        const MpvTrack* track = nullptr;
-        std::size_t position = 0;
-        std::size_t count = 0;
-    };
-    PlayingVideo playingVideo() const
-    {
-        const std::int64_t videoID = playingVideoID();
-        PlayingVideo playing;
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "video") {
-                if (track.id == videoID) {
-                    playing.track = &track;
-                    playing.position = playing.count;
-                }
-                ++playing.count;
-            }
-        }
-        return playing;
-    }
-
     /// The stream entry of the variant playing: the entry at the playing video track's place
     /// among the video tracks, when its declared size is the track's.
     std::optional<StreamPlayerStatsVariant> playingVariant() const
     {
-        const PlayingVideo playing = playingVideo();
+        const PlayingVideo playing = playingVideo(mpvTracks, selectedVideoID);
         if (!playing.track || playing.position >= variantEntries.size()) {
             return std::nullopt;
         }
@@ -1128,7 +1000,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void tick(std::uint64_t)
     {
         cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
-        if (ready && timeControl != TimeControl::waiting) {
+        if (ready && timeControl.state() != TimeControl::waiting) {
             emitTime(); // while waiting, the waiting refresh speaks
         }
     }
@@ -1136,123 +1008,55 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void refreshWhileWaiting(std::uint64_t)
     {
         cancelWaitingRefresh = nullptr;
-        if (timeControl == TimeControl::waiting) {
+        if (timeControl.state() == TimeControl::waiting) {
             emitTime();
             cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
         }
     }
 
-    /// Reports the time control of the current load when it changed; nothing before mpv named
-    /// the load's entry.
-    void updateTimeControl()
+    /// The load's facts that the time control reads, as they stand now.
+    PlayerTimeControl::Load loadFacts() const
     {
-        if (entryID < 0 || ended) {
-            return;
-        }
-        const TimeControl previous = timeControl;
-        if (paused) {
-            stalledInPlace = false; // a pause is no stall; playing on, it is judged anew
-        }
-        timeControl = paused ? TimeControl::paused
-                      : !restarted || waitsForData() || waitsToStart() ? TimeControl::waiting
-                                                                      : TimeControl::playing;
-        // What the time control reads while a seek has not restarted yet is where playback stood
-        // before it, not its target.
-        playedSinceSeek = playedSinceSeek || (timeControl == TimeControl::playing && !(seek && !seek->restarted));
-        const bool stallBegins = stallBeginsNow();
-        if (timeControl == previous && !stallBegins) {
-            return;
-        }
-        if (stallBegins) {
-            ++stallStarts;
-            emit(Event{Event::Stalled{}});
-        }
-        if (timeControl != TimeControl::waiting) {
-            cancelIfSet(cancelWaitingRefresh);
-            emit(Event{Event::Playing{timeControl == TimeControl::playing}});
-        }
-        emitTime();
-        if (timeControl == TimeControl::waiting && options.collectsStatistics && !cancelWaitingRefresh) {
-            cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
-        }
-        updateDisplaySleep();
+        return {.entryKnown = entryID >= 0,
+                .ended = ended,
+                .failed = failed,
+                .restarted = restarted,
+                .seekRunning = seeks.running(),
+                .seekRestarted = seeks.restarted(),
+                .pausing = pendingPauseChanges > 0 && requestedPause};
     }
 
-    /// Playback stopped for want of media: mpv paused for the cache, or the driver found it
-    /// standing still with nothing ahead.
-    bool waitsForData() const { return pausedForCache || stalledInPlace; }
-
-    /// A wait for media begins that `stalled` has to tell: playback waits for data, is not
-    /// paused, and `playing` was told since the load's start or the last seek, so the coordinator
-    /// counts it as running. Whatever the time control read before (playing, or waiting after a
-    /// jump of mpv's own), the wait is told once; a wait that ends makes the next one a new
-    /// stall. A seek's wait for its target is told nothing until `playing` was told after it.
-    bool stallBeginsNow()
+    /// Tells what the time control answered: a stall begun, the time control when it changed,
+    /// the time; then the statistics' keeping up. The handler may call the driver back: what
+    /// follows each event reads the time control as it stands then.
+    void tell(const PlayerTimeControl::Told& told)
     {
-        if (!waitsForData() || timeControl == TimeControl::paused) {
-            stallTold = false; // the coordinator hears a pause: waiting after it is a stall anew
-            return false;
+        if (told.changed) {
+            if (told.stalled) {
+                emit(Event{Event::Stalled{}});
+            }
+            if (timeControl.state() != TimeControl::waiting) {
+                cancelIfSet(cancelWaitingRefresh);
+                emit(Event{Event::Playing{timeControl.state() == TimeControl::playing}});
+            }
+            emitTime();
+            if (timeControl.state() == TimeControl::waiting && options.collectsStatistics && !cancelWaitingRefresh) {
+                cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
+            }
+            updateDisplaySleep();
         }
-        if (stallTold || timeControl != TimeControl::waiting || !playedSinceSeek) {
-            return false;
-        }
-        stallTold = true;
-        return true;
-    }
-
-    /// mpv restarted playback and has not been seen to have anything to play there: the
-    /// position has not moved since, `playing` was not told since the load's start or the last
-    /// seek, and no cache report that describes the restart shows media ahead (a seek into a
-    /// segment still being fetched, where with no sound output mpv restarts at once; a restart
-    /// before the load's first cache report, or whose last report was read before a seek).
-    /// Waiting to start there is no stall. Once `playing` was told, a standing position is
-    /// judged as a stall (`watchForStall`), after a jump of mpv's own too: told `playing`, the
-    /// coordinator counts playback as started and no longer waits for it to start.
-    bool waitsToStart() const
-    {
-        return restarted && !movedSinceRestart && !playedSinceSeek && !mediaAheadOfRestart();
-    }
-
-    /// A cache report that describes the last restart shows media ahead of the decoders, or
-    /// the file read to its end.
-    bool mediaAheadOfRestart() const { return cacheDescribesRestart && cacheKnown && !nothingBufferedAhead(); }
-
-    /// Playback is meant to run now: restarted, not paused nor being paused, no seek in flight,
-    /// not ended or failed.
-    bool meantToRun() const
-    {
-        return entryID >= 0 && restarted && !paused && !(pendingPauseChanges > 0 && requestedPause) && !seek &&
-               !ended && !failed;
-    }
-
-    /// Nothing buffered ahead of what the decoders took (a stream run dry or no time cached),
-    /// and the file not read to its end.
-    bool nothingBufferedAhead() const
-    {
-        return cacheKnown && !cacheAtEnd && (cacheUnderrun || cachedAheadSeconds < minimumMediaAhead);
-    }
-
-    /// Waiting for media ended: the statistics count the player as keeping up again.
-    void waitingForDataChanged(bool waited)
-    {
-        if (waited && !waitsForData() && restarted) {
+        if (told.keptUp) {
             monitorKeptUp(std::nullopt);
         }
     }
 
-    /// Reads a stall from what mpv shows. mpv pauses for the cache only once an output has
-    /// registered an underrun after the demuxer ran dry, and after a load or seek that starts
-    /// at the edge of what the stream gave it, it may register none: it goes on "playing" a
-    /// clock that does not move, for as long as the stream's read takes to give up (a minute).
-    /// So, every `stallWatchInterval` from the load's first restart: playback that is meant to
-    /// run, that moved since mpv last restarted it or was told `playing` since the load's start
-    /// or the last seek (a jump of mpv's own keeps that), whose position then stood still for
-    /// `stillnessForStall` and that has nothing buffered ahead has stalled, whatever
-    /// `paused-for-cache` says. It reads as waiting, with one `stalled` and one stall counted,
-    /// exactly as when mpv pauses; the position moving again (`timePositionChanged`) makes it
-    /// playing. A pause, a seek in flight, the start before the first picture and the end of
-    /// the file are never read as a stall; a restart with nothing to play waits to start
-    /// (`waitsToStart`); a still picture whose clock runs and dropped frames move the position.
+    /// Reports the time control of the current load when it changed; nothing before mpv named
+    /// the load's entry.
+    void updateTimeControl() { tell(timeControl.update(loadFacts())); }
+
+    /// Watches for a stall mpv does not pause for (`PlayerTimeControl::watch`), every
+    /// `PlayerTimeControl::watchInterval` from the load's first restart, with mpv's events
+    /// drained first.
     void watchForStall(std::uint64_t generation)
     {
         cancelStallWatch = nullptr;
@@ -1260,43 +1064,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!handle || loadGeneration != generation || ended || failed) {
             return;
         }
-        cancelStallWatch = schedule(stallWatchInterval, &Core::watchForStall);
-        if (!meantToRun()) {
-            meantToRunSince.reset();
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (!meantToRunSince) {
-            meantToRunSince = now;
-        }
-        const auto stillSince = std::max(positionChangedAt, *meantToRunSince);
-        const bool ran = movedSinceRestart || playedSinceSeek;
-        if (!waitsForData() && ran && now - stillSince >= stillnessForStall && nothingBufferedAhead()) {
-            stalledInPlace = true;
-            updateTimeControl();
-        }
+        cancelStallWatch = schedule(PlayerTimeControl::watchInterval, &Core::watchForStall);
+        tell(timeControl.watch(std::chrono::steady_clock::now(), loadFacts()));
     }
 
     void timePositionChanged(double value)
     {
-        const bool moved = value != position;
-        position = value;
-        if (moved) {
-            positionChangedAt = std::chrono::steady_clock::now();
-        }
-        const bool seeking = seek != nullptr;
-        if (seek && seek->restarted) {
-            finishSeekAtPosition(seekGeneration);
-        }
-        if (seeking) {
-            positionAtRestart = position; // a seek's landing is no playback: it starts from there
-            return;
-        }
-        movedSinceRestart = movedSinceRestart || std::abs(position - positionAtRestart) > 0.01;
-        const bool waited = waitsForData();
-        stalledInPlace = stalledInPlace && !moved;
-        updateTimeControl(); // playing again, or done waiting to start; no change reports nothing
-        waitingForDataChanged(waited);
+        const PlayerTimeControl::Told told =
+            timeControl.positionChanged(value, std::chrono::steady_clock::now(), loadFacts());
+        seeks.positionReported(); // a seek that restarted lands where mpv reports
+        tell(told);
     }
 
     // MARK: Outcomes and completion
@@ -1412,7 +1189,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // A file's end is its end, unless mpv stopped it for want of a sound output: then only
         // where it stood tells.
         const bool reachedEnd =
-            (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - position) <= 1;
+            (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - timeControl.position()) <= 1;
         if (reachedEnd) {
             emit(Event{Event::Completed{}});
         } else {
@@ -1590,8 +1367,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case MPV_EVENT_SET_PROPERTY_REPLY:
             if (event.reply_userdata == pauseReplyTag && pendingPauseChanges > 0 && --pendingPauseChanges == 0) {
-                paused = requestedPause;
-                updateTimeControl();
+                tell(timeControl.pauseChanged(requestedPause, loadFacts()));
             } else if ((event.reply_userdata & trackReplyTag) != 0) {
                 const std::size_t kind = event.reply_userdata & ~trackReplyTag;
                 if (kind < trackKinds && pendingTrackChanges[kind] > 0) {
@@ -1604,7 +1380,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case MPV_EVENT_COMMAND_REPLY:
             if (event.reply_userdata & seekReplyTag) {
-                seekReplied(event.reply_userdata & ~seekReplyTag, event.error);
+                seeks.replied(event.reply_userdata & ~seekReplyTag, event.error);
             } else if ((event.reply_userdata & StreamSubtitleTracks::replyTag) != 0) {
                 streamSubtitles.answered(event.reply_userdata, event.error);
             } else {
@@ -1677,10 +1453,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// stood while mpv still fetched the target.
     void playbackRestarted()
     {
-        const bool seekRestarting = seek && seek->replied && !seek->restarted;
-        restartedAt(currentTime(), !restarted && !seek);
+        const bool seekRestarting = seeks.awaitsItsRestart();
+        timeControl.restartedAt(currentTime(), !restarted && !seeks.running());
         if (seekRestarting) {
-            seekRestarted();
+            seeks.restartedAtTarget();
         }
         // Anywhere but where the load started, the shown subtitle is read around the new position.
         if (!std::exchange(restarted, true)) {
@@ -1697,19 +1473,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    /// mpv restarted playback at `where` (the load's start, a seek's target, a jump of its own):
-    /// until the position moves from there, `playing` is told or a cache report that describes
-    /// it shows media ahead, it waits to start there (`waitsToStart`), which is no stall. A jump
-    /// keeps what `playing` told before it (`playedSinceSeek`): only a seek clears that. The
-    /// reports before a load's first restart were read from its start and describe it; those
-    /// before a seek's or a jump's restart describe where playback stood before.
-    void restartedAt(double where, bool cacheReportDescribesIt)
-    {
-        positionAtRestart = where;
-        movedSinceRestart = false;
-        cacheDescribesRestart = cacheDescribesRestart && cacheReportDescribesIt;
-    }
-
     /// The load's first restart: its first picture is up and playback can run.
     void firstRestart()
     {
@@ -1717,7 +1480,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         monitorKeptUp(secondsSinceLoad());
         updateTimeControl();
         if (!cancelStallWatch) {
-            cancelStallWatch = schedule(stallWatchInterval, &Core::watchForStall);
+            cancelStallWatch = schedule(PlayerTimeControl::watchInterval, &Core::watchForStall);
         }
     }
 
@@ -1749,17 +1512,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         switch (property) {
         case pauseProperty:
             if (pendingPauseChanges == 0) {
-                paused = hasFlag && *static_cast<const int*>(value.data) != 0;
-                updateTimeControl();
+                tell(timeControl.pauseChanged(hasFlag && *static_cast<const int*>(value.data) != 0, loadFacts()));
             }
             break;
-        case pausedForCacheProperty: {
-            const bool waited = waitsForData();
-            pausedForCache = hasFlag && *static_cast<const int*>(value.data) != 0;
-            updateTimeControl();
-            waitingForDataChanged(waited);
+        case pausedForCacheProperty:
+            tell(timeControl.pausedForCacheChanged(hasFlag && *static_cast<const int*>(value.data) != 0, loadFacts()));
             break;
-        }
         case speedProperty:
             if (hasDouble && *static_cast<const double*>(value.data) != speed) {
                 speed = *static_cast<const double*>(value.data);
@@ -1800,22 +1558,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                      ? std::string(*static_cast<const char* const*>(value.data))
                                      : std::string();
             break;
-        case cacheStateProperty:
+        case cacheStateProperty: {
             cacheRanges.clear();
-            cacheKnown = hasNode;
-            cacheAtEnd = cacheUnderrun = false;
-            cachedAheadSeconds = 0;
+            PlayerTimeControl::Cache cache{.known = hasNode};
             if (hasNode) {
                 const mpv_node& state = *static_cast<const mpv_node*>(value.data);
                 const auto flag = [&state](const char* key) {
                     const mpv_node* found = memberOf(state, key);
                     return found && found->format == MPV_FORMAT_FLAG && found->u.flag;
                 };
-                cacheAtEnd = flag("eof");
-                cacheUnderrun = flag("underrun");
+                cache.atEnd = flag("eof");
+                cache.underrun = flag("underrun");
                 if (const mpv_node* ahead = memberOf(state, "cache-duration");
                     ahead && ahead->format == MPV_FORMAT_DOUBLE && std::isfinite(ahead->u.double_)) {
-                    cachedAheadSeconds = ahead->u.double_;
+                    cache.aheadSeconds = ahead->u.double_;
                 }
                 const mpv_node* ranges = memberOf(state, "seekable-ranges");
                 if (ranges && ranges->format == MPV_FORMAT_NODE_ARRAY) {
@@ -1828,9 +1584,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     }
                 }
             }
-            cacheDescribesRestart = true;
-            updateTimeControl(); // waiting to start may have begun or ended
+            tell(timeControl.cacheReported(cache, loadFacts()));
             break;
+        }
         case frameDropProperty:
             frameDrops = hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0;
             break;
@@ -1897,6 +1653,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     double currentTime() const
     {
+        const double position = timeControl.position();
         return handle && std::isfinite(position) && position >= 0 ? position : 0;
     }
 
@@ -1919,48 +1676,19 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (hasVideo) {
             videoRestarted = true;
-            setTrack("vid", playingVideoID());
+            setTrack("vid", playingVideoID(mpvTracks, selectedVideoID));
         }
     }
 
     // MARK: Seeking
 
-    /// A seek of the driver to `target`, sent to mpv; a newer seek takes the place of the one
+    /// A seek of the driver to `target` (`PlayerSeeks`); a newer seek takes the place of the one
     /// running (whose caller hears false). Playback starts again at the target, judged from what
     /// mpv reports once it restarted there.
-    std::shared_ptr<SeekOperation> startSeek(double target)
+    std::shared_ptr<PlayerSeeks::Operation> startSeek(double target)
     {
-        // mpv cannot drop a seek it took: a newer one takes its place inside mpv.
-        if (const auto earlier = std::exchange(seek, nullptr)) {
-            earlier->finish(false);
-        }
-        auto operation = std::make_shared<SeekOperation>();
-        operation->generation = ++seekGeneration;
-        movedSinceRestart = playedSinceSeek = cacheDescribesRestart = false;
-        operation->target = target;
-        seek = operation;
-        const std::weak_ptr<Core> weak = weak_from_this();
-        const std::uint64_t generation = operation->generation;
-        operation->cancelTimers = options.schedule(options.seekTimeout, [weak, generation] {
-            if (const auto held = weak.lock(); held && held->seek && held->seek->generation == generation) {
-                std::exchange(held->seek, nullptr)->finish(false);
-            }
-        });
-        sendSeek(*operation);
-        return operation;
-    }
-
-    void sendSeek(SeekOperation& operation)
-    {
-        char position[64];
-        std::snprintf(position, sizeof position, "%.6f", operation.target);
-        const char* arguments[] = {"seek", position, "absolute+exact", nullptr};
-        if (mpv_command_async(handle, seekReplyTag | operation.generation, arguments) < 0) {
-            if (seek.get() == &operation) {
-                seek = nullptr;
-            }
-            operation.finish(false);
-        }
+        timeControl.seekStarted();
+        return seeks.start(target, options.seekTimeout);
     }
 
     /// mpv took a track of the stream while it plays: it reads the stream again from where
@@ -1976,58 +1704,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!handle || entryID < 0 || !ready || failed || ended) {
             return;
         }
-        if (seek && !seek->restarted) {
-            sendSeek(*seek); // the same target and generation: the member's seek still ends once
+        if (seeks.running() && !seeks.restarted()) {
+            seeks.resend(); // the same target and generation: the member's seek still ends once
             return;
         }
-        if (seek) {
-            // Restarted, settling: it landed where playback stands now.
-            const auto landed = std::exchange(seek, nullptr);
-            landed->finish(std::abs(currentTime() - landed->target) <= 2);
-        }
+        // Restarted, settling: it landed where playback stands now.
+        seeks.finishWhereItStands();
         startSeek(currentTime());
-    }
-
-    void seekReplied(std::uint64_t generation, int error)
-    {
-        if (!seek || seek->generation != generation) {
-            return;
-        }
-        if (error < 0) {
-            std::exchange(seek, nullptr)->finish(false);
-        } else {
-            seek->replied = true;
-        }
-    }
-
-    void seekRestarted()
-    {
-        seek->restarted = true;
-        // The position mpv reports next is where it restarted; should it not change at all, the
-        // one it has is.
-        const std::uint64_t generation = seekGeneration;
-        const std::weak_ptr<Core> weak = weak_from_this();
-        auto cancelSettle = options.schedule(std::chrono::milliseconds(300), [weak, generation] {
-            if (const auto held = weak.lock()) {
-                held->finishSeekAtPosition(generation);
-            }
-        });
-        const auto cancelTimeout = std::exchange(seek->cancelTimers, nullptr);
-        seek->cancelTimers = [cancelTimeout, cancelSettle] {
-            if (cancelTimeout) {
-                cancelTimeout();
-            }
-            cancelSettle();
-        };
-    }
-
-    void finishSeekAtPosition(std::uint64_t generation)
-    {
-        if (!seek || seek->generation != generation || !seek->restarted) {
-            return;
-        }
-        const auto finished = std::exchange(seek, nullptr);
-        finished->finish(std::abs(currentTime() - finished->target) <= 2);
     }
 
     // MARK: Tracks
@@ -2092,7 +1775,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         tracksDiscovered = true;
         buildTrackLists();
-        awaitsJoinedAudio = awaitsJoinedAudio && audio.empty();
+        awaitsJoinedAudio = awaitsJoinedAudio && rows.audio.empty();
         std::vector<MacPlaybackQuality::Size> sizes;
         for (const MpvTrack& track : mpvTracks) {
             if (track.type == "video" && isPlaylist) {
@@ -2140,161 +1823,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    /// For each of mpv's tracks, the master's sound rendition it plays (`soundRenditionsOfTracks`
-    /// over the stream's own tracks, its position in `masterMedia`); none for every track of a
-    /// file, and of a stream whose list does not line up with its master.
-    std::vector<std::optional<std::size_t>> soundRenditions() const
-    {
-        std::vector<std::optional<std::size_t>> found(mpvTracks.size());
-        if (masterMedia.empty()) {
-            return found;
-        }
-        std::vector<StreamListedTrack> listed;
-        std::vector<std::size_t> listedAt;
-        for (std::size_t index = 0; index < mpvTracks.size(); ++index) {
-            const MpvTrack& track = mpvTracks[index];
-            if (track.external) {
-                continue; // a file of its own: no playlist of the master
-            }
-            using Kind = StreamListedTrack::Kind;
-            listed.push_back({track.type == "audio" ? Kind::audio : track.type == "video" ? Kind::video : Kind::other,
-                              track.language});
-            listedAt.push_back(index);
-        }
-        const auto renditions = soundRenditionsOfTracks(listed, masterMedia);
-        for (std::size_t index = 0; index < listed.size(); ++index) {
-            found[listedAt[index]] = renditions[index];
-        }
-        return found;
-    }
-
-    /// The sound group of the stream entry playing: the entry at the playing video track's place
-    /// among the video tracks (`playingVideo`), when the master has as many entries as mpv lists
-    /// video tracks.
-    std::optional<std::string> playingSoundGroup() const
-    {
-        std::vector<const PlaylistMediaEntry*> entries;
-        for (const PlaylistMediaEntry& entry : masterMedia) {
-            if (entry.kind == PlaylistMediaEntry::Kind::variant) {
-                entries.push_back(&entry);
-            }
-        }
-        const PlayingVideo playing = playingVideo();
-        if (!playing.track || playing.count != entries.size()) {
-            return std::nullopt;
-        }
-        return entries[playing.position]->audioGroup;
-    }
-
-    /// An audio row's track and, for a sound rendition of the master, its place in `masterMedia`.
-    struct AudioRow {
-        const MpvTrack* track;
-        std::optional<std::size_t> rendition;
-    };
-
-    /// The audio rows, in mpv's order. Sound renditions of the master are those of the playing
-    /// stream entry's group (all of them when it names none mpv lists). Other audio tracks mpv
-    /// lists after a video track and before the next belong to that variant (audio muxed into
-    /// each variant): each is listed once, from the playing variant.
-    std::vector<AudioRow> audioOfVariant(std::int64_t videoID) const
-    {
-        const auto renditions = soundRenditions();
-        std::optional<std::string> group = playingSoundGroup();
-        const bool groupListed = group && std::any_of(renditions.begin(), renditions.end(), [&](const auto& rendition) {
-            return rendition && masterMedia[*rendition].groupID == *group;
-        });
-        std::vector<std::size_t> ofRenditions;
-        std::map<std::int64_t, std::vector<std::size_t>> byOwner;
-        std::int64_t owner = 0;
-        for (std::size_t index = 0; index < mpvTracks.size(); ++index) {
-            const MpvTrack& track = mpvTracks[index];
-            if (track.type == "video") {
-                owner = track.id;
-            } else if (track.type == "audio" && renditions[index]) {
-                if (!groupListed || masterMedia[*renditions[index]].groupID == *group) {
-                    ofRenditions.push_back(index);
-                }
-            } else if (track.type == "audio") {
-                byOwner[owner].push_back(index);
-            }
-        }
-        std::vector<std::size_t> listed = ofRenditions;
-        if (!byOwner.empty()) {
-            const auto playing = byOwner.size() > 1 ? byOwner.find(videoID) : byOwner.end();
-            const auto& muxed = playing != byOwner.end() ? playing->second : byOwner.begin()->second;
-            listed.insert(listed.end(), muxed.begin(), muxed.end());
-        }
-        std::sort(listed.begin(), listed.end());
-        std::vector<AudioRow> rows;
-        for (const std::size_t index : listed) {
-            rows.push_back({&mpvTracks[index], renditions[index]});
-        }
-        return rows;
-    }
-
-    /// The playing video track's frame rate (its `demux-fps`); 0 when unknown.
-    double playingFrameRate() const
-    {
-        const std::int64_t videoID = playingVideoID();
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "video" && track.id == videoID && std::isfinite(track.frameRate) && track.frameRate > 0) {
-                return track.frameRate;
-            }
-        }
-        return 0;
-    }
-
-    std::int64_t playingVideoID() const
-    {
-        if (selectedVideoID) {
-            return selectedVideoID;
-        }
-        const auto first = std::find_if(mpvTracks.begin(), mpvTracks.end(),
-                                        [](const MpvTrack& track) { return track.type == "video"; });
-        return first != mpvTracks.end() ? first->id : 0;
-    }
-
-    /// The subtitle rows: the file's own subtitle tracks, then the stream's subtitles in the
-    /// master's order, but for those that could not be loaded.
+    /// The rows of the load's tracks, its master's sound renditions and its stream subtitles on
+    /// offer (`trackRowsOf`).
     void buildTrackLists()
     {
-        audio.clear();
-        audioIDs.clear();
-        for (const auto& [track, rendition] : audioOfVariant(playingVideoID())) {
-            // A sound rendition of the master is named as the master names it.
-            std::optional<std::string> title = track->title;
-            std::optional<std::string> language = track->language;
-            if (rendition) {
-                const PlaylistMediaEntry& named = masterMedia[*rendition];
-                title = named.name.empty() ? std::nullopt : std::optional(named.name);
-                if (named.language && !named.language->empty() && *named.language != "und") {
-                    language = named.language;
-                }
-            }
-            audio.push_back({"audio:" + std::to_string(audio.size()), playbackTrackTitle(title, language, audio.size()),
-                             language});
-            audioIDs.push_back(track->id);
-        }
-        subtitles.clear();
-        subtitleIDs.clear();
-        subtitleRenditions.clear();
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "sub" && !track.external) {
-                subtitles.push_back({"subtitle:" + std::to_string(subtitles.size()),
-                                     playbackTrackTitle(track.title, track.language, subtitles.size()), track.language});
-                subtitleIDs.push_back(track.id);
-                subtitleRenditions.emplace_back();
-            }
-        }
+        std::vector<OfferedSubtitle> offered;
         for (const std::size_t rendition : streamSubtitles.offered()) {
             const auto& named = streamSubtitles.rendition(rendition);
-            subtitles.push_back({"subtitle:" + std::to_string(subtitles.size()),
-                                 playbackTrackTitle(named.name.empty() ? std::nullopt : std::optional(named.name),
-                                                    named.language, subtitles.size()),
-                                 named.language});
-            subtitleIDs.push_back(0); // its mpv track, once added, is `streamSubtitles`'
-            subtitleRenditions.emplace_back(rendition);
+            offered.push_back({rendition, named.name, named.language});
         }
+        rows = trackRowsOf(mpvTracks, masterMedia, selectedVideoID, offered);
     }
 
     /// The proxy served the load's master: its sound renditions name the audio rows (the last
@@ -2421,27 +1959,21 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    std::optional<std::size_t> selectedAudioPosition() const
-    {
-        const auto found = std::find(audioIDs.begin(), audioIDs.end(), selectedAudioID);
-        return found != audioIDs.end() ? std::optional<std::size_t>(found - audioIDs.begin()) : std::nullopt;
-    }
-
     void selectAudioAt(std::size_t position)
     {
-        selectedAudioID = audioIDs[position];
+        selectedAudioID = rows.audioIDs[position];
         setSelectedTrack("aid", selectedAudioID);
     }
 
     void selectSubtitleAt(std::optional<std::size_t> position)
     {
-        if (position && subtitleRenditions[*position]) {
+        if (position && rows.subtitleRenditions[*position]) {
             selectedSubtitleID = 0;
-            streamSubtitles.choose(*subtitleRenditions[*position]);
+            streamSubtitles.choose(*rows.subtitleRenditions[*position]);
             return;
         }
         const bool renditionShown = streamSubtitles.chooseNone();
-        selectedSubtitleID = position ? subtitleIDs[*position] : 0;
+        selectedSubtitleID = position ? rows.subtitleIDs[*position] : 0;
         if (renditionShown && !position) {
             setTrack("sid", 0);
             return;
@@ -2454,25 +1986,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// position in the new variant.
     void applyQualityCap()
     {
-        const MpvTrack* best = nullptr;
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type != "video") {
-                continue;
-            }
-            const bool fits = !selectedQuality ||
-                              (track.width <= selectedQuality->width && track.height <= selectedQuality->height);
-            if (fits && (!best || track.width * track.height > best->width * best->height)) {
-                best = &track;
-            }
-        }
-        if (!best || qualities.empty() || best->id == playingVideoID()) {
+        const MpvTrack* best = videoWithinCap(mpvTracks, selectedQuality);
+        if (!best || qualities.empty() || best->id == playingVideoID(mpvTracks, selectedVideoID)) {
             return;
         }
-        const auto audioPosition = selectedAudioPosition();
+        const auto audioPosition = rows.audioPosition(selectedAudioID);
         selectedVideoID = best->id;
         setSelectedTrack("vid", best->id);
         buildTrackLists();
-        if (audioPosition && *audioPosition < audioIDs.size()) {
+        if (audioPosition && *audioPosition < rows.audioIDs.size()) {
             selectAudioAt(*audioPosition);
         }
     }
@@ -2483,7 +2005,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         if (pendingSelection->audio) {
-            if (const auto position = matchTrack(*pendingSelection->audio, audio)) {
+            if (const auto position = matchTrack(*pendingSelection->audio, rows.audio)) {
                 selectAudioAt(*position);
             }
         }
@@ -2495,10 +2017,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!pendingSelection) {
             return;
         }
-        if (pendingSelection->subtitlesAreOff && !subtitles.empty()) {
+        if (pendingSelection->subtitlesAreOff && !rows.subtitles.empty()) {
             selectSubtitleAt(std::nullopt);
         } else if (pendingSelection->subtitle) {
-            if (const auto position = matchTrack(*pendingSelection->subtitle, subtitles)) {
+            if (const auto position = matchTrack(*pendingSelection->subtitle, rows.subtitles)) {
                 selectSubtitleAt(*position);
             }
         }
@@ -2506,22 +2028,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     MacPlaybackSelectionPreferences selection() const
     {
-        MacPlaybackSelectionPreferences current;
-        if (const auto position = selectedAudioPosition()) {
-            current.audio = audio[*position];
-        }
-        const auto chosenRendition = streamSubtitles.chosen();
-        for (std::size_t row = 0; row < subtitles.size(); ++row) {
-            const bool chosen = chosenRendition ? subtitleRenditions[row] == chosenRendition
-                                                : !subtitleRenditions[row] && selectedSubtitleID > 0 &&
-                                                      subtitleIDs[row] == selectedSubtitleID;
-            if (chosen) {
-                current.subtitle = subtitles[row];
-                break;
-            }
-        }
-        current.subtitlesAreOff = !subtitles.empty() && !current.subtitle;
-        return current;
+        return rows.selection(selectedAudioID, selectedSubtitleID, streamSubtitles.chosen());
     }
 };
 
@@ -2663,7 +2170,7 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     // Loaded paused, like a new item: the owner starts it with `play`. Both requests are queued
     // without waiting for mpv; the load's reply names its playlist entry.
     core.requestPause(true);
-    core.paused = true;
+    core.timeControl.setPaused(true);
     core.endSeconds = source.endSeconds && std::isfinite(*source.endSeconds) && *source.endSeconds > 0
                           ? source.endSeconds
                           : std::nullopt;
@@ -2725,7 +2232,7 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
     // The older caller hears false at once.
     const auto operation = core->startSeek(target);
 
-    const std::weak_ptr<SeekOperation> weakOperation = operation;
+    const std::weak_ptr<PlayerSeeks::Operation> weakOperation = operation;
     Architecture::CancellationHandlerScope onCancel([weakOperation] {
         Architecture::mainExecutor().enqueue([weakOperation] {
             if (const auto held = weakOperation.lock()) {
@@ -2735,9 +2242,7 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
     });
     const bool landed = co_await Architecture::withContinuation<bool>(
         [&](Architecture::Continuation<bool> waiting) { operation->install(std::move(waiting)); });
-    if (core->seek == operation) {
-        core->seek = nullptr; // cancelled by the caller
-    }
+    core->seeks.forget(operation); // cancelled by the caller, when it still runs
     co_return landed;
 }
 
@@ -2767,12 +2272,12 @@ MacPlaybackPlayerReading MacAVPlayerDriver::playerReading() const
     using WaitingReason = StreamPlayerPlaybackWaitingReason;
     reading.playerStatus = Status::ready;
     if (core.entryID < 0) {
-        reading.timeControl = core.paused ? TimeControlStatus::paused : TimeControlStatus::waiting;
-        reading.waitingReason = core.paused ? WaitingReason::none : WaitingReason::noItem;
+        reading.timeControl = core.timeControl.paused() ? TimeControlStatus::paused : TimeControlStatus::waiting;
+        reading.waitingReason = core.timeControl.paused() ? WaitingReason::none : WaitingReason::noItem;
         return reading;
     }
     reading.itemStatus = core.failed ? Status::failed : core.ready ? Status::ready : Status::unknown;
-    switch (core.timeControl) {
+    switch (core.timeControl.state()) {
     case TimeControl::playing:
         reading.timeControl = TimeControlStatus::playing;
         reading.rate = core.speed;
@@ -2788,7 +2293,7 @@ MacPlaybackPlayerReading MacAVPlayerDriver::playerReading() const
     case TimeControl::unknown:
         break;
     }
-    reading.isPlaybackBufferEmpty = core.waitsForData() || core.waitsToStart();
+    reading.isPlaybackBufferEmpty = core.timeControl.waitsForData() || core.timeControl.waitsToStart(core.loadFacts());
     reading.isPlaybackLikelyToKeepUp = core.ready && !reading.isPlaybackBufferEmpty;
     return reading;
 }
@@ -2820,8 +2325,8 @@ std::optional<std::uint64_t> MacAVPlayerDriver::loadShowingVideo() const
     return core.handle && core.videoConfigured ? std::optional(core.loadGeneration) : std::nullopt;
 }
 
-std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return core_->audio; }
-std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->subtitles; }
+std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return core_->rows.audio; }
+std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->rows.subtitles; }
 std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->qualities; }
 std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->selectedQuality; }
 
@@ -2836,12 +2341,13 @@ void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences
 void MacAVPlayerDriver::selectAudio(const std::string& id)
 {
     Core& core = *core_;
-    const auto found = std::find_if(core.audio.begin(), core.audio.end(),
-                                    [&id](const MacPlaybackTrack& track) { return track.id == id; });
-    if (found == core.audio.end()) {
+    const auto& rows = core.rows.audio;
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&id](const MacPlaybackTrack& track) { return track.id == id; });
+    if (found == rows.end()) {
         return;
     }
-    core.selectAudioAt(static_cast<std::size_t>(found - core.audio.begin()));
+    core.selectAudioAt(static_cast<std::size_t>(found - rows.begin()));
     core.pendingSelection.reset();
     core.emit(Event{Event::TracksChanged{}});
 }
@@ -2849,17 +2355,18 @@ void MacAVPlayerDriver::selectAudio(const std::string& id)
 void MacAVPlayerDriver::selectSubtitle(const std::optional<std::string>& id)
 {
     Core& core = *core_;
-    if (core.subtitles.empty()) {
+    const auto& rows = core.rows.subtitles;
+    if (rows.empty()) {
         return;
     }
     std::optional<std::size_t> position;
     if (id) {
-        const auto found = std::find_if(core.subtitles.begin(), core.subtitles.end(),
-                                        [&id](const MacPlaybackTrack& track) { return track.id == *id; });
-        if (found == core.subtitles.end()) {
+        const auto found =
+            std::find_if(rows.begin(), rows.end(), [&id](const MacPlaybackTrack& track) { return track.id == *id; });
+        if (found == rows.end()) {
             return;
         }
-        position = static_cast<std::size_t>(found - core.subtitles.begin());
+        position = static_cast<std::size_t>(found - rows.begin());
     }
     core.selectSubtitleAt(position);
     core.pendingSelection.reset();
@@ -2872,7 +2379,7 @@ void MacAVPlayerDriver::stepFrame(bool forward)
     if (!core.handle || core.entryID < 0 || !core.ready || core.failed) {
         return;
     }
-    const bool pausing = core.pendingPauseChanges > 0 ? core.requestedPause : core.paused;
+    const bool pausing = core.pendingPauseChanges > 0 ? core.requestedPause : core.timeControl.paused();
     if (!pausing) {
         core.requestPause(true);
     }
@@ -2881,7 +2388,7 @@ void MacAVPlayerDriver::stepFrame(bool forward)
         mpv_command_async(core.handle, 0, arguments);
         return;
     }
-    const double frameRate = core.playingFrameRate();
+    const double frameRate = playingFrameRate(core.mpvTracks, core.selectedVideoID);
     char step[64];
     std::snprintf(step, sizeof step, "%.6f", 1 / (frameRate > 0 ? frameRate : 25.0));
     const char* arguments[] = {"seek", step, "relative+exact", nullptr};
