@@ -12,6 +12,7 @@
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/PlayerSeeks.h"
+#include "platform/playback/PlayerStatisticsReading.h"
 #include "platform/playback/PlayerTimeControl.h"
 #include "platform/playback/PlayerTrackRows.h"
 #include "platform/playback/StreamOutcomeFanout.h"
@@ -312,45 +313,6 @@ std::vector<MpvTrack> tracksOf(const mpv_node& list)
     return tracks;
 }
 
-/// The transfer function `video-params/gamma` names, as a format description spells it.
-std::optional<std::string> transferOfMpvGamma(std::string_view gamma)
-{
-    if (gamma == "pq") {
-        return std::string(StreamPlayerFormatDescription::transferPQ);
-    }
-    if (gamma == "hlg") {
-        return std::string(StreamPlayerFormatDescription::transferHLG);
-    }
-    if (gamma == "bt.1886") {
-        return std::string(StreamPlayerFormatDescription::transfer709);
-    }
-    return std::nullopt;
-}
-
-/// A master playlist's stream entry as the statistics describe a variant: its video codecs
-/// only.
-StreamPlayerStatsVariant statisticsVariantOf(const PlaylistVariantEntry& entry)
-{
-    static constexpr std::string_view videoCodecs[] = {"avc1", "avc3", "hvc1", "hev1", "dvh1", "dvhe",
-                                                       "dva1", "dvav", "av01", "vp09", "vp08"};
-    StreamPlayerStatsVariant variant;
-    variant.width = entry.width;
-    variant.height = entry.height;
-    variant.frameRate = entry.frameRate;
-    variant.peakBitrate = entry.bandwidth;
-    for (auto& code : StreamPlayerStatsVariant::codecTypes(entry.codecs)) {
-        if (std::find(std::begin(videoCodecs), std::end(videoCodecs), code) != std::end(videoCodecs)) {
-            variant.videoCodecTypes.push_back(std::move(code));
-        }
-    }
-    using Range = StreamPlayerStatsVariant::VideoRange;
-    variant.videoRange = entry.videoRange == "PQ"    ? Range::pq
-                         : entry.videoRange == "HLG" ? Range::hlg
-                         : entry.videoRange == "SDR" ? Range::sdr
-                                                     : Range::unknown;
-    return variant;
-}
-
 /// `loadfile <url> replace` with the file's own options as a map: each value reaches mpv whole.
 /// (The joined "name=value,name=value" text form would cut an address at its first comma and
 /// drop the options after it, while the command still reports success.) The file's route goes
@@ -404,18 +366,6 @@ int loadFile(mpv_handle* handle, std::uint64_t tag, const std::string& url, cons
     command.format = MPV_FORMAT_NODE_MAP;
     command.u.list = &argumentList;
     return mpv_command_node_async(handle, tag, &command);
-}
-
-StreamPlayerStatsSnapshot::PlaybackSource playbackSourceOf(const std::string& url, bool isLocal)
-{
-    using Source = StreamPlayerStatsSnapshot::PlaybackSource;
-    if (isLocal) {
-        return Source::download;
-    }
-    const auto colon = url.find(':');
-    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme == "http" || scheme == "https" ? Source::streaming : Source::unknown;
 }
 
 /// A resource of the stream whose last request was refused for want of sign-in (401 or 403).
@@ -547,22 +497,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     // What the proxy answered the player for the current load.
     std::optional<int> lastFailedStatus;
-    double lastThroughput = 0;
 
     // Statistics of the current load.
     std::chrono::steady_clock::time_point loadStartedAt;
-    /// The master playlist's stream entries, once the proxy served it.
-    std::vector<PlaylistVariantEntry> variantEntries;
     /// The master playlist's media playlists, once the proxy served it: what names its sound
     /// renditions.
     std::vector<PlaylistMediaEntry> masterMedia;
-    std::optional<StreamPlayerStatsVariant> reportedVariant;
-    double videoWidth = 0;
-    double videoHeight = 0;
-    std::string videoGamma;
-    std::int64_t frameDrops = 0;
-    std::int64_t decoderFrameDrops = 0;
-    std::vector<StreamPlayerDiagnosticSnapshot::Range> cacheRanges;
+    /// What the statistics read of the load (`PlayerStatisticsReading`).
+    PlayerStatisticsReading statisticsReading;
 
     // Tracks of the current load.
     std::vector<MpvTrack> mpvTracks;
@@ -781,14 +723,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         audioOutputFailed = false;
         duration = 0;
         lastFailedStatus.reset();
-        lastThroughput = 0;
-        frameDrops = decoderFrameDrops = 0;
-        variantEntries.clear();
+        statisticsReading.reset();
         masterMedia.clear();
-        reportedVariant.reset();
-        videoWidth = videoHeight = 0;
-        videoGamma.clear();
-        cacheRanges.clear();
         mpvTracks.clear();
         tracksSeen = tracksDiscovered = false;
         awaitsJoinedAudio = false;
@@ -830,22 +766,36 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     // MARK: Statistics
 
+    /// The load's facts that the statistics read, as they stand now.
+    PlayerStatisticsReading::Load statisticsFacts() const
+    {
+        using State = StreamPlayerStatsSnapshot::PlaybackState;
+        const TimeControl control = timeControl.state();
+        const auto audioRow = rows.audioPosition(selectedAudioID);
+        return {.item = loadGeneration,
+                .ready = ready && !failed,
+                .state = control == TimeControl::paused    ? State::paused
+                         : control == TimeControl::waiting ? State::waiting
+                         : control == TimeControl::playing ? State::playing
+                                                           : State::unknown,
+                .position = currentTime(),
+                .duration = duration,
+                .stalls = timeControl.stallStarts(),
+                .cap = selectedQuality,
+                .audioID = selectedAudioID,
+                .audioRowTitle = audioRow ? std::optional(rows.audio[*audioRow].title) : std::nullopt,
+                .lacksAudioOutput =
+                    audioOutputFailed || (restarted && selectedAudioID > 0 && currentAudioOutput.empty()),
+                .tracks = &mpvTracks,
+                .chosenVideoID = selectedVideoID};
+    }
+
     MacPlaybackStatistics statistics() const
     {
-        MacPlaybackStatistics value;
         if (!handle || entryID < 0) {
-            return value;
+            return {};
         }
-        value.elapsed = currentTime();
-        value.duration = std::isfinite(duration) && duration > 0 ? duration : 0;
-        value.bufferedSeconds =
-            StreamPlayerDiagnosticSnapshot::bufferedMedia(value.elapsed, cacheRanges).aheadSeconds.value_or(0);
-        value.observedBitrate = lastThroughput;
-        value.stalls = timeControl.stallStarts();
-        value.droppedFrames = frameDrops + decoderFrameDrops;
-        if (reportedVariant && reportedVariant->peakBitrate) {
-            value.indicatedBitrate = *reportedVariant->peakBitrate;
-        }
+        MacPlaybackStatistics value = statisticsReading.statistics(statisticsFacts());
         if (monitor) {
             value.details = monitor->snapshot();
         }
@@ -857,77 +807,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// What the monitor reads of the current load: values kept current by mpv's reports.
     StreamPlayerStatsMonitor::PlayerReading reading() const
     {
-        StreamPlayerStatsMonitor::PlayerReading value;
-        if (!handle) {
-            return value;
-        }
-        value.item = loadGeneration;
-        value.isReady = ready && !failed;
-        value.presentationSize = {videoWidth, videoHeight};
-        using State = StreamPlayerStatsSnapshot::PlaybackState;
-        value.playbackState = timeControl.state() == TimeControl::paused    ? State::paused
-                              : timeControl.state() == TimeControl::waiting ? State::waiting
-                              : timeControl.state() == TimeControl::playing ? State::playing
-                                                                    : State::unknown;
-        value.position = currentTime();
-        value.loadedRanges = cacheRanges;
-        if (selectedQuality) {
-            value.maximumResolution = StreamPlayerStatsSnapshot::Size{static_cast<double>(selectedQuality->width),
-                                                                      static_cast<double>(selectedQuality->height)};
-        }
-        if (lastThroughput > 0) {
-            value.observedBitrate = lastThroughput;
-        }
-        value.droppedFrames = frameDrops + decoderFrameDrops;
-        value.stalls = timeControl.stallStarts();
-        value.audioSelection = selectedAudioID;
-        value.lacksAudioOutput = audioOutputFailed || (restarted && selectedAudioID > 0 && currentAudioOutput.empty());
-        const std::int64_t videoID = playingVideoID(mpvTracks, selectedVideoID);
-        for (const MpvTrack& track : mpvTracks) {
-            // The video track counts once its pictures show their parameters: its format is
-            // read with them.
-            const bool video = track.type == "video" && track.id == videoID && videoWidth > 0;
-            const bool audioTrack = track.type == "audio" && track.id == selectedAudioID;
-            if (!video && !audioTrack) {
-                continue;
-            }
-            StreamPlayerFormatDescription format;
-            format.mediaType = video ? StreamPlayerFormatDescription::video : StreamPlayerFormatDescription::sound;
-            format.mediaSubtype = StreamPlayerCodecIdentifier::ofPlayerCodecName(track.codec);
-            if (video) {
-                format.transferFunction = transferOfMpvGamma(videoGamma);
-            } else {
-                format.basicFormatID = format.mediaSubtype;
-                const auto position = rows.audioPosition(selectedAudioID);
-                value.audioTrackName = position ? std::optional(rows.audio[*position].title) : track.title;
-                value.audioLanguage = track.language;
-                const std::string code = StreamPlayerCodecIdentifier::fourCC(format.mediaSubtype);
-                if (!code.empty()) {
-                    value.audioCodecTypes.push_back(code);
-                }
-            }
-            // mpv numbers the tracks of each kind on their own: audio ids go above video ids.
-            const std::int64_t id = video ? track.id : track.id + (std::int64_t{1} << 32);
-            value.formatTracks.push_back({format.mediaType, id});
-            value.formatDescriptions[id] = {format};
-        }
-        return value;
-    }
-
-    /// The stream entry of the variant playing: the entry at the playing video track's place
-    /// among the video tracks, when its declared size is the track's.
-    std::optional<StreamPlayerStatsVariant> playingVariant() const
-    {
-        const PlayingVideo playing = playingVideo(mpvTracks, selectedVideoID);
-        if (!playing.track || playing.position >= variantEntries.size()) {
-            return std::nullopt;
-        }
-        const MpvTrack& track = *playing.track;
-        const PlaylistVariantEntry& entry = variantEntries[playing.position];
-        const bool sizeAgrees = !entry.width || !entry.height || track.width == 0 ||
-                                (*entry.width == static_cast<double>(track.width) &&
-                                 *entry.height == static_cast<double>(track.height));
-        return sizeAgrees ? std::optional(statisticsVariantOf(entry)) : std::nullopt;
+        return handle ? statisticsReading.reading(statisticsFacts()) : StreamPlayerStatsMonitor::PlayerReading{};
     }
 
     /// A variant counts as switched to once the decoder shows its picture size.
@@ -936,16 +816,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!monitor || !ready) {
             return;
         }
-        const auto variant = playingVariant();
-        if (!variant || variant == reportedVariant) {
-            return;
+        if (const auto switched = statisticsReading.variantSwitched(mpvTracks, selectedVideoID)) {
+            monitor->variantSwitched(loadGeneration, switched->from, switched->to, std::chrono::system_clock::now(),
+                                     true);
         }
-        if (variant->width && variant->height &&
-            (videoWidth != *variant->width || videoHeight != *variant->height)) {
-            return; // the new variant's pictures have not come yet
-        }
-        const auto from = std::exchange(reportedVariant, variant);
-        monitor->variantSwitched(loadGeneration, from, *variant, std::chrono::system_clock::now(), true);
     }
 
     double secondsSinceLoad() const
@@ -956,7 +830,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void monitorKeptUp(std::optional<double> initialSeconds)
     {
         if (monitor) {
-            monitor->keptUp(loadGeneration, reportedVariant, std::chrono::system_clock::now(), initialSeconds);
+            monitor->keptUp(loadGeneration, statisticsReading.reportedVariant(), std::chrono::system_clock::now(),
+                            initialSeconds);
         }
     }
 
@@ -972,7 +847,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!monitor) {
             return;
         }
-        monitor->start(loadGeneration, playbackSourceOf(source.url, source.isLocal));
+        monitor->start(loadGeneration, PlayerStatisticsReading::playbackSourceOf(source.url, source.isLocal));
         const std::weak_ptr<Core> weak = weak_from_this();
         const std::uint64_t generation = loadGeneration;
         monitor->onSnapshotChange = [weak, generation](const StreamPlayerStatsSnapshot&) {
@@ -1088,7 +963,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         streamSubtitlesArrived(outcome.subtitles);
         if (!outcome.variants.empty()) {
-            variantEntries = outcome.variants;
+            statisticsReading.variantsServed(outcome.variants);
             updateVariant();
         }
         if (!outcome.media.empty()) {
@@ -1126,10 +1001,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                            std::abs(*refused.startSeconds - *start) < 0.05;
                 });
             }
-            const double seconds = std::chrono::duration<double>(outcome.total).count();
-            if (outcome.bytes > 0 && seconds > 0) {
-                lastThroughput = static_cast<double>(outcome.bytes) * 8 / seconds;
-            }
+            statisticsReading.transferred(outcome.bytes, std::chrono::duration<double>(outcome.total).count());
         }
     }
 
@@ -1139,31 +1011,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!monitor) {
             return;
         }
-        using Observation = StreamPlayerSegmentObservation;
-        using Media = StreamRequestOutcome::Segment::Media;
-        const auto now = std::chrono::system_clock::now();
-        Observation::ResourceInput resource;
-        resource.responseEnd = now;
-        resource.requestStart = now - std::chrono::duration_cast<std::chrono::system_clock::duration>(outcome.total);
-        Observation::TransactionInput transaction;
-        transaction.fetchType = Observation::TransactionInput::FetchType::network;
-        transaction.requestStart = resource.requestStart;
-        transaction.responseEnd = now;
-        transaction.statusCode = outcome.status;
-        // Cellular counts as metered; nothing here limits data otherwise.
-        transaction.isCellular = transaction.isExpensive =
-            monitor->snapshot().deviceNetworkInterface == StreamPlayerNetworkContext::cellular;
-        if (!outcome.protocol.empty()) {
-            transaction.protocolName = outcome.protocol;
-        }
-        resource.transactions = std::vector<Observation::TransactionInput>{transaction};
-        const Media media = outcome.segment->media;
-        const auto type = media == Media::video   ? Observation::MediaType::video
-                          : media == Media::muxed ? Observation::MediaType::muxed
-                          : media == Media::audio ? Observation::MediaType::audio
-                                                  : Observation::MediaType::other;
-        if (const auto observation = Observation::make(type, outcome.segment->isInitialization,
-                                                       outcome.segment->duration, resource, now)) {
+        const bool metered = monitor->snapshot().deviceNetworkInterface == StreamPlayerNetworkContext::cellular;
+        if (const auto observation =
+                PlayerStatisticsReading::segmentObservation(outcome, std::chrono::system_clock::now(), metered)) {
             monitor->segmentCompleted(loadGeneration, *observation);
         }
     }
@@ -1522,7 +1372,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (hasDouble && *static_cast<const double*>(value.data) != speed) {
                 speed = *static_cast<const double*>(value.data);
                 if (monitor && started) {
-                    monitor->rateChanged(loadGeneration, reportedVariant, std::chrono::system_clock::now());
+                    monitor->rateChanged(loadGeneration, statisticsReading.reportedVariant(),
+                                         std::chrono::system_clock::now());
                 }
             }
             break;
@@ -1533,11 +1384,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 return found && found->format == MPV_FORMAT_INT64 ? static_cast<double>(found->u.int64) : 0.0;
             };
             const mpv_node* gamma = params ? memberOf(*params, "gamma") : nullptr;
-            videoWidth = number("w");
-            videoHeight = number("h");
-            videoGamma = gamma && gamma->format == MPV_FORMAT_STRING ? gamma->u.string : "";
+            statisticsReading.pictureReported(number("w"), number("h"),
+                                              gamma && gamma->format == MPV_FORMAT_STRING ? gamma->u.string : "");
             // Only what mpv reports once this load's entry started is this load's picture.
-            videoConfigured = videoConfigured || (started && videoWidth > 0 && videoHeight > 0);
+            videoConfigured = videoConfigured || (started && statisticsReading.pictureShown());
             updateVariant();
             break;
         }
@@ -1559,7 +1409,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                      : std::string();
             break;
         case cacheStateProperty: {
-            cacheRanges.clear();
+            std::vector<StreamPlayerDiagnosticSnapshot::Range> cacheRanges;
             PlayerTimeControl::Cache cache{.known = hasNode};
             if (hasNode) {
                 const mpv_node& state = *static_cast<const mpv_node*>(value.data);
@@ -1584,14 +1434,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     }
                 }
             }
+            statisticsReading.cacheRangesReported(std::move(cacheRanges));
             tell(timeControl.cacheReported(cache, loadFacts()));
             break;
         }
         case frameDropProperty:
-            frameDrops = hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0;
+            statisticsReading.framesDropped(hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0);
             break;
         case decoderFrameDropProperty:
-            decoderFrameDrops = hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0;
+            statisticsReading.framesDroppedByTheDecoder(hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0);
             break;
         case trackListProperty:
             // Only what mpv lists once this load's entry started is this load's.
