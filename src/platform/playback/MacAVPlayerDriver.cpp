@@ -9,6 +9,8 @@
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/trailers/TrailerPlayerItem.h"
 #include "platform/playback/LinuxScreenSaverInhibitor.h"
+#include "platform/playback/MpvHandles.h"
+#include "platform/playback/MpvNodes.h"
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/PlayerSeeks.h"
@@ -42,8 +44,6 @@
 namespace Vantrel {
 
 namespace {
-
-std::atomic<std::size_t> openDriverMpvHandles{0};
 
 using Event = MacPlaybackDriverEvent;
 
@@ -110,15 +110,13 @@ public:
     explicit PlayerError(int code) : std::runtime_error(mpv_error_string(code)) {}
 };
 
-/// The options an mpv handle is made with, in the order they are given.
-using HandleSettings = std::vector<std::pair<std::string, std::string>>;
-
-HandleSettings handleSettingsOf(const MacAVPlayerDriver::Options& options)
+/// The options a driver's mpv handle is made with, in the order they are given.
+MpvHandles::Settings handleSettingsOf(const MacAVPlayerDriver::Options& options)
 {
     // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:
     // nothing here uses them, and their threads set up the subtitle renderer's fonts for
     // nothing.
-    HandleSettings settings{
+    MpvHandles::Settings settings{
         {"config", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"idle", "yes"}, {"input-default-bindings", "no"},
         {"osc", "no"}, {"load-scripts", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
         {"load-auto-profiles", "no"},
@@ -147,225 +145,11 @@ HandleSettings handleSettingsOf(const MacAVPlayerDriver::Options& options)
     return settings;
 }
 
-/// A handle made with `settings` and initialized, counted among the open handles; null when mpv
-/// refused. Any thread: mpv's client calls are.
-mpv_handle* makeInitializedHandle(const HandleSettings& settings)
-{
-    mpv_handle* made = mpv_create();
-    if (!made) {
-        return nullptr;
-    }
-    for (const auto& [name, value] : settings) {
-        mpv_set_option_string(made, name.c_str(), value.c_str());
-    }
-    const bool initialized = mpv_initialize(made) >= 0;
-    if (!initialized) {
-        mpv_terminate_destroy(made);
-    }
-    PlayerLog::takeOverFFmpegLog(); // mpv's initialization took FFmpeg's logger
-    if (!initialized) {
-        return nullptr;
-    }
-    openDriverMpvHandles.fetch_add(1);
-    return made;
-}
-
-/// Destroys a handle of `makeInitializedHandle` on the calling thread (mpv joins its threads).
-void destroyHandle(mpv_handle* released)
-{
-    mpv_terminate_destroy(released);
-    PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
-    openDriverMpvHandles.fetch_sub(1);
-}
-
-/// A handle made on the pool ahead of its load (`MacAVPlayerDriver::prepareHandle`). The pool's
-/// job and the main executor meet only in `Shared`, under its mutex; everything else is the
-/// main executor's.
-struct HandleAhead {
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable finishedChanged;
-        /// The pool began making the handle; a taker waits for it only then.
-        bool started = false;
-        bool finished = false;
-        /// Nobody takes the handle any more: the job destroys what it makes.
-        bool abandoned = false;
-        mpv_handle* handle = nullptr;
-    };
-
-    HandleSettings settings;
-    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-
-    HandleAhead(const HandleAhead&) = delete;
-    HandleAhead& operator=(const HandleAhead&) = delete;
-    explicit HandleAhead(HandleSettings made) : settings(std::move(made)) {}
-
-    /// The handle once made (waiting for the job if it is making it now); null when it was not
-    /// begun yet (it is then never made) or mpv refused.
-    mpv_handle* take()
-    {
-        std::unique_lock lock(shared->mutex);
-        if (!shared->started) {
-            shared->abandoned = true;
-            return nullptr;
-        }
-        shared->finishedChanged.wait(lock, [&] { return shared->finished; });
-        shared->abandoned = true;
-        return std::exchange(shared->handle, nullptr);
-    }
-
-    ~HandleAhead()
-    {
-        mpv_handle* unused = nullptr;
-        {
-            const std::lock_guard lock(shared->mutex);
-            shared->abandoned = true;
-            unused = std::exchange(shared->handle, nullptr);
-        }
-        if (unused) {
-            Architecture::globalExecutor().enqueue([unused] { destroyHandle(unused); });
-        }
-    }
-};
-
-/// The handles being made ahead, not yet taken nor given up. Main executor only.
-std::vector<std::weak_ptr<HandleAhead>>& handlesAhead()
-{
-    static std::vector<std::weak_ptr<HandleAhead>> ahead;
-    return ahead;
-}
-
-/// The handle made ahead with these settings, taken; null when there is none.
-mpv_handle* takeHandleAhead(const HandleSettings& settings)
-{
-    auto& ahead = handlesAhead();
-    std::erase_if(ahead, [](const std::weak_ptr<HandleAhead>& entry) { return entry.expired(); });
-    for (auto entry = ahead.begin(); entry != ahead.end(); ++entry) {
-        const std::shared_ptr<HandleAhead> held = entry->lock();
-        if (held->settings == settings) {
-            ahead.erase(entry);
-            return held->take();
-        }
-    }
-    return nullptr;
-}
-
 void cancelIfSet(std::function<void()>& cancel)
 {
     if (cancel) {
         std::exchange(cancel, nullptr)();
     }
-}
-
-const mpv_node* memberOf(const mpv_node& map, std::string_view key)
-{
-    if (map.format != MPV_FORMAT_NODE_MAP) {
-        return nullptr;
-    }
-    for (int i = 0; i < map.u.list->num; ++i) {
-        if (key == map.u.list->keys[i]) {
-            return &map.u.list->values[i];
-        }
-    }
-    return nullptr;
-}
-
-std::vector<MpvTrack> tracksOf(const mpv_node& list)
-{
-    std::vector<MpvTrack> tracks;
-    if (list.format != MPV_FORMAT_NODE_ARRAY) {
-        return tracks;
-    }
-    for (int i = 0; i < list.u.list->num; ++i) {
-        const mpv_node& entry = list.u.list->values[i];
-        MpvTrack track;
-        const auto integer = [&entry](const char* key) {
-            const mpv_node* value = memberOf(entry, key);
-            return value && value->format == MPV_FORMAT_INT64 ? value->u.int64 : std::int64_t{0};
-        };
-        const auto text = [&entry](const char* key) -> std::optional<std::string> {
-            const mpv_node* value = memberOf(entry, key);
-            return value && value->format == MPV_FORMAT_STRING ? std::optional<std::string>(value->u.string)
-                                                               : std::nullopt;
-        };
-        track.id = integer("id");
-        track.type = text("type").value_or("");
-        track.title = text("title");
-        track.language = text("lang");
-        const mpv_node* selected = memberOf(entry, "selected");
-        track.selected = selected && selected->format == MPV_FORMAT_FLAG && selected->u.flag;
-        const mpv_node* byDefault = memberOf(entry, "default");
-        track.isDefault = byDefault && byDefault->format == MPV_FORMAT_FLAG && byDefault->u.flag;
-        track.width = integer("demux-w");
-        track.height = integer("demux-h");
-        track.demuxerIndex = integer("ff-index");
-        track.codec = text("codec").value_or("");
-        if (const mpv_node* fps = memberOf(entry, "demux-fps"); fps && fps->format == MPV_FORMAT_DOUBLE) {
-            track.frameRate = fps->u.double_;
-        }
-        const mpv_node* external = memberOf(entry, "external");
-        track.external = external && external->format == MPV_FORMAT_FLAG && external->u.flag;
-        track.externalFilename = text("external-filename").value_or("");
-        tracks.push_back(std::move(track));
-    }
-    std::stable_sort(tracks.begin(), tracks.end(),
-                     [](const MpvTrack& a, const MpvTrack& b) { return a.demuxerIndex < b.demuxerIndex; });
-    return tracks;
-}
-
-/// `loadfile <url> replace` with the file's own options as a map: each value reaches mpv whole.
-/// (The joined "name=value,name=value" text form would cut an address at its first comma and
-/// drop the options after it, while the command still reports success.) The file's route goes
-/// with it: an address on this computer (the stream proxy) is reached without the session's
-/// proxy, and the file's external audio comes from the same proxy.
-int loadFile(mpv_handle* handle, std::uint64_t tag, const std::string& url, const std::optional<std::string>& audioURL,
-             std::optional<double> endSeconds)
-{
-    std::vector<std::string> names;
-    std::vector<std::string> values;
-    for (auto& [name, value] : PlayerNetworkRoute::fileOptions(url)) {
-        names.push_back(std::move(name));
-        values.push_back(std::move(value));
-    }
-    if (audioURL) {
-        names.emplace_back("audio-files-append");
-        values.push_back(*audioURL);
-    }
-    if (endSeconds) {
-        // "%.3f" in the C locale: mpv reads a decimal point whatever the user's locale.
-        char text[400];
-        const auto written = std::to_chars(text, text + sizeof text, *endSeconds, std::chars_format::fixed, 3);
-        if (written.ec == std::errc()) {
-            names.emplace_back("end");
-            values.emplace_back(text, written.ptr);
-        }
-    }
-    std::vector<mpv_node> optionValues(values.size());
-    std::vector<char*> optionKeys(names.size());
-    for (std::size_t index = 0; index < values.size(); ++index) {
-        optionValues[index].format = MPV_FORMAT_STRING;
-        optionValues[index].u.string = values[index].data();
-        optionKeys[index] = names[index].data();
-    }
-    mpv_node_list optionList{static_cast<int>(values.size()), optionValues.data(), optionKeys.data()};
-
-    std::string argumentTexts[] = {"loadfile", url, "replace"};
-    std::string keyTexts[] = {"name", "url", "flags", "options"};
-    mpv_node argumentValues[4]{};
-    char* argumentKeys[4]{};
-    for (int index = 0; index < 3; ++index) {
-        argumentValues[index].format = MPV_FORMAT_STRING;
-        argumentValues[index].u.string = argumentTexts[index].data();
-        argumentKeys[index] = keyTexts[index].data();
-    }
-    argumentValues[3].format = MPV_FORMAT_NODE_MAP;
-    argumentValues[3].u.list = &optionList;
-    argumentKeys[3] = keyTexts[3].data();
-    mpv_node_list argumentList{values.empty() ? 3 : 4, argumentValues, argumentKeys};
-    mpv_node command{};
-    command.format = MPV_FORMAT_NODE_MAP;
-    command.u.list = &argumentList;
-    return mpv_command_node_async(handle, tag, &command);
 }
 
 /// A resource of the stream whose last request was refused for want of sign-in (401 or 403).
@@ -586,10 +370,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     bool makeHandle()
     {
-        const HandleSettings settings = handleSettingsOf(options);
-        handle = takeHandleAhead(settings);
+        const MpvHandles::Settings settings = handleSettingsOf(options);
+        handle = MpvHandles::takeAhead(settings);
         if (!handle) {
-            handle = makeInitializedHandle(settings);
+            handle = MpvHandles::make(settings);
         }
         if (!handle) {
             return false;
@@ -624,7 +408,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // mpv joins its threads on the way out: the last holder hands the handle to the pool.
         // The wakeup's context lives as long as the handle.
         sharedHandle = std::shared_ptr<mpv_handle>(handle, [wakeup](mpv_handle* released) {
-            Architecture::globalExecutor().enqueue([released, wakeup] { destroyHandle(released); });
+            Architecture::globalExecutor().enqueue([released, wakeup] { MpvHandles::destroy(released); });
         });
         mpv_set_wakeup_callback(
             handle,
@@ -1052,7 +836,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// Sends the current load to mpv; a refusal fails it.
     bool sendLoad()
     {
-        if (loadFile(handle, loadGeneration, loadURL, loadAudioURL, endSeconds) < 0) {
+        if (MpvNodes::loadFile(handle, loadGeneration, loadURL, loadAudioURL, endSeconds) < 0) {
             fail(MacPlaybackIssue::playbackFailed());
             return false;
         }
@@ -1345,7 +1129,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         const auto* reply = static_cast<const mpv_event_command*>(event.data);
         if (reply) {
-            if (const mpv_node* id = memberOf(reply->result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64) {
+            if (const mpv_node* id = MpvNodes::memberOf(reply->result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64) {
                 entryID = id->u.int64;
             }
         }
@@ -1378,14 +1162,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             break;
         case videoParamsProperty: {
-            const auto* params = hasNode ? static_cast<const mpv_node*>(value.data) : nullptr;
-            const auto number = [params](const char* key) {
-                const mpv_node* found = params ? memberOf(*params, key) : nullptr;
-                return found && found->format == MPV_FORMAT_INT64 ? static_cast<double>(found->u.int64) : 0.0;
-            };
-            const mpv_node* gamma = params ? memberOf(*params, "gamma") : nullptr;
-            statisticsReading.pictureReported(number("w"), number("h"),
-                                              gamma && gamma->format == MPV_FORMAT_STRING ? gamma->u.string : "");
+            MpvNodes::VideoParams params = MpvNodes::videoParamsOf(hasNode ? static_cast<const mpv_node*>(value.data) : nullptr);
+            statisticsReading.pictureReported(params.width, params.height, std::move(params.gamma));
             // Only what mpv reports once this load's entry started is this load's picture.
             videoConfigured = videoConfigured || (started && statisticsReading.pictureShown());
             updateVariant();
@@ -1409,33 +1187,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                      : std::string();
             break;
         case cacheStateProperty: {
-            std::vector<StreamPlayerDiagnosticSnapshot::Range> cacheRanges;
-            PlayerTimeControl::Cache cache{.known = hasNode};
-            if (hasNode) {
-                const mpv_node& state = *static_cast<const mpv_node*>(value.data);
-                const auto flag = [&state](const char* key) {
-                    const mpv_node* found = memberOf(state, key);
-                    return found && found->format == MPV_FORMAT_FLAG && found->u.flag;
-                };
-                cache.atEnd = flag("eof");
-                cache.underrun = flag("underrun");
-                if (const mpv_node* ahead = memberOf(state, "cache-duration");
-                    ahead && ahead->format == MPV_FORMAT_DOUBLE && std::isfinite(ahead->u.double_)) {
-                    cache.aheadSeconds = ahead->u.double_;
-                }
-                const mpv_node* ranges = memberOf(state, "seekable-ranges");
-                if (ranges && ranges->format == MPV_FORMAT_NODE_ARRAY) {
-                    for (int i = 0; i < ranges->u.list->num; ++i) {
-                        const mpv_node* start = memberOf(ranges->u.list->values[i], "start");
-                        const mpv_node* end = memberOf(ranges->u.list->values[i], "end");
-                        if (start && end && start->format == MPV_FORMAT_DOUBLE && end->format == MPV_FORMAT_DOUBLE) {
-                            cacheRanges.push_back({start->u.double_, end->u.double_ - start->u.double_});
-                        }
-                    }
-                }
-            }
-            statisticsReading.cacheRangesReported(std::move(cacheRanges));
-            tell(timeControl.cacheReported(cache, loadFacts()));
+            MpvNodes::CacheState state = MpvNodes::cacheStateOf(hasNode ? static_cast<const mpv_node*>(value.data) : nullptr);
+            statisticsReading.cacheRangesReported(std::move(state.ranges));
+            tell(timeControl.cacheReported(state.cache, loadFacts()));
             break;
         }
         case frameDropProperty:
@@ -1448,7 +1202,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             // Only what mpv lists once this load's entry started is this load's.
             if (started) {
                 const auto before = tracksDiscovered ? std::optional(selection()) : std::nullopt;
-                mpvTracks = hasNode ? tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
+                mpvTracks = hasNode ? MpvNodes::tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
                 tracksSeen = !mpvTracks.empty();
                 adoptPlayingTracks();
                 noteAddedSubtitles();
@@ -1599,7 +1353,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
         if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE && property->data && started &&
             !tracksDiscovered) {
-            mpvTracks = tracksOf(*static_cast<const mpv_node*>(property->data));
+            mpvTracks = MpvNodes::tracksOf(*static_cast<const mpv_node*>(property->data));
             tracksSeen = !mpvTracks.empty();
             adoptPlayingTracks();
             choosingBeforeTracksOpen = true;
@@ -1946,34 +1700,11 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
 
 MacAVPlayerDriver::~MacAVPlayerDriver() { stop(); }
 
-std::size_t MacAVPlayerDriver::openPlayerHandles() { return openDriverMpvHandles.load(); }
+std::size_t MacAVPlayerDriver::openPlayerHandles() { return MpvHandles::open(); }
 
 std::shared_ptr<void> MacAVPlayerDriver::prepareHandle(const Options& options)
 {
-    auto ahead = std::make_shared<HandleAhead>(handleSettingsOf(options));
-    handlesAhead().push_back(ahead);
-    Architecture::globalExecutor().enqueue([shared = ahead->shared, settings = ahead->settings] {
-        {
-            const std::lock_guard lock(shared->mutex);
-            if (shared->abandoned) {
-                return;
-            }
-            shared->started = true;
-        }
-        mpv_handle* made = makeInitializedHandle(settings);
-        std::unique_lock lock(shared->mutex);
-        if (shared->abandoned) {
-            lock.unlock();
-            if (made) {
-                destroyHandle(made);
-            }
-            return;
-        }
-        shared->handle = made;
-        shared->finished = true;
-        shared->finishedChanged.notify_all();
-    });
-    return ahead;
+    return MpvHandles::prepare(handleSettingsOf(options));
 }
 
 void MacAVPlayerDriver::setEventHandler(EventHandler handler) { core_->handler = std::move(handler); }

@@ -1,0 +1,153 @@
+#include "platform/playback/MpvHandles.h"
+
+#include "architecture/runtime/Executor.h"
+#include "platform/playback/PlayerLog.h"
+
+#include <mpv/client.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace Vantrel::MpvHandles {
+
+namespace {
+
+std::atomic<std::size_t> openHandles{0};
+
+} // namespace
+
+mpv_handle* make(const Settings& settings)
+{
+    mpv_handle* made = mpv_create();
+    if (!made) {
+        return nullptr;
+    }
+    for (const auto& [name, value] : settings) {
+        mpv_set_option_string(made, name.c_str(), value.c_str());
+    }
+    const bool initialized = mpv_initialize(made) >= 0;
+    if (!initialized) {
+        mpv_terminate_destroy(made);
+    }
+    PlayerLog::takeOverFFmpegLog(); // mpv's initialization took FFmpeg's logger
+    if (!initialized) {
+        return nullptr;
+    }
+    openHandles.fetch_add(1);
+    return made;
+}
+
+void destroy(mpv_handle* released)
+{
+    mpv_terminate_destroy(released);
+    PlayerLog::takeOverFFmpegLog(); // mpv gave FFmpeg's logger back to FFmpeg
+    openHandles.fetch_sub(1);
+}
+
+std::size_t open() { return openHandles.load(); }
+
+namespace {
+
+/// A handle made on the pool ahead of its load (`MacAVPlayerDriver::prepareHandle`). The pool's
+/// job and the main executor meet only in `Shared`, under its mutex; everything else is the
+/// main executor's.
+struct HandleAhead {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable finishedChanged;
+        /// The pool began making the handle; a taker waits for it only then.
+        bool started = false;
+        bool finished = false;
+        /// Nobody takes the handle any more: the job destroys what it makes.
+        bool abandoned = false;
+        mpv_handle* handle = nullptr;
+    };
+
+    Settings settings;
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
+    HandleAhead(const HandleAhead&) = delete;
+    HandleAhead& operator=(const HandleAhead&) = delete;
+    explicit HandleAhead(Settings made) : settings(std::move(made)) {}
+
+    /// The handle once made (waiting for the job if it is making it now); null when it was not
+    /// begun yet (it is then never made) or mpv refused.
+    mpv_handle* take()
+    {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->started) {
+            shared->abandoned = true;
+            return nullptr;
+        }
+        shared->finishedChanged.wait(lock, [&] { return shared->finished; });
+        shared->abandoned = true;
+        return std::exchange(shared->handle, nullptr);
+    }
+
+    ~HandleAhead()
+    {
+        mpv_handle* unused = nullptr;
+        {
+            const std::lock_guard lock(shared->mutex);
+            shared->abandoned = true;
+            unused = std::exchange(shared->handle, nullptr);
+        }
+        if (unused) {
+            Architecture::globalExecutor().enqueue([unused] { destroy(unused); });
+        }
+    }
+};
+
+/// The handles being made ahead, not yet taken nor given up. Main executor only.
+std::vector<std::weak_ptr<HandleAhead>>& handlesAhead()
+{
+    static std::vector<std::weak_ptr<HandleAhead>> ahead;
+    return ahead;
+}
+
+} // namespace
+
+mpv_handle* takeAhead(const Settings& settings)
+{
+    auto& ahead = handlesAhead();
+    std::erase_if(ahead, [](const std::weak_ptr<HandleAhead>& entry) { return entry.expired(); });
+    for (auto entry = ahead.begin(); entry != ahead.end(); ++entry) {
+        const std::shared_ptr<HandleAhead> held = entry->lock();
+        if (held->settings == settings) {
+            ahead.erase(entry);
+            return held->take();
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<void> prepare(Settings settings)
+{
+    auto ahead = std::make_shared<HandleAhead>(std::move(settings));
+    handlesAhead().push_back(ahead);
+    Architecture::globalExecutor().enqueue([shared = ahead->shared, settings = ahead->settings] {
+        {
+            const std::lock_guard lock(shared->mutex);
+            if (shared->abandoned) {
+                return;
+            }
+            shared->started = true;
+        }
+        mpv_handle* made = make(settings);
+        std::unique_lock lock(shared->mutex);
+        if (shared->abandoned) {
+            lock.unlock();
+            if (made) {
+                destroy(made);
+            }
+            return;
+        }
+        shared->handle = made;
+        shared->finished = true;
+        shared->finishedChanged.notify_all();
+    });
+    return ahead;
+}
+
+} // namespace Vantrel::MpvHandles

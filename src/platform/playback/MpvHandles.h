@@ -1,0 +1,40 @@
+#pragma once
+
+// The libmpv driver's handles: made with the driver's settings and initialized, counted from
+// their making until they are destroyed (mpv joins its threads on the way out), and made ahead on
+// the pool for a driver that loads later. FFmpeg's logger is taken back after each is made and
+// after each is destroyed (`PlayerLog`). libmpv stays inside the .cpp.
+//
+// Threads: `make` and `destroy` on any thread (mpv's client calls are); `prepare` and
+// `takeAhead` on the main executor, whose handles ahead meet the pool's job only under its mutex.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct mpv_handle;
+
+namespace Vantrel::MpvHandles {
+
+/// The options a handle is made with, in the order they are given.
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+/// A handle made with `settings` and initialized, counted among the open handles; null when mpv
+/// refused.
+mpv_handle* make(const Settings& settings);
+/// Destroys a handle of `make` on the calling thread.
+void destroy(mpv_handle* released);
+/// How many handles of `make` exist.
+std::size_t open();
+
+/// Starts making a handle of these settings on the pool: the next `takeAhead` of equal settings
+/// while the returned holder lives takes it. Letting go of the holder gives up a handle nobody
+/// took (destroyed on the pool).
+std::shared_ptr<void> prepare(Settings settings);
+/// The handle made ahead with these settings, taken (waiting for the job if it is making it
+/// now); null when there is none, or its making was not begun yet (it is then never made).
+mpv_handle* takeAhead(const Settings& settings);
+
+} // namespace Vantrel::MpvHandles
