@@ -16,6 +16,7 @@
 #include "platform/playback/PlayerSeeks.h"
 #include "platform/playback/PlayerStatisticsReading.h"
 #include "platform/playback/PlayerTimeControl.h"
+#include "platform/playback/PlayerTrackChoices.h"
 #include "platform/playback/PlayerTrackRows.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/playback/StreamSoundRenditions.h"
@@ -86,23 +87,6 @@ constexpr std::uint64_t preloadClockZeroReply = preloadReplyTag | 3;
 /// Replies to the stream subtitles' commands carry `StreamSubtitleTracks::replyTag`.
 /// Replies to the subtitle lift carry this bit beside the lift's serial number.
 constexpr std::uint64_t subtitleLiftReplyTag = std::uint64_t{1} << 58;
-
-/// The kinds of track the driver chooses, by mpv's property for each.
-enum TrackKind : std::size_t { audioKind, subtitleKind, videoKind, trackKinds };
-
-TrackKind trackKindOf(std::string_view property)
-{
-    return property == "aid" ? audioKind : property == "sid" ? subtitleKind : videoKind;
-}
-
-/// mpv's `track-list` type of each kind.
-constexpr std::string_view trackTypes[trackKinds] = {"audio", "sub", "video"};
-
-/// The kind of a track of mpv's `track-list` type.
-TrackKind trackKindOfType(std::string_view type)
-{
-    return type == "audio" ? audioKind : type == "sub" ? subtitleKind : videoKind;
-}
 
 /// An mpv error carried as an exception, for the player-error classification.
 class PlayerError : public std::runtime_error {
@@ -183,9 +167,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// answers, its reports of `pause` may be older than the request and are not believed.
     int pendingPauseChanges = 0;
     bool requestedPause = true;
-    /// Track choices of each kind sent and not yet answered: until mpv answers, its `track-list`
-    /// may be older than the choice.
-    std::array<int, trackKinds> pendingTrackChanges{};
     std::uint64_t handleGeneration = 0;
     bool statisticsVisible = false;
     std::unique_ptr<StreamPlayerStatsMonitor> monitor;
@@ -200,10 +181,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::uint64_t subtitleLiftSerial = 0;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> subtitleLiftWaiters;
 
-    // Kept across loads.
-    std::optional<MacPlaybackQuality> selectedQuality;
-    std::optional<MacPlaybackSelectionPreferences> pendingSelection;
-
     // The current load.
     std::uint64_t loadGeneration = 0;
     /// The playlist entry of the current load, once mpv's reply to it has named it.
@@ -215,16 +192,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool proxied = false;
     /// The load's own end (a trailer item's), in seconds.
     std::optional<double> endSeconds;
-    /// The load brings a separate audio stream whose track mpv may list only after the file is
-    /// loaded: the track lists are made again once it shows.
-    bool awaitsJoinedAudio = false;
     bool started = false;
     bool ready = false;
     bool failed = false;
     bool ended = false;
     bool restarted = false;
-    /// Track choices made before the load's first restart, sent at it (property, id).
-    std::vector<std::pair<const char*, std::int64_t>> deferredTracks;
     /// The load's pictures are configured: frames drawn from now on are its own.
     bool videoConfigured = false;
     /// The load's video track was selected again once a view could show it.
@@ -284,27 +256,46 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     // Statistics of the current load.
     std::chrono::steady_clock::time_point loadStartedAt;
-    /// The master playlist's media playlists, once the proxy served it: what names its sound
-    /// renditions.
-    std::vector<PlaylistMediaEntry> masterMedia;
     /// What the statistics read of the load (`PlayerStatisticsReading`).
     PlayerStatisticsReading statisticsReading;
 
-    // Tracks of the current load.
-    std::vector<MpvTrack> mpvTracks;
-    bool tracksSeen = false;
-    bool tracksDiscovered = false;
-    /// The menus' rows (`trackRowsOf`), made again whenever what they are made of changes.
-    PlayerTrackRows rows;
-    std::vector<MacPlaybackQuality> qualities;
-    std::int64_t selectedAudioID = 0;
-    std::int64_t selectedSubtitleID = 0;
-    std::int64_t selectedVideoID = 0;
+    /// The load's tracks, their rows and the member's choices among them (`PlayerTrackChoices`).
+    PlayerTrackChoices choices{PlayerTrackChoices::Player{
+        .send =
+            [this](const char* property, std::int64_t id) {
+                if (!handle) {
+                    return false;
+                }
+                const std::uint64_t tag = trackReplyTag | PlayerTrackChoices::kindOf(property);
+                if (id > 0) {
+                    std::int64_t value = id;
+                    mpv_set_property_async(handle, tag, property, MPV_FORMAT_INT64, &value);
+                } else {
+                    const char* off = "no";
+                    mpv_set_property_async(handle, tag, property, MPV_FORMAT_STRING, &off);
+                }
+                return true;
+            },
+        .seekWherePlaybackStands = [this] { seekToTakeTrackChange(); },
+        .offeredSubtitles =
+            [this] {
+                std::vector<OfferedSubtitle> offered;
+                for (const std::size_t rendition : streamSubtitles.offered()) {
+                    const auto& named = streamSubtitles.rendition(rendition);
+                    offered.push_back({rendition, named.name, named.language});
+                }
+                return offered;
+            },
+        .chosenRendition = [this] { return streamSubtitles.chosen(); },
+        .chooseRendition = [this](std::size_t rendition) { streamSubtitles.choose(rendition); },
+        .chooseNoRendition = [this] { return streamSubtitles.chooseNone(); },
+        .ready = [this] { return ready; },
+        .restarted = [this] { return restarted; },
+        .changed = [this] { emit(Event{Event::TracksChanged{}}); },
+    }};
     /// mpv waits for the driver before it chooses a load's tracks (`on_preloaded`): the wait's
     /// id until the driver lets it go on (`continuePreloadHook`).
     std::optional<std::uint64_t> preloadHook;
-    /// The driver chooses the load's tracks inside that wait: each choice goes to mpv at once.
-    bool choosingBeforeTracksOpen = false;
     /// The handle waits for the driver before it opens each load's tracks: asked for at the
     /// handle's first stream with variants (files switch tracks at any moment; mpv then waits
     /// for the main executor at every load, which a file need not).
@@ -313,7 +304,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// mpv shows subtitle text now (`sub-text`).
     bool subtitleTextShown = false;
     /// The stream's own subtitles: the WebVTT renditions its master names, added to mpv as files
-    /// of their own. While one is chosen, `selectedSubtitleID` is 0.
+    /// of their own. While one is chosen, the choices' subtitle track is 0.
     StreamSubtitleTracks streamSubtitles{StreamSubtitleTracks::Player{
         .send = [this](const std::vector<std::string>& arguments, std::uint64_t tag) {
             std::vector<const char*> pointers;
@@ -324,11 +315,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return handle ? mpv_command_async(handle, tag, pointers.data()) : MPV_ERROR_UNINITIALIZED;
         },
         .canAdd = [this] { return handle && entryID >= 0 && !failed; },
-        .show = [this](std::int64_t track) { setTrack("sid", track); },
-        .showFileChoice = [this] { setTrack("sid", selectedSubtitleID); },
+        .show = [this](std::int64_t track) { choices.set("sid", track); },
+        .showFileChoice = [this] { choices.set("sid", choices.subtitleID()); },
         .rowsChanged =
             [this] {
-                buildTrackLists();
+                choices.buildRows();
                 emit(Event{Event::TracksChanged{}});
             },
         .position = [this] { return seeks.running() ? seeks.target() : currentTime(); },
@@ -436,7 +427,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         waitsBeforeTracksOpen = false;
         subtitleLiftWaiters.clear();
         pendingPauseChanges = 0;
-        pendingTrackChanges = {};
+        choices.handleReleased();
         viewAttached = false;
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         ++handleGeneration;
@@ -501,22 +492,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         entryID = -1;
         startedEntryID = -1;
         started = ready = failed = ended = restarted = false;
-        deferredTracks.clear();
         videoConfigured = videoRestarted = false;
         timeControl.reset();
         audioOutputFailed = false;
         duration = 0;
         lastFailedStatus.reset();
         statisticsReading.reset();
-        masterMedia.clear();
-        mpvTracks.clear();
-        tracksSeen = tracksDiscovered = false;
-        awaitsJoinedAudio = false;
-        rows = {};
+        choices.reset();
         streamSubtitles.reset(loadGeneration);
         subtitleTextShown = false;
-        qualities.clear();
-        selectedAudioID = selectedSubtitleID = selectedVideoID = 0;
         updateDisplaySleep();
     }
 
@@ -555,7 +539,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         using State = StreamPlayerStatsSnapshot::PlaybackState;
         const TimeControl control = timeControl.state();
-        const auto audioRow = rows.audioPosition(selectedAudioID);
+        const PlayerTrackRows& rows = choices.rows();
+        const std::int64_t audioID = choices.audioID();
+        const auto audioRow = rows.audioPosition(audioID);
         return {.item = loadGeneration,
                 .ready = ready && !failed,
                 .state = control == TimeControl::paused    ? State::paused
@@ -565,13 +551,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 .position = currentTime(),
                 .duration = duration,
                 .stalls = timeControl.stallStarts(),
-                .cap = selectedQuality,
-                .audioID = selectedAudioID,
+                .cap = choices.cap(),
+                .audioID = audioID,
                 .audioRowTitle = audioRow ? std::optional(rows.audio[*audioRow].title) : std::nullopt,
                 .lacksAudioOutput =
-                    audioOutputFailed || (restarted && selectedAudioID > 0 && currentAudioOutput.empty()),
-                .tracks = &mpvTracks,
-                .chosenVideoID = selectedVideoID};
+                    audioOutputFailed || (restarted && audioID > 0 && currentAudioOutput.empty()),
+                .tracks = &choices.tracks(),
+                .chosenVideoID = choices.videoID()};
     }
 
     MacPlaybackStatistics statistics() const
@@ -600,7 +586,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!monitor || !ready) {
             return;
         }
-        if (const auto switched = statisticsReading.variantSwitched(mpvTracks, selectedVideoID)) {
+        if (const auto switched = statisticsReading.variantSwitched(choices.tracks(), choices.videoID())) {
             monitor->variantSwitched(loadGeneration, switched->from, switched->to, std::chrono::system_clock::now(),
                                      true);
         }
@@ -1003,10 +989,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (event.reply_userdata == pauseReplyTag && pendingPauseChanges > 0 && --pendingPauseChanges == 0) {
                 tell(timeControl.pauseChanged(requestedPause, loadFacts()));
             } else if ((event.reply_userdata & trackReplyTag) != 0) {
-                const std::size_t kind = event.reply_userdata & ~trackReplyTag;
-                if (kind < trackKinds && pendingTrackChanges[kind] > 0) {
-                    --pendingTrackChanges[kind];
-                }
+                choices.answered(event.reply_userdata & ~trackReplyTag);
             } else if ((event.reply_userdata & subtitleLiftReplyTag) != 0) {
                 // Refused or not, mpv draws the cues as they are now: nothing more comes.
                 subtitleLiftReplied(event.reply_userdata & ~subtitleLiftReplyTag);
@@ -1041,7 +1024,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
                 }
                 emit(Event{Event::Ready{}});
-                if (tracksDiscovered) {
+                if (choices.discovered()) {
                     emit(Event{Event::TracksChanged{}}); // chosen before mpv opened them
                 } else {
                     discoverTracks();
@@ -1110,7 +1093,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The load's first restart: its first picture is up and playback can run.
     void firstRestart()
     {
-        sendDeferredTracks();
+        choices.firstRestart();
         monitorKeptUp(secondsSinceLoad());
         updateTimeControl();
         if (!cancelStallWatch) {
@@ -1201,21 +1184,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case trackListProperty:
             // Only what mpv lists once this load's entry started is this load's.
             if (started) {
-                const auto before = tracksDiscovered ? std::optional(selection()) : std::nullopt;
-                mpvTracks = hasNode ? MpvNodes::tracksOf(*static_cast<const mpv_node*>(value.data)) : std::vector<MpvTrack>{};
-                tracksSeen = !mpvTracks.empty();
-                adoptPlayingTracks();
+                const auto before = choices.discovered() ? std::optional(choices.selection()) : std::nullopt;
+                choices.listed(hasNode ? MpvNodes::tracksOf(*static_cast<const mpv_node*>(value.data))
+                                       : std::vector<MpvTrack>{});
                 noteAddedSubtitles();
-                if (ready && !tracksDiscovered) {
-                    discoverTracks();
-                } else if (tracksDiscovered && awaitsJoinedAudio &&
-                           std::any_of(mpvTracks.begin(), mpvTracks.end(),
-                                       [](const MpvTrack& track) { return track.type == "audio"; })) {
-                    tracksDiscovered = false;
-                    discoverTracks();
-                } else if (before && ready && selection() != *before) {
-                    // What mpv plays of its own accord (its first choice) is what the menus mark.
-                    emit(Event{Event::TracksChanged{}});
+                if (options.collectsStatistics) {
+                    choices.listedFurther(before);
                 }
                 updateVariant();
                 restartDroppedVideo();
@@ -1248,7 +1222,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void noteAddedSubtitles()
     {
         std::vector<StreamSubtitleTracks::AddedTrack> added;
-        for (const MpvTrack& track : mpvTracks) {
+        for (const MpvTrack& track : choices.tracks()) {
             if (track.type == "sub" && track.external) {
                 added.push_back({track.id, track.externalFilename});
             }
@@ -1271,7 +1245,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         bool hasVideo = false;
-        for (const MpvTrack& track : mpvTracks) {
+        for (const MpvTrack& track : choices.tracks()) {
             if (track.type == "video") {
                 if (track.selected) {
                     return;
@@ -1281,7 +1255,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         if (hasVideo) {
             videoRestarted = true;
-            setTrack("vid", playingVideoID(mpvTracks, selectedVideoID));
+            choices.set("vid", playingVideoID(choices.tracks(), choices.videoID()));
         }
     }
 
@@ -1332,7 +1306,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         continuePreloadHook();
         preloadHook = hookID;
-        if (!options.collectsStatistics || !isPlaylist || !started || failed || tracksDiscovered) {
+        if (!options.collectsStatistics || !isPlaylist || !started || failed || choices.discovered()) {
             // Another load's, or the same file sent again: the choices mpv holds are its own.
             continuePreloadHook();
             return;
@@ -1352,13 +1326,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         const auto* property = static_cast<const mpv_event_property*>(event.data);
         if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE && property->data && started &&
-            !tracksDiscovered) {
-            mpvTracks = MpvNodes::tracksOf(*static_cast<const mpv_node*>(property->data));
-            tracksSeen = !mpvTracks.empty();
-            adoptPlayingTracks();
-            choosingBeforeTracksOpen = true;
-            discoverTracks();
-            choosingBeforeTracksOpen = false;
+            !choices.discovered()) {
+            choices.listedBeforeTracksOpen(MpvNodes::tracksOf(*static_cast<const mpv_node*>(property->data)));
         }
         // mpv answers one client's requests in order: once this is answered, so are the choices.
         if (mpv_get_property_async(handle, preloadBarrierReply, "idle-active", MPV_FORMAT_FLAG) < 0) {
@@ -1373,86 +1342,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
+    /// The rows and the choices known, once mpv listed the load's tracks (with statistics).
     void discoverTracks()
     {
-        if (!options.collectsStatistics || !tracksSeen || tracksDiscovered) {
-            return;
+        if (options.collectsStatistics) {
+            choices.discover();
         }
-        tracksDiscovered = true;
-        buildTrackLists();
-        awaitsJoinedAudio = awaitsJoinedAudio && rows.audio.empty();
-        std::vector<MacPlaybackQuality::Size> sizes;
-        for (const MpvTrack& track : mpvTracks) {
-            if (track.type == "video" && isPlaylist) {
-                sizes.push_back({static_cast<double>(track.width), static_cast<double>(track.height)});
-            }
-        }
-        qualities = MacPlaybackQuality::options(sizes);
-        if (selectedQuality && std::find(qualities.begin(), qualities.end(), *selectedQuality) == qualities.end()) {
-            selectedQuality.reset();
-        }
-        applyQualityCap();
-        applyPendingSelection();
-        if (ready) {
-            emit(Event{Event::TracksChanged{}}); // else at ready
-        }
-    }
-
-    /// The tracks mpv plays, from its list, are the driver's choice of each kind but for choices
-    /// mpv has not taken yet (sent and unanswered, or held for the first restart) and the stream's
-    /// subtitles, which are the driver's own.
-    void adoptPlayingTracks()
-    {
-        for (const MpvTrack& track : mpvTracks) {
-            if (!track.selected) {
-                continue;
-            }
-            const TrackKind kind = trackKindOfType(track.type);
-            const bool held = std::any_of(deferredTracks.begin(), deferredTracks.end(),
-                                          [kind](const auto& entry) { return trackKindOf(entry.first) == kind; });
-            if (pendingTrackChanges[kind] > 0 || held || (kind == subtitleKind && (track.external || streamSubtitles.chosen()))) {
-                continue;
-            }
-            (kind == audioKind ? selectedAudioID : kind == subtitleKind ? selectedSubtitleID : selectedVideoID) = track.id;
-        }
-        // Without a sound device mpv lets the sound track go as it chose it, often before the
-        // driver read a list that showed it chosen: the track it chose is its default one.
-        if (selectedAudioID == 0 && pendingTrackChanges[audioKind] == 0) {
-            const MpvTrack* chosen = nullptr;
-            for (const MpvTrack& track : mpvTracks) {
-                if (track.type == "audio" && (!chosen || (track.isDefault && !chosen->isDefault))) {
-                    chosen = &track;
-                }
-            }
-            selectedAudioID = chosen ? chosen->id : 0;
-        }
-    }
-
-    /// The rows of the load's tracks, its master's sound renditions and its stream subtitles on
-    /// offer (`trackRowsOf`).
-    void buildTrackLists()
-    {
-        std::vector<OfferedSubtitle> offered;
-        for (const std::size_t rendition : streamSubtitles.offered()) {
-            const auto& named = streamSubtitles.rendition(rendition);
-            offered.push_back({rendition, named.name, named.language});
-        }
-        rows = trackRowsOf(mpvTracks, masterMedia, selectedVideoID, offered);
     }
 
     /// The proxy served the load's master: its sound renditions name the audio rows (the last
     /// master of the load; mpv lists the tracks well after it read the master).
-    void soundRenditionsArrived(const std::vector<PlaylistMediaEntry>& media)
-    {
-        masterMedia = media;
-        if (!options.collectsStatistics || !tracksDiscovered) {
-            return; // named with the rest once mpv lists the file's tracks
-        }
-        buildTrackLists();
-        if (ready) {
-            emit(Event{Event::TracksChanged{}});
-        }
-    }
+    void soundRenditionsArrived(const std::vector<PlaylistMediaEntry>& media) { choices.masterNamed(media); }
 
     // MARK: The stream's subtitles
 
@@ -1460,180 +1360,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// first master of the load; a renewal's reload hears of its own).
     void streamSubtitlesArrived(const std::vector<StreamRequestOutcome::SubtitleRendition>& named)
     {
-        if (!options.collectsStatistics || !streamSubtitles.offer(named) || !tracksDiscovered) {
-            return; // offered with the rest once mpv lists the file's tracks
+        if (options.collectsStatistics && streamSubtitles.offer(named)) {
+            choices.subtitlesOffered();
         }
-        buildTrackLists();
-        applyPendingSubtitle();
-        if (ready) {
-            emit(Event{Event::TracksChanged{}});
-        }
-    }
-
-    // MARK: Choosing tracks
-
-    void setTrack(const char* property, std::int64_t id)
-    {
-        if (!handle) {
-            return;
-        }
-        const TrackKind kind = trackKindOf(property);
-        ++pendingTrackChanges[kind];
-        const std::uint64_t tag = trackReplyTag | kind;
-        if (id > 0) {
-            std::int64_t value = id;
-            mpv_set_property_async(handle, tag, property, MPV_FORMAT_INT64, &value);
-        } else {
-            const char* off = "no";
-            mpv_set_property_async(handle, tag, property, MPV_FORMAT_STRING, &off);
-        }
-    }
-
-    /// Sends a choice of track `id` (0: none) for `property` only when it changes what mpv
-    /// plays, by mpv's latest `track-list`; otherwise the choice is only the driver's own.
-    ///
-    /// Invariant (a choice that changes nothing sends nothing): a playback that follows another
-    /// is given the member's tracks of the one before, mostly those mpv chose itself. Asked for
-    /// again they are no change, but for a sound track mpv let go: with no audio output to open
-    /// (no sound device) mpv plays the picture alone and lists no sound track as playing.
-    /// Selected again, the sound track made mpv 0.35 try the output once more and read the
-    /// stream again from where it stood, which FFmpeg's HLS reader refuses: the file ended
-    /// within a second, ran through its buffer with no clock or stood still for good. So a
-    /// sound track is never chosen again while the file has some and mpv plays none. Until mpv
-    /// answered the driver's last choice of a kind, its list may be older than that choice,
-    /// and every choice of that kind is sent.
-    ///
-    /// A track of the stream itself that mpv takes while it plays makes it read the stream again
-    /// (`seekToTakeTrackChange`).
-    void sendTrackChoice(const char* property, std::int64_t id)
-    {
-        const TrackKind kind = trackKindOf(property);
-        const std::string_view type = trackTypes[kind];
-        if (pendingTrackChanges[kind] == 0) {
-            bool listed = false;
-            std::int64_t playing = 0;
-            for (const MpvTrack& track : mpvTracks) {
-                if (track.type == type) {
-                    listed = true;
-                    playing = track.selected ? track.id : playing;
-                }
-            }
-            const bool soundLetGo = kind == audioKind && listed && playing == 0;
-            if (id == playing || soundLetGo) {
-                return;
-            }
-        }
-        setTrack(property, id);
-        const bool ofTheStream = std::any_of(mpvTracks.begin(), mpvTracks.end(), [&](const MpvTrack& track) {
-            return track.type == type && track.id == id && !track.external;
-        });
-        if (restarted && isPlaylist && id > 0 && ofTheStream) {
-            seekToTakeTrackChange();
-        }
-    }
-
-    /// A track chosen for the load. Inside mpv's wait before it opens the tracks (`preloaded`) it
-    /// goes to mpv at once. On a stream with variants it otherwise waits for the load's first
-    /// restart: a variant and rendition switched while mpv was still starting the stream
-    /// (paused, before its first picture) left it never restarting, its position at 0 (the
-    /// variant test hung in about 1 run of 50 on a loaded machine, and in none of 120 with the
-    /// choice held back). Files keep switching at once.
-    void setSelectedTrack(const char* property, std::int64_t id)
-    {
-        if (choosingBeforeTracksOpen) {
-            setTrack(property, id);
-            return;
-        }
-        if (!restarted && !qualities.empty()) {
-            const auto same = std::find_if(deferredTracks.begin(), deferredTracks.end(),
-                                           [property](const auto& entry) { return std::string_view(entry.first) == property; });
-            if (same != deferredTracks.end()) {
-                same->second = id;
-            } else {
-                deferredTracks.emplace_back(property, id);
-            }
-            return;
-        }
-        sendTrackChoice(property, id);
-    }
-
-    void sendDeferredTracks()
-    {
-        for (const auto& [property, id] : std::exchange(deferredTracks, {})) {
-            sendTrackChoice(property, id);
-        }
-    }
-
-    void selectAudioAt(std::size_t position)
-    {
-        selectedAudioID = rows.audioIDs[position];
-        setSelectedTrack("aid", selectedAudioID);
-    }
-
-    void selectSubtitleAt(std::optional<std::size_t> position)
-    {
-        if (position && rows.subtitleRenditions[*position]) {
-            selectedSubtitleID = 0;
-            streamSubtitles.choose(*rows.subtitleRenditions[*position]);
-            return;
-        }
-        const bool renditionShown = streamSubtitles.chooseNone();
-        selectedSubtitleID = position ? rows.subtitleIDs[*position] : 0;
-        if (renditionShown && !position) {
-            setTrack("sid", 0);
-            return;
-        }
-        setSelectedTrack("sid", selectedSubtitleID);
-    }
-
-    /// mpv plays one variant and never switches by itself: the cap picks the largest variant
-    /// within it, no cap the largest of all. Audio muxed into the variants follows to the same
-    /// position in the new variant.
-    void applyQualityCap()
-    {
-        const MpvTrack* best = videoWithinCap(mpvTracks, selectedQuality);
-        if (!best || qualities.empty() || best->id == playingVideoID(mpvTracks, selectedVideoID)) {
-            return;
-        }
-        const auto audioPosition = rows.audioPosition(selectedAudioID);
-        selectedVideoID = best->id;
-        setSelectedTrack("vid", best->id);
-        buildTrackLists();
-        if (audioPosition && *audioPosition < rows.audioIDs.size()) {
-            selectAudioAt(*audioPosition);
-        }
-    }
-
-    void applyPendingSelection()
-    {
-        if (!pendingSelection) {
-            return;
-        }
-        if (pendingSelection->audio) {
-            if (const auto position = matchTrack(*pendingSelection->audio, rows.audio)) {
-                selectAudioAt(*position);
-            }
-        }
-        applyPendingSubtitle();
-    }
-
-    void applyPendingSubtitle()
-    {
-        if (!pendingSelection) {
-            return;
-        }
-        if (pendingSelection->subtitlesAreOff && !rows.subtitles.empty()) {
-            selectSubtitleAt(std::nullopt);
-        } else if (pendingSelection->subtitle) {
-            if (const auto position = matchTrack(*pendingSelection->subtitle, rows.subtitles)) {
-                selectSubtitleAt(*position);
-            }
-        }
-    }
-
-    MacPlaybackSelectionPreferences selection() const
-    {
-        return rows.selection(selectedAudioID, selectedSubtitleID, streamSubtitles.chosen());
     }
 };
 
@@ -1756,7 +1485,7 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     core.endSeconds = source.endSeconds && std::isfinite(*source.endSeconds) && *source.endSeconds > 0
                           ? source.endSeconds
                           : std::nullopt;
-    core.awaitsJoinedAudio = source.audioURL.has_value();
+    core.choices.startLoad(core.isPlaylist, source.audioURL.has_value());
     core.loadStartedAt = std::chrono::steady_clock::now();
     core.loadURL = source.url;
     core.loadAudioURL = source.audioURL;
@@ -1907,52 +1636,27 @@ std::optional<std::uint64_t> MacAVPlayerDriver::loadShowingVideo() const
     return core.handle && core.videoConfigured ? std::optional(core.loadGeneration) : std::nullopt;
 }
 
-std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return core_->rows.audio; }
-std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->rows.subtitles; }
-std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->qualities; }
-std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->selectedQuality; }
+std::vector<MacPlaybackTrack> MacAVPlayerDriver::audioTracks() const { return core_->choices.rows().audio; }
+std::vector<MacPlaybackTrack> MacAVPlayerDriver::subtitleTracks() const { return core_->choices.rows().subtitles; }
+std::vector<MacPlaybackQuality> MacAVPlayerDriver::videoQualities() const { return core_->choices.qualities(); }
+std::optional<MacPlaybackQuality> MacAVPlayerDriver::selectedVideoQuality() const { return core_->choices.cap(); }
 
-MacPlaybackSelectionPreferences MacAVPlayerDriver::selection() const { return core_->selection(); }
+MacPlaybackSelectionPreferences MacAVPlayerDriver::selection() const { return core_->choices.selection(); }
 
-void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences)
-{
-    core_->pendingSelection = preferences;
-    core_->applyPendingSelection();
-}
+void MacAVPlayerDriver::apply(const MacPlaybackSelectionPreferences& preferences) { core_->choices.carry(preferences); }
 
 void MacAVPlayerDriver::selectAudio(const std::string& id)
 {
-    Core& core = *core_;
-    const auto& rows = core.rows.audio;
-    const auto found =
-        std::find_if(rows.begin(), rows.end(), [&id](const MacPlaybackTrack& track) { return track.id == id; });
-    if (found == rows.end()) {
-        return;
+    if (core_->choices.chooseAudio(id)) {
+        core_->emit(Event{Event::TracksChanged{}});
     }
-    core.selectAudioAt(static_cast<std::size_t>(found - rows.begin()));
-    core.pendingSelection.reset();
-    core.emit(Event{Event::TracksChanged{}});
 }
 
 void MacAVPlayerDriver::selectSubtitle(const std::optional<std::string>& id)
 {
-    Core& core = *core_;
-    const auto& rows = core.rows.subtitles;
-    if (rows.empty()) {
-        return;
+    if (core_->choices.chooseSubtitle(id)) {
+        core_->emit(Event{Event::TracksChanged{}});
     }
-    std::optional<std::size_t> position;
-    if (id) {
-        const auto found =
-            std::find_if(rows.begin(), rows.end(), [&id](const MacPlaybackTrack& track) { return track.id == *id; });
-        if (found == rows.end()) {
-            return;
-        }
-        position = static_cast<std::size_t>(found - rows.begin());
-    }
-    core.selectSubtitleAt(position);
-    core.pendingSelection.reset();
-    core.emit(Event{Event::TracksChanged{}});
 }
 
 void MacAVPlayerDriver::stepFrame(bool forward)
@@ -1970,7 +1674,7 @@ void MacAVPlayerDriver::stepFrame(bool forward)
         mpv_command_async(core.handle, 0, arguments);
         return;
     }
-    const double frameRate = playingFrameRate(core.mpvTracks, core.selectedVideoID);
+    const double frameRate = playingFrameRate(core.choices.tracks(), core.choices.videoID());
     char step[64];
     std::snprintf(step, sizeof step, "%.6f", 1 / (frameRate > 0 ? frameRate : 25.0));
     const char* arguments[] = {"seek", step, "relative+exact", nullptr};
@@ -2016,13 +1720,9 @@ void MacAVPlayerDriver::setMuted(bool muted)
 
 void MacAVPlayerDriver::selectVideoQuality(const std::optional<MacPlaybackQuality>& quality)
 {
-    Core& core = *core_;
-    if (quality && std::find(core.qualities.begin(), core.qualities.end(), *quality) == core.qualities.end()) {
-        return;
+    if (core_->choices.chooseQuality(quality)) {
+        core_->emit(Event{Event::TracksChanged{}});
     }
-    core.selectedQuality = quality;
-    core.applyQualityCap();
-    core.emit(Event{Event::TracksChanged{}});
 }
 
 } // namespace Vantrel
