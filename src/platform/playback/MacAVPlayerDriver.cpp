@@ -2,9 +2,6 @@
 
 #include "architecture/runtime/Continuation.h"
 #include "architecture/runtime/Executor.h"
-#include "architecture/runtime/Sleep.h"
-#include "architecture/runtime/Spawn.h"
-#include "client/playback/MacPlaybackTrackTitle.h"
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/trailers/TrailerPlayerItem.h"
@@ -15,29 +12,20 @@
 #include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/PlayerSeeks.h"
 #include "platform/playback/PlayerStatisticsReading.h"
+#include "platform/playback/PlayerSubtitleLift.h"
 #include "platform/playback/PlayerTimeControl.h"
 #include "platform/playback/PlayerTrackChoices.h"
 #include "platform/playback/PlayerTrackRows.h"
+#include "platform/playback/StreamLoadVerdict.h"
 #include "platform/playback/StreamOutcomeFanout.h"
-#include "platform/playback/StreamSoundRenditions.h"
 #include "platform/playback/StreamSubtitleTracks.h"
 #include "platform/streaming/PlaylistRewriter.h"
-#include "platform/system/LinuxAudioOutput.h"
-#include "platform/system/LinuxNetworkPath.h"
-#include "platform/system/LinuxSystemMetrics.h"
 
 #include <mpv/client.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cctype>
-#include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -76,7 +64,8 @@ using TimeControl = PlayerTimeControl::State;
 constexpr std::uint64_t seekReplyTag = std::uint64_t{1} << 63;
 /// Replies to the driver's changes of `pause`.
 constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
-/// Replies to the driver's track choices carry this bit beside the kind of track (`TrackKind`).
+/// Replies to the driver's track choices carry this bit beside the kind of track
+/// (`PlayerTrackChoices::Kind`).
 constexpr std::uint64_t trackReplyTag = std::uint64_t{1} << 61;
 /// Replies to what the driver asks of mpv while mpv waits for it before a load's tracks are
 /// chosen (`on_preloaded`): the track list, then the barrier after the choices.
@@ -94,56 +83,12 @@ public:
     explicit PlayerError(int code) : std::runtime_error(mpv_error_string(code)) {}
 };
 
-/// The options a driver's mpv handle is made with, in the order they are given.
-MpvHandles::Settings handleSettingsOf(const MacAVPlayerDriver::Options& options)
-{
-    // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:
-    // nothing here uses them, and their threads set up the subtitle renderer's fonts for
-    // nothing.
-    MpvHandles::Settings settings{
-        {"config", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"idle", "yes"}, {"input-default-bindings", "no"},
-        {"osc", "no"}, {"load-scripts", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
-        {"load-auto-profiles", "no"},
-    };
-    if (options.withoutOutputs) {
-        settings.emplace_back("vo", "null");
-        settings.emplace_back("ao", "null");
-    } else if (options.rendersIntoView) {
-        settings.emplace_back("vo", "libmpv");
-    }
-    if (!options.audioOutput.empty()) {
-        settings.emplace_back("ao", options.audioOutput);
-    }
-    if (!options.audioDevice.empty()) {
-        settings.emplace_back("audio-device", options.audioDevice);
-    }
-    if (options.fillsView) {
-        settings.emplace_back("panscan", "1");
-    }
-    if (options.loopsFile) {
-        settings.emplace_back("loop-file", "inf");
-    }
-    if (!options.pausesForCache) {
-        settings.emplace_back("cache-pause", "no");
-    }
-    return settings;
-}
-
 void cancelIfSet(std::function<void()>& cancel)
 {
     if (cancel) {
         std::exchange(cancel, nullptr)();
     }
 }
-
-/// A resource of the stream whose last request was refused for want of sign-in (401 or 403).
-struct RefusedResource {
-    /// Where its media begins in the stream, in seconds, when its playlist said so.
-    std::optional<double> startSeconds;
-    /// The proxy's kind of media (video, audio, both), so that the same position served in
-    /// another rendition of the same media (a renewed grant's addresses) clears it.
-    int media = 0;
-};
 
 } // namespace
 
@@ -174,12 +119,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The sound, 0 to 1, and whether it is muted; given to every handle.
     double volume = 1;
     bool muted = false;
-    /// How many hundredths of the view's height cues stand above their usual place; given to
-    /// every handle. Each change sent has a serial number; what waits for mpv to draw it, by
-    /// serial number, in the order sent (mpv answers in that order).
-    int subtitleLift = 0;
-    std::uint64_t subtitleLiftSerial = 0;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> subtitleLiftWaiters;
+    /// How high the cues stand above their usual place (`PlayerSubtitleLift`); given to every
+    /// handle.
+    PlayerSubtitleLift subtitleLift;
 
     // The current load.
     std::uint64_t loadGeneration = 0;
@@ -247,12 +189,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             },
     }};
 
-    /// Resources whose last request was refused for want of sign-in and that were not served
-    /// since, by key: kept across loads, so a renewal's reload still knows them.
-    std::map<std::uint64_t, RefusedResource> refusedForSignIn;
-
-    // What the proxy answered the player for the current load.
-    std::optional<int> lastFailedStatus;
+    /// What the proxy answered the player, and the verdict on a load's end (`StreamLoadVerdict`).
+    StreamLoadVerdict verdict;
 
     // Statistics of the current load.
     std::chrono::steady_clock::time_point loadStartedAt;
@@ -361,7 +299,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     bool makeHandle()
     {
-        const MpvHandles::Settings settings = handleSettingsOf(options);
+        const MpvHandles::Settings settings = MpvHandles::settingsOf(options);
         handle = MpvHandles::takeAhead(settings);
         if (!handle) {
             handle = MpvHandles::make(settings);
@@ -371,7 +309,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         mpv_request_log_messages(handle, "warn");
         applySound();
-        if (subtitleLift != 0) {
+        if (subtitleLift.lifted()) {
             applySubtitleLift(0);
         }
         mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
@@ -425,7 +363,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         continuePreloadHook(); // mpv would wait for it even to stop
         mpv_handle* released = std::exchange(handle, nullptr);
         waitsBeforeTracksOpen = false;
-        subtitleLiftWaiters.clear();
+        subtitleLift.handleReleased();
         pendingPauseChanges = 0;
         choices.handleReleased();
         viewAttached = false;
@@ -450,18 +388,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// Sent as text: mpv reads it whether the option takes whole or fractional numbers.
     void applySubtitleLift(std::uint64_t tag)
     {
-        const std::string place = std::to_string(100 - subtitleLift);
+        const std::string place = subtitleLift.position();
         const char* value = place.c_str();
         mpv_set_property_async(handle, tag, "sub-pos", MPV_FORMAT_STRING, &value);
-    }
-
-    void subtitleLiftReplied(std::uint64_t serial)
-    {
-        while (!subtitleLiftWaiters.empty() && subtitleLiftWaiters.front().first <= serial) {
-            const std::function<void()> placed = std::move(subtitleLiftWaiters.front().second);
-            subtitleLiftWaiters.erase(subtitleLiftWaiters.begin());
-            placed(); // may lift again
-        }
     }
 
     void requestPause(bool value)
@@ -496,7 +425,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         timeControl.reset();
         audioOutputFailed = false;
         duration = 0;
-        lastFailedStatus.reset();
+        verdict.startLoad();
         statisticsReading.reset();
         choices.reset();
         streamSubtitles.reset(loadGeneration);
@@ -747,29 +676,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         } else if (outcome.error) {
             reportPlaybackError("url", static_cast<std::int64_t>(*outcome.error));
         }
-        const bool success = outcome.status >= 200 && outcome.status < 300 && !outcome.error;
-        if (outcome.status != 0 && (outcome.status < 200 || outcome.status >= 300)) {
-            lastFailedStatus = outcome.status;
-        }
-        if (success && outcome.segment) {
-            segmentServed(outcome);
-        }
-        const int media = outcome.segment ? static_cast<int>(outcome.segment->media) : -1;
-        const std::optional<double> start = outcome.segment ? outcome.segment->start : std::nullopt;
-        if (outcome.status == 401 || outcome.status == 403) {
-            refusedForSignIn[outcome.resourceKey] = RefusedResource{start, media};
-        } else {
-            refusedForSignIn.erase(outcome.resourceKey); // its last answer is no refusal
-        }
-        if (success) {
-            if (start) {
-                // The same stretch of the same media, served under another name (a renewed
-                // grant's addresses), clears the refusal too.
-                std::erase_if(refusedForSignIn, [&](const auto& entry) {
-                    const RefusedResource& refused = entry.second;
-                    return refused.media == media && refused.startSeconds &&
-                           std::abs(*refused.startSeconds - *start) < 0.05;
-                });
+        verdict.answered(outcome);
+        if (outcome.status >= 200 && outcome.status < 300 && !outcome.error) {
+            if (outcome.segment) {
+                segmentServed(outcome);
             }
             statisticsReading.transferred(outcome.bytes, std::chrono::duration<double>(outcome.total).count());
         }
@@ -794,26 +704,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (failed) {
             return;
         }
-        // The player skips a segment it was refused, or could not read whole, and plays on.
-        // One refused for want of sign-in (after the proxy's renewal of the token) ends the
-        // playback asking for it. Any other such gap is a fault of the stream the member has
-        // already sat through: reaching the end completes the title, and an end short of it
-        // fails as any other.
-        if (!refusedForSignIn.empty()) {
-            fail(MacPlaybackIssue::authenticationRequired());
-            return;
-        }
-        // A stream counts as finished only when it reached its known end: the load's own end
-        // when that comes before the media's.
-        const double knownEnd = endSeconds && (duration <= 0 || *endSeconds < duration) ? *endSeconds : duration;
-        // A file's end is its end, unless mpv stopped it for want of a sound output: then only
-        // where it stood tells.
-        const bool reachedEnd =
-            (isLocal && !audioOutputFailed) || knownEnd <= 0 || std::abs(knownEnd - timeControl.position()) <= 1;
-        if (reachedEnd) {
+        switch (verdict.judge({.isLocal = isLocal,
+                               .audioOutputFailed = audioOutputFailed,
+                               .loadEnd = endSeconds,
+                               .duration = duration,
+                               .position = timeControl.position()})) {
+        case StreamLoadVerdict::End::completed:
             emit(Event{Event::Completed{}});
-        } else {
+            break;
+        case StreamLoadVerdict::End::failed:
             fail(MacPlaybackIssue::playbackFailed());
+            break;
+        case StreamLoadVerdict::End::signInRequired:
+            fail(MacPlaybackIssue::authenticationRequired());
+            break;
         }
     }
 
@@ -932,7 +836,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             ended = true;
             reportPlaybackError("other", end.error);
             fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)),
-                                                       lastFailedStatus));
+                                                       verdict.lastFailedStatus()));
         } else if (end.reason == MPV_END_FILE_REASON_EOF || audioOutputFailed) {
             ended = true;
             cancelIfSet(cancelTicker);
@@ -992,7 +896,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 choices.answered(event.reply_userdata & ~trackReplyTag);
             } else if ((event.reply_userdata & subtitleLiftReplyTag) != 0) {
                 // Refused or not, mpv draws the cues as they are now: nothing more comes.
-                subtitleLiftReplied(event.reply_userdata & ~subtitleLiftReplyTag);
+                subtitleLift.answered(event.reply_userdata & ~subtitleLiftReplyTag);
             }
             break;
         case MPV_EVENT_COMMAND_REPLY:
@@ -1366,51 +1270,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     }
 };
 
-namespace {
-
-/// The monitor's sources: the driver's player values and timer, and this computer's own for
-/// what the options leave empty.
-StreamPlayerStatsMonitor::Sources statisticsSources(MacAVPlayerDriver::Core& core)
-{
-    StreamPlayerStatsMonitor::Sources sources = core.options.statisticsSources;
-    const std::weak_ptr<MacAVPlayerDriver::Core> weak = core.weak_from_this();
-    sources.player = [weak] {
-        const auto held = weak.lock();
-        return held ? held->reading() : StreamPlayerStatsMonitor::PlayerReading{};
-    };
-    if (!sources.schedule) {
-        sources.schedule = core.options.schedule;
-    }
-    if (!sources.systemMetrics) {
-        // The power profile is asked on the message bus, which may take a while: once, off the
-        // main executor; the thermal zones are plain files.
-        auto lowPower = std::make_shared<std::atomic<int>>(-1);
-        Architecture::globalExecutor().enqueue([lowPower] {
-            const auto value = LinuxSystemMetrics::lowPowerMode();
-            lowPower->store(value ? static_cast<int>(*value) : -1);
-        });
-        sources.systemMetrics = [lowPower] {
-            const int known = lowPower->load();
-            return StreamPlayerStatsMonitor::SystemMetrics{
-                LinuxSystemMetrics::thermalState(), known < 0 ? std::nullopt : std::optional<bool>(known == 1)};
-        };
-    }
-    if (!sources.networkWatch) {
-        sources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler handler) {
-            return LinuxNetworkPath::startWatching(std::move(handler));
-        };
-    }
-    if (!sources.audioReader) {
-        sources.audioReader = [] { return LinuxAudioOutput::read(); };
-        sources.audioSubscribe = [](std::function<void()> onChange) {
-            return LinuxAudioOutput::subscribe(std::move(onChange));
-        };
-    }
-    return sources;
-}
-
-} // namespace
-
 MacAVPlayerDriver::MacAVPlayerDriver() : MacAVPlayerDriver(Options{}) {}
 
 MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<Core>())
@@ -1423,7 +1282,14 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
         core_->options.outcomes = &StreamOutcomeFanout::shared();
     }
     if (core_->options.collectsStatistics) {
-        core_->monitor = std::make_unique<StreamPlayerStatsMonitor>(statisticsSources(*core_));
+        const std::weak_ptr<Core> weak = core_;
+        core_->monitor = std::make_unique<StreamPlayerStatsMonitor>(PlayerStatisticsReading::sourcesOf(
+            core_->options.statisticsSources,
+            [weak] {
+                const auto held = weak.lock();
+                return held ? held->reading() : StreamPlayerStatsMonitor::PlayerReading{};
+            },
+            core_->options.schedule));
     }
 }
 
@@ -1433,7 +1299,7 @@ std::size_t MacAVPlayerDriver::openPlayerHandles() { return MpvHandles::open(); 
 
 std::shared_ptr<void> MacAVPlayerDriver::prepareHandle(const Options& options)
 {
-    return MpvHandles::prepare(handleSettingsOf(options));
+    return MpvHandles::prepare(MpvHandles::settingsOf(options));
 }
 
 void MacAVPlayerDriver::setEventHandler(EventHandler handler) { core_->handler = std::move(handler); }
@@ -1574,39 +1440,8 @@ void MacAVPlayerDriver::setStatisticsVisible(bool visible)
 MacPlaybackPlayerReading MacAVPlayerDriver::playerReading() const
 {
     const Core& core = *core_;
-    MacPlaybackPlayerReading reading;
-    if (!core.handle) {
-        return reading;
-    }
-    using Status = StreamPlayerDiagnosticSnapshot::Status;
-    using TimeControlStatus = StreamPlayerPlaybackTimeControlStatus;
-    using WaitingReason = StreamPlayerPlaybackWaitingReason;
-    reading.playerStatus = Status::ready;
-    if (core.entryID < 0) {
-        reading.timeControl = core.timeControl.paused() ? TimeControlStatus::paused : TimeControlStatus::waiting;
-        reading.waitingReason = core.timeControl.paused() ? WaitingReason::none : WaitingReason::noItem;
-        return reading;
-    }
-    reading.itemStatus = core.failed ? Status::failed : core.ready ? Status::ready : Status::unknown;
-    switch (core.timeControl.state()) {
-    case TimeControl::playing:
-        reading.timeControl = TimeControlStatus::playing;
-        reading.rate = core.speed;
-        break;
-    case TimeControl::paused:
-        reading.timeControl = TimeControlStatus::paused;
-        break;
-    case TimeControl::waiting:
-        reading.timeControl = TimeControlStatus::waiting;
-        // Waiting for data once playing; before the first picture, still working out the start.
-        reading.waitingReason = core.restarted ? WaitingReason::minimize : WaitingReason::evaluating;
-        break;
-    case TimeControl::unknown:
-        break;
-    }
-    reading.isPlaybackBufferEmpty = core.timeControl.waitsForData() || core.timeControl.waitsToStart(core.loadFacts());
-    reading.isPlaybackLikelyToKeepUp = core.ready && !reading.isPlaybackBufferEmpty;
-    return reading;
+    return core.handle ? core.timeControl.playerReading(core.loadFacts(), core.ready, core.speed)
+                       : MacPlaybackPlayerReading{};
 }
 
 void MacAVPlayerDriver::setApplicationActive(bool active)
@@ -1684,22 +1519,14 @@ void MacAVPlayerDriver::stepFrame(bool forward)
 void MacAVPlayerDriver::liftSubtitles(double share, std::function<void()> placed)
 {
     Core& core = *core_;
-    // mpv lifts a cue by its hundredths of the view's height less the cue's own (libass's line
-    // position): asked for hundredths of the height less the share, a cue no taller than the
-    // share rises by at least the share.
-    const double lift = std::isfinite(share) ? std::clamp(share, 0.0, 0.5) : 0;
-    core.subtitleLift = static_cast<int>(std::ceil(lift / (1 - lift) * 100 - 1e-9));
+    core.subtitleLift.set(share);
     if (!core.handle) {
         if (placed) {
             placed();
         }
         return;
     }
-    const std::uint64_t serial = ++core.subtitleLiftSerial;
-    if (placed) {
-        core.subtitleLiftWaiters.emplace_back(serial, std::move(placed));
-    }
-    core.applySubtitleLift(subtitleLiftReplyTag | serial);
+    core.applySubtitleLift(subtitleLiftReplyTag | core.subtitleLift.send(std::move(placed)));
 }
 
 void MacAVPlayerDriver::setVolume(double level)

@@ -47,6 +47,40 @@ void destroy(mpv_handle* released)
 
 std::size_t open() { return openHandles.load(); }
 
+Settings settingsOf(const MacAVPlayerDriver::Options& options)
+{
+    // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:
+    // nothing here uses them, and their threads set up the subtitle renderer's fonts for
+    // nothing.
+    Settings settings{
+        {"config", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"idle", "yes"}, {"input-default-bindings", "no"},
+        {"osc", "no"}, {"load-scripts", "no"}, {"load-stats-overlay", "no"}, {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+    };
+    if (options.withoutOutputs) {
+        settings.emplace_back("vo", "null");
+        settings.emplace_back("ao", "null");
+    } else if (options.rendersIntoView) {
+        settings.emplace_back("vo", "libmpv");
+    }
+    if (!options.audioOutput.empty()) {
+        settings.emplace_back("ao", options.audioOutput);
+    }
+    if (!options.audioDevice.empty()) {
+        settings.emplace_back("audio-device", options.audioDevice);
+    }
+    if (options.fillsView) {
+        settings.emplace_back("panscan", "1");
+    }
+    if (options.loopsFile) {
+        settings.emplace_back("loop-file", "inf");
+    }
+    if (!options.pausesForCache) {
+        settings.emplace_back("cache-pause", "no");
+    }
+    return settings;
+}
+
 namespace {
 
 /// A handle made on the pool ahead of its load (`MacAVPlayerDriver::prepareHandle`). The pool's

@@ -8,6 +8,8 @@
 // Threads: `make` and `destroy` on any thread (mpv's client calls are); `prepare` and
 // `takeAhead` on the main executor, whose handles ahead meet the pool's job only under its mutex.
 
+#include "platform/playback/MacAVPlayerDriver.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,6 +22,10 @@ namespace Vantrel::MpvHandles {
 
 /// The options a handle is made with, in the order they are given.
 using Settings = std::vector<std::pair<std::string, std::string>>;
+
+/// The settings of a driver of these options: mpv's own configuration, scripts and key bindings
+/// off, and the outputs, sound, picture fit and looping the options ask for.
+Settings settingsOf(const MacAVPlayerDriver::Options& options);
 
 /// A handle made with `settings` and initialized, counted among the open handles; null when mpv
 /// refused.

@@ -1,9 +1,16 @@
 #include "platform/playback/PlayerStatisticsReading.h"
 
+#include "architecture/runtime/Executor.h"
+#include "platform/system/LinuxAudioOutput.h"
+#include "platform/system/LinuxNetworkPath.h"
+#include "platform/system/LinuxSystemMetrics.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -191,6 +198,43 @@ PlayerStatisticsReading::segmentObservation(const StreamRequestOutcome& outcome,
                       : media == Media::audio ? Observation::MediaType::audio
                                               : Observation::MediaType::other;
     return Observation::make(type, outcome.segment->isInitialization, outcome.segment->duration, resource, now);
+}
+
+StreamPlayerStatsMonitor::Sources PlayerStatisticsReading::sourcesOf(StreamPlayerStatsMonitor::Sources given,
+                                                                     std::function<StreamPlayerStatsMonitor::PlayerReading()> player,
+                                                                     StreamPlayerStatsMonitor::Schedule schedule)
+{
+    StreamPlayerStatsMonitor::Sources sources = std::move(given);
+    sources.player = std::move(player);
+    if (!sources.schedule) {
+        sources.schedule = std::move(schedule);
+    }
+    if (!sources.systemMetrics) {
+        // The power profile is asked on the message bus, which may take a while: once, off the
+        // main executor; the thermal zones are plain files.
+        auto lowPower = std::make_shared<std::atomic<int>>(-1);
+        Architecture::globalExecutor().enqueue([lowPower] {
+            const auto value = LinuxSystemMetrics::lowPowerMode();
+            lowPower->store(value ? static_cast<int>(*value) : -1);
+        });
+        sources.systemMetrics = [lowPower] {
+            const int known = lowPower->load();
+            return StreamPlayerStatsMonitor::SystemMetrics{
+                LinuxSystemMetrics::thermalState(), known < 0 ? std::nullopt : std::optional<bool>(known == 1)};
+        };
+    }
+    if (!sources.networkWatch) {
+        sources.networkWatch = [](StreamPlayerNetworkContextMonitor::UpdateHandler handler) {
+            return LinuxNetworkPath::startWatching(std::move(handler));
+        };
+    }
+    if (!sources.audioReader) {
+        sources.audioReader = [] { return LinuxAudioOutput::read(); };
+        sources.audioSubscribe = [](std::function<void()> onChange) {
+            return LinuxAudioOutput::subscribe(std::move(onChange));
+        };
+    }
+    return sources;
 }
 
 StreamPlayerStatsSnapshot::PlaybackSource PlayerStatisticsReading::playbackSourceOf(const std::string& url,

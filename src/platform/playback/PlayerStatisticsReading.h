@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ public:
     static std::optional<StreamPlayerSegmentObservation> segmentObservation(const StreamRequestOutcome& outcome,
                                                                             std::chrono::system_clock::time_point now,
                                                                             bool metered);
+    /// The monitor's sources: `player` and the driver's timer, and this computer's own for what
+    /// `given` leaves empty (the thermal zones and the power profile, asked once off the main
+    /// executor; the network path; the sound server).
+    static StreamPlayerStatsMonitor::Sources sourcesOf(StreamPlayerStatsMonitor::Sources given,
+                                                       std::function<StreamPlayerStatsMonitor::PlayerReading()> player,
+                                                       StreamPlayerStatsMonitor::Schedule schedule);
     /// Where a load's media comes from: a download, a stream over http(s), or neither.
     static StreamPlayerStatsSnapshot::PlaybackSource playbackSourceOf(const std::string& url, bool isLocal);
 

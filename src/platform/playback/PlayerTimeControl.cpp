@@ -1,5 +1,8 @@
 #include "platform/playback/PlayerTimeControl.h"
 
+#include "client/playback/MacPlaybackDriving.h"
+#include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,6 +88,40 @@ PlayerTimeControl::Told PlayerTimeControl::update(const Load& load)
         ++stallStarts_;
     }
     return {.changed = true, .stalled = stallBegins};
+}
+
+MacPlaybackPlayerReading PlayerTimeControl::playerReading(const Load& load, bool ready, double rate) const
+{
+    using Status = StreamPlayerDiagnosticSnapshot::Status;
+    using TimeControlStatus = StreamPlayerPlaybackTimeControlStatus;
+    using WaitingReason = StreamPlayerPlaybackWaitingReason;
+    MacPlaybackPlayerReading reading;
+    reading.playerStatus = Status::ready;
+    if (!load.entryKnown) {
+        reading.timeControl = paused_ ? TimeControlStatus::paused : TimeControlStatus::waiting;
+        reading.waitingReason = paused_ ? WaitingReason::none : WaitingReason::noItem;
+        return reading;
+    }
+    reading.itemStatus = load.failed ? Status::failed : ready ? Status::ready : Status::unknown;
+    switch (state_) {
+    case State::playing:
+        reading.timeControl = TimeControlStatus::playing;
+        reading.rate = rate;
+        break;
+    case State::paused:
+        reading.timeControl = TimeControlStatus::paused;
+        break;
+    case State::waiting:
+        reading.timeControl = TimeControlStatus::waiting;
+        // Waiting for data once playing; before the first picture, still working out the start.
+        reading.waitingReason = load.restarted ? WaitingReason::minimize : WaitingReason::evaluating;
+        break;
+    case State::unknown:
+        break;
+    }
+    reading.isPlaybackBufferEmpty = waitsForData() || waitsToStart(load);
+    reading.isPlaybackLikelyToKeepUp = ready && !reading.isPlaybackBufferEmpty;
+    return reading;
 }
 
 PlayerTimeControl::Told PlayerTimeControl::pauseChanged(bool value, const Load& load)

@@ -15,6 +15,8 @@
 
 namespace Vantrel {
 
+struct MacPlaybackPlayerReading;
+
 class PlayerTimeControl {
 public:
     enum class State { unknown, paused, waiting, playing };
@@ -84,6 +86,10 @@ public:
     /// seek, and no cache report that describes the restart shows media ahead. Waiting to start
     /// there is no stall.
     bool waitsToStart(const Load& load) const;
+
+    /// What the coordinator reads of the player: its status, the time control with its waiting
+    /// reason, and whether its buffer is empty; `ready`: the load is; `rate`: mpv's speed.
+    MacPlaybackPlayerReading playerReading(const Load& load, bool ready, double rate) const;
 
     /// Reads the state again from what is known (the load's facts changed).
     Told update(const Load& load);

@@ -4,6 +4,8 @@
 
 #include "platform/playback/PlayerTimeControl.h"
 
+#include "client/playback/MacPlaybackDriving.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -197,6 +199,32 @@ const Case stallCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(PlayerTimeControl, StallRule, testing::ValuesIn(stallCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+TEST(PlayerTimeControl, ThePlayerReadingSaysWhyPlaybackWaits)
+{
+    using TimeControlStatus = StreamPlayerPlaybackTimeControlStatus;
+    using WaitingReason = StreamPlayerPlaybackWaitingReason;
+    Load load;
+    load.control.setPaused(false);
+    auto reading = load.control.playerReading(load.facts, false, 1);
+    EXPECT_EQ(reading.timeControl, TimeControlStatus::waiting);
+    EXPECT_EQ(reading.waitingReason, WaitingReason::noItem) << "asked to play before mpv named the entry";
+
+    for (const Step& step : std::vector<Step>{{Op::ready}, {Op::restart, 0}}) {
+        load.run(step);
+    }
+    reading = load.control.playerReading(load.facts, true, 1.5);
+    EXPECT_EQ(reading.timeControl, TimeControlStatus::waiting);
+    EXPECT_EQ(reading.waitingReason, WaitingReason::minimize);
+    EXPECT_TRUE(reading.isPlaybackBufferEmpty) << "restarted with nothing known ahead: waiting to start";
+    EXPECT_FALSE(reading.isPlaybackLikelyToKeepUp);
+
+    load.run({Op::ahead, 2});
+    reading = load.control.playerReading(load.facts, true, 1.5);
+    EXPECT_EQ(reading.timeControl, TimeControlStatus::playing);
+    EXPECT_EQ(reading.rate, 1.5);
+    EXPECT_TRUE(reading.isPlaybackLikelyToKeepUp);
+}
 
 } // namespace
 } // namespace Vantrel::TimeControlTests
