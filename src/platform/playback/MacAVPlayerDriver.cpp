@@ -1,3 +1,21 @@
+// The libmpv driver's core keeps what only it can hold: the mpv handle (`makeHandle`,
+// `releaseHandle`), the drain of mpv's events on the main executor, and each load's lifecycle
+// (its sending once the view can draw, ready, its restarts, its end and its failure). Every other
+// concern is a unit of its own beside it, which the core calls and which reaches mpv or the core
+// only through the functions the core hands it:
+// - `PlayerTimeControl`: playing, paused or waiting, the position and the stall rule;
+// - `PlayerSeeks`: the seek running, its landing and its time-out;
+// - `PlayerTrackChoices` (its rows from `PlayerTrackRows`): the load's tracks, the menus' rows,
+//   the qualities and the cap, the member's and the carried choices and when each goes to mpv;
+// - `StreamSubtitleTracks`: the stream's WebVTT renditions added to mpv as files of their own;
+// - `PlayerStatisticsReading`: what the statistics read of the load, the `time` value and the
+//   monitor's reading (the monitor itself is `StreamPlayerStatsMonitor`);
+// - `StreamLoadVerdict`: the verdict on a load's end from the proxy's answers;
+// - `PlayerSubtitleLift`: how high the cues stand and who waits for mpv to draw them there;
+// - `PlayerViewOutput`: when a load drawing into a view may go to mpv, and how an end for want
+//   of a video output reads;
+// - `MpvHandles` and `MpvNodes`: how a handle is made (or made ahead) and how mpv's nodes read.
+
 #include "platform/playback/MacAVPlayerDriver.h"
 
 #include "architecture/runtime/Continuation.h"
@@ -16,6 +34,7 @@
 #include "platform/playback/PlayerTimeControl.h"
 #include "platform/playback/PlayerTrackChoices.h"
 #include "platform/playback/PlayerTrackRows.h"
+#include "platform/playback/PlayerViewOutput.h"
 #include "platform/playback/StreamLoadVerdict.h"
 #include "platform/playback/StreamOutcomeFanout.h"
 #include "platform/playback/StreamSubtitleTracks.h"
@@ -106,8 +125,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The same handle as held by its owners: this driver and, while it draws the picture, a
     /// view. The last to let go destroys it off the main executor.
     std::shared_ptr<mpv_handle> sharedHandle;
-    /// A view made its render context for this handle (and has not let go of it since).
-    bool viewAttached = false;
     /// Changes of `pause` sent and not yet answered, and the last value asked for. Until mpv
     /// answers, its reports of `pause` may be older than the request and are not believed.
     int pendingPauseChanges = 0;
@@ -153,12 +170,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// What the current load opens, kept for sending it later or again.
     std::string loadURL;
     std::optional<std::string> loadAudioURL;
-    /// The load waits for the view's render context before it goes to mpv (`videoOutputTimeout`).
-    bool awaitsVideoOutput = false;
-    /// The load was sent again once after mpv found no video output for it.
-    bool resentForVideoOutput = false;
-    /// mpv said it could not open its video output since the load was sent.
-    bool videoOutputFailed = false;
+    /// Whether the load may go to mpv yet, with the picture going to a view, and how an end for
+    /// want of a video output reads (`PlayerViewOutput`); its wait is `videoOutputTimeout`.
+    PlayerViewOutput viewOutput;
     /// An error end of the load's entry that mpv's message may yet name as the want of a video
     /// output: judged once the drain has read everything mpv has for the driver (`drain`).
     std::optional<mpv_event_end_file> endAwaitingItsCause;
@@ -366,7 +380,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         subtitleLift.handleReleased();
         pendingPauseChanges = 0;
         choices.handleReleased();
-        viewAttached = false;
+        viewOutput.handleReleased();
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         ++handleGeneration;
         if (options.rendersIntoView) {
@@ -408,7 +422,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         continuePreloadHook();
         ++loadGeneration;
-        awaitsVideoOutput = resentForVideoOutput = videoOutputFailed = false;
+        viewOutput.startLoad();
         endAwaitingItsCause.reset();
         cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
@@ -438,7 +452,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // One load reports one failure: the time-out of a load that failed already would name a
         // false cause.
         failed = true;
-        awaitsVideoOutput = false;
+        viewOutput.loadFailed();
         cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
         cancelIfSet(cancelCompletion);
@@ -450,8 +464,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!options.preventsDisplaySleep) {
             return;
         }
+        const TimeControl control = timeControl.state();
         const bool playing = handle && entryID >= 0 && !failed && !ended &&
-                             (timeControl.state() == TimeControl::playing || timeControl.state() == TimeControl::waiting) &&
+                             (control == TimeControl::playing || control == TimeControl::waiting) &&
                              !timeControl.paused();
         if (!options.displaySleep && playing) {
             options.displaySleep = std::make_shared<LinuxScreenSaverInhibitor>();
@@ -740,11 +755,10 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// view has made its render context, within `videoOutputTimeout`.
     void sendLoadWhenViewCanDraw()
     {
-        if (!options.rendersIntoView || viewAttached) {
+        if (viewOutput.sendsNow()) {
             sendLoad();
             return;
         }
-        awaitsVideoOutput = true;
         if (!cancelVideoOutputWait) {
             cancelVideoOutputWait = schedule(options.videoOutputTimeout, &Core::videoOutputNeverCame);
         }
@@ -753,19 +767,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void videoOutputNeverCame(std::uint64_t)
     {
         cancelVideoOutputWait = nullptr;
-        if (!awaitsVideoOutput || failed) {
+        if (failed || !viewOutput.waitRanOut()) {
             return;
         }
-        awaitsVideoOutput = false;
         PlayerLog::deliver("[vantrel] the picture's view made no video output in time; the load is given up");
         fail(MacPlaybackIssue::timedOut());
     }
 
     void videoOutputAttached()
     {
-        viewAttached = true;
-        if (awaitsVideoOutput) {
-            awaitsVideoOutput = false;
+        if (viewOutput.viewAttached()) {
             cancelIfSet(cancelVideoOutputWait);
             sendLoad();
         }
@@ -779,13 +790,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// its message before the end tells the cause (read after the end when both wait: `drain`).
     bool resendForVideoOutput(const mpv_event_end_file& end)
     {
-        const bool noVideoOutput = end.error == MPV_ERROR_VO_INIT_FAILED || videoOutputFailed;
-        if (!options.rendersIntoView || end.reason != MPV_END_FILE_REASON_ERROR || !noVideoOutput ||
-            resentForVideoOutput) {
+        if (!viewOutput.resendsFor(endOf(end))) {
             return false;
         }
-        resentForVideoOutput = true;
-        videoOutputFailed = false;
         PlayerLog::deliver("[vantrel] mpv found no video output for the load; it is sent again once the view can draw");
         // A new playlist entry: the ended one's events are dropped from now on. What was
         // reported of the load (ready) stands; the tracks are the same file's.
@@ -800,11 +807,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// mpv's message that it found no video output may still be waiting behind it (`drain`).
     /// An end for want of a sound output names its cause itself and is judged at once, by where
     /// playback stood, before the reports of the file's properties gone that follow the end.
-    bool causeMayBeUnread(const mpv_event_end_file& end) const
+    bool causeMayBeUnread(const mpv_event_end_file& end) const { return viewOutput.causeMayBeUnread(endOf(end)); }
+
+    static PlayerViewOutput::End endOf(const mpv_event_end_file& end)
     {
-        return options.rendersIntoView && end.reason == MPV_END_FILE_REASON_ERROR &&
-               end.error != MPV_ERROR_VO_INIT_FAILED && end.error != MPV_ERROR_AO_INIT_FAILED && !videoOutputFailed &&
-               !resentForVideoOutput;
+        return {.error = end.reason == MPV_END_FILE_REASON_ERROR,
+                .noVideoOutput = end.error == MPV_ERROR_VO_INIT_FAILED,
+                .noSoundOutput = end.error == MPV_ERROR_AO_INIT_FAILED};
     }
 
     void endOfFile(const mpv_event_end_file& end)
@@ -950,10 +959,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         case MPV_EVENT_LOG_MESSAGE: {
             const auto* message = static_cast<const mpv_event_log_message*>(event.data);
-            if (options.rendersIntoView && std::string_view(message->prefix) == "cplayer" &&
-                std::string_view(message->text).starts_with("Error opening/initializing the selected video_out")) {
-                videoOutputFailed = true;
-            }
+            viewOutput.logged(message->prefix, message->text);
             PlayerLog::deliver(std::string("[") + message->prefix + "] " + message->text);
             break;
         }
@@ -1016,7 +1022,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         const auto* reply = static_cast<const mpv_event_command*>(event.data);
         if (reply) {
-            if (const mpv_node* id = MpvNodes::memberOf(reply->result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64) {
+            if (const mpv_node* id = MpvNodes::memberOf(reply->result, "playlist_entry_id");
+                id && id->format == MPV_FORMAT_INT64) {
                 entryID = id->u.int64;
             }
         }
@@ -1049,7 +1056,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             break;
         case videoParamsProperty: {
-            MpvNodes::VideoParams params = MpvNodes::videoParamsOf(hasNode ? static_cast<const mpv_node*>(value.data) : nullptr);
+            const auto* node = hasNode ? static_cast<const mpv_node*>(value.data) : nullptr;
+            MpvNodes::VideoParams params = MpvNodes::videoParamsOf(node);
             statisticsReading.pictureReported(params.width, params.height, std::move(params.gamma));
             // Only what mpv reports once this load's entry started is this load's picture.
             videoConfigured = videoConfigured || (started && statisticsReading.pictureShown());
@@ -1074,7 +1082,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                      : std::string();
             break;
         case cacheStateProperty: {
-            MpvNodes::CacheState state = MpvNodes::cacheStateOf(hasNode ? static_cast<const mpv_node*>(value.data) : nullptr);
+            const auto* node = hasNode ? static_cast<const mpv_node*>(value.data) : nullptr;
+            MpvNodes::CacheState state = MpvNodes::cacheStateOf(node);
             statisticsReading.cacheRangesReported(std::move(state.ranges));
             tell(timeControl.cacheReported(state.cache, loadFacts()));
             break;
@@ -1145,7 +1154,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// selected again (once per load).
     void restartDroppedVideo()
     {
-        if (!options.rendersIntoView || !viewAttached || !ready || videoRestarted || !handle) {
+        if (!options.rendersIntoView || !viewOutput.attached() || !ready || videoRestarted || !handle) {
             return;
         }
         bool hasVideo = false;
@@ -1275,6 +1284,7 @@ MacAVPlayerDriver::MacAVPlayerDriver() : MacAVPlayerDriver(Options{}) {}
 MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<Core>())
 {
     core_->options = std::move(options);
+    core_->viewOutput.setDrawsIntoView(core_->options.rendersIntoView);
     if (!core_->options.schedule) {
         core_->options.schedule = StreamPlayerStatsMonitor::sleepThenOnMain;
     }
@@ -1463,7 +1473,7 @@ void MacAVPlayerDriver::videoOutputAttached()
     }
 }
 
-void MacAVPlayerDriver::videoOutputDetached() { core_->viewAttached = false; }
+void MacAVPlayerDriver::videoOutputDetached() { core_->viewOutput.viewDetached(); }
 
 std::optional<std::uint64_t> MacAVPlayerDriver::loadShowingVideo() const
 {

@@ -128,8 +128,8 @@ StreamPlayerStatsMonitor::PlayerReading PlayerStatisticsReading::reading(const L
     value.position = load.position;
     value.loadedRanges = ranges_;
     if (load.cap) {
-        value.maximumResolution =
-            StreamPlayerStatsSnapshot::Size{static_cast<double>(load.cap->width), static_cast<double>(load.cap->height)};
+        value.maximumResolution = StreamPlayerStatsSnapshot::Size{static_cast<double>(load.cap->width),
+                                                                  static_cast<double>(load.cap->height)};
     }
     if (throughput_ > 0) {
         value.observedBitrate = throughput_;
@@ -200,9 +200,10 @@ PlayerStatisticsReading::segmentObservation(const StreamRequestOutcome& outcome,
     return Observation::make(type, outcome.segment->isInitialization, outcome.segment->duration, resource, now);
 }
 
-StreamPlayerStatsMonitor::Sources PlayerStatisticsReading::sourcesOf(StreamPlayerStatsMonitor::Sources given,
-                                                                     std::function<StreamPlayerStatsMonitor::PlayerReading()> player,
-                                                                     StreamPlayerStatsMonitor::Schedule schedule)
+StreamPlayerStatsMonitor::Sources
+PlayerStatisticsReading::sourcesOf(StreamPlayerStatsMonitor::Sources given,
+                                   std::function<StreamPlayerStatsMonitor::PlayerReading()> player,
+                                   StreamPlayerStatsMonitor::Schedule schedule)
 {
     StreamPlayerStatsMonitor::Sources sources = std::move(given);
     sources.player = std::move(player);

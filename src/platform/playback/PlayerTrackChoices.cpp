@@ -63,8 +63,9 @@ void PlayerTrackChoices::listedFurther(const std::optional<MacPlaybackSelectionP
     const bool ready = player_.ready();
     if (ready && !discovered_) {
         discover();
-    } else if (discovered_ && awaitsJoinedAudio_ &&
-               std::any_of(tracks_.begin(), tracks_.end(), [](const MpvTrack& track) { return track.type == "audio"; })) {
+    } else if (discovered_ && awaitsJoinedAudio_ && std::any_of(tracks_.begin(), tracks_.end(), [](const MpvTrack& track) {
+                   return track.type == "audio";
+               })) {
         discovered_ = false;
         discover();
     } else if (before && ready && selection() != *before) {
@@ -220,8 +221,9 @@ void PlayerTrackChoices::setChosen(const char* property, std::int64_t id)
         return;
     }
     if (!player_.restarted() && !qualities_.empty()) {
-        const auto same = std::find_if(deferred_.begin(), deferred_.end(),
-                                       [property](const auto& entry) { return std::string_view(entry.first) == property; });
+        const auto same = std::find_if(deferred_.begin(), deferred_.end(), [property](const auto& entry) {
+            return std::string_view(entry.first) == property;
+        });
         if (same != deferred_.end()) {
             same->second = id;
         } else {

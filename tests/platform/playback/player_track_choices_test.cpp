@@ -81,7 +81,8 @@ std::vector<MpvTrack> file(bool soundPlays = true)
 /// A stream of two variants, each with its own sound muxed in; mpv plays the first.
 std::vector<MpvTrack> stream()
 {
-    return {video(1, true, 360), track("audio", 1, true, "Low"), video(2, false, 720), track("audio", 2, false, "High")};
+    return {video(1, true, 360), track("audio", 1, true, "Low"), video(2, false, 720),
+            track("audio", 2, false, "High")};
 }
 
 struct Loaded {
@@ -128,7 +129,8 @@ TEST(PlayerTrackChoices, AChoiceGoesToMpvOnlyWhenItChangesWhatMpvPlays)
     withoutSound.load(Vantrel::TrackChoiceTests::file(false));
     withoutSound.choices.chooseAudio("audio:1");
     EXPECT_TRUE(withoutSound.core.sent.empty()) << "mpv let the sound go: choosing it again would lose the stream";
-    EXPECT_EQ(withoutSound.choices.selection().audio.value_or(MacPlaybackTrack{}).title, "Commentary") << "the choice is still the driver's";
+    EXPECT_EQ(withoutSound.choices.selection().audio.value_or(MacPlaybackTrack{}).title, "Commentary")
+        << "the choice is still the driver's";
 }
 
 TEST(PlayerTrackChoices, AStreamsChoicesWaitForItsFirstRestartUnlessMadeBeforeTheTracksOpen)
@@ -174,7 +176,8 @@ TEST(PlayerTrackChoices, CarriedChoicesAreMatchedInTheNextLoadUntilTheMemberChoo
     EXPECT_EQ(next.core.sent.size(), 2u) << "carried to every load";
     next.choices.chooseSubtitle("subtitle:0");
     next.load(file());
-    EXPECT_EQ(next.choices.selection().audio.value_or(MacPlaybackTrack{}).title, "Main") << "the member chose: nothing is carried";
+    EXPECT_EQ(next.choices.selection().audio.value_or(MacPlaybackTrack{}).title, "Main")
+        << "the member chose: nothing is carried";
 }
 
 } // namespace

@@ -88,8 +88,8 @@ TEST_P(TrackRows, AreTheTracksOfThePlayingVariantNamedAsTheMasterNamesThem)
         EXPECT_EQ(rows.subtitles[row].id, "subtitle:" + std::to_string(row));
         const auto rendition = rows.subtitleRenditions[row];
         EXPECT_EQ(rows.subtitleIDs[row] == 0, rendition.has_value());
-        subtitles.push_back(described(rendition ? "r" + std::to_string(*rendition) : std::to_string(rows.subtitleIDs[row]),
-                                      rows.subtitles[row]));
+        const std::string stands = rendition ? "r" + std::to_string(*rendition) : std::to_string(rows.subtitleIDs[row]);
+        subtitles.push_back(described(stands, rows.subtitles[row]));
     }
     EXPECT_EQ(audio, c.audio);
     EXPECT_EQ(subtitles, c.subtitles);
@@ -167,8 +167,8 @@ TEST(PlayerTrackRows, ARememberedChoiceMatchesByTitleAndLanguageElseByLanguage)
 
 TEST(PlayerTrackRows, AChoiceReadsAsItsRowsAndNoSubtitleAsOff)
 {
-    const PlayerTrackRows rows = trackRowsOf({video(1), track("audio", 1, "Main", "en"), track("sub", 4, "Signs", "en")},
-                                             {}, 0, {{0, "English", "en"}});
+    const std::vector<MpvTrack> tracks{video(1), track("audio", 1, "Main", "en"), track("sub", 4, "Signs", "en")};
+    const PlayerTrackRows rows = trackRowsOf(tracks, {}, 0, {{0, "English", "en"}});
     const auto rendition = rows.selection(1, 0, 0);
     EXPECT_EQ(rendition.audio, rows.audio[0]);
     EXPECT_EQ(rendition.subtitle, rows.subtitles[1]);
