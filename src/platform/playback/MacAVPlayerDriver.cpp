@@ -9,9 +9,13 @@
 //   the qualities and the cap, the member's and the carried choices and when each goes to mpv;
 // - `StreamSubtitleTracks`: the stream's WebVTT renditions added to mpv as files of their own;
 // - `PlayerStatisticsReading`: what the statistics read of the load, the `time` value and the
-//   monitor's reading (the monitor itself is `StreamPlayerStatsMonitor`);
+//   monitor's reading;
+// - `PlayerStatisticsMonitoring`: the monitor (`StreamPlayerStatsMonitor`) and what keeps it
+//   going for a load: its start, the ticker, the waiting refresh and what the core tells it;
 // - `StreamLoadVerdict`: the verdict on a load's end from the proxy's answers;
 // - `PlayerSubtitleLift`: how high the cues stand and who waits for mpv to draw them there;
+// - `PlayerDisplaySleep`: when the screen is kept awake, and the inhibitor that keeps it;
+// - `PlayerPreloadWait`: mpv's wait before it opens a load's tracks, held while the choices go;
 // - `PlayerViewOutput`: when a load drawing into a view may go to mpv, and how an end for want
 //   of a video output reads;
 // - `MpvHandles` and `MpvNodes`: how a handle is made (or made ahead) and how mpv's nodes read.
@@ -23,12 +27,14 @@
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/trailers/TrailerPlayerItem.h"
-#include "platform/playback/LinuxScreenSaverInhibitor.h"
 #include "platform/playback/MpvHandles.h"
 #include "platform/playback/MpvNodes.h"
+#include "platform/playback/PlayerDisplaySleep.h"
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
+#include "platform/playback/PlayerPreloadWait.h"
 #include "platform/playback/PlayerSeeks.h"
+#include "platform/playback/PlayerStatisticsMonitoring.h"
 #include "platform/playback/PlayerStatisticsReading.h"
 #include "platform/playback/PlayerSubtitleLift.h"
 #include "platform/playback/PlayerTimeControl.h"
@@ -87,11 +93,7 @@ constexpr std::uint64_t pauseReplyTag = std::uint64_t{1} << 62;
 /// (`PlayerTrackChoices::Kind`).
 constexpr std::uint64_t trackReplyTag = std::uint64_t{1} << 61;
 /// Replies to what the driver asks of mpv while mpv waits for it before a load's tracks are
-/// chosen (`on_preloaded`): the track list, then the barrier after the choices.
-constexpr std::uint64_t preloadReplyTag = std::uint64_t{1} << 60;
-constexpr std::uint64_t preloadTrackListReply = preloadReplyTag | 1;
-constexpr std::uint64_t preloadBarrierReply = preloadReplyTag | 2;
-constexpr std::uint64_t preloadClockZeroReply = preloadReplyTag | 3;
+/// chosen carry `PlayerPreloadWait::replyTag`.
 /// Replies to the stream subtitles' commands carry `StreamSubtitleTracks::replyTag`.
 /// Replies to the subtitle lift carry this bit beside the lift's serial number.
 constexpr std::uint64_t subtitleLiftReplyTag = std::uint64_t{1} << 58;
@@ -130,8 +132,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     int pendingPauseChanges = 0;
     bool requestedPause = true;
     std::uint64_t handleGeneration = 0;
-    bool statisticsVisible = false;
-    std::unique_ptr<StreamPlayerStatsMonitor> monitor;
     double speed = 1;
     /// The sound, 0 to 1, and whether it is muted; given to every handle.
     double volume = 1;
@@ -162,6 +162,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     bool videoRestarted = false;
     /// Playing, paused or waiting, the position and the stall rule (`PlayerTimeControl`).
     PlayerTimeControl timeControl;
+    /// Whether the screen is kept awake, and the inhibitor that keeps it (`PlayerDisplaySleep`).
+    PlayerDisplaySleep displaySleep;
     /// mpv's audio output in use; empty while it has none.
     std::string currentAudioOutput;
     /// The load's sound found no audio output: mpv plays the picture on and reports it at the end.
@@ -178,8 +180,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::optional<mpv_event_end_file> endAwaitingItsCause;
     std::function<void()> cancelVideoOutputWait;
     std::function<void()> cancelReadiness;
-    std::function<void()> cancelTicker;
-    std::function<void()> cancelWaitingRefresh;
     std::function<void()> cancelStallWatch;
     std::function<void()> cancelCompletion;
     std::shared_ptr<void> outcomeSubscription;
@@ -206,10 +206,26 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// What the proxy answered the player, and the verdict on a load's end (`StreamLoadVerdict`).
     StreamLoadVerdict verdict;
 
-    // Statistics of the current load.
-    std::chrono::steady_clock::time_point loadStartedAt;
     /// What the statistics read of the load (`PlayerStatisticsReading`).
     PlayerStatisticsReading statisticsReading;
+    /// The statistics monitor and what keeps it going for a load (`PlayerStatisticsMonitoring`).
+    PlayerStatisticsMonitoring monitoring{PlayerStatisticsMonitoring::Player{
+        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+            return scheduleForLoad(delay, std::move(fire));
+        },
+        .whileCurrent =
+            [this](std::uint64_t load, const std::function<void()>& act) {
+                if (const auto held = weak_from_this().lock(); held && handle && loadGeneration == load) {
+                    act();
+                }
+            },
+        .emitTime = [this] { emitTime(); },
+        .ready = [this] { return ready; },
+        .waiting = [this] { return timeControl.state() == TimeControl::waiting; },
+        .entryKnown = [this] { return entryID >= 0; },
+        .error = [this](const std::string& domain, std::int64_t code,
+                        StreamPlayerStatsMonitor::Date date) { emit(Event{Event::StatisticsError{domain, code, date}}); },
+    }};
 
     /// The load's tracks, their rows and the member's choices among them (`PlayerTrackChoices`).
     PlayerTrackChoices choices{PlayerTrackChoices::Player{
@@ -245,13 +261,25 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         .restarted = [this] { return restarted; },
         .changed = [this] { emit(Event{Event::TracksChanged{}}); },
     }};
-    /// mpv waits for the driver before it chooses a load's tracks (`on_preloaded`): the wait's
-    /// id until the driver lets it go on (`continuePreloadHook`).
-    std::optional<std::uint64_t> preloadHook;
-    /// The handle waits for the driver before it opens each load's tracks: asked for at the
-    /// handle's first stream with variants (files switch tracks at any moment; mpv then waits
-    /// for the main executor at every load, which a file need not).
-    bool waitsBeforeTracksOpen = false;
+    /// mpv's wait for the driver before it opens a load's tracks (`on_preloaded`), asked for at
+    /// the handle's first stream with variants (`PlayerPreloadWait`).
+    PlayerPreloadWait preloadWait{PlayerPreloadWait::Player{
+        .addWait = [this] { return mpv_hook_add(handle, 0, "on_preloaded", 0) >= 0; },
+        .goOn =
+            [this](std::uint64_t id) {
+                if (handle) {
+                    mpv_hook_continue(handle, id);
+                }
+            },
+        .ask =
+            [this](std::uint64_t tag, const char* property, PlayerPreloadWait::Format format) {
+                using Format = PlayerPreloadWait::Format;
+                const mpv_format asked = format == Format::number ? MPV_FORMAT_DOUBLE
+                                         : format == Format::node ? MPV_FORMAT_NODE
+                                                                  : MPV_FORMAT_FLAG;
+                return handle && mpv_get_property_async(handle, tag, property, asked) >= 0;
+            },
+    }};
 
     /// mpv shows subtitle text now (`sub-text`).
     bool subtitleTextShown = false;
@@ -276,20 +304,15 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             },
         .position = [this] { return seeks.running() ? seeks.target() : currentTime(); },
         .quiet = [this] { return !subtitleTextShown; },
-        .schedule =
-            [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
-                return options.schedule(delay, [weak = weak_from_this(), generation = loadGeneration, fire] {
-                    if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
-                        fire();
-                    }
-                });
-            },
+        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+            return scheduleForLoad(delay, std::move(fire));
+        },
     }};
     ~Core()
     {
         endLoad();
         releaseHandle();
-        monitor.reset();
+        monitoring.release();
     }
 
     void emit(Event event) const
@@ -298,6 +321,16 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             const EventHandler current = handler; // the handler may replace itself
             current(event);
         }
+    }
+
+    /// Runs `fire` after `delay` while the core, its handle and the current load still live.
+    std::function<void()> scheduleForLoad(std::chrono::nanoseconds delay, std::function<void()> fire)
+    {
+        return options.schedule(delay, [weak = weak_from_this(), generation = loadGeneration, fire] {
+            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
+                fire();
+            }
+        });
     }
 
     std::function<void()> schedule(std::chrono::nanoseconds delay, void (Core::*step)(std::uint64_t))
@@ -374,9 +407,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!handle) {
             return;
         }
-        continuePreloadHook(); // mpv would wait for it even to stop
+        preloadWait.letGo(); // mpv would wait for it even to stop
         mpv_handle* released = std::exchange(handle, nullptr);
-        waitsBeforeTracksOpen = false;
+        preloadWait.handleReleased();
         subtitleLift.handleReleased();
         pendingPauseChanges = 0;
         choices.handleReleased();
@@ -417,17 +450,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void endLoad()
     {
-        if (monitor) {
-            monitor->stop();
-        }
-        continuePreloadHook();
+        monitoring.stop();
+        preloadWait.letGo();
         ++loadGeneration;
         viewOutput.startLoad();
         endAwaitingItsCause.reset();
         cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
-        cancelIfSet(cancelTicker);
-        cancelIfSet(cancelWaitingRefresh);
+        monitoring.stopTimers();
         cancelIfSet(cancelStallWatch);
         cancelIfSet(cancelCompletion);
         outcomeSubscription.reset();
@@ -461,19 +491,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void updateDisplaySleep()
     {
-        if (!options.preventsDisplaySleep) {
-            return;
-        }
-        const TimeControl control = timeControl.state();
-        const bool playing = handle && entryID >= 0 && !failed && !ended &&
-                             (control == TimeControl::playing || control == TimeControl::waiting) &&
-                             !timeControl.paused();
-        if (!options.displaySleep && playing) {
-            options.displaySleep = std::make_shared<LinuxScreenSaverInhibitor>();
-        }
-        if (options.displaySleep) {
-            options.displaySleep->setInhibited(playing);
-        }
+        displaySleep.update({.handle = handle != nullptr,
+                             .entryKnown = entryID >= 0,
+                             .failed = failed,
+                             .ended = ended,
+                             .control = timeControl.state(),
+                             .paused = timeControl.paused()});
     }
 
     // MARK: Statistics
@@ -510,9 +533,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return {};
         }
         MacPlaybackStatistics value = statisticsReading.statistics(statisticsFacts());
-        if (monitor) {
-            value.details = monitor->snapshot();
-        }
+        value.details = monitoring.snapshot();
         return value;
     }
 
@@ -527,79 +548,23 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// A variant counts as switched to once the decoder shows its picture size.
     void updateVariant()
     {
-        if (!monitor || !ready) {
+        if (!monitoring.collects() || !ready) {
             return;
         }
         if (const auto switched = statisticsReading.variantSwitched(choices.tracks(), choices.videoID())) {
-            monitor->variantSwitched(loadGeneration, switched->from, switched->to, std::chrono::system_clock::now(),
-                                     true);
-        }
-    }
-
-    double secondsSinceLoad() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStartedAt).count();
-    }
-
-    void monitorKeptUp(std::optional<double> initialSeconds)
-    {
-        if (monitor) {
-            monitor->keptUp(loadGeneration, statisticsReading.reportedVariant(), std::chrono::system_clock::now(),
-                            initialSeconds);
+            monitoring.variantSwitched(loadGeneration, switched->from, switched->to);
         }
     }
 
     void reportPlaybackError(const std::string& domain, std::int64_t code)
     {
-        if (monitor) {
-            monitor->errorOccurred(loadGeneration, domain, code, std::chrono::system_clock::now());
-        }
-    }
-
-    void startMonitoring(const Source& source)
-    {
-        if (!monitor) {
-            return;
-        }
-        monitor->start(loadGeneration, PlayerStatisticsReading::playbackSourceOf(source.url, source.isLocal));
-        const std::weak_ptr<Core> weak = weak_from_this();
-        const std::uint64_t generation = loadGeneration;
-        monitor->onSnapshotChange = [weak, generation](const StreamPlayerStatsSnapshot&) {
-            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation &&
-                                               held->statisticsVisible && held->entryID >= 0) {
-                held->emitTime();
-            }
-        };
-        monitor->onPlaybackError = [weak, generation](const std::string& domain, std::int64_t code,
-                                                      StreamPlayerStatsMonitor::Date date) {
-            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
-                held->emit(Event{Event::StatisticsError{domain, code, date}});
-            }
-        };
-        monitor->setVisible(statisticsVisible);
+        monitoring.error(loadGeneration, domain, code);
     }
 
     void emitTime()
     {
         if (options.collectsStatistics) {
             emit(Event{Event::Time{statistics()}});
-        }
-    }
-
-    void tick(std::uint64_t)
-    {
-        cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
-        if (ready && timeControl.state() != TimeControl::waiting) {
-            emitTime(); // while waiting, the waiting refresh speaks
-        }
-    }
-
-    void refreshWhileWaiting(std::uint64_t)
-    {
-        cancelWaitingRefresh = nullptr;
-        if (timeControl.state() == TimeControl::waiting) {
-            emitTime();
-            cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
         }
     }
 
@@ -625,17 +590,17 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 emit(Event{Event::Stalled{}});
             }
             if (timeControl.state() != TimeControl::waiting) {
-                cancelIfSet(cancelWaitingRefresh);
+                monitoring.stopWaitingRefresh();
                 emit(Event{Event::Playing{timeControl.state() == TimeControl::playing}});
             }
             emitTime();
-            if (timeControl.state() == TimeControl::waiting && options.collectsStatistics && !cancelWaitingRefresh) {
-                cancelWaitingRefresh = schedule(options.statisticsWaitingInterval, &Core::refreshWhileWaiting);
+            if (timeControl.state() == TimeControl::waiting) {
+                monitoring.startWaitingRefresh();
             }
             updateDisplaySleep();
         }
         if (told.keptUp) {
-            monitorKeptUp(std::nullopt);
+            monitoring.keptUp(loadGeneration, statisticsReading.reportedVariant());
         }
     }
 
@@ -694,22 +659,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         verdict.answered(outcome);
         if (outcome.status >= 200 && outcome.status < 300 && !outcome.error) {
             if (outcome.segment) {
-                segmentServed(outcome);
+                monitoring.segmentServed(loadGeneration, outcome);
             }
             statisticsReading.transferred(outcome.bytes, std::chrono::duration<double>(outcome.total).count());
-        }
-    }
-
-    /// A media segment the proxy served, as the statistics observe it.
-    void segmentServed(const StreamRequestOutcome& outcome)
-    {
-        if (!monitor) {
-            return;
-        }
-        const bool metered = monitor->snapshot().deviceNetworkInterface == StreamPlayerNetworkContext::cellular;
-        if (const auto observation =
-                PlayerStatisticsReading::segmentObservation(outcome, std::chrono::system_clock::now(), metered)) {
-            monitor->segmentCompleted(loadGeneration, *observation);
         }
     }
 
@@ -848,8 +800,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                                        verdict.lastFailedStatus()));
         } else if (end.reason == MPV_END_FILE_REASON_EOF || audioOutputFailed) {
             ended = true;
-            cancelIfSet(cancelTicker);
-            cancelIfSet(cancelWaitingRefresh);
+            monitoring.stopTimers();
             if (proxied) {
                 // The proxy tells of its last answers from its own threads: give them a moment
                 // to arrive before judging the stream.
@@ -921,11 +872,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             preloaded(static_cast<const mpv_event_hook*>(event.data)->id);
             break;
         case MPV_EVENT_GET_PROPERTY_REPLY:
-            if (event.reply_userdata == preloadTrackListReply) {
+            if (event.reply_userdata == PlayerPreloadWait::trackListReply) {
                 preloadTrackListArrived(event);
-            } else if (event.reply_userdata == preloadBarrierReply) {
-                continuePreloadHook();
-            } else if (event.reply_userdata == preloadClockZeroReply && event.error >= 0 && event.data) {
+            } else if (event.reply_userdata == PlayerPreloadWait::barrierReply) {
+                preloadWait.letGo();
+            } else if (event.reply_userdata == PlayerPreloadWait::clockZeroReply && event.error >= 0 && event.data) {
                 clockZeroChanged(*static_cast<const mpv_event_property*>(event.data));
             }
             break;
@@ -933,9 +884,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             if (started && !ready && !failed) {
                 ready = true;
                 cancelIfSet(cancelReadiness);
-                if (options.collectsStatistics) {
-                    cancelTicker = schedule(std::chrono::seconds(1), &Core::tick);
-                }
+                monitoring.startTicking();
                 emit(Event{Event::Ready{}});
                 if (choices.discovered()) {
                     emit(Event{Event::TracksChanged{}}); // chosen before mpv opened them
@@ -1004,7 +953,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     void firstRestart()
     {
         choices.firstRestart();
-        monitorKeptUp(secondsSinceLoad());
+        monitoring.firstPicture(loadGeneration, statisticsReading.reportedVariant());
         updateTimeControl();
         if (!cancelStallWatch) {
             cancelStallWatch = schedule(PlayerTimeControl::watchInterval, &Core::watchForStall);
@@ -1049,9 +998,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         case speedProperty:
             if (hasDouble && *static_cast<const double*>(value.data) != speed) {
                 speed = *static_cast<const double*>(value.data);
-                if (monitor && started) {
-                    monitor->rateChanged(loadGeneration, statisticsReading.reportedVariant(),
-                                         std::chrono::system_clock::now());
+                if (started) {
+                    monitoring.rateChanged(loadGeneration, statisticsReading.reportedVariant());
                 }
             }
             break;
@@ -1210,31 +1158,20 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// mpv opened the load's media and waits for the driver before it chooses the tracks and
     /// starts their decoders (the `on_preloaded` hook). The driver reads the track list, makes
     /// its choices (the cap's variant, a choice carried from the playback before, one made before
-    /// this moment) and only then lets mpv go on: they are mpv's tracks from the first packet, as
-    /// in a first play. Chosen later, before the first second had played, mpv would re-read the
-    /// stream from a second before where it stood, which FFmpeg's HLS reader refuses before the
-    /// stream's first timestamp ("Seek failed"): the file ended within a second, or jumped ahead.
-    /// mpv waits even to stop, so every way out lets it go on (`continuePreloadHook`).
+    /// this moment) and only then lets mpv go on (`PlayerPreloadWait`): they are mpv's tracks from
+    /// the first packet, as in a first play. Chosen later, before the first second had played,
+    /// mpv would re-read the stream from a second before where it stood, which FFmpeg's HLS reader
+    /// refuses before the stream's first timestamp ("Seek failed"): the file ended within a
+    /// second, or jumped ahead.
     void preloaded(std::uint64_t hookID)
     {
-        continuePreloadHook();
-        preloadHook = hookID;
-        if (!options.collectsStatistics || !isPlaylist || !started || failed || choices.discovered()) {
-            // Another load's, or the same file sent again: the choices mpv holds are its own.
-            continuePreloadHook();
-            return;
-        }
-        // The clock's zero too: a renewal's reload may find it as it was, which mpv does not
-        // report again.
-        mpv_get_property_async(handle, preloadClockZeroReply, "demuxer-start-time", MPV_FORMAT_DOUBLE);
-        if (mpv_get_property_async(handle, preloadTrackListReply, "track-list", MPV_FORMAT_NODE) < 0) {
-            continuePreloadHook();
-        }
+        preloadWait.waits(hookID,
+                          options.collectsStatistics && isPlaylist && started && !failed && !choices.discovered());
     }
 
     void preloadTrackListArrived(const mpv_event& event)
     {
-        if (!preloadHook) {
+        if (!preloadWait.waiting()) {
             return;
         }
         const auto* property = static_cast<const mpv_event_property*>(event.data);
@@ -1242,17 +1179,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             !choices.discovered()) {
             choices.listedBeforeTracksOpen(MpvNodes::tracksOf(*static_cast<const mpv_node*>(property->data)));
         }
-        // mpv answers one client's requests in order: once this is answered, so are the choices.
-        if (mpv_get_property_async(handle, preloadBarrierReply, "idle-active", MPV_FORMAT_FLAG) < 0) {
-            continuePreloadHook();
-        }
-    }
-
-    void continuePreloadHook()
-    {
-        if (const auto hook = std::exchange(preloadHook, std::nullopt); hook && handle) {
-            mpv_hook_continue(handle, *hook);
-        }
+        preloadWait.choicesSent();
     }
 
     /// The rows and the choices known, once mpv listed the load's tracks (with statistics).
@@ -1285,6 +1212,7 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
 {
     core_->options = std::move(options);
     core_->viewOutput.setDrawsIntoView(core_->options.rendersIntoView);
+    core_->displaySleep.configure(core_->options.preventsDisplaySleep, core_->options.displaySleep);
     if (!core_->options.schedule) {
         core_->options.schedule = StreamPlayerStatsMonitor::sleepThenOnMain;
     }
@@ -1293,13 +1221,14 @@ MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<C
     }
     if (core_->options.collectsStatistics) {
         const std::weak_ptr<Core> weak = core_;
-        core_->monitor = std::make_unique<StreamPlayerStatsMonitor>(PlayerStatisticsReading::sourcesOf(
-            core_->options.statisticsSources,
-            [weak] {
-                const auto held = weak.lock();
-                return held ? held->reading() : StreamPlayerStatsMonitor::PlayerReading{};
-            },
-            core_->options.schedule));
+        core_->monitoring.collect(PlayerStatisticsReading::sourcesOf(
+                                      core_->options.statisticsSources,
+                                      [weak] {
+                                          const auto held = weak.lock();
+                                          return held ? held->reading() : StreamPlayerStatsMonitor::PlayerReading{};
+                                      },
+                                      core_->options.schedule),
+                                  core_->options.statisticsWaitingInterval);
     }
 }
 
@@ -1339,9 +1268,8 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     core.isLocal = source.isLocal;
     const auto path = source.url.substr(0, source.url.find_first_of("?#"));
     core.isPlaylist = !source.isLocal && isPlaylistResponse({}, path);
-    if (core.isPlaylist && core.options.collectsStatistics && !core.waitsBeforeTracksOpen) {
-        // The load's tracks are chosen before mpv opens them (`preloaded`).
-        core.waitsBeforeTracksOpen = mpv_hook_add(core.handle, 0, "on_preloaded", 0) >= 0;
+    if (core.isPlaylist && core.options.collectsStatistics) {
+        core.preloadWait.streamLoads(); // the load's tracks are chosen before mpv opens them
     }
     core.proxied = !source.registrationIDs.empty();
     if (core.proxied) {
@@ -1362,14 +1290,14 @@ void MacAVPlayerDriver::load(const Source& source, bool)
                           ? source.endSeconds
                           : std::nullopt;
     core.choices.startLoad(core.isPlaylist, source.audioURL.has_value());
-    core.loadStartedAt = std::chrono::steady_clock::now();
+    core.monitoring.loadBegins();
     core.loadURL = source.url;
     core.loadAudioURL = source.audioURL;
     core.sendLoadWhenViewCanDraw();
     if (core.failed) {
         return;
     }
-    core.startMonitoring(source);
+    core.monitoring.start(core.loadGeneration, source.url, source.isLocal);
     const std::weak_ptr<Core> weak = core_;
     const std::uint64_t generation = core.loadGeneration;
     core.cancelReadiness = core.options.schedule(core.options.readinessTimeout, [weak, generation] {
@@ -1438,10 +1366,7 @@ void MacAVPlayerDriver::setStatisticsVisible(bool visible)
     if (!core_->options.collectsStatistics) {
         return;
     }
-    core_->statisticsVisible = visible;
-    if (core_->monitor) {
-        core_->monitor->setVisible(visible);
-    }
+    core_->monitoring.setVisible(visible);
     if (visible && core_->handle && core_->entryID >= 0) {
         core_->emitTime();
     }
@@ -1456,9 +1381,7 @@ MacPlaybackPlayerReading MacAVPlayerDriver::playerReading() const
 
 void MacAVPlayerDriver::setApplicationActive(bool active)
 {
-    if (core_->monitor) {
-        core_->monitor->setSceneActive(active);
-    }
+    core_->monitoring.setSceneActive(active);
 }
 
 std::shared_ptr<mpv_handle> MacAVPlayerDriver::videoCore() const
