@@ -18,7 +18,8 @@
 // - `PlayerPreloadWait`: mpv's wait before it opens a load's tracks, held while the choices go;
 // - `PlayerViewOutput`: when a load drawing into a view may go to mpv, and how an end for want
 //   of a video output reads;
-// - `MpvHandles` and `MpvNodes`: how a handle is made (or made ahead) and how mpv's nodes read.
+// - `MpvHandles` and `MpvNodes`: how a handle is made (or made ahead), the properties it follows
+//   for the driver, and how mpv's nodes read.
 
 #include "platform/playback/MacAVPlayerDriver.h"
 
@@ -61,26 +62,7 @@ namespace {
 
 using Event = MacPlaybackDriverEvent;
 
-/// The properties the driver follows; mpv keeps their values current for it, so the main
-/// executor never asks mpv and waits.
-enum Property : std::uint64_t {
-    pauseProperty = 1,
-    pausedForCacheProperty,
-    timePositionProperty,
-    durationProperty,
-    cacheStateProperty,
-    frameDropProperty,
-    decoderFrameDropProperty,
-    trackListProperty,
-    speedProperty,
-    videoParamsProperty,
-    audioOutputProperty,
-    /// Where the stream's media timeline stands at the player's 0 (a stream's subtitles are
-    /// timed from it).
-    demuxerStartProperty,
-    /// The subtitle text mpv shows now: a stream subtitle added again takes over when it is empty.
-    subtitleTextProperty,
-};
+using enum MpvHandles::Property;
 
 using TimeControl = PlayerTimeControl::State;
 
@@ -359,26 +341,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (subtitleLift.lifted()) {
             applySubtitleLift(0);
         }
-        mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
-        mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
-        mpv_observe_property(handle, timePositionProperty, "time-pos", MPV_FORMAT_DOUBLE);
-        mpv_observe_property(handle, durationProperty, "duration", MPV_FORMAT_DOUBLE);
-        // What is buffered ahead tells a stall that mpv does not pause for (`watchForStall`).
-        mpv_observe_property(handle, cacheStateProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
-        if (options.collectsStatistics) {
-            mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
-            mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
-            mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
-            mpv_observe_property(handle, audioOutputProperty, "current-ao", MPV_FORMAT_STRING);
-            mpv_observe_property(handle, demuxerStartProperty, "demuxer-start-time", MPV_FORMAT_DOUBLE);
-            mpv_observe_property(handle, subtitleTextProperty, "sub-text", MPV_FORMAT_STRING);
-        }
-        if (options.collectsStatistics || options.rendersIntoView) {
-            // A view needs to know when a load's pictures begin, and which video track to
-            // start again.
-            mpv_observe_property(handle, trackListProperty, "track-list", MPV_FORMAT_NODE);
-            mpv_observe_property(handle, videoParamsProperty, "video-params", MPV_FORMAT_NODE);
-        }
+        MpvHandles::observe(handle, options);
         ++handleGeneration;
         auto wakeup = std::make_shared<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
         // mpv joins its threads on the way out: the last holder hands the handle to the pool.
@@ -1105,18 +1068,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         if (!options.rendersIntoView || !viewOutput.attached() || !ready || videoRestarted || !handle) {
             return;
         }
-        bool hasVideo = false;
-        for (const MpvTrack& track : choices.tracks()) {
-            if (track.type == "video") {
-                if (track.selected) {
-                    return;
-                }
-                hasVideo = true;
-            }
-        }
-        if (hasVideo) {
+        if (const auto video = droppedVideoID(choices.tracks(), choices.videoID())) {
             videoRestarted = true;
-            choices.set("vid", playingVideoID(choices.tracks(), choices.videoID()));
+            choices.set("vid", *video);
         }
     }
 

@@ -47,6 +47,30 @@ void destroy(mpv_handle* released)
 
 std::size_t open() { return openHandles.load(); }
 
+void observe(mpv_handle* handle, const MacAVPlayerDriver::Options& options)
+{
+    mpv_observe_property(handle, pauseProperty, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, pausedForCacheProperty, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, timePositionProperty, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, durationProperty, "duration", MPV_FORMAT_DOUBLE);
+    // What is buffered ahead tells a stall that mpv does not pause for (the core's stall watch).
+    mpv_observe_property(handle, cacheStateProperty, "demuxer-cache-state", MPV_FORMAT_NODE);
+    if (options.collectsStatistics) {
+        mpv_observe_property(handle, frameDropProperty, "frame-drop-count", MPV_FORMAT_INT64);
+        mpv_observe_property(handle, decoderFrameDropProperty, "decoder-frame-drop-count", MPV_FORMAT_INT64);
+        mpv_observe_property(handle, speedProperty, "speed", MPV_FORMAT_DOUBLE);
+        mpv_observe_property(handle, audioOutputProperty, "current-ao", MPV_FORMAT_STRING);
+        mpv_observe_property(handle, demuxerStartProperty, "demuxer-start-time", MPV_FORMAT_DOUBLE);
+        mpv_observe_property(handle, subtitleTextProperty, "sub-text", MPV_FORMAT_STRING);
+    }
+    if (options.collectsStatistics || options.rendersIntoView) {
+        // A view needs to know when a load's pictures begin, and which video track to
+        // start again.
+        mpv_observe_property(handle, trackListProperty, "track-list", MPV_FORMAT_NODE);
+        mpv_observe_property(handle, videoParamsProperty, "video-params", MPV_FORMAT_NODE);
+    }
+}
+
 Settings settingsOf(const MacAVPlayerDriver::Options& options)
 {
     // mpv's built-in scripts (statistics overlay, console, automatic profiles) stay off:

@@ -19,6 +19,20 @@ std::int64_t playingVideoID(const std::vector<MpvTrack>& tracks, std::int64_t ch
     return first != tracks.end() ? first->id : 0;
 }
 
+std::optional<std::int64_t> droppedVideoID(const std::vector<MpvTrack>& tracks, std::int64_t chosenVideoID)
+{
+    bool hasVideo = false;
+    for (const MpvTrack& track : tracks) {
+        if (track.type == "video") {
+            if (track.selected) {
+                return std::nullopt;
+            }
+            hasVideo = true;
+        }
+    }
+    return hasVideo ? std::optional(playingVideoID(tracks, chosenVideoID)) : std::nullopt;
+}
+
 PlayingVideo playingVideo(const std::vector<MpvTrack>& tracks, std::int64_t chosenVideoID)
 {
     const std::int64_t videoID = playingVideoID(tracks, chosenVideoID);

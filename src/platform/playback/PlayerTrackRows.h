@@ -54,6 +54,10 @@ std::int64_t playingVideoID(const std::vector<MpvTrack>& tracks, std::int64_t ch
 PlayingVideo playingVideo(const std::vector<MpvTrack>& tracks, std::int64_t chosenVideoID);
 /// The playing video track's frame rate (its `demux-fps`); 0 when unknown.
 double playingFrameRate(const std::vector<MpvTrack>& tracks, std::int64_t chosenVideoID);
+/// The video track to select again after mpv gave up the load's picture (its video output
+/// started before the view had a render context): the playing one, when the load has video and
+/// none of it is selected; none otherwise.
+std::optional<std::int64_t> droppedVideoID(const std::vector<MpvTrack>& tracks, std::int64_t chosenVideoID);
 
 /// For each of mpv's tracks, the master's sound rendition it plays (`soundRenditionsOfTracks`
 /// over the stream's own tracks, its position in `masterMedia`); none for every track of a file,

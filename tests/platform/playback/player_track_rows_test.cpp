@@ -189,5 +189,15 @@ TEST(PlayerTrackRows, ACapPlaysTheLargestVariantWithinIt)
     EXPECT_EQ(videoWithinCap(tracks, MacPlaybackQuality{320, 180}), nullptr);
 }
 
+TEST(PlayerTrackRows, AVideoMpvGaveUpIsSelectedAgainAsThePlayingOne)
+{
+    MpvTrack selected = video(2);
+    selected.selected = true;
+    EXPECT_EQ(droppedVideoID({video(1), video(2)}, 2), 2) << "the chosen variant";
+    EXPECT_EQ(droppedVideoID({track("audio", 1), video(4)}, 0), 4) << "none chosen: mpv's first";
+    EXPECT_EQ(droppedVideoID({video(1), selected}, 1), std::nullopt) << "a picture still plays";
+    EXPECT_EQ(droppedVideoID({track("audio", 1)}, 0), std::nullopt) << "sound alone";
+}
+
 } // namespace
 } // namespace Vantrel::TrackRowTests
