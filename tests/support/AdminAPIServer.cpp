@@ -114,6 +114,11 @@ AdminAPIServer::AdminAPIServer(FakeServer& server) : server_(server)
 
 AdminAPIServer::~AdminAPIServer()
 {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true; // a held request answers before the gate closes
+    }
+    released_.notify_all();
     std::unique_lock lock(gate_->mutex);
     gate_->server = nullptr;
 }
@@ -363,10 +368,28 @@ void AdminAPIServer::dropConnection(const std::string& method, const std::string
     faults_[{method, path}].reply = dropped;
 }
 
-void AdminAPIServer::clearFaults()
+void AdminAPIServer::hold(const std::string& method, const std::string& path)
 {
     std::lock_guard lock(mutex_);
-    faults_.clear();
+    faults_[{method, path}].held = true;
+}
+
+void AdminAPIServer::release(const std::string& method, const std::string& path)
+{
+    {
+        std::lock_guard lock(mutex_);
+        faults_[{method, path}].held = false;
+    }
+    released_.notify_all();
+}
+
+void AdminAPIServer::clearFaults()
+{
+    {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+    }
+    released_.notify_all();
 }
 
 std::vector<RecordedRequest> AdminAPIServer::adminRequests() const
@@ -421,12 +444,16 @@ ScriptedReply AdminAPIServer::answer(const RecordedRequest& request)
     std::optional<ScriptedReply> fault;
     std::chrono::milliseconds wait{0};
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         const std::string authorization = request.header("Authorization");
         const std::string token = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : "";
         if (!administratorTokens_.contains(token)) {
             return ScriptedReply::withStatus(403, accessRequiredBody);
         }
+        released_.wait(lock, [&] {
+            const auto found = faults_.find({request.method, request.path});
+            return closing_ || found == faults_.end() || !found->second.held;
+        });
         if (const auto found = faults_.find({request.method, request.path}); found != faults_.end()) {
             fault = found->second.reply;
             wait = found->second.delay;

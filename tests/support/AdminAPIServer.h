@@ -10,6 +10,7 @@
 #include "support/FakeServer.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -83,6 +84,10 @@ public:
     void failWith(const std::string& method, const std::string& path, int status, std::string body = {});
     void delay(const std::string& method, const std::string& path, std::chrono::milliseconds delay);
     void dropConnection(const std::string& method, const std::string& path);
+    /// Requests to this route wait, unanswered, until `release` (or until this server goes), so
+    /// that a test can act while one is on its way.
+    void hold(const std::string& method, const std::string& path);
+    void release(const std::string& method, const std::string& path);
     void clearFaults();
 
     /// The requests whose path starts with "/api/admin" or "/api/rorarav".
@@ -111,6 +116,7 @@ private:
     struct Fault {
         std::optional<ScriptedReply> reply;
         std::chrono::milliseconds delay{0};
+        bool held = false;
     };
 
     ScriptedReply answer(const RecordedRequest& request);
@@ -146,6 +152,9 @@ private:
     // Analytics bodies made so far, by row count and path.
     std::map<std::string, std::string> analyticsBodies_;
     std::map<std::pair<std::string, std::string>, Fault> faults_;
+    /// Wakes the held requests: a route released, or this server going.
+    std::condition_variable released_;
+    bool closing_ = false;
     unsigned serial_ = 0;
 };
 

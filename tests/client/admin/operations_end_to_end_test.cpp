@@ -107,9 +107,15 @@ TEST_F(OperationsEndToEndTest, TheServerControlPreparesAConfirmedShutdownAndResu
     EXPECT_EQ(*control->lastShutdownRefresh, clock->currentDate());
 
     // The page asked the user; two confirmations are handled at once, and a status fetch with them.
+    // The server holds its answer to the first until the others were handled: on a loaded machine
+    // the first could otherwise be answered before the second came, which is no overlap.
+    admin.hold("POST", "/api/admin/shutdown/prepare");
     auto first = overlapping(control, AdminAction::prepareShutdown());
     auto second = overlapping(control, AdminAction::prepareShutdown());
     auto fetch = overlapping(control, AdminAction::refreshShutdownStatus());
+    ASSERT_TRUE(until([&] { return second.isFinished() && fetch.isFinished(); }));
+    EXPECT_TRUE(*control->isPreparingShutdown);
+    admin.release("POST", "/api/admin/shutdown/prepare");
     ASSERT_TRUE(until([&] {
         return first.isFinished() && second.isFinished() && fetch.isFinished() && !*control->isPreparingShutdown;
     }));
