@@ -4,7 +4,8 @@
 // concern is a unit of its own beside it, which the core calls and which reaches mpv or the core
 // only through the functions the core hands it:
 // - `PlayerTimeControl`: playing, paused or waiting, the position and the stall rule;
-// - `PlayerSeeks`: the seek running, its landing and its time-out;
+// - `PlayerSeeks`: the seek running, its landing and its time-out, and the seek that takes a
+//   track change;
 // - `PlayerTrackChoices` (its rows from `PlayerTrackRows`): the load's tracks, the menus' rows,
 //   the qualities and the cap, the member's and the carried choices and when each goes to mpv;
 // - `StreamSubtitleTracks`: the stream's WebVTT renditions added to mpv as files of their own;
@@ -12,14 +13,16 @@
 //   monitor's reading;
 // - `PlayerStatisticsMonitoring`: the monitor (`StreamPlayerStatsMonitor`) and what keeps it
 //   going for a load: its start, the ticker, the waiting refresh and what the core tells it;
-// - `StreamLoadVerdict`: the verdict on a load's end from the proxy's answers;
+// - `PlayerLoadEnd` (its verdict from `StreamLoadVerdict`): how the end of a load's entry is
+//   taken: held until its cause is read, sent again, failed, or completed by the proxy's answers;
 // - `PlayerSubtitleLift`: how high the cues stand and who waits for mpv to draw them there;
 // - `PlayerDisplaySleep`: when the screen is kept awake, and the inhibitor that keeps it;
 // - `PlayerPreloadWait`: mpv's wait before it opens a load's tracks, held while the choices go;
-// - `PlayerViewOutput`: when a load drawing into a view may go to mpv, and how an end for want
-//   of a video output reads;
-// - `MpvHandles` and `MpvNodes`: how a handle is made (or made ahead), the properties it follows
-//   for the driver, and how mpv's nodes read.
+// - `PlayerViewOutput`: when a load drawing into a view goes to mpv (its wait for the view's
+//   render context), and how an end for want of a video output reads;
+// - `MpvHandles` and `MpvNodes`: how a handle is made (or made ahead) and shared, the properties
+//   it follows for the driver, how mpv's nodes and reports read, and what goes to mpv without
+//   waiting.
 
 #include "platform/playback/MacAVPlayerDriver.h"
 
@@ -31,6 +34,7 @@
 #include "platform/playback/MpvHandles.h"
 #include "platform/playback/MpvNodes.h"
 #include "platform/playback/PlayerDisplaySleep.h"
+#include "platform/playback/PlayerLoadEnd.h"
 #include "platform/playback/PlayerLog.h"
 #include "platform/playback/PlayerNetworkRoute.h"
 #include "platform/playback/PlayerPreloadWait.h"
@@ -51,7 +55,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -96,13 +99,6 @@ void cancelIfSet(std::function<void()>& cancel)
 } // namespace
 
 struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
-    /// What the wakeup callback holds: mpv calls it from its own threads after the handle is
-    /// made, and may call it until the handle is destroyed.
-    struct Wakeup {
-        std::weak_ptr<Core> core;
-        std::uint64_t handleGeneration;
-    };
-
     Options options;
     EventHandler handler;
     mpv_handle* handle = nullptr;
@@ -130,13 +126,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     std::int64_t startedEntryID = -1;
     bool isLocal = false;
     bool isPlaylist = false;
-    bool proxied = false;
     /// The load's own end (a trailer item's), in seconds.
     std::optional<double> endSeconds;
     bool started = false;
     bool ready = false;
     bool failed = false;
-    bool ended = false;
     bool restarted = false;
     /// The load's pictures are configured: frames drawn from now on are its own.
     bool videoConfigured = false;
@@ -148,31 +142,31 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     PlayerDisplaySleep displaySleep;
     /// mpv's audio output in use; empty while it has none.
     std::string currentAudioOutput;
-    /// The load's sound found no audio output: mpv plays the picture on and reports it at the end.
-    bool audioOutputFailed = false;
     double duration = 0;
     /// What the current load opens, kept for sending it later or again.
     std::string loadURL;
     std::optional<std::string> loadAudioURL;
     /// Whether the load may go to mpv yet, with the picture going to a view, and how an end for
-    /// want of a video output reads (`PlayerViewOutput`); its wait is `videoOutputTimeout`.
-    PlayerViewOutput viewOutput;
-    /// An error end of the load's entry that mpv's message may yet name as the want of a video
-    /// output: judged once the drain has read everything mpv has for the driver (`drain`).
-    std::optional<mpv_event_end_file> endAwaitingItsCause;
-    std::function<void()> cancelVideoOutputWait;
+    /// want of a video output reads (`PlayerViewOutput`).
+    PlayerViewOutput viewOutput{PlayerViewOutput::Player{
+        .send = [this] { sendLoad(); },
+        .timedOut =
+            [this] {
+                PlayerLog::deliver("[vantrel] the picture's view made no video output in time; the load is given up");
+                fail(MacPlaybackIssue::timedOut());
+            },
+        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+            return scheduleForLoad(delay, std::move(fire));
+        },
+    }};
     std::function<void()> cancelReadiness;
     std::function<void()> cancelStallWatch;
-    std::function<void()> cancelCompletion;
     std::shared_ptr<void> outcomeSubscription;
     /// The driver's seeks (`PlayerSeeks`): the one running, its landing and time-out.
     PlayerSeeks seeks{PlayerSeeks::Player{
         .send =
             [this](double target, std::uint64_t generation) {
-                char position[64];
-                std::snprintf(position, sizeof position, "%.6f", target);
-                const char* arguments[] = {"seek", position, "absolute+exact", nullptr};
-                return mpv_command_async(handle, seekReplyTag | generation, arguments);
+                return MpvNodes::seek(handle, seekReplyTag | generation, target, "absolute+exact");
             },
         .position = [this] { return currentTime(); },
         .schedule =
@@ -183,10 +177,35 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                     }
                 });
             },
+        .starting = [this] { timeControl.seekStarted(); },
     }};
 
-    /// What the proxy answered the player, and the verdict on a load's end (`StreamLoadVerdict`).
-    StreamLoadVerdict verdict;
+    /// How the load's end is taken, and the verdict on it from what the proxy answered the player
+    /// (`PlayerLoadEnd`).
+    PlayerLoadEnd loadEnd{PlayerLoadEnd::Player{
+        .failed = [this] { return failed; },
+        .causeMayBeUnread = [this](const PlayerViewOutput::End& end) { return viewOutput.causeMayBeUnread(end); },
+        .sendAgain = [this](const PlayerViewOutput::End& end) { return resendForVideoOutput(end); },
+        .failedAt =
+            [this](int code) {
+                monitoring.error(loadGeneration, "other", code);
+                fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(code)),
+                                                           loadEnd.verdict().lastFailedStatus()));
+            },
+        .fail = [this](MacPlaybackIssue issue) { fail(std::move(issue)); },
+        .completed = [this] { emit(Event{Event::Completed{}}); },
+        .playedOut = [this] { monitoring.stopTimers(); },
+        .ending =
+            [this] {
+                return StreamLoadVerdict::Ending{.isLocal = isLocal,
+                                                 .loadEnd = endSeconds,
+                                                 .duration = duration,
+                                                 .position = timeControl.position()};
+            },
+        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+            return scheduleForLoad(delay, std::move(fire));
+        },
+    }};
 
     /// What the statistics read of the load (`PlayerStatisticsReading`).
     PlayerStatisticsReading statisticsReading;
@@ -213,29 +232,18 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     PlayerTrackChoices choices{PlayerTrackChoices::Player{
         .send =
             [this](const char* property, std::int64_t id) {
-                if (!handle) {
-                    return false;
+                if (handle) {
+                    MpvNodes::setTrack(handle, trackReplyTag | PlayerTrackChoices::kindOf(property), property, id);
                 }
-                const std::uint64_t tag = trackReplyTag | PlayerTrackChoices::kindOf(property);
-                if (id > 0) {
-                    std::int64_t value = id;
-                    mpv_set_property_async(handle, tag, property, MPV_FORMAT_INT64, &value);
-                } else {
-                    const char* off = "no";
-                    mpv_set_property_async(handle, tag, property, MPV_FORMAT_STRING, &off);
-                }
-                return true;
+                return handle != nullptr;
             },
-        .seekWherePlaybackStands = [this] { seekToTakeTrackChange(); },
-        .offeredSubtitles =
+        .seekWherePlaybackStands =
             [this] {
-                std::vector<OfferedSubtitle> offered;
-                for (const std::size_t rendition : streamSubtitles.offered()) {
-                    const auto& named = streamSubtitles.rendition(rendition);
-                    offered.push_back({rendition, named.name, named.language});
+                if (handle && entryID >= 0 && ready && !failed && !loadEnd.ended()) {
+                    seeks.forTrackChange(options.seekTimeout); // mpv took a track while it plays
                 }
-                return offered;
             },
+        .offeredSubtitles = [this] { return streamSubtitles.offered(); },
         .chosenRendition = [this] { return streamSubtitles.chosen(); },
         .chooseRendition = [this](std::size_t rendition) { streamSubtitles.choose(rendition); },
         .chooseNoRendition = [this] { return streamSubtitles.chooseNone(); },
@@ -269,12 +277,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// of their own. While one is chosen, the choices' subtitle track is 0.
     StreamSubtitleTracks streamSubtitles{StreamSubtitleTracks::Player{
         .send = [this](const std::vector<std::string>& arguments, std::uint64_t tag) {
-            std::vector<const char*> pointers;
-            for (const std::string& argument : arguments) {
-                pointers.push_back(argument.c_str());
-            }
-            pointers.push_back(nullptr);
-            return handle ? mpv_command_async(handle, tag, pointers.data()) : MPV_ERROR_UNINITIALIZED;
+            return handle ? MpvNodes::command(handle, tag, arguments) : MPV_ERROR_UNINITIALIZED;
         },
         .canAdd = [this] { return handle && entryID >= 0 && !failed; },
         .show = [this](std::int64_t track) { choices.set("sid", track); },
@@ -317,13 +320,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     std::function<void()> schedule(std::chrono::nanoseconds delay, void (Core::*step)(std::uint64_t))
     {
-        const std::weak_ptr<Core> weak = weak_from_this();
-        const std::uint64_t generation = loadGeneration;
-        return options.schedule(delay, [weak, generation, step] {
-            if (const auto held = weak.lock(); held && held->handle && held->loadGeneration == generation) {
-                ((*held).*step)(generation);
-            }
-        });
+        return scheduleForLoad(delay, [this, step, generation = loadGeneration] { (this->*step)(generation); });
     }
 
     bool makeHandle()
@@ -343,23 +340,13 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
         MpvHandles::observe(handle, options);
         ++handleGeneration;
-        auto wakeup = std::make_shared<Wakeup>(Wakeup{weak_from_this(), handleGeneration});
-        // mpv joins its threads on the way out: the last holder hands the handle to the pool.
-        // The wakeup's context lives as long as the handle.
-        sharedHandle = std::shared_ptr<mpv_handle>(handle, [wakeup](mpv_handle* released) {
-            Architecture::globalExecutor().enqueue([released, wakeup] { MpvHandles::destroy(released); });
+        sharedHandle = MpvHandles::share(handle, [core = weak_from_this(), generation = handleGeneration] {
+            Architecture::mainExecutor().enqueue([core, generation] {
+                if (const auto held = core.lock(); held && held->handle && held->handleGeneration == generation) {
+                    held->drain();
+                }
+            });
         });
-        mpv_set_wakeup_callback(
-            handle,
-            [](void* context) {
-                const auto* wake = static_cast<const Wakeup*>(context);
-                Architecture::mainExecutor().enqueue([core = wake->core, generation = wake->handleGeneration] {
-                    if (const auto held = core.lock(); held && held->handle && held->handleGeneration == generation) {
-                        held->drain();
-                    }
-                });
-            },
-            wakeup.get());
         return true;
     }
 
@@ -380,35 +367,29 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         mpv_set_wakeup_callback(released, nullptr, nullptr);
         ++handleGeneration;
         if (options.rendersIntoView) {
-            const char* arguments[] = {"stop", nullptr};
-            mpv_command_async(released, 0, arguments);
+            MpvNodes::command(released, 0, {"stop"});
         }
         sharedHandle.reset();
     }
 
     void applySound()
     {
-        double level = volume * 100;
-        mpv_set_property_async(handle, 0, "volume", MPV_FORMAT_DOUBLE, &level);
-        int flag = muted ? 1 : 0;
-        mpv_set_property_async(handle, 0, "mute", MPV_FORMAT_FLAG, &flag);
+        MpvNodes::setNumber(handle, 0, "volume", volume * 100);
+        MpvNodes::setFlag(handle, 0, "mute", muted);
     }
 
     /// mpv's `sub-pos` is the cue's place in hundredths of the view's height, 100 its usual one.
     /// Sent as text: mpv reads it whether the option takes whole or fractional numbers.
     void applySubtitleLift(std::uint64_t tag)
     {
-        const std::string place = subtitleLift.position();
-        const char* value = place.c_str();
-        mpv_set_property_async(handle, tag, "sub-pos", MPV_FORMAT_STRING, &value);
+        MpvNodes::setText(handle, tag, "sub-pos", subtitleLift.position());
     }
 
     void requestPause(bool value)
     {
         ++pendingPauseChanges;
         requestedPause = value;
-        int flag = value ? 1 : 0;
-        mpv_set_property_async(handle, pauseReplyTag, "pause", MPV_FORMAT_FLAG, &flag);
+        MpvNodes::setFlag(handle, pauseReplyTag, "pause", value);
     }
 
     void endLoad()
@@ -417,22 +398,18 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         preloadWait.letGo();
         ++loadGeneration;
         viewOutput.startLoad();
-        endAwaitingItsCause.reset();
-        cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
         monitoring.stopTimers();
         cancelIfSet(cancelStallWatch);
-        cancelIfSet(cancelCompletion);
         outcomeSubscription.reset();
         seeks.endLoad();
         entryID = -1;
         startedEntryID = -1;
-        started = ready = failed = ended = restarted = false;
+        started = ready = failed = restarted = false;
         videoConfigured = videoRestarted = false;
         timeControl.reset();
-        audioOutputFailed = false;
         duration = 0;
-        verdict.startLoad();
+        loadEnd.startLoad();
         statisticsReading.reset();
         choices.reset();
         streamSubtitles.reset(loadGeneration);
@@ -446,9 +423,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         // false cause.
         failed = true;
         viewOutput.loadFailed();
-        cancelIfSet(cancelVideoOutputWait);
         cancelIfSet(cancelReadiness);
-        cancelIfSet(cancelCompletion);
+        loadEnd.loadFailed();
         emit(Event{Event::Failed{std::move(issue)}});
     }
 
@@ -457,7 +433,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         displaySleep.update({.handle = handle != nullptr,
                              .entryKnown = entryID >= 0,
                              .failed = failed,
-                             .ended = ended,
+                             .ended = loadEnd.ended(),
                              .control = timeControl.state(),
                              .paused = timeControl.paused()});
     }
@@ -467,17 +443,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     /// The load's facts that the statistics read, as they stand now.
     PlayerStatisticsReading::Load statisticsFacts() const
     {
-        using State = StreamPlayerStatsSnapshot::PlaybackState;
-        const TimeControl control = timeControl.state();
         const PlayerTrackRows& rows = choices.rows();
         const std::int64_t audioID = choices.audioID();
         const auto audioRow = rows.audioPosition(audioID);
         return {.item = loadGeneration,
                 .ready = ready && !failed,
-                .state = control == TimeControl::paused    ? State::paused
-                         : control == TimeControl::waiting ? State::waiting
-                         : control == TimeControl::playing ? State::playing
-                                                           : State::unknown,
+                .control = timeControl.state(),
                 .position = currentTime(),
                 .duration = duration,
                 .stalls = timeControl.stallStarts(),
@@ -485,7 +456,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 .audioID = audioID,
                 .audioRowTitle = audioRow ? std::optional(rows.audio[*audioRow].title) : std::nullopt,
                 .lacksAudioOutput =
-                    audioOutputFailed || (restarted && audioID > 0 && currentAudioOutput.empty()),
+                    loadEnd.audioOutputFailed() || (restarted && audioID > 0 && currentAudioOutput.empty()),
                 .tracks = &choices.tracks(),
                 .chosenVideoID = choices.videoID()};
     }
@@ -519,11 +490,6 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    void reportPlaybackError(const std::string& domain, std::int64_t code)
-    {
-        monitoring.error(loadGeneration, domain, code);
-    }
-
     void emitTime()
     {
         if (options.collectsStatistics) {
@@ -535,7 +501,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     PlayerTimeControl::Load loadFacts() const
     {
         return {.entryKnown = entryID >= 0,
-                .ended = ended,
+                .ended = loadEnd.ended(),
                 .failed = failed,
                 .restarted = restarted,
                 .seekRunning = seeks.running(),
@@ -578,7 +544,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
     {
         cancelStallWatch = nullptr;
         drain(); // the position as mpv has it now, not as a late drain left it
-        if (!handle || loadGeneration != generation || ended || failed) {
+        if (!handle || loadGeneration != generation || loadEnd.ended() || failed) {
             return;
         }
         cancelStallWatch = schedule(PlayerTimeControl::watchInterval, &Core::watchForStall);
@@ -603,51 +569,27 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             }
             return; // a subtitle's cues: never the playback's own verdict
         }
-        streamSubtitlesArrived(outcome.subtitles);
+        // A master's WebVTT renditions are offered as subtitles (the first master of the load; a
+        // renewal's reload hears of its own).
+        if (options.collectsStatistics && streamSubtitles.offer(outcome.subtitles)) {
+            choices.subtitlesOffered();
+        }
         if (!outcome.variants.empty()) {
             statisticsReading.variantsServed(outcome.variants);
             updateVariant();
         }
         if (!outcome.media.empty()) {
-            soundRenditionsArrived(outcome.media);
+            // Its sound renditions name the audio rows (the last master of the load; mpv lists the
+            // tracks well after it read the master).
+            choices.masterNamed(outcome.media);
         }
         if (outcome.playerClosed) {
             return; // the player let go of the answer itself, as on a seek: no failure
         }
-        if (outcome.status != 0 && (outcome.status < 200 || outcome.status >= 300)) {
-            reportPlaybackError("http", outcome.status);
-        } else if (outcome.error) {
-            reportPlaybackError("url", static_cast<std::int64_t>(*outcome.error));
-        }
-        verdict.answered(outcome);
+        monitoring.answered(loadGeneration, outcome);
+        loadEnd.verdict().answered(outcome);
         if (outcome.status >= 200 && outcome.status < 300 && !outcome.error) {
-            if (outcome.segment) {
-                monitoring.segmentServed(loadGeneration, outcome);
-            }
             statisticsReading.transferred(outcome.bytes, std::chrono::duration<double>(outcome.total).count());
-        }
-    }
-
-    void decideCompletion(std::uint64_t)
-    {
-        cancelCompletion = nullptr;
-        if (failed) {
-            return;
-        }
-        switch (verdict.judge({.isLocal = isLocal,
-                               .audioOutputFailed = audioOutputFailed,
-                               .loadEnd = endSeconds,
-                               .duration = duration,
-                               .position = timeControl.position()})) {
-        case StreamLoadVerdict::End::completed:
-            emit(Event{Event::Completed{}});
-            break;
-        case StreamLoadVerdict::End::failed:
-            fail(MacPlaybackIssue::playbackFailed());
-            break;
-        case StreamLoadVerdict::End::signInRequired:
-            fail(MacPlaybackIssue::authenticationRequired());
-            break;
         }
     }
 
@@ -663,49 +605,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         return true;
     }
 
-    /// With the picture going to a view, mpv opens its video output (`vo=libmpv`) as soon as a
-    /// file's first picture is decoded, and without a render context it fails the whole file
-    /// (end-file error `MPV_ERROR_VO_INIT_FAILED`): a local file gets there within a few
-    /// milliseconds, before the view's first synchronization. So a load is sent only once the
-    /// view has made its render context, within `videoOutputTimeout`.
-    void sendLoadWhenViewCanDraw()
-    {
-        if (viewOutput.sendsNow()) {
-            sendLoad();
-            return;
-        }
-        if (!cancelVideoOutputWait) {
-            cancelVideoOutputWait = schedule(options.videoOutputTimeout, &Core::videoOutputNeverCame);
-        }
-    }
-
-    void videoOutputNeverCame(std::uint64_t)
-    {
-        cancelVideoOutputWait = nullptr;
-        if (failed || !viewOutput.waitRanOut()) {
-            return;
-        }
-        PlayerLog::deliver("[vantrel] the picture's view made no video output in time; the load is given up");
-        fail(MacPlaybackIssue::timedOut());
-    }
-
-    void videoOutputAttached()
-    {
-        if (viewOutput.viewAttached()) {
-            cancelIfSet(cancelVideoOutputWait);
-            sendLoad();
-        }
-        restartDroppedVideo();
-    }
-
     /// mpv found no video output for the load (the view's render context went, as on a lost
-    /// context, after the load was sent): once, the load is sent again when the view can draw,
-    /// and only a second such end is a failure. The member never sees a file that plays fail.
-    /// mpv 0.35 ends such a file with the generic error (-20), not `MPV_ERROR_VO_INIT_FAILED`:
-    /// its message before the end tells the cause (read after the end when both wait: `drain`).
-    bool resendForVideoOutput(const mpv_event_end_file& end)
+    /// context, after the load was sent): once, the load is sent again when the view can draw
+    /// (`PlayerViewOutput::resendsFor`). The member never sees a file that plays fail.
+    bool resendForVideoOutput(const PlayerViewOutput::End& end)
     {
-        if (!viewOutput.resendsFor(endOf(end))) {
+        if (!viewOutput.resendsFor(end)) {
             return false;
         }
         PlayerLog::deliver("[vantrel] mpv found no video output for the load; it is sent again once the view can draw");
@@ -714,90 +619,35 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         entryID = startedEntryID = -1;
         started = restarted = false;
         videoConfigured = videoRestarted = false;
-        sendLoadWhenViewCanDraw();
+        viewOutput.send();
         return true;
     }
 
-    /// An error end, with the picture going to a view, whose cause no message has named yet:
-    /// mpv's message that it found no video output may still be waiting behind it (`drain`).
-    /// An end for want of a sound output names its cause itself and is judged at once, by where
-    /// playback stood, before the reports of the file's properties gone that follow the end.
-    bool causeMayBeUnread(const mpv_event_end_file& end) const { return viewOutput.causeMayBeUnread(endOf(end)); }
-
-    static PlayerViewOutput::End endOf(const mpv_event_end_file& end)
-    {
-        return {.error = end.reason == MPV_END_FILE_REASON_ERROR,
-                .noVideoOutput = end.error == MPV_ERROR_VO_INIT_FAILED,
-                .noSoundOutput = end.error == MPV_ERROR_AO_INIT_FAILED};
-    }
-
+    /// The load's entry ended (`PlayerLoadEnd`); the end of an earlier entry counts no more.
     void endOfFile(const mpv_event_end_file& end)
     {
-        if (end.playlist_entry_id != entryID || failed || ended) {
-            return;
+        if (end.playlist_entry_id == entryID &&
+            loadEnd.entryEnded({.endOfFile = end.reason == MPV_END_FILE_REASON_EOF,
+                                .cause = {.error = end.reason == MPV_END_FILE_REASON_ERROR,
+                                          .noVideoOutput = end.error == MPV_ERROR_VO_INIT_FAILED,
+                                          .noSoundOutput = end.error == MPV_ERROR_AO_INIT_FAILED},
+                                .code = end.error})) {
+            updateDisplaySleep();
         }
-        if (causeMayBeUnread(end)) {
-            endAwaitingItsCause = end;
-            return;
-        }
-        judgeEnd(end);
-    }
-
-    void judgeEnd(const mpv_event_end_file& end)
-    {
-        if (failed || ended) {
-            return;
-        }
-        if (resendForVideoOutput(end)) {
-            return;
-        }
-        if (end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_AO_INIT_FAILED) {
-            // No sound device: mpv played the picture on and names the missing output only now.
-            // The end is judged as any other, by where playback stood.
-            audioOutputFailed = true;
-        }
-        if (end.reason == MPV_END_FILE_REASON_ERROR && !audioOutputFailed) {
-            ended = true;
-            reportPlaybackError("other", end.error);
-            fail(MacPlaybackIssue::classifyPlayerError(std::make_exception_ptr(PlayerError(end.error)),
-                                                       verdict.lastFailedStatus()));
-        } else if (end.reason == MPV_END_FILE_REASON_EOF || audioOutputFailed) {
-            ended = true;
-            monitoring.stopTimers();
-            if (proxied) {
-                // The proxy tells of its last answers from its own threads: give them a moment
-                // to arrive before judging the stream.
-                cancelCompletion = schedule(std::chrono::milliseconds(250), &Core::decideCompletion);
-            } else {
-                decideCompletion(loadGeneration);
-            }
-        }
-        updateDisplaySleep();
     }
 
     // MARK: Events
 
-    /// Reads what mpv has for the driver, on the main executor.
-    ///
-    /// Invariant (an end and its cause): mpv logs why it could not open the video output
-    /// before it queues the file's end, both from its playback thread, but `mpv_wait_event`
-    /// hands out every queued event before any log message. A drain that comes late (a busy
-    /// main thread) and finds both waiting reads the end first; judged at once, that end was
-    /// taken for a failure of the file, and the load failed at its first end for want of a
-    /// video output, even when the view had said before the drain that it could not draw: a
-    /// load that must wait for the view and go again. So an error end that no message has
-    /// explained yet is held (`endAwaitingItsCause`) and judged only when mpv has nothing left
-    /// (`MPV_EVENT_NONE`): by then every message logged before the end has been read. A new
-    /// load or `stop` drops a held end with the rest of the load.
+    /// Reads what mpv has for the driver, on the main executor. An error end that no message has
+    /// explained yet waits until mpv has nothing left (`PlayerLoadEnd`, an end and its cause).
     void drain()
     {
         const std::uint64_t generation = handleGeneration;
         while (handle && handleGeneration == generation) {
             const mpv_event* event = mpv_wait_event(handle, 0);
             if (event->event_id == MPV_EVENT_NONE) {
-                if (endAwaitingItsCause) {
-                    const mpv_event_end_file end = *std::exchange(endAwaitingItsCause, std::nullopt);
-                    judgeEnd(end);
+                if (loadEnd.drained()) {
+                    updateDisplaySleep();
                 }
                 return;
             }
@@ -851,8 +701,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 emit(Event{Event::Ready{}});
                 if (choices.discovered()) {
                     emit(Event{Event::TracksChanged{}}); // chosen before mpv opened them
-                } else {
-                    discoverTracks();
+                } else if (options.collectsStatistics) {
+                    choices.discover(); // the rows and the choices, once mpv listed the tracks
                 }
                 updateVariant();
                 restartDroppedVideo();
@@ -882,14 +732,8 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     /// mpv restarted playback of the load: its start, a seek's target (a seek right after the
     /// load can come before the first restart: mpv then restarts once, at the target), or a jump
-    /// of its own. Only the load's own start is where its cache reports were read from.
-    ///
-    /// A restart is a seek's only once mpv has answered the seek command: mpv queues its events
-    /// in order, and a restart it announced before that answer (the load's start, already on its
-    /// way when the seek was sent) is not at the target. Taken for the seek's, it finished the
-    /// seek on the target's position, which mpv shows while it seeks, and a cache report from
-    /// the load's start then read as media ahead of it: playing, and a stall once the position
-    /// stood while mpv still fetched the target.
+    /// of its own. Only the load's own start is where its cache reports were read from. A restart
+    /// is a seek's only once mpv has answered the seek command (`PlayerSeeks::awaitsItsRestart`).
     void playbackRestarted()
     {
         const bool seekRestarting = seeks.awaitsItsRestart();
@@ -945,30 +789,25 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void propertyChanged(std::uint64_t property, const mpv_event_property& value)
     {
-        const bool hasFlag = value.format == MPV_FORMAT_FLAG && value.data;
-        const bool hasDouble = value.format == MPV_FORMAT_DOUBLE && value.data;
-        const bool hasInteger = value.format == MPV_FORMAT_INT64 && value.data;
-        const bool hasNode = value.format == MPV_FORMAT_NODE && value.data;
         switch (property) {
         case pauseProperty:
             if (pendingPauseChanges == 0) {
-                tell(timeControl.pauseChanged(hasFlag && *static_cast<const int*>(value.data) != 0, loadFacts()));
+                tell(timeControl.pauseChanged(MpvNodes::flagOf(value), loadFacts()));
             }
             break;
         case pausedForCacheProperty:
-            tell(timeControl.pausedForCacheChanged(hasFlag && *static_cast<const int*>(value.data) != 0, loadFacts()));
+            tell(timeControl.pausedForCacheChanged(MpvNodes::flagOf(value), loadFacts()));
             break;
         case speedProperty:
-            if (hasDouble && *static_cast<const double*>(value.data) != speed) {
-                speed = *static_cast<const double*>(value.data);
+            if (const auto reported = MpvNodes::numberOf(value); reported && *reported != speed) {
+                speed = *reported;
                 if (started) {
                     monitoring.rateChanged(loadGeneration, statisticsReading.reportedVariant());
                 }
             }
             break;
         case videoParamsProperty: {
-            const auto* node = hasNode ? static_cast<const mpv_node*>(value.data) : nullptr;
-            MpvNodes::VideoParams params = MpvNodes::videoParamsOf(node);
+            MpvNodes::VideoParams params = MpvNodes::videoParamsOf(MpvNodes::nodeOf(value));
             statisticsReading.pictureReported(params.width, params.height, std::move(params.gamma));
             // Only what mpv reports once this load's entry started is this load's picture.
             videoConfigured = videoConfigured || (started && statisticsReading.pictureShown());
@@ -976,42 +815,37 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             break;
         }
         case timePositionProperty:
-            if (hasDouble) {
-                timePositionChanged(*static_cast<const double*>(value.data));
+            if (const auto position = MpvNodes::numberOf(value)) {
+                timePositionChanged(*position);
             }
             break;
         case durationProperty:
             // mpv drops the duration as the file ends, before its end is judged against it: the
             // load keeps the last one known (0 until one is).
-            if (hasDouble) {
-                duration = *static_cast<const double*>(value.data);
-            }
+            duration = MpvNodes::numberOf(value).value_or(duration);
             break;
         case audioOutputProperty:
-            currentAudioOutput = value.format == MPV_FORMAT_STRING && value.data
-                                     ? std::string(*static_cast<const char* const*>(value.data))
-                                     : std::string();
+            currentAudioOutput = MpvNodes::textOf(value).value_or("");
             break;
         case cacheStateProperty: {
-            const auto* node = hasNode ? static_cast<const mpv_node*>(value.data) : nullptr;
-            MpvNodes::CacheState state = MpvNodes::cacheStateOf(node);
+            MpvNodes::CacheState state = MpvNodes::cacheStateOf(MpvNodes::nodeOf(value));
             statisticsReading.cacheRangesReported(std::move(state.ranges));
             tell(timeControl.cacheReported(state.cache, loadFacts()));
             break;
         }
         case frameDropProperty:
-            statisticsReading.framesDropped(hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0);
+            statisticsReading.framesDropped(MpvNodes::integerOf(value));
             break;
         case decoderFrameDropProperty:
-            statisticsReading.framesDroppedByTheDecoder(hasInteger ? *static_cast<const std::int64_t*>(value.data) : 0);
+            statisticsReading.framesDroppedByTheDecoder(MpvNodes::integerOf(value));
             break;
         case trackListProperty:
             // Only what mpv lists once this load's entry started is this load's.
             if (started) {
                 const auto before = choices.discovered() ? std::optional(choices.selection()) : std::nullopt;
-                choices.listed(hasNode ? MpvNodes::tracksOf(*static_cast<const mpv_node*>(value.data))
-                                       : std::vector<MpvTrack>{});
-                noteAddedSubtitles();
+                const mpv_node* list = MpvNodes::nodeOf(value);
+                choices.listed(list ? MpvNodes::tracksOf(*list) : std::vector<MpvTrack>{});
+                streamSubtitles.listed(choices.tracks());
                 if (options.collectsStatistics) {
                     choices.listedFurther(before);
                 }
@@ -1023,8 +857,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             clockZeroChanged(value);
             break;
         case subtitleTextProperty:
-            subtitleTextShown = value.format == MPV_FORMAT_STRING && value.data &&
-                                **static_cast<const char* const*>(value.data) != '\0';
+            subtitleTextShown = !MpvNodes::textOf(value).value_or("").empty();
             if (!subtitleTextShown) {
                 streamSubtitles.quiet();
             }
@@ -1036,22 +869,9 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
 
     void clockZeroChanged(const mpv_event_property& value)
     {
-        if (started && value.format == MPV_FORMAT_DOUBLE && value.data &&
-            std::isfinite(*static_cast<const double*>(value.data))) {
-            streamSubtitles.clockZeroKnown(*static_cast<const double*>(value.data));
+        if (const auto zero = MpvNodes::numberOf(value); started && zero && std::isfinite(*zero)) {
+            streamSubtitles.clockZeroKnown(*zero);
         }
-    }
-
-    /// The subtitle files added to mpv, as it lists them.
-    void noteAddedSubtitles()
-    {
-        std::vector<StreamSubtitleTracks::AddedTrack> added;
-        for (const MpvTrack& track : choices.tracks()) {
-            if (track.type == "sub" && track.external) {
-                added.push_back({track.id, track.externalFilename});
-            }
-        }
-        streamSubtitles.listed(std::move(added));
     }
 
     double currentTime() const
@@ -1074,49 +894,12 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
         }
     }
 
-    // MARK: Seeking
-
-    /// A seek of the driver to `target` (`PlayerSeeks`); a newer seek takes the place of the one
-    /// running (whose caller hears false). Playback starts again at the target, judged from what
-    /// mpv reports once it restarted there.
-    std::shared_ptr<PlayerSeeks::Operation> startSeek(double target)
-    {
-        timeControl.seekStarted();
-        return seeks.start(target, options.seekTimeout);
-    }
-
-    /// mpv took a track of the stream while it plays: it reads the stream again from where
-    /// playback stands, with a seek of the driver's own (the running seek's target, when one
-    /// runs). Left to mpv, it re-reads from a second before the furthest position it had read
-    /// (a refresh seek), which FFmpeg's HLS reader refuses for a target before the stream's first
-    /// timestamp: a choice made in the first second ended the file within a second (the null
-    /// output, as a sound device) or jumped 8 to 12 s ahead. A seek to the position itself is a
-    /// seek FFmpeg takes; it replaces the refresh inside mpv, and playback goes on from where it
-    /// stood. Later the refresh would work, but it re-reads as much, so every such choice seeks.
-    void seekToTakeTrackChange()
-    {
-        if (!handle || entryID < 0 || !ready || failed || ended) {
-            return;
-        }
-        if (seeks.running() && !seeks.restarted()) {
-            seeks.resend(); // the same target and generation: the member's seek still ends once
-            return;
-        }
-        // Restarted, settling: it landed where playback stands now.
-        seeks.finishWhereItStands();
-        startSeek(currentTime());
-    }
-
     // MARK: Tracks
 
     /// mpv opened the load's media and waits for the driver before it chooses the tracks and
-    /// starts their decoders (the `on_preloaded` hook). The driver reads the track list, makes
-    /// its choices (the cap's variant, a choice carried from the playback before, one made before
-    /// this moment) and only then lets mpv go on (`PlayerPreloadWait`): they are mpv's tracks from
-    /// the first packet, as in a first play. Chosen later, before the first second had played,
-    /// mpv would re-read the stream from a second before where it stood, which FFmpeg's HLS reader
-    /// refuses before the stream's first timestamp ("Seek failed"): the file ended within a
-    /// second, or jumped ahead.
+    /// starts their decoders (the `on_preloaded` hook): the driver makes its choices (the cap's
+    /// variant, one carried from the playback before, one made before now) before mpv goes on
+    /// (`PlayerPreloadWait`).
     void preloaded(std::uint64_t hookID)
     {
         preloadWait.waits(hookID,
@@ -1129,34 +912,11 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             return;
         }
         const auto* property = static_cast<const mpv_event_property*>(event.data);
-        if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE && property->data && started &&
-            !choices.discovered()) {
-            choices.listedBeforeTracksOpen(MpvNodes::tracksOf(*static_cast<const mpv_node*>(property->data)));
+        if (const mpv_node* list = event.error >= 0 && property ? MpvNodes::nodeOf(*property) : nullptr;
+            list && started && !choices.discovered()) {
+            choices.listedBeforeTracksOpen(MpvNodes::tracksOf(*list));
         }
         preloadWait.choicesSent();
-    }
-
-    /// The rows and the choices known, once mpv listed the load's tracks (with statistics).
-    void discoverTracks()
-    {
-        if (options.collectsStatistics) {
-            choices.discover();
-        }
-    }
-
-    /// The proxy served the load's master: its sound renditions name the audio rows (the last
-    /// master of the load; mpv lists the tracks well after it read the master).
-    void soundRenditionsArrived(const std::vector<PlaylistMediaEntry>& media) { choices.masterNamed(media); }
-
-    // MARK: The stream's subtitles
-
-    /// The proxy served the load's master: its WebVTT renditions are offered as subtitles (the
-    /// first master of the load; a renewal's reload hears of its own).
-    void streamSubtitlesArrived(const std::vector<StreamRequestOutcome::SubtitleRendition>& named)
-    {
-        if (options.collectsStatistics && streamSubtitles.offer(named)) {
-            choices.subtitlesOffered();
-        }
     }
 };
 
@@ -1165,7 +925,7 @@ MacAVPlayerDriver::MacAVPlayerDriver() : MacAVPlayerDriver(Options{}) {}
 MacAVPlayerDriver::MacAVPlayerDriver(Options options) : core_(std::make_shared<Core>())
 {
     core_->options = std::move(options);
-    core_->viewOutput.setDrawsIntoView(core_->options.rendersIntoView);
+    core_->viewOutput.configure(core_->options.rendersIntoView, core_->options.videoOutputTimeout);
     core_->displaySleep.configure(core_->options.preventsDisplaySleep, core_->options.displaySleep);
     if (!core_->options.schedule) {
         core_->options.schedule = StreamPlayerStatsMonitor::sleepThenOnMain;
@@ -1225,8 +985,8 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     if (core.isPlaylist && core.options.collectsStatistics) {
         core.preloadWait.streamLoads(); // the load's tracks are chosen before mpv opens them
     }
-    core.proxied = !source.registrationIDs.empty();
-    if (core.proxied) {
+    if (!source.registrationIDs.empty()) {
+        core.loadEnd.loadsThroughProxy();
         const std::weak_ptr<Core> weak = core_;
         const std::uint64_t generation = core.loadGeneration;
         core.outcomeSubscription = core.options.outcomes->subscribe(
@@ -1247,18 +1007,15 @@ void MacAVPlayerDriver::load(const Source& source, bool)
     core.monitoring.loadBegins();
     core.loadURL = source.url;
     core.loadAudioURL = source.audioURL;
-    core.sendLoadWhenViewCanDraw();
+    core.viewOutput.send();
     if (core.failed) {
         return;
     }
     core.monitoring.start(core.loadGeneration, source.url, source.isLocal);
-    const std::weak_ptr<Core> weak = core_;
-    const std::uint64_t generation = core.loadGeneration;
-    core.cancelReadiness = core.options.schedule(core.options.readinessTimeout, [weak, generation] {
-        if (const auto held = weak.lock();
-            held && held->handle && held->loadGeneration == generation && !held->ready && !held->failed) {
-            held->cancelReadiness = nullptr;
-            held->fail(MacPlaybackIssue::timedOut());
+    core.cancelReadiness = core.scheduleForLoad(core.options.readinessTimeout, [&core] {
+        if (!core.ready && !core.failed) {
+            core.cancelReadiness = nullptr;
+            core.fail(MacPlaybackIssue::timedOut());
         }
     });
 }
@@ -1274,8 +1031,7 @@ void MacAVPlayerDriver::play(double rate)
     if (!core_->handle) {
         return;
     }
-    double speed = std::isfinite(rate) && rate > 0 ? rate : 1;
-    mpv_set_property_async(core_->handle, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+    MpvNodes::setNumber(core_->handle, 0, "speed", std::isfinite(rate) && rate > 0 ? rate : 1);
     core_->requestPause(false);
 }
 
@@ -1299,7 +1055,7 @@ Architecture::Task<bool> MacAVPlayerDriver::seek(double seconds)
         target = std::min(target, std::max(0.0, core->duration - 0.1));
     }
     // The older caller hears false at once.
-    const auto operation = core->startSeek(target);
+    const auto operation = core->seeks.start(target, core->options.seekTimeout);
 
     const std::weak_ptr<PlayerSeeks::Operation> weakOperation = operation;
     Architecture::CancellationHandlerScope onCancel([weakOperation] {
@@ -1346,7 +1102,8 @@ std::shared_ptr<mpv_handle> MacAVPlayerDriver::videoCore() const
 void MacAVPlayerDriver::videoOutputAttached()
 {
     if (core_->handle) {
-        core_->videoOutputAttached();
+        core_->viewOutput.viewAttached();
+        core_->restartDroppedVideo();
     }
 }
 
@@ -1392,15 +1149,11 @@ void MacAVPlayerDriver::stepFrame(bool forward)
         core.requestPause(true);
     }
     if (!forward) {
-        const char* arguments[] = {"frame-back-step", nullptr};
-        mpv_command_async(core.handle, 0, arguments);
+        MpvNodes::command(core.handle, 0, {"frame-back-step"});
         return;
     }
     const double frameRate = playingFrameRate(core.choices.tracks(), core.choices.videoID());
-    char step[64];
-    std::snprintf(step, sizeof step, "%.6f", 1 / (frameRate > 0 ? frameRate : 25.0));
-    const char* arguments[] = {"seek", step, "relative+exact", nullptr};
-    mpv_command_async(core.handle, 0, arguments);
+    MpvNodes::seek(core.handle, 0, 1 / (frameRate > 0 ? frameRate : 25.0), "relative+exact");
 }
 
 void MacAVPlayerDriver::liftSubtitles(double share, std::function<void()> placed)

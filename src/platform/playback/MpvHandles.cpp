@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Vantrel::MpvHandles {
 
@@ -46,6 +48,18 @@ void destroy(mpv_handle* released)
 }
 
 std::size_t open() { return openHandles.load(); }
+
+std::shared_ptr<mpv_handle> share(mpv_handle* handle, std::function<void()> wakeup)
+{
+    // The wakeup's context lives as long as the handle.
+    auto context = std::make_shared<std::function<void()>>(std::move(wakeup));
+    std::shared_ptr<mpv_handle> shared(handle, [context](mpv_handle* released) {
+        Architecture::globalExecutor().enqueue([released, context] { destroy(released); });
+    });
+    mpv_set_wakeup_callback(
+        handle, [](void* wake) { (*static_cast<const std::function<void()>*>(wake))(); }, context.get());
+    return shared;
+}
 
 void observe(mpv_handle* handle, const MacAVPlayerDriver::Options& options)
 {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +37,11 @@ mpv_handle* make(const Settings& settings);
 void destroy(mpv_handle* released);
 /// How many handles of `make` exist.
 std::size_t open();
+
+/// The handle as its owners hold it: `wakeup` runs on mpv's threads whenever mpv has events for
+/// the driver, until the wakeup is taken off the handle; the last owner to let go hands the
+/// handle to the pool, which destroys it (mpv joins its threads on the way out).
+std::shared_ptr<mpv_handle> share(mpv_handle* handle, std::function<void()> wakeup);
 
 /// The properties the driver follows; mpv keeps their values current for it, so the main
 /// executor never asks mpv and waits.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -121,6 +122,79 @@ int loadFile(mpv_handle* handle, std::uint64_t tag, const std::string& url, cons
     command.format = MPV_FORMAT_NODE_MAP;
     command.u.list = &argumentList;
     return mpv_command_node_async(handle, tag, &command);
+}
+
+int seek(mpv_handle* handle, std::uint64_t tag, double seconds, const char* flags)
+{
+    char position[64];
+    std::snprintf(position, sizeof position, "%.6f", seconds);
+    const char* arguments[] = {"seek", position, flags, nullptr};
+    return mpv_command_async(handle, tag, arguments);
+}
+
+int command(mpv_handle* handle, std::uint64_t tag, const std::vector<std::string>& arguments)
+{
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) {
+        pointers.push_back(argument.c_str());
+    }
+    pointers.push_back(nullptr);
+    return mpv_command_async(handle, tag, pointers.data());
+}
+
+void setTrack(mpv_handle* handle, std::uint64_t tag, const char* property, std::int64_t id)
+{
+    if (id > 0) {
+        mpv_set_property_async(handle, tag, property, MPV_FORMAT_INT64, &id);
+    } else {
+        const char* off = "no";
+        mpv_set_property_async(handle, tag, property, MPV_FORMAT_STRING, &off);
+    }
+}
+
+void setNumber(mpv_handle* handle, std::uint64_t tag, const char* property, double value)
+{
+    mpv_set_property_async(handle, tag, property, MPV_FORMAT_DOUBLE, &value);
+}
+
+void setFlag(mpv_handle* handle, std::uint64_t tag, const char* property, bool value)
+{
+    int flag = value ? 1 : 0;
+    mpv_set_property_async(handle, tag, property, MPV_FORMAT_FLAG, &flag);
+}
+
+void setText(mpv_handle* handle, std::uint64_t tag, const char* property, const std::string& value)
+{
+    const char* text = value.c_str();
+    mpv_set_property_async(handle, tag, property, MPV_FORMAT_STRING, &text);
+}
+
+bool flagOf(const mpv_event_property& value)
+{
+    return value.format == MPV_FORMAT_FLAG && value.data && *static_cast<const int*>(value.data) != 0;
+}
+
+std::optional<double> numberOf(const mpv_event_property& value)
+{
+    return value.format == MPV_FORMAT_DOUBLE && value.data ? std::optional(*static_cast<const double*>(value.data))
+                                                           : std::nullopt;
+}
+
+std::int64_t integerOf(const mpv_event_property& value)
+{
+    return value.format == MPV_FORMAT_INT64 && value.data ? *static_cast<const std::int64_t*>(value.data) : 0;
+}
+
+std::optional<std::string> textOf(const mpv_event_property& value)
+{
+    return value.format == MPV_FORMAT_STRING && value.data
+               ? std::optional<std::string>(*static_cast<const char* const*>(value.data))
+               : std::nullopt;
+}
+
+const mpv_node* nodeOf(const mpv_event_property& value)
+{
+    return value.format == MPV_FORMAT_NODE && value.data ? static_cast<const mpv_node*>(value.data) : nullptr;
 }
 
 CacheState cacheStateOf(const mpv_node* node)

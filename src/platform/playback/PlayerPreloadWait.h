@@ -6,7 +6,10 @@
 // At a wait that is the driver's to use (a stream whose choices are not made yet), the driver
 // asks for the clock's zero and the track list, makes its choices, and lets mpv go on only once
 // mpv answered a request sent after them (mpv answers one client's requests in order): the
-// choices are then mpv's tracks from the first packet. At any other wait mpv goes on at once.
+// choices are then mpv's tracks from the first packet, as in a first play. (Chosen later, before
+// the first second had played, mpv would re-read the stream from a second before where it stood,
+// which FFmpeg's HLS reader refuses before the stream's first timestamp, "Seek failed": the file
+// ended within a second, or jumped ahead.) At any other wait mpv goes on at once.
 // mpv waits even to stop, so every way out lets it go on (`letGo`). The core reads the list and
 // makes the choices; this unit keeps the wait and reaches mpv only through its `Player`.
 //

@@ -41,6 +41,9 @@ PlayerSeeks::PlayerSeeks(Player player) : player_(std::move(player)) {}
 
 std::shared_ptr<PlayerSeeks::Operation> PlayerSeeks::start(double target, std::chrono::nanoseconds timeout)
 {
+    if (player_.starting) {
+        player_.starting();
+    }
     // mpv cannot drop a seek it took: a newer one takes its place inside mpv.
     if (const auto earlier = std::exchange(seek_, nullptr)) {
         earlier->finish(false);
@@ -74,6 +77,16 @@ void PlayerSeeks::resend()
     if (seek_) {
         send(*seek_);
     }
+}
+
+void PlayerSeeks::forTrackChange(std::chrono::nanoseconds timeout)
+{
+    if (seek_ && !seek_->restarted) {
+        resend();
+        return;
+    }
+    finishWhereItStands();
+    start(player_.position(), timeout);
 }
 
 void PlayerSeeks::finishWhereItStands()

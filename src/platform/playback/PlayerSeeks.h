@@ -33,6 +33,8 @@ public:
         /// The driver's timer: `fire` after `delay` unless the returned cancel came first; never
         /// once the core is gone.
         std::function<std::function<void()>(std::chrono::nanoseconds delay, std::function<void()> fire)> schedule;
+        /// A seek starts, before the one running finishes (the time control hears of it first).
+        std::function<void()> starting;
     };
 
     /// One seek: finishes once; its caller awaits it (`install`).
@@ -59,7 +61,11 @@ public:
     /// The running seek's restart came: it settles.
     bool restarted() const { return seek_ && seek_->restarted; }
     /// The running seek was answered by mpv and its restart has not come yet: the next restart is
-    /// its own.
+    /// its own. mpv queues its events in order: a restart it announced before that answer (the
+    /// load's start, already on its way when the seek was sent) is not at the target. Taken for
+    /// the seek's, it finished the seek on the target's position, which mpv shows while it seeks,
+    /// and a cache report from the load's start then read as media ahead of it: playing, and a
+    /// stall once the position stood while mpv still fetched the target.
     bool awaitsItsRestart() const { return seek_ && seek_->replied && !seek_->restarted; }
     /// Where the running seek goes.
     double target() const { return seek_ ? seek_->target : 0; }
@@ -71,6 +77,17 @@ public:
     /// Sends the running seek again, the same target under the same generation: its caller still
     /// hears it end once. A refusal finishes it with false.
     void resend();
+    /// mpv took a track of the stream while it plays: it reads the stream again from where
+    /// playback stands, with a seek of the driver's own (the running seek's target, when one runs
+    /// and has not restarted: it is sent again, and the member's seek still ends once; one that
+    /// restarted landed where playback stands, and finishes so). Left to mpv, it re-reads from a
+    /// second before the furthest position it had read (a refresh seek), which FFmpeg's HLS
+    /// reader refuses for a target before the stream's first timestamp: a choice made in the
+    /// first second ended the file within a second (the null output, as a sound device) or
+    /// jumped 8 to 12 s ahead. A seek to the position itself is a seek FFmpeg takes; it replaces
+    /// the refresh inside mpv, and playback goes on from where it stood. Later the refresh would
+    /// work, but it re-reads as much, so every such choice seeks.
+    void forTrackChange(std::chrono::nanoseconds timeout);
     /// The running seek finishes now by where playback stands (it restarted and settles).
     void finishWhereItStands();
     /// mpv answered the seek of this generation.

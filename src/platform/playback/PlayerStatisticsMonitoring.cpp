@@ -152,9 +152,20 @@ void PlayerStatisticsMonitoring::error(std::uint64_t load, const std::string& do
     }
 }
 
-void PlayerStatisticsMonitoring::segmentServed(std::uint64_t load, const StreamRequestOutcome& outcome)
+void PlayerStatisticsMonitoring::answered(std::uint64_t load, const StreamRequestOutcome& outcome)
 {
     if (!monitor_) {
+        return;
+    }
+    if (outcome.status != 0 && (outcome.status < 200 || outcome.status >= 300)) {
+        error(load, "http", outcome.status);
+        return;
+    }
+    if (outcome.error) {
+        error(load, "url", static_cast<std::int64_t>(*outcome.error));
+        return;
+    }
+    if (outcome.status < 200 || !outcome.segment) {
         return;
     }
     const bool metered = monitor_->snapshot().deviceNetworkInterface == StreamPlayerNetworkContext::cellular;

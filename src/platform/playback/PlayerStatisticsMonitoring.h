@@ -80,8 +80,10 @@ public:
                          const StreamPlayerStatsVariant& to);
     void rateChanged(std::uint64_t load, const std::optional<StreamPlayerStatsVariant>& variant);
     void error(std::uint64_t load, const std::string& domain, std::int64_t code);
-    /// A media segment the proxy served.
-    void segmentServed(std::uint64_t load, const StreamRequestOutcome& outcome);
+    /// The proxy answered a request of the player's (not one it let go of itself): a refusal
+    /// (`http`, its status) or a failed transfer (`url`, its error) is an error; a media segment
+    /// served counts.
+    void answered(std::uint64_t load, const StreamRequestOutcome& outcome);
 
 private:
     void tick();

@@ -124,7 +124,12 @@ StreamPlayerStatsMonitor::PlayerReading PlayerStatisticsReading::reading(const L
     value.item = load.item;
     value.isReady = load.ready;
     value.presentationSize = {width_, height_};
-    value.playbackState = load.state;
+    using State = StreamPlayerStatsSnapshot::PlaybackState;
+    using Control = PlayerTimeControl::State;
+    value.playbackState = load.control == Control::paused    ? State::paused
+                          : load.control == Control::waiting ? State::waiting
+                          : load.control == Control::playing ? State::playing
+                                                             : State::unknown;
     value.position = load.position;
     value.loadedRanges = ranges_;
     if (load.cap) {

@@ -12,6 +12,7 @@
 #include "client/playback/MacPlaybackQuality.h"
 #include "client/playback/MacPlaybackStatistics.h"
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
+#include "platform/playback/PlayerTimeControl.h"
 #include "platform/playback/PlayerTrackRows.h"
 #include "platform/playback/StreamPlayerStatsMonitor.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
@@ -33,7 +34,7 @@ public:
         std::uint64_t item = 0;
         /// Ready and not failed.
         bool ready = false;
-        StreamPlayerStatsSnapshot::PlaybackState state = StreamPlayerStatsSnapshot::PlaybackState::unknown;
+        PlayerTimeControl::State control = PlayerTimeControl::State::unknown;
         double position = 0;
         double duration = 0;
         std::int64_t stalls = 0;

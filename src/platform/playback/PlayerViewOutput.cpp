@@ -1,29 +1,49 @@
 #include "platform/playback/PlayerViewOutput.h"
 
+#include <utility>
+
 namespace Vantrel {
 
-bool PlayerViewOutput::sendsNow()
+void PlayerViewOutput::startLoad()
+{
+    stopWaiting();
+    resent_ = outputFailed_ = false;
+}
+
+void PlayerViewOutput::stopWaiting()
+{
+    awaits_ = false;
+    if (cancelWait_) {
+        std::exchange(cancelWait_, nullptr)();
+    }
+}
+
+void PlayerViewOutput::send()
 {
     if (!drawsIntoView_ || attached_) {
-        return true;
+        player_.send();
+        return;
     }
     awaits_ = true;
-    return false;
+    if (!cancelWait_) {
+        cancelWait_ = player_.schedule(timeout_, [this] {
+            cancelWait_ = nullptr;
+            if (std::exchange(awaits_, false)) {
+                player_.timedOut();
+            }
+        });
+    }
 }
 
-bool PlayerViewOutput::viewAttached()
+void PlayerViewOutput::viewAttached()
 {
     attached_ = true;
-    const bool waited = awaits_;
-    awaits_ = false;
-    return waited;
-}
-
-bool PlayerViewOutput::waitRanOut()
-{
-    const bool waited = awaits_;
-    awaits_ = false;
-    return waited;
+    if (std::exchange(awaits_, false)) {
+        if (cancelWait_) {
+            std::exchange(cancelWait_, nullptr)();
+        }
+        player_.send();
+    }
 }
 
 void PlayerViewOutput::logged(std::string_view prefix, std::string_view text)

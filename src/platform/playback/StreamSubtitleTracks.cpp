@@ -62,20 +62,15 @@ bool StreamSubtitleTracks::offer(const std::vector<Rendition>& named)
     return true;
 }
 
-std::vector<std::size_t> StreamSubtitleTracks::offered() const
+std::vector<OfferedSubtitle> StreamSubtitleTracks::offered() const
 {
-    std::vector<std::size_t> places;
+    std::vector<OfferedSubtitle> offered;
     for (std::size_t place = 0; place < entries_.size(); ++place) {
-        if (!entries_[place].failed) {
-            places.push_back(place);
+        if (const Entry& entry = entries_[place]; !entry.failed) {
+            offered.push_back({place, entry.named.name, entry.named.language});
         }
     }
-    return places;
-}
-
-const StreamSubtitleTracks::Rendition& StreamSubtitleTracks::rendition(std::size_t place) const
-{
-    return entries_.at(place).named;
+    return offered;
 }
 
 /// Chosen again, a rendition mpv has is shown at once (its cues are in mpv), then added again
@@ -211,9 +206,14 @@ void StreamSubtitleTracks::giveWay()
     } // else its own add selects it
 }
 
-void StreamSubtitleTracks::listed(std::vector<AddedTrack> tracks)
+void StreamSubtitleTracks::listed(const std::vector<MpvTrack>& tracks)
 {
-    listed_ = std::move(tracks);
+    listed_.clear();
+    for (const MpvTrack& track : tracks) {
+        if (track.type == "sub" && track.external) {
+            listed_.push_back({track.id, track.externalFilename});
+        }
+    }
     for (std::size_t place = 0; place < entries_.size(); ++place) {
         resolve(place);
     }

@@ -8,6 +8,7 @@
 // driver: this unit asks the driver's core for what it needs (a command sent, a track shown, the
 // position, the timer) through `Player`, on the main executor.
 
+#include "platform/playback/PlayerTrackRows.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 #include <chrono>
@@ -73,8 +74,7 @@ public:
     /// offers some already (its first master's) or the master names none.
     bool offer(const std::vector<Rendition>& named);
     /// The renditions offered, by their place in the master, but those that could not be loaded.
-    std::vector<std::size_t> offered() const;
-    const Rendition& rendition(std::size_t place) const;
+    std::vector<OfferedSubtitle> offered() const;
 
     /// The rendition the member chose, while one is.
     std::optional<std::size_t> chosen() const { return chosen_; }
@@ -86,8 +86,8 @@ public:
 
     /// mpv's `demuxer-start-time` for the load: the relay times the cues from it.
     void clockZeroKnown(double seconds);
-    /// The added subtitle files mpv lists now (its `track-list`).
-    void listed(std::vector<AddedTrack> tracks);
+    /// The tracks mpv lists now (its `track-list`): the subtitle files added to it among them.
+    void listed(const std::vector<MpvTrack>& tracks);
     /// mpv answered a command tagged with `replyTag`.
     void answered(std::uint64_t tag, int error);
     /// The relay read cues of the rendition with this `resourceKey` that it has not answered yet.

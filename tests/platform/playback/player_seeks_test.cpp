@@ -3,6 +3,8 @@
 
 #include "platform/playback/PlayerSeeks.h"
 
+#include "platform/playback/manual_timers.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,16 +21,13 @@ namespace {
 using namespace std::chrono_literals;
 
 /// mpv as the seeks see it: the commands sent, the position, and the timers set.
-struct Mpv {
-    struct Timer {
-        std::chrono::nanoseconds delay;
-        std::function<void()> fire;
-        bool cancelled = false;
-    };
+struct Mpv : Testing::ManualTimers {
     std::vector<std::pair<double, std::uint64_t>> sent;
     int sendResult = 0;
     double position = 0;
-    std::vector<std::shared_ptr<Timer>> timers;
+    /// The seeks started, each told before the running one finished: whether one ran then.
+    std::vector<bool> starts;
+    PlayerSeeks* seeks = nullptr;
 
     PlayerSeeks::Player player()
     {
@@ -39,23 +38,9 @@ struct Mpv {
                     return sendResult;
                 },
             .position = [this] { return position; },
-            .schedule =
-                [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
-                    auto timer = std::make_shared<Timer>(Timer{delay, std::move(fire)});
-                    timers.push_back(timer);
-                    return std::function<void()>([timer] { timer->cancelled = true; });
-                },
+            .schedule = schedule(),
+            .starting = [this] { starts.push_back(seeks && seeks->running()); },
         };
-    }
-    /// Fires the timers of this delay that are still set.
-    void elapse(std::chrono::nanoseconds delay)
-    {
-        for (const auto& timer : std::vector(timers)) {
-            if (timer->delay == delay && !timer->cancelled) {
-                timer->cancelled = true;
-                timer->fire();
-            }
-        }
     }
 };
 
@@ -148,6 +133,35 @@ TEST(PlayerSeeks, SentAgainItKeepsItsTargetAndGenerationAndFinishesOnce)
     mpv.elapse(300ms);
     mpv.elapse(10s);
     EXPECT_EQ(seek->result, std::optional(true));
+}
+
+TEST(PlayerSeeks, ATrackChangeSeeksWherePlaybackStandsOrSendsTheRunningSeekAgain)
+{
+    Mpv mpv;
+    PlayerSeeks seeks(mpv.player());
+    mpv.seeks = &seeks;
+    mpv.position = 4.5;
+    seeks.forTrackChange(10s);
+    ASSERT_EQ(mpv.sent.size(), 1u);
+    EXPECT_EQ(mpv.sent[0].first, 4.5) << "no seek ran: one to where playback stands";
+    EXPECT_EQ(mpv.starts, std::vector<bool>{false});
+
+    const auto member = seeks.start(30, 10s);
+    EXPECT_EQ(mpv.starts, (std::vector<bool>{false, true})) << "told before the one running finished";
+    seeks.forTrackChange(10s);
+    ASSERT_EQ(mpv.sent.size(), 3u);
+    EXPECT_EQ(mpv.sent[2], mpv.sent[1]) << "the member's seek, not restarted yet, is sent again";
+    EXPECT_FALSE(member->result);
+
+    seeks.replied(mpv.sent[2].second, 0);
+    seeks.restartedAtTarget();
+    mpv.position = 30.2;
+    seeks.forTrackChange(10s);
+    EXPECT_EQ(member->result, std::optional(true)) << "it restarted: it landed where playback stands";
+    ASSERT_EQ(mpv.sent.size(), 4u);
+    EXPECT_EQ(mpv.sent[3].first, 30.2);
+    EXPECT_NE(mpv.sent[3].second, mpv.sent[2].second);
+    EXPECT_TRUE(seeks.running());
 }
 
 } // namespace

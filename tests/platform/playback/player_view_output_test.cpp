@@ -4,40 +4,87 @@
 
 #include "platform/playback/PlayerViewOutput.h"
 
+#include "platform/playback/manual_timers.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace Vantrel::ViewOutputTests {
 namespace {
 
+using namespace std::chrono_literals;
 using End = PlayerViewOutput::End;
 
 constexpr const char* noVideoOutputLine = "Error opening/initializing the selected video_out (--vo) backend.";
 const End genericError{.error = true};
 
-TEST(PlayerViewOutput, ALoadIntoAViewWaitsForItsRenderContext)
-{
-    PlayerViewOutput ownWindow;
-    EXPECT_TRUE(ownWindow.sendsNow()) << "no view: mpv draws in a window of its own";
+/// The core as the view's output sees it: the loads sent, the time-outs and the timers set.
+struct Core : Testing::ManualTimers {
+    int sent = 0;
+    int timedOut = 0;
 
-    PlayerViewOutput view;
-    view.setDrawsIntoView(true);
-    EXPECT_FALSE(view.sendsNow());
-    EXPECT_TRUE(view.viewAttached()) << "the waiting load goes";
-    EXPECT_FALSE(view.viewAttached()) << "once";
-    EXPECT_TRUE(view.sendsNow()) << "a load on a view that can draw goes at once";
+    PlayerViewOutput::Player player()
+    {
+        return {
+            .send = [this] { ++sent; },
+            .timedOut = [this] { ++timedOut; },
+            .schedule = schedule(),
+        };
+    }
+};
+
+TEST(PlayerViewOutput, ALoadIntoAViewWaitsForItsRenderContextWithinItsTimeout)
+{
+    Core own;
+    PlayerViewOutput ownWindow(own.player());
+    ownWindow.configure(false, 10s);
+    ownWindow.send();
+    EXPECT_EQ(own.sent, 1) << "no view: mpv draws in a window of its own";
+    EXPECT_TRUE(own.timers.empty());
+
+    Core core;
+    PlayerViewOutput view(core.player());
+    view.configure(true, 10s);
+    view.send();
+    EXPECT_EQ(core.sent, 0);
+    ASSERT_EQ(core.timers.size(), 1u);
+    EXPECT_EQ(core.timers[0]->delay, 10s);
+    view.viewAttached();
+    EXPECT_EQ(core.sent, 1) << "the waiting load goes";
+    EXPECT_EQ(core.set(), 0u) << "and waits no more";
+    view.viewAttached();
+    EXPECT_EQ(core.sent, 1) << "once";
+    view.send();
+    EXPECT_EQ(core.sent, 2) << "a load on a view that can draw goes at once";
+
     view.viewDetached();
-    EXPECT_FALSE(view.sendsNow());
-    EXPECT_TRUE(view.waitRanOut());
-    EXPECT_FALSE(view.waitRanOut()) << "a load fails once";
-    EXPECT_FALSE(view.sendsNow());
+    view.send();
+    view.send(); // sent again while it waits: one wait
+    EXPECT_EQ(core.set(), 1u);
+    core.elapse();
+    EXPECT_EQ(core.timedOut, 1);
+    EXPECT_EQ(core.sent, 2);
+
+    view.send();
     view.loadFailed();
-    EXPECT_FALSE(view.waitRanOut()) << "a failed load waits for nothing";
+    EXPECT_EQ(core.set(), 0u) << "a failed load waits for nothing";
+    core.timers.back()->fire(); // a timer that fired anyway
+    EXPECT_EQ(core.timedOut, 1);
+    view.viewAttached();
+    EXPECT_EQ(core.sent, 2);
+
+    view.viewDetached();
+    view.send();
+    view.startLoad();
+    EXPECT_EQ(core.set(), 0u) << "a new load drops the wait of the one before";
 }
 
 TEST(PlayerViewOutput, AnEndForWantOfAVideoOutputIsReadOnceItsCauseIsKnownAndGoesAgainOnce)
 {
-    PlayerViewOutput view;
-    view.setDrawsIntoView(true);
+    Core core;
+    PlayerViewOutput view(core.player());
+    view.configure(true, 10s);
     EXPECT_TRUE(view.causeMayBeUnread(genericError)) << "mpv's line may wait behind the end";
     EXPECT_FALSE(view.causeMayBeUnread({.error = true, .noSoundOutput = true})) << "it names its cause";
     EXPECT_FALSE(view.causeMayBeUnread({.error = true, .noVideoOutput = true}));
@@ -56,7 +103,8 @@ TEST(PlayerViewOutput, AnEndForWantOfAVideoOutputIsReadOnceItsCauseIsKnownAndGoe
     view.startLoad();
     EXPECT_TRUE(view.resendsFor({.error = true, .noVideoOutput = true})) << "a new load goes again once too";
 
-    PlayerViewOutput ownWindow;
+    Core own;
+    PlayerViewOutput ownWindow(own.player());
     ownWindow.logged("cplayer", noVideoOutputLine);
     EXPECT_FALSE(ownWindow.causeMayBeUnread(genericError));
     EXPECT_FALSE(ownWindow.resendsFor(genericError));
