@@ -31,6 +31,7 @@
 #include "client/playback/MacPreparedPlayback.h"
 #include "client/playback/statistics/StreamPlayerDiagnosticSnapshot.h"
 #include "client/trailers/TrailerPlayerItem.h"
+#include "platform/playback/CancelIfSet.h"
 #include "platform/playback/MpvHandles.h"
 #include "platform/playback/MpvNodes.h"
 #include "platform/playback/PlayerDisplaySleep.h"
@@ -54,7 +55,9 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -68,6 +71,9 @@ using Event = MacPlaybackDriverEvent;
 using enum MpvHandles::Property;
 
 using TimeControl = PlayerTimeControl::State;
+
+/// A timer as the units take it: `fire` after `delay` unless the returned cancel came first.
+using LoadTimer = std::function<std::function<void()>(std::chrono::nanoseconds, std::function<void()>)>;
 
 /// Replies to seek commands carry this bit beside the seek's generation; replies to loads carry
 /// the load's generation alone.
@@ -88,13 +94,6 @@ class PlayerError : public std::runtime_error {
 public:
     explicit PlayerError(int code) : std::runtime_error(mpv_error_string(code)) {}
 };
-
-void cancelIfSet(std::function<void()>& cancel)
-{
-    if (cancel) {
-        std::exchange(cancel, nullptr)();
-    }
-}
 
 } // namespace
 
@@ -155,9 +154,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                 PlayerLog::deliver("[vantrel] the picture's view made no video output in time; the load is given up");
                 fail(MacPlaybackIssue::timedOut());
             },
-        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
-            return scheduleForLoad(delay, std::move(fire));
-        },
+        .schedule = loadTimer(),
     }};
     std::function<void()> cancelReadiness;
     std::function<void()> cancelStallWatch;
@@ -202,18 +199,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
                                                  .duration = duration,
                                                  .position = timeControl.position()};
             },
-        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
-            return scheduleForLoad(delay, std::move(fire));
-        },
+        .schedule = loadTimer(),
     }};
 
     /// What the statistics read of the load (`PlayerStatisticsReading`).
     PlayerStatisticsReading statisticsReading;
     /// The statistics monitor and what keeps it going for a load (`PlayerStatisticsMonitoring`).
     PlayerStatisticsMonitoring monitoring{PlayerStatisticsMonitoring::Player{
-        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
-            return scheduleForLoad(delay, std::move(fire));
-        },
+        .schedule = loadTimer(),
         .whileCurrent =
             [this](std::uint64_t load, const std::function<void()>& act) {
                 if (const auto held = weak_from_this().lock(); held && handle && loadGeneration == load) {
@@ -289,9 +282,7 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             },
         .position = [this] { return seeks.running() ? seeks.target() : currentTime(); },
         .quiet = [this] { return !subtitleTextShown; },
-        .schedule = [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
-            return scheduleForLoad(delay, std::move(fire));
-        },
+        .schedule = loadTimer(),
     }};
     ~Core()
     {
@@ -306,6 +297,14 @@ struct MacAVPlayerDriver::Core : std::enable_shared_from_this<Core> {
             const EventHandler current = handler; // the handler may replace itself
             current(event);
         }
+    }
+
+    /// The units' timer: `scheduleForLoad`.
+    LoadTimer loadTimer()
+    {
+        return [this](std::chrono::nanoseconds delay, std::function<void()> fire) {
+            return scheduleForLoad(delay, std::move(fire));
+        };
     }
 
     /// Runs `fire` after `delay` while the core, its handle and the current load still live.

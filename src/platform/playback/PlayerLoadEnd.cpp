@@ -1,5 +1,7 @@
 #include "platform/playback/PlayerLoadEnd.h"
 
+#include "platform/playback/CancelIfSet.h"
+
 #include <utility>
 
 namespace Vantrel {
@@ -12,12 +14,7 @@ void PlayerLoadEnd::startLoad()
     held_.reset();
 }
 
-void PlayerLoadEnd::loadFailed()
-{
-    if (cancelVerdict_) {
-        std::exchange(cancelVerdict_, nullptr)();
-    }
-}
+void PlayerLoadEnd::loadFailed() { cancelIfSet(cancelVerdict_); }
 
 bool PlayerLoadEnd::entryEnded(const End& end)
 {

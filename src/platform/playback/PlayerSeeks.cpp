@@ -1,5 +1,7 @@
 #include "platform/playback/PlayerSeeks.h"
 
+#include "platform/playback/CancelIfSet.h"
+
 #include <cmath>
 #include <utility>
 
@@ -27,9 +29,7 @@ void PlayerSeeks::Operation::finish(bool value)
         return;
     }
     result = value;
-    if (cancelTimers) {
-        std::exchange(cancelTimers, nullptr)();
-    }
+    cancelIfSet(cancelTimers);
     if (continuation) {
         auto waiting = std::move(*continuation);
         continuation.reset();

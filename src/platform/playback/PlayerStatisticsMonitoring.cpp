@@ -1,22 +1,12 @@
 #include "platform/playback/PlayerStatisticsMonitoring.h"
 
+#include "platform/playback/CancelIfSet.h"
 #include "platform/playback/PlayerStatisticsReading.h"
 #include "platform/streaming/LoopbackStreamProxy.h"
 
 #include <utility>
 
 namespace Vantrel {
-
-namespace {
-
-void cancelIfSet(std::function<void()>& cancel)
-{
-    if (cancel) {
-        std::exchange(cancel, nullptr)();
-    }
-}
-
-} // namespace
 
 void PlayerStatisticsMonitoring::collect(StreamPlayerStatsMonitor::Sources sources,
                                          std::chrono::nanoseconds waitingInterval)

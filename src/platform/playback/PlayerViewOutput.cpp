@@ -1,5 +1,7 @@
 #include "platform/playback/PlayerViewOutput.h"
 
+#include "platform/playback/CancelIfSet.h"
+
 #include <utility>
 
 namespace Vantrel {
@@ -13,9 +15,7 @@ void PlayerViewOutput::startLoad()
 void PlayerViewOutput::stopWaiting()
 {
     awaits_ = false;
-    if (cancelWait_) {
-        std::exchange(cancelWait_, nullptr)();
-    }
+    cancelIfSet(cancelWait_);
 }
 
 void PlayerViewOutput::send()
@@ -38,10 +38,8 @@ void PlayerViewOutput::send()
 void PlayerViewOutput::viewAttached()
 {
     attached_ = true;
-    if (std::exchange(awaits_, false)) {
-        if (cancelWait_) {
-            std::exchange(cancelWait_, nullptr)();
-        }
+    if (awaits_) {
+        stopWaiting();
         player_.send();
     }
 }

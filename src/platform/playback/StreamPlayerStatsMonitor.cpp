@@ -1,6 +1,7 @@
 #include "platform/playback/StreamPlayerStatsMonitor.h"
 
 #include "client/text/LocalizedText.h"
+#include "platform/playback/CancelIfSet.h"
 
 #include "architecture/runtime/Executor.h"
 #include "architecture/runtime/Sleep.h"
@@ -19,13 +20,6 @@ using Snapshot = StreamPlayerStatsSnapshot;
 
 constexpr double monthSeconds = 2592000;
 constexpr double segmentAgeLimit = 120;
-
-void runAndClear(std::function<void()>& cancel)
-{
-    if (cancel) {
-        std::exchange(cancel, nullptr)();
-    }
-}
 
 /// Seconds from `date` to `now`.
 double secondsSince(StreamPlayerStatsMonitor::Date date, StreamPlayerStatsMonitor::Date now)
@@ -93,8 +87,8 @@ StreamPlayerStatsMonitor::~StreamPlayerStatsMonitor()
 {
     poster_.close();
     anchor_.reset();
-    runAndClear(cancelSampling_);
-    runAndClear(cancelFormatDeadline_);
+    cancelIfSet(cancelSampling_);
+    cancelIfSet(cancelFormatDeadline_);
     if (formatRead_) {
         formatRead_->cancelled = true;
     }
@@ -168,7 +162,7 @@ void StreamPlayerStatsMonitor::stop()
     lastErrorDate_.reset();
     lastSegmentDate_.reset();
     onPlaybackError = nullptr;
-    runAndClear(cancelSampling_);
+    cancelIfSet(cancelSampling_);
     item_ = 0;
     lastVariantDate_.reset();
     store(StreamPlayerStatsSnapshot{});
@@ -199,7 +193,7 @@ void StreamPlayerStatsMonitor::setSceneActive(bool active)
 
 void StreamPlayerStatsMonitor::updateSampling()
 {
-    runAndClear(cancelSampling_);
+    cancelIfSet(cancelSampling_);
     if (!isVisible_ || !isSceneActive_ || item_ == 0) {
         return;
     }
@@ -414,7 +408,7 @@ void StreamPlayerStatsMonitor::invalidateTrackFormats()
     formatTrackIDs_.reset();
     formatAudioSelection_.reset();
     formatWasAttempted_ = formatDidExpire_ = false;
-    runAndClear(cancelFormatDeadline_);
+    cancelIfSet(cancelFormatDeadline_);
     write([](Snapshot& s) {
         s.videoFormat.reset();
         s.audioFormat.reset();
@@ -522,7 +516,7 @@ void StreamPlayerStatsMonitor::formatFinished(const std::shared_ptr<FormatRead>&
     if (read->observation != formatObservation_) {
         return;
     }
-    runAndClear(cancelFormatDeadline_);
+    cancelIfSet(cancelFormatDeadline_);
     if (formatDidExpire_ || !formatStillFits(*read)) {
         return;
     }
