@@ -47,12 +47,6 @@ public:
         std::function<std::function<void()>(std::chrono::nanoseconds delay, std::function<void()> fire)> schedule;
     };
 
-    /// A subtitle file mpv lists as added: its track and the address it was added from.
-    struct AddedTrack {
-        std::int64_t id = 0;
-        std::string address;
-    };
-
     /// The answers to this unit's commands carry this bit; no other command of the driver's does.
     static constexpr std::uint64_t replyTag = std::uint64_t{1} << 59;
     /// The least time between two adds made for the relay's news.
@@ -100,6 +94,12 @@ public:
     void quiet();
 
 private:
+    /// A subtitle file mpv lists as added: its track and the address it was added from.
+    struct AddedTrack {
+        std::int64_t id = 0;
+        std::string address;
+    };
+
     enum class Due { none, spaced, atOnce };
     struct Add {
         std::string address;
