@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,17 @@ protected:
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
+        // Wakes the wait at least this often, for a condition that turns true on another thread.
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.start(std::chrono::milliseconds(5));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // Sleeps until an event arrives (the tick at the latest); the overload with a time
+            // limit returns at once when nothing is pending, and the loop would spin.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
