@@ -1,5 +1,6 @@
 #include "support/quick/QuickHarness.h"
 
+#include "support/quick/EventWait.h"
 #include "support/quick/PinnedFonts.h"
 
 #include "client/artwork/ArtworkImagePipeline.h"
@@ -10,8 +11,6 @@
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
-#include <QtCore/QTimer>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
@@ -92,23 +91,7 @@ void pumpEvents()
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const QDeadlineTimer deadline(timeout.count());
-    // Wakes the wait at least this often: a condition can turn true with no event of this thread
-    // (a server thread's request, a child process's file).
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(std::chrono::milliseconds(5));
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return condition();
-        }
-        // Sleeps until an event arrives (the tick at the latest), then handles what is pending.
-        // The overload with a time limit would not sleep: it returns at once when nothing is
-        // pending, and the loop then spins on the processor.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return waitOnEvents(condition, timeout, [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
 }
 
 namespace {
