@@ -15,7 +15,7 @@
 
 namespace Vantrel::Desktop {
 
-namespace Rules = AdminConsoleRules;
+namespace ConsoleRules = AdminConsoleRules;
 
 namespace {
 
@@ -41,12 +41,12 @@ QString localizedSectionText(std::string_view key)
 
 AdminConsole::AdminConsole(QObject* parent) : QObject(parent) {}
 
-double AdminConsole::pagePadding(double width) { return Rules::pageInsets(width).padding; }
-double AdminConsole::pageColumn(double width) { return Rules::pageInsets(width).column; }
+double AdminConsole::pagePadding(double width) { return ConsoleRules::pageInsets(width).padding; }
+double AdminConsole::pageColumn(double width) { return ConsoleRules::pageInsets(width).column; }
 
 QStringList AdminConsole::statusParts(bool loading, bool hasError, bool isEmpty)
 {
-    const Rules::StatusParts parts = Rules::statusParts(loading, hasError, isEmpty);
+    const ConsoleRules::StatusParts parts = ConsoleRules::statusParts(loading, hasError, isEmpty);
     QStringList names;
     if (parts.loading) {
         names << QStringLiteral("loading");
@@ -62,12 +62,12 @@ QStringList AdminConsole::statusParts(bool loading, bool hasError, bool isEmpty)
 
 QString AdminConsole::leadingElement(bool hasPosterSource, bool hasPosterPath, const QString& symbol)
 {
-    switch (Rules::leadingElement(hasPosterSource, hasPosterPath, symbol.toStdString())) {
-    case Rules::LeadingElement::poster:
+    switch (ConsoleRules::leadingElement(hasPosterSource, hasPosterPath, symbol.toStdString())) {
+    case ConsoleRules::LeadingElement::poster:
         return QStringLiteral("poster");
-    case Rules::LeadingElement::symbol:
+    case ConsoleRules::LeadingElement::symbol:
         return QStringLiteral("symbol");
-    case Rules::LeadingElement::none:
+    case ConsoleRules::LeadingElement::none:
         break;
     }
     return QStringLiteral("none");
@@ -79,22 +79,22 @@ QColor AdminConsole::accent(bool dark)
     return dark ? QColor(10, 132, 255) : QColor(25, 61, 143);
 }
 
-double AdminConsole::posterWidth(double width) { return Rules::posterWidth(width); }
+double AdminConsole::posterWidth(double width) { return ConsoleRules::posterWidth(width); }
 
 QSizeF AdminConsole::posterPixelSize(double width, double devicePixelRatio)
 {
-    const Rules::PosterPixels pixels = Rules::posterPixels(width, devicePixelRatio);
+    const ConsoleRules::PosterPixels pixels = ConsoleRules::posterPixels(width, devicePixelRatio);
     return QSizeF(pixels.width, pixels.height);
 }
 
 QString AdminConsole::progressKind(const QVariant& fraction, bool indeterminate)
 {
-    switch (Rules::progress(consoleFraction(fraction), indeterminate).kind) {
-    case Rules::Progress::Kind::bar:
+    switch (ConsoleRules::progress(consoleFraction(fraction), indeterminate).kind) {
+    case ConsoleRules::Progress::Kind::bar:
         return QStringLiteral("bar");
-    case Rules::Progress::Kind::indeterminate:
+    case ConsoleRules::Progress::Kind::indeterminate:
         return QStringLiteral("indeterminate");
-    case Rules::Progress::Kind::none:
+    case ConsoleRules::Progress::Kind::none:
         break;
     }
     return QStringLiteral("none");
@@ -102,7 +102,7 @@ QString AdminConsole::progressKind(const QVariant& fraction, bool indeterminate)
 
 double AdminConsole::progressFraction(const QVariant& fraction)
 {
-    return Rules::progress(consoleFraction(fraction), false).fraction;
+    return ConsoleRules::progress(consoleFraction(fraction), false).fraction;
 }
 
 QString AdminConsole::countPair(qint64 completed, qint64 total)
@@ -120,12 +120,12 @@ double AdminConsole::chartMaximum(const QVariantList& values)
         const double number = value.toDouble(&ok);
         numbers.push_back(ok ? number : std::nan(""));
     }
-    return Rules::AdminChartScale::maximum(numbers);
+    return ConsoleRules::AdminChartScale::maximum(numbers);
 }
 
 double AdminConsole::barLength(double value, double maximum, double full)
 {
-    return Rules::AdminChartScale::barLength(value, maximum, full).value_or(-1);
+    return ConsoleRules::AdminChartScale::barLength(value, maximum, full).value_or(-1);
 }
 
 QString AdminConsole::sectionTitle(const QString& section)

@@ -18,7 +18,7 @@
 
 namespace Vantrel::Desktop {
 
-namespace Rules = AdminConsoleRules;
+namespace ConsoleRules = AdminConsoleRules;
 using Architecture::Task;
 
 /// What the poster holds: the request its answer is for, and the answer.
@@ -183,11 +183,11 @@ void AdminPosterLoad::reconsider()
         for (auto entry = fixturePaths_.constBegin(); entry != fixturePaths_.constEnd(); ++entry) {
             fixtures.emplace(entry.key().toStdString(), entry.value().toString().toStdString());
         }
-        shown = Rules::snapshotPath(posterText(posterPath_), source, fixtures);
+        shown = ConsoleRules::snapshotPath(posterText(posterPath_), source, fixtures);
         held_->request.reset();
     } else {
-        held_->request = item_ ? Rules::posterRequest(source, ViewEnvironment::apiConfiguration(item_)) : std::nullopt;
-        shown = Rules::displayedPath(posterText(posterPath_), held_->request, held_->loadedRequest, held_->loadedPath);
+        held_->request = item_ ? ConsoleRules::posterRequest(source, ViewEnvironment::apiConfiguration(item_)) : std::nullopt;
+        shown = ConsoleRules::displayedPath(posterText(posterPath_), held_->request, held_->loadedRequest, held_->loadedPath);
     }
     const QString displayed = shown ? QString::fromStdString(*shown) : QString();
     if (displayed != displayedPath_) {

@@ -11,7 +11,7 @@
 
 namespace Vantrel::Desktop {
 
-namespace Rules = PreferencePageRules;
+namespace PreferenceRules = PreferencePageRules;
 using Action = RecommendationPreferencesAction;
 using Case = RecommendationPreferencesAction::Case;
 using Architecture::Task;
@@ -106,10 +106,10 @@ PreferencesScreen::PreferencesScreen(std::shared_ptr<RecommendationPreferencesVi
     if (inputs_.currentYear == 0) {
         inputs_.currentYear = QDate::currentDate().year();
     }
-    genreOptions_ = strings(Rules::genreOptions());
-    languageOptions_ = strings(Rules::languageOptions(localeName()));
-    moodOptions_ = strings(Rules::moodOptions());
-    decadeOptions_ = strings(Rules::decadeOptions(inputs_.currentYear));
+    genreOptions_ = strings(PreferenceRules::genreOptions());
+    languageOptions_ = strings(PreferenceRules::languageOptions(localeName()));
+    moodOptions_ = strings(PreferenceRules::moodOptions());
+    decadeOptions_ = strings(PreferenceRules::decadeOptions(inputs_.currentYear));
     lastUser_ = inputs_.currentUser ? inputs_.currentUser() : std::nullopt;
     const bool uiTests = MacRouteScreens::isUITestModeEnabled(inputs_.environment);
     const auto chosen = [this](bool avoid) {
@@ -221,7 +221,7 @@ QVariantMap PreferencesScreen::textLists(const RecommendationPreferencesPayload&
     for (const TextList& list : textListTable) {
         lists.insert(QLatin1String(list.name), strings(draft.*list.values));
     }
-    lists.insert(QStringLiteral("decades"), strings(Rules::shownDecades(draft.preferredDecades)));
+    lists.insert(QStringLiteral("decades"), strings(PreferenceRules::shownDecades(draft.preferredDecades)));
     return lists;
 }
 
@@ -264,7 +264,7 @@ void PreferencesScreen::followSaveState(bool notify)
 {
     const auto* shown = model();
     const bool unsaved = shown && shown->hasUnsavedChanges();
-    const Rules::SaveState state = Rules::saveState(shown && *shown->isSaving, unsaved);
+    const PreferenceRules::SaveState state = PreferenceRules::saveState(shown && *shown->isSaving, unsaved);
     if (unsaved == hasUnsavedChanges_ && state == saveState_) {
         return;
     }
@@ -277,12 +277,12 @@ void PreferencesScreen::followSaveState(bool notify)
 
 QString PreferencesScreen::retryActionText(const std::optional<RecommendationPreferencesViewModel::ErrorContext>& context)
 {
-    switch (Rules::retryAction(context)) {
-    case Rules::RetryAction::save:
+    switch (PreferenceRules::retryAction(context)) {
+    case PreferenceRules::RetryAction::save:
         return QStringLiteral("save");
-    case Rules::RetryAction::clear:
+    case PreferenceRules::RetryAction::clear:
         return QStringLiteral("clear");
-    case Rules::RetryAction::refresh:
+    case PreferenceRules::RetryAction::refresh:
         break;
     }
     return QStringLiteral("refresh");
@@ -291,7 +291,7 @@ QString PreferencesScreen::retryActionText(const std::optional<RecommendationPre
 QVariantList PreferencesScreen::sections() const
 {
     QVariantList rows;
-    for (const Rules::Section& section : Rules::sections()) {
+    for (const PreferenceRules::Section& section : PreferenceRules::sections()) {
         rows.push_back(QVariantMap{{QStringLiteral("id"), toQt(section.id)}, {QStringLiteral("title"), toQt(section.title)}});
     }
     return rows;
@@ -300,9 +300,9 @@ QVariantList PreferencesScreen::sections() const
 QVariantList PreferencesScreen::runtimeChoices() const
 {
     QVariantList rows;
-    for (const RecommendationMovieRuntimeBucket bucket : Rules::runtimeChoices) {
+    for (const RecommendationMovieRuntimeBucket bucket : PreferenceRules::runtimeChoices) {
         rows.push_back(QVariantMap{{QStringLiteral("value"), toQt(RawValueCoding::rawValue(bucket))},
-                                   {QStringLiteral("title"), toQt(Rules::runtimeTitle(bucket))}});
+                                   {QStringLiteral("title"), toQt(PreferenceRules::runtimeTitle(bucket))}});
     }
     return rows;
 }
@@ -310,16 +310,16 @@ QVariantList PreferencesScreen::runtimeChoices() const
 QVariantList PreferencesScreen::showLengthChoices() const
 {
     QVariantList rows;
-    for (const RecommendationShowLengthPreference length : Rules::showLengthChoices) {
+    for (const RecommendationShowLengthPreference length : PreferenceRules::showLengthChoices) {
         rows.push_back(QVariantMap{{QStringLiteral("value"), toQt(RawValueCoding::rawValue(length))},
-                                   {QStringLiteral("title"), toQt(Rules::showLengthTitle(length))}});
+                                   {QStringLiteral("title"), toQt(PreferenceRules::showLengthTitle(length))}});
     }
     return rows;
 }
 
 QString PreferencesScreen::languageName(const QString& code) const
 {
-    return QString::fromStdString(Rules::languageDisplay(code.toStdString(), localeName()));
+    return QString::fromStdString(PreferenceRules::languageDisplay(code.toStdString(), localeName()));
 }
 
 void PreferencesScreen::edit(Case kind, Action::Payload payload)
@@ -339,7 +339,7 @@ void PreferencesScreen::addToken(const QString& list, const QString& value)
 void PreferencesScreen::removeToken(const QString& list, const QString& value)
 {
     if (list == QLatin1String("decades")) {
-        edit(Case::preferredDecadeRemoved, Rules::removedDecade(value.toStdString()));
+        edit(Case::preferredDecadeRemoved, PreferenceRules::removedDecade(value.toStdString()));
     } else if (const TextList* found = textList(list)) {
         edit(found->remove, value.toStdString());
     }
@@ -378,7 +378,7 @@ void PreferencesScreen::addPerson(const QString& list, const QVariantMap& person
 {
     const QVariant id = person.value(QStringLiteral("tmdbPersonID"));
     RecommendationPersonPreference value(
-        Rules::knownPersonID(id.isValid() && !id.isNull() ? std::optional<std::int64_t>(id.toLongLong()) : std::nullopt),
+        PreferenceRules::knownPersonID(id.isValid() && !id.isNull() ? std::optional<std::int64_t>(id.toLongLong()) : std::nullopt),
         person.value(QStringLiteral("name")).toString().toStdString(),
         person.value(QStringLiteral("role")).toString().toStdString());
     edit(list == QLatin1String("avoid") ? Case::avoidPersonAdded : Case::favoritePersonAdded, std::move(value));

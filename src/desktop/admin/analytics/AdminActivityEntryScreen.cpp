@@ -12,7 +12,7 @@ namespace Vantrel::Desktop {
 
 namespace {
 
-namespace Rules = AdminActivityPageRules;
+namespace ActivityRules = AdminActivityPageRules;
 
 QString entryText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -20,11 +20,11 @@ QString entryText(const std::string& text) { return QString::fromStdString(text)
 
 AdminActivityEntryScreen::AdminActivityEntryScreen(AdminActivityItem item, Navigate onNavigate, QObject* parent)
     : QObject(parent), item_(std::move(item)), onNavigate_(std::move(onNavigate)),
-      title_(entryText(Rules::title(item_))), typeTitle_(entryText(Rules::typeTitle(item_.type))),
-      symbol_(QString::fromLatin1(Rules::symbol(item_.type).data())),
-      lightTint_(activityTintColor(Rules::tint(item_), false)), darkTint_(activityTintColor(Rules::tint(item_), true))
+      title_(entryText(ActivityRules::title(item_))), typeTitle_(entryText(ActivityRules::typeTitle(item_.type))),
+      symbol_(QString::fromLatin1(ActivityRules::symbol(item_.type).data())),
+      lightTint_(activityTintColor(ActivityRules::tint(item_), false)), darkTint_(activityTintColor(ActivityRules::tint(item_), true))
 {
-    for (const Rules::Row& row : Rules::detailRows(item_)) {
+    for (const ActivityRules::Row& row : ActivityRules::detailRows(item_)) {
         rows_ << QVariantMap{{QStringLiteral("id"), entryText(row.id)},
                              {QStringLiteral("label"), entryText(row.label)},
                              {QStringLiteral("value"), entryText(row.value)}};
@@ -32,7 +32,7 @@ AdminActivityEntryScreen::AdminActivityEntryScreen(AdminActivityItem item, Navig
     if (item_.errorMessage) {
         errorMessage_ = entryText(*item_.errorMessage);
     }
-    for (const Rules::Link& link : Rules::relatedLinks(item_)) {
+    for (const ActivityRules::Link& link : ActivityRules::relatedLinks(item_)) {
         links_ << QVariantMap{{QStringLiteral("key"), entryText(link.key)}, {QStringLiteral("title"), entryText(link.title)}};
     }
     if (item_.diagnostics) {
@@ -46,7 +46,7 @@ void AdminActivityEntryScreen::openLink(const QString& key)
     if (!onNavigate_) {
         return;
     }
-    for (const Rules::Link& link : Rules::relatedLinks(item_)) {
+    for (const ActivityRules::Link& link : ActivityRules::relatedLinks(item_)) {
         if (key.toStdString() != link.key) {
             continue;
         }

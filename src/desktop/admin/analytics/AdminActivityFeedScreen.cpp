@@ -15,7 +15,7 @@ namespace Vantrel::Desktop {
 
 namespace {
 
-namespace Rules = AdminActivityPageRules;
+namespace ActivityRules = AdminActivityPageRules;
 
 std::optional<AdminActivityFeedFilter> activityFilterNamed(const QString& value)
 {
@@ -45,8 +45,8 @@ std::vector<AdminActivityFeedRow> activityFeedRows(const std::vector<AdminActivi
 {
     std::vector<AdminActivityFeedRow> rows;
     rows.reserve(items.size());
-    for (const Rules::Day& day : Rules::days(items)) {
-        std::string heading = Rules::dayHeading(day.date);
+    for (const ActivityRules::Day& day : ActivityRules::days(items)) {
+        std::string heading = ActivityRules::dayHeading(day.date);
         for (const std::size_t position : day.items) {
             const AdminActivityItem& item = items[position];
             rows.push_back({detail::keyText(item.id, position), item, std::exchange(heading, std::string())});
@@ -60,16 +60,16 @@ std::vector<IdListModel<AdminActivityFeedRow>::Role> activityFeedRoles()
     using Row = AdminActivityFeedRow;
     return {
         {"heading", [](const Row& row) -> QVariant { return activityQt(row.heading); }},
-        {"title", [](const Row& row) -> QVariant { return activityQt(Rules::title(row.item)); }},
-        {"episode", [](const Row& row) -> QVariant { return activityQt(Rules::episode(row.item).value_or("")); }},
-        {"metadata", [](const Row& row) -> QVariant { return activityQt(Rules::metadata(row.item)); }},
-        {"typeTitle", [](const Row& row) -> QVariant { return activityQt(Rules::typeTitle(row.item.type)); }},
+        {"title", [](const Row& row) -> QVariant { return activityQt(ActivityRules::title(row.item)); }},
+        {"episode", [](const Row& row) -> QVariant { return activityQt(ActivityRules::episode(row.item).value_or("")); }},
+        {"metadata", [](const Row& row) -> QVariant { return activityQt(ActivityRules::metadata(row.item)); }},
+        {"typeTitle", [](const Row& row) -> QVariant { return activityQt(ActivityRules::typeTitle(row.item.type)); }},
         {"time", [](const Row& row) -> QVariant {
-             return row.item.occurredAt ? activityQt(Rules::timeOfDay(*row.item.occurredAt)) : QString();
+             return row.item.occurredAt ? activityQt(ActivityRules::timeOfDay(*row.item.occurredAt)) : QString();
          }},
-        {"symbol", [](const Row& row) -> QVariant { return QString::fromLatin1(Rules::symbol(row.item.type).data()); }},
-        {"lightTint", [](const Row& row) -> QVariant { return activityTintColor(Rules::tint(row.item), false); }},
-        {"darkTint", [](const Row& row) -> QVariant { return activityTintColor(Rules::tint(row.item), true); }},
+        {"symbol", [](const Row& row) -> QVariant { return QString::fromLatin1(ActivityRules::symbol(row.item.type).data()); }},
+        {"lightTint", [](const Row& row) -> QVariant { return activityTintColor(ActivityRules::tint(row.item), false); }},
+        {"darkTint", [](const Row& row) -> QVariant { return activityTintColor(ActivityRules::tint(row.item), true); }},
     };
 }
 
@@ -92,9 +92,9 @@ QVariantList activityErrorGroups(const std::vector<AdminActivityErrorGroup>& gro
     for (const AdminActivityErrorGroup& group : groups) {
         list << QVariantMap{
             {QStringLiteral("key"), activityQt(group.key)},
-            {QStringLiteral("title"), activityQt(Rules::errorTitle(group.key, group.title, std::nullopt, group.count))},
+            {QStringLiteral("title"), activityQt(ActivityRules::errorTitle(group.key, group.title, std::nullopt, group.count))},
             {QStringLiteral("count"), static_cast<double>(group.count)},
-            {QStringLiteral("countText"), activityQt(Rules::capturedEvents(group.count))},
+            {QStringLiteral("countText"), activityQt(ActivityRules::capturedEvents(group.count))},
         };
     }
     return list;
@@ -112,7 +112,7 @@ QStringList activitySelectedFilters(const std::set<AdminActivityFeedFilter>& fil
 
 QString activityFilterSummary(const std::set<AdminActivityFeedFilter>& filters)
 {
-    return activityQt(Rules::filterSummary(filters));
+    return activityQt(ActivityRules::filterSummary(filters));
 }
 
 QVariant activityNextPage(const std::optional<std::int64_t>& page)
@@ -147,7 +147,7 @@ bool AdminActivityFeedScreen::filterChecked(const QString& value) const
 {
     const AdminAnalyticsActivityViewModel* shown = model();
     const std::optional<AdminActivityFeedFilter> filter = activityFilterNamed(value);
-    return shown && filter && Rules::filterChecked(*shown->selectedFilters, *filter);
+    return shown && filter && ActivityRules::filterChecked(*shown->selectedFilters, *filter);
 }
 
 void AdminActivityFeedScreen::clickFilter(const QString& value)
@@ -157,7 +157,7 @@ void AdminActivityFeedScreen::clickFilter(const QString& value)
     if (!shown || !filter) {
         return;
     }
-    if (auto next = Rules::filtersAfterClick(*shown->selectedFilters, *filter)) {
+    if (auto next = ActivityRules::filtersAfterClick(*shown->selectedFilters, *filter)) {
         send(AdminAnalyticsActivityAction::setFilters(std::move(*next)));
     }
 }

@@ -14,7 +14,7 @@ namespace Vantrel::Desktop {
 
 namespace {
 
-namespace Rules = AdminActivityPageRules;
+namespace ActivityRules = AdminActivityPageRules;
 
 QString playbackText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -32,14 +32,14 @@ std::vector<ListRole<AdminPlaybackHistoryItem>> playbackHistoryRoles()
     using Row = AdminPlaybackHistoryItem;
     return {
         {"attemptTitle", [](const Row& item) -> QVariant { return playbackText(AdminPlaybackStatsPresentation::title(item.latestEvent)); }},
-        {"attemptSubtitle", [](const Row& item) -> QVariant { return playbackText(Rules::playbackSubtitle(item)); }},
-        {"facts", [](const Row& item) -> QVariant { return playbackText(Rules::playbackFacts(item)); }},
+        {"attemptSubtitle", [](const Row& item) -> QVariant { return playbackText(ActivityRules::playbackSubtitle(item)); }},
+        {"facts", [](const Row& item) -> QVariant { return playbackText(ActivityRules::playbackFacts(item)); }},
         {"video", [](const Row& item) -> QVariant { return playbackText(playbackQuality(item).video); }},
         {"audio", [](const Row& item) -> QVariant { return playbackText(playbackQuality(item).audio); }},
         {"firstReported", [](const Row& item) -> QVariant { return playbackText(AdminAnalyticsPageRules::dateTime(item.firstObservedAt)); }},
         {"lastReported", [](const Row& item) -> QVariant { return playbackText(AdminAnalyticsPageRules::dateTime(item.lastObservedAt)); }},
         {"samples", [](const Row& item) -> QVariant { return playbackText(AdminAnalyticsPageRules::count(item.sampleCount)); }},
-        {"endReport", [](const Row& item) -> QVariant { return playbackText(Rules::endReport(item)); }},
+        {"endReport", [](const Row& item) -> QVariant { return playbackText(ActivityRules::endReport(item)); }},
         {"offersLatestReport", [](const Row& item) -> QVariant { return SessionRules::offersLatestReport(item); }},
     };
 }

@@ -14,16 +14,16 @@
 
 namespace Vantrel::Desktop {
 
-namespace Rules = AdminSessionPageRules;
+namespace SessionRules = AdminSessionPageRules;
 
 namespace {
 
 QString sessionScreenText(const std::string& text) { return QString::fromStdString(text); }
 
-QVariantList sessionScreenRows(const std::vector<Rules::LabeledValue>& rows)
+QVariantList sessionScreenRows(const std::vector<SessionRules::LabeledValue>& rows)
 {
     QVariantList list;
-    for (const Rules::LabeledValue& row : rows) {
+    for (const SessionRules::LabeledValue& row : rows) {
         list.append(QVariantMap{{QStringLiteral("label"), sessionScreenText(row.label)},
                                 {QStringLiteral("value"), sessionScreenText(row.value)}});
     }
@@ -53,13 +53,13 @@ QVariant sessionErrorValue(const std::optional<std::string>& text)
 std::vector<ListRole<AdminUserSessionActivity>> sessionHistoryRoles()
 {
     return {
-        {"title", [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::personName(s)); }},
+        {"title", [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(SessionRules::personName(s)); }},
         {"subtitle",
-         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::sessionSubtitle(s)); }},
+         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(SessionRules::sessionSubtitle(s)); }},
         {"symbol",
-         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::deviceSymbol(s.deviceLabel)); }},
+         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(SessionRules::deviceSymbol(s.deviceLabel)); }},
         {"badge",
-         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(Rules::sessionStatus(s.isActive)); }},
+         [](const AdminUserSessionActivity& s) -> QVariant { return sessionScreenText(SessionRules::sessionStatus(s.isActive)); }},
     };
 }
 
@@ -71,7 +71,7 @@ AdminSessionsScreen::AdminSessionsScreen(std::shared_ptr<AdminAnalyticsUserSessi
 
 QString AdminSessionsScreen::scopeTitleOf(const std::vector<AdminUserSessionActivity>& items) const
 {
-    return sessionScreenText(Rules::scopeTitle(model() ? model()->userID() : std::nullopt, items));
+    return sessionScreenText(SessionRules::scopeTitle(model() ? model()->userID() : std::nullopt, items));
 }
 
 void AdminSessionsScreen::loadMore()
@@ -96,8 +96,8 @@ QVariant sessionDetailValue(const std::optional<AdminUserSessionActivity>& sessi
         return {};
     }
     return QVariantMap{
-        {QStringLiteral("name"), sessionScreenText(Rules::personName(*session))},
-        {QStringLiteral("rows"), sessionScreenRows(Rules::sessionRows(*session))},
+        {QStringLiteral("name"), sessionScreenText(SessionRules::personName(*session))},
+        {QStringLiteral("rows"), sessionScreenRows(SessionRules::sessionRows(*session))},
         {QStringLiteral("sessionId"), sessionScreenText(AccountCoding::uuidText(session->id))},
     };
 }
@@ -109,7 +109,7 @@ QVariant sessionSummaryValue(const std::optional<AdminUserSessionSummary>& summa
     }
     QVariantList metrics;
     QVariantList bars;
-    for (const Rules::SummaryCount& count : Rules::summaryCounts(*summary)) {
+    for (const SessionRules::SummaryCount& count : SessionRules::summaryCounts(*summary)) {
         metrics.append(QVariantMap{{QStringLiteral("key"), sessionScreenText(count.key)},
                                    {QStringLiteral("title"), sessionScreenText(count.title)},
                                    {QStringLiteral("value"), sessionScreenText(count.value)}});
@@ -121,15 +121,15 @@ QVariant sessionSummaryValue(const std::optional<AdminUserSessionSummary>& summa
     }
     return QVariantMap{{QStringLiteral("metrics"), metrics},
                        {QStringLiteral("bars"), bars},
-                       {QStringLiteral("times"), sessionScreenRows(Rules::summaryTimes(*summary))}};
+                       {QStringLiteral("times"), sessionScreenRows(SessionRules::summaryTimes(*summary))}};
 }
 
 std::vector<ListRole<AdminClientAppSessionSummary>> sessionRunRoles()
 {
     return {
-        {"title", [](const AdminClientAppSessionSummary& r) -> QVariant { return sessionScreenText(Rules::runTitle(r)); }},
+        {"title", [](const AdminClientAppSessionSummary& r) -> QVariant { return sessionScreenText(SessionRules::runTitle(r)); }},
         {"subtitle",
-         [](const AdminClientAppSessionSummary& r) -> QVariant { return sessionScreenText(Rules::runSubtitle(r)); }},
+         [](const AdminClientAppSessionSummary& r) -> QVariant { return sessionScreenText(SessionRules::runSubtitle(r)); }},
     };
 }
 
@@ -137,11 +137,11 @@ std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserS
                                                     SessionTimelineTextCache* cache)
 {
     std::vector<SessionTimelineRow> rows;
-    const std::vector<Rules::TimelineDay> days = Rules::days(events);
+    const std::vector<SessionRules::TimelineDay> days = SessionRules::days(events);
     rows.reserve(events.size() + days.size());
     SessionTimelineTextCache kept;
-    for (const Rules::TimelineDay& day : days) {
-        rows.push_back({"day:" + std::to_string(day.startMilliseconds), true, Rules::dayTitle(day.startMilliseconds), {}});
+    for (const SessionRules::TimelineDay& day : days) {
+        rows.push_back({"day:" + std::to_string(day.startMilliseconds), true, SessionRules::dayTitle(day.startMilliseconds), {}});
         for (const std::size_t position : day.events) {
             const AdminUserSessionTimelineEvent& event = events[position];
             SessionTimelineTexts texts{event.name,     event.kind.rawValue(), event.screen, event.target,
@@ -153,8 +153,8 @@ std::vector<SessionTimelineRow> sessionTimelineRows(const std::vector<AdminUserS
                 cached->second.occurredAt == texts.occurredAt) {
                 texts = std::move(cached->second);
             } else {
-                texts.title = Rules::eventTitle(event);
-                texts.subtitle = Rules::timelineContext(event);
+                texts.title = SessionRules::eventTitle(event);
+                texts.subtitle = SessionRules::timelineContext(event);
             }
             rows.push_back({AccountCoding::uuidText(event.id), false, texts.title, texts.subtitle});
             if (cache) {
@@ -252,7 +252,7 @@ void AdminSessionDetailScreen::openEvent(const QString& itemId)
 AdminSessionRunValues::AdminSessionRunValues(const AdminClientAppSessionSummary& run, Navigate onNavigate,
                                              QObject* parent)
     : QObject(parent), runID_(run.id), onNavigate_(std::move(onNavigate)),
-      rows_(sessionScreenRows(Rules::runRows(run))), closureRows_(sessionScreenRows(Rules::runClosureRows(run))),
+      rows_(sessionScreenRows(SessionRules::runRows(run))), closureRows_(sessionScreenRows(SessionRules::runClosureRows(run))),
       record_(sessionScreenRecord(run))
 {
 }
@@ -267,10 +267,10 @@ void AdminSessionRunValues::openPlaybacks()
 AdminSessionEventValues::AdminSessionEventValues(const AdminUserSessionTimelineEvent& event, Navigate onNavigate,
                                                  QObject* parent)
     : QObject(parent), errorID_(event.relatedErrorID), onNavigate_(std::move(onNavigate)),
-      title_(sessionScreenText(Rules::eventTitle(event))),
+      title_(sessionScreenText(SessionRules::eventTitle(event))),
       target_(sessionScreenText(
           AdminUserSessionTimelineEventPresentation::targetText(event.target, event.targetDisplay).value_or(""))),
-      rows_(sessionScreenRows(Rules::eventRows(event))), telemetry_(adminSessionTelemetry(event.diagnostics)),
+      rows_(sessionScreenRows(SessionRules::eventRows(event))), telemetry_(adminSessionTelemetry(event.diagnostics)),
       record_(sessionScreenRecord(event))
 {
 }

@@ -14,12 +14,12 @@
 namespace Vantrel::Desktop {
 namespace {
 
-namespace Rules = AcquisitionPageRules;
+namespace AcquisitionRules = AcquisitionPageRules;
 
-QVariantList detailRowValues(const std::vector<Rules::Row>& rows)
+QVariantList detailRowValues(const std::vector<AcquisitionRules::Row>& rows)
 {
     QVariantList values;
-    for (const Rules::Row& row : rows) {
+    for (const AcquisitionRules::Row& row : rows) {
         values << QVariantMap{{"label", QString::fromStdString(row.label)},
                               {"value", QString::fromStdString(row.value)},
                               {"selectable", row.selectable}};
@@ -101,7 +101,7 @@ QString AdminDownloadDetailScreen::statusTitle() const
 
 bool AdminDownloadDetailScreen::statusIsWarning() const
 {
-    return model() && Rules::statusIsWarning(*model()->download);
+    return model() && AcquisitionRules::statusIsWarning(*model()->download);
 }
 
 QString AdminDownloadDetailScreen::sourceTitle() const
@@ -116,7 +116,7 @@ bool AdminDownloadDetailScreen::hasTorrentDetails() const
 
 QVariantList AdminDownloadDetailScreen::torrentRows() const
 {
-    return model() ? detailRowValues(Rules::torrentRows(*model()->download)) : QVariantList();
+    return model() ? detailRowValues(AcquisitionRules::torrentRows(*model()->download)) : QVariantList();
 }
 
 bool AdminDownloadDetailScreen::hasTransferDetails() const
@@ -145,7 +145,7 @@ QVariant AdminDownloadDetailScreen::lastUpdated() const
 
 QVariantList AdminDownloadDetailScreen::directoryRows() const
 {
-    return model() ? detailRowValues(Rules::directoryRows(*model()->download)) : QVariantList();
+    return model() ? detailRowValues(AcquisitionRules::directoryRows(*model()->download)) : QVariantList();
 }
 
 bool AdminDownloadDetailScreen::hasHLSDetails() const
@@ -201,7 +201,7 @@ bool AdminDownloadDetailScreen::retryEnabled() const
 {
     const TorrentDownloadDetailViewModel* shown = model();
     return shown && !pipelineBusy_ &&
-           Rules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
+           AcquisitionRules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
                                  shown->isPerformingAction(), *shown->isRefreshing)
                .retry;
 }
@@ -210,7 +210,7 @@ bool AdminDownloadDetailScreen::forceRetryEnabled() const
 {
     const TorrentDownloadDetailViewModel* shown = model();
     return shown && !pipelineBusy_ &&
-           Rules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
+           AcquisitionRules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
                                  shown->isPerformingAction(), *shown->isRefreshing)
                .forceRetry;
 }
@@ -219,7 +219,7 @@ bool AdminDownloadDetailScreen::cancelEnabled() const
 {
     const TorrentDownloadDetailViewModel* shown = model();
     return shown && !pipelineBusy_ &&
-           Rules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
+           AcquisitionRules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
                                  shown->isPerformingAction(), *shown->isRefreshing)
                .cancelPipeline;
 }
@@ -227,7 +227,7 @@ bool AdminDownloadDetailScreen::cancelEnabled() const
 bool AdminDownloadDetailScreen::refreshEnabled() const
 {
     const TorrentDownloadDetailViewModel* shown = model();
-    return shown && Rules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
+    return shown && AcquisitionRules::detailControls(shown->canRetry(), shown->canForceRetry(), shown->canCancelPipeline(),
                                           shown->isPerformingAction(), *shown->isRefreshing)
                         .refresh;
 }

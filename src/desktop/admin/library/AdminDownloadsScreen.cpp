@@ -13,7 +13,7 @@
 namespace Vantrel::Desktop {
 namespace {
 
-namespace Rules = AcquisitionPageRules;
+namespace AcquisitionRules = AcquisitionPageRules;
 
 QString downloadsRawText(std::string_view raw)
 {
@@ -60,8 +60,8 @@ std::vector<ListRole<TorrentDownload>> adminDownloadRowRoles()
 {
     using Row = TorrentDownload;
     return {
-        {"jobTitle", [](const Row& job) -> QVariant { return QString::fromStdString(Rules::jobTitle(job)); }},
-        {"jobSubtitle", [](const Row& job) -> QVariant { return QString::fromStdString(Rules::jobSubtitle(job)); }},
+        {"jobTitle", [](const Row& job) -> QVariant { return QString::fromStdString(AcquisitionRules::jobTitle(job)); }},
+        {"jobSubtitle", [](const Row& job) -> QVariant { return QString::fromStdString(AcquisitionRules::jobSubtitle(job)); }},
         {"posterKind", [](const Row& job) -> QVariant { return downloadsPoster(job).first; }},
         {"posterId", [](const Row& job) -> QVariant { return downloadsPoster(job).second; }},
         {"progress", [](const Row& job) -> QVariant {
@@ -96,7 +96,7 @@ AdminDownloadsScreen::AdminDownloadsScreen(std::shared_ptr<DownloaderStatusViewM
 QVariantList AdminDownloadsScreen::statusOptions()
 {
     QVariantList options;
-    for (const TorrentDownload::Status status : Rules::statusOptions) {
+    for (const TorrentDownload::Status status : AcquisitionRules::statusOptions) {
         options << QVariantMap{{"value", downloadsRawText(rawValue(status))},
                                {"title", QString::fromStdString(TorrentDownloadDetailViewModel::statusTitle(
                                              status, TorrentDownload::StatusSeverity::normal))}};
@@ -107,7 +107,7 @@ QVariantList AdminDownloadsScreen::statusOptions()
 QVariantList AdminDownloadsScreen::mediaTypeOptions()
 {
     QVariantList options;
-    for (const TorrentDownload::MediaType type : Rules::mediaTypeOptions) {
+    for (const TorrentDownload::MediaType type : AcquisitionRules::mediaTypeOptions) {
         options << QVariantMap{{"value", downloadsRawText(rawValue(type))},
                                {"title", QString::fromStdString(DownloaderStatusTexts::mediaTypeTitle(type))}};
     }
@@ -117,7 +117,7 @@ QVariantList AdminDownloadsScreen::mediaTypeOptions()
 QString AdminDownloadsScreen::filterSummary() const
 {
     const DownloaderStatusViewModel* shown = model();
-    return shown ? QString::fromStdString(Rules::filterSummary(*shown->selectedStatuses, *shown->selectedMediaTypes)) : QString();
+    return shown ? QString::fromStdString(AcquisitionRules::filterSummary(*shown->selectedStatuses, *shown->selectedMediaTypes)) : QString();
 }
 
 bool AdminDownloadsScreen::hasActiveFilters() const
@@ -132,7 +132,7 @@ QVariant AdminDownloadsScreen::heading() const
     if (!shown) {
         return {};
     }
-    return optionalText(Rules::categoryHeading(inputs_.historyCategory, shown->selectedStatus()));
+    return optionalText(AcquisitionRules::categoryHeading(inputs_.historyCategory, shown->selectedStatus()));
 }
 
 void AdminDownloadsScreen::updateNextPage()
@@ -149,23 +149,23 @@ void AdminDownloadsScreen::updateNextPage()
 void AdminDownloadsScreen::switchStatus(const QString& value, bool on)
 {
     const DownloaderStatusViewModel* shown = model();
-    const auto option = downloadsOption(Rules::statusOptions, value);
+    const auto option = downloadsOption(AcquisitionRules::statusOptions, value);
     if (!shown || !option) {
         return;
     }
-    send(DownloaderStatusAction::applyFilterSelections(Rules::toggled(*shown->selectedStatuses, *option, on),
+    send(DownloaderStatusAction::applyFilterSelections(AcquisitionRules::toggled(*shown->selectedStatuses, *option, on),
                                                        *shown->selectedMediaTypes));
 }
 
 void AdminDownloadsScreen::switchMediaType(const QString& value, bool on)
 {
     const DownloaderStatusViewModel* shown = model();
-    const auto option = downloadsOption(Rules::mediaTypeOptions, value);
+    const auto option = downloadsOption(AcquisitionRules::mediaTypeOptions, value);
     if (!shown || !option) {
         return;
     }
     send(DownloaderStatusAction::applyFilterSelections(*shown->selectedStatuses,
-                                                       Rules::toggled(*shown->selectedMediaTypes, *option, on)));
+                                                       AcquisitionRules::toggled(*shown->selectedMediaTypes, *option, on)));
 }
 
 void AdminDownloadsScreen::clearFilters()

@@ -16,7 +16,7 @@
 namespace Vantrel::Desktop {
 namespace {
 
-namespace Rules = AcquisitionPageRules;
+namespace AcquisitionRules = AcquisitionPageRules;
 
 std::pair<QString, QString> releasePoster(const RorAravItem& item)
 {
@@ -49,11 +49,11 @@ std::vector<ListRole<RorAravItem>> adminReleaseRowRoles()
 {
     using Row = RorAravItem;
     return {
-        {"releaseTitle", [](const Row& item) -> QVariant { return QString::fromStdString(Rules::releaseTitle(item)); }},
+        {"releaseTitle", [](const Row& item) -> QVariant { return QString::fromStdString(AcquisitionRules::releaseTitle(item)); }},
         {"subtitle", [](const Row& item) -> QVariant { return optionalText(item.category); }},
         {"posterKind", [](const Row& item) -> QVariant { return releasePoster(item).first; }},
         {"posterId", [](const Row& item) -> QVariant { return releasePoster(item).second; }},
-        {"badge", [](const Row& item) -> QVariant { return optionalText(Rules::releaseFacts(item)); }},
+        {"badge", [](const Row& item) -> QVariant { return optionalText(AcquisitionRules::releaseFacts(item)); }},
     };
 }
 
@@ -115,7 +115,7 @@ AdminReleaseScreen::AdminReleaseScreen(std::shared_ptr<RorAravItemsViewModel> mo
 
 QString AdminReleaseScreen::heading() const
 {
-    return QString::fromStdString(Rules::releaseTitle(item_));
+    return QString::fromStdString(AcquisitionRules::releaseTitle(item_));
 }
 
 QVariantList AdminReleaseScreen::metadataRows() const
@@ -139,7 +139,7 @@ QVariantList AdminReleaseScreen::metadataRows() const
 QVariantList AdminReleaseScreen::descriptionRows() const
 {
     QVariantList rows;
-    for (const auto& [key, value] : Rules::descriptionRows(item_.descriptionFields)) {
+    for (const auto& [key, value] : AcquisitionRules::descriptionRows(item_.descriptionFields)) {
         rows << QVariantMap{{"key", QString::fromStdString(key)}, {"value", QString::fromStdString(value)}};
     }
     return rows;
@@ -156,7 +156,7 @@ QVariantList AdminReleaseScreen::links() const
         {QT_TRANSLATE_NOOP("AdminAcquisition", "TVDB"), &item_.tvdbLink},
     };
     for (const auto& [label, value] : values) {
-        if (const std::optional<Rules::LinkBlock> block = Rules::linkBlock(releaseText(label).toStdString(), *value)) {
+        if (const std::optional<AcquisitionRules::LinkBlock> block = AcquisitionRules::linkBlock(releaseText(label).toStdString(), *value)) {
             blocks << QVariantMap{{"label", QString::fromStdString(block->label)},
                                   {"value", QString::fromStdString(block->value)},
                                   {"opens", block->opens}};

@@ -13,7 +13,7 @@
 
 namespace Vantrel::Desktop {
 
-namespace Rules = AdminPeopleRules;
+namespace PeopleRules = AdminPeopleRules;
 
 namespace {
 
@@ -42,7 +42,7 @@ AdminPeopleText::AdminPeopleText(QObject* parent) : QObject(parent) {}
 
 QVariantMap AdminPeopleText::personRow(const QString& email, const QVariant& displayName, bool isAdmin)
 {
-    const Rules::PersonRow row = Rules::personRow(email.toStdString(), peopleOptionalText(displayName), isAdmin);
+    const PeopleRules::PersonRow row = PeopleRules::personRow(email.toStdString(), peopleOptionalText(displayName), isAdmin);
     return {{QStringLiteral("title"), peopleQString(row.title)},
             {QStringLiteral("subtitle"), peopleQString(row.subtitle)},
             {QStringLiteral("symbol"), peopleQString(row.symbol)},
@@ -52,25 +52,25 @@ QVariantMap AdminPeopleText::personRow(const QString& email, const QVariant& dis
 QString AdminPeopleText::episodeContext(const QVariant& title, const QVariant& season, const QVariant& episode)
 {
     return peopleQString(
-        Rules::episodeContext(peopleOptionalText(title), peopleOptionalCount(season), peopleOptionalCount(episode)));
+        PeopleRules::episodeContext(peopleOptionalText(title), peopleOptionalCount(season), peopleOptionalCount(episode)));
 }
 
 QString AdminPeopleText::deviceSymbol(const QVariant& label)
 {
-    return peopleQString(Rules::deviceSymbol(peopleOptionalText(label)));
+    return peopleQString(PeopleRules::deviceSymbol(peopleOptionalText(label)));
 }
 
-QString AdminPeopleText::progressTime(qint64 seconds) { return peopleQString(Rules::progressTime(seconds)); }
+QString AdminPeopleText::progressTime(qint64 seconds) { return peopleQString(PeopleRules::progressTime(seconds)); }
 
 QString AdminPeopleText::runtimeText(const QVariant& minutes)
 {
-    return peopleQString(Rules::runtimeText(peopleOptionalCount(minutes)));
+    return peopleQString(PeopleRules::runtimeText(peopleOptionalCount(minutes)));
 }
 
 QString AdminPeopleText::counterText(const QVariant& count)
 {
     const QLocale locale(QString::fromStdString(deviceLocaleIdentifier()));
-    return peopleQString(Rules::counterText(peopleOptionalCount(count), [&locale](std::int64_t value) {
+    return peopleQString(PeopleRules::counterText(peopleOptionalCount(count), [&locale](std::int64_t value) {
         return MacComponents::countText(value, locale).toStdString();
     }));
 }
@@ -78,16 +78,16 @@ QString AdminPeopleText::counterText(const QVariant& count)
 QString AdminPeopleText::serverName(const QString& baseURL)
 {
     const std::optional<VantrelNetwork::URL> url = VantrelNetwork::URL::make(baseURL.toStdString());
-    return url ? peopleQString(Rules::serverName(*url)) : baseURL;
+    return url ? peopleQString(PeopleRules::serverName(*url)) : baseURL;
 }
 
 QStringList AdminPeopleText::confirmationLines(Confirmation confirmation, const QVariant& email)
 {
-    const Rules::Confirmation which = confirmation == AdminAccess ? Rules::Confirmation::adminAccess
-                                      : confirmation == Deletion  ? Rules::Confirmation::deletion
-                                                                  : Rules::Confirmation::passwordReset;
+    const PeopleRules::Confirmation which = confirmation == AdminAccess ? PeopleRules::Confirmation::adminAccess
+                                      : confirmation == Deletion  ? PeopleRules::Confirmation::deletion
+                                                                  : PeopleRules::Confirmation::passwordReset;
     QStringList lines;
-    for (const std::string& line : Rules::confirmationLines(which, peopleOptionalText(email))) {
+    for (const std::string& line : PeopleRules::confirmationLines(which, peopleOptionalText(email))) {
         lines.append(peopleQString(line));
     }
     return lines;
