@@ -62,9 +62,10 @@ CASES = [
 ]
 
 
-def make_tree(root: Path, files: dict[str, str]) -> Path:
+def make_tree(root: Path, files: dict[str, str], defines: dict[str, list[str]] | None = None) -> Path:
     """The files, the script in the tree's scripts/ (so the tree is its repository) and a release
-    build folder whose commands compile each .cpp file."""
+    build folder whose commands compile each .cpp file, once per macro set in `defines` (a file's
+    list of -D flags; once without by default)."""
     (root / "scripts").mkdir()
     shutil.copy(SCRIPT, root / "scripts" / "check-standalone")
     for path, text in files.items():
@@ -76,9 +77,9 @@ def make_tree(root: Path, files: dict[str, str]) -> Path:
     (build / "CMakeCache.txt").write_text("CMAKE_BUILD_TYPE:STRING=Release\n", encoding="utf-8")
     commands = [{
         "directory": str(build),
-        "command": f"{COMPILER} -I{root / 'src'} -O3 -DNDEBUG -std=c++20 -o {path}.o -c {root / path}",
+        "command": f"{COMPILER} -I{root / 'src'} {define} -O3 -DNDEBUG -std=c++20 -o {path}.o -c {root / path}",
         "file": str(root / path),
-    } for path in sorted(files) if path.endswith(".cpp")]
+    } for path in sorted(files) if path.endswith(".cpp") for define in (defines or {}).get(path, [""])]
     (build / "compile_commands.json").write_text(json.dumps(commands), encoding="utf-8")
     return build
 
@@ -108,6 +109,23 @@ class CheckStandaloneTest(unittest.TestCase):
                 alone = subprocess.run([sys.executable, str(root / "scripts" / "check-standalone"), str(build),
                                         "--jobs", "2", "--alone"], capture_output=True, text=True, timeout=120)
                 self.assertEqual(reported(alone.stdout), failing, alone.stdout + alone.stderr)
+
+    def test_a_file_that_two_commands_compile_has_a_verdict_for_each(self):
+        files = {
+            "src/a/Lead.h": "#pragma once\n#include <string>\n",
+            "src/a/both.cpp": '#include "a/Lead.h"\n#ifdef STRICT\n#error strict\n#endif\nstd::string s;\n',
+            "src/a/one.cpp": '#include "a/Lead.h"\nstd::string s;\n',
+            "src/a/two.cpp": '#include "a/Lead.h"\nstd::string s;\n',
+        }
+        for order in (["", "-DSTRICT"], ["-DSTRICT", ""]):
+            with self.subTest(order), tempfile.TemporaryDirectory() as folder:
+                root = Path(folder)
+                build = make_tree(root, files, {"src/a/both.cpp": order})
+                result = subprocess.run([sys.executable, str(root / "scripts" / "check-standalone"), str(build),
+                                         "--jobs", "2"], capture_output=True, text=True, timeout=120)
+                self.assertEqual(reported(result.stdout), ["src/a/both.cpp"], result.stdout + result.stderr)
+                self.assertIn("3 of 4 files compile on their own", result.stdout)
+                self.assertEqual(result.returncode, 1)
 
 
 if __name__ == "__main__":
