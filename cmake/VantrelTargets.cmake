@@ -72,7 +72,9 @@ endif()
 # helpers need names of their own too (or a named namespace per file); a file that truly cannot
 # share a translation unit is listed with vantrel_test(... SEPARATE <file>), with the reason.
 option(VANTREL_UNITY_BUILD "Compile each library's and test executable's sources in groups" OFF)
-set(VANTREL_UNITY_BATCH 8 CACHE STRING "Source files per unity group")
+# Sixteen: measured against eight (docs/architecture.md, "Unity groups"), the cold ASan+UBSan
+# build's compile steps take an eighth less and the TSan build's a tenth less.
+set(VANTREL_UNITY_BATCH 16 CACHE STRING "Source files per unity group")
 
 # vantrel_unity_sources(<out-var> <target> <source>...)
 # The sources a target compiles: the given ones, or their groups with VANTREL_UNITY_BUILD.

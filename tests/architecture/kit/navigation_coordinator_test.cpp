@@ -14,7 +14,7 @@ namespace {
 
 using Path = std::vector<std::string>;
 using Graph = NavigationGraph<std::string>;
-using Coordinator = NavigationCoordinator<std::string>;
+using StringCoordinator = NavigationCoordinator<std::string>;
 
 class NavigationCoordinatorTest : public MainLoopTest {
 protected:
@@ -34,27 +34,27 @@ protected:
 
     std::shared_ptr<Graph> makeGraph(Path initial) { return std::make_shared<Graph>(std::move(initial), &loop); }
 
-    std::shared_ptr<Coordinator> makeCoordinator(Path initial, Duration guard = 350ms)
+    std::shared_ptr<StringCoordinator> makeCoordinator(Path initial, Duration guard = 350ms)
     {
-        auto coordinator = Coordinator::create(makeGraph(std::move(initial)), clock, guard);
+        auto coordinator = StringCoordinator::create(makeGraph(std::move(initial)), clock, guard);
         drain();
         return coordinator;
     }
 
-    Path graphPath(const std::shared_ptr<Coordinator>& coordinator) { return run(coordinator->graph()->currentPath()); }
+    Path graphPath(const std::shared_ptr<StringCoordinator>& coordinator) { return run(coordinator->graph()->currentPath()); }
 
     /// Lets go of a coordinator whose graph runs elsewhere and waits until its tasks are done,
     /// so none comes back to the main executor after the test.
-    void release(std::shared_ptr<Coordinator>& coordinator)
+    void release(std::shared_ptr<StringCoordinator>& coordinator)
     {
-        std::weak_ptr<Coordinator> weak = coordinator;
+        std::weak_ptr<StringCoordinator> weak = coordinator;
         coordinator.reset();
         loop.runUntil([&] { return weak.expired(); }, std::chrono::seconds(5));
         EXPECT_TRUE(weak.expired());
     }
 
     /// A stack-view write, synchronised `after` the clock moved on.
-    void write(const std::shared_ptr<Coordinator>& coordinator, Path path, Duration after = 0ms)
+    void write(const std::shared_ptr<StringCoordinator>& coordinator, Path path, Duration after = 0ms)
     {
         clock->advance(after);
         coordinator->navigationBinding().set(std::move(path));
@@ -198,7 +198,7 @@ TEST_F(NavigationCoordinatorTest, pushingTheShownTopDoesNothingAndAnUnchangedPat
     // The graph's top is not shown yet: the push only refreshes and records nothing.
     auto graph = makeGraph({"a"});
     run(graph->push("b"));
-    auto lagging = Coordinator::create(graph, clock, 350ms);
+    auto lagging = StringCoordinator::create(graph, clock, 350ms);
     EXPECT_EQ(lagging->path().get(), (Path{"a"})); // the start-up refresh has not run yet
     auto pushed = spawn(lagging->push("b"), &loop);
     loop.runUntil([&] { return pushed.isFinished(); });
@@ -221,7 +221,7 @@ TEST_F(NavigationCoordinatorTest, aZeroGuardIgnoresOnlyAWriteSynchronisedAtTheSa
 
 TEST_F(NavigationCoordinatorTest, aGraphOnItsOwnExecutorIsAwaitedFromTheMainExecutor)
 {
-    auto coordinator = Coordinator::create(Path{"a"}, clock, 350ms); // the graph runs on the pool
+    auto coordinator = StringCoordinator::create(Path{"a"}, clock, 350ms); // the graph runs on the pool
     run(coordinator->push("b"));
     run(coordinator->push("c"));
     EXPECT_EQ(run(coordinator->pop()), "c");
@@ -232,7 +232,7 @@ TEST_F(NavigationCoordinatorTest, aGraphOnItsOwnExecutorIsAwaitedFromTheMainExec
     release(coordinator);
     EXPECT_EQ(run(graph->currentPath()), (Path{"a", "b", "d"}));
 
-    std::shared_ptr<Coordinator> held;
+    std::shared_ptr<StringCoordinator> held;
     {
         StateNavigationCoordinator<std::string> state(Path{});
         held = state.wrappedValue();

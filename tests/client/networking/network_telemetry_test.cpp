@@ -103,7 +103,7 @@ ApplicationNetworkTelemetryEvent event(std::string name, std::string screen, std
                                             .durationMilliseconds = duration};
 }
 
-const Architecture::Date start = Architecture::Date{} + std::chrono::hours(24 * 365 * 50);
+const Architecture::Date limiterStart = Architecture::Date{} + std::chrono::hours(24 * 365 * 50);
 
 TEST(ApplicationNetworkTelemetryLimiterTest, PerKeySampling)
 {
@@ -111,25 +111,25 @@ TEST(ApplicationNetworkTelemetryLimiterTest, PerKeySampling)
         ApplicationNetworkTelemetryLimiter limiter;
         std::vector<int> passed;
         for (int n = 1; n <= 60; ++n) {
-            if (limiter.shouldSubmit(event(name, "net_get_a"), start + seconds(n))) {
+            if (limiter.shouldSubmit(event(name, "net_get_a"), limiterStart + seconds(n))) {
                 passed.push_back(n);
             }
         }
         EXPECT_EQ(passed, (std::vector<int>{1, 2, 3, 20, 40, 60})) << name;
-        EXPECT_TRUE(limiter.shouldSubmit(event(name, "net_get_a", 500), start + seconds(61))) << name;
-        EXPECT_FALSE(limiter.shouldSubmit(event(name, "net_get_a", 499), start + seconds(62))) << name;
+        EXPECT_TRUE(limiter.shouldSubmit(event(name, "net_get_a", 500), limiterStart + seconds(61))) << name;
+        EXPECT_FALSE(limiter.shouldSubmit(event(name, "net_get_a", 499), limiterStart + seconds(62))) << name;
     }
 
     // Failed and cancelled events count under separate keys; succeeded and metrics share one.
     ApplicationNetworkTelemetryLimiter limiter;
     for (int n = 0; n < 3; ++n) {
-        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_failed", "s"), start));
-        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_cancelled", "s"), start));
+        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_failed", "s"), limiterStart));
+        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_cancelled", "s"), limiterStart));
     }
     for (int n = 0; n < 3; ++n) {
-        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s"), start));
+        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s"), limiterStart));
     }
-    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_metrics", "s"), start));
+    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_metrics", "s"), limiterStart));
 }
 
 TEST(ApplicationNetworkTelemetryLimiterTest, WindowCapsAndKeyTables)
@@ -137,41 +137,41 @@ TEST(ApplicationNetworkTelemetryLimiterTest, WindowCapsAndKeyTables)
     ApplicationNetworkTelemetryLimiter limiter;
     // 64 screens pass; the 65th is refused and not counted, known screens go on.
     for (int s = 0; s < 64; ++s) {
-        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s" + std::to_string(s)), start));
+        EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s" + std::to_string(s)), limiterStart));
     }
-    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s64"), start));
-    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s64"), start));
-    EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s0"), start));
+    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s64"), limiterStart));
+    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s64"), limiterStart));
+    EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s0"), limiterStart));
     // Slow events always pass per key, until 240 ordinary events have left.
     int submitted = 65;
-    while (limiter.shouldSubmit(event("network_request_succeeded", "s1", 900), start)) {
+    while (limiter.shouldSubmit(event("network_request_succeeded", "s1", 900), limiterStart)) {
         ++submitted;
     }
     EXPECT_EQ(submitted, 240);
-    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s2", 900), start));
+    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s2", 900), limiterStart));
     // Failures have their own cap of 120.
     int failures = 0;
-    while (limiter.shouldSubmit(event("network_request_failed", "f", 900), start)) {
+    while (limiter.shouldSubmit(event("network_request_failed", "f", 900), limiterStart)) {
         ++failures;
     }
     EXPECT_EQ(failures, 120);
 
     // 3599.9 s keeps the window; 3600 s opens a new one; so does a clock set back.
-    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s3"), start + milliseconds(3'599'900)));
-    EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s3"), start + seconds(3600)));
+    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s3"), limiterStart + milliseconds(3'599'900)));
+    EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s3"), limiterStart + seconds(3600)));
     for (int n = 0; n < 240; ++n) {
-        limiter.shouldSubmit(event("network_request_succeeded", "s4", 900), start + seconds(3600));
+        limiter.shouldSubmit(event("network_request_succeeded", "s4", 900), limiterStart + seconds(3600));
     }
-    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s5"), start + seconds(3601)));
-    EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s5"), start + seconds(3000)));
+    EXPECT_FALSE(limiter.shouldSubmit(event("network_request_succeeded", "s5"), limiterStart + seconds(3601)));
+    EXPECT_TRUE(limiter.shouldSubmit(event("network_request_succeeded", "s5"), limiterStart + seconds(3000)));
 
     // A 65th failure key is refused.
     ApplicationNetworkTelemetryLimiter failuresOnly;
     for (int s = 0; s < 64; ++s) {
-        EXPECT_TRUE(failuresOnly.shouldSubmit(event("network_request_failed", "f" + std::to_string(s)), start));
+        EXPECT_TRUE(failuresOnly.shouldSubmit(event("network_request_failed", "f" + std::to_string(s)), limiterStart));
     }
-    EXPECT_FALSE(failuresOnly.shouldSubmit(event("network_request_cancelled", "f0"), start));
-    EXPECT_TRUE(failuresOnly.shouldSubmit(event("network_request_failed", "f0"), start));
+    EXPECT_FALSE(failuresOnly.shouldSubmit(event("network_request_cancelled", "f0"), limiterStart));
+    EXPECT_TRUE(failuresOnly.shouldSubmit(event("network_request_failed", "f0"), limiterStart));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using Architecture::Task;
 using Media = PendingProgressMedia;
 using Update = PendingPlaybackProgressUpdate;
 
-const UUID owner = uuidOf(0xA1);
+const UUID progressOwner = uuidOf(0xA1);
 const UUID movieA = uuidOf(0x0A);
 const UUID movieB = uuidOf(0x0B);
 const UUID movieC = uuidOf(0x0C);
@@ -29,7 +29,7 @@ std::string id(const UUID& value) { return AccountCoding::uuidText(value); }
 
 TEST(ProgressReconciliation, RemoteProgressSupersedesWhenDatedAtOrAfterTheUpdateOrUndatedAndStarted)
 {
-    const Update update(uuidOf(1), owner, Media::movie(movieA), 5, queuedAt);
+    const Update update(uuidOf(1), progressOwner, Media::movie(movieA), 5, queuedAt);
     struct Case {
         const char* name;
         std::optional<std::int64_t> minute;
@@ -91,7 +91,7 @@ TEST(ProgressReconciliation, AMovieStateIsReconciledWithItsQueuedUpdate)
             co_return historyEntry(movie, 7);
         };
         const MovieUserState server = movieState(movieA, c.server, c.progressFailure ? progressFailure() : std::vector<ItemUserStatePartialError>{});
-        const MovieUserState result = world.run(world.useCase.reconcileQueuedMovieProgress(server, owner, std::nullopt));
+        const MovieUserState result = world.run(world.useCase.reconcileQueuedMovieProgress(server, progressOwner, std::nullopt));
         EXPECT_EQ(world.repository->calls().size(), c.sends);
         if (c.rewritten) {
             MovieUserState expected = server;
@@ -116,8 +116,8 @@ TEST(ProgressReconciliation, AMovieReconcileIgnoresAnExpectedUpdateOfAnotherMovi
     const Update replaced = world.enqueue(Media::movie(movieA), 7, queuedAt);
     world.enqueue(Media::movie(movieA), 8, queuedAt + 1s);
     const MovieUserState server = movieState(movieA, std::nullopt);
-    EXPECT_EQ(world.run(world.useCase.reconcileQueuedMovieProgress(server, owner, other)), server);
-    EXPECT_EQ(world.run(world.useCase.reconcileQueuedMovieProgress(server, owner, replaced)), server);
+    EXPECT_EQ(world.run(world.useCase.reconcileQueuedMovieProgress(server, progressOwner, other)), server);
+    EXPECT_EQ(world.run(world.useCase.reconcileQueuedMovieProgress(server, progressOwner, replaced)), server);
     EXPECT_TRUE(world.repository->calls().empty());
 }
 
@@ -158,10 +158,10 @@ TEST(ProgressReconciliation, AShowStateIsReconciledEpisodeByEpisode)
         world.repository->episodeProgress = [](UUID s, UUID e, ProgressUpdateRequest r) -> Task<ShowHistoryEntry> {
             co_return showHistoryEntry(s, e, r.runtimeMinute);
         };
-        const ShowUserState result = world.run(world.useCase.reconcileQueuedShowProgress(showState(show, c.server), owner, std::nullopt));
+        const ShowUserState result = world.run(world.useCase.reconcileQueuedShowProgress(showState(show, c.server), progressOwner, std::nullopt));
         EXPECT_EQ(world.repository->calls(), c.sends);
         EXPECT_EQ(result.progress, c.expected);
-        EXPECT_EQ(world.outbox->pendingUpdates(owner).size(), 1u) << "only the other show's update is left";
+        EXPECT_EQ(world.outbox->pendingUpdates(progressOwner).size(), 1u) << "only the other show's update is left";
     }
 }
 
@@ -176,9 +176,9 @@ TEST(ProgressReconciliation, ACancelledShowReconcileKeepsTheSendsAlreadyMade)
         }
         co_return showHistoryEntry(s, e, r.runtimeMinute);
     };
-    const auto failure = world.failure(world.useCase.reconcileQueuedShowProgress(showState(show, std::nullopt), owner, std::nullopt));
+    const auto failure = world.failure(world.useCase.reconcileQueuedShowProgress(showState(show, std::nullopt), progressOwner, std::nullopt));
     EXPECT_TRUE(isA<Architecture::CancellationError>(failure));
-    EXPECT_EQ(world.outbox->pendingUpdates(owner), std::vector<Update>{second});
+    EXPECT_EQ(world.outbox->pendingUpdates(progressOwner), std::vector<Update>{second});
 }
 
 // MARK: Before home
@@ -233,7 +233,7 @@ TEST(ProgressReconciliation, BeforeHomeAsksOncePerShowWithItsOwnEpisodesInFirstA
     EXPECT_EQ(world.logger->lines(),
               (std::vector<std::string>{"WARNING Home progress reconciliation retained queued show updates showID=" + id(otherShow),
                                         "WARNING Home progress reconciliation retained queued show updates showID=" + id(show)}));
-    EXPECT_EQ(world.outbox->pendingUpdates(owner).size(), 3u);
+    EXPECT_EQ(world.outbox->pendingUpdates(progressOwner).size(), 3u);
 }
 
 TEST(ProgressReconciliation, BeforeHomeStopsWhenTheUserChangesAndDoesNothingWithoutOne)
@@ -273,7 +273,7 @@ TEST(ProgressReconciliation, BeforeHomeAFailedReadIsLoggedAndTheRunGoesOn)
     const auto result = world.run(world.useCase.reconcileProgressOutboxBeforeHome(std::nullopt));
     EXPECT_EQ(result.safeLocalUpdates, std::vector<Update>{b});
     EXPECT_EQ(world.logger->lines(), std::vector<std::string>{"WARNING Home progress reconciliation retained queued movie update movieID=" + id(movieA)});
-    EXPECT_EQ(world.outbox->pendingUpdates(owner).size(), 1u);
+    EXPECT_EQ(world.outbox->pendingUpdates(progressOwner).size(), 1u);
 }
 
 // MARK: Reads
@@ -282,7 +282,7 @@ TEST(ProgressReconciliation, AShowReadAsksForTheCallersAndTheQueuedEpisodesOnce)
 {
     for (const bool signedIn : {true, false}) {
         SCOPED_TRACE(signedIn);
-        UseCaseWorld world(signedIn ? std::optional(owner) : std::nullopt);
+        UseCaseWorld world(signedIn ? std::optional(progressOwner) : std::nullopt);
         world.enqueue(Media::episode(show, episode2), 7, queuedAt);
         world.enqueue(Media::episode(otherShow, uuidOf(0xE3)), 7, queuedAt);
         world.enqueue(Media::movie(uuidOf(0xE4)), 7, queuedAt);
@@ -293,7 +293,7 @@ TEST(ProgressReconciliation, AShowReadAsksForTheCallersAndTheQueuedEpisodesOnce)
         (void)world.run(world.useCase.fetchShowUserState(show, {episode1, episode1}, "en", false));
         EXPECT_EQ(world.repository->calls().at(0), signedIn ? "fetchShowUserState 51 [E1,E2] en" : "fetchShowUserState 51 [E1] en");
         // The queued update of episode 2 is dropped (undated progress) only when someone is signed in.
-        EXPECT_EQ(world.outbox->pendingUpdates(owner).size(), signedIn ? 2u : 3u);
+        EXPECT_EQ(world.outbox->pendingUpdates(progressOwner).size(), signedIn ? 2u : 3u);
     }
 }
 

@@ -101,7 +101,7 @@ TEST(MacPlaybackSourcePolicy, NormalizesGrantURLs)
 
 const boost::uuids::uuid movieID = boost::uuids::string_generator()("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
 const boost::uuids::uuid otherMovieID = boost::uuids::string_generator()("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4e");
-const boost::uuids::uuid showID = boost::uuids::string_generator()("11111111-2222-4333-8444-55555555aaaa");
+const boost::uuids::uuid episodeShowID = boost::uuids::string_generator()("11111111-2222-4333-8444-55555555aaaa");
 const boost::uuids::uuid episodeID = boost::uuids::string_generator()("bbbbbbbb-cccc-4ddd-8eee-ffff00001111");
 
 MediaDownload record(MediaDownloadAsset asset, MediaDownloadState state, std::optional<std::string> path,
@@ -202,7 +202,7 @@ TEST(MacPlaybackSourcePolicy, PlaysADownloadedFileOfTheMovieThatExists)
 TEST(MacPlaybackSourcePolicy, ServesOnlyMoviesAndEpisodesFromTheirOwnAssets)
 {
     using S = MediaDownloadState;
-    const auto seasonAsset = MediaDownloadAsset(MediaDownloadAsset::Type::episode, std::nullopt, showID, episodeID, 1);
+    const auto seasonAsset = MediaDownloadAsset(MediaDownloadAsset::Type::episode, std::nullopt, episodeShowID, episodeID, 1);
     const std::vector<MediaDownload> downloads = {
         record(seasonAsset, S::downloaded, "/d/season.mp4", 1),
         record(MediaDownloadAsset::movie(movieID), S::downloaded, "/d/movie.mp4", 1),
@@ -211,7 +211,7 @@ TEST(MacPlaybackSourcePolicy, ServesOnlyMoviesAndEpisodesFromTheirOwnAssets)
         MacPlaybackRequest::liveTV(3, "Live", std::nullopt),
         MacPlaybackRequest(MacPlaybackRequest::Media::providerTrailer("k"), "T", std::nullopt, URL("file:///d/movie.mp4"),
                            Start::resume, std::nullopt),
-        MacPlaybackRequest::episode(showID, episodeID, "E", std::nullopt, std::nullopt, Start::resume),
+        MacPlaybackRequest::episode(episodeShowID, episodeID, "E", std::nullopt, std::nullopt, Start::resume),
     };
     for (const auto& request : requests) {
         Disk disk{{"file:///d/season.mp4", "file:///d/movie.mp4"}, {}};

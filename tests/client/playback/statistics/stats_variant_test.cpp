@@ -11,9 +11,9 @@ namespace Vantrel {
 namespace {
 
 using Variant = StreamPlayerStatsVariant;
-using Range = Variant::VideoRange;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using VideoRange = Variant::VideoRange;
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double positiveInfinity = std::numeric_limits<double>::infinity();
 constexpr const char* en = "en-US";
 
 TEST(StreamPlayerStatsVariant, SummaryKeepsOnlyValidPieces)
@@ -28,7 +28,7 @@ TEST(StreamPlayerStatsVariant, SummaryKeepsOnlyValidPieces)
         {StatsTest::variant(1920, 1080, 0, {}), "1920 × 1080"},
         {StatsTest::variant(1920, 1080, 1001, {}), "1920 × 1080"},
         {StatsTest::variant(1920, 1080, 0.0005, {}), "1920 × 1080"},
-        {StatsTest::variant(1920, 1080, nan, {}), "1920 × 1080"},
+        {StatsTest::variant(1920, 1080, quietNaN, {}), "1920 × 1080"},
         {StatsTest::variant({}, {}, 0.001, {}), "0.001 fps"},
         {StatsTest::variant(0, 1080, 25, {}), "25 fps"},
         {StatsTest::variant(200000, 1080, 25, {}), "25 fps"},
@@ -50,7 +50,7 @@ TEST(StreamPlayerStatsVariant, BitrateAndResolutionTexts)
     } const cases[] = {
         {640, "640 bps"},     {999.994, "999.99 bps"}, {1000, "1 kbps"}, {128000, "128 kbps"},
         {1000000, "1 Mbps"},  {5800000, "5.8 Mbps"},   {1e12, "1000000 Mbps"}, {0.5, std::nullopt},
-        {0, std::nullopt},    {-1, std::nullopt},      {1e12 + 1e4, std::nullopt}, {infinity, std::nullopt},
+        {0, std::nullopt},    {-1, std::nullopt},      {1e12 + 1e4, std::nullopt}, {positiveInfinity, std::nullopt},
         {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -89,20 +89,20 @@ TEST(StreamPlayerStatsVariant, CodecAndRangeDescriptions)
 {
     struct Case {
         std::vector<std::string> codecs;
-        Range range;
+        VideoRange range;
         const char* codec;
         const char* streamRange;
     } const cases[] = {
-        {{"dvh1", "hvc1"}, Range::pq, "Dolby Vision (dvh1), HEVC (hvc1)", "Unknown (conflicting metadata)"},
-        {{"dvh1"}, Range::pq, "Dolby Vision (dvh1)", "Dolby Vision (declared)"},
-        {{"dvh1"}, Range::hlg, "Dolby Vision (dvh1)", "Dolby Vision (declared)"},
-        {{"dvh1"}, Range::unknown, "Dolby Vision (dvh1)", "Dolby Vision (declared)"},
-        {{"dvh1"}, Range::sdr, "Dolby Vision (dvh1)", "Unknown (conflicting metadata)"},
-        {{"avc3", "av01", "vp09", "hev1"}, Range::sdr, "AV1 (av01), H.264 (avc3), HEVC (hev1), VP9 (vp09)",
+        {{"dvh1", "hvc1"}, VideoRange::pq, "Dolby Vision (dvh1), HEVC (hvc1)", "Unknown (conflicting metadata)"},
+        {{"dvh1"}, VideoRange::pq, "Dolby Vision (dvh1)", "Dolby Vision (declared)"},
+        {{"dvh1"}, VideoRange::hlg, "Dolby Vision (dvh1)", "Dolby Vision (declared)"},
+        {{"dvh1"}, VideoRange::unknown, "Dolby Vision (dvh1)", "Dolby Vision (declared)"},
+        {{"dvh1"}, VideoRange::sdr, "Dolby Vision (dvh1)", "Unknown (conflicting metadata)"},
+        {{"avc3", "av01", "vp09", "hev1"}, VideoRange::sdr, "AV1 (av01), H.264 (avc3), HEVC (hev1), VP9 (vp09)",
          "SDR (reported)"},
-        {{"mp4v"}, Range::hlg, "Unknown (mp4v)", "HDR (HLG; declared)"},
-        {{"hvc1"}, Range::pq, "HEVC (hvc1)", "HDR (PQ; declared)"},
-        {{}, Range::unknown, "Not reported", "Not reported"},
+        {{"mp4v"}, VideoRange::hlg, "Unknown (mp4v)", "HDR (HLG; declared)"},
+        {{"hvc1"}, VideoRange::pq, "HEVC (hvc1)", "HDR (PQ; declared)"},
+        {{}, VideoRange::unknown, "Not reported", "Not reported"},
     };
     for (const Case& c : cases) {
         const Variant variant = StatsTest::variant({}, {}, {}, {}, c.codecs, c.range);
